@@ -1,0 +1,138 @@
+// Calls on files by name: delete, copy, move, attributes.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "FileAttributes.h"
+#include "FileObject.h"
+#include "PathResolver.h"
+#include "ShareTable.h"
+#include "kernel/ErrnoMap.h"
+#include "twlwin/errors.h"
+#include "twlwin/files.h"
+#include "twlwin/handles.h"
+
+namespace {
+
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+twl::FileIdentity IdentityOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+bool CopyContents(int from, int to) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = read(from, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t written = write(to, buffer.data() + done, n - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        if (written == 0) errno = ENOSPC;
+        return false;
+      }
+      done += written;
+    }
+  }
+}
+
+}  // namespace
+
+TWLAPI BOOL DeleteFileA(LPCSTR name) {
+  if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
+  std::string path = twl::ResolvePath(name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return twl::FailWithErrno(errno, path.c_str());
+  if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (!S_ISLNK(info.st_mode) && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return Fail(ERROR_ACCESS_DENIED);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return Fail(ERROR_SHARING_VIOLATION);
+  if (unlink(path.c_str()) != 0) return twl::FailWithErrno(errno, path.c_str());
+  return TRUE;
+}
+
+TWLAPI BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
+  if (!existing || !target) return Fail(ERROR_INVALID_PARAMETER);
+  HANDLE from = CreateFileA(existing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (from == INVALID_HANDLE_VALUE) return FALSE;
+  auto source = twl::FindFile(from);
+  struct stat info {};
+  fstat(source->Fd(), &info);
+  const DWORD readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0 : FILE_ATTRIBUTE_READONLY;
+  HANDLE to = CreateFileA(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS, readOnly,
+                          nullptr);
+  if (to == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    CloseHandle(from);
+    return Fail(error);
+  }
+  auto destination = twl::FindFile(to);
+  bool copied = CopyContents(source->Fd(), destination->Fd());
+  int error = errno;
+  if (copied) {
+    // Windows keeps the time of the last write.
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    futimens(destination->Fd(), times);
+  } else {
+    unlink(destination->Path().c_str());
+  }
+  std::string destinationPath = destination->Path();
+  source.reset();
+  destination.reset();
+  CloseHandle(from);
+  CloseHandle(to);
+  if (!copied) return twl::FailWithErrno(error, destinationPath.c_str());
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+TWLAPI BOOL MoveFileA(LPCSTR existing, LPCSTR target) {
+  if (!existing || !target || !*existing || !*target) return Fail(ERROR_PATH_NOT_FOUND);
+  std::string from = twl::ResolvePath(existing);
+  struct stat info {};
+  if (lstat(from.c_str(), &info) != 0) return twl::FailWithErrno(errno, from.c_str());
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return Fail(ERROR_SHARING_VIOLATION);
+
+  // The target may name the source in another case: then only the case of
+  // the name changes. Any other existing target is refused.
+  std::string to = twl::ResolvePath(target);
+  struct stat targetInfo {};
+  if (lstat(to.c_str(), &targetInfo) == 0) {
+    if (targetInfo.st_dev != info.st_dev || targetInfo.st_ino != info.st_ino) return Fail(ERROR_ALREADY_EXISTS);
+    to = twl::ResolvePath(target, twl::ResolveMode::KeepLastComponent);
+    if (to == from) return TRUE;
+  }
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
+  if (errno == EINVAL && rename(from.c_str(), to.c_str()) == 0) return TRUE;  // no RENAME_NOREPLACE support
+  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == EXDEV && !S_ISDIR(info.st_mode)) {
+    // Another file system: a file is copied and the original removed.
+    if (!CopyFileA(from.c_str(), to.c_str(), TRUE)) return FALSE;
+    if (unlink(from.c_str()) != 0) return twl::FailWithErrno(errno, from.c_str());
+    return TRUE;
+  }
+  if (errno == EXDEV) return Fail(ERROR_NOT_SAME_DEVICE);
+  return twl::FailWithErrno(errno, to.c_str());
+}
+
+TWLAPI DWORD GetFileAttributesA(LPCSTR name) {
+  if (!name || !*name) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  std::string path = twl::ResolvePath(name);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) {
+    twl::FailWithErrno(errno, path.c_str());
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return twl::AttributesOf(info, twl::FileNameOf(path));
+}
