@@ -1,0 +1,88 @@
+// twltool playlist: the printed form of files python3 builds, the errors,
+// and a written playlist read back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "support/TestPaths.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(const std::string& arguments) {
+  const std::string dir = twltest::MakeTempDir("playlisttool");
+  ToolRun run{};
+  const int status = twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' playlist " + arguments +
+                                             " 2>'" + dir + "/err'",
+                                         &run.out);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = twltest::ReadFile(dir + "/err");
+  return run;
+}
+
+class TwltoolPlayList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures = twltest::MakeTempDir("fixtures");
+    std::string output;
+    const int status = twltest::RunCommand("python3 '" + twltest::SourceDir() +
+                                               "/tests/playback/playlistfile/p4u_file.py' fixtures '" + fixtures + "'",
+                                           &output);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  }
+  std::string fixtures;
+};
+
+TEST_F(TwltoolPlayList, ReadPrintsTheHeaderAndEveryEntryOrFailsOnStderr) {
+  const struct {
+    const char* file;
+    int status;
+    const char* out;
+    const char* err;  // a part of stderr
+  } cases[] = {
+      {"titled", 0, "header 1004b 10000 0 2 file:///l/list.p4u\nfile 100 file:///m/a.mp3\nfile 40 file:///m/b.mp3\n",
+       ""},
+      {"folders", 0,
+       "header 1004b 10000 3 3 file:///l/list.p4u\nfolder 1 file:///m/Pending\nfolder 3 file:///m/Deep\n"
+       "folder 0 file:///m/Plain\n",
+       ""},
+      {"writer-1.76-minimum-1.00", 0, "header 1004c 10000 0 1 file:///l/list.p4u\nfile 100 file:///m/a.mp3\n", ""},
+      {"size-0xFFFFFFF0", 1, "", "stream error 14"},
+      {"truncated-entry", 1, "", "stream error 14"},
+      {"wrong-magic", 1, "", "PlayList Error: The file is not a valid playlist"},
+      {"minimum-1.76", 1, "", "(this version: 1.75, minimum version required: 1.76"},
+      {"does-not-exist", 1, "", "does-not-exist.p4u"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun run = Tool("read '" + fixtures + "/" + c.file + ".p4u'");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Tool("read").status, 1);
+  EXPECT_EQ(Tool("rewrite x").status, 1);
+}
+
+TEST_F(TwltoolPlayList, AWrittenPlaylistReadsBackAsTheTextsWereAdded) {
+  const std::string dir = twltest::MakeTempDir("written");
+  const std::string out = dir + "/out.p4u";
+  ASSERT_EQ(Tool("write '" + out + "' /m/Music/ /m/a.mp3 http://x/y.mp3 /l/a.m3u '/l/a.m3u<' ''").status, 0);
+  const ToolRun run = Tool("read '" + out + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "header 1004b 10000 0 5 file://" + out +
+                         "\nfolder 0 file:///m/Music\nfile 100 file:///m/a.mp3\nfile 100 http://x/y.mp3\n"
+                         "folder 0 playlist:///l/a.m3u\nfile 100 file:///l/a.m3u\n");
+
+  const ToolRun failed = Tool("write '" + dir + "/missing/x.p4u' /m/b.mp3");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("missing/x.p4u"), std::string::npos) << failed.err;
+}
+
+}  // namespace
