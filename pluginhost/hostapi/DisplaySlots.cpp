@@ -1,24 +1,38 @@
-// The display slots: blits through the primary blitter, palette index
-// translation, the display lock held across calls, and the skin writers.
-// Every slot that touches display state takes the display lock itself; the
-// lock nests, so a caller that holds it through HOST_LockDirectDraw may
-// call the others.
+// The display slots: blits through the primary blitter, the display lock
+// held across calls, the primary surface and whether the display can be
+// drawn on. Every slot that touches display state takes the display lock
+// itself; the lock nests, so a caller that holds it through
+// HOST_LockDirectDraw may call the others.
+#include <cstring>
+
 #include "display/paint/PrimaryBlitter.h"
-#include "display/skinrender/DDWriter.h"
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
+#include "pluginhost/hostapi/DisplaySlotSupport.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
 
 namespace {
 
-const CDDWriter* WriterOf(HOST_WRITER writer) { return reinterpret_cast<const CDDWriter*>(writer); }
+// The blitter while it can copy; null otherwise. Under the display lock.
+CPrimaryBlitter* UsableBlitter() {
+  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  if (!surfaces) return nullptr;
+  CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
+  return blitter.IsInitialized() && !blitter.IsUnsupported() ? &blitter : nullptr;
+}
 
-// Writers' blits keep the glyph backgrounds transparent and wait.
-constexpr DWORD kWriterBlitFlags = DDBLT_WAIT | DDBLT_KEYSRC;
-constexpr DWORD kEffectsSize = 100;
+IDirectDrawSurface2* PrimarySurface() {
+  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  return surfaces ? surfaces->GetPrimarySurface() : nullptr;
+}
+
+// A release without a lock would throw the lock's count off for good.
+void LeaveDisplayLockIfHeld() {
+  if (CDisplayLock::GetDepth() > 0) CDisplayLock::Leave();
+}
 
 }  // namespace
 
@@ -26,21 +40,26 @@ HRESULT HOST_PrimaryBlit(IDirectDrawSurface2* destination, int32_t x, int32_t y,
                          RECT* sourceRect, DWORD flags, DDBLTFX* effects) {
   if (!destination || !source || !sourceRect) return DDERR_INVALIDPARAMS;
   DisplayLockScope lock;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
-  if (!surfaces) return E_FAIL;
-  CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
-  if (!blitter.IsInitialized() || blitter.IsUnsupported()) return E_FAIL;
-  return blitter.Blt(destination, x, y, source, *sourceRect, flags, effects);
+  CPrimaryBlitter* blitter = UsableBlitter();
+  if (!blitter) return E_FAIL;
+  return blitter->Blt(destination, x, y, source, *sourceRect, flags, effects);
 }
 
-DWORD HOST_MapPaletteIndex(DWORD index) {
+HRESULT HOST_PrimaryBlitRect(IDirectDrawSurface2* destination, int32_t x, int32_t y, IDirectDrawSurface2* source,
+                             RECT* sourceRect) {
+  if (!destination || !source || !sourceRect) return DDERR_INVALIDPARAMS;
   DisplayLockScope lock;
-  const CDisplayState* display = CDisplayState::GetCurrent();
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
-  if (!display || !surfaces || !display->IsPalettized()) return index;
-  const CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
-  if (!blitter.IsConversionActive() || index >= CPrimaryBlitter::kTableSize) return index;
-  return static_cast<DWORD>(blitter.GetPaletteTranslationTable()[index]);
+  CPrimaryBlitter* blitter = UsableBlitter();
+  if (!blitter) return E_FAIL;
+  return blitter->CopyToSurface(destination, x, y, source, *sourceRect);
+}
+
+HRESULT HOST_PrimaryBlitDC(HDC dc, int32_t x, int32_t y, IDirectDrawSurface2* source, RECT* sourceRect, DWORD rop) {
+  if (!dc || !source || !sourceRect) return DDERR_INVALIDPARAMS;
+  DisplayLockScope lock;
+  CPrimaryBlitter* blitter = UsableBlitter();
+  if (!blitter) return E_FAIL;
+  return blitter->BltToDC(dc, x, y, source, *sourceRect, rop);
 }
 
 IDirectDraw2* HOST_LockDirectDraw() {
@@ -49,52 +68,54 @@ IDirectDraw2* HOST_LockDirectDraw() {
   return display ? display->GetDirectDraw() : nullptr;
 }
 
-void HOST_UnlockDirectDraw() {
-  // A release without a lock would throw the lock's count off for good.
-  if (CDisplayLock::GetDepth() > 0) CDisplayLock::Leave();
-}
+void HOST_UnlockDirectDraw() { LeaveDisplayLockIfHeld(); }
 
-int32_t HOST_WriterGetTextWidth(HOST_WRITER writer, const char* text) {
-  if (!writer || !text) {
-    HOST_SetMiscError(HOST_MISC_INVALID_PARAM);
-    return 0;
-  }
-  DisplayLockScope lock;
-  return WriterOf(writer)->GetTextWidth(text);
-}
-
-int32_t HOST_WriterGetCharWidth(HOST_WRITER writer, int32_t character) {
-  if (!writer) {
-    HOST_SetMiscError(HOST_MISC_INVALID_PARAM);
-    return 0;
-  }
-  DisplayLockScope lock;
-  return WriterOf(writer)->GetCharWidth(character);
-}
-
-int32_t HOST_WriterGetHeight(HOST_WRITER writer) {
-  if (!writer) {
-    HOST_SetMiscError(HOST_MISC_INVALID_PARAM);
-    return 0;
-  }
-  DisplayLockScope lock;
-  return WriterOf(writer)->GetHeight();
-}
-
-BOOL HOST_WriterDrawText(HOST_WRITER writer, IDirectDrawSurface2* surface, int32_t x, int32_t y, const char* text) {
-  if (!writer || !surface || !text) {
+BOOL HOST_GetPrimarySurface(IDirectDrawSurface2** surface) {
+  if (!surface) {
     HOST_SetMiscError(HOST_MISC_INVALID_PARAM);
     return FALSE;
   }
-  DisplayLockScope lock;
-  DDBLTFX effects{};
-  effects.dwSize = kEffectsSize;
-  const HRESULT result = WriterOf(writer)->WriteText(surface, x, y, text, kWriterBlitFlags, &effects);
-  if (FAILED(result)) {
-    HOST_SetDirectDrawError(static_cast<DWORD>(result));
-    return FALSE;
+  CDisplayLock::Enter();
+  if (IDirectDrawSurface2* primary = PrimarySurface()) {
+    *surface = primary;
+    return TRUE;  // the caller gives the lock back with the surface
   }
-  return TRUE;
+  *surface = nullptr;
+  SetDisplayUnavailableError("GetPrimarySurface.Unavailable",
+                             "No primary surface (did another app switch to full-screen mode?)");
+  CDisplayLock::Leave();
+  return FALSE;
 }
+
+void HOST_ReleasePrimarySurface() {
+  if (CDisplayLock::GetDepth() == 0) return;
+  // A clipper the plug-in set must not cut the host's own drawing.
+  if (IDirectDrawSurface2* primary = PrimarySurface()) primary->SetClipper(nullptr);
+  CDisplayLock::Leave();
+}
+
+void HOST_GetPrimarySurfaceDesc(DDSURFACEDESC* description) {
+  if (!description) {
+    HOST_SetMiscError(HOST_MISC_INVALID_PARAM);
+    return;
+  }
+  DisplayLockScope lock;
+  std::memset(description, 0, sizeof *description);
+  description->dwSize = sizeof *description;
+  if (IDirectDrawSurface2* primary = PrimarySurface()) primary->GetSurfaceDesc(description);
+}
+
+BOOL HOST_IsDisplayAvailable() {
+  DisplayLockScope lock;
+  return CDisplayState::GetCurrent() && !IsDisplayModeUnusable();
+}
+
+void HOST_RequestRestoreSurfaces() {
+  if (CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent()) surfaces->RequestRestoreSurfaces();
+}
+
+void HOST_LockDisplay() { CDisplayLock::Enter(); }
+
+void HOST_UnlockDisplay() { LeaveDisplayLockIfHeld(); }
 
 }  // namespace hostapi
