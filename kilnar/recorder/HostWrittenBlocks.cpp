@@ -1,0 +1,50 @@
+#include "kilnar/recorder/HostWrittenBlocks.h"
+
+#include <cstring>
+
+#include "kilnar/recorder/CdAddress.h"
+#include "kilnar/recorder/RawSubChannel.h"
+
+namespace host_blocks {
+namespace {
+
+constexpr uint32_t kSyncEnd = 11;
+constexpr uint32_t kHeaderAddress = 12;
+constexpr uint32_t kModeByte = 15;
+constexpr uint8_t kForm2 = 0x20;
+constexpr uint8_t kPregapEdc[4] = {0x3F, 0x13, 0xB0, 0xBE};
+
+}  // namespace
+
+void PutSyncAndMode(uint8_t* block, uint8_t mode) {
+  block[0] = 0x00;
+  std::memset(block + 1, 0xFF, kSyncEnd - 1);
+  block[kSyncEnd] = 0x00;
+  block[kModeByte] = mode;
+}
+
+void PutHeaderAddress(uint8_t* block, int32_t address) {
+  int32_t frames = address + kLbaOffset;
+  if (frames < 0) frames += 100 * kFramesPerMinute;
+  PutBcdTime(block + kHeaderAddress, frames);
+}
+
+void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address) {
+  PutSyncAndMode(block, mode);
+  block[18] = kForm2;
+  block[22] = kForm2;
+  std::memcpy(block + kBlockBytes - sizeof kPregapEdc, kPregapEdc, sizeof kPregapEdc);
+  PutHeaderAddress(block, address);
+}
+
+uint8_t VendorDiscTypeCode(uint16_t discType) {
+  switch (discType) {
+    case 1: return 0x11;
+    case 2: return 0x12;
+    case 3: return 0x23;
+    case 4: return 0x24;
+    default: return 0x00;
+  }
+}
+
+}  // namespace host_blocks

@@ -1,0 +1,24 @@
+// The blocks a host writes itself before the first track of a disc
+// written at once through a vendor track table: 2352-byte data blocks with
+// the sync pattern, the header's BCD address and mode and, in the first
+// pregap, a form-2 sub-header and its EDC.
+#pragma once
+
+#include <cstdint>
+
+namespace host_blocks {
+
+constexpr uint16_t kBlockBytes = 2352;
+
+// Bytes 1-10 FFh between two zeros, byte 15 the mode.
+void PutSyncAndMode(uint8_t* block, uint8_t mode);
+// The header address (bytes 12-14): the MSF in BCD, lead-in addresses
+// counted back from 100:00:00 as on the disc.
+void PutHeaderAddress(uint8_t* block, int32_t address);
+// A pregap block of a data first track at `address`.
+void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address);
+
+// The disc form byte of the vendor track table (EDh) for a disc type.
+uint8_t VendorDiscTypeCode(uint16_t discType);
+
+}  // namespace host_blocks
