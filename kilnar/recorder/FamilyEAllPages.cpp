@@ -22,32 +22,6 @@ constexpr uint32_t kPlasmonTestWrite = 77;
 constexpr uint8_t kPage23Only = 24;
 constexpr uint8_t kWithPage21 = 40;
 
-// The header, block descriptor and page 23h over the start of the drive's
-// answer; bytes 2-3 of the header keep the drive's values.
-void PutPage23Head(uint8_t* list, const WriteConfig& config) {
-  list[0] = list[1] = 0;
-  list[4] = list[5] = list[6] = 0;
-  list[7] = 8;
-  std::memset(list + 8, 0, 5);
-  SetBigEndian24(list + 13, config.blockSize);
-  list[16] = 0x23;
-  list[17] = 0x06;
-  list[19] = config.testWrite;
-  list[21] = list[22] = list[23] = 0;
-}
-
-int16_t SelectWithLengthInByte8(ScsiDevice& device, const WriteConfig& config, uint16_t flag) {
-  uint8_t* list = device.GetTransferBuffer();
-  uint8_t length = kPage23Only;
-  if (flag != 0) {
-    family_e::PutPage21(list + kPage23Only, config);
-    length = kWithPage21;
-  }
-  uint8_t cdb[10] = {0x55, 0x10};
-  cdb[8] = length;
-  return device.ExecCommand(10, cdb, length, kDataOut);
-}
-
 // The Plasmon's speed byte for the first two codes; others keep the drive's.
 void PutPlasmonSpeed(uint8_t* list, int16_t speedCode) {
   if (speedCode == 0) list[18] = 1;
@@ -62,39 +36,60 @@ int16_t SelectPlasmon(ScsiDevice& device, uint16_t listLength) {
 
 }  // namespace
 
+int16_t Dev_IMS522::SelectOverAllPages(const WriteConfig& config, uint16_t flag,
+                                       void (*putSpeeds)(uint8_t* list, int16_t speedCode)) {
+  WriteConfig current;
+  if (const int16_t status = GetConfig(0, current); status != 0) return status;
+  m_Pause = current.pauseLength;
+  // Header and block descriptor from zero but for bytes 2-3 of the
+  // header, which keep the drive's values; then page 23h.
+  uint8_t* list = GetTransferBuffer();
+  list[0] = list[1] = 0;
+  list[4] = list[5] = list[6] = 0;
+  list[7] = 8;
+  std::memset(list + 8, 0, 5);
+  SetBigEndian24(list + 13, config.blockSize);
+  list[16] = 0x23;
+  list[17] = 0x06;
+  putSpeeds(list, config.speedCode);
+  list[19] = config.testWrite;
+  list[21] = list[22] = list[23] = 0;
+  uint8_t length = kPage23Only;
+  if (flag != 0) {
+    family_e::PutPage21(list + kPage23Only, config);
+    length = kWithPage21;
+  }
+  uint8_t cdb[10] = {0x55, 0x10};
+  cdb[8] = length;
+  return ExecCommand(10, cdb, length, kDataOut);
+}
+
 const uint32_t* Dev_HP6020::GetSpeeds() {
   static const uint32_t speeds[] = {1, 2, 0};
   return SpeedsOrBuiltIn(*this, speeds);
 }
 
 int16_t Dev_HP6020::GetConfig(int, WriteConfig& config) {
-  const int16_t status = family_e::SenseModeData(*this, kAllPages, kHpAllPagesLength);
+  const int16_t status = family_e::SenseConfig(*this, kAllPages, kHpAllPagesLength, kHpTestWrite, config);
   if (status != 0) return status;
-  const uint8_t* answer = GetTransferBuffer();
-  const uint8_t speed = answer[kHpSpeed];
+  const uint8_t speed = GetTransferBuffer()[kHpSpeed];
   config.speedCode = speed == 1 ? 0 : speed == 4 || speed == 6 ? 6 : 1;
-  family_e::ReadConfig(answer, kHpTestWrite, config);
   config.pauseLength = m_Pause;
   return 0;
 }
 
 int16_t Dev_HP6020::SetConfig(const WriteConfig& config, uint16_t flag) {
-  WriteConfig current;
-  if (const int16_t status = GetConfig(0, current); status != 0) return status;
-  m_Pause = current.pauseLength;
-  uint8_t* list = GetTransferBuffer();
-  const uint8_t driveSpeed = list[kHpSpeed];
-  PutPage23Head(list, config);
-  uint8_t first = 2, second = 2;
-  switch (config.speedCode) {
-    case 0: first = second = 1; break;
-    case 2: second = driveSpeed == 2 ? 6 : 2; break;
-    case 6: case 99: second = 6; break;
-    default: break;
-  }
-  list[18] = first;
-  list[20] = second;
-  return SelectWithLengthInByte8(*this, config, flag);
+  return SelectOverAllPages(config, flag, [](uint8_t* list, int16_t speedCode) {
+    uint8_t first = 2, second = 2;
+    switch (speedCode) {
+      case 0: first = second = 1; break;
+      case 2: second = list[kHpSpeed] == 2 ? 6 : 2; break;
+      case 6: case 99: second = 6; break;
+      default: break;
+    }
+    list[18] = first;
+    list[20] = second;
+  });
 }
 
 const uint32_t* Dev_IMS2000::GetSpeeds() {
@@ -103,30 +98,24 @@ const uint32_t* Dev_IMS2000::GetSpeeds() {
 }
 
 int16_t Dev_IMS2000::GetConfig(int, WriteConfig& config) {
-  const int16_t status = family_e::SenseModeData(*this, kAllPages, kHpAllPagesLength);
+  const int16_t status = family_e::SenseConfig(*this, kAllPages, kHpAllPagesLength, kHpTestWrite, config);
   if (status != 0) return status;
-  const uint8_t* answer = GetTransferBuffer();
-  const uint8_t speed = answer[kIms2000Speed];
+  const uint8_t speed = GetTransferBuffer()[kIms2000Speed];
   config.speedCode = speed == 1 ? 0 : speed == 4 ? 2 : 1;
-  family_e::ReadConfig(answer, kHpTestWrite, config);
   config.pauseLength = m_Pause;
   return 0;
 }
 
 int16_t Dev_IMS2000::SetConfig(const WriteConfig& config, uint16_t flag) {
-  WriteConfig current;
-  if (const int16_t status = GetConfig(0, current); status != 0) return status;
-  m_Pause = current.pauseLength;
-  uint8_t* list = GetTransferBuffer();
-  PutPage23Head(list, config);
-  switch (config.speedCode) {
-    case 0: list[18] = 1; break;
-    case 1: list[18] = 2; break;
-    case 2: case 6: case 99: list[18] = 4; break;
-    default: break;  // the drive's own speed stays
-  }
-  list[20] = 0;
-  return SelectWithLengthInByte8(*this, config, flag);
+  return SelectOverAllPages(config, flag, [](uint8_t* list, int16_t speedCode) {
+    switch (speedCode) {
+      case 0: list[18] = 1; break;
+      case 1: list[18] = 2; break;
+      case 2: case 6: case 99: list[18] = 4; break;
+      default: break;  // the drive's own speed stays
+    }
+    list[20] = 0;
+  });
 }
 
 const uint32_t* Dev_Plasmon::GetSpeeds() {
@@ -135,11 +124,9 @@ const uint32_t* Dev_Plasmon::GetSpeeds() {
 }
 
 int16_t Dev_Plasmon::GetConfig(int, WriteConfig& config) {
-  const int16_t status = family_e::SenseModeData(*this, kAllPages, kPlasmonAllPagesLength);
+  const int16_t status = family_e::SenseConfig(*this, kAllPages, kPlasmonAllPagesLength, kPlasmonTestWrite, config);
   if (status != 0) return status;
-  const uint8_t* answer = GetTransferBuffer();
-  config.speedCode = answer[kPlasmonSpeed] == 1 ? 0 : 1;
-  family_e::ReadConfig(answer, kPlasmonTestWrite, config);
+  config.speedCode = GetTransferBuffer()[kPlasmonSpeed] == 1 ? 0 : 1;
   config.pauseLength = 2;
   return 0;
 }
@@ -187,31 +174,16 @@ int16_t Dev_Plasmon::ReadTrackInformation(uint16_t track) {
 }
 
 int16_t Dev_Plasmon::ReadToc(uint16_t form, uint16_t number) {
-  if (form == 0x40) {
-    std::memset(m_Session, 0, sizeof m_Session);
-    m_Session[3] = 1;
-    m_Session[4] = 1;
-  } else {
-    std::memset(m_Toc, 0, sizeof m_Toc);
-  }
-  const auto format = static_cast<uint8_t>(form);
-  if (family_e::ReadTocByControlByte(*this, format, static_cast<uint8_t>(number), kTocAnswerSize) == 0) {
-    const uint8_t* answer = GetTransferBuffer();
-    if (form == 0x00) {
-      std::memcpy(m_Toc, answer, kTocAnswerSize);
-    } else if (form == 0xC0) {
-      std::memcpy(m_FullToc, answer, kTocAnswerSize);
-    } else if (form == 0x40) {
-      // The drive gives each session's start with its lead-in's 150 blocks;
-      // all but the last listed start are moved back by them.
-      std::memcpy(m_Session, answer, kTocAnswerSize);
-      constexpr size_t kEntries = 100;
-      for (size_t i = 0; i < kEntries; ++i) {
-        uint8_t* entry = m_Session + 4 + 8 * i;
-        const auto address = static_cast<int32_t>(GetBigEndian32(entry + 4));
-        const bool nextListed = i + 1 < kEntries && GetBigEndian32(entry + 12) != 0;
-        if (address > 0 && nextListed) SetBigEndian32(entry + 4, static_cast<uint32_t>(address - 150));
-      }
+  if (ReadTocIntoBuffers(form, number) && form == 0x40) {
+    // The drive gives each session's start with its lead-in's 150 blocks;
+    // all but the last listed start are moved back by them.
+    std::memcpy(m_Session, GetTransferBuffer(), kTocAnswerSize);
+    constexpr size_t kEntries = 100;
+    for (size_t i = 0; i < kEntries; ++i) {
+      uint8_t* entry = m_Session + 4 + 8 * i;
+      const auto address = static_cast<int32_t>(GetBigEndian32(entry + 4));
+      const bool nextListed = i + 1 < kEntries && GetBigEndian32(entry + 12) != 0;
+      if (address > 0 && nextListed) SetBigEndian32(entry + 4, static_cast<uint32_t>(address - 150));
     }
   }
   m_Status = 0;
@@ -224,11 +196,7 @@ int32_t Dev_Plasmon::FirstWriteAdress(int first, int second, int third, int four
 
 int16_t Dev_Plasmon::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t, uint32_t value1, uint32_t value2,
                                 uint32_t, uint32_t, uint8_t) {
-  uint8_t cdb[10] = {0xE6};
-  const uint16_t form = mode == 3 ? 2 : mode;
-  cdb[6] = static_cast<uint8_t>(form | audioFlag | value2);
-  cdb[9] = static_cast<uint8_t>(value1);
-  return ExecCommand(10, cdb, 0, kDataOut);
+  return SendWriteTrack(audioFlag, mode, value1, value2);
 }
 
 int16_t Dev_Plasmon::Write_1(uint32_t address, uint16_t count, bool, uint16_t blockSize) {

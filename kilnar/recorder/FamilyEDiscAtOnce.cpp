@@ -86,15 +86,5 @@ bool Dev_IMS522::PrepareDAO(const DiscInfo& disc, int) {
 }
 
 bool Dev_IMS522::EndDAO(const DiscInfo& disc) {
-  DebugTrace("write leadout %li", static_cast<long>(m_LeadOutLength));
-  std::memset(GetTransferBuffer(), 0, size_t{kPiece} * kBlock);
-  const TrackInfo& last = disc.TrackOrSpare(disc.trackCount - 1);
-  const int32_t end = last.start.ToLba() + last.length.ToFrames();
-  for (uint32_t o = 0; o < m_LeadOutLength; o += kPiece) {
-    const auto count = static_cast<uint16_t>(o + kPiece < m_LeadOutLength ? kPiece : m_LeadOutLength - o);
-    if (Write_1(static_cast<uint32_t>(end + static_cast<int32_t>(o)), count, true, kBlock) != 0)
-      return FailAfterFlush(*this);
-  }
-  DebugTrace("Flush Cache");
-  return FlushCacheStatus(*this) == 0;
+  return host_blocks::WriteLeadOutAndFlush(*this, disc, m_LeadOutLength, kPiece);
 }

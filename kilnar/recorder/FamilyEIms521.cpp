@@ -17,8 +17,6 @@ constexpr uint16_t kAudioBlock = 2352;
 constexpr uint8_t kAudioFlag = 4;
 constexpr uint8_t kRecoveredError = 1;
 constexpr uint8_t kSessionForm = 0x40;
-constexpr uint8_t kFullForm = 0xC0;
-constexpr int kSessionEntries = 100;
 constexpr uint16_t kSessionHeadLength = 255;
 constexpr uint32_t kSessionAnswer = 12;
 
@@ -30,10 +28,9 @@ const uint32_t* Dev_IMS521::GetSpeeds() {
 }
 
 int16_t Dev_IMS521::GetConfig(int, WriteConfig& config) {
-  const int16_t status = family_e::SenseModeData(*this, 0x23, kPage23Length);
+  const int16_t status = family_e::SenseConfig(*this, 0x23, kPage23Length, kPage23TestWrite, config);
   if (status != 0) return status;
   config.speedCode = 0;
-  family_e::ReadConfig(GetTransferBuffer(), kPage23TestWrite, config);
   config.pauseLength = 2;
   return 0;
 }
@@ -103,37 +100,8 @@ int16_t Dev_IMS521::ReadTrackInformation(uint16_t track) {
 }
 
 int16_t Dev_IMS521::ReadToc(uint16_t form, uint16_t number) {
-  if (form == kSessionForm) {
-    std::memset(m_Session, 0, sizeof m_Session);
-    m_Session[3] = 1;
-    m_Session[4] = 1;
-  } else {
-    std::memset(m_Toc, 0, sizeof m_Toc);
-  }
-  const auto format = static_cast<uint8_t>(form);
-  if (family_e::ReadTocByControlByte(*this, format, static_cast<uint8_t>(number), kTocAnswerSize) == 0) {
-    const uint8_t* answer = GetTransferBuffer();
-    if (form == 0x00) {
-      std::memcpy(m_Toc, answer, kTocAnswerSize);
-    } else if (form == kFullForm) {
-      std::memcpy(m_FullToc, answer, kTocAnswerSize);
-    } else if (form == kSessionForm) {
-      // The drive answers with the last session only; the list is rebuilt
-      // with every session numbered and the last one's first track and start.
-      const uint8_t last = answer[3];
-      const uint8_t firstTrack = answer[6];
-      const uint32_t start = GetBigEndian32(answer + 8);
-      std::memset(m_Session, 0, sizeof m_Session);
-      for (int i = 0; i < kSessionEntries; ++i) m_Session[4 + 8 * i] = static_cast<uint8_t>(i + 1);
-      m_Session[2] = last;
-      m_Session[3] = static_cast<uint8_t>(last + 1);
-      if (last >= 1 && last <= kSessionEntries) {
-        uint8_t* entry = m_Session + 4 + 8 * (last - 1);
-        entry[2] = firstTrack;
-        SetBigEndian32(entry + 4, start);
-      }
-    }
-  }
+  // The drive answers the session form with the last session only.
+  if (ReadTocIntoBuffers(form, number) && form == kSessionForm) RebuildSessionList(GetTransferBuffer());
   m_Status = 0;
   return 0;
 }

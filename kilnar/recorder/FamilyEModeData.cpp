@@ -25,6 +25,12 @@ int16_t SenseModeData(ScsiDrive& drive, uint8_t page, uint16_t length) {
   return status;
 }
 
+int16_t SenseConfig(ScsiDrive& drive, uint8_t page, uint16_t length, uint32_t testWriteAt, WriteConfig& config) {
+  const int16_t status = SenseModeData(drive, page, length);
+  if (status == 0) ReadConfig(drive.GetTransferBuffer(), testWriteAt, config);
+  return status;
+}
+
 void ReadConfig(const uint8_t* modeData, uint32_t testWriteAt, WriteConfig& config) {
   const uint8_t medium = modeData[2];
   config.testWrite = modeData[testWriteAt] != 0 ? 1 : 0;

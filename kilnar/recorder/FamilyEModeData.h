@@ -14,6 +14,8 @@ namespace family_e {
 // MODE SENSE(10) of `page` with `length` bytes; a UNIT ATTENTION counts
 // as good.
 int16_t SenseModeData(ScsiDrive& drive, uint8_t page, uint16_t length);
+// SenseModeData, then ReadConfig of the answer; the status.
+int16_t SenseConfig(ScsiDrive& drive, uint8_t page, uint16_t length, uint32_t testWriteAt, WriteConfig& config);
 // Test write from the byte at `testWriteAt`, block size, reserved byte and
 // the medium flags and kind from the mode data in the transfer buffer.
 // The speed code and pause length are the caller's; the vendor-page bytes

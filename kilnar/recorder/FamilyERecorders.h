@@ -62,6 +62,14 @@ class Dev_IMS522 : public Dev_IMS521 {
 
   uint32_t GetLeadOutLength() const { return m_LeadOutLength; }
 
+ protected:
+  // SetConfig of the lines that read all pages: the drive's answer read
+  // again, its start overwritten with the block descriptor, page 23h (its
+  // speed bytes by `putSpeeds`, which sees the drive's answer) and, when
+  // `flag` is not 0, page 21h; sent with PF.
+  int16_t SelectOverAllPages(const WriteConfig& config, uint16_t flag,
+                             void (*putSpeeds)(uint8_t* list, int16_t speedCode));
+
  private:
   bool SendCueSheet(const DiscInfo& disc);
   bool WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn);

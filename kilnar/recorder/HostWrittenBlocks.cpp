@@ -3,7 +3,11 @@
 #include <cstring>
 
 #include "kilnar/recorder/CdAddress.h"
+#include "kilnar/recorder/DebugTrace.h"
+#include "kilnar/recorder/DiscLayout.h"
 #include "kilnar/recorder/RawSubChannel.h"
+#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/SharedDriveOperations.h"
 
 namespace host_blocks {
 namespace {
@@ -35,6 +39,20 @@ void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address) {
   block[22] = kForm2;
   std::memcpy(block + kBlockBytes - sizeof kPregapEdc, kPregapEdc, sizeof kPregapEdc);
   PutHeaderAddress(block, address);
+}
+
+bool WriteLeadOutAndFlush(ScsiDevice& device, const DiscInfo& disc, uint32_t length, uint16_t piece) {
+  std::memset(device.GetTransferBuffer(), 0, size_t{piece} * kBlockBytes);
+  DebugTrace("write leadout %li", static_cast<long>(length));
+  const TrackInfo& last = disc.TrackOrSpare(disc.trackCount - 1);
+  const int32_t end = last.start.ToLba() + last.length.ToFrames();
+  for (uint32_t i = 0; i < length; i += piece) {
+    const auto count = static_cast<uint16_t>(i + piece < length ? piece : length - i);
+    if (device.Write_1(static_cast<uint32_t>(end + static_cast<int32_t>(i)), count, true, kBlockBytes) != 0)
+      return FailAfterFlush(device);
+  }
+  DebugTrace("Flush Cache");
+  return FlushCacheStatus(device) == 0;
 }
 
 uint8_t VendorDiscTypeCode(uint16_t discType) {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+class ScsiDevice;
+struct DiscInfo;
+
 namespace host_blocks {
 
 constexpr uint16_t kBlockBytes = 2352;
@@ -18,6 +21,10 @@ void PutHeaderAddress(uint8_t* block, int32_t address);
 // A pregap block of a data first track at `address`.
 void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address);
 
+// The lead-out after the last track of `disc`: `length` zero blocks in
+// writes of `piece` blocks, then SYNCHRONIZE CACHE. A failed write flushes
+// the cache and keeps its own text; false then, or when the flush fails.
+bool WriteLeadOutAndFlush(ScsiDevice& device, const DiscInfo& disc, uint32_t length, uint16_t piece);
 // The disc form byte of the vendor track table (EDh) for a disc type.
 uint8_t VendorDiscTypeCode(uint16_t discType);
 

@@ -101,15 +101,5 @@ bool Dev_RicohMP6200A::PrepareDAO(const DiscInfo& disc, int) {
 }
 
 bool Dev_RicohMP6200A::EndDAO(const DiscInfo& disc) {
-  std::memset(GetTransferBuffer(), 0, size_t{kPiece} * kBlock);
-  DebugTrace("write leadout %li", static_cast<long>(m_LeadOutLength));
-  const TrackInfo& last = disc.TrackOrSpare(disc.trackCount - 1);
-  const int32_t end = last.start.ToLba() + last.length.ToFrames();
-  for (uint32_t i = 0; i < m_LeadOutLength; i += kPiece) {
-    const auto count = static_cast<uint16_t>(i + kPiece < m_LeadOutLength ? kPiece : m_LeadOutLength - i);
-    if (Write_1(static_cast<uint32_t>(end + static_cast<int32_t>(i)), count, true, kBlock) != 0)
-      return FailAfterFlush(*this);
-  }
-  DebugTrace("Flush Cache");
-  return FlushCacheStatus(*this) == 0;
+  return host_blocks::WriteLeadOutAndFlush(*this, disc, m_LeadOutLength, kPiece);
 }

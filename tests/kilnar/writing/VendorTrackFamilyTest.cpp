@@ -120,14 +120,8 @@ class VendorTrackFamilyTest : public kilnartest::WritingFixture {};
 TEST_F(VendorTrackFamilyTest, EachClassSendsItsWholeSequence) {
   for (const FamilyERow& row : kRows) {
     SCOPED_TRACE(row.inquiry);
-    const auto recorder = OpenByModel(row.inquiry);
-    ASSERT_NE(recorder, nullptr);
-    ASSERT_STREQ(recorder->GetClassName(), row.className);
-    const std::string data = kilnartest::PatternBytes(45 * 2048, 5);
-    uint32_t freeBlocks = 0;
-    BurnOneTrack(*recorder, data, freeBlocks);
+    BurnDataTrackOnModel(row.inquiry, row.className, 5);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(twltest::ReadFile(folder_->disc), data);
     EXPECT_TRUE(EachBeginsWith(LoggedCommands(), Sequence(row)));
   }
 }
