@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint16_t kBlock = host_blocks::kBlockBytes;
-constexpr int32_t kPiece = 20;
+constexpr uint16_t kPiece = 20;
 constexpr int32_t kPregapPiece = 15;
 constexpr int32_t kPregapBlocks = 150;
 constexpr uint32_t kCueEntryBytes = 20;
@@ -45,9 +45,7 @@ bool Dev_IMS522::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn) {
   const bool data = first.format != kTrackAudio;
   const auto mode = static_cast<uint8_t>(first.format);
   uint8_t* buffer = GetTransferBuffer();
-  std::memset(buffer, 0, size_t{kPiece} * kBlock);
-  if (data)
-    for (int32_t k = 0; k < kPiece; ++k) host_blocks::PutSyncAndMode(buffer + size_t(k) * kBlock, mode);
+  host_blocks::PrepareLeadInPieces(buffer, first, kPiece);
   for (int32_t a = -kPregapBlocks - static_cast<int32_t>(leadIn); a < -kPregapBlocks; a += kPiece) {
     const auto count = static_cast<uint16_t>(a < -kPregapBlocks - kPiece ? kPiece : -kPregapBlocks - a);
     for (int32_t k = 0; k < count; ++k) host_blocks::PutHeaderAddress(buffer + size_t(k) * kBlock, a + k);

@@ -33,6 +33,12 @@ void PutHeaderAddress(uint8_t* block, int32_t address) {
   PutBcdTime(block + kHeaderAddress, frames);
 }
 
+void PrepareLeadInPieces(uint8_t* buffer, const TrackInfo& first, uint16_t piece) {
+  std::memset(buffer, 0, size_t{piece} * kBlockBytes);
+  if (first.format == kTrackAudio) return;
+  for (uint16_t k = 0; k < piece; ++k) PutSyncAndMode(buffer + size_t{k} * kBlockBytes, static_cast<uint8_t>(first.format));
+}
+
 void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address) {
   PutSyncAndMode(block, mode);
   block[18] = kForm2;

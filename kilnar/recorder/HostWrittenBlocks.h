@@ -8,6 +8,7 @@
 
 class ScsiDevice;
 struct DiscInfo;
+struct TrackInfo;
 
 namespace host_blocks {
 
@@ -18,6 +19,9 @@ void PutSyncAndMode(uint8_t* block, uint8_t mode);
 // The header address (bytes 12-14): the MSF in BCD, lead-in addresses
 // counted back from 100:00:00 as on the disc.
 void PutHeaderAddress(uint8_t* block, int32_t address);
+// `piece` zero blocks, each with the sync pattern and mode of `first`
+// when that is a data track: the lead-in pieces before their addresses.
+void PrepareLeadInPieces(uint8_t* buffer, const TrackInfo& first, uint16_t piece);
 // A pregap block of a data first track at `address`.
 void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address);
 

@@ -68,9 +68,7 @@ bool Dev_RicohMP6200A::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadI
   const bool data = first.format != kTrackAudio;
   const auto mode = static_cast<uint8_t>(first.format);
   uint8_t* buffer = GetTransferBuffer();
-  std::memset(buffer, 0, size_t{kPiece} * kBlock);
-  if (data)
-    for (uint16_t k = 0; k < kPiece; ++k) host_blocks::PutSyncAndMode(buffer + size_t{k} * kBlock, mode);
+  host_blocks::PrepareLeadInPieces(buffer, first, kPiece);
   for (int32_t a = -kPregapBlocks - static_cast<int32_t>(leadIn); a < -kPregapBlocks; a += kPiece) {
     DebugTrace(" Adr: %ld", static_cast<long>(a));
     const auto count = static_cast<uint16_t>(a < -kPregapBlocks - kPiece ? kPiece : -kPregapBlocks - a);
