@@ -44,15 +44,8 @@ bool Dev_IMS522::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn) {
   const TrackInfo& first = disc.TrackOrSpare(0);
   const bool data = first.format != kTrackAudio;
   const auto mode = static_cast<uint8_t>(first.format);
+  if (!host_blocks::WriteLeadIn(*this, first, leadIn, kPiece, true)) return false;
   uint8_t* buffer = GetTransferBuffer();
-  host_blocks::PrepareLeadInPieces(buffer, first, kPiece);
-  for (int32_t a = -kPregapBlocks - static_cast<int32_t>(leadIn); a < -kPregapBlocks; a += kPiece) {
-    const auto count = static_cast<uint16_t>(a < -kPregapBlocks - kPiece ? kPiece : -kPregapBlocks - a);
-    for (int32_t k = 0; k < count; ++k) host_blocks::PutHeaderAddress(buffer + size_t(k) * kBlock, a + k);
-    if (Write_1(static_cast<uint32_t>(a), count, true, kBlock) != 0) return false;
-  }
-  // Only the first block of each piece gets its own header; the drive
-  // takes the pregap's addresses from the cue sheet.
   for (int32_t a = -kPregapBlocks; a < 0; a += kPregapPiece) {
     if (data) host_blocks::PutPregapBlock(buffer, mode, a);
     if (Write_1(static_cast<uint32_t>(a), kPregapPiece, true, kBlock) != 0) return false;

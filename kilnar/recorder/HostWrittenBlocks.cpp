@@ -39,6 +39,21 @@ void PrepareLeadInPieces(uint8_t* buffer, const TrackInfo& first, uint16_t piece
   for (uint16_t k = 0; k < piece; ++k) PutSyncAndMode(buffer + size_t{k} * kBlockBytes, static_cast<uint8_t>(first.format));
 }
 
+bool WriteLeadIn(ScsiDevice& device, const TrackInfo& first, uint32_t leadIn, uint16_t piece, bool headersForAudio) {
+  constexpr int32_t kPregapStart = -kLbaOffset;
+  uint8_t* buffer = device.GetTransferBuffer();
+  PrepareLeadInPieces(buffer, first, piece);
+  const bool headers = headersForAudio || first.format != kTrackAudio;
+  for (int32_t a = kPregapStart - static_cast<int32_t>(leadIn); a < kPregapStart; a += piece) {
+    DebugTrace(" Adr: %ld", static_cast<long>(a));
+    const auto count = static_cast<uint16_t>(a < kPregapStart - piece ? piece : kPregapStart - a);
+    if (headers)
+      for (uint16_t k = 0; k < count; ++k) PutHeaderAddress(buffer + size_t{k} * kBlockBytes, a + k);
+    if (device.Write_1(static_cast<uint32_t>(a), count, true, kBlockBytes) != 0) return false;
+  }
+  return true;
+}
+
 void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address) {
   PutSyncAndMode(block, mode);
   block[18] = kForm2;

@@ -22,6 +22,10 @@ void PutHeaderAddress(uint8_t* block, int32_t address);
 // `piece` zero blocks, each with the sync pattern and mode of `first`
 // when that is a data track: the lead-in pieces before their addresses.
 void PrepareLeadInPieces(uint8_t* buffer, const TrackInfo& first, uint16_t piece);
+// The lead-in before -150: `leadIn` blocks in writes of `piece` blocks
+// (the last one the rest), each block with its header address when the
+// first track is data or `headersForAudio`; false at the first failed write.
+bool WriteLeadIn(ScsiDevice& device, const TrackInfo& first, uint32_t leadIn, uint16_t piece, bool headersForAudio);
 // A pregap block of a data first track at `address`.
 void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address);
 

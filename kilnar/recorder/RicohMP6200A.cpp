@@ -67,15 +67,8 @@ bool Dev_RicohMP6200A::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadI
   const TrackInfo& first = disc.TrackOrSpare(0);
   const bool data = first.format != kTrackAudio;
   const auto mode = static_cast<uint8_t>(first.format);
+  if (!host_blocks::WriteLeadIn(*this, first, leadIn, kPiece, false)) return false;
   uint8_t* buffer = GetTransferBuffer();
-  host_blocks::PrepareLeadInPieces(buffer, first, kPiece);
-  for (int32_t a = -kPregapBlocks - static_cast<int32_t>(leadIn); a < -kPregapBlocks; a += kPiece) {
-    DebugTrace(" Adr: %ld", static_cast<long>(a));
-    const auto count = static_cast<uint16_t>(a < -kPregapBlocks - kPiece ? kPiece : -kPregapBlocks - a);
-    if (data)
-      for (uint16_t k = 0; k < count; ++k) host_blocks::PutHeaderAddress(buffer + size_t{k} * kBlock, a + k);
-    if (Write_1(static_cast<uint32_t>(a), count, true, kBlock) != 0) return false;
-  }
   for (int32_t a = -kPregapBlocks; a < 0; ++a) {
     if (data) host_blocks::PutPregapBlock(buffer, mode, a);
     if (Write_1(static_cast<uint32_t>(a), 1, true, kBlock) != 0) return false;
