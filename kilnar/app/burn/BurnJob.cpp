@@ -19,6 +19,12 @@ constexpr size_t kNameLength = 28;
 
 BurnJob::BurnJob() = default;
 
+bool BurnJob::RefusedWhileBusy() {
+  if (!m_Busy) return false;
+  SetError(kErrorBusy);
+  return true;
+}
+
 BurnJob::~BurnJob() {
   m_Image.reset();
   m_Recorder = nullptr;
@@ -27,28 +33,19 @@ BurnJob::~BurnJob() {
 }
 
 bool BurnJob::SetSpeed(uint16_t factor) {
-  if (m_Busy) {
-    SetError(kErrorBusy);
-    return false;
-  }
+  if (RefusedWhileBusy()) return false;
   m_Speed = factor < 1 ? 1 : factor;
   return true;
 }
 
 bool BurnJob::SetSimulation(bool on) {
-  if (m_Busy) {
-    SetError(kErrorBusy);
-    return false;
-  }
+  if (RefusedWhileBusy()) return false;
   m_Simulation = on;
   return true;
 }
 
 bool BurnJob::SetMultisessionMode(uint16_t mode) {
-  if (m_Busy) {
-    SetError(kErrorBusy);
-    return false;
-  }
+  if (RefusedWhileBusy()) return false;
   if (mode > 2) {
     SetError(kErrorMultisessionMode);
     return false;
@@ -58,10 +55,7 @@ bool BurnJob::SetMultisessionMode(uint16_t mode) {
 }
 
 bool BurnJob::SetNameScheme(uint16_t scheme) {
-  if (m_Busy) {
-    SetError(kErrorBusy);
-    return false;
-  }
+  if (RefusedWhileBusy()) return false;
   if (scheme > 2) {
     SetError(kErrorNameScheme);
     return false;
@@ -170,10 +164,7 @@ uint16_t BurnJob::GetSessionCount() { return m_Recorder ? m_Recorder->GetSession
 bool BurnJob::IsDiscWritable() { return m_Recorder && m_Recorder->FirstWriteAdress(0, 1, 0, 0) != -1; }
 
 bool BurnJob::Eject() {
-  if (m_Busy) {
-    SetError(kErrorBusy);
-    return false;
-  }
+  if (RefusedWhileBusy()) return false;
   if (!m_Recorder) return false;
   if (m_Recorder->Eject() == 0) return true;
   SetErrorFromDevice();
@@ -181,10 +172,7 @@ bool BurnJob::Eject() {
 }
 
 bool BurnJob::LoadTray() {
-  if (m_Busy) {
-    SetError(kErrorBusy);
-    return false;
-  }
+  if (RefusedWhileBusy()) return false;
   if (!m_Recorder) return false;
   if (m_Recorder->Load() == 0) return true;
   SetErrorFromDevice();

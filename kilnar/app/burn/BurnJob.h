@@ -138,6 +138,8 @@ class BurnJob {
   // Tests readiness up to `tests` times, `waitMs` apart; false when the
   // drive never was, or a cancel came while waiting (checkCancel).
   bool WaitUntilReady(int tests, uint32_t waitMs, bool checkCancel);
+  // True, with kErrorBusy, while a run goes on.
+  bool RefusedWhileBusy();
   // Adds a file node for an existing source to the folder, with a CD name
   // of its own when `name` is not empty; a missing source is skipped with
   // a status line.

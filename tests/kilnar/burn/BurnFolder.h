@@ -75,6 +75,15 @@ inline std::vector<std::string> LinesStarting(const std::string& text, const std
   return lines;
 }
 
+// The local path of a "file ... file://PATH" line of twltool playlist
+// read, separators as on this system.
+inline std::string PathOfEntryLine(const std::string& line) {
+  const size_t url = line.find("file://");
+  std::string path = url == std::string::npos ? std::string() : line.substr(url + 7);
+  for (char& c : path) c = c == '\\' ? '/' : c;
+  return path;
+}
+
 inline std::string LastLine(const std::string& text) {
   const size_t end = text.find_last_not_of('\n');
   if (end == std::string::npos) return {};

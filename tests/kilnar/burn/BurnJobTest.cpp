@@ -53,6 +53,17 @@ struct JobOnEmulatedRecorder : BurnFolder {
   }
 };
 
+// The run fails with the code, leaves the job idle and sent nothing that
+// configures or writes.
+void ExpectRunEndsBeforeWriting(JobOnEmulatedRecorder& place, uint16_t code) {
+  EXPECT_FALSE(place.job.Run());
+  EXPECT_EQ(place.job.GetErrorCode(), code);
+  EXPECT_EQ(place.job.GetPhase(), BurnJob::kPhaseIdle);
+  EXPECT_FALSE(place.job.IsBusy());
+  EXPECT_EQ(place.CountLogged(kWrite12), 0);
+  EXPECT_EQ(place.CountLogged(kModeSelect10), 0);
+}
+
 TEST(BurnJobTest, SettingsOutsideTheirRangesAreRefusedAndKept) {
   BurnJob job;
   EXPECT_FALSE(job.SetMultisessionMode(3));
@@ -90,12 +101,7 @@ TEST(BurnJobTest, CancelWhileTheTreeIsBuiltEndsBeforeAnythingIsWritten) {
   place.job.SetProgressCallback([&place](int) {
     if (place.job.GetPhase() == BurnJob::kPhaseFileList) place.job.Cancel();
   });
-  EXPECT_FALSE(place.job.Run());
-  EXPECT_EQ(place.job.GetErrorCode(), BurnJob::kErrorCancelled);
-  EXPECT_EQ(place.job.GetPhase(), BurnJob::kPhaseIdle);
-  EXPECT_FALSE(place.job.IsBusy());
-  EXPECT_EQ(place.CountLogged(kWrite12), 0);
-  EXPECT_EQ(place.CountLogged(kModeSelect10), 0);
+  ExpectRunEndsBeforeWriting(place, BurnJob::kErrorCancelled);
 }
 
 // A source of 4 GiB cannot go into an image: its size works out as 0 and
@@ -106,12 +112,7 @@ TEST(BurnJobTest, ImageThatCannotBeMadeFailsBeforeAnythingIsSent) {
   const std::string huge = place.media + "/huge.mp3";
   ASSERT_EQ(truncate(place.AddMedia("huge.mp3", 1, 17).c_str(), 4294967296LL), 0);
   place.AddAlbum({huge});
-  EXPECT_FALSE(place.job.Run());
-  EXPECT_EQ(place.job.GetErrorCode(), BurnJob::kErrorMissing);
-  EXPECT_EQ(place.job.GetPhase(), BurnJob::kPhaseIdle);
-  EXPECT_FALSE(place.job.IsBusy());
-  EXPECT_EQ(place.CountLogged(kWrite12), 0);
-  EXPECT_EQ(place.CountLogged(kModeSelect10), 0);
+  ExpectRunEndsBeforeWriting(place, BurnJob::kErrorMissing);
 }
 
 // Each file of the CD playlist keeps the volume of the first entry that

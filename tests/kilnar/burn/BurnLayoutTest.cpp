@@ -47,13 +47,47 @@ TEST(BurnLayoutTest, EqualFileNamesAreNumberedAlikeOnTheCdAndInBothPlaylists) {
     ASSERT_EQ(files.size(), 2u) << entries;
     // Each entry names the file that lies under its name beside the copy.
     for (size_t i = 0; i < 2; ++i) {
-      std::string path = files[i].substr(files[i].find("file://") + 7);
-      for (char& c : path) c = c == '\\' ? '/' : c;
-      EXPECT_TRUE(place.Same(path, i == 0 ? first : second)) << copy << ": " << files[i];
+      EXPECT_TRUE(place.Same(PathOfEntryLine(files[i]), i == 0 ? first : second)) << copy << ": " << files[i];
     }
   }
   // The CD playlist and the album's copy were written elsewhere.
   EXPECT_EQ(ProgramFolderPlaylists(), "");
+}
+
+// On a disc with data an unmerged session holds only its own album, in
+// the second session; merging (which reads the last session) is refused
+// without writing.
+TEST(BurnLayoutTest, SecondSessionUnmergedHoldsOnlyItsOwnAlbum) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("rock.mp3", 2200000, 21)});
+  std::string output, error;
+  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 -n Rock", output, error), 0) << output << error;
+  place.WritePlaylist({place.AddMedia("jazz.mp3", 2200000, 22)});
+
+  twltest::RunCommand("rm -f " + Quoted(place.log));
+  EXPECT_NE(place.Burn("--simulation 0 --installer 0 --autorun 0 --multisession 1 -n Jazz", output, error), 0);
+  EXPECT_NE(output.find("status Could not read last session from CD!\n"), std::string::npos) << output;
+  EXPECT_EQ(LastLine(output), "burn failed 10102");
+  EXPECT_EQ(place.CountLogged(kWrite12), 0);
+
+  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 --multisession 0 -n Jazz", output, error), 0)
+      << output << error;
+  const std::string layout = twltest::ReadFile(place.disc + ".layout");
+  const size_t track = layout.find("track 2 session 2 start ");
+  ASSERT_NE(track, std::string::npos) << layout;
+  const std::string start = std::to_string(std::stoul(layout.substr(track + 24)));
+  // The second session read from its own volume descriptors.
+  const std::string session = "-load sbsector " + start + " -indev " + Quoted(place.disc);
+  std::string second;
+  twltest::RunCommand("xorriso " + session + " -find / -type f 2>/dev/null", &second);
+  EXPECT_NE(second.find("'/Jazz/jazz.mp3'"), std::string::npos) << second;
+  EXPECT_EQ(second.find("Rock"), std::string::npos) << second;
+  ASSERT_EQ(twltest::RunCommand("osirrox " + session + " -extract /CDPLAYLIST.P4U " +
+                                Quoted(place.folder + "/second.p4u") + " >/dev/null 2>&1"),
+            0);
+  const auto entries = LinesStarting(place.ReadPlaylist(place.folder + "/second.p4u"), "file ");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_NE(entries[0].find("Jazz"), std::string::npos) << entries[0];
 }
 
 }  // namespace

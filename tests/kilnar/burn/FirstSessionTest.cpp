@@ -50,9 +50,7 @@ TEST(FirstSessionTest, PlaylistBurnsAsOneClosedSessionThatReadersRead) {
     const auto files = LinesStarting(entries, "file 100 ");
     ASSERT_EQ(files.size(), 2u);
     for (const auto& [line, name] : {std::pair{files[0], "01 Intro.mp3"}, std::pair{files[1], "Mueller Lied.mp3"}}) {
-      std::string path = line.substr(line.find("file://") + 7);
-      for (char& c : path) c = c == '\\' ? '/' : c;
-      EXPECT_TRUE(place.Same(path, place.extracted + "/Rock/" + name)) << path;
+      EXPECT_TRUE(place.Same(PathOfEntryLine(line), place.extracted + "/Rock/" + name)) << line;
     }
   }
 
