@@ -47,4 +47,23 @@ TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
   EXPECT_EQ(app.GetBurnJob()->GetHostAdapter(), 0);
 }
 
+// A disc that never becomes ready: the job's check gives up after its
+// waits with the sense key's code and notes it in the diagnostic log
+// beside the program.
+TEST(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
+  const std::string folder = twltest::MakeTempDir("recorder");
+  setenv("TWL_CLOCK", "fast", 1);
+  setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
+  setenv("TWL_RECORDER_FAULTS", "nomedium", 1);
+  CBurnerApp app;
+  app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\"");
+  BurnJob& job = *app.GetBurnJob();
+  ASSERT_TRUE(job.SelectNextRecorder());
+  const std::string log = CBurnerApp::GetProgramFolder() + "KilnarLog.txt";
+  const size_t before = twltest::ReadFile(log).size();
+  EXPECT_EQ(job.CheckDisc(), -1);
+  EXPECT_EQ(job.GetErrorCode(), 10002);
+  EXPECT_NE(twltest::ReadFile(log).find("not ready\n", before), std::string::npos);
+}
+
 }  // namespace
