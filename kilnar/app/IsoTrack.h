@@ -168,6 +168,8 @@ class IsoTrack : public Track {
   void FillPrimaryDescriptor(uint8_t* sector) const;
   void FillJolietDescriptor(uint8_t* sector) const;
   std::string FailureText() const;
+  // The fields both descriptors keep at the same places (Joliet: UCS-2).
+  void ReadDescriptorTexts(std::span<const uint8_t> sector, bool wide);
 
   VolumeTexts m_Texts;
   VolumeDates m_Dates;

@@ -68,47 +68,42 @@ bool IsDescriptor(std::span<const uint8_t> sector, uint8_t type) {
 
 }  // namespace
 
-bool IsoTrack::ReadPrimaryDescriptor(std::span<const uint8_t> sector) {
-  if (!IsDescriptor(sector, kPrimaryType)) return false;
-  m_Texts.system = TextAt(sector, 8, 32);
-  m_Texts.label = TextAt(sector, 40, 32);
-  m_VolumeSpaceSize = LittleEndianAt(sector, 80, 4);
-  SetLogicalBlockSize(static_cast<uint16_t>(LittleEndianAt(sector, 128, 2)));
-  m_PathTableSize = LittleEndianAt(sector, 132, 4);
-  m_PathTableSector = LittleEndianAt(sector, 140, 4);
-  m_Texts.volumeSet = TextAt(sector, 190, 128);
-  m_Texts.publisher = TextAt(sector, 318, 128);
-  m_Texts.preparer = TextAt(sector, 446, 128);
-  m_Texts.application = TextAt(sector, 574, 128);
-  m_Texts.copyrightFile = TextAt(sector, 702, 37);
-  m_Texts.abstractFile = TextAt(sector, 739, 37);
-  m_Texts.bibliographicFile = TextAt(sector, 776, 37);
+// The texts and dates both descriptors hold at the same places; a Joliet
+// field holds half as many characters as bytes.
+void IsoTrack::ReadDescriptorTexts(std::span<const uint8_t> sector, bool wide) {
+  const auto text = [&](size_t at, size_t bytes) {
+    return wide ? WideTextAt(sector, at, bytes / 2) : TextAt(sector, at, bytes);
+  };
+  m_Texts.system = text(8, 32);
+  m_Texts.label = text(40, 32);
+  m_Texts.volumeSet = text(190, 128);
+  m_Texts.publisher = text(318, 128);
+  m_Texts.preparer = text(446, 128);
+  m_Texts.application = text(574, 128);
+  m_Texts.copyrightFile = text(702, 37);
+  m_Texts.abstractFile = text(739, 37);
+  m_Texts.bibliographicFile = text(776, 37);
+  m_Texts.applicationUse = text(883, 512);
   m_Dates.creation = DateAt(sector, 813);
   m_Dates.modification = DateAt(sector, 830);
   m_Dates.expiration = DateAt(sector, 847);
   m_Dates.effective = DateAt(sector, 864);
-  m_Texts.applicationUse = TextAt(sector, 883, 512);
+  m_VolumeSpaceSize = LittleEndianAt(sector, 80, 4);
+}
+
+bool IsoTrack::ReadPrimaryDescriptor(std::span<const uint8_t> sector) {
+  if (!IsDescriptor(sector, kPrimaryType)) return false;
+  ReadDescriptorTexts(sector, false);
+  SetLogicalBlockSize(static_cast<uint16_t>(LittleEndianAt(sector, 128, 2)));
+  m_PathTableSize = LittleEndianAt(sector, 132, 4);
+  m_PathTableSector = LittleEndianAt(sector, 140, 4);
   return true;
 }
 
 bool IsoTrack::ReadJolietDescriptor(std::span<const uint8_t> sector) {
   if (!IsDescriptor(sector, kSupplementaryType)) return false;
-  m_Texts.system = WideTextAt(sector, 8, 16);
-  m_Texts.label = WideTextAt(sector, 40, 16);
-  m_VolumeSpaceSize = LittleEndianAt(sector, 80, 4);
+  ReadDescriptorTexts(sector, true);
   m_JolietPathTableSize = LittleEndianAt(sector, 132, 4);
   m_JolietPathTableSector = LittleEndianAt(sector, 140, 4);
-  m_Texts.volumeSet = WideTextAt(sector, 190, 64);
-  m_Texts.publisher = WideTextAt(sector, 318, 64);
-  m_Texts.preparer = WideTextAt(sector, 446, 64);
-  m_Texts.application = WideTextAt(sector, 574, 64);
-  m_Texts.copyrightFile = WideTextAt(sector, 702, 18);
-  m_Texts.abstractFile = WideTextAt(sector, 739, 18);
-  m_Texts.bibliographicFile = WideTextAt(sector, 776, 18);
-  m_Dates.creation = DateAt(sector, 813);
-  m_Dates.modification = DateAt(sector, 830);
-  m_Dates.expiration = DateAt(sector, 847);
-  m_Dates.effective = DateAt(sector, 864);
-  m_Texts.applicationUse = WideTextAt(sector, 883, 256);
   return true;
 }
