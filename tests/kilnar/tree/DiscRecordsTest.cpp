@@ -13,10 +13,12 @@
 namespace {
 
 std::vector<uint8_t> PathRecordOf(uint8_t length, uint8_t attributeLength, uint32_t extent, const std::string& id) {
-  std::vector<uint8_t> record = {length, attributeLength, static_cast<uint8_t>(extent), static_cast<uint8_t>(extent >> 8),
-                                 static_cast<uint8_t>(extent >> 16), static_cast<uint8_t>(extent >> 24), 1, 0};
-  record.insert(record.end(), id.begin(), id.end());
-  if (record.size() % 2) record.push_back(0);
+  std::vector<uint8_t> record(8 + id.size() + id.size() % 2, 0);
+  record[0] = length;
+  record[1] = attributeLength;
+  for (int i = 0; i < 4; ++i) record[2 + i] = static_cast<uint8_t>(extent >> (8 * i));
+  record[6] = 1;
+  std::copy(id.begin(), id.end(), record.begin() + 8);
   return record;
 }
 
