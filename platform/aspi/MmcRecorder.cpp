@@ -138,7 +138,9 @@ void MmcRecorder::Configure(const RecorderSwitches& switches) {
     m_Disc.Load(switches.discPath, switches.rewritable, switches.leadOutStart, problem);
     if (!problem.empty()) problems += problem + "; ";
   }
-  if (!problems.empty()) std::fprintf(stderr, "emulated recorder: %s\n", problems.c_str());
+  if (!problems.empty())
+    std::fprintf(stderr, "%s: %s\n", switches.kind == RecorderKind::Emulated ? "emulated recorder" : "recorders",
+                 problems.c_str());
 }
 
 bool MmcRecorder::SubChannelOf(int64_t lba, uint8_t* q) const {
