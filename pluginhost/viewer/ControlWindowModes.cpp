@@ -386,7 +386,7 @@ void CControlWindowSystem::CloseViewerWindow() {
       CriticalSectionLock queue(m_QueueLock);
       m_PendingWindow = nullptr;
     }
-    if (!provider->CloseWindow()) LogThreadError(kCloseErrorCategory, nullptr);
+    if (!m_Controller.CloseWindow()) LogThreadError(kCloseErrorCategory, nullptr);
   }
   ForgetWindow();
 }

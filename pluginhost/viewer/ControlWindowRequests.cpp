@@ -144,6 +144,8 @@ void CControlWindowSystem::ProcessRequestsOf(int slot) {
   }
 }
 
+// A record whose completion is queued belongs to that completion, which
+// frees it; the others are freed here.
 void CControlWindowSystem::FreeQueuedRequests() {
   std::vector<ViewerRequest*> requests;
   std::vector<ViewerWindowRecord*> records;
@@ -153,8 +155,30 @@ void CControlWindowSystem::FreeQueuedRequests() {
     records.swap(m_WindowRecords);
     m_PendingWindow = nullptr;
   }
+  for (ViewerRequest* request : requests) std::erase(records, request->window);
   for (ViewerRequest* request : requests) delete request;
   for (ViewerWindowRecord* record : records) delete record;
+}
+
+void CControlWindowSystem::OnProviderRequestDone(bool success, void* record, const void* provider) {
+  ViewerWindowRecord* window = nullptr;
+  if (!m_Controller.OnRequestDone(success, record, &window)) return;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    // A completion of another provider is not the user's news; its record
+    // stays listed until it is dropped or the system exits.
+    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) return;
+  }
+  auto* done = new ViewerRequest;
+  done->code = window->kind == 0 ? VIEWER_REQUEST_CREATE_DONE : VIEWER_REQUEST_RESIZE_DONE;
+  done->status = success ? VIEWER_REQUEST_OK : VIEWER_REQUEST_FAILED;
+  if (!success) done->savedError = CopyThreadError();
+  done->id = window->id;
+  done->generation = window->generation;
+  done->caller = window->caller;
+  done->window = window;
+  done->counted = 1;
+  PostRequest(done, true);
 }
 
 void CControlWindowSystem::HandleRequest(ViewerRequest& request) {
@@ -245,7 +269,7 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
           m_PendingWindow = record;
           m_WindowRecords.push_back(record);
         }
-        if (provider->CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
+        if (m_Controller.CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
         CriticalSectionLock queue(m_QueueLock);
         m_PendingWindow = nullptr;
         m_WindowRecords.pop_back();
@@ -312,7 +336,7 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
         CriticalSectionLock queue(m_QueueLock);
         m_PendingWindow = nullptr;
       }
-      if (provider) provider->CloseWindow();
+      if (provider) m_Controller.CloseWindow();
     }
     ForgetWindow();
   }

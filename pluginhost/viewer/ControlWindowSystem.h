@@ -67,6 +67,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void Init(CPlugInManager* plugIns);
   void InitProvidersOf(CPlugIn& plugIn);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
+  // Takes ownership; listed after the plug-ins' providers found so far.
+  void AddProvider(CControlWindowProvider* provider);
   void Exit();
   // -1: no provider. Neither unprepares the old one nor prepares the new.
   void SelectProvider(INT index);
@@ -182,6 +184,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool PostCreateRequest(INT contentHeight, DWORD flags, int32_t* id, const void* caller);
   bool PostCloseRequest(const void* caller);
   void ProcessRequests();
+  // The provider reports a create or resize done (any thread); `record`
+  // is what it was handed, `provider` its handle.
+  void OnProviderRequestDone(bool success, void* record, const void* provider);
   // Works at once every queued request of the slot's user.
   void ProcessRequestsOf(int slot);
   // The user whose handle this is, and its slot (-1 none).
