@@ -55,6 +55,17 @@ bool CControlWindowController::OnRequestDone(bool /*success*/, void* record, Vie
   return forSystem;
 }
 
+bool CControlWindowController::BeginDraw(void** target) {
+  if (!m_Provider || !m_Provider->BeginDraw(target)) return false;
+  m_Target = *target;
+  return true;
+}
+
+void CControlWindowController::EndDraw(const RECT* area) {
+  m_Target = nullptr;
+  if (m_Provider) m_Provider->EndDraw(area);
+}
+
 void CControlWindowController::FreeRecords() {
   std::vector<ViewerBarRecord*> records;
   {

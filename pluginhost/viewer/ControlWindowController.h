@@ -55,6 +55,9 @@ class CControlWindowController {
   // A completion: true with the window record when it goes on to the
   // system. A record that is not one this bar handed out is ignored.
   bool OnRequestDone(bool success, void* record, ViewerWindowRecord** window);
+  // The provider's drawing target, held between the two.
+  bool BeginDraw(void** target);
+  void EndDraw(const RECT* area);
   // Forgets every record still out at the provider (the system exits).
   void FreeRecords();
 
@@ -64,6 +67,7 @@ class CControlWindowController {
   CControlWindowProvider* m_Provider = nullptr;
   int m_Kind = -1;
   bool m_Armed = false;
+  void* m_Target = nullptr;
   CriticalSection m_WindowLock;
   std::vector<ViewerBarRecord*> m_Records;  // owned; out at the provider
 };

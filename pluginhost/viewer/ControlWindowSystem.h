@@ -193,6 +193,18 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   CControlWindowUser* FindUser(const void* handle, int* slot);
   int FindUserSlot(const void* handle);
 
+  // --- Drawing and window-handle access (the caller's thread)
+  // Granted only to the current user while its window is shown and no
+  // window operation is out; a granted access holds the display lock and
+  // the state lock until it ends. Ending it with a null or other handle
+  // still ends this thread's access, and logs the misuse.
+  bool BeginDraw(void** target, const void* caller);
+  void EndDraw(const RECT* area, const void* caller);
+  // Only for a window made with handle access (create flag bit 0).
+  bool GetWindowHandle(uintptr_t argument, const void* caller);
+  void ReleaseWindowHandle(const void* caller);
+  int GetAccessCount();
+
   // Tests start near the end of the generation counter.
   void SetGenerationForTesting(int generation);
 
@@ -222,6 +234,12 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted);
   void FreeQueuedRequests();
   int GetCurrentKind();
+  // The display lock, then the state lock; released in reverse.
+  void EnterAccessLocks();
+  void LeaveAccessLocks();
+  bool MayAccessWindow(const void* caller, bool checkBusy);
+  bool IsAccessOwner(const void* caller);
+  void LogAccessMisuse();
   // No window any more: not shown, no background, no heights.
   void ForgetWindow();
   // Display lock, then the state lock: the background follows the window.
@@ -249,6 +267,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool m_PlayerOverride = true;
   int m_TakenOverMode = -1;
   int m_BusyCount = 0;
+  int m_OpenDraws = 0;
+  int m_OpenHandleAccesses = 0;
   int m_Generation = 1;
   CFullScreen* m_FullScreen;
   CMessageWindow m_MessageWindow;
