@@ -20,6 +20,8 @@ namespace {
 constexpr DWORD kTakeOverFlag = 0x2;
 constexpr DWORD kHandleAccessFlag = 0x1;
 constexpr DWORD kEventCreateDone = 1;
+constexpr DWORD kEventResizeDone = 2;
+constexpr DWORD kEventRecreated = 5;
 
 void FailAccessDenied() { SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, nullptr); }
 
@@ -184,7 +186,9 @@ void CControlWindowSystem::OnProviderRequestDone(bool success, void* record, con
 void CControlWindowSystem::HandleRequest(ViewerRequest& request) {
   switch (request.code) {
     case VIEWER_REQUEST_CREATE: HandleCreate(request); break;
-    case VIEWER_REQUEST_CREATE_DONE: HandleCreateDone(request); break;
+    case VIEWER_REQUEST_CREATE_DONE:
+    case VIEWER_REQUEST_RESIZE_DONE: HandleWindowDone(request); break;
+    case VIEWER_REQUEST_RESIZE: HandleResize(request); break;
     case VIEWER_REQUEST_CLOSE: HandleClose(request); break;
     default: break;  // freed unhandled
   }
@@ -287,7 +291,9 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
   PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0);
 }
 
-void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
+// A create (100) or resize (101) the provider reported done, or that failed
+// on the way to it.
+void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   CheckStale(request);
   ViewerWindowRecord* record = request.window;
   {
@@ -296,25 +302,37 @@ void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
     if (m_PendingWindow == record) m_PendingWindow = nullptr;
   }
   if (!record || record->dropped) return;
+  const bool create = request.code == VIEWER_REQUEST_CREATE_DONE;
   const bool success = request.status == VIEWER_REQUEST_OK;
   {
     CriticalSectionLock lock(m_StateLock);
     m_BusyCount -= request.counted;
     if (success) {
+      m_RequestedHeight = record->requestedHeight;
       m_WindowHeight = record->windowHeight;
       m_NonContentHeight = record->nonContentHeight;
       m_ContentHeight = record->windowHeight - record->nonContentHeight;
-      m_HandleAccess = (record->flags & kHandleAccessFlag) != 0;
-      m_Shown = true;
+      if (create) {
+        m_HandleAccess = (record->flags & kHandleAccessFlag) != 0;
+        m_Shown = true;
+      }
     }
   }
   // A window without background still shows; users then paint their own.
   if (success && CreateBackgroundSurface()) PaintBackgroundSurface();
+  if (success && !create && record->recreation) NotifyProviderLayout();
   if (!success) ReportRequestError(request);
   CControlWindowUser* user = FindUser(request.caller, nullptr);
   if (!user) return;
-  if (!record->silent) user->OnViewerEvent(kEventCreateDone, success ? 1 : 0, static_cast<uintptr_t>(request.id));
-  if (success) GetControlWindowHost().PostNewGeneration();
+  ThreadErrorState* saved = success ? nullptr : CopyThreadError();
+  const auto tell = [&](DWORD event, uintptr_t data) {
+    if (saved) SetThreadError(saved->type, saved->code, saved->text);
+    user->OnViewerEvent(event, success ? 1 : 0, data);
+  };
+  if (record->recreation) tell(kEventRecreated, 0);
+  if (!record->silent) tell(create ? kEventCreateDone : kEventResizeDone, static_cast<uintptr_t>(request.id));
+  if (saved) FreeThreadErrorCopy(saved);
+  if (success && create) GetControlWindowHost().PostNewGeneration();
 }
 
 void CControlWindowSystem::HandleClose(ViewerRequest& request) {

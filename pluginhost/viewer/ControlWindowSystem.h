@@ -183,6 +183,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // False with MiscError AccessDenied for a caller that is no enabled user.
   bool PostCreateRequest(INT contentHeight, DWORD flags, int32_t* id, const void* caller);
   bool PostCloseRequest(const void* caller);
+  bool PostResizeRequest(INT contentHeight, int32_t* id, const void* caller);
   void ProcessRequests();
   // The provider reports a create or resize done (any thread); `record`
   // is what it was handed, `provider` its handle.
@@ -226,7 +227,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool PostRequest(ViewerRequest* request, bool internal);
   void HandleRequest(ViewerRequest& request);
   void HandleCreate(ViewerRequest& request);
-  void HandleCreateDone(ViewerRequest& request);
+  void HandleWindowDone(ViewerRequest& request);
+  void HandleResize(ViewerRequest& request);
   void HandleClose(ViewerRequest& request);
   // A request of an older generation is refused before anything else.
   void CheckStale(ViewerRequest& request);
@@ -259,6 +261,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   INT m_WindowHeight = 0;
   INT m_ContentHeight = 0;
   INT m_NonContentHeight = 0;
+  INT m_RequestedHeight = 0;
   IDirectDrawSurface2* m_Background = nullptr;  // owned
   bool m_NeedsPaint = true;
   int m_PlayerDisplayMode = 0;

@@ -280,3 +280,40 @@ TEST_F(ViewerRequestQueueWithProvider, ACompletionArrivingAfterAModeChangeIsRefu
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerRequestQueue, AResizeWithoutProviderFailsWithItsOwnText) {
+  int32_t id = 0;
+  ASSERT_TRUE(system_.PostResizeRequest(80, &id, &visualizer_));
+  system_.ProcessRequests();
+  EXPECT_EQ(Take(), Lines{"event 2 2 0 " + std::to_string(id) + " | " + std::to_string(THREAD_ERROR_GENERAL) +
+                          " 0 Unable to resize viewer window - no viewer window provider."});
+}
+
+TEST_F(ViewerRequestQueueWithProvider, OnlyTheCurrentUserResizesAndTheWindowTakesTheNewHeight) {
+  int32_t id = 0;
+  ASSERT_TRUE(system_.PostCreateRequest(100, 0, &id, &visualizer_));
+  system_.ProcessRequests();
+  system_.OnProviderRequestDone(true, provider_->records.back(), provider_->GetHandle());
+  system_.ProcessRequests();
+  Take();
+
+  ASSERT_TRUE(system_.PostResizeRequest(150, &id, &player_));
+  system_.ProcessRequests();
+  EXPECT_EQ(Take(), Lines{"event 1 2 0 " + std::to_string(id) + " | " + MiscErrorLine(MISC_ERROR_ACCESS_DENIED)})
+      << "a player may not resize the visualizer's window, takeover or not";
+
+  ASSERT_TRUE(system_.PostResizeRequest(150, &id, &visualizer_));
+  system_.ProcessRequests();
+  EXPECT_EQ(provider_->calls.back(), "resize 150");
+  EXPECT_TRUE(system_.IsWindowShown()) << "the window stays up while it is resized";
+  EXPECT_EQ(system_.GetBusyCount(), 1);
+  system_.OnProviderRequestDone(true, provider_->records.back(), provider_->GetHandle());
+  system_.ProcessRequests();
+  EXPECT_EQ(Take(), Lines{"event 2 2 1 " + std::to_string(id)});
+  EXPECT_EQ(system_.GetViewerExtent(true), 150);
+  EXPECT_EQ(system_.GetBusyCount(), 0);
+}
+
+}  // namespace
