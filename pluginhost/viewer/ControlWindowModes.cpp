@@ -386,7 +386,7 @@ void CControlWindowSystem::CloseViewerWindow() {
       CriticalSectionLock queue(m_QueueLock);
       m_PendingWindow = nullptr;
     }
-    if (!provider->CloseWindow()) LogThreadError(kCloseErrorCategory, nullptr);
+    if (!m_Controller.CloseWindow()) LogThreadError(kCloseErrorCategory, nullptr);
   }
   ForgetWindow();
 }
@@ -395,5 +395,5 @@ void CControlWindowSystem::ForgetWindow() {
   CriticalSectionLock lock(m_StateLock);
   m_Shown = false;
   ReleaseBackgroundSurface();
-  m_WindowHeight = m_ContentHeight = m_NonContentHeight = 0;
+  m_WindowHeight = m_ContentHeight = m_NonContentHeight = m_RequestedHeight = 0;
 }

@@ -20,6 +20,8 @@ namespace {
 constexpr DWORD kTakeOverFlag = 0x2;
 constexpr DWORD kHandleAccessFlag = 0x1;
 constexpr DWORD kEventCreateDone = 1;
+constexpr DWORD kEventResizeDone = 2;
+constexpr DWORD kEventRecreated = 5;
 
 void FailAccessDenied() { SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, nullptr); }
 
@@ -144,6 +146,8 @@ void CControlWindowSystem::ProcessRequestsOf(int slot) {
   }
 }
 
+// A record whose completion is queued belongs to that completion, which
+// frees it; the others are freed here.
 void CControlWindowSystem::FreeQueuedRequests() {
   std::vector<ViewerRequest*> requests;
   std::vector<ViewerWindowRecord*> records;
@@ -153,14 +157,38 @@ void CControlWindowSystem::FreeQueuedRequests() {
     records.swap(m_WindowRecords);
     m_PendingWindow = nullptr;
   }
+  for (ViewerRequest* request : requests) std::erase(records, request->window);
   for (ViewerRequest* request : requests) delete request;
   for (ViewerWindowRecord* record : records) delete record;
+}
+
+void CControlWindowSystem::OnProviderRequestDone(bool success, void* record, const void* provider) {
+  ViewerWindowRecord* window = nullptr;
+  if (!m_Controller.OnRequestDone(success, record, &window)) return;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    // A completion of another provider is not the user's news; its record
+    // stays listed until it is dropped or the system exits.
+    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) return;
+  }
+  auto* done = new ViewerRequest;
+  done->code = window->kind == 0 ? VIEWER_REQUEST_CREATE_DONE : VIEWER_REQUEST_RESIZE_DONE;
+  done->status = success ? VIEWER_REQUEST_OK : VIEWER_REQUEST_FAILED;
+  if (!success) done->savedError = CopyThreadError();
+  done->id = window->id;
+  done->generation = window->generation;
+  done->caller = window->caller;
+  done->window = window;
+  done->counted = 1;
+  PostRequest(done, true);
 }
 
 void CControlWindowSystem::HandleRequest(ViewerRequest& request) {
   switch (request.code) {
     case VIEWER_REQUEST_CREATE: HandleCreate(request); break;
-    case VIEWER_REQUEST_CREATE_DONE: HandleCreateDone(request); break;
+    case VIEWER_REQUEST_CREATE_DONE:
+    case VIEWER_REQUEST_RESIZE_DONE: HandleWindowDone(request); break;
+    case VIEWER_REQUEST_RESIZE: HandleResize(request); break;
     case VIEWER_REQUEST_CLOSE: HandleClose(request); break;
     default: break;  // freed unhandled
   }
@@ -245,7 +273,7 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
           m_PendingWindow = record;
           m_WindowRecords.push_back(record);
         }
-        if (provider->CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
+        if (m_Controller.CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
         CriticalSectionLock queue(m_QueueLock);
         m_PendingWindow = nullptr;
         m_WindowRecords.pop_back();
@@ -263,7 +291,9 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
   PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0);
 }
 
-void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
+// A create (100) or resize (101) the provider reported done, or that failed
+// on the way to it.
+void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   CheckStale(request);
   ViewerWindowRecord* record = request.window;
   {
@@ -272,25 +302,37 @@ void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
     if (m_PendingWindow == record) m_PendingWindow = nullptr;
   }
   if (!record || record->dropped) return;
+  const bool create = request.code == VIEWER_REQUEST_CREATE_DONE;
   const bool success = request.status == VIEWER_REQUEST_OK;
   {
     CriticalSectionLock lock(m_StateLock);
     m_BusyCount -= request.counted;
     if (success) {
+      m_RequestedHeight = record->requestedHeight;
       m_WindowHeight = record->windowHeight;
       m_NonContentHeight = record->nonContentHeight;
       m_ContentHeight = record->windowHeight - record->nonContentHeight;
-      m_HandleAccess = (record->flags & kHandleAccessFlag) != 0;
-      m_Shown = true;
+      if (create) {
+        m_HandleAccess = (record->flags & kHandleAccessFlag) != 0;
+        m_Shown = true;
+      }
     }
   }
   // A window without background still shows; users then paint their own.
   if (success && CreateBackgroundSurface()) PaintBackgroundSurface();
+  if (success && !create && record->recreation) NotifyProviderLayout();
   if (!success) ReportRequestError(request);
   CControlWindowUser* user = FindUser(request.caller, nullptr);
   if (!user) return;
-  if (!record->silent) user->OnViewerEvent(kEventCreateDone, success ? 1 : 0, static_cast<uintptr_t>(request.id));
-  if (success) GetControlWindowHost().PostNewGeneration();
+  ThreadErrorState* saved = success ? nullptr : CopyThreadError();
+  const auto tell = [&](DWORD event, uintptr_t data) {
+    if (saved) SetThreadError(saved->type, saved->code, saved->text);
+    user->OnViewerEvent(event, success ? 1 : 0, data);
+  };
+  if (record->recreation) tell(kEventRecreated, 0);
+  if (!record->silent) tell(create ? kEventCreateDone : kEventResizeDone, static_cast<uintptr_t>(request.id));
+  if (saved) FreeThreadErrorCopy(saved);
+  if (success && create) GetControlWindowHost().PostNewGeneration();
 }
 
 void CControlWindowSystem::HandleClose(ViewerRequest& request) {
@@ -312,7 +354,7 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
         CriticalSectionLock queue(m_QueueLock);
         m_PendingWindow = nullptr;
       }
-      if (provider) provider->CloseWindow();
+      if (provider) m_Controller.CloseWindow();
     }
     ForgetWindow();
   }
