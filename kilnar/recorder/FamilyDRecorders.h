@@ -46,6 +46,8 @@ class FamilyDRecorder : public ScsiDevice {
   int16_t ApplySpeedCode(int16_t speedCode);
   // The READ CD form with byte 9 given.
   int16_t ReadCdBlocks(uint32_t address, uint16_t count, uint8_t byte9);
+  // BLANK of track 1, waited for.
+  bool BlankFirstTrack();
 
   int16_t m_Speed;
 };
@@ -145,6 +147,12 @@ class Dev_Yamaha400 : public FamilyDRecorder {
   // configuration was a test write (or `closeInTestWrite`).
   int16_t CloseSession(const WriteConfig& config, bool closeInTestWrite);
 
+  // Page 05h for a track over the drive's answer: write type, and track
+  // mode, data block type, session format and block length by the track
+  // (`otherBlockLength` for a data mode without its own).
+  void PutTrackPage(uint8_t* list, const WriteConfig& current, uint8_t audioFlag, uint16_t mode, uint16_t track,
+                    uint32_t otherBlockLength);
+
   static uint8_t s_TestWriteFlag;
 };
 
@@ -167,7 +175,7 @@ class Dev_Yamaha4260 : public Dev_Yamaha400 {
   bool ReservedFlagD() override { return false; }
   bool BlankDisc() override;
   bool BlankSession() override;
-  bool BlankTrack() override;
+  bool BlankTrack() override { return BlankFirstTrack(); }
 };
 
 class Dev_Yamaha4416 : public Dev_Yamaha4260 {
@@ -179,4 +187,39 @@ class Dev_Yamaha4416 : public Dev_Yamaha4260 {
   // Waits for the drive to finish the disc by itself: the disc status
   // polled every 5 seconds, at most the longest drive wait.
   bool EndDAO(const DiscInfo& disc) override;
+};
+
+// The Ricoh MP6200 of the Yamaha line: its own page 05h settings, READ
+// CD-DA, the free blocks from READ CAPACITY, and a disc at once through
+// the vendor track table (EDh) with the lead-in, first pregap and
+// lead-out written by the host.
+class Dev_RicohMP6200 : public Dev_Yamaha400 {
+ public:
+  explicit Dev_RicohMP6200(ScsiMan* manager) : Dev_Yamaha400(manager) {}
+
+  const char* GetClassName() const override { return "Dev_RicohMP6200"; }
+  const uint32_t* GetSpeeds() override;
+  int16_t ReadCDDA(uint32_t address, uint16_t count, bool subchannel = false) override;
+  uint32_t GetFreeBlocks() override;
+  bool CanLoad() override { return true; }
+  bool ReservedFlagC() override { return false; }
+  bool CanBlank() override { return true; }
+  bool ReservedFlagD() override { return CanBlank(); }
+  bool BlankDisc() override;
+  bool BlankSession() override;
+  bool BlankTrack() override { return BlankFirstTrack(); }
+  int16_t GetConfig(int ignored, WriteConfig& config) override;
+  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
+                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
+  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
+  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
+  bool EndDAO(const DiscInfo& disc) override;
+
+  uint32_t GetLeadOutLength() const { return m_LeadOutLength; }
+
+ private:
+  bool SendTrackTable(const DiscInfo& disc);
+
+  uint32_t m_LeadOutLength = 0;
 };

@@ -117,3 +117,9 @@ bool FamilyDRecorder::WriteRawBlocks() {
   for (int32_t at = next - 148; at <= next - 146; ++at) Write_1(static_cast<uint32_t>(at), 1, true, 2352);
   return true;
 }
+
+bool FamilyDRecorder::BlankFirstTrack() {
+  uint8_t cdb[12] = {0xA1, 0x02};
+  SetBigEndian32(cdb + 2, 1);
+  return ExecCommand(12, cdb, 0, kNoData) == 0;
+}

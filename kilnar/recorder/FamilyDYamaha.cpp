@@ -133,22 +133,17 @@ int32_t Dev_Yamaha400::FirstWriteAdress(int, int, int, int) {
   return static_cast<int32_t>(GetBigEndian32(GetTransferBuffer() + 12));
 }
 
-int16_t Dev_Yamaha400::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t, uint32_t, uint32_t,
-                                  uint32_t, uint8_t) {
-  WriteConfig current;
-  if (const int16_t status = GetConfig(0, current); status != 0) return status;
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, kPage);
-  list[3] = 0x08;
+void Dev_Yamaha400::PutTrackPage(uint8_t* list, const WriteConfig& current, uint8_t audioFlag, uint16_t mode,
+                                 uint16_t track, uint32_t otherBlockLength) {
   uint8_t* page = list + kPage;
   page[0] = 0x05;
   page[2] = static_cast<uint8_t>(0x01 | (current.testWrite ? 0x10 : 0));
-  page[5] = page[6] = 0;
   // Track mode, data block type and session format; where a case names
   // none, the drive's own stays.
-  uint32_t blockLength = kBlock;
+  uint32_t blockLength = otherBlockLength;
   const bool firstTrack = track == 1;
   if (audioFlag == 4) {
+    blockLength = kBlock;
     page[3] = page[4] = 0x00;
     if (firstTrack) page[8] = 0x00;
   } else if (mode == 1) {
@@ -168,6 +163,17 @@ int16_t Dev_Yamaha400::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t tra
     if (firstTrack) page[8] = 0x20;
   }
   SetBigEndian24(list + 9, blockLength);
+}
+
+int16_t Dev_Yamaha400::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t, uint32_t, uint32_t,
+                                  uint32_t, uint8_t) {
+  WriteConfig current;
+  if (const int16_t status = GetConfig(0, current); status != 0) return status;
+  uint8_t* list = GetTransferBuffer();
+  std::memset(list, 0, kPage);
+  list[3] = 0x08;
+  list[kPage + 5] = list[kPage + 6] = 0;
+  PutTrackPage(list, current, audioFlag, mode, track, kBlock);
   return SelectList(kSenseLength);
 }
 
@@ -264,12 +270,6 @@ bool Dev_Yamaha400::EndDAO(const DiscInfo& disc) {
 bool Dev_Yamaha4260::BlankDisc() { return ::BlankDisc(*this); }
 
 bool Dev_Yamaha4260::BlankSession() { return ::BlankSession(*this); }
-
-bool Dev_Yamaha4260::BlankTrack() {
-  uint8_t cdb[12] = {0xA1, 0x02};
-  SetBigEndian32(cdb + 2, 1);
-  return ExecCommand(12, cdb, 0, kNoData) == 0;
-}
 
 int16_t Dev_Yamaha4416::ReadCDDA(uint32_t address, uint16_t count, bool) { return ReadCdBlocks(address, count, 0x10); }
 

@@ -55,8 +55,9 @@ void RegisterEngineRecorders() {
     RegisterEach<Dev_Plasmon, Dev_IMS521, Dev_IMS522, Dev_HP6020, Dev_IMS2000>(
         {"Dev_Plasmon", "Dev_IMS521", "Dev_IMS522", "Dev_HP6020", "Dev_IMS2000"});
     RegisterEach<Dev_Plextor8220, Dev_Plextor412, Dev_Panasonic7502, Dev_Yamaha400, Dev_Yamaha200, Dev_Yamaha4260,
-                 Dev_Yamaha4416>({"Dev_Plextor8220", "Dev_Plextor412", "Dev_Panasonic7502", "Dev_Yamaha400",
-                                  "Dev_Yamaha200", "Dev_Yamaha4260", "Dev_Yamaha4416"});
+                 Dev_Yamaha4416, Dev_RicohMP6200>({"Dev_Plextor8220", "Dev_Plextor412", "Dev_Panasonic7502",
+                                                   "Dev_Yamaha400", "Dev_Yamaha200", "Dev_Yamaha4260",
+                                                   "Dev_Yamaha4416", "Dev_RicohMP6200"});
     return true;
   }();
   (void)registered;

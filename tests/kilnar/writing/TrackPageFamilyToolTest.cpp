@@ -33,6 +33,9 @@ const std::vector<kilnartest::TrackAtOnceBurn> kClasses = {
     {"YAMAHA  CDR200", "Dev_Yamaha200", {kYamahaPage, kWrite12, kFlush, kClose}},
     {"YAMAHA  CRW4260", "Dev_Yamaha4260", {kYamahaPage, kWrite12, kFlush, kYamahaPage, kClose}},
     {"YAMAHA  CRW4416S", "Dev_Yamaha4416", {kYamahaPage, kWrite12, kFlush, kYamahaPage, kClose}},
+    {"RICOH   MP620", "Dev_RicohMP6200",
+     {"15 10 00 00 40 00 | out 64 | good | 00 00 00 08 00 00 00 00 00 00 08 00 05 32 01 c4 08", kWrite12, kFlush,
+      kClose}},
 };
 
 struct TrackPageFolder : kilnartest::ImageBurnFolder {
