@@ -137,6 +137,9 @@ class Dev_Yamaha400 : public FamilyDRecorder {
 
  protected:
   Dev_Yamaha400(ScsiMan* manager, int16_t speed) : FamilyDRecorder(manager, speed) {}
+  // Test write, block size and the medium flags and kind from the
+  // MODE SENSE(6) answer in the transfer buffer.
+  void ReadSensedConfig(WriteConfig& config);
   // MODE SELECT(6) of `length` bytes of the list in the transfer buffer.
   int16_t SelectList(uint8_t length);
   // The speed code of m_Speed for factors up to `largest`; false when it

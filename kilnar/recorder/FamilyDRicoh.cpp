@@ -43,18 +43,7 @@ uint32_t Dev_RicohMP6200::GetFreeBlocks() {
 int16_t Dev_RicohMP6200::GetConfig(int, WriteConfig& config) {
   const uint8_t cdb[6] = {0x1A, 0, 0x05, 0, 0x40, 0};
   if (ExecCommand(6, cdb, 255, kDataIn) != 0 && SenseKey() == kUnitAttention) m_Status = 0;
-  if (m_Status == 0) {
-    const uint8_t* list = GetTransferBuffer();
-    const uint8_t medium = list[1];
-    config.testWrite = (list[kPage + 2] >> 4) & 1;
-    config.blockSize = static_cast<uint16_t>(GetBigEndian24(list + 9));
-    config.mediumFlags[0] = (medium >> 7) & 1;
-    config.mediumFlags[1] = (medium >> 2) & 1;
-    config.mediumFlags[2] = (list[3] & 0x04) ? 0 : 1;
-    config.mediumFlags[3] = (medium >> 6) & 1;
-    const int kind = medium & 0x03;
-    config.mediumKind = static_cast<int16_t>(kind >= 2 ? kind - 4 : kind);
-  }
+  if (m_Status == 0) ReadSensedConfig(config);
   SpeedCodeOfFactor(16, config.speedCode);
   return m_Status;
 }

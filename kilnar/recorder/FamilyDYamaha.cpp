@@ -31,6 +31,14 @@ constexpr DWORD kDiscStatusPollMilliseconds = 5000;
 const uint32_t kSpeeds400[] = {1, 2, 4, 0};
 const uint32_t kSpeeds200[] = {1, 2, 0};
 
+// The mode header and block descriptor of a list sent back over the
+// drive's answer: no data length, an 8-byte descriptor, density 0.
+void ResetListHeader(uint8_t* list) {
+  list[0] = 0;
+  list[3] = 0x08;
+  list[8] = 0;
+}
+
 }  // namespace
 
 uint8_t Dev_Yamaha400::s_TestWriteFlag = 0;
@@ -58,21 +66,25 @@ bool Dev_Yamaha400::SpeedCodeOfFactor(int16_t largest, int16_t& speedCode) const
   return true;
 }
 
+void Dev_Yamaha400::ReadSensedConfig(WriteConfig& config) {
+  const uint8_t* list = GetTransferBuffer();
+  const uint8_t medium = list[1];
+  config.testWrite = (list[kPage + 2] >> 4) & 1;
+  config.blockSize = static_cast<uint16_t>(GetBigEndian24(list + 9));
+  config.mediumFlags[0] = (medium >> 7) & 1;
+  config.mediumFlags[1] = (medium >> 2) & 1;
+  config.mediumFlags[2] = (list[3] & 0x04) ? 0 : 1;
+  config.mediumFlags[3] = (medium >> 6) & 1;
+  const int kind = medium & 0x03;
+  config.mediumKind = static_cast<int16_t>(kind >= 2 ? kind - 4 : kind);
+}
+
 int16_t Dev_Yamaha400::GetConfig(int, WriteConfig& config) {
   const uint8_t cdb[6] = {0x1A, 0, 0x05, 0, 0xFF, 0};
   if (ExecCommand(6, cdb, kSenseLength, kDataIn) != 0 && SenseKey() == kUnitAttention) m_Status = 0;
   if (m_Status == 0) {
-    const uint8_t* list = GetTransferBuffer();
-    const uint8_t medium = list[1];
-    config.testWrite = (list[kPage + 2] >> 4) & 1;
-    config.blockSize = static_cast<uint16_t>(GetBigEndian24(list + 9));
-    config.mediumFlags[0] = (medium >> 7) & 1;
-    config.mediumFlags[1] = (medium >> 2) & 1;
-    config.mediumFlags[2] = (list[3] & 0x04) ? 0 : 1;
-    config.mediumFlags[3] = (medium >> 6) & 1;
-    const int kind = medium & 0x03;
-    config.mediumKind = static_cast<int16_t>(kind >= 2 ? kind - 4 : kind);
-    config.pauseLength = static_cast<uint16_t>(GetBigEndian16(list + kPage + 14) / 75);
+    ReadSensedConfig(config);
+    config.pauseLength = static_cast<uint16_t>(GetBigEndian16(GetTransferBuffer() + kPage + 14) / 75);
   }
   // The drive does not report its speed: it is the one last set.
   SpeedCodeOfFactor(40, config.speedCode);
@@ -88,9 +100,7 @@ int16_t Dev_Yamaha400::SetConfig(const WriteConfig& config, uint16_t) {
   WriteConfig current;
   if (const int16_t status = GetConfig(0, current); status != 0) return status;
   uint8_t* list = GetTransferBuffer();
-  list[0] = 0;
-  list[3] = 0x08;
-  list[8] = 0;
+  ResetListHeader(list);
   SetBigEndian24(list + 9, config.blockSize);
   uint8_t* page = list + kPage;
   page[0] = 0x05;
@@ -210,9 +220,7 @@ int16_t Dev_Yamaha400::Fixation(uint32_t, uint32_t, uint32_t openNext, uint32_t)
   WriteConfig config;
   if (const int16_t status = GetConfig(0, config); status != 0) return status;
   uint8_t* list = GetTransferBuffer();
-  list[0] = 0;
-  list[3] = 0x08;
-  list[8] = 0;
+  ResetListHeader(list);
   PutMultiSession(list + kPage, openNext);
   return CloseSession(config, false);
 }
@@ -221,9 +229,8 @@ int16_t Dev_Yamaha200::Fixation(uint32_t, uint32_t, uint32_t openNext, uint32_t)
   WriteConfig config;
   if (const int16_t status = GetConfig(0, config); status != 0) return status;
   uint8_t* list = GetTransferBuffer();
-  list[0] = list[1] = list[2] = 0;
-  list[3] = 0x08;
-  list[8] = 0;
+  ResetListHeader(list);
+  list[1] = list[2] = 0;
   PutMultiSession(list + kPage, openNext);
   return CloseSession(config, true);
 }
