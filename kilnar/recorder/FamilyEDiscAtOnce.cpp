@@ -17,23 +17,15 @@ constexpr uint16_t kBlock = host_blocks::kBlockBytes;
 constexpr uint16_t kPiece = 20;
 constexpr int32_t kPregapPiece = 15;
 constexpr int32_t kPregapBlocks = 150;
-constexpr uint32_t kCueEntryBytes = 20;
 
 }  // namespace
 
 bool Dev_IMS522::SendCueSheet(const DiscInfo& disc) {
-  const uint32_t length = uint32_t{disc.trackCount} * kCueEntryBytes;
-  uint8_t* sheet = GetTransferBuffer();
-  std::memset(sheet, 0, length);
   for (int i = 0; i < disc.trackCount; ++i) {
     const TrackInfo& track = disc.TrackOrSpare(i);
     if (m_FirstAudioBlock == 0 && track.format == kTrackAudio) m_FirstAudioBlock = track.start.ToLba();
-    uint8_t* entry = sheet + size_t(i) * kCueEntryBytes;
-    entry[1] = 0x14;
-    entry[2] = track.format == kTrackAudio ? 0x00 : 0x04;
-    SetBigEndian32(entry + 12, static_cast<uint32_t>(track.start.ToFrames()));
-    SetBigEndian32(entry + 16, static_cast<uint32_t>(track.start.ToFrames() + track.length.ToFrames()));
   }
+  const uint32_t length = host_blocks::PutVendorTrackTable(GetTransferBuffer(), disc, 0x00);
   uint8_t cdb[10] = {0xED};
   cdb[6] = host_blocks::VendorDiscTypeCode(disc.discType);
   SetBigEndian16(cdb + 7, static_cast<uint16_t>(length));

@@ -10,23 +10,13 @@
 namespace family_e {
 namespace {
 
-constexpr uint8_t kUnitAttention = 6;
 constexpr uint32_t kFixationPollSeconds = 20;
 constexpr uint32_t kAudioBlock = 2352;
 
 }  // namespace
 
-int16_t SenseModeData(ScsiDrive& drive, uint8_t page, uint16_t length) {
-  uint8_t cdb[10] = {0x5A};
-  cdb[2] = page;
-  SetBigEndian16(cdb + 7, length);
-  const int16_t status = drive.ExecCommand(10, cdb, length, kDataIn);
-  if (status != 0 && (drive.GetSenseData()[2] & 0x0F) == kUnitAttention) return 0;
-  return status;
-}
-
 int16_t SenseConfig(ScsiDrive& drive, uint8_t page, uint16_t length, uint32_t testWriteAt, WriteConfig& config) {
-  const int16_t status = SenseModeData(drive, page, length);
+  const int16_t status = SenseModePage(drive, page, length);
   if (status == 0) ReadConfig(drive.GetTransferBuffer(), testWriteAt, config);
   return status;
 }

@@ -11,10 +11,7 @@ struct WriteConfig;
 
 namespace family_e {
 
-// MODE SENSE(10) of `page` with `length` bytes; a UNIT ATTENTION counts
-// as good.
-int16_t SenseModeData(ScsiDrive& drive, uint8_t page, uint16_t length);
-// SenseModeData, then ReadConfig of the answer; the status.
+// MODE SENSE(10) of the page (a UNIT ATTENTION counts as good), then ReadConfig of the answer; the status.
 int16_t SenseConfig(ScsiDrive& drive, uint8_t page, uint16_t length, uint32_t testWriteAt, WriteConfig& config);
 // Test write from the byte at `testWriteAt`, block size, reserved byte and
 // the medium flags and kind from the mode data in the transfer buffer.

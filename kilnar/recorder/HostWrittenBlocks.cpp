@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/recorder/CdAddress.h"
 #include "kilnar/recorder/DebugTrace.h"
 #include "kilnar/recorder/DiscLayout.h"
@@ -74,6 +75,22 @@ bool WriteLeadOutAndFlush(ScsiDevice& device, const DiscInfo& disc, uint32_t len
   }
   DebugTrace("Flush Cache");
   return FlushCacheStatus(device) == 0;
+}
+
+uint32_t PutVendorTrackTable(uint8_t* table, const DiscInfo& disc, uint8_t audioKind) {
+  constexpr uint32_t kEntryBytes = 20;
+  const int tracks = disc.trackCount < DiscInfo::kMaxTracks ? disc.trackCount : DiscInfo::kMaxTracks;
+  const uint32_t length = static_cast<uint32_t>(tracks) * kEntryBytes;
+  std::memset(table, 0, length);
+  for (int t = 0; t < tracks; ++t) {
+    const TrackInfo& track = disc.tracks[t];
+    uint8_t* entry = table + size_t(t) * kEntryBytes;
+    entry[1] = kEntryBytes;
+    entry[2] = track.format == kTrackAudio ? audioKind : 0x04;
+    SetBigEndian32(entry + 12, static_cast<uint32_t>(track.start.ToFrames()));
+    SetBigEndian32(entry + 16, static_cast<uint32_t>(track.start.ToFrames() + track.length.ToFrames()));
+  }
+  return length;
 }
 
 uint8_t VendorDiscTypeCode(uint16_t discType) {

@@ -6,6 +6,7 @@
 #include "kilnar/recorder/CueSheetRecorders.h"
 #include "kilnar/recorder/FamilyARecorders.h"
 #include "kilnar/recorder/FamilyBRecorders.h"
+#include "kilnar/recorder/FamilyDRecorders.h"
 #include "kilnar/recorder/FamilyERecorders.h"
 #include "kilnar/recorder/MmcDevice.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
@@ -53,6 +54,10 @@ void RegisterEngineRecorders() {
     RegisterEach<Dev_Delta, Dev_MMP3Ver8RW, Dev_RicohMP6200A>({"Dev_Delta", "Dev_MMP3Ver8RW", "Dev_RicohMP6200A"});
     RegisterEach<Dev_Plasmon, Dev_IMS521, Dev_IMS522, Dev_HP6020, Dev_IMS2000>(
         {"Dev_Plasmon", "Dev_IMS521", "Dev_IMS522", "Dev_HP6020", "Dev_IMS2000"});
+    RegisterEach<Dev_Plextor8220, Dev_Plextor412, Dev_Panasonic7502, Dev_Yamaha400, Dev_Yamaha200, Dev_Yamaha4260,
+                 Dev_Yamaha4416, Dev_RicohMP6200>({"Dev_Plextor8220", "Dev_Plextor412", "Dev_Panasonic7502",
+                                                   "Dev_Yamaha400", "Dev_Yamaha200", "Dev_Yamaha4260",
+                                                   "Dev_Yamaha4416", "Dev_RicohMP6200"});
     return true;
   }();
   (void)registered;

@@ -46,17 +46,7 @@ bool Dev_RicohMP6200A::QueryLeadLengths(uint32_t& leadIn, uint32_t& leadOut) {
 }
 
 bool Dev_RicohMP6200A::SendTrackTable(const DiscInfo& disc) {
-  const uint32_t length = uint32_t{disc.trackCount} * kTrackEntryBytes;
-  uint8_t* table = GetTransferBuffer();
-  std::memset(table, 0, length);
-  for (int t = 0; t < disc.trackCount; ++t) {
-    const TrackInfo& track = disc.tracks[t];
-    uint8_t* entry = table + size_t(t) * kTrackEntryBytes;
-    entry[1] = kTrackEntryBytes;
-    entry[2] = track.format == kTrackAudio ? 0x00 : 0x04;
-    SetBigEndian32(entry + 12, static_cast<uint32_t>(track.start.ToFrames()));
-    SetBigEndian32(entry + 16, static_cast<uint32_t>(track.start.ToFrames() + track.length.ToFrames()));
-  }
+  const uint32_t length = host_blocks::PutVendorTrackTable(GetTransferBuffer(), disc, 0x00);
   uint8_t cdb[12] = {0xED};
   cdb[6] = host_blocks::VendorDiscTypeCode(disc.discType);
   cdb[8] = static_cast<uint8_t>(length);

@@ -104,17 +104,6 @@ Lines Sequence(const FamilyERow& row) {
   return Append(lines, {kSynchronize, kFixation});
 }
 
-// Each logged command begins with its expected line (the Plasmon's whole
-// mode data is not spelt out), and there are as many.
-::testing::AssertionResult EachBeginsWith(const Lines& logged, const Lines& expected) {
-  for (size_t i = 0; i < std::min(logged.size(), expected.size()); ++i)
-    if (logged[i].rfind(expected[i], 0) != 0)
-      return ::testing::AssertionFailure() << "command " << i << ": " << logged[i] << "\nexpected " << expected[i];
-  if (logged.size() != expected.size())
-    return ::testing::AssertionFailure() << logged.size() << " commands, expected " << expected.size();
-  return ::testing::AssertionSuccess();
-}
-
 class VendorTrackFamilyTest : public kilnartest::WritingFixture {};
 
 TEST_F(VendorTrackFamilyTest, EachClassSendsItsWholeSequence) {
