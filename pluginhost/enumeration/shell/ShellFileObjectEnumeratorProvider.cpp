@@ -14,8 +14,8 @@ constexpr WORD kFileIconResource = 115;
 }  // namespace
 
 CShellFileObjectEnumeratorProvider::CShellFileObjectEnumeratorProvider()
-    : m_Name(LocalText("Plugin.ShellFileObjectEnumeratorProvider.Name", "Shell file object enumerator provider")),
-      m_Description(LocalText("Plugin.ShellFileObjectEnumeratorProvider.Description",
+    : TBuiltInObject(LocalText("Plugin.ShellFileObjectEnumeratorProvider.Name", "Shell file object enumerator provider"),
+                     LocalText("Plugin.ShellFileObjectEnumeratorProvider.Description",
                               "provides standard shell file object enumeration services")) {}
 
 void CShellFileObjectEnumeratorProvider::LoadIcons() {

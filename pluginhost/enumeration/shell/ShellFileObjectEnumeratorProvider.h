@@ -8,11 +8,11 @@
 // Threading: the user-interface thread.
 #pragma once
 
-#include "foundation/kernel/Str.h"
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 #include "pluginhost/enumeration/shell/ShellFileObjectEnumerator.h"
+#include "pluginhost/objects/BuiltInObject.h"
 
-class CShellFileObjectEnumeratorProvider : public CFileObjectEnumeratorProvider {
+class CShellFileObjectEnumeratorProvider : public TBuiltInObject<CFileObjectEnumeratorProvider> {
   TWL_DECLARE_CLASS(CShellFileObjectEnumeratorProvider)
  public:
   CShellFileObjectEnumeratorProvider();
@@ -21,14 +21,6 @@ class CShellFileObjectEnumeratorProvider : public CFileObjectEnumeratorProvider 
   // list; the enumeration system calls it right after construction.
   void LoadIcons();
 
-  void* GetHandle() override { return this; }
-  const char* GetName() override { return m_Name.c_str(); }
-  const char* GetDescription() override { return m_Description.c_str(); }
-  int GetImageIndex() override { return -1; }
-  bool HasConfigure() override { return false; }
-  bool Configure(HWND) override { return true; }
-  bool HasInfo() override { return false; }
-  bool ShowInfo(HWND) override { return true; }
   bool RegisterProxyTypes(CProxyDataBase&) override { return true; }
   // Null for a URL that is not a shell URL.
   CFileObjectEnumerator* CreateEnumerator(CFileObjectEnumerationContext& context, const char* url,
@@ -39,7 +31,5 @@ class CShellFileObjectEnumeratorProvider : public CFileObjectEnumeratorProvider 
   bool RestoreSurfaces() override { return true; }
 
  private:
-  CStr m_Name;
-  CStr m_Description;
   ShellDefaultIcons m_Icons;
 };
