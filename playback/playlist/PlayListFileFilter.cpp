@@ -7,9 +7,9 @@
 TWL_IMPLEMENT_CREATABLE_CLASS(CPlayListFileFilter, CFileFilter)
 
 CPlayListFileFilter::CPlayListFileFilter()
-    : m_Name(LocalText("Plugin.PlayListFileFilter.Name", "PlayList File Filter")),
-      m_Description(LocalText("Plugin.PlayListFileFilter.Description",
-                              "Checks if a given file's extension identifies it as a playlist.")) {}
+    : TBuiltInObject(LocalText("Plugin.PlayListFileFilter.Name", "PlayList File Filter"),
+                     LocalText("Plugin.PlayListFileFilter.Description",
+                               "Checks if a given file's extension identifies it as a playlist.")) {}
 
 bool CPlayListFileFilter::EnumFilterDescs(CFileFilterDescEnum& collector) {
   collector.AddDesc(

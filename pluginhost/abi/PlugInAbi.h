@@ -579,8 +579,12 @@ struct HostFileObjectInfo {
 struct FileObjectEnumeratorProviderInterface {
   PlugInObjectInterface head;
   FILEOBJECT_ENUMERATOR_FUNCTIONS()
-  // Menu items: the chosen command (item data, 1, command id, owner), and
-  // the end of an item; both may be null.
+  // Menu items (HOST_AddMenuItem): the chosen command (item data, 1,
+  // command id, owner), and the end of an item; both may be null. These two
+  // positions are read, without a context, from whatever table the plug-in
+  // hands HOST_AddMenuItem, in both interface versions (in a version-2 table
+  // they would be CONTROLITEM_Execute and CONTROLITEM_IsEqual, so a
+  // version-2 plug-in hands a table of this layout for its menu items).
   uintptr_t (*FILEENUMPROVIDER_ExecuteCommand)(PLUGIN_ITEMDATA item, DWORD one, DWORD command, HWND owner);
   void (*MENUITEM_Free)(PLUGIN_ITEMDATA item);
 };
@@ -769,7 +773,17 @@ struct HostApiTable {
   BOOL (*HOST_FileEnumRelease)(HOST_FILEENUM results);
   void (*HOST_FreeFileInfo)(HostFileObjectInfo* info);
   void (*HOST_FreeFolderInfo)(HostFileObjectInfo* info);
-  HOST_ReservedSlot reserved105[1];
+  // Adds an entry to the host's file-object menu during
+  // FILEENUMPROVIDER_AddMenuItems: a whole MENUITEMINFOA of this layer
+  // (cbSize sizeof(MENUITEMINFOA); shorter records are refused), whose text
+  // and submenu the host takes over; the plug-in's item data; and a table
+  // whose entries 18 and 19 are FILEENUMPROVIDER_ExecuteCommand and
+  // MENUITEM_Free, called without a context whatever the table's version.
+  // The entries of the submenu become items sharing the data, which is
+  // freed once, with the entry added here. False (invalid parameter): the
+  // data stays the plug-in's.
+  BOOL (*HOST_AddMenuItem)(HOST_FILEOBJECTMENU menu, const MENUITEMINFOA* item, PLUGIN_ITEMDATA data,
+                           const void* table);
   // Wildcards: * any run, ? any one character; letters without case unless
   // case-sensitive.
   BOOL (*HOST_MatchWildcard)(const char* text, const char* pattern, BOOL caseSensitive);
@@ -1034,6 +1048,7 @@ static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_EnumCheckState) == 97);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_FileEnumGetFile) == 98);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_FileEnumRelease) == 102);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_FreeFolderInfo) == 104);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_AddMenuItem) == 105);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_MatchWildcard) == 106);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_RefreshFileObjectEx) == 109);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_AddFileFilterPattern) == 110);

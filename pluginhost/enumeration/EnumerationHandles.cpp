@@ -20,3 +20,8 @@ HandedOutFileEnums& GetHandedOutFileEnums() {
   static auto* results = new HandedOutFileEnums(&DeleteEnumeration);
   return *results;
 }
+
+HandedOutFileObjectMenus& GetHandedOutFileObjectMenus() {
+  static auto* menus = new HandedOutFileObjectMenus([](CFileObjectMenu*) noexcept {});
+  return *menus;
+}

@@ -7,6 +7,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/enumeration/FileObjectEnumerationManager.h"
 #include "pluginhost/enumeration/PlugInFileObjectEnumeratorProvider.h"
+#include "pluginhost/enumeration/shell/ShellFileObjectEnumeratorProvider.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/plugins/ObjectDiscovery.h"
@@ -78,8 +79,17 @@ void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns) {
             "-------- initializing file object enumerator providers --------");
   m_FolderIcons.closed = GetHostEnvironment().GetProgramIconIndex(kFolderIconResource);
   m_FolderIcons.open = GetHostEnvironment().GetProgramIconIndex(kOpenFolderIconResource);
+  AddBuiltInProviders();
   if (plugIns)
     for (INT index = 0; index < plugIns->GetCount(); ++index) InitPlugIn(*plugIns, index);
+}
+
+// The built-in providers, in the order they are asked, before every
+// plug-in's.
+void CFileObjectEnumerationSystem::AddBuiltInProviders() {
+  auto* shell = new CShellFileObjectEnumeratorProvider;
+  shell->LoadIcons();
+  AddProvider(shell);
 }
 
 void CFileObjectEnumerationSystem::InitNewPlugIns(CPlugInManager& plugIns, INT first) {

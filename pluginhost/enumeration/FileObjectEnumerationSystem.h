@@ -85,6 +85,7 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   HWND GetWindowHandle() const { return m_Window.GetWindowHandle(); }
 
  private:
+  void AddBuiltInProviders();
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
   void OnFolderRefresh(const char* url);
   void FreeQueuedNotices();

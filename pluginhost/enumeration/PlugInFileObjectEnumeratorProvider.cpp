@@ -7,6 +7,7 @@
 #include "pluginhost/enumeration/EnumerationHandles.h"
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
+#include "pluginhost/enumeration/FileObjectMenu.h"
 #include "pluginhost/handles/HandedOutProxyList.h"
 
 TWL_IMPLEMENT_CLASS(CPlugInFileObjectEnumerator, CFileObjectEnumerator)
@@ -118,10 +119,17 @@ CFileObjectEnumerator* TPlugInFileObjectEnumeratorProvider<Version>::CreateEnume
   return enumerator;
 }
 
+// The menu is handed out for the call only, so an item added later is
+// refused.
 template <int Version>
-bool TPlugInFileObjectEnumeratorProvider<Version>::AddMenuItems(CFileObjectMenu&, INT, const char* const*, INT,
-                                                                const char* const*) {
-  return true;
+bool TPlugInFileObjectEnumeratorProvider<Version>::AddMenuItems(CFileObjectMenu& menu, INT fileCount,
+                                                                const char* const* files, INT folderCount,
+                                                                const char* const* folders) {
+  if (!this->IsLoaded() || !this->Has(&Table::FILEENUMPROVIDER_AddMenuItems)) return true;
+  CHandedOutFileObjectMenu handedOut(menu);
+  return this->Call(&Table::FILEENUMPROVIDER_AddMenuItems, handedOut.GetHandle(),
+                    static_cast<DWORD>(fileCount < 0 ? 0 : fileCount), files,
+                    static_cast<DWORD>(folderCount < 0 ? 0 : folderCount), folders, menu.GetOwner()) != 0;
 }
 
 template <int Version>

@@ -1,7 +1,8 @@
 // Host API slots through which plug-ins take part in folder listings: a
 // provider adds files, folders and control items to its context and says
 // when it is done; an enumerator reads the merged batches it is handed;
-// any plug-in may match wildcards and tell the host that a folder's
+// a provider adds entries to a file-object menu; any plug-in may match
+// wildcards and tell the host that a folder's
 // contents or an object's display information changed. Contexts and
 // batches are honoured only while handed out.
 #include "foundation/errors/ThreadErrorState.h"
@@ -10,6 +11,8 @@
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/enumeration/FileObjectMenu.h"
+#include "pluginhost/enumeration/PlugInFileObjectMenuItem.h"
 #include "pluginhost/enumeration/PlugInFileObjectEnumeratorProvider.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
@@ -165,6 +168,19 @@ BOOL HOST_FileEnumRelease(HOST_FILEENUM results) {
 void HOST_FreeFileInfo(HostFileObjectInfo* info) { FreeInfo(info); }
 
 void HOST_FreeFolderInfo(HostFileObjectInfo* info) { FreeInfo(info); }
+
+// The record must be whole (a short one would be read past its end) and a
+// submenu must be a menu.
+BOOL HOST_AddMenuItem(HOST_FILEOBJECTMENU menu, const MENUITEMINFOA* item, PLUGIN_ITEMDATA data, const void* table) {
+  if (!menu || !item || !table || item->cbSize < sizeof(MENUITEMINFOA)) return FailInvalidParameter();
+  if ((item->fMask & MIIM_SUBMENU) && item->hSubMenu && !IsMenu(item->hSubMenu)) return FailInvalidParameter();
+  HandedOutFileObjectMenus::Pin target = GetHandedOutFileObjectMenus().Find(menu);
+  if (!target) return FailInvalidParameter();
+  return RunSlot(FALSE, [&] {
+    target->AddItem(CPlugInFileObjectMenuItem::Create(*item, data, table));
+    return TRUE;
+  });
+}
 
 BOOL HOST_MatchWildcard(const char* text, const char* pattern, BOOL caseSensitive) {
   return MatchWildcard(text, pattern, caseSensitive != 0) ? TRUE : FALSE;

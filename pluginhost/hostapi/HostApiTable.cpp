@@ -28,7 +28,6 @@ constexpr void Reserve(HOST_ReservedSlot (&slots)[N]) {
 
 constexpr HostApiTable BuildTable() {
   HostApiTable t{};
-  Reserve(t.reserved105);
   Reserve(t.reserved111_119);
   Reserve(t.reserved122_125);
   Reserve(t.reserved129_134);
@@ -140,6 +139,7 @@ constexpr HostApiTable BuildTable() {
   t.HOST_FileEnumRelease = &HOST_FileEnumRelease;
   t.HOST_FreeFileInfo = &HOST_FreeFileInfo;
   t.HOST_FreeFolderInfo = &HOST_FreeFolderInfo;
+  t.HOST_AddMenuItem = &HOST_AddMenuItem;
   t.HOST_MatchWildcard = &HOST_MatchWildcard;
   t.HOST_RefreshFolder = &HOST_RefreshFolder;
   t.HOST_RefreshFileObject = &HOST_RefreshFileObject;

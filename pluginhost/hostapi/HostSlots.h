@@ -202,6 +202,7 @@ BOOL HOST_FolderEnumSelect(HOST_FILEENUM results, DWORD kind);
 BOOL HOST_FileEnumRelease(HOST_FILEENUM results);
 void HOST_FreeFileInfo(HostFileObjectInfo* info);
 void HOST_FreeFolderInfo(HostFileObjectInfo* info);
+BOOL HOST_AddMenuItem(HOST_FILEOBJECTMENU menu, const MENUITEMINFOA* item, PLUGIN_ITEMDATA data, const void* table);
 BOOL HOST_MatchWildcard(const char* text, const char* pattern, BOOL caseSensitive);
 BOOL HOST_RefreshFolder(const char* url, PLUGIN_HANDLE caller);
 BOOL HOST_RefreshFileObject(const char* url, const char* displayText, int32_t iconIndex, PLUGIN_HANDLE caller);

@@ -21,6 +21,8 @@ typedef LONG HRESULT;
 #define E_FAIL static_cast<HRESULT>(0x80004005)
 #define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000E)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057)
+#define HRESULT_FROM_WIN32(code) \
+  (static_cast<DWORD>(code) == 0 ? 0 : static_cast<HRESULT>((static_cast<DWORD>(code) & 0xFFFFu) | 0x80070000u))
 #define CLASS_E_NOAGGREGATION static_cast<HRESULT>(0x80040110)
 #define REGDB_E_CLASSNOTREG static_cast<HRESULT>(0x80040154)
 
@@ -54,6 +56,25 @@ class IUnknown {
   ~IUnknown() = default;  // only Release ends an object
 };
 typedef IUnknown* LPUNKNOWN;
+
+// --- Drag and drop ---
+// What a drag's source answers while the user drags: go on (S_OK), drop
+// here, or cancel; and that the system may draw its own cursors.
+#define DRAGDROP_S_DROP static_cast<HRESULT>(0x00040100)
+#define DRAGDROP_S_CANCEL static_cast<HRESULT>(0x00040101)
+#define DRAGDROP_S_USEDEFAULTCURSORS static_cast<HRESULT>(0x00040102)
+// The key state's MK_LBUTTON is in messages.h.
+
+inline constexpr IID IID_IDropSource = {0x00000121, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+class IDropSource : public IUnknown {
+ public:
+  virtual HRESULT QueryContinueDrag(BOOL escapePressed, DWORD keyState) = 0;
+  virtual HRESULT GiveFeedback(DWORD effect) = 0;
+
+ protected:
+  ~IDropSource() = default;
+};
 
 // OLE for the calling thread. The layer's drag and drop and clipboard need
 // no set-up, so these only count: the first call answers S_OK, later ones

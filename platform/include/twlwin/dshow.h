@@ -42,8 +42,6 @@ inline constexpr IID IID_IMediaEventEx = {0x56A868C0, 0x0AD4, 0x11CE, {0xB0, 0x3
 #define VFW_E_NO_AUDIO_HARDWARE static_cast<HRESULT>(0x80040256)
 #define VFW_E_UNSUPPORTED_STREAM static_cast<HRESULT>(0x80040265)
 #define VFW_E_TIMEOUT static_cast<HRESULT>(0x8004026E)
-#define HRESULT_FROM_WIN32(code) \
-  (static_cast<DWORD>(code) == 0 ? 0 : static_cast<HRESULT>((static_cast<DWORD>(code) & 0xFFFFu) | 0x80070000u))
 
 // A filter a player adds to a graph of its own making.
 class IBaseFilter : public IUnknown {

@@ -3,6 +3,7 @@
 // presenter shows and tests read. Thread-safe.
 #pragma once
 
+#include "com.h"
 #include "commctrl.h"
 
 
@@ -104,3 +105,151 @@ TWLAPI HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCST
 // pointers and the texts, freed with LocalFree; null for a null line or
 // count, or without memory.
 TWLAPI LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count);
+
+// --- The shell namespace over the Linux file system ---
+// Objects are named by item id lists: length-prefixed items (cb counts its
+// own two bytes), ended by an item of length 0; the desktop is the empty
+// list. Lists come from the shell's allocator (SHGetMalloc) and go back to
+// it. The namespace maps:
+// - the desktop: the user's desktop folder (XDG_DESKTOP_DIR of
+//   $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Desktop; empty when there
+//   is none), then the computer and the network;
+// - the computer (CSIDL_DRIVES): "/" and every other mount point of
+//   /proc/self/mounts whose source is a block device (/dev/...) or whose
+//   file system is nfs, nfs4, cifs or smb3, once each, in the file's order;
+// - the network (CSIDL_NETWORK): an empty folder;
+// - a file-system object: its parsing name is its absolute path, its
+//   in-folder name the entry's name (a mount point's its path); a symbolic
+//   link counts as what it points to, a dangling one is a file.
+// Internet, recycle bin and control panel are not located. Any thread;
+// one object is used by one thread at a time.
+
+typedef struct _SHITEMID {
+  USHORT cb;
+  BYTE abID[1];
+} SHITEMID;
+typedef struct _ITEMIDLIST {
+  SHITEMID mkid;
+} ITEMIDLIST, *LPITEMIDLIST;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+
+#define CSIDL_DESKTOP 0x0000
+#define CSIDL_INTERNET 0x0001
+#define CSIDL_CONTROLS 0x0003
+#define CSIDL_BITBUCKET 0x000a
+#define CSIDL_DRIVES 0x0011
+#define CSIDL_NETWORK 0x0012
+
+#define SHCONTF_FOLDERS 0x0020
+#define SHCONTF_NONFOLDERS 0x0040
+#define SHCONTF_INCLUDEHIDDEN 0x0080
+
+#define SFGAO_FOLDER 0x20000000u
+#define SFGAO_FILESYSANCESTOR 0x10000000u
+#define SFGAO_FILESYSTEM 0x40000000u
+
+#define SHGDN_NORMAL 0x0000
+#define SHGDN_INFOLDER 0x0001
+#define SHGDN_INCLUDE_NONFILESYS 0x2000
+#define SHGDN_FORPARSING 0x8000
+
+#define GIL_OPENICON 0x0001
+#define GIL_FORSHELL 0x0002
+#define GIL_NOTFILENAME 0x0008
+
+// A name the shell gives back: wide text from the task allocator (the
+// receiver frees it), an offset into the item id it names, or inline text.
+#define STRRET_WSTR 0x0000
+#define STRRET_OFFSET 0x0001
+#define STRRET_CSTR 0x0002
+typedef struct _STRRET {
+  UINT uType;
+  union {
+    LPWSTR pOleStr;
+    UINT uOffset;
+    char cStr[MAX_PATH];
+  };
+} STRRET;
+
+inline constexpr IID IID_IShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IShellIcon = {0x000214E5, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IExtractIconA = {0x000214EB, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IMalloc = {0x00000002, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+class IMalloc : public IUnknown {
+ public:
+  virtual LPVOID Alloc(SIZE_T size) = 0;
+  virtual LPVOID Realloc(LPVOID block, SIZE_T size) = 0;
+  virtual void Free(LPVOID block) = 0;
+  virtual SIZE_T GetSize(LPVOID block) = 0;
+  virtual int DidAlloc(LPVOID block) = 0;
+  virtual void HeapMinimize() = 0;
+
+ protected:
+  ~IMalloc() = default;
+};
+
+// Item ids of one folder in turn. Next answers S_OK when it fetched all
+// `count` asked for, S_FALSE when fewer (none at the end).
+class IEnumIDList : public IUnknown {
+ public:
+  virtual HRESULT Next(ULONG count, LPITEMIDLIST* items, ULONG* fetched) = 0;
+  virtual HRESULT Skip(ULONG count) = 0;
+  virtual HRESULT Reset() = 0;
+  virtual HRESULT Clone(IEnumIDList** copy) = 0;
+
+ protected:
+  ~IEnumIDList() = default;
+};
+
+// A folder of the namespace. Item ids given to it are relative to it
+// (ParseDisplayName's and BindToObject's are relative to the desktop when
+// asked of the desktop). Failures answer an HRESULT of the last error.
+class IShellFolder : public IUnknown {
+ public:
+  // `name` an absolute path; the list is the caller's.
+  virtual HRESULT ParseDisplayName(HWND owner, LPVOID bindContext, LPWSTR name, ULONG* eaten, LPITEMIDLIST* item,
+                                   ULONG* attributes) = 0;
+  virtual HRESULT EnumObjects(HWND owner, DWORD flags, IEnumIDList** items) = 0;
+  // IID_IShellFolder only; a file is not a folder (ERROR_DIRECTORY).
+  virtual HRESULT BindToObject(LPCITEMIDLIST item, LPVOID bindContext, REFIID iid, LPVOID* object) = 0;
+  virtual HRESULT BindToStorage(LPCITEMIDLIST item, LPVOID bindContext, REFIID iid, LPVOID* object) = 0;
+  virtual HRESULT CompareIDs(LPARAM column, LPCITEMIDLIST first, LPCITEMIDLIST second) = 0;
+  virtual HRESULT CreateViewObject(HWND owner, REFIID iid, LPVOID* object) = 0;
+  // In: the attributes asked for; out: those the items all have.
+  virtual HRESULT GetAttributesOf(UINT count, LPCITEMIDLIST* items, ULONG* attributes) = 0;
+  // IID_IExtractIconA of one item.
+  virtual HRESULT GetUIObjectOf(HWND owner, UINT count, LPCITEMIDLIST* items, REFIID iid, UINT* reserved,
+                                LPVOID* object) = 0;
+  virtual HRESULT GetDisplayNameOf(LPCITEMIDLIST item, DWORD flags, STRRET* name) = 0;
+  virtual HRESULT SetNameOf(HWND owner, LPCITEMIDLIST item, LPCWSTR name, DWORD flags, LPITEMIDLIST* newItem) = 0;
+
+ protected:
+  ~IShellFolder() = default;
+};
+
+// The system image-list index of an item's icon (SHGetFileInfoA's).
+class IShellIcon : public IUnknown {
+ public:
+  virtual HRESULT GetIconOf(LPCITEMIDLIST item, UINT flags, int* index) = 0;
+
+ protected:
+  ~IShellIcon() = default;
+};
+
+// Where an item's icon is: here always the system image list, so the file
+// is "*", the flags GIL_NOTFILENAME and the number the system index.
+class IExtractIconA : public IUnknown {
+ public:
+  virtual HRESULT GetIconLocation(UINT flags, LPSTR file, UINT size, int* index, UINT* outFlags) = 0;
+  virtual HRESULT Extract(LPCSTR file, UINT index, HICON* large, HICON* small, UINT sizes) = 0;
+
+ protected:
+  ~IExtractIconA() = default;
+};
+
+TWLAPI HRESULT SHGetDesktopFolder(IShellFolder** folder);
+TWLAPI HRESULT SHGetMalloc(IMalloc** allocator);
+// The absolute item id list of a special folder; E_FAIL (null) for one
+// that is not located here.
+TWLAPI HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* item);

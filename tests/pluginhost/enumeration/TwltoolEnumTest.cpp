@@ -1,8 +1,11 @@
 // twltool enum: a folder listed through the test providers of both plug-in
 // interface versions as the file browser lists it, poll by poll; the
-// sorted positions checked against `LC_ALL=C sort` and python3.
+// sorted positions checked against `LC_ALL=C sort` and python3. Disk
+// folders, the desktop and the drives through the built-in shell provider,
+// checked against find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -215,6 +218,92 @@ TEST(TwltoolEnum, RawListingsKeepArrivalOrderAndUnknownUrlsListNothing) {
   EXPECT_TRUE(unknown.done);
   EXPECT_TRUE(unknown.files.empty() && unknown.folders.empty() && unknown.items.empty());
   EXPECT_EQ(unknown.err.find("results"), std::string::npos) << unknown.err;
+}
+
+std::set<std::string> FindUrls(const std::string& dir, const std::string& test) {
+  std::string output;
+  EXPECT_EQ(twltest::RunCommand("find " + Quote(dir) + " -mindepth 1 -maxdepth 1 " + test, &output), 0);
+  std::set<std::string> urls;
+  for (const std::string& path : Lines(output)) urls.insert("file://" + path);
+  return urls;
+}
+
+std::set<std::string> AsSet(const std::vector<std::string>& urls) { return {urls.begin(), urls.end()}; }
+
+// Dot files, names differing only by case, blanks, UTF-8, a subfolder, a
+// link to it and a dangling link.
+std::string PreparedTree() {
+  const std::string dir = twltest::MakeTempDir("tree");
+  for (const char* name : {".hidden", "a.mp3", "A.MP3", "B.Mp3", "with blank.txt", "\xc3\xbcn\xc3\xaf.mp3", "plain"})
+    twltest::WriteFile(dir + "/" + name, "");
+  std::filesystem::create_directory(dir + "/Sub Folder");
+  std::filesystem::create_directory_symlink(dir + "/Sub Folder", dir + "/link");
+  std::filesystem::create_symlink(dir + "/missing", dir + "/dangling");
+  return dir;
+}
+
+TEST(TwltoolEnumShell, ADiskFolderListsWhatFindListsWithItsCaseKept) {
+  const std::string dir = PreparedTree();
+  const EnumRun run = RunEnum("--polls " + Quote("file://" + dir));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.done);
+  // find's -xtype follows links as the shell does; a dangling link is a file.
+  EXPECT_EQ(AsSet(run.files), FindUrls(dir, "! -xtype d"));
+  EXPECT_EQ(AsSet(run.folders), FindUrls(dir, "-xtype d"));
+  EXPECT_EQ(run.files.size(), 8u);
+  for (const auto& poll : run.polls)
+    for (const NewEntry& entry : poll) {
+      EXPECT_EQ(entry.flags, "2") << "file-system entries sort without case: " << entry.url;
+      EXPECT_GE(entry.index, 0);
+    }
+
+  const EnumRun mp3 = RunEnum("--pattern '*.MP3' " + Quote("file://" + dir));
+  EXPECT_EQ(AsSet(mp3.files), FindUrls(dir, "-iname '*.mp3'"));
+  EXPECT_TRUE(mp3.folders.empty());
+
+  const EnumRun raw = RunEnum("--polls --flags 12 " + Quote("file://" + dir));
+  EXPECT_EQ(AsSet(raw.files), FindUrls(dir, "! -xtype d"));
+  for (const auto& poll : raw.polls)
+    for (const NewEntry& entry : poll) {
+      EXPECT_EQ(entry.icon, "-");
+      EXPECT_EQ(entry.index, -1);
+    }
+  const twltest::ToolRun text = twltest::RunTool("twltool", "enum --flags 12 " + Quote("file://" + dir));
+  for (const std::string& line : Lines(text.out)) {
+    if (line != "done") {
+      EXPECT_EQ(line.back(), '\t') << "no display text: " << line;
+    }
+  }
+}
+
+TEST(TwltoolEnumShell, TheDesktopHoldsTheComputerAndTheNetworkOnceAndFirst) {
+  const std::string home = twltest::MakeTempDir("home");
+  std::filesystem::create_directories(home + "/Desktop/inner");
+  twltest::WriteFile(home + "/Desktop/note.txt", "");
+  const std::string environment = "HOME=" + Quote(home) + " XDG_CONFIG_HOME=" + Quote(home + "/none") + " ";
+  // Raw folders keep the order in which the provider added them.
+  const twltest::ToolRun raw = twltest::RunTool("twltool", "enum --polls --flags 10 virtual://desktop", environment);
+  std::vector<std::string> folders;
+  for (const std::string& line : Lines(raw.out)) {
+    const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() == 6 && fields[1] == "folder") folders.push_back(fields[5]);
+  }
+  EXPECT_EQ(folders, (std::vector<std::string>{"virtual://workspace", "virtual://network",
+                                               "file://" + home + "/Desktop/inner"}))
+      << raw.out;
+  const twltest::ToolRun all = twltest::RunTool("twltool", "enum virtual://desktop", environment);
+  EXPECT_NE(all.out.find("file\tfile://" + home + "/Desktop/note.txt\tnote.txt\n"), std::string::npos) << all.out;
+
+  const EnumRun drives = RunEnum("virtual://workspace");
+  EXPECT_NE(std::find(drives.folders.begin(), drives.folders.end(), "file:///"), drives.folders.end());
+  EXPECT_TRUE(drives.files.empty());
+  for (const char* nothing : {"virtual://network", "ftp://x"}) {
+    const EnumRun empty = RunEnum(nothing);
+    EXPECT_TRUE(empty.done && empty.files.empty() && empty.folders.empty()) << nothing;
+  }
+  const EnumRun unparsed = RunEnum("shell://nowhere");
+  EXPECT_TRUE(unparsed.done);
+  EXPECT_NE(unparsed.err.find("Unable to parse folder path 'nowhere' ("), std::string::npos) << unparsed.err;
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "ShellItems.h"
+
+#include <cstring>
+
+namespace twl::shell {
+namespace {
+
+constexpr size_t kHeader = 3;  // cb and kind
+
+bool IsKnownKind(char kind) {
+  return kind == static_cast<char>(ItemKind::Path) || kind == static_cast<char>(ItemKind::MountPoint) ||
+         kind == static_cast<char>(ItemKind::Computer) || kind == static_cast<char>(ItemKind::Network);
+}
+
+USHORT ItemSize(const BYTE* item) { return static_cast<USHORT>(item[0] | (item[1] << 8)); }
+
+// The start of the last item, or null for an empty list.
+const BYTE* LastItem(LPCITEMIDLIST list) {
+  const auto* at = reinterpret_cast<const BYTE*>(list);
+  const BYTE* last = nullptr;
+  for (USHORT size = ItemSize(at); size != 0; size = ItemSize(at)) {
+    last = at;
+    at += size;
+  }
+  return last;
+}
+
+}  // namespace
+
+LPITEMIDLIST MakeItemList(const ShellItem& item) {
+  const size_t itemSize = kHeader + item.path.size() + 1;
+  if (itemSize > 0xFFFF) return nullptr;
+  auto* bytes = static_cast<BYTE*>(CoTaskMemAlloc(itemSize + 2));
+  if (!bytes) return nullptr;
+  bytes[0] = static_cast<BYTE>(itemSize & 0xFF);
+  bytes[1] = static_cast<BYTE>(itemSize >> 8);
+  bytes[2] = static_cast<BYTE>(item.kind);
+  std::memcpy(bytes + kHeader, item.path.c_str(), item.path.size() + 1);
+  bytes[itemSize] = 0;
+  bytes[itemSize + 1] = 0;
+  return reinterpret_cast<LPITEMIDLIST>(bytes);
+}
+
+LPITEMIDLIST MakeEmptyItemList() {
+  auto* bytes = static_cast<BYTE*>(CoTaskMemAlloc(2));
+  if (!bytes) return nullptr;
+  bytes[0] = bytes[1] = 0;
+  return reinterpret_cast<LPITEMIDLIST>(bytes);
+}
+
+bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item) {
+  if (!list) return false;
+  const BYTE* last = LastItem(list);
+  if (!last) return false;
+  const USHORT size = ItemSize(last);
+  if (size < kHeader + 1 || last[size - 1] != 0 || !IsKnownKind(static_cast<char>(last[2]))) return false;
+  item.kind = static_cast<ItemKind>(last[2]);
+  item.path.assign(reinterpret_cast<const char*>(last + kHeader), size - kHeader - 1);
+  return item.path.find('\0') == std::string::npos;
+}
+
+UINT InFolderNameOffset(LPCITEMIDLIST list) {
+  ShellItem item;
+  if (!ReadLastItem(list, item)) return 0;
+  const BYTE* last = LastItem(list);
+  const auto base = static_cast<UINT>(last - reinterpret_cast<const BYTE*>(list)) + kHeader;
+  if (item.kind != ItemKind::Path) return base;
+  const size_t slash = item.path.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == item.path.size()) return base;
+  return base + static_cast<UINT>(slash + 1);
+}
+
+}  // namespace twl::shell

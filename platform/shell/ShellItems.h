@@ -1,0 +1,37 @@
+// The item ids of the shell namespace stand-in. Every item names its object
+// completely (kind and absolute path), so any folder can answer for any
+// item and the last item of a list names what the list names:
+//   cb (2 bytes, little-endian) | kind (1 byte) | path (UTF-8) | 0
+// Lists live in the task allocator. Pure functions; any thread.
+#pragma once
+
+#include <string>
+
+#include "twlwin/shell.h"
+
+namespace twl::shell {
+
+enum class ItemKind : char {
+  Path = 'P',        // a file-system object
+  MountPoint = 'M',  // a file-system folder listed as a drive of the computer
+  Computer = 'W',
+  Network = 'N',
+};
+
+struct ShellItem {
+  ItemKind kind = ItemKind::Path;
+  std::string path;  // empty for the computer and the network
+};
+
+// A one-item list; null without memory or for a path too long for an item.
+LPITEMIDLIST MakeItemList(const ShellItem& item);
+// The empty list (the desktop).
+LPITEMIDLIST MakeEmptyItemList();
+// Reads the last item of a list; false for the empty list or a malformed
+// one (too short, unknown kind, unterminated path).
+bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item);
+// The byte offset, inside the list's last item, of the name the item shows
+// in its folder (the last path component; a mount point's whole path).
+UINT InFolderNameOffset(LPCITEMIDLIST list);
+
+}  // namespace twl::shell

@@ -1,0 +1,185 @@
+// The shell namespace over the file system: the desktop from the user's
+// folders, names in their three text forms, attributes that follow links,
+// listings with and without hidden entries, and the icons by kind.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "support/TestPaths.h"
+
+namespace {
+
+std::string NameText(IShellFolder& folder, LPCITEMIDLIST item, DWORD flags, UINT* form = nullptr) {
+  STRRET name{};
+  EXPECT_EQ(folder.GetDisplayNameOf(item, flags, &name), S_OK);
+  if (form) *form = name.uType;
+  if (name.uType == STRRET_CSTR) return name.cStr;
+  if (name.uType == STRRET_OFFSET) return reinterpret_cast<const char*>(item) + name.uOffset;
+  char text[4096] = {};
+  WideCharToMultiByte(CP_UTF8, 0, name.pOleStr, -1, text, sizeof text, nullptr, nullptr);
+  CoTaskMemFree(name.pOleStr);
+  return text;
+}
+
+// The parsing names a folder lists with the given options.
+std::set<std::string> Listed(IShellFolder& folder, DWORD options) {
+  IEnumIDList* items = nullptr;
+  EXPECT_EQ(folder.EnumObjects(nullptr, options, &items), S_OK);
+  std::set<std::string> names;
+  if (!items) return names;
+  LPITEMIDLIST batch[3];
+  ULONG fetched = 0;
+  HRESULT result = S_OK;
+  do {
+    result = items->Next(3, batch, &fetched);
+    for (ULONG i = 0; i < fetched; ++i) {
+      names.insert(NameText(folder, batch[i], SHGDN_FORPARSING));
+      CoTaskMemFree(batch[i]);
+    }
+  } while (result == S_OK);
+  EXPECT_EQ(result, S_FALSE);
+  items->Release();
+  return names;
+}
+
+struct Folders {
+  Folders() { EXPECT_EQ(SHGetDesktopFolder(&desktop), S_OK); }
+  ~Folders() {
+    if (bound) bound->Release();
+    desktop->Release();
+  }
+  IShellFolder& Bind(const std::string& path) {
+    std::u16string wide(path.begin(), path.end());  // ASCII paths
+    LPITEMIDLIST item = nullptr;
+    EXPECT_EQ(desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &item, nullptr), S_OK);
+    EXPECT_EQ(desktop->BindToObject(item, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&bound)), S_OK);
+    CoTaskMemFree(item);
+    return *bound;
+  }
+  IShellFolder* desktop = nullptr;
+  IShellFolder* bound = nullptr;
+};
+
+TEST(ShellNamespace, AFolderListsItsEntriesHiddenOnesOnlyWhenAsked) {
+  const std::string dir = twltest::MakeTempDir("listed");
+  twltest::WriteFile(dir + "/.dot", "");
+  twltest::WriteFile(dir + "/song.ogg", "");
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::create_symlink(dir + "/gone", dir + "/dangling");
+  Folders folders;
+  IShellFolder& folder = folders.Bind(dir);
+  EXPECT_EQ(Listed(folder, SHCONTF_NONFOLDERS),
+            (std::set<std::string>{dir + "/song.ogg", dir + "/dangling"}));
+  EXPECT_EQ(Listed(folder, SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN),
+            (std::set<std::string>{dir + "/song.ogg", dir + "/dangling", dir + "/.dot"}));
+  EXPECT_EQ(Listed(folder, SHCONTF_FOLDERS), std::set<std::string>{dir + "/sub"});
+  EXPECT_TRUE(Listed(folder, 0).empty());
+}
+
+TEST(ShellNamespace, NamesComeInTheirThreeFormsAndAttributesFollowLinks) {
+  const std::string dir = twltest::MakeTempDir("names");
+  twltest::WriteFile(dir + "/a.txt", "");
+  std::filesystem::create_directory(dir + "/real");
+  std::filesystem::create_directory_symlink(dir + "/real", dir + "/link");
+  Folders folders;
+  struct Row {
+    std::string path;
+    ULONG attributes;
+  };
+  const ULONG asked = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
+  const Row rows[] = {{dir + "/a.txt", SFGAO_FILESYSTEM}, {dir + "/link", asked}, {dir + "/real", asked}};
+  for (const Row& row : rows) {
+    std::u16string wide(row.path.begin(), row.path.end());
+    LPITEMIDLIST item = nullptr;
+    ASSERT_EQ(folders.desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &item, nullptr), S_OK);
+    ULONG attributes = asked;
+    LPCITEMIDLIST items[] = {item};
+    EXPECT_EQ(folders.desktop->GetAttributesOf(1, items, &attributes), S_OK);
+    EXPECT_EQ(attributes, row.attributes) << row.path;
+    UINT form = 99;
+    EXPECT_EQ(NameText(*folders.desktop, item, SHGDN_FORPARSING, &form), row.path);
+    EXPECT_EQ(form, static_cast<UINT>(STRRET_WSTR));
+    EXPECT_EQ(NameText(*folders.desktop, item, SHGDN_INFOLDER, &form), row.path.substr(dir.size() + 1));
+    EXPECT_EQ(form, static_cast<UINT>(STRRET_OFFSET));
+    CoTaskMemFree(item);
+  }
+  LPITEMIDLIST computer = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+  UINT form = 99;
+  EXPECT_EQ(NameText(*folders.desktop, computer, SHGDN_INFOLDER, &form), "Computer");
+  EXPECT_EQ(form, static_cast<UINT>(STRRET_CSTR));
+  CoTaskMemFree(computer);
+}
+
+TEST(ShellNamespace, WhatCannotBeFolderOrFoundFailsWithItsReason) {
+  const std::string dir = twltest::MakeTempDir("fail");
+  twltest::WriteFile(dir + "/file", "");
+  Folders folders;
+  const std::string filePath = dir + "/file";
+  std::u16string wide(filePath.begin(), filePath.end());
+  LPITEMIDLIST item = nullptr;
+  ASSERT_EQ(folders.desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &item, nullptr), S_OK);
+  IShellFolder* folder = nullptr;
+  EXPECT_EQ(folders.desktop->BindToObject(item, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder)),
+            HRESULT_FROM_WIN32(ERROR_DIRECTORY));
+  EXPECT_EQ(folder, nullptr);
+  CoTaskMemFree(item);
+  struct Row {
+    std::u16string name;
+    DWORD error;
+  };
+  const std::string missingPath = dir + "/missing";
+  const Row rows[] = {{std::u16string(missingPath.begin(), missingPath.end()), ERROR_FILE_NOT_FOUND},
+                      {u"relative", ERROR_INVALID_NAME},
+                      {u"", ERROR_INVALID_NAME}};
+  for (const Row& row : rows) {
+    std::u16string name = row.name;
+    EXPECT_EQ(folders.desktop->ParseDisplayName(nullptr, nullptr, name.data(), nullptr, &item, nullptr),
+              HRESULT_FROM_WIN32(row.error));
+    EXPECT_EQ(GetLastError(), row.error);
+    EXPECT_EQ(item, nullptr);
+  }
+  for (int unknown : {CSIDL_INTERNET, CSIDL_BITBUCKET, CSIDL_CONTROLS}) {
+    EXPECT_EQ(SHGetSpecialFolderLocation(nullptr, unknown, &item), E_FAIL);
+    EXPECT_EQ(item, nullptr);
+  }
+}
+
+TEST(ShellNamespace, TheDesktopIsTheUsersDesktopFolderThenTheComputerAndTheNetwork) {
+  const std::string home = twltest::MakeTempDir("home");
+  std::filesystem::create_directories(home + "/Schreibtisch/inner");
+  std::filesystem::create_directories(home + "/config");
+  twltest::WriteFile(home + "/config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  Folders folders;
+  EXPECT_EQ(Listed(*folders.desktop, SHCONTF_FOLDERS),
+            (std::set<std::string>{home + "/Schreibtisch/inner", "::computer", "::network"}));
+  setenv("XDG_CONFIG_HOME", (home + "/none").c_str(), 1);
+  EXPECT_EQ(Listed(*folders.desktop, SHCONTF_FOLDERS), (std::set<std::string>{"::computer", "::network"}))
+      << "no $HOME/Desktop: an empty desktop";
+
+  LPITEMIDLIST computer = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+  IShellFolder* drives = nullptr;
+  ASSERT_EQ(folders.desktop->BindToObject(computer, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&drives)),
+            S_OK);
+  EXPECT_EQ(Listed(*drives, SHCONTF_NONFOLDERS), std::set<std::string>{});
+  EXPECT_EQ(Listed(*drives, SHCONTF_FOLDERS).count("/"), 1u);
+  IShellIcon* icons = nullptr;
+  ASSERT_EQ(drives->QueryInterface(IID_IShellIcon, reinterpret_cast<void**>(&icons)), S_OK);
+  int index = -1;
+  EXPECT_EQ(icons->GetIconOf(computer, GIL_FORSHELL, &index), S_OK);
+  SHFILEINFOA info{};
+  SHGetFileInfoA("/", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  EXPECT_EQ(index, info.iIcon) << "a drive's icon";
+  icons->Release();
+  drives->Release();
+  CoTaskMemFree(computer);
+}
+
+}  // namespace
