@@ -227,12 +227,7 @@ void CControlWindowSystem::PostCompletion(int32_t code, ViewerRequest& from, Vie
 }
 
 void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
-  auto* record = new ViewerWindowRecord;
-  record->kind = 0;
-  record->id = request.id;
-  record->generation = request.generation;
-  record->caller = request.caller;
-  record->requestedHeight = request.contentHeight;
+  ViewerWindowRecord* record = NewWindowRecord(0, request);
   record->flags = request.flags;
   bool tookOver = false;
   if (request.status != VIEWER_REQUEST_OK) {
@@ -250,34 +245,11 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
     if (!allowed || (stale && !tookOver)) {
       FailAccessDenied();
     } else {
-      INT nonContent = 0;
-      const INT windowHeight = GetWindowHeightFor(request.contentHeight, &nonContent);
-      record->windowHeight = windowHeight;
-      record->nonContentHeight = nonContent;
-      CControlWindowProvider* provider = nullptr;
-      {
-        CriticalSectionLock lock(m_StateLock);
-        request.generation = record->generation = m_Generation;
-        ++m_BusyCount;
-        provider = m_Provider;
-      }
+      StartWindowOperation(request, record);
       CloseViewerWindow();
-      if (!provider) {
-        SetThreadError(THREAD_ERROR_GENERAL, 0,
-                       LocalText("CControlWindowSystem.CantCreateNoProvider",
-                                 "Unable to create viewer window - no viewer window provider.")
-                           .c_str());
-      } else {
-        {
-          CriticalSectionLock queue(m_QueueLock);
-          m_PendingWindow = record;
-          m_WindowRecords.push_back(record);
-        }
-        if (m_Controller.CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
-        CriticalSectionLock queue(m_QueueLock);
-        m_PendingWindow = nullptr;
-        m_WindowRecords.pop_back();
-      }
+      if (HandToProvider(record, request.flags & ~kTakeOverFlag, "CControlWindowSystem.CantCreateNoProvider",
+                         "Unable to create viewer window - no viewer window provider."))
+        return;
       CriticalSectionLock lock(m_StateLock);
       --m_BusyCount;
     }
@@ -289,6 +261,45 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
     FreeThreadErrorCopy(saved);
   }
   PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0);
+}
+
+// The heights of the window asked for, the current generation on the
+// request and its record, and one more operation under way.
+void CControlWindowSystem::StartWindowOperation(ViewerRequest& request, ViewerWindowRecord* record) {
+  INT nonContent = 0;
+  record->windowHeight = GetWindowHeightFor(request.contentHeight, &nonContent);
+  record->nonContentHeight = nonContent;
+  CriticalSectionLock lock(m_StateLock);
+  request.generation = record->generation = m_Generation;
+  ++m_BusyCount;
+}
+
+// The provider's part of a create (record kind 0) or resize (kind 1),
+// through the bar; false with the thread error set without provider or
+// when it refuses. Accepted, the record is listed until its completion.
+bool CControlWindowSystem::HandToProvider(ViewerWindowRecord* record, DWORD flags, const char* noProviderKey,
+                                          const char* noProviderText) {
+  bool hasProvider = false;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    hasProvider = m_Provider != nullptr;
+  }
+  if (!hasProvider) {
+    SetThreadError(THREAD_ERROR_GENERAL, 0, LocalText(noProviderKey, noProviderText).c_str());
+    return false;
+  }
+  {
+    CriticalSectionLock queue(m_QueueLock);
+    m_PendingWindow = record;
+    m_WindowRecords.push_back(record);
+  }
+  const bool accepted = record->kind == 0 ? m_Controller.CreateWindow(record->windowHeight, flags, record)
+                                          : m_Controller.ResizeWindow(record->windowHeight, record);
+  if (accepted) return true;
+  CriticalSectionLock queue(m_QueueLock);
+  if (m_PendingWindow == record) m_PendingWindow = nullptr;
+  std::erase(m_WindowRecords, record);
+  return false;
 }
 
 // A create (100) or resize (101) the provider reported done, or that failed

@@ -229,6 +229,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void HandleCreate(ViewerRequest& request);
   void HandleWindowDone(ViewerRequest& request);
   void HandleResize(ViewerRequest& request);
+  void StartWindowOperation(ViewerRequest& request, ViewerWindowRecord* record);
+  bool HandToProvider(ViewerWindowRecord* record, DWORD flags, const char* noProviderKey, const char* noProviderText);
   void HandleClose(ViewerRequest& request);
   // A request of an older generation is refused before anything else.
   void CheckStale(ViewerRequest& request);

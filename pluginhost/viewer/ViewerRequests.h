@@ -70,3 +70,14 @@ struct ViewerRequest {
     if (savedError) FreeThreadErrorCopy(savedError);
   }
 };
+
+// The record of a create (kind 0) or resize (kind 1) of this request.
+inline ViewerWindowRecord* NewWindowRecord(int32_t kind, const ViewerRequest& request) {
+  auto* record = new ViewerWindowRecord;
+  record->kind = kind;
+  record->id = request.id;
+  record->generation = request.generation;
+  record->caller = request.caller;
+  record->requestedHeight = request.contentHeight;
+  return record;
+}
