@@ -1,7 +1,12 @@
 // The viewer's request queue: users ask from any thread, the main thread
 // answers each request with an event to the user that asked.
+#include <algorithm>
+#include <vector>
+
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "playback/player/Player.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/Visualizer.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
@@ -37,6 +42,10 @@ CControlWindowUser* CControlWindowSystem::FindUser(const void* handle, int* slot
         return m_Users[index];
       }
     }
+  }
+  if (CPlayer* player = GetPlayerSystem().FindPlayerByHandle(const_cast<void*>(handle))) {
+    if (slot) *slot = kModePlayers;
+    return player;
   }
   CVisualizerSystem& visualizers = GetVisualizerSystem();
   for (INT index = 0; index < visualizers.GetVisualizerCount(); ++index) {
@@ -104,21 +113,32 @@ void CControlWindowSystem::ProcessRequests() {
   }
 }
 
+// The slot of each caller is looked up outside the queue lock: finding a
+// user takes the state lock, which is never taken inside the queue lock.
 void CControlWindowSystem::ProcessRequestsOf(int slot) {
   for (;;) {
+    std::vector<const ViewerRequest*> queued;
+    {
+      CriticalSectionLock queue(m_QueueLock);
+      queued.assign(m_Requests.begin(), m_Requests.end());
+    }
+    const ViewerRequest* chosen = nullptr;
+    for (const ViewerRequest* request : queued) {
+      if (FindUserSlot(request->caller) != slot) continue;
+      chosen = request;
+      break;
+    }
+    if (!chosen) return;
     ViewerRequest* request = nullptr;
     {
       CriticalSectionLock queue(m_QueueLock);
-      for (auto at = m_Requests.begin(); at != m_Requests.end(); ++at) {
-        // Only users post from outside, and their handles stay put while
-        // the slot is worked.
-        if (FindUserSlot((*at)->caller) != slot) continue;
-        request = *at;
-        m_Requests.erase(at);
-        break;
-      }
+      // Only this thread takes requests out, so the chosen one is still
+      // queued.
+      auto at = std::find(m_Requests.begin(), m_Requests.end(), chosen);
+      if (at == m_Requests.end()) return;
+      request = *at;
+      m_Requests.erase(at);
     }
-    if (!request) return;
     HandleRequest(*request);
     delete request;
   }
@@ -264,6 +284,8 @@ void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
       m_Shown = true;
     }
   }
+  // A window without background still shows; users then paint their own.
+  if (success && CreateBackgroundSurface()) PaintBackgroundSurface();
   if (!success) ReportRequestError(request);
   CControlWindowUser* user = FindUser(request.caller, nullptr);
   if (!user) return;
@@ -292,9 +314,7 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
       }
       if (provider) provider->CloseWindow();
     }
-    CriticalSectionLock lock(m_StateLock);
-    m_Shown = false;
-    m_WindowHeight = m_ContentHeight = m_NonContentHeight = 0;
+    ForgetWindow();
   }
   if (request.caller && IsCurrentUser(request.caller) && !m_FullScreen->IsActive()) EndPlayerTakeOver(true, true);
   GetControlWindowHost().PostNewGeneration();

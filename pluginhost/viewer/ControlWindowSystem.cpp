@@ -56,6 +56,7 @@ CControlWindowSystem::CControlWindowSystem() : m_FullScreen(&g_NoFullScreen) {}
 
 CControlWindowSystem::~CControlWindowSystem() {
   FreeQueuedRequests();
+  ReleaseBackgroundSurface();
   DeleteProviders();
 }
 
@@ -232,6 +233,7 @@ void CControlWindowSystem::Exit() {
     m_TakenOverMode = -1;
   }
   FreeQueuedRequests();
+  ReleaseBackgroundSurface();
   // A minimise still waiting for its message would keep the display lock
   // for good once the message window is gone.
   if (m_HoldsDisplayForMinimize) {

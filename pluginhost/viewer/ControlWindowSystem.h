@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include "twlwin/ddraw.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -138,6 +140,20 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void GetBarMargins(INT margins[4]);
   bool IsWindowShown();
 
+  // --- The background and shape of the viewer window (any thread)
+  // Blits the skinned viewer frame into `target`: all of it onto all of
+  // the target, or `source` (null: all of it) onto (x, y). Fails with the
+  // thread error set while no window has a background.
+  bool PaintBackground(IDirectDrawSurface2* target, INT x, INT y, const RECT* source);
+  bool HasBackgroundSurface();
+  // The viewer's shape for a window of that height from the skin's part
+  // masks, one byte a pixel, `*width` a row, from the host allocator (the
+  // caller frees it); null when the skin has no masks. More than 32 767
+  // rows is refused (MiscError InvalidParam).
+  bool GetViewerMask(BYTE** mask, INT windowHeight, INT* width);
+  // The same shape as a window region, null when the skin has no masks.
+  bool CreateViewerRegion(HRGN* region, INT windowHeight);
+
   // --- Skin and display changes (user-interface thread)
   void IncBusyCount();
   int GetBusyCount();
@@ -200,6 +216,14 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void ReportRequestError(ViewerRequest& request);
   void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted);
   void FreeQueuedRequests();
+  int GetCurrentKind();
+  // No window any more: not shown, no background, no heights.
+  void ForgetWindow();
+  // Display lock, then the state lock: the background follows the window.
+  bool CreateBackgroundSurface();
+  bool PaintBackgroundSurface();
+  void ReleaseBackgroundSurface();
+  bool RestoreBackgroundSurface();
 
   std::vector<CControlWindowProvider*> m_Providers;  // owned
   int m_Mode = kModeVisualizers;
@@ -212,6 +236,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   INT m_WindowHeight = 0;
   INT m_ContentHeight = 0;
   INT m_NonContentHeight = 0;
+  IDirectDrawSurface2* m_Background = nullptr;  // owned
+  bool m_NeedsPaint = true;
   int m_PlayerDisplayMode = 0;
   int m_VisualizerDisplayMode = 0;
   int m_SuspendedMode = -1;
