@@ -102,6 +102,12 @@ python3 tests/kilnar/playlists/playlist_files.py mcd-wide "$seeds/kilnar-wide.mc
 python3 tests/kilnar/playlists/playlist_files.py mcd-nested "$seeds/kilnar-nested.mcd" 17
 printf '\x00#EXTM3U\r\na.mp3\r\n/m/b.mp3\r\n\\m\\c.mp3\r\nC:\\d.CDA\r\n' >"$seeds/kilnar-m3u.txt"
 printf '\x01[Playlist]\r\nNumberOfEntries=2\r\nFile1=a.mp3\r\nfile2="/m/b.mp3"\r\n' >"$seeds/kilnar-pls.txt"
+# The player's M3U and PLS readers (first byte: bit 0 PLS, bit 1 a drive
+# playlist, the rest the piece size), as a Linux player writes them.
+printf '\x10\xef\xbb\xbf#EXTM3U\r\n#EXTINF:215,Artist - Title\r\n../Music/a.mp3\r\n/abs/b.ogg\r\nD\xe9j\xe0.mp3\r\n\r\n' \
+  >"$seeds/player-m3u.txt"
+printf '\x0b[playlist]\r\nFile2=b.mp3\r\nNumberOfEntries=2\r\nFile1=file:///x/Caf%%C3%%A9.flac\r\nTitle1=One\r\nVersion=2\r\n' \
+  >"$seeds/player-pls.txt"
 printf '\x02 MediaType audio\r\n SourceURL="C:\\a.mp3"\r\n' >"$seeds/kilnar-asx.txt"
 # A stored CD project: a project holding an image track.
 python3 - "$seeds" <<'PY'

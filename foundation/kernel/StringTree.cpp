@@ -32,13 +32,9 @@ CStringTreeNode::~CStringTreeNode() {
 }
 
 int CStringTreeNode::CompareKeys(const char* left, const char* right) {
-  const auto* a = reinterpret_cast<const unsigned char*>(left);
-  const auto* b = reinterpret_cast<const unsigned char*>(right);
-  while (*a && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return static_cast<int>(*a) - static_cast<int>(*b);
+  // strcmp orders as unsigned characters, and is far quicker on the long
+  // shared prefixes of URLs than a loop of single bytes.
+  return std::strcmp(left, right);
 }
 
 CStringTreeNode* CStringTreeNode::FindNode(const CStringTreeNode* root, const char* key) {
@@ -63,10 +59,10 @@ bool CStringTreeNode::Lookup(const CStringTreeNode* root, const char* key, void*
 // set the balances between s and the leaf; then either s becomes even or
 // uneven in the new direction, or it tips over and one single or double
 // rotation restores the balance of the subtree, relinked into t.
-void CStringTreeNode::Insert(CStringTreeNode* header, const char* key, void* value) {
+CStringTreeNode* CStringTreeNode::Insert(CStringTreeNode* header, const char* key, void* value) {
   if (!header->right) {
     header->right = NewLeaf(key, value);
-    return;
+    return header->right;
   }
   CStringTreeNode* t = header;
   CStringTreeNode* s = header->right;
@@ -76,7 +72,7 @@ void CStringTreeNode::Insert(CStringTreeNode* header, const char* key, void* val
     const int order = CompareKeys(key, p->key);
     if (order == 0) {
       p->value = value;
-      return;
+      return p;
     }
     q = order < 0 ? p->left : p->right;
     if (!q) {
@@ -102,11 +98,11 @@ void CStringTreeNode::Insert(CStringTreeNode* header, const char* key, void* val
 
   if (s->balance == 0) {
     s->balance = static_cast<signed char>(a);
-    return;
+    return q;
   }
   if (s->balance == -a) {
     s->balance = 0;
-    return;
+    return q;
   }
   CStringTreeNode* top;
   if (r->balance == a) {  // single rotation
@@ -137,4 +133,5 @@ void CStringTreeNode::Insert(CStringTreeNode* header, const char* key, void* val
     t->right = top;
   else
     t->left = top;
+  return q;
 }

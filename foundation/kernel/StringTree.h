@@ -15,8 +15,8 @@ class CStringTreeNode {
   ~CStringTreeNode();
 
   // Inserts a copy of `key` with `value`; a key already present only takes
-  // the new value.
-  static void Insert(CStringTreeNode* header, const char* key, void* value);
+  // the new value. Returns the node that holds the key.
+  static CStringTreeNode* Insert(CStringTreeNode* header, const char* key, void* value);
   static bool Lookup(const CStringTreeNode* root, const char* key, void** value);
   static CStringTreeNode* FindNode(const CStringTreeNode* root, const char* key);
 

@@ -8,6 +8,10 @@
 #include "foundation/kernel/Error.h"
 
 std::string AsUtf8(std::string bytes) {
+  // Plain ASCII, the usual case, is UTF-8 as it stands.
+  bool ascii = true;
+  for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return bytes;
   const int length = static_cast<int>(bytes.size());
   if (length == 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0) > 0)
     return bytes;

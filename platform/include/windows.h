@@ -9,6 +9,7 @@
 #include "twlwin/handles.h"
 #include "twlwin/sync.h"
 #include "twlwin/memory.h"
+#include "twlwin/dataobject.h"
 #include "twlwin/threads.h"
 #include "twlwin/time.h"
 #include "twlwin/files.h"

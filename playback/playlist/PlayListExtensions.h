@@ -5,3 +5,7 @@
 // Whether the text after the name's last "." is a playlist extension; false
 // for a null name or one without a ".".
 bool HasPlayListExtension(const char* name);
+
+// A playlist file shown as a folder: this scheme and the file's path.
+constexpr const char* kPlayListScheme = "playlist://";
+constexpr unsigned kPlayListSchemeLength = 11;

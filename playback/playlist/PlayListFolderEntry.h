@@ -49,9 +49,7 @@ class CPlayListFolderEntry : public CPlayListEntry {
  private:
   // The entry without its contents and running enumerations.
   CPlayListFolderEntry(const CPlayListFolderEntry& source)
-      : CPlayListEntry(source),
-        m_ExpandPending(source.m_ExpandPending),
-        m_ExpandRecursive(source.m_ExpandRecursive) {}
+      : CPlayListEntry(source), m_ExpandPending(source.m_ExpandPending), m_ExpandRecursive(source.m_ExpandRecursive) {}
 
   CPlayListEntryHolder m_Contents{this};
   BYTE m_ExpandPending = 0;

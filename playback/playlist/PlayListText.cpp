@@ -1,42 +1,15 @@
 #include "playback/playlist/PlayListText.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 
 #include "foundation/kernel/WindowsText.h"
 #include "playback/playlist/PlayListErrors.h"
+#include "playback/playlist/PlayListTextLine.h"
+
+using namespace playlisttext;
 
 namespace {
-
-constexpr int kMaxEntryNumber = 100000;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view SkipBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view CutBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
-}
 
 // Whether ":/" occurs after the text's second character: the text has a
 // scheme.
@@ -57,7 +30,8 @@ class LineReader {
     while (end < m_Rest.size() && m_Rest[end] != '\r' && m_Rest[end] != '\n') ++end;
     std::string_view line = m_Rest.substr(0, end);
     size_t next = end;
-    if (next < m_Rest.size()) next += (m_Rest[next] == '\r' && next + 1 < m_Rest.size() && m_Rest[next + 1] == '\n') ? 2 : 1;
+    if (next < m_Rest.size())
+      next += (m_Rest[next] == '\r' && next + 1 < m_Rest.size() && m_Rest[next + 1] == '\n') ? 2 : 1;
     m_Rest.remove_prefix(next);
     return AsUtf8(std::string(SkipBlanks(line)));
   }
@@ -111,28 +85,6 @@ void ParseM3ULines(LineReader& lines, std::vector<PlayListTextEntry>& entries, c
     const std::string_view text = CutBlanks(line);
     if (!text.empty()) AddEntry(entries, text, base);
   }
-}
-
-// "File12" -> 12 for the word "File"; 0 when the key is not the word
-// directly followed by a number 1..100000 (and blanks).
-int KeyNumber(std::string_view key, std::string_view word) {
-  if (!StartsWithNoCase(key, word)) return 0;
-  std::string_view digits = CutBlanks(key.substr(word.size()));
-  if (digits.empty() || digits.size() > 6) return 0;
-  int number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number >= 1 && number <= kMaxEntryNumber ? number : 0;
-}
-
-bool IsDecimalNumber(std::string_view value) {
-  value = CutBlanks(value);
-  if (value.empty()) return false;
-  for (char c : value)
-    if (c < '0' || c > '9') return false;
-  return true;
 }
 
 }  // namespace
@@ -194,12 +146,8 @@ std::vector<PlayListTextEntry> ParsePLS(std::string_view text, const PlayListTex
   while (!lines.AtEnd()) {
     line = lines.Next();
     if (!line.empty() && line.front() == '[') break;
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos || equals == 0) continue;
-    const unsigned char first = static_cast<unsigned char>(line.front());
-    if (!std::isalnum(first)) continue;
-    const std::string_view key = CutBlanks(std::string_view(line).substr(0, equals));
-    const std::string_view value = CutBlanks(SkipBlanks(std::string_view(line).substr(equals + 1)));
+    std::string_view key, value;
+    if (!SplitKeyLine(line, key, value)) continue;
     if (!counted && EqualsNoCase(key, "NumberOfEntries")) {
       if (!IsDecimalNumber(value)) ThrowCorruptedPlayListError();
       counted = true;

@@ -5,6 +5,7 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "playback/playlist/PlayListFileObjectEnumeratorProvider.h"
 #include "pluginhost/enumeration/FileObjectEnumerationManager.h"
 #include "pluginhost/enumeration/PlugInFileObjectEnumeratorProvider.h"
 #include "pluginhost/enumeration/shell/ShellFileObjectEnumeratorProvider.h"
@@ -90,6 +91,9 @@ void CFileObjectEnumerationSystem::AddBuiltInProviders() {
   auto* shell = new CShellFileObjectEnumeratorProvider;
   shell->LoadIcons();
   AddProvider(shell);
+  auto* playLists = new CPlayListFileObjectEnumeratorProvider;
+  playLists->LoadImages();
+  AddProvider(playLists);
 }
 
 void CFileObjectEnumerationSystem::InitNewPlugIns(CPlugInManager& plugIns, INT first) {
@@ -122,19 +126,17 @@ CFileObjectEnumeratorProvider* CFileObjectEnumerationSystem::GetProvider(INT ind
 }
 
 CFileObjectEnumerationManager* CFileObjectEnumerationSystem::StartEnumeration(const char* url, const char* pattern,
-                                                                             DWORD flags, HWND owner) {
+                                                                              DWORD flags, HWND owner) {
   std::vector<CFileObjectEnumeratorProvider*> providers;
   providers.reserve(m_Providers.size());
   for (const auto& provider : m_Providers) providers.push_back(provider.get());
   auto manager = std::make_unique<CFileObjectEnumerationManager>();
-  manager->Start(providers, url, pattern, flags, GetFileInfoDataBase(), GetFolderInfoDataBase(), owner,
-                 m_FolderIcons);
+  manager->Start(providers, url, pattern, flags, GetFileInfoDataBase(), GetFolderInfoDataBase(), owner, m_FolderIcons);
   return manager.release();
 }
 
 bool CFileObjectEnumerationSystem::PostFolderRefresh(const char* url) {
-  return PostNotice(GetWindowHandle(), kFolderRefreshMessage, 0,
-                    reinterpret_cast<LPARAM>(CopyText(url).release()));
+  return PostNotice(GetWindowHandle(), kFolderRefreshMessage, 0, reinterpret_cast<LPARAM>(CopyText(url).release()));
 }
 
 bool CFileObjectEnumerationSystem::PostFileInfoUpdate(const char* url, const char* displayText, INT iconIndex) {
@@ -171,8 +173,7 @@ void CFileObjectEnumerationSystem::OnMessage(void* context, UINT message, WPARAM
         ApplyInfoUpdate(GetFolderInfoDataBase(), reinterpret_cast<const char*>(wParam),
                         *reinterpret_cast<const InfoUpdate*>(lParam), true);
       break;
-    default:
-      return;
+    default: return;
   }
   FreeNotice(message, wParam, lParam);
 }
@@ -200,9 +201,8 @@ void CFileObjectEnumerationSystem::FreeQueuedNotices() {
     FreeNotice(queued.message, queued.wParam, queued.lParam);
 }
 
-void CFileObjectEnumerationSystem::PassFilesToProviders(CFileObjectMenu& menu, INT fileCount,
-                                                        const char* const* files, INT folderCount,
-                                                        const char* const* folders) {
+void CFileObjectEnumerationSystem::PassFilesToProviders(CFileObjectMenu& menu, INT fileCount, const char* const* files,
+                                                        INT folderCount, const char* const* folders) {
   for (const auto& provider : m_Providers) provider->AddMenuItems(menu, fileCount, files, folderCount, folders);
 }
 

@@ -39,10 +39,7 @@ FileObjectInfoRecord* CFileObjectInfoDataBase::Get(const char* url) {
   if (!url) return nullptr;
   CriticalSectionLock lock(m_Lock);
   CStringTreeNode* node = CStringTreeNode::FindNode(m_Map.GetRoot(), url);
-  if (!node) {
-    CStringTreeNode::Insert(&m_Map, url, nullptr);
-    node = CStringTreeNode::FindNode(m_Map.GetRoot(), url);
-  }
+  if (!node) node = CStringTreeNode::Insert(&m_Map, url, nullptr);
   // A node without a record is left by a CreateInfo that failed; the next
   // Get tries again.
   if (!node->value) {

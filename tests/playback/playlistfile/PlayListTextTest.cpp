@@ -3,11 +3,14 @@
 // fixtures a Linux player writes read through twltool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/kernel/Error.h"
 #include "playback/playlist/PlayListText.h"
+#include "playback/playlist/PlayListTextReader.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -28,6 +31,76 @@ bool IsRefused(const std::string& text) {
     return corrupted;
   }
   return false;
+}
+
+// What the arriving-text reader lists when fed `piece` bytes at a time;
+// "error" at the end when it refused the text.
+std::vector<std::string> ListArriving(std::string_view text, bool pls, size_t piece,
+                                      std::vector<std::string>* titles = nullptr) {
+  PlayListTextReader reader(pls ? PlayListTextReader::Format::kPLS : PlayListTextReader::Format::kM3U,
+                            PlayListTextBase::FromUrl("file:///lists/a.pls"),
+                            [titles](const std::string& url, const std::string& title) {
+                              if (titles) titles->push_back(url + " " + title);
+                            });
+  std::vector<std::string> urls;
+  try {
+    std::string url;
+    while (!reader.HasEnded()) {
+      if (reader.Next(url)) {
+        urls.push_back(url);
+      } else if (text.empty()) {
+        reader.Finish();
+      } else {
+        reader.Feed(text.substr(0, piece));
+        text.remove_prefix(std::min(piece, text.size()));
+      }
+    }
+  } catch (CError* error) {
+    urls.push_back(std::string("error ") + error->GetText().c_str());
+    DisposeError(error);
+  }
+  return urls;
+}
+
+TEST(PlayListText, ArrivingTextIsListedInNumberOrderAndResolved) {
+  using Urls = std::vector<std::string>;
+  const struct {
+    const char* behaviour;
+    const char* text;
+    bool pls;
+    Urls urls;
+  } rows[] = {
+      {"a later File1 comes first",
+       "[playlist]\r\nFile2=b.mp3\r\nNumberOfEntries=2\r\nFile1=a.mp3\r\n",
+       true,
+       {"file:///lists/a.mp3", "file:///lists/b.mp3"}},
+      {"the count bounds the listing",
+       "[PlayList]\nNumberOfEntries=1\nFile1=a.mp3\nFile2=b.mp3\n",
+       true,
+       {"file:///lists/a.mp3"}},
+      {"a missing number ends it",
+       "[PLAYLIST]\nFile1=a.mp3\nFile3=c.mp3\nNumberOfEntries=3\n",
+       true,
+       {"file:///lists/a.mp3"}},
+      {"two counts are an error",
+       "[playlist]\nNumberOfEntries=2\nFile1=a.mp3\nNumberOfEntries=2\nFile2=b.mp3\n",
+       true,
+       {"file:///lists/a.mp3", "error The file is not a valid playlist"}},
+      {"no count lists nothing", "[playlist]\nFile1=a.mp3\n", true, {}},
+      {"another section ends it", "[playlist]\nFile1=a.mp3\n[x]\nNumberOfEntries=1\n", true, {}},
+      {"a plain text is M3U", "# c\n/abs/a.mp3\nsub\\b.ogg", true, {"file:///abs/a.mp3", "file:///lists/sub/b.ogg"}},
+      {"M3U with a byte-order mark and Latin-1",
+       "\xEF\xBB\xBF#EXTM3U\r\n  D\xe9j\xe0.mp3  \r\n\r\nlast.ogg",
+       false,
+       {"file:///lists/D\xc3\xa9j\xc3\xa0.mp3", "file:///lists/last.ogg"}},
+  };
+  for (const auto& row : rows)
+    for (const size_t piece : {size_t{1}, size_t{7}, size_t{999}})
+      EXPECT_EQ(ListArriving(row.text, row.pls, piece), row.urls) << row.behaviour << ", pieces of " << piece;
+
+  std::vector<std::string> titles;
+  ListArriving("[playlist]\nTitle1=One\nNumberOfEntries=1\nFile1=sub/a.mp3\n", true, 3, &titles);
+  EXPECT_EQ(titles, (std::vector<std::string>{"file:///lists/sub/a.mp3 One"})) << "recorded under the resolved URL";
 }
 
 TEST(PlayListText, FileTextsResolveAgainstThePlayListsPlace) {
@@ -58,9 +131,9 @@ TEST(PlayListText, FileTextsResolveAgainstThePlayListsPlace) {
 TEST(PlayListText, M3ULinesSkipCommentsBlanksAndReadLatin1) {
   const std::string text =
       "\xEF\xBB\xBF#EXTM3U\r\n  #EXTINF:215,Artist - Title\r\n  song.mp3  \r\n\r\n\tD\xe9j\xe0 vu.mp3\rlast.ogg";
-  EXPECT_EQ(Urls(ParseM3U(text, PlayListTextBase::FromUrl("file:///m/a.m3u"))),
-            (std::vector<std::string>{"file:///m/song.mp3", "file:///m/D\xc3\xa9j\xc3\xa0 vu.mp3",
-                                      "file:///m/last.ogg"}));
+  EXPECT_EQ(
+      Urls(ParseM3U(text, PlayListTextBase::FromUrl("file:///m/a.m3u"))),
+      (std::vector<std::string>{"file:///m/song.mp3", "file:///m/D\xc3\xa9j\xc3\xa0 vu.mp3", "file:///m/last.ogg"}));
   EXPECT_TRUE(ParseM3U("", PlayListTextBase::FromUrl("file:///m/a.m3u")).empty());
 }
 
@@ -70,8 +143,8 @@ TEST(PlayListText, PlsSectionsFollowTheirNumbers) {
       "[playlist]\nNumberOfEntries=1\nFile2=b.mp3\nTitle2 = Bee\nFile1=a.mp3\nFile0=zero.mp3\nFile100001=x.mp3\n"
       "File3=c.mp3\nFile1x=no.mp3\n[other]\nFile4=d.mp3\n",
       base);
-  EXPECT_EQ(Urls(entries), (std::vector<std::string>{"file:///lists/a.mp3", "file:///lists/b.mp3",
-                                                     "file:///lists/c.mp3"}));
+  EXPECT_EQ(Urls(entries),
+            (std::vector<std::string>{"file:///lists/a.mp3", "file:///lists/b.mp3", "file:///lists/c.mp3"}));
   EXPECT_EQ(entries[1].title, "Bee");
   EXPECT_EQ(Urls(ParsePLS("# note\nplain.mp3\nnext.mp3\n", base)),
             (std::vector<std::string>{"file:///lists/plain.mp3", "file:///lists/next.mp3"}))

@@ -1,0 +1,91 @@
+// Loading an M3U of 100 000 lines (comments, relative and absolute paths)
+// into a playlist, against python3 splitting the same file into lines and
+// joining each with the playlist's folder, timed inside python3 in the
+// same run. The counter times_python is the first against the second; the
+// goal is at most 3.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "playback/playlist/PlayList.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+
+// Every tenth line a comment, every fifth an absolute path.
+std::string WriteM3U(const std::string& folder) {
+  const std::string file = folder + "/many.m3u";
+  std::ofstream out(file, std::ios::binary);
+  out << "#EXTM3U\r\n";
+  for (int i = 1; i < kLines; ++i) {
+    if (i % 10 == 0)
+      out << "#EXTINF:" << i << ",Artist " << i / 12 << " - Title " << i << "\r\n";
+    else if (i % 5 == 0)
+      out << "/music/album " << i / 12 << "/track " << i << ".mp3\r\n";
+    else
+      out << "album " << i / 12 << "/track " << i << ".ogg\r\n";
+  }
+  return file;
+}
+
+// python3's best time of a few rounds, or a negative value when it
+// cannot be run.
+double PythonSplitSeconds(const std::string& file) {
+  const std::string script =
+      "import sys, time\n"
+      "data = open(sys.argv[1], 'rb').read()\n"
+      "folder = 'file://' + sys.argv[1].rsplit('/', 1)[0] + '/'\n"
+      "best = None\n"
+      "for _ in range(5):\n"
+      "    start = time.perf_counter()\n"
+      "    urls = [folder + line for line in data.decode('utf-8').splitlines() if line and line[0] != '#']\n"
+      "    took = time.perf_counter() - start\n"
+      "    best = took if best is None or took < best else best\n"
+      "print(len(urls), best)\n";
+  FILE* pipe = popen(("python3 -c \"$(cat <<'PY'\n" + script + "PY\n)\" '" + file + "'").c_str(), "r");
+  if (!pipe) return -1;
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  if (!read) return -1;
+  const std::string text = line;
+  const size_t blank = text.find(' ');
+  return blank == std::string::npos ? -1 : std::atof(text.c_str() + blank + 1);
+}
+
+void BM_LoadM3U100000Lines(benchmark::State& state) {
+  char folder[] = "/tmp/twlbench-XXXXXX";
+  if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+  const std::string file = WriteM3U(folder);
+  const std::string url = "file://" + file;
+
+  CFileInfoDataBase files;
+  CFolderInfoDataBase folders;
+  double loading = 0;  // seconds spent in LoadM3U
+  for (auto _ : state) {
+    CPlayList list;
+    const auto start = std::chrono::steady_clock::now();
+    list.LoadM3U(url.c_str(), files, folders);
+    loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (list.GetCount() != kLines - 1 - (kLines - 1) / 10) state.SkipWithError("not every line was loaded");
+  }
+
+  const double python = PythonSplitSeconds(file);
+  std::remove(file.c_str());
+  rmdir(folder);
+  if (python > 0) {
+    state.counters["python_ms"] = python * 1000;
+    state.counters["times_python"] = loading / static_cast<double>(state.iterations()) / python;
+  }
+}
+BENCHMARK(BM_LoadM3U100000Lines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "playback/playlist/NativePlayListReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "foundation/kernel/Error.h"
+#include "foundation/streams/Stream.h"
+#include "foundation/streams/StreamError.h"
+#include "playback/playlist/PlayListErrors.h"
+#include "playlistformat/PathRebasing.h"
+#include "playlistformat/PlayListFileFormat.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/plugins/PlugInVersion.h"
+
+using namespace playlistfile;
+
+namespace {
+
+// Data is read in steps of this size, so memory follows what arrives.
+constexpr DWORD kReadStep = 1 << 16;
+
+DWORD LoadDword(const unsigned char* bytes) {
+  return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
+         static_cast<DWORD>(bytes[3]) << 24;
+}
+
+[[noreturn]] void ThrowStreamError(DWORD code, CStream& stream) { ThrowError<CStreamError>(code, stream); }
+
+// Exactly `count` bytes, or CStreamError 8 when the stream ends first.
+std::vector<unsigned char> ReadBytes(CStream& stream, DWORD count) {
+  std::vector<unsigned char> bytes;
+  while (bytes.size() < count) {
+    const DWORD step = std::min<DWORD>(kReadStep, count - static_cast<DWORD>(bytes.size()));
+    const size_t at = bytes.size();
+    bytes.resize(at + step);
+    const DWORD got = stream.Read(bytes.data() + at, step);
+    if (got < step) ThrowStreamError(CStreamError::kEndOfStream, stream);
+  }
+  return bytes;
+}
+
+std::string UrlWithScheme(const std::string& url) { return rebasing::HasScheme(url) ? url : "file://" + url; }
+
+}  // namespace
+
+void NativePlayListReader::Take(DWORD count) {
+  if (m_Remaining < count) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  m_Remaining -= count;
+}
+
+void NativePlayListReader::ReadHeader() {
+  CStr streamUrl;
+  m_Stream.GetURL(streamUrl);
+  const std::string currentFolder = [&] {
+    const std::string folder = rebasing::FolderOf(streamUrl.c_str());
+    return folder.empty() ? folder : UrlWithScheme(folder);
+  }();
+
+  // What the stream holds bounds the size field (when it knows its length).
+  LONGLONG available = -1;
+  if (m_Stream.GetCapabilities() & kStreamLengthKnown) {
+    const LONGLONG length = m_Stream.GetLength(true, nullptr);
+    if (length >= 0) available = length - m_Stream.GetPosition() - kSizeFieldEnd;
+  }
+  const std::vector<unsigned char> header = ReadBytes(m_Stream, kHeaderSize);
+  if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) ThrowCorruptedPlayListError();
+  m_WriterVersion = LoadDword(&header[16]);
+  const DWORD minimumVersion = LoadDword(&header[20]);
+  if (minimumVersion > GetPlayerVersion()) ThrowNewerPlayListVersionError(minimumVersion, GetPlayerVersion());
+
+  m_Remaining = LoadDword(&header[24]);
+  if (available >= 0 && m_Remaining > available) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  Take(4);
+  const DWORD flags = LoadDword(&header[28]);
+  m_Loop = (flags & kFlagLoop) != 0;
+  m_Shuffle = (flags & kFlagShuffle) != 0;
+  Take(4);
+  m_EntriesLeft = LoadDword(&header[32]);
+  Take(4);
+  const DWORD locationLength = LoadDword(&header[36]);
+  if (locationLength > m_Remaining || locationLength == 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  std::vector<unsigned char> location = ReadBytes(m_Stream, locationLength - 1);
+  location.insert(location.begin(), header[40]);
+  if (location.back() != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  m_StoredURL = CStr(reinterpret_cast<const char*>(location.data()), locationLength - 1);
+  m_Remaining -= locationLength;
+
+  m_Rebase.storedFolder = rebasing::FolderOf(m_StoredURL.c_str());
+  m_Rebase.currentFolder = currentFolder;
+  m_Rebase.on = !m_Rebase.storedFolder.empty() && !m_Rebase.currentFolder.empty() &&
+                !rebasing::IsSamePath(m_Rebase.storedFolder, m_Rebase.currentFolder);
+  if (m_Rebase.on)
+    m_Rebase.tailLength = rebasing::GetCommonPathTailLength(m_Rebase.storedFolder, m_Rebase.currentFolder);
+}
+
+bool NativePlayListReader::Next(NativePlayListEntry& entry) {
+  while (m_EntriesLeft > 0) {
+    --m_EntriesLeft;
+    if (m_Remaining < 8) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+    const std::vector<unsigned char> head = ReadBytes(m_Stream, 8);
+    m_Remaining -= 8;
+    const DWORD entrySize = LoadDword(head.data());
+    const DWORD kind = LoadDword(head.data() + 4);
+    if (entrySize < 4) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+    const DWORD restSize = entrySize - 4;
+    if (kind != kKindFile && kind != kKindFolder) {
+      if (m_Stream.Skip(restSize) < restSize) ThrowStreamError(CStreamError::kEndOfStream, m_Stream);
+      continue;
+    }
+    if (restSize < 9 || restSize > m_Remaining) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+    m_Remaining -= restSize;
+    ReadRecord(kind, restSize, entry);
+    return true;
+  }
+  return false;
+}
+
+// One entry's record after its size and kind: flags, URL, and for files
+// the volume and (from writer 1.75 on) title and duration.
+void NativePlayListReader::ReadRecord(DWORD kind, DWORD restSize, NativePlayListEntry& entry) {
+  const std::vector<unsigned char> rest = ReadBytes(m_Stream, restSize);
+  const DWORD flags = LoadDword(rest.data());
+  const DWORD urlLength = LoadDword(rest.data() + 4);
+  if (urlLength > restSize - 8 || urlLength < 2) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  const unsigned char* urlBytes = rest.data() + 8;
+  if (urlBytes[urlLength - 1] != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  // The URL is the text up to its first NUL, as every user of it reads
+  // it; without any text the entry could be saved but never loaded again.
+  const std::string text(reinterpret_cast<const char*>(urlBytes));
+  if (text.empty()) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  entry = NativePlayListEntry();
+  entry.folder = kind == kKindFolder;
+  entry.url = m_Rebase.on ? rebasing::RebaseEntryURL(text, entry.folder, m_Rebase.storedFolder, m_Rebase.currentFolder,
+                                                     m_Rebase.tailLength)
+                          : text;
+  if (entry.folder) {
+    entry.expandPending = (flags & kFolderExpandPending) != 0;
+    entry.expandRecursive = entry.expandPending && (flags & kFolderExpandRecursive) != 0;
+    return;
+  }
+
+  size_t at = 8 + urlLength;
+  if (restSize - at < 4) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  entry.volume = static_cast<INT>(std::min<DWORD>(LoadDword(rest.data() + at), 100));
+  at += 4;
+  if (restSize - at < kTitleFieldsSize || m_WriterVersion < kTitlesVersion) return;
+  DWORD durationPriority = LoadDword(rest.data() + at);
+  const DWORD duration = LoadDword(rest.data() + at + 4);
+  DWORD titlePriority = LoadDword(rest.data() + at + 8);
+  const DWORD titleLength = LoadDword(rest.data() + at + 12);
+  at += kTitleFieldsSize;
+  if (titleLength > restSize - at || titleLength == 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  if (rest[at + titleLength - 1] != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  if (durationPriority > 255) durationPriority = 0;
+  if (titlePriority > 255) titlePriority = 0;
+  if (durationPriority == 0 && titlePriority == 0) return;
+  const std::string title(reinterpret_cast<const char*>(rest.data() + at), titleLength - 1);
+  m_Files.UpdateFileInfo(entry.url.c_str(), title.c_str(), static_cast<int>(titlePriority), 0, 0,
+                         static_cast<int>(duration), static_cast<int>(durationPriority));
+}

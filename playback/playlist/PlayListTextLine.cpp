@@ -1,0 +1,63 @@
+#include "playback/playlist/PlayListTextLine.h"
+
+#include <cctype>
+
+namespace playlisttext {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view SkipBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view CutBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
+}
+
+int KeyNumber(std::string_view key, std::string_view word) {
+  if (!StartsWithNoCase(key, word)) return 0;
+  std::string_view digits = CutBlanks(key.substr(word.size()));
+  if (digits.empty() || digits.size() > 6) return 0;
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number >= 1 && number <= kMaxEntryNumber ? number : 0;
+}
+
+bool IsDecimalNumber(std::string_view value) {
+  value = CutBlanks(value);
+  if (value.empty()) return false;
+  for (char c : value)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  if (line.empty() || !std::isalnum(static_cast<unsigned char>(line.front()))) return false;
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  key = CutBlanks(line.substr(0, equals));
+  value = CutBlanks(SkipBlanks(line.substr(equals + 1)));
+  return true;
+}
+
+}  // namespace playlisttext
