@@ -261,7 +261,6 @@ class CWindow : public CWindowOwner {
   bool m_SnapToEdges = false;
   int m_SnapDistance = 20;
   HANDLE m_TickThread = nullptr;
-  HANDLE m_TickStop = nullptr;  // set by StopTicks
   DWORD m_TickInterval = 0;
   bool m_MouseMoved = false;
   LONG m_PendingTicks = 0;

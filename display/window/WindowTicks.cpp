@@ -1,7 +1,6 @@
 // The tick thread: wakes its window every interval with message 1204, but
 // never queues a second tick while one waits, so a window that was busy
-// for a while gets one tick, not a backlog. It waits for the interval on
-// its stop event, so stopping it never waits for the clock.
+// for a while gets one tick, not a backlog.
 #include "display/window/Window.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"
@@ -14,11 +13,8 @@ void CWindow::StartTicks(DWORD interval) {
     // A running thread takes the new interval after its current sleep.
     if (m_TickThread) return;
   }
-  m_TickStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = m_TickStop ? BeginThread(nullptr, 0, &CWindow::TickThread, this, 0, nullptr) : nullptr;
+  HANDLE thread = BeginThread(nullptr, 0, &CWindow::TickThread, this, 0, nullptr);
   if (!thread) {
-    if (m_TickStop) CloseHandle(m_TickStop);
-    m_TickStop = nullptr;
     {
       CriticalSectionLock lock(m_TickLock);
       m_TickInterval = 0;
@@ -36,12 +32,9 @@ void CWindow::StopTicks() {
     m_TickInterval = 0;
   }
   if (!m_TickThread) return;
-  SetEvent(m_TickStop);
   WaitForSingleObject(m_TickThread, INFINITE);
   CloseHandle(m_TickThread);
   m_TickThread = nullptr;
-  CloseHandle(m_TickStop);
-  m_TickStop = nullptr;
 }
 
 DWORD WINAPI CWindow::TickThread(LPVOID argument) {
@@ -53,7 +46,7 @@ DWORD WINAPI CWindow::TickThread(LPVOID argument) {
       interval = self->m_TickInterval;
     }
     if (interval == 0) return 0;
-    if (WaitForSingleObject(self->m_TickStop, interval) == WAIT_OBJECT_0) return 0;
+    SleepEx(interval, FALSE);
     CriticalSectionLock lock(self->m_TickLock);
     if (self->m_PendingTicks == 0 && PostMessageA(self->m_Window, kWindowTickMessage, 0, 0)) self->m_PendingTicks = 1;
   }

@@ -1,5 +1,5 @@
 // `twltool fullscreen`: the full-screen manager on the display with the
-// built-in skin and the main window, on the layer's manual clock, driven
+// built-in skin and a window in the main window's place, on the layer's manual clock, driven
 // step by step as the viewer and plug-ins drive it, printing its state
 // after each step.
 #include <windows.h>
@@ -32,9 +32,11 @@
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
-#include "windows/main/MainWindow.h"
+#include "display/window/Window.h"
 
 namespace {
+
+constexpr char kMainClass[] = "TwlTool main window stand-in";
 
 struct Step {
   std::string name;
@@ -201,8 +203,7 @@ void Activate(HWND main) {
   std::fflush(stdout);
 }
 
-void RunStep(const Step& step, CFullScreenManager& manager, CMainWindow& mainWindow) {
-  HWND main = mainWindow.GetWindowHandle();
+void RunStep(const Step& step, CFullScreenManager& manager, HWND main) {
   HWND window = manager.GetWindowHandle();
   int64_t number = 0;
   if (step.name == "enter") {
@@ -247,10 +248,6 @@ void RunStep(const Step& step, CFullScreenManager& manager, CMainWindow& mainWin
       std::fprintf(stderr, "fullscreen: the picture cannot be written to %s\n", step.value.c_str());
   }
   Pump();
-  // The main window's tick would retry a due leave at a moment of its own
-  // thread's choosing: a display change starts it again, and the step ends
-  // it, so that only `retry` leaves when due.
-  mainWindow.StopTicks();
 }
 
 int Run(const std::vector<Step>& steps, const std::string& modeText) {
@@ -273,10 +270,16 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   ui.LoadDefaultSkin(skin);
   if (FAILED(ui.GetDDSkin().Create(skin))) return tool::Fail("fullscreen: the built-in skin cannot be built");
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
-  CMainWindow main;
-  main.Create(nullptr, nullptr);
-  main.Show(true);
-  main.StopTicks();
+  // A window in the main window's place, without the main window's tick
+  // thread, which would sleep on the stopped clock and retry due leaves at
+  // moments of its own: `retry` stands in for its tick.
+  static std::atomic<bool> registered{false};
+  if (!RegisterWindowClassOnce(registered, kMainClass, &CWindow::StaticWindowProc))
+    return tool::Fail("fullscreen: the window class cannot be registered");
+  CWindow main;
+  main.Create("MainWindow", "Velbrook Tunewell", kMainClass, WS_POPUP | WS_VISIBLE, 0, 100, 100, 275, 116, nullptr,
+              nullptr);
+  SetForegroundWindow(main.GetWindowHandle());
   ui.SetMainWindow(0, &main);
 
   PrintingLink link;
@@ -295,7 +298,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   const int cursorBefore = TwlTestGetCursorShowCount();
   int lowestCursor = cursorBefore;
   for (const Step& step : steps) {
-    RunStep(step, manager, main);
+    RunStep(step, manager, main.GetWindowHandle());
     lowestCursor = std::min(lowestCursor, TwlTestGetCursorShowCount());
     PrintState(manager);
   }
@@ -319,9 +322,8 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
 
 TOOL_COMMAND(RunFullScreen, "fullscreen",
              "[--mode WxHxBPP] STEP...  full screen as the viewer enters and leaves it: the display in the mode "
-             "(default TWL_DISPLAY or 1024x768x32) with the built-in skin and the main window, on the manual "
-             "clock (the program's own waits move it on; the main window's tick is stopped, `retry` stands in for "
-             "it), a stand-in player holding the viewer; on a desktop (a display, "
+             "(default TWL_DISPLAY or 1024x768x32) with the built-in skin and a window in the main window's place, on the "
+             "manual clock (the program's own waits move it on; `retry` stands in for the main window's tick), a stand-in player holding the viewer; on a desktop (a display, "
              "TWL_HEADLESS unset) the windows show. Steps: enter:W,H,BPP (0,0,0 the desktop's mode; prints "
              "\"enter W H BPP ok waited MS\" or \"enter W H BPP failed 0xCODE\"), leave (in a second), retry (a "
              "due leave), deferred (the leave from the message loop, which then runs), wait:MS (the clock), "
