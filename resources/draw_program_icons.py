@@ -180,11 +180,24 @@ def unticked(canvas, small):
     tick_box(canvas, small, False)
 
 
-# File names as twl.rlist lists them.
+def kilnar(canvas, small):
+    """The burner's icon, which its CDs show as MAIN.ICO: a silver disc with
+    its hole, and an orange flame over its lower right."""
+    canvas.fill(disc(14, 14, 12.5), PAPER_RIM)
+    canvas.fill(disc(14, 14, 11.5), PAPER_FOLD)
+    canvas.fill(disc(14, 14, 4), PAPER_RIM)
+    canvas.fill(disc(14, 14, 2.5), WHITE)
+    flame = polygon([(23, 14), (29.5, 24), (27, 30.5), (19, 30.5), (16.5, 25), (20, 21)])
+    canvas.fill(grown(flame, 1.2), ORANGE_RIM)
+    canvas.fill(flame, ORANGE)
+    canvas.fill(polygon([(23, 22), (26, 27), (24.5, 29.5), (21.5, 29.5), (20.5, 27)]), (252, 214, 96))
+
+
+# File names as twl.rlist lists them; kilnar.ico goes beside the burner.
 ICONS = (('player', player), ('folder', folder), ('item', item), ('desktop', desktop),
          ('document', document), ('playlist', playlist), ('tray-normal', tray_normal),
          ('tray-hover', tray_hover), ('tray-menu', tray_menu), ('picture', picture),
-         ('ticked', ticked), ('unticked', unticked))
+         ('ticked', ticked), ('unticked', unticked), ('kilnar', kilnar))
 
 
 def main():

@@ -16,6 +16,7 @@
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 bool CUserInterface::AreSurfacesLost() {
   DisplayLockScope lock;
@@ -46,6 +47,7 @@ bool CUserInterface::RestoreSystemSurfaces() {
   if (!GetPlayerSystem().RestorePlayerSurfaces()) restored = false;
   if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
   if (!GetFileIdentifierSystem().RestoreSurfaces()) restored = false;
+  if (!GetControlWindowSystem().RestoreSurfaces()) restored = false;
   return restored;
 }
 

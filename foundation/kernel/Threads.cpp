@@ -1,6 +1,8 @@
 #include "foundation/kernel/Threads.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "foundation/kernel/Globals.h"
@@ -20,18 +22,26 @@ struct ThreadExitCallback {
 };
 
 CRITICAL_SECTION g_ModuleLock;
+// The count has its own standard lock and condition: the exit wait must end
+// when the last thread does, on real time, whatever the layer's clock does
+// (a test's held clock would never end a sleep).
+std::mutex g_LiveThreadsLock;
+std::condition_variable g_LiveThreadsChanged;
 LONG g_LiveThreads = 1;  // the main thread
 bool g_ExitWaitRegistered = false;
 bool g_ExitCallbackSlotFreed = false;
 
 void ChangeLiveThreads(LONG delta) {
-  EnterCriticalSection(&g_ModuleLock);
-  g_LiveThreads += delta;
-  LeaveCriticalSection(&g_ModuleLock);
+  {
+    std::lock_guard guard(g_LiveThreadsLock);
+    g_LiveThreads += delta;
+  }
+  g_LiveThreadsChanged.notify_all();
 }
 
 void WaitForLiveThreads() {
-  while (GetLiveThreadCount() > 1) Sleep(5);
+  std::unique_lock guard(g_LiveThreadsLock);
+  g_LiveThreadsChanged.wait(guard, [] { return g_LiveThreads <= 1; });
 }
 
 // Made right after the first thread has started, so its destructor runs
@@ -72,10 +82,8 @@ void ShutdownThreadModule() {
 
 LONG GetLiveThreadCount() {
   GetFoundationGlobals();
-  EnterCriticalSection(&g_ModuleLock);
-  const LONG count = g_LiveThreads;
-  LeaveCriticalSection(&g_ModuleLock);
-  return count;
+  std::lock_guard guard(g_LiveThreadsLock);
+  return g_LiveThreads;
 }
 
 HANDLE BeginThread(LPSECURITY_ATTRIBUTES security, unsigned stackSize, LPTHREAD_START_ROUTINE function,

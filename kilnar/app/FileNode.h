@@ -188,6 +188,13 @@ class FileNode : public Node {
   uint32_t GetSize() const { return m_Size; }
   const TimeStamp& GetTime() const { return m_Time; }
   bool IsHidden() const { return m_Hidden; }
+  // Turn an empty node into one of the disc's last session, from its path
+  // table record (a folder) or its directory record (a file or folder):
+  // names, extent, size and time as recorded. False, the node unchanged,
+  // for a record too short for its fields or an identifier running past
+  // its end; the disc is untrusted.
+  bool FromPathRecord(std::span<const uint8_t> record);
+  bool FromDirRecord(std::span<const uint8_t> record);
   bool IsFromDisc() const { return m_FromDisc; }
   void SetFromDisc(bool fromDisc) { m_FromDisc = fromDisc; }
   uint32_t GetExtent() const { return m_Extent; }

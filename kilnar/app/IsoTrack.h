@@ -58,6 +58,16 @@ class IsoTrack : public Track {
 
   std::unique_ptr<Node> Clone() const override;
   int32_t GetType() const override { return kTypeIsoTrack; }
+
+  // Take over an earlier session's volume descriptor (2048 bytes): its
+  // texts, dates, volume space size, logical block size and path table,
+  // so that the new session repeats them. The Joliet one is read after the
+  // primary one, its texts (UCS-2, each character's low byte) replacing
+  // those, its path table going into the Joliet fields. False, nothing
+  // taken, for a sector that is no such descriptor or names a logical
+  // block size other than 512, 1024 or 2048.
+  bool ReadPrimaryDescriptor(std::span<const uint8_t> sector);
+  bool ReadJolietDescriptor(std::span<const uint8_t> sector);
   // "ISO Track." while an image made for the track is current.
   std::string GetName() const override { return IsImageCurrent() ? "ISO Track." : "ISO Track"; }
   // An ISO track comes before every other element.
@@ -158,6 +168,8 @@ class IsoTrack : public Track {
   void FillPrimaryDescriptor(uint8_t* sector) const;
   void FillJolietDescriptor(uint8_t* sector) const;
   std::string FailureText() const;
+  // The fields both descriptors keep at the same places (Joliet: UCS-2).
+  void ReadDescriptorTexts(std::span<const uint8_t> sector, bool wide);
 
   VolumeTexts m_Texts;
   VolumeDates m_Dates;

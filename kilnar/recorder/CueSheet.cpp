@@ -73,7 +73,12 @@ size_t BuildCueSheet(const DiscInfo& disc, const CueSheetForm& form, uint8_t* sh
   size_t count = 0;
   const auto next = [&] { return sheet + kCueEntryBytes * count++; };
   PutEntry(next(), control, 0, 0, 0x01, -kLbaOffset);
-  if (!form.timesAsStored) PutEntry(next(), control, 1, 0, form.firstPregapForm, -kLbaOffset);
+  if (!form.timesAsStored) {
+    const uint16_t first = disc.TrackOrSpare(0).format;
+    uint8_t dataForm = form.firstPregapForm;
+    if (form.firstPregapByFormat && first != kTrackAudio) dataForm = FirstPregapForm(first);
+    PutEntry(next(), control, 1, 0, dataForm, -kLbaOffset);
+  }
   for (int j = 0; j < tracks; ++j) {
     const TrackInfo& track = disc.TrackOrSpare(j);
     const EntryKind kind = KindOfFormat(track.format);
@@ -82,7 +87,9 @@ size_t BuildCueSheet(const DiscInfo& disc, const CueSheetForm& form, uint8_t* sh
     if (pregap > 0 && (j > 0 || form.timesAsStored)) {
       uint8_t* entry = next();
       const uint8_t dataForm = j == 0 ? FirstPregapForm(track.format) : kind.dataForm;
-      PutEntry(entry, kind.control, number, 0, dataForm, track.start.ToLba() + shift - pregap);
+      const int32_t at = form.pregapAfterStart ? track.start.ToLba() + pregap - kLbaOffset
+                                               : track.start.ToLba() + shift - pregap;
+      PutEntry(entry, kind.control, number, 0, dataForm, at);
       DebugTrace(" %d %d:%d:%d\n", static_cast<int>(count - 1), entry[5], entry[6], entry[7]);
     }
     PutEntry(next(), kind.control, number, 1, kind.dataForm, track.start.ToLba() + shift);

@@ -20,9 +20,15 @@ struct CueSheetForm {
   // track with a pregap, track 1's marked 14h, 24h or 01h by its format,
   // and the index points at the times the layout stores.
   bool timesAsStored = false;
+  // Track 1's index 0 marked by the track's kind: 14h for Mode 1, 24h for
+  // Mode 2 and firstPregapForm for audio.
+  bool firstPregapByFormat = false;
+  // A later track's index 0 at its start plus its pregap less 150 blocks,
+  // as the Plextor line takes it, not 150 blocks less its pregap after it.
+  bool pregapAfterStart = false;
 };
 
-inline constexpr CueSheetForm kEveryPregapCueSheet{0, true};
+inline constexpr CueSheetForm kEveryPregapCueSheet{0, true, false, false};
 
 constexpr size_t kCueSheetBytes = 1600;
 constexpr size_t kCueEntryBytes = 8;

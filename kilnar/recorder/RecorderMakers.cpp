@@ -6,6 +6,8 @@
 #include "kilnar/recorder/CueSheetRecorders.h"
 #include "kilnar/recorder/FamilyARecorders.h"
 #include "kilnar/recorder/FamilyBRecorders.h"
+#include "kilnar/recorder/FamilyDRecorders.h"
+#include "kilnar/recorder/FamilyERecorders.h"
 #include "kilnar/recorder/MmcDevice.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
 #include "kilnar/recorder/RecorderClassTable.h"
@@ -50,6 +52,12 @@ void RegisterEngineRecorders() {
         {"Dev_Phi_PRW1208", "Dev_Cyber_CW018", "Dev_Waitec_Shuttle", "Dev_IDE_4x4x32", "Dev_Phi_PRW404",
          "Dev_Philips3600", "Dev_Mitsumi4804USB", "Dev_Mitsumi4801", "Dev_Mitsumi4802", "Dev_HP3200"});
     RegisterEach<Dev_Delta, Dev_MMP3Ver8RW, Dev_RicohMP6200A>({"Dev_Delta", "Dev_MMP3Ver8RW", "Dev_RicohMP6200A"});
+    RegisterEach<Dev_Plasmon, Dev_IMS521, Dev_IMS522, Dev_HP6020, Dev_IMS2000>(
+        {"Dev_Plasmon", "Dev_IMS521", "Dev_IMS522", "Dev_HP6020", "Dev_IMS2000"});
+    RegisterEach<Dev_Plextor8220, Dev_Plextor412, Dev_Panasonic7502, Dev_Yamaha400, Dev_Yamaha200, Dev_Yamaha4260,
+                 Dev_Yamaha4416, Dev_RicohMP6200>({"Dev_Plextor8220", "Dev_Plextor412", "Dev_Panasonic7502",
+                                                   "Dev_Yamaha400", "Dev_Yamaha200", "Dev_Yamaha4260",
+                                                   "Dev_Yamaha4416", "Dev_RicohMP6200"});
     return true;
   }();
   (void)registered;

@@ -151,7 +151,7 @@ uint16_t ScsiDevice::GetTrackCount() {
   return std::min<uint16_t>(m_ClaimedTracks, kMaxTrackNumber);
 }
 
-int16_t ScsiDevice::ReadToc(uint16_t form, uint16_t number) {
+bool ScsiDevice::ReadTocIntoBuffers(uint16_t form, uint16_t number) {
   if (form == 0x40) {
     std::memset(m_Session, 0, sizeof m_Session);
     m_Session[3] = 1;
@@ -164,31 +164,37 @@ int16_t ScsiDevice::ReadToc(uint16_t form, uint16_t number) {
   cdb[6] = static_cast<uint8_t>(number);
   SetBigEndian16(cdb + 7, kTocAnswerSize);
   cdb[9] = static_cast<uint8_t>(form);
-  if (ExecCommand(10, cdb, kTocAnswerSize, kDataIn) == 0) {
+  if (ExecCommand(10, cdb, kTocAnswerSize, kDataIn) != 0) return false;
+  const uint8_t* answer = GetTransferBuffer();
+  if (form == 0x00) std::memcpy(m_Toc, answer, kTocAnswerSize);
+  if (form == 0xC0) std::memcpy(m_FullToc, answer, kTocAnswerSize);
+  return true;
+}
+
+void ScsiDevice::RebuildSessionList(const uint8_t* answer) {
+  constexpr int kEntries = 100;
+  const uint8_t last = answer[3];
+  const uint8_t firstTrack = answer[6];
+  const uint32_t start = GetBigEndian32(answer + 8);
+  std::memset(m_Session, 0, sizeof m_Session);
+  for (int i = 0; i < kEntries; ++i) m_Session[4 + 8 * i] = static_cast<uint8_t>(i + 1);
+  m_Session[2] = last;
+  m_Session[3] = static_cast<uint8_t>(last + 1);
+  if (last < 1 || last > kEntries) return;
+  uint8_t* descriptor = m_Session + 4 + 8 * (last - 1);
+  descriptor[2] = firstTrack;
+  SetBigEndian32(descriptor + 4, start);
+}
+
+int16_t ScsiDevice::ReadToc(uint16_t form, uint16_t number) {
+  if (ReadTocIntoBuffers(form, number) && form == 0x40) {
     const uint8_t* answer = GetTransferBuffer();
-    if (form == 0x00) {
-      std::memcpy(m_Toc, answer, kTocAnswerSize);
-    } else if (form == 0xC0) {
-      std::memcpy(m_FullToc, answer, kTocAnswerSize);
-    } else if (form == 0x40) {
-      std::memcpy(m_Session, answer, kTocAnswerSize);
-      const uint16_t type = GetType();
-      const bool rebuilt = type == 5 || type == 11 || type == 12 || type == 13 || type == 17 || type == 30 ||
-                           type == 34 || type == kNotIdentified;
-      // The list has room for sessions 1 to 99 only.
-      const uint8_t last = answer[3];
-      if (rebuilt && last >= 1 && last <= kMaxTrackNumber) {
-        const uint8_t firstTrack = answer[6];
-        const uint32_t start = GetBigEndian32(answer + 8);
-        std::memset(m_Session, 0, sizeof m_Session);
-        for (int i = 0; i < 100; ++i) m_Session[4 + 8 * i] = static_cast<uint8_t>(i + 1);
-        m_Session[2] = last;
-        m_Session[3] = static_cast<uint8_t>(last + 1);
-        uint8_t* descriptor = m_Session + 4 + 8 * (last - 1);
-        descriptor[2] = firstTrack;
-        SetBigEndian32(descriptor + 4, start);
-      }
-    }
+    std::memcpy(m_Session, answer, kTocAnswerSize);
+    const uint16_t type = GetType();
+    const bool rebuilt = type == 5 || type == 11 || type == 12 || type == 13 || type == 17 || type == 30 ||
+                         type == 34 || type == kNotIdentified;
+    // The list has room for sessions 1 to 99 only.
+    if (rebuilt && answer[3] >= 1 && answer[3] <= kMaxTrackNumber) RebuildSessionList(answer);
   }
   m_Status = 0;
   return 0;

@@ -122,6 +122,17 @@ class ScsiDevice : public CdReader {
   bool IsAddressFirstType() const;
   // The [MESSAGE] text of ERR_CW_BLOCKS_WRITTEN with the block count.
   void SetBlocksWrittenText(uint32_t blocks);
+  // WRITE TRACK (E6h) of the vendor-command drives: the form from the mode
+  // (3 sent as 2), the audio flag and value2, value1 in byte 9.
+  int16_t SendWriteTrack(uint8_t audioFlag, uint16_t mode, uint32_t value1, uint32_t value2);
+  // READ TOC with the format in the control byte: the buffer of the format
+  // cleared (for the session form, left as one session), then the answer
+  // of the plain and full forms copied into theirs. True when the drive
+  // answered; the answer stays in the transfer buffer.
+  bool ReadTocIntoBuffers(uint16_t form, uint16_t number);
+  // The session list made from an answer that gives the last session
+  // only: every session numbered, the last one's first track and start.
+  void RebuildSessionList(const uint8_t* answer);
 
   uint8_t m_Toc[kTocBufferSize] = {};
   uint8_t m_Session[kTocBufferSize] = {};

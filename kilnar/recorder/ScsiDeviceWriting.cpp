@@ -47,6 +47,10 @@ bool ScsiDevice::BlankTrack() { return BlankingNotSupported(); }
 int16_t ScsiDevice::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t, uint32_t value1, uint32_t value2,
                                uint32_t, uint32_t, uint8_t) {
   if (GetType() != kNotIdentified) return NotSupported();
+  return SendWriteTrack(audioFlag, mode, value1, value2);
+}
+
+int16_t ScsiDevice::SendWriteTrack(uint8_t audioFlag, uint16_t mode, uint32_t value1, uint32_t value2) {
   uint8_t cdb[10] = {0xE6};
   const uint16_t form = mode == 3 ? 2 : mode;
   cdb[6] = static_cast<uint8_t>(form | audioFlag | value2);

@@ -177,6 +177,16 @@ bool SetSpeedByFactor(ScsiDrive& drive, uint16_t factor) {
   return drive.ExecCommand(12, cdb, 0, kNoData) == 0;
 }
 
+int16_t SenseModePage(ScsiDrive& drive, uint8_t page, uint16_t length) {
+  constexpr uint8_t kUnitAttention = 6;
+  uint8_t cdb[10] = {0x5A};
+  cdb[2] = page;
+  SetBigEndian16(cdb + 7, length);
+  const int16_t status = drive.ExecCommand(10, cdb, length, kDataIn);
+  if (status != 0 && SenseKey(drive) == kUnitAttention) return 0;
+  return status;
+}
+
 int16_t Write10(ScsiDrive& drive, uint32_t address, uint16_t count, uint16_t blockSize, bool repeatWhileLongWrite) {
   uint8_t cdb[10] = {0x2A};
   SetBigEndian32(cdb + 2, address);

@@ -52,6 +52,9 @@ int32_t FirstWriteAdressByVendorQuery(ScsiDrive& drive, int first, int second, i
 // SET CD SPEED of the page-05 recorders: 99 the largest read speed and
 // 708 kilobytes a second for writing, else 177 x factor for both.
 bool SetSpeedByFactor(ScsiDrive& drive, uint16_t factor);
+// MODE SENSE(10) of a page with `length` bytes asked; a UNIT ATTENTION
+// counts as an answer.
+int16_t SenseModePage(ScsiDrive& drive, uint8_t page, uint16_t length);
 // WRITE(10) of `count` blocks of `blockSize` bytes from the transfer
 // buffer, sent again while the drive is busy with a long write when asked.
 int16_t Write10(ScsiDrive& drive, uint32_t address, uint16_t count, uint16_t blockSize, bool repeatWhileLongWrite = false);

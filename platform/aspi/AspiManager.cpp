@@ -1,13 +1,20 @@
 // The ASPI stand-in: the two entry points of "WNASPI32.DLL" (and of the
 // fallback "VLB_SPTI.DLL") over the recorders the switches choose. All
 // state lives under one lock; a command whose end a test delayed is ended
-// by a thread of its own that sleeps on the layer's clock.
+// by a thread of its own that sleeps on the layer's clock. Commands for
+// real drives run on each drive's own worker, outside the lock, so one
+// drive's long command holds up no other caller.
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "MmcRecorder.h"
+#include "SgAdapter.h"
+#include "SgDeviceScan.h"
 #include "platform/kernel/Clock.h"
 #include "platform/modules/SystemModules.h"
 #include "twlwin/aspi.h"
@@ -32,6 +39,11 @@ struct Manager {
   // Requests that have not ended yet, with the status they end with
   // (ASPI_PENDING: one that was never carried out).
   std::map<AspiCommandRequest*, BYTE> pending;
+  // The real drives, one host adapter each, found through these system
+  // calls and this sysfs folder.
+  SgSystemCalls sgCalls = RealSgSystemCalls();
+  std::string sysfsRoot = "/sys";
+  std::vector<std::shared_ptr<SgAdapter>> drives;
 };
 
 Manager& TheManager() {
@@ -39,9 +51,25 @@ Manager& TheManager() {
   return *manager;
 }
 
+// Opens the drives the switches name, or those sysfs lists; a node that
+// does not open or answer is named on stderr and left out.
+void OpenDrives(Manager& manager) {
+  const std::vector<std::string> nodes =
+      manager.switches.sgNodes.empty() ? ScanCdDriveNodes(manager.sysfsRoot) : manager.switches.sgNodes;
+  for (const std::string& node : nodes) {
+    std::string error;
+    if (auto drive = SgAdapter::Open(node, manager.sgCalls, error))
+      manager.drives.push_back(std::move(drive));
+    else
+      std::fprintf(stderr, "SCSI generic: %s; skipped\n", error.c_str());
+  }
+}
+
 void ConfigureLocked(Manager& manager) {
+  manager.drives.clear();
   manager.switches = ReadRecorderSwitches();
   manager.recorder.Configure(manager.switches);
+  if (manager.switches.kind == RecorderKind::Sg) OpenDrives(manager);
   manager.configured = true;
 }
 
@@ -52,7 +80,19 @@ Manager& Configured(std::unique_lock<std::mutex>& guard) {
   return manager;
 }
 
-int AdapterCount(const Manager& manager) { return manager.switches.kind == RecorderKind::Emulated ? 1 : 0; }
+int AdapterCount(const Manager& manager) {
+  switch (manager.switches.kind) {
+    case RecorderKind::Emulated: return 1;
+    case RecorderKind::Sg: return static_cast<int>(manager.drives.size());
+    case RecorderKind::None: return 0;
+  }
+  return 0;
+}
+
+// A real drive stands alone on an adapter that names itself "atapi" and
+// reports no target count, so the engine takes it for an ATAPI recorder
+// unless its model says otherwise.
+constexpr const char* kDriveAdapterIdentifier = "atapi";
 
 bool LibraryPresent() {
   std::unique_lock<std::mutex> guard;
@@ -73,16 +113,18 @@ DWORD HostAdapterInquiry(Manager& manager, AspiHostAdapterInquiry& request) {
   std::memset(request.managerId, ' ', sizeof request.managerId);
   std::memcpy(request.managerId, "TWL ASPI", 8);
   std::memset(request.adapterIdentifier, 0, sizeof request.adapterIdentifier);
-  const std::string& identifier = manager.switches.adapterIdentifier;
+  const bool real = manager.switches.kind == RecorderKind::Sg;
+  const std::string identifier = real ? kDriveAdapterIdentifier : manager.switches.adapterIdentifier;
   std::memcpy(request.adapterIdentifier, identifier.data(), std::min<size_t>(identifier.size(), 16));
-  request.adapterParameters[3] = manager.switches.adapterTargets;
+  request.adapterParameters[3] = real ? 0 : manager.switches.adapterTargets;
   return request.status = ASPI_DONE;
 }
 
 DWORD DeviceType(Manager& manager, AspiDeviceTypeRequest& request) {
   if (request.hostAdapter >= AdapterCount(manager)) return request.status = ASPI_INVALID_HOST_ADAPTER;
   if (request.target != 0 || request.lun != 0) return request.status = kNoDevice;
-  request.deviceType = kCdDevice;
+  request.deviceType =
+      manager.switches.kind == RecorderKind::Sg ? manager.drives[request.hostAdapter]->DeviceType() : kCdDevice;
   return request.status = ASPI_DONE;
 }
 
@@ -112,12 +154,36 @@ void EndLater(AspiCommandRequest* request, BYTE status, DWORD milliseconds) {
   }).detach();
 }
 
-DWORD ExecCommand(Manager& manager, AspiCommandRequest& request) {
-  if (request.hostAdapter >= AdapterCount(manager)) return request.status = ASPI_INVALID_HOST_ADAPTER;
-  if (request.target != 0 || request.lun != 0) return request.status = kNoDevice;
+// Checks the request's address and form; ASPI_DONE when it may go out.
+BYTE CheckCommand(const Manager& manager, const AspiCommandRequest& request) {
+  if (request.hostAdapter >= AdapterCount(manager)) return ASPI_INVALID_HOST_ADAPTER;
+  if (request.target != 0 || request.lun != 0) return kNoDevice;
   if ((request.cdbLength != 6 && request.cdbLength != 10 && request.cdbLength != 12) ||
       (request.dataLength > 0 && !request.data))
-    return request.status = ASPI_INVALID_REQUEST;
+    return ASPI_INVALID_REQUEST;
+  return ASPI_DONE;
+}
+
+// Sends the request to its real drive after letting go of the lock.
+DWORD ExecDriveCommand(Manager& manager, AspiCommandRequest& request, std::unique_lock<std::mutex>& guard) {
+  if (const BYTE checked = CheckCommand(manager, request); checked != ASPI_DONE) return request.status = checked;
+  const std::shared_ptr<SgAdapter> drive = manager.drives[request.hostAdapter];
+  guard.unlock();
+  return drive->Run(request);
+}
+
+DWORD AbortDriveCommand(Manager& manager, AspiAbortRequest& request, std::unique_lock<std::mutex>& guard) {
+  AspiCommandRequest* aborted = request.request;
+  request.status = ASPI_DONE;
+  if (!aborted || aborted->hostAdapter >= manager.drives.size()) return ASPI_DONE;
+  const std::shared_ptr<SgAdapter> drive = manager.drives[aborted->hostAdapter];
+  guard.unlock();
+  drive->Abort(aborted);
+  return ASPI_DONE;
+}
+
+DWORD ExecCommand(Manager& manager, AspiCommandRequest& request) {
+  if (const BYTE checked = CheckCommand(manager, request); checked != ASPI_DONE) return request.status = checked;
   const BYTE opcode = request.cdb[0];
   if (auto status = manager.statuses.find(opcode); status != manager.statuses.end()) {
     manager.recorder.Log().Note("request " + HexBytes(request.cdb, request.cdbLength) + " ends with status " +
@@ -161,7 +227,12 @@ DWORD SendCommand(void* block) {
     --manager.busyLeft;
     return ASPI_BUSY;
   }
-  switch (*static_cast<BYTE*>(block)) {
+  const BYTE command = *static_cast<BYTE*>(block);
+  if (manager.switches.kind == RecorderKind::Sg && command == ASPI_EXEC_SCSI_COMMAND)
+    return ExecDriveCommand(manager, *static_cast<AspiCommandRequest*>(block), guard);
+  if (manager.switches.kind == RecorderKind::Sg && command == ASPI_ABORT_REQUEST)
+    return AbortDriveCommand(manager, *static_cast<AspiAbortRequest*>(block), guard);
+  switch (command) {
     case ASPI_HOST_ADAPTER_INQUIRY: return HostAdapterInquiry(manager, *static_cast<AspiHostAdapterInquiry*>(block));
     case ASPI_GET_DEVICE_TYPE: return DeviceType(manager, *static_cast<AspiDeviceTypeRequest*>(block));
     case ASPI_EXEC_SCSI_COMMAND: return ExecCommand(manager, *static_cast<AspiCommandRequest*>(block));
@@ -193,6 +264,15 @@ TWLAPI void TwlTestRecorderReset() {
   manager.delays.clear();
   manager.statuses.clear();
   manager.pending.clear();
+  twl::aspi::ConfigureLocked(manager);
+}
+
+TWLAPI void TwlTestRecorderUseSgSystem(const TwlSgSystemCalls* calls, LPCSTR sysfsRoot) {
+  auto& manager = TheManager();
+  std::lock_guard guard(manager.lock);
+  manager.sgCalls = calls ? twl::aspi::SgSystemCalls{calls->open, calls->ioctl, calls->close}
+                          : twl::aspi::RealSgSystemCalls();
+  manager.sysfsRoot = sysfsRoot ? sysfsRoot : "/sys";
   twl::aspi::ConfigureLocked(manager);
 }
 

@@ -138,7 +138,9 @@ void MmcRecorder::Configure(const RecorderSwitches& switches) {
     m_Disc.Load(switches.discPath, switches.rewritable, switches.leadOutStart, problem);
     if (!problem.empty()) problems += problem + "; ";
   }
-  if (!problems.empty()) std::fprintf(stderr, "emulated recorder: %s\n", problems.c_str());
+  if (!problems.empty())
+    std::fprintf(stderr, "%s: %s\n", switches.kind == RecorderKind::Emulated ? "emulated recorder" : "recorders",
+                 problems.c_str());
 }
 
 bool MmcRecorder::SubChannelOf(int64_t lba, uint8_t* q) const {
@@ -346,6 +348,15 @@ MmcAnswer MmcRecorder::ModeSense(const uint8_t* cdb, bool tenByte, uint8_t* data
     add(zeros);
   }
   std::vector<uint8_t> answer(tenByte ? 8 : 4, 0);
+  // The 6-byte form, as a SCSI recorder answers it, brings the block
+  // descriptor unless the host asked without (DBD).
+  if (!tenByte && (cdb[1] & 0x08) == 0) {
+    answer[3] = 8;
+    std::vector<uint8_t> descriptor(8, 0);
+    descriptor[5] = static_cast<uint8_t>(m_ReadBlockSize >> 16);
+    PutBig16(&descriptor[6], m_ReadBlockSize);
+    answer.insert(answer.end(), descriptor.begin(), descriptor.end());
+  }
   answer.insert(answer.end(), pages.begin(), pages.end());
   if (tenByte)
     PutBig16(&answer[0], static_cast<uint32_t>(answer.size() - 2));

@@ -25,8 +25,13 @@ void ReadKind(RecorderSwitches& switches) {
   } else if (recorder.rfind("emulated:", 0) == 0 && recorder.size() > 9) {
     switches.kind = RecorderKind::Emulated;
     switches.discPath = recorder.substr(9);
+  } else if (recorder.rfind("sg:", 0) == 0) {
+    std::istringstream list(recorder.substr(3));
+    for (std::string node; std::getline(list, node, ',');)
+      if (!node.empty()) switches.sgNodes.push_back(node);
+    if (switches.sgNodes.empty()) switches.problems += "TWL_RECORDER=sg: names no node; ";
   } else {
-    switches.problems += "TWL_RECORDER=" + recorder + " is not emulated:PATH, sg or none; ";
+    switches.problems += "TWL_RECORDER=" + recorder + " is not emulated:PATH, sg, sg:PATH[,PATH...] or none; ";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace twl::aspi {
 
@@ -21,6 +22,9 @@ struct RecorderFaults {
 struct RecorderSwitches {
   RecorderKind kind = RecorderKind::Sg;
   std::string discPath;
+  // sg:PATH[,PATH...]: exactly these nodes, in this order; empty: the
+  // drives sysfs lists.
+  std::vector<std::string> sgNodes;
   std::string inquiry = "MITSUMI CR-2801TE";  // bytes 8-35, padded with spaces
   std::string adapterIdentifier = "atapi";
   uint8_t adapterTargets = 0;

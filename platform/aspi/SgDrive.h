@@ -38,7 +38,7 @@ class SgDrive {
 
  private:
   std::string m_Node;
-  const SgSystemCalls& m_Calls;
+  SgSystemCalls m_Calls;
   int m_Fd = -1;
   std::string m_Error;
 };

@@ -81,6 +81,9 @@ void CPlayerSystem::NotifyPlaybackFinished(DWORD result, PLUGIN_HANDLE caller) {
     }
     playCounter = m_PlayCounter;
     stopping = m_Stopping;
+    // Counted with the flag cleared, so nobody sees playback over while
+    // its report still waits to start the next file.
+    if (!stopping) ++m_PendingEndReports;
   }
   if (result == PLAYBACK_FINISHED)
     LogFormat(LOG_CATEGORY_INFO, "%s\n", LocalText("CPlayerSystem.LogFinished", "FINISHED").c_str());
@@ -90,12 +93,13 @@ void CPlayerSystem::NotifyPlaybackFinished(DWORD result, PLUGIN_HANDLE caller) {
     LogThreadError(kPlaybackErrorCategory, LocalText("CPlayerSystem.PlaybackError", "Error while playing"));
   }
   const HWND window = m_MessageWindow.GetWindowHandle();
-  if (!window) return;
-  auto* record = new (std::nothrow)
-      RefusalRecord{error && error->text ? CStr(error->text) : CStr(), playCounter, willPlay};
-  if (!record) return;
+  auto* record = window ? new (std::nothrow) RefusalRecord{error && error->text ? CStr(error->text) : CStr(),
+                                                           playCounter, willPlay}
+                        : nullptr;
   const WPARAM wParam = result | (paused ? kPausedBit : 0);
-  if (!PostMessageA(window, kPlaybackFinishedMessage, wParam, reinterpret_cast<LPARAM>(record))) delete record;
+  if (record && PostMessageA(window, kPlaybackFinishedMessage, wParam, reinterpret_cast<LPARAM>(record))) return;
+  delete record;
+  EndReportHandled();
 }
 
 void CPlayerSystem::SetPosition(DWORD milliseconds, PLUGIN_HANDLE caller) {
@@ -209,6 +213,7 @@ void CPlayerSystem::OnStickToFile(DWORD playCounter) {
 
 void CPlayerSystem::OnPlaybackFinished(WPARAM wParam, LPARAM lParam) {
   std::unique_ptr<RefusalRecord> record(reinterpret_cast<RefusalRecord*>(lParam));
+  EndReportHandled();
   if (!record || record->playCounter != GetPlayCounter()) return;  // the user moved on meanwhile
   const DWORD result = static_cast<DWORD>(wParam) & ~kPausedBit;
   const bool paused = (wParam & kPausedBit) != 0;

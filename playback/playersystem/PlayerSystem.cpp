@@ -160,8 +160,10 @@ INT CPlayerSystem::GetPlayerCount() {
 void CPlayerSystem::DestroyMessageWindow() {
   if (HWND window = m_MessageWindow.GetWindowHandle()) {
     MSG msg;
-    while (PeekMessageA(&msg, window, kPlaybackFinishedMessage, kPlaybackFinishedMessage, PM_REMOVE))
+    while (PeekMessageA(&msg, window, kPlaybackFinishedMessage, kPlaybackFinishedMessage, PM_REMOVE)) {
       delete reinterpret_cast<RefusalRecord*>(msg.lParam);
+      EndReportHandled();
+    }
   }
   m_MessageWindow.Destroy();
 }
@@ -171,6 +173,16 @@ void CPlayerSystem::DestroyMessageWindow() {
 bool CPlayerSystem::IsPlaying() {
   CriticalSectionLock lock(m_PlaybackLock);
   return m_Playing;
+}
+
+bool CPlayerSystem::IsPlayingOrMovingOn() {
+  CriticalSectionLock lock(m_PlaybackLock);
+  return m_Playing || m_PendingEndReports > 0;
+}
+
+void CPlayerSystem::EndReportHandled() {
+  CriticalSectionLock lock(m_PlaybackLock);
+  if (m_PendingEndReports > 0) --m_PendingEndReports;
 }
 
 bool CPlayerSystem::IsPaused() {

@@ -151,6 +151,10 @@ class CPlayerSystem : public CTypedObject {
   void Resume();
   void TogglePause();
   bool IsPlaying();
+  // Playing, or a player's end report is on its way to the message window,
+  // whose handling may start the next file: a loop that runs until playback
+  // is over waits for this, not for IsPlaying.
+  bool IsPlayingOrMovingOn();
   bool IsPaused();
   void Seek(DWORD milliseconds);
   void SeekRelative(LONG deltaMilliseconds);
@@ -353,6 +357,8 @@ class CPlayerSystem : public CTypedObject {
   void OnPlaybackFinished(WPARAM wParam, LPARAM lParam);
   void OnLengthChanged();
   void OnStickToFile(DWORD playCounter);
+  // An end report counted in m_PendingEndReports was handled or dropped.
+  void EndReportHandled();
 
   CFileInfoDataBase& m_Files;
   CFolderInfoDataBase& m_Folders;
@@ -364,6 +370,9 @@ class CPlayerSystem : public CTypedObject {
   bool m_Playing = false;
   bool m_Paused = false;
   bool m_Stopping = false;
+  // End reports posted to the message window and not handled yet; under
+  // the playback lock, counted when the report clears m_Playing.
+  INT m_PendingEndReports = 0;
   bool m_Shuffle = false;
   bool m_Loop = false;
   bool m_Initialized = false;

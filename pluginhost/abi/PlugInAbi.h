@@ -912,7 +912,12 @@ struct HostApiTable {
   void (*HOST_LogWriteTime)();
   void (*HOST_LogWriteDate)();
   void (*HOST_LogWriteDateAndTime)();
-  HOST_ReservedSlot reserved237_239[3];
+  // The caller's own registry key, "PluginData\<plug-in name>" below the
+  // host's settings key: its root and path (allocated), or the key opened
+  // or made with the access asked for (the caller closes it).
+  BOOL (*HOST_GetPluginDataKey)(HKEY* root, char** path, PLUGIN_HANDLE caller);
+  BOOL (*HOST_OpenPluginDataKey)(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
+  BOOL (*HOST_CreatePluginDataKey)(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
   // The display palette of a palettized display: up to `count` entries
   // from `first`, how many in `copied`; and its 65,536-byte colour
   // conversion table (zeros on other displays).

@@ -34,7 +34,6 @@ constexpr HostApiTable BuildTable() {
   Reserve(t.reserved129_134);
   Reserve(t.reserved194_208);
   Reserve(t.reserved213_227);
-  Reserve(t.reserved237_239);
 
   t.HOST_GetPlayerVersion = &HOST_GetPlayerVersion;
   t.HOST_SetError = &HOST_SetError;
@@ -227,6 +226,9 @@ constexpr HostApiTable BuildTable() {
   t.HOST_GetProxy = &HOST_GetProxy;
   t.HOST_FreeProxyInfo = &HOST_FreeProxyInfo;
   t.HOST_GetConnectionTimeout = &HOST_GetConnectionTimeout;
+  t.HOST_GetPluginDataKey = &HOST_GetPluginDataKey;
+  t.HOST_OpenPluginDataKey = &HOST_OpenPluginDataKey;
+  t.HOST_CreatePluginDataKey = &HOST_CreatePluginDataKey;
   return t;
 }
 

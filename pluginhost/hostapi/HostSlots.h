@@ -115,6 +115,11 @@ BOOL HOST_GetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE call
 void HOST_FreeProxyInfo(HostProxyInfo* info);
 DWORD HOST_GetConnectionTimeout(PLUGIN_HANDLE caller);
 
+// Plug-ins' own registry keys.
+BOOL HOST_GetPluginDataKey(HKEY* root, char** path, PLUGIN_HANDLE caller);
+BOOL HOST_OpenPluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
+BOOL HOST_CreatePluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
+
 // Viewer window.
 int32_t HOST_ViewerGetPlayerMode();
 int32_t HOST_ViewerGetVisualizerMode();

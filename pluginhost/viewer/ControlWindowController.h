@@ -3,23 +3,32 @@
 // name between previous and next). The viewer window system embeds one,
 // tells it the current provider and kind (1 players, 0 visualizers, -1
 // none), arms it when a user gets the viewer and lets its surfaces go
-// around skin changes.
+// around skin changes. It also makes the provider's window calls, so that
+// each create or resize carries a record the completion hands back.
 //
-// This is the bar of a viewer without bar window: it keeps the provider
-// and the kind, is never shown and has no height or margins of its own.
+// The bar itself is not drawn yet: it has no height or margins of its own.
 //
-// Threading: the user-interface thread.
+// Threading: the user-interface thread, except OnRequestDone, which the
+// provider calls from any thread; the window lock guards the records out
+// at the provider.
 #pragma once
 
 #include <windows.h>
 
+#include <vector>
+
+#include "foundation/kernel/CriticalSection.h"
+
 class CControlWindowProvider;
+struct ViewerBarRecord;
+struct ViewerWindowRecord;
 
 class CControlWindowController {
  public:
   CControlWindowController() = default;
   CControlWindowController(const CControlWindowController&) = delete;
   CControlWindowController& operator=(const CControlWindowController&) = delete;
+  ~CControlWindowController();
 
   void Init() {}
   void SetProvider(CControlWindowProvider* provider) { m_Provider = provider; }
@@ -38,8 +47,27 @@ class CControlWindowController {
     for (int index = 0; index < 4; ++index) margins[index] = 0;
   }
 
+  // The provider's window calls; false without provider or when it
+  // refuses (its thread error stays).
+  bool CreateWindow(INT windowHeight, DWORD flags, ViewerWindowRecord* window);
+  bool ResizeWindow(INT windowHeight, ViewerWindowRecord* window);
+  bool CloseWindow();
+  // A completion: true with the window record when it goes on to the
+  // system. A record that is not one this bar handed out is ignored.
+  bool OnRequestDone(bool success, void* record, ViewerWindowRecord** window);
+  // The provider's drawing target, held between the two.
+  bool BeginDraw(void** target);
+  void EndDraw(const RECT* area);
+  // Forgets every record still out at the provider (the system exits).
+  void FreeRecords();
+
  private:
+  bool CallWithRecord(bool create, INT windowHeight, DWORD flags, ViewerWindowRecord* window);
+
   CControlWindowProvider* m_Provider = nullptr;
   int m_Kind = -1;
   bool m_Armed = false;
+  void* m_Target = nullptr;
+  CriticalSection m_WindowLock;
+  std::vector<ViewerBarRecord*> m_Records;  // owned; out at the provider
 };

@@ -15,20 +15,11 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "pluginhost/viewer/ViewerGeometry.h"
+#include "pluginhost/viewer/ViewerSkin.h"
 
 namespace {
 
 constexpr DWORD kSurfaceErrorCategory = 0x400;
-
-// The control window skin of the main window kind, or null while no skin
-// is loaded. Under the display lock.
-const CDDControlWindowSkin* LoadedControlWindowSkin(int kind) {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
-  CDDSkin* skin = surfaces ? surfaces->GetDrawableSkin() : nullptr;
-  if (!skin || !skin->IsLoaded()) return nullptr;
-  const CDDControlWindowSkin& controlWindow = skin->GetControlWindowSkin(kind);
-  return controlWindow.IsCreated() ? &controlWindow : nullptr;
-}
 
 INT PartHeight(const CDDControlWindowSkin& skin, int index) {
   const CDIBitmap* part = skin.GetPart(index);
@@ -36,6 +27,14 @@ INT PartHeight(const CDDControlWindowSkin& skin, int index) {
 }
 
 }  // namespace
+
+const CDDControlWindowSkin* LoadedControlWindowSkin(int kind) {
+  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDDSkin* skin = surfaces ? surfaces->GetDrawableSkin() : nullptr;
+  if (!skin || !skin->IsLoaded()) return nullptr;
+  const CDDControlWindowSkin& controlWindow = skin->GetControlWindowSkin(kind);
+  return controlWindow.IsCreated() ? &controlWindow : nullptr;
+}
 
 // --- Display modes
 
@@ -168,6 +167,7 @@ void CControlWindowSystem::EndSkinChange() {
 }
 
 bool CControlWindowSystem::RestoreSurfaces() {
+  if (!RestoreBackgroundSurface()) return false;
   CControlWindowProvider* provider = GetCurrentProvider();
   if (provider) {
     LogFormat(LOG_CATEGORY_INFO, "%s\n",

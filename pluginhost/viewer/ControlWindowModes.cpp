@@ -1,12 +1,19 @@
 // Who holds the viewer: the modes, the player's takeover and override, the
 // settings of each main window kind, the users and the generations.
 #include "display/state/DisplayLock.h"
+#include "foundation/appcore/ThreadErrorLog.h"
 #include "playback/visualizer/Visualizer.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
+
+namespace {
+
+constexpr DWORD kCloseErrorCategory = 0x100;
+
+}  // namespace
 
 int CControlWindowSystem::KindOfMode(int mode) {
   if (mode == kModePlayers) return 1;
@@ -368,8 +375,25 @@ bool CControlWindowSystem::IsUserOfSlot(const void* handle, int slot) {
 }
 
 void CControlWindowSystem::CloseViewerWindow() {
+  CControlWindowProvider* provider = nullptr;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    if (!m_Shown) return;
+    provider = m_Provider;
+  }
+  if (provider) {
+    {
+      CriticalSectionLock queue(m_QueueLock);
+      m_PendingWindow = nullptr;
+    }
+    if (!m_Controller.CloseWindow()) LogThreadError(kCloseErrorCategory, nullptr);
+  }
+  ForgetWindow();
+}
+
+void CControlWindowSystem::ForgetWindow() {
   CriticalSectionLock lock(m_StateLock);
-  if (!m_Shown) return;
-  // The window itself is closed through the bar once it can show one.
   m_Shown = false;
+  ReleaseBackgroundSurface();
+  m_WindowHeight = m_ContentHeight = m_NonContentHeight = m_RequestedHeight = 0;
 }

@@ -1,7 +1,12 @@
 // The viewer's request queue: users ask from any thread, the main thread
 // answers each request with an event to the user that asked.
+#include <algorithm>
+#include <vector>
+
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "playback/player/Player.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/Visualizer.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
@@ -15,6 +20,8 @@ namespace {
 constexpr DWORD kTakeOverFlag = 0x2;
 constexpr DWORD kHandleAccessFlag = 0x1;
 constexpr DWORD kEventCreateDone = 1;
+constexpr DWORD kEventResizeDone = 2;
+constexpr DWORD kEventRecreated = 5;
 
 void FailAccessDenied() { SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, nullptr); }
 
@@ -37,6 +44,10 @@ CControlWindowUser* CControlWindowSystem::FindUser(const void* handle, int* slot
         return m_Users[index];
       }
     }
+  }
+  if (CPlayer* player = GetPlayerSystem().FindPlayerByHandle(const_cast<void*>(handle))) {
+    if (slot) *slot = kModePlayers;
+    return player;
   }
   CVisualizerSystem& visualizers = GetVisualizerSystem();
   for (INT index = 0; index < visualizers.GetVisualizerCount(); ++index) {
@@ -104,26 +115,39 @@ void CControlWindowSystem::ProcessRequests() {
   }
 }
 
+// The slot of each caller is looked up outside the queue lock: finding a
+// user takes the state lock, which is never taken inside the queue lock.
 void CControlWindowSystem::ProcessRequestsOf(int slot) {
   for (;;) {
+    std::vector<const ViewerRequest*> queued;
+    {
+      CriticalSectionLock queue(m_QueueLock);
+      queued.assign(m_Requests.begin(), m_Requests.end());
+    }
+    const ViewerRequest* chosen = nullptr;
+    for (const ViewerRequest* request : queued) {
+      if (FindUserSlot(request->caller) != slot) continue;
+      chosen = request;
+      break;
+    }
+    if (!chosen) return;
     ViewerRequest* request = nullptr;
     {
       CriticalSectionLock queue(m_QueueLock);
-      for (auto at = m_Requests.begin(); at != m_Requests.end(); ++at) {
-        // Only users post from outside, and their handles stay put while
-        // the slot is worked.
-        if (FindUserSlot((*at)->caller) != slot) continue;
-        request = *at;
-        m_Requests.erase(at);
-        break;
-      }
+      // Only this thread takes requests out, so the chosen one is still
+      // queued.
+      auto at = std::find(m_Requests.begin(), m_Requests.end(), chosen);
+      if (at == m_Requests.end()) return;
+      request = *at;
+      m_Requests.erase(at);
     }
-    if (!request) return;
     HandleRequest(*request);
     delete request;
   }
 }
 
+// A record whose completion is queued belongs to that completion, which
+// frees it; the others are freed here.
 void CControlWindowSystem::FreeQueuedRequests() {
   std::vector<ViewerRequest*> requests;
   std::vector<ViewerWindowRecord*> records;
@@ -133,14 +157,38 @@ void CControlWindowSystem::FreeQueuedRequests() {
     records.swap(m_WindowRecords);
     m_PendingWindow = nullptr;
   }
+  for (ViewerRequest* request : requests) std::erase(records, request->window);
   for (ViewerRequest* request : requests) delete request;
   for (ViewerWindowRecord* record : records) delete record;
+}
+
+void CControlWindowSystem::OnProviderRequestDone(bool success, void* record, const void* provider) {
+  ViewerWindowRecord* window = nullptr;
+  if (!m_Controller.OnRequestDone(success, record, &window)) return;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    // A completion of another provider is not the user's news; its record
+    // stays listed until it is dropped or the system exits.
+    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) return;
+  }
+  auto* done = new ViewerRequest;
+  done->code = window->kind == 0 ? VIEWER_REQUEST_CREATE_DONE : VIEWER_REQUEST_RESIZE_DONE;
+  done->status = success ? VIEWER_REQUEST_OK : VIEWER_REQUEST_FAILED;
+  if (!success) done->savedError = CopyThreadError();
+  done->id = window->id;
+  done->generation = window->generation;
+  done->caller = window->caller;
+  done->window = window;
+  done->counted = 1;
+  PostRequest(done, true);
 }
 
 void CControlWindowSystem::HandleRequest(ViewerRequest& request) {
   switch (request.code) {
     case VIEWER_REQUEST_CREATE: HandleCreate(request); break;
-    case VIEWER_REQUEST_CREATE_DONE: HandleCreateDone(request); break;
+    case VIEWER_REQUEST_CREATE_DONE:
+    case VIEWER_REQUEST_RESIZE_DONE: HandleWindowDone(request); break;
+    case VIEWER_REQUEST_RESIZE: HandleResize(request); break;
     case VIEWER_REQUEST_CLOSE: HandleClose(request); break;
     default: break;  // freed unhandled
   }
@@ -225,7 +273,7 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
           m_PendingWindow = record;
           m_WindowRecords.push_back(record);
         }
-        if (provider->CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
+        if (m_Controller.CreateWindow(windowHeight, request.flags & ~kTakeOverFlag, record)) return;
         CriticalSectionLock queue(m_QueueLock);
         m_PendingWindow = nullptr;
         m_WindowRecords.pop_back();
@@ -243,7 +291,9 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
   PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0);
 }
 
-void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
+// A create (100) or resize (101) the provider reported done, or that failed
+// on the way to it.
+void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   CheckStale(request);
   ViewerWindowRecord* record = request.window;
   {
@@ -252,23 +302,37 @@ void CControlWindowSystem::HandleCreateDone(ViewerRequest& request) {
     if (m_PendingWindow == record) m_PendingWindow = nullptr;
   }
   if (!record || record->dropped) return;
+  const bool create = request.code == VIEWER_REQUEST_CREATE_DONE;
   const bool success = request.status == VIEWER_REQUEST_OK;
   {
     CriticalSectionLock lock(m_StateLock);
     m_BusyCount -= request.counted;
     if (success) {
+      m_RequestedHeight = record->requestedHeight;
       m_WindowHeight = record->windowHeight;
       m_NonContentHeight = record->nonContentHeight;
       m_ContentHeight = record->windowHeight - record->nonContentHeight;
-      m_HandleAccess = (record->flags & kHandleAccessFlag) != 0;
-      m_Shown = true;
+      if (create) {
+        m_HandleAccess = (record->flags & kHandleAccessFlag) != 0;
+        m_Shown = true;
+      }
     }
   }
+  // A window without background still shows; users then paint their own.
+  if (success && CreateBackgroundSurface()) PaintBackgroundSurface();
+  if (success && !create && record->recreation) NotifyProviderLayout();
   if (!success) ReportRequestError(request);
   CControlWindowUser* user = FindUser(request.caller, nullptr);
   if (!user) return;
-  if (!record->silent) user->OnViewerEvent(kEventCreateDone, success ? 1 : 0, static_cast<uintptr_t>(request.id));
-  if (success) GetControlWindowHost().PostNewGeneration();
+  ThreadErrorState* saved = success ? nullptr : CopyThreadError();
+  const auto tell = [&](DWORD event, uintptr_t data) {
+    if (saved) SetThreadError(saved->type, saved->code, saved->text);
+    user->OnViewerEvent(event, success ? 1 : 0, data);
+  };
+  if (record->recreation) tell(kEventRecreated, 0);
+  if (!record->silent) tell(create ? kEventCreateDone : kEventResizeDone, static_cast<uintptr_t>(request.id));
+  if (saved) FreeThreadErrorCopy(saved);
+  if (success && create) GetControlWindowHost().PostNewGeneration();
 }
 
 void CControlWindowSystem::HandleClose(ViewerRequest& request) {
@@ -290,11 +354,9 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
         CriticalSectionLock queue(m_QueueLock);
         m_PendingWindow = nullptr;
       }
-      if (provider) provider->CloseWindow();
+      if (provider) m_Controller.CloseWindow();
     }
-    CriticalSectionLock lock(m_StateLock);
-    m_Shown = false;
-    m_WindowHeight = m_ContentHeight = m_NonContentHeight = 0;
+    ForgetWindow();
   }
   if (request.caller && IsCurrentUser(request.caller) && !m_FullScreen->IsActive()) EndPlayerTakeOver(true, true);
   GetControlWindowHost().PostNewGeneration();

@@ -56,6 +56,7 @@ CControlWindowSystem::CControlWindowSystem() : m_FullScreen(&g_NoFullScreen) {}
 
 CControlWindowSystem::~CControlWindowSystem() {
   FreeQueuedRequests();
+  ReleaseBackgroundSurface();
   DeleteProviders();
 }
 
@@ -199,7 +200,11 @@ void CControlWindowSystem::WriteProviderKey() {
 void CControlWindowSystem::InitProvidersOf(CPlugIn& plugIn) {
   DiscoverObjects<CPlugInControlWindowProvider, CPlugInControlWindowProvider2>(
       plugIn, PLUGINOBJ_CONTROLWINDOWPROVIDER,
-      [this](CControlWindowProvider* provider) { m_Providers.push_back(provider); });
+      [this](CControlWindowProvider* provider) { AddProvider(provider); });
+}
+
+void CControlWindowSystem::AddProvider(CControlWindowProvider* provider) {
+  if (provider) m_Providers.push_back(provider);
 }
 
 void CControlWindowSystem::InitNewPlugIns(CPlugInManager& plugIns, INT first) {
@@ -232,6 +237,8 @@ void CControlWindowSystem::Exit() {
     m_TakenOverMode = -1;
   }
   FreeQueuedRequests();
+  m_Controller.FreeRecords();
+  ReleaseBackgroundSurface();
   // A minimise still waiting for its message would keep the display lock
   // for good once the message window is gone.
   if (m_HoldsDisplayForMinimize) {

@@ -19,6 +19,8 @@
 
 #include <windows.h>
 
+#include "twlwin/ddraw.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +67,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void Init(CPlugInManager* plugIns);
   void InitProvidersOf(CPlugIn& plugIn);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
+  // Takes ownership; listed after the plug-ins' providers found so far.
+  void AddProvider(CControlWindowProvider* provider);
   void Exit();
   // -1: no provider. Neither unprepares the old one nor prepares the new.
   void SelectProvider(INT index);
@@ -138,6 +142,20 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void GetBarMargins(INT margins[4]);
   bool IsWindowShown();
 
+  // --- The background and shape of the viewer window (any thread)
+  // Blits the skinned viewer frame into `target`: all of it onto all of
+  // the target, or `source` (null: all of it) onto (x, y). Fails with the
+  // thread error set while no window has a background.
+  bool PaintBackground(IDirectDrawSurface2* target, INT x, INT y, const RECT* source);
+  bool HasBackgroundSurface();
+  // The viewer's shape for a window of that height from the skin's part
+  // masks, one byte a pixel, `*width` a row, from the host allocator (the
+  // caller frees it); null when the skin has no masks. More than 32 767
+  // rows is refused (MiscError InvalidParam).
+  bool GetViewerMask(BYTE** mask, INT windowHeight, INT* width);
+  // The same shape as a window region, null when the skin has no masks.
+  bool CreateViewerRegion(HRGN* region, INT windowHeight);
+
   // --- Skin and display changes (user-interface thread)
   void IncBusyCount();
   int GetBusyCount();
@@ -165,12 +183,28 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // False with MiscError AccessDenied for a caller that is no enabled user.
   bool PostCreateRequest(INT contentHeight, DWORD flags, int32_t* id, const void* caller);
   bool PostCloseRequest(const void* caller);
+  bool PostResizeRequest(INT contentHeight, int32_t* id, const void* caller);
   void ProcessRequests();
+  // The provider reports a create or resize done (any thread); `record`
+  // is what it was handed, `provider` its handle.
+  void OnProviderRequestDone(bool success, void* record, const void* provider);
   // Works at once every queued request of the slot's user.
   void ProcessRequestsOf(int slot);
   // The user whose handle this is, and its slot (-1 none).
   CControlWindowUser* FindUser(const void* handle, int* slot);
   int FindUserSlot(const void* handle);
+
+  // --- Drawing and window-handle access (the caller's thread)
+  // Granted only to the current user while its window is shown and no
+  // window operation is out; a granted access holds the display lock and
+  // the state lock until it ends. Ending it with a null or other handle
+  // still ends this thread's access, and logs the misuse.
+  bool BeginDraw(void** target, const void* caller);
+  void EndDraw(const RECT* area, const void* caller);
+  // Only for a window made with handle access (create flag bit 0).
+  bool GetWindowHandle(uintptr_t argument, const void* caller);
+  void ReleaseWindowHandle(const void* caller);
+  int GetAccessCount();
 
   // Tests start near the end of the generation counter.
   void SetGenerationForTesting(int generation);
@@ -193,13 +227,28 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool PostRequest(ViewerRequest* request, bool internal);
   void HandleRequest(ViewerRequest& request);
   void HandleCreate(ViewerRequest& request);
-  void HandleCreateDone(ViewerRequest& request);
+  void HandleWindowDone(ViewerRequest& request);
+  void HandleResize(ViewerRequest& request);
   void HandleClose(ViewerRequest& request);
   // A request of an older generation is refused before anything else.
   void CheckStale(ViewerRequest& request);
   void ReportRequestError(ViewerRequest& request);
   void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted);
   void FreeQueuedRequests();
+  int GetCurrentKind();
+  // The display lock, then the state lock; released in reverse.
+  void EnterAccessLocks();
+  void LeaveAccessLocks();
+  bool MayAccessWindow(const void* caller, bool checkBusy);
+  bool IsAccessOwner(const void* caller);
+  void LogAccessMisuse();
+  // No window any more: not shown, no background, no heights.
+  void ForgetWindow();
+  // Display lock, then the state lock: the background follows the window.
+  bool CreateBackgroundSurface();
+  bool PaintBackgroundSurface();
+  void ReleaseBackgroundSurface();
+  bool RestoreBackgroundSurface();
 
   std::vector<CControlWindowProvider*> m_Providers;  // owned
   int m_Mode = kModeVisualizers;
@@ -212,12 +261,17 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   INT m_WindowHeight = 0;
   INT m_ContentHeight = 0;
   INT m_NonContentHeight = 0;
+  INT m_RequestedHeight = 0;
+  IDirectDrawSurface2* m_Background = nullptr;  // owned
+  bool m_NeedsPaint = true;
   int m_PlayerDisplayMode = 0;
   int m_VisualizerDisplayMode = 0;
   int m_SuspendedMode = -1;
   bool m_PlayerOverride = true;
   int m_TakenOverMode = -1;
   int m_BusyCount = 0;
+  int m_OpenDraws = 0;
+  int m_OpenHandleAccesses = 0;
   int m_Generation = 1;
   CFullScreen* m_FullScreen;
   CMessageWindow m_MessageWindow;

@@ -39,6 +39,16 @@ struct ViewerWindowRecord {
   DWORD flags = 0;
 };
 
+// What the provider is handed with a create or resize and gives back with
+// its completion: a window operation of the system (kind 0, with its
+// window record) or the control bar's own window (kind 1, by sequence).
+struct ViewerBarRecord {
+  int32_t kind = 0;
+  int32_t sequence = 0;
+  INT windowHeight = 0;
+  ViewerWindowRecord* window = nullptr;  // not owned
+};
+
 struct ViewerRequest {
   int32_t code = 0;
   int32_t status = VIEWER_REQUEST_OK;

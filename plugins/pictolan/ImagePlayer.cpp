@@ -8,7 +8,6 @@
 #include "plugins/pictolan/pictures/PictureLoader.h"
 #include "plugins/pluginsdk/APIStream.h"
 #include "plugins/pluginsdk/HostErrors.h"
-#include "plugins/pluginsdk/HostSlots.h"
 
 namespace pictolan {
 namespace {
@@ -107,7 +106,7 @@ bool ImagePlayer::Exit() {
 void ImagePlayer::ReadSettings() {
   m_SlideTime.SetDisplayTime(SlideTime::kDefaultDisplayTime);
   HKEY key = nullptr;
-  if (!pluginsdk::HostOpenPluginDataKey(Host(), KEY_QUERY_VALUE, &key, GetCaller()) || !key) return;
+  if (!Host().HOST_OpenPluginDataKey(KEY_QUERY_VALUE, &key, GetCaller()) || !key) return;
   DWORD value = 0;
   DWORD type = 0;
   DWORD size = sizeof(value);

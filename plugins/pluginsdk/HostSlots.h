@@ -1,5 +1,5 @@
 // Typed access to the host API slots whose services the ABI header does
-// not declare yet: the viewer and the plug-in data key. Until the host's systems behind them exist they
+// not declare yet: the viewer. Until the host's systems behind them exist they
 // hold the host's placeholder, which fails with MiscError 1; every caller
 // tolerates that.
 #pragma once
@@ -52,10 +52,5 @@ struct HostViewerSlots {
   }
   const HostApiTable& m_Host;
 };
-
-// The plug-in's own registry key below the host's settings key.
-inline BOOL HostOpenPluginDataKey(const HostApiTable& host, REGSAM access, HKEY* key, PLUGIN_HANDLE caller) {
-  return ReservedSlot<BOOL (*)(REGSAM, HKEY*, PLUGIN_HANDLE)>(host.reserved237_239, 237, 238)(access, key, caller);
-}
 
 }  // namespace pluginsdk

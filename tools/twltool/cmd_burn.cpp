@@ -56,3 +56,35 @@ TOOL_COMMAND(RunBurn, "burn",
   DisconnectPlayerSystemFromHost(players);
   return status;
 }
+
+namespace {
+
+// As an installer does: the user's burner value is made only when missing.
+bool RecordBurnerIfMissing(const std::string& program) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velbrook\\Velbrook Kilnar! Add-On", 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  bool done = RegQueryValueExA(key, "PlayListBurnerPath", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  if (!done)
+    done = RegSetValueExA(key, "PlayListBurnerPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                          static_cast<DWORD>(program.size() + 1)) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return done;
+}
+
+}  // namespace
+
+TOOL_COMMAND(RunBurner, "burner",
+             "[--install PATH]  print `burner PATH`, the burner program the Burn command would start, or "
+             "`burner none`; --install first records PATH as the user's PlayListBurnerPath when that value is "
+             "missing, as an installer does (a value already there is kept)") {
+  if (!args.empty()) {
+    if (args.size() != 2 || args[0] != "--install") return tool::Fail("burner: [--install PATH]");
+    if (!RecordBurnerIfMissing(args[1])) return tool::Fail("burner: cannot write the registry");
+  }
+  const CStr program = FindPlayListBurner();
+  std::printf("burner %s\n", *program.c_str() ? program.c_str() : "none");
+  return 0;
+}

@@ -48,10 +48,9 @@ class OwnedEnvironment : public CHostEnvironment {
   HWND m_Owner;
 };
 
-// Dispatches messages until nothing plays any more. A player that reports
-// its end on this thread (from its own window) leaves the player system
-// idle until the posted report starts the next file, so what is waiting is
-// dispatched before the test.
+// Dispatches messages until nothing plays any more. A player's end report
+// leaves the player system idle until the posted report starts the next
+// file, so the test counts a report on its way as playing.
 void RunUntilStopped(CPlayerSystem& system) {
   MSG msg;
   for (;;) {
@@ -59,7 +58,7 @@ void RunUntilStopped(CPlayerSystem& system) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
-    if (!system.IsPlaying() || GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+    if (!system.IsPlayingOrMovingOn() || GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

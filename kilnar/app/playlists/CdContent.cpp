@@ -23,7 +23,15 @@ std::string TemporaryFolder() {
 
 CdContent::~CdContent() {
   m_albums.clear();
-  if (!m_privateFolder.empty()) rmdir(m_privateFolder.c_str());
+  if (m_privateFolder.empty()) return;
+  const std::string cdPlaylist = GetCdPlaylistLocalPath();
+  if (!cdPlaylist.empty()) unlink(cdPlaylist.c_str());
+  rmdir(m_privateFolder.c_str());
+}
+
+std::string CdContent::GetCdPlaylistLocalPath() const {
+  if (m_privateFolder.empty() || m_cdPlaylistPath.empty()) return {};
+  return JoinFolder(m_privateFolder, FileNameOf(m_cdPlaylistPath));
 }
 
 bool CdContent::SetConversionFolder(const std::string& /*requested*/) {

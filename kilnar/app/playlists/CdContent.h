@@ -20,8 +20,8 @@ class CdContent {
   CdContent() = default;
   CdContent(const CdContent&) = delete;
   CdContent& operator=(const CdContent&) = delete;
-  // Destroys the albums (which delete their copies), then the private
-  // folder.
+  // Destroys the albums (which delete their copies) and the CD playlist
+  // written for the burn, then the private folder.
   virtual ~CdContent();
 
   void SetAutorunInfPath(const std::string& path) { m_autorunInfPath = path; }
@@ -38,6 +38,12 @@ class CdContent {
   std::string GetInstallerFolderName() const { return m_installerFolderName; }
   void SetCdPlaylistPath(const std::string& path) { m_cdPlaylistPath = path; }
   std::string GetCdPlaylistPath() const { return m_cdPlaylistPath; }
+  // Where the burn writes the CD playlist: a file of that name in this
+  // object's own folder (the program folder may be read-only, and a file
+  // an earlier burn left there must not be burned), removed with it. Empty
+  // without a CD playlist path or before SetConversionFolder made the
+  // folder.
+  std::string GetCdPlaylistLocalPath() const;
   void SetStartProgramPath(const std::string& path) { m_startProgramPath = path; }
   std::string GetStartProgramPath() const { return m_startProgramPath; }
   void SetInstallerPath(const std::string& path) { m_installerPath = path; }

@@ -10,6 +10,16 @@
 // Reads the switches again, forgets every control below and the pending
 // requests, and reopens the disc.
 TWLAPI void TwlTestRecorderReset();
+// The system calls through which the machine's drives (TWL_RECORDER=sg or
+// sg:PATH,...) are reached, and the sysfs folder they are looked for in;
+// a fake drive answers in their place. Null: the system's own calls and
+// "/sys". The switches are read again and the drives opened anew.
+typedef struct TwlSgSystemCalls {
+  int (*open)(const char* path, int flags);
+  int (*ioctl)(int fd, unsigned long request, void* argument);
+  int (*close)(int fd);
+} TwlSgSystemCalls;
+TWLAPI void TwlTestRecorderUseSgSystem(const TwlSgSystemCalls* calls, LPCSTR sysfsRoot);
 // The answer of GetASPI32SupportInfo (0: the normal one, status 0x01 and
 // the number of adapters).
 TWLAPI void TwlTestRecorderSetSupportInfo(DWORD answer);

@@ -125,4 +125,18 @@ TEST(BurnerLaunch, AMissingOrUnstartableBurnerStartsNothingAndLeavesNoFile) {
   EXPECT_EQ(TempPlayListCount(), 0);
 }
 
+// What ./run.sh does after building, as an installer would.
+TEST(BurnerLaunch, TheInstallStepRecordsABurnerOnlyWhenNoneIsRecorded) {
+  auto burner = [](const std::string& arguments) {
+    std::string output;
+    twltest::RunCommand("'" + Tools() + "' burner " + arguments + " 2>&1", &output);
+    return output;
+  };
+  EXPECT_EQ(burner(""), "burner none\n");
+  const std::string built = MakeStandInBurner();
+  EXPECT_EQ(burner("--install '" + built + "'"), "burner " + built + "\n");
+  const std::string later = MakeStandInBurner();
+  EXPECT_EQ(burner("--install '" + later + "'"), "burner " + built + "\n") << "the user's burner is kept";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/update/UpdateFile.h"
 #include "foundation/appcore/RegistryValues.h"
+#include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -92,6 +93,23 @@ TEST_F(UpdateSite, BadLongOrMissingFilesAnnounceNothing) {
   EXPECT_NE(Check().find("found 1\n"), std::string::npos) << "10000 bytes are read whole";
   EXPECT_EQ(twltest::RunCommand("rm '" + m_Site + "/internet/update/0014/v175_e.upd'"), 0);
   EXPECT_EQ(Check(), "found 0\n");
+}
+
+// Over http:// the fetch goes through Netvarra, the stream provider that
+// the program loads from its PlugIns.
+TEST_F(UpdateSite, AnHttpHostIsAskedThroughNetvarra) {
+  Announce("v175_e.upd", "1.80\r\nhttp://x/p\r\nNews");
+  const std::string record = m_Site + "/requests.txt";
+  twltest::LoopbackPeer server("http_peer.py",
+                               {"--record", record, "file", m_Site + "/internet/update/0014/v175_e.upd"});
+  const std::string host = "http://127.0.0.1:" + std::to_string(server.Port());
+  std::string output;
+  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' updatecheck --plugins '" + TWL_PLUGIN_BUILD_DIR +
+                          "' '" + host + "' 2>/dev/null",
+                      &output);
+  EXPECT_EQ(output, "found 1\nversion 0x00010050\npage http://x/p\nshow 1\ndescription\nNews");
+  EXPECT_EQ(twltest::ReadFile(record).rfind("GET /internet/update/0014/v175_e.upd HTTP/1.1\r\n", 0), 0u)
+      << twltest::ReadFile(record);
 }
 
 }  // namespace

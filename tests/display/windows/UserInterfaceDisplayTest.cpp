@@ -185,6 +185,7 @@ TEST_F(UserInterfaceDisplay, LostSurfacesAreRestoredAndAModeChangeRemakesThem) {
   EXPECT_NE(text.find(" --------Restoring surfaces--------\n"), std::string::npos) << text;
   EXPECT_NE(text.find("restoring primary surface...done\n"), std::string::npos) << text;
   EXPECT_NE(text.find("restoring window back buffer...done\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("**** restoring viewer bar surfaces ****\n"), std::string::npos) << "the viewer too: " << text;
   EXPECT_NE(text.find(" --------all surfaces restored-------- ("), std::string::npos) << text;
 
   log.Clear();

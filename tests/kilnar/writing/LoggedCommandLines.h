@@ -4,6 +4,9 @@
 // live in namespaces inside this one, so these names come first.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,17 @@ const std::string kTrackPage = "05 32 01 c4 08 00 00 00 00 00 00 00 00 00 00 96"
 inline Lines Append(Lines lines, const Lines& more) {
   lines.insert(lines.end(), more.begin(), more.end());
   return lines;
+}
+
+// Each logged command begins with its expected line (where a table does
+// not spell out all the data), and there are as many.
+inline ::testing::AssertionResult EachBeginsWith(const Lines& logged, const Lines& expected) {
+  for (size_t i = 0; i < std::min(logged.size(), expected.size()); ++i)
+    if (logged[i].rfind(expected[i], 0) != 0)
+      return ::testing::AssertionFailure() << "command " << i << ": " << logged[i] << "\nexpected " << expected[i];
+  if (logged.size() != expected.size())
+    return ::testing::AssertionFailure() << logged.size() << " commands, expected " << expected.size();
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace sequence_tables

@@ -113,6 +113,18 @@ class WritingFixture : public testing::Test {
     ASSERT_TRUE(recorder.EndTrack(1, 0, 0));
     ASSERT_EQ(recorder.Fixation(0, 1, 8, 1), 0);
   }
+  // One 45-block data track burned on the class the factory picks for
+  // the model, which must be `className`; the disc then holds it.
+  void BurnDataTrackOnModel(const char* inquiry, const char* className, unsigned seed) {
+    const auto recorder = OpenByModel(inquiry);
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_STREQ(recorder->GetClassName(), className);
+    const std::string data = PatternBytes(45 * 2048, seed);
+    uint32_t freeBlocks = 0;
+    BurnOneTrack(*recorder, data, freeBlocks);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(twltest::ReadFile(folder_->disc), data);
+  }
   static void Reply(uint8_t opcode, uint32_t occurrence, const std::string& reply) {
     TwlTestRecorderAddReply(opcode, occurrence, reply.c_str());
   }

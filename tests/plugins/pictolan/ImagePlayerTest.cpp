@@ -6,6 +6,7 @@
 #include <twlwin/testing.h>
 #include <twlwin/testing_user.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "PictolanHost.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/plugins/PlugInRegistry.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -37,12 +39,16 @@ struct PlayerUnderTest {
   PLUGIN_CONTEXT context = 0;
 
   bool Start() {
+    // As the host's player wrapper does: the host's slots learn from it
+    // which plug-in calls, the data key's slot among them.
+    GetPlugInRegistry().Register(kPlayerCaller, "Velbrook Pictolan Add-On", "", "Pictolan", nullptr, nullptr);
     if (!module.Init()) return false;
     player = module.Object<PlayerInterface2>(PLUGINOBJ_PLAYER, &context);
     return player && player->head.OBJECT_Init(context, kPlayerCaller);
   }
   ~PlayerUnderTest() {
     if (player) player->head.OBJECT_Exit(context);
+    GetPlugInRegistry().Unregister(kPlayerCaller);
   }
 };
 
@@ -108,6 +114,7 @@ class ImagePlayerSlides : public testing::Test {
     ASSERT_TRUE(test_->Start());
   }
   void TearDown() override {
+    pictolantest::Reads().Open();  // a failed test leaves no loader held
     if (test_ && test_->player) test_->player->PLAYER_Stop(test_->context);
     test_.reset();
     TwlTestUseManualClock(FALSE);
@@ -257,6 +264,31 @@ TEST_F(ImagePlayerSlides, StopEndsTheSlideKeepsTheCallersErrorAndAThreadThatCann
   EXPECT_EQ(test_->player->PLAYER_Play(test_->context, path.c_str()), 0);
   EXPECT_STREQ(host.HOST_GetErrorText(), "Error creating thread.");
   TwlTestFailThreadStarts(0);
+}
+
+// The stop event does not interrupt a decoder: Stop waits for the loader
+// however long the decode takes, and a picture that still decodes is
+// reported as playing and ended at once.
+TEST_F(ImagePlayerSlides, StopDuringASlowDecodeReturnsOnlyOnceTheLoaderEnded) {
+  const std::string path = MakePicture("slow.png");
+  pictolantest::Reads().Close();
+  ASSERT_EQ(test_->player->PLAYER_Play(test_->context, path.c_str()), 1);
+  ASSERT_TRUE(pictolantest::Reads().WaitUntilHolding());
+  std::atomic<bool> opened{false};
+  std::thread opener([&] {
+    LetLoaderWait();
+    opened = true;
+    pictolantest::Reads().Open();
+  });
+  const HostApiTable& host = *GetHostApiTable();
+  host.HOST_SetMiscError(HOST_MISC_BUSY);
+  EXPECT_EQ(test_->player->PLAYER_Stop(test_->context), 1);
+  const bool stoppedAfterTheRead = opened;
+  opener.join();
+  EXPECT_TRUE(stoppedAfterTheRead);
+  const std::string now = ClockText(timeGetTime());
+  EXPECT_EQ(Reports().Take(), (std::vector<std::string>{"will play " + now, "finished 0 " + now}));
+  EXPECT_EQ(host.HOST_GetMiscErrorCode(), HOST_MISC_BUSY);
 }
 
 }  // namespace

@@ -70,12 +70,17 @@ BOOL CountedStreamGetPath(HOST_STREAM stream, char** path) {
   return got;
 }
 
-constexpr const char* kPluginDataKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
-
-BOOL OpenPluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE) {
-  *key = nullptr;
-  return RegOpenKeyExA(HKEY_CURRENT_USER, kPluginDataKey, 0, access, key) == ERROR_SUCCESS;
+BOOL GatedStreamRead(HOST_STREAM stream, void* buffer, DWORD size, DWORD* count) {
+  Reads().Pass();
+  return GetHostApiTable()->HOST_StreamRead(stream, buffer, size, count);
 }
+
+BOOL GatedStreamReadSome(HOST_STREAM stream, void* buffer, DWORD size, DWORD* count) {
+  Reads().Pass();
+  return GetHostApiTable()->HOST_StreamReadSome(stream, buffer, size, count);
+}
+
+constexpr const char* kPluginDataKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
 
 BOOL RecordAddFileExtension(HOST_FILEEXTENSIONLIST, const char* extension, const char* description, DWORD fileType,
                             PLUGIN_HANDLE) {
@@ -116,6 +121,36 @@ size_t PlayerReports::Count() {
   return reports_.size();
 }
 
+void ReadGate::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+}
+
+void ReadGate::Open() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = false;
+  changed_.notify_all();
+}
+
+bool ReadGate::WaitUntilHolding() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return holding_ > 0; });
+}
+
+void ReadGate::Pass() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!closed_) return;
+  ++holding_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return !closed_; });
+  --holding_;
+}
+
+ReadGate& Reads() {
+  static ReadGate gate;
+  return gate;
+}
+
 void StoreDisplayTime(const void* bytes, DWORD size, DWORD type) {
   if (!bytes) {
     RegDeleteKeyA(HKEY_CURRENT_USER, kPluginDataKey);
@@ -147,8 +182,8 @@ PictolanModule::PictolanModule(const char* path) {
   table_.HOST_Free = &CountedFree;
   table_.HOST_AddFileExtension = &RecordAddFileExtension;
   table_.HOST_StreamGetPath = &CountedStreamGetPath;
-  table_.reserved237_239[238 - 237] =
-      reinterpret_cast<HOST_ReservedSlot>(reinterpret_cast<void (*)()>(&OpenPluginDataKey));
+  table_.HOST_StreamRead = &GatedStreamRead;
+  table_.HOST_StreamReadSome = &GatedStreamReadSome;
   table_.HOST_PlayerWillPlay = &RecordWillPlay;
   table_.HOST_PlayerFinished = &RecordFinished;
   module_ = LoadLibraryA(path);

@@ -46,7 +46,26 @@ class PlayerReports {
 };
 PlayerReports& Reports();
 
-// The plug-in data key the test host gives Pictolan (slot 238):
+// Holds the player's stream reads while closed, so that a decode takes
+// as long as the test wants.
+class ReadGate {
+ public:
+  void Close();
+  void Open();
+  // Waits until a read is held at the closed gate; false after a minute.
+  bool WaitUntilHolding();
+  // Called by the read slots: returns once the gate is open.
+  void Pass();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool closed_ = false;
+  int holding_ = 0;
+};
+ReadGate& Reads();
+
+// The plug-in data key the host gives Pictolan (its own, slot 238):
 // "DisplayTime" stored with these bytes and type; null removes the key.
 void StoreDisplayTime(const void* bytes, DWORD size, DWORD type);
 

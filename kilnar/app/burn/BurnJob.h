@@ -1,0 +1,176 @@
+// The recording controller between Kilnar's dialog and the recorder
+// engine: it chooses the recorder (host adapter and target), keeps the
+// write settings, answers the dialog's questions about the disc and runs
+// a burn: the disc is looked at, the new session's file tree and the CD
+// playlist are built, the image is streamed straight into the recorder as
+// one track-at-once data track and the session is closed. Progress, phase
+// and status go to three callbacks, which must be set before a run; every
+// failure leaves a code (kError... or 10000 plus a sense key, or the
+// system's error code) in GetErrorCode. One job per process, on the
+// user-interface thread; the callbacks run on it and may call Cancel.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CdContent;
+class FileNode;
+class IsoTrack;
+class ScsiDevice;
+class ScsiDrive;
+class ScsiMan;
+
+class BurnJob {
+ public:
+  using ProgressCallback = std::function<void(int percent)>;
+  using PhaseCallback = std::function<void(int16_t phase)>;
+  using StatusCallback = std::function<void(std::string text)>;
+
+  // Failure codes besides 10000 plus a sense key and the system's codes.
+  static constexpr uint16_t kErrorDevice = 10000;
+  static constexpr uint16_t kErrorNoRecorder = 10015;
+  static constexpr uint16_t kErrorNoDescriptor = 10100;
+  static constexpr uint16_t kErrorCancelled = 10101;
+  static constexpr uint16_t kErrorMissing = 10102;
+  static constexpr uint16_t kErrorBusy = 10103;
+  static constexpr uint16_t kErrorMultisessionMode = 10104;
+  static constexpr uint16_t kErrorDiscFull = 10105;
+  static constexpr uint16_t kErrorNoImageDrive = 10107;
+  static constexpr uint16_t kErrorTooFewBlocks = 10108;
+  static constexpr uint16_t kErrorImageFile = 10109;
+  static constexpr uint16_t kErrorNameScheme = 10113;
+
+  // Phases reported while a run goes on.
+  static constexpr int16_t kPhaseIdle = -1;
+  static constexpr int16_t kPhaseReadingSession = 0;
+  static constexpr int16_t kPhaseFileList = 1;
+  static constexpr int16_t kPhaseWritingTrack = 4;
+  static constexpr int16_t kPhaseClosing = 5;
+
+  // The byte limit handed to the image writer (700 MB).
+  static constexpr uint64_t kByteLimit = 734003200;
+
+  BurnJob();
+  BurnJob(const BurnJob&) = delete;
+  BurnJob& operator=(const BurnJob&) = delete;
+  // Releases the recorder and the manager, which unbinds the ASPI layer.
+  virtual ~BurnJob();
+
+  // Settings; the first four are refused with kErrorBusy while a run goes
+  // on, leaving the value unchanged.
+  bool SetSpeed(uint16_t factor);
+  bool SetSimulation(bool on);
+  bool SetMultisessionMode(uint16_t mode);
+  bool SetNameScheme(uint16_t scheme);
+  void SetDirectMode(bool on) { m_DirectMode = on; }
+  void SetContent(CdContent* content) { m_Content = content; }
+  // An empty text makes the label "NONAME".
+  void SetVolumeLabel(const std::string& label);
+  bool SetProgressCallback(ProgressCallback callback);
+  bool SetPhaseCallback(PhaseCallback callback);
+  bool SetStatusCallback(StatusCallback callback);
+
+  uint16_t GetSpeed() const { return m_Speed; }
+  bool GetSimulation() const { return m_Simulation; }
+  uint16_t GetMultisessionMode() const { return m_MultisessionMode; }
+  uint16_t GetNameScheme() const { return m_NameScheme; }
+  const std::string& GetVolumeLabel() const { return m_VolumeLabel; }
+  int16_t GetPhase() const { return m_Phase; }
+  bool IsBusy() const { return m_Busy; }
+  uint16_t GetErrorCode() const { return m_ErrorCode; }
+  const std::string& GetStatusText() const { return m_StatusText; }
+
+  // The recorder.
+  bool CreateScsiManager();
+  // The next place after the current one with a drive of a known model
+  // (wrapping once a recorder is chosen); true when one is chosen.
+  bool SelectNextRecorder();
+  // The INQUIRY identification from byte 8, at most 28 characters.
+  std::string GetRecorderName();
+  int16_t GetHostAdapter() const { return m_HostAdapter; }
+  int16_t GetTarget() const { return m_Target; }
+  // The recorder's speed factors; empty without a recorder.
+  std::vector<uint32_t> GetSpeeds();
+  ScsiDevice* GetRecorder() const { return m_Recorder; }
+
+  // The disc.
+  bool IsDiscReady();
+  uint64_t GetFreeBytes();
+  uint16_t GetSessionCount();
+  bool IsDiscWritable();
+  bool Eject();
+  bool LoadTray();
+  bool AllowMediumRemoval();
+  // -1 not usable, 0 empty, 1 holds data and takes another session.
+  int CheckDisc();
+  std::string ReadDiscLabel();
+
+  // One burn of the content; true on success. Phase and busy are reset on
+  // every exit.
+  bool Run();
+  // Registers a cancel request; the run ends with kErrorCancelled at its
+  // next check.
+  void Cancel();
+  bool IsCancelRegistered() const { return m_CancelRequested; }
+
+  // The stages of a run, also used on their own.
+  bool Analyze(CdContent& content);
+  bool BuildTree(IsoTrack* image, CdContent& content);
+  // The CD playlist for the content at the local path.
+  bool MakeCdPlaylist(CdContent& content, const std::string& name, const std::string& localPath);
+  bool PrepareWriteConfig();
+  int32_t GetTrackStartAddress(ScsiDevice* recorder);
+  bool WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags);
+  bool CloseSession();
+
+  // Internal services of the stages.
+  void SetStatus(const std::string& text);
+  void ReportProgress(int percent);
+  void SetError(uint16_t code) { m_ErrorCode = code; }
+  void SetErrorFromDevice();
+  void SetErrorFromSystem();
+  IsoTrack* GetImage() const { return m_Image.get(); }
+
+ private:
+  // Tests readiness up to `tests` times, `waitMs` apart; false when the
+  // drive never was, or a cancel came while waiting (checkCancel).
+  bool WaitUntilReady(int tests, uint32_t waitMs, bool checkCancel);
+  // True, with kErrorBusy, while a run goes on.
+  bool RefusedWhileBusy();
+  // Adds a file node for an existing source to the folder, with a CD name
+  // of its own when `name` is not empty; a missing source is skipped with
+  // a status line.
+  bool AddSourceFile(FileNode& folder, const std::string& path, const std::string& name);
+  bool AddAlbumFolder(FileNode& root, CdContent& content, int albumIndex);
+  bool AddInstallerFolder(FileNode& root, CdContent& content);
+  bool AppendAlbumsToCdPlaylist(CdContent& content, const std::string& name, const std::string& localPath);
+  // Ends a run: phase idle, busy off, cancel off.
+  bool EndRun(bool result);
+  // Stores the phase and reports it.
+  void SetPhase(int16_t phase);
+
+  ProgressCallback m_Progress;
+  PhaseCallback m_PhaseCallback;
+  StatusCallback m_StatusCallback;
+  bool m_Busy = false;
+  bool m_CancelRequested = false;
+  int16_t m_Phase = kPhaseIdle;
+  std::string m_VolumeLabel = "NONAME";
+  uint16_t m_MultisessionMode = 2;
+  uint16_t m_NameScheme = 1;
+  bool m_Simulation = true;
+  uint16_t m_Speed = 1;
+  bool m_DirectMode = false;
+  int16_t m_Target = -1;
+  int16_t m_HostAdapter = -1;
+  std::unique_ptr<ScsiMan> m_Manager;
+  std::unique_ptr<ScsiDrive> m_RecorderObject;
+  ScsiDevice* m_Recorder = nullptr;
+  uint16_t m_ErrorCode = 0;
+  std::string m_StatusText;
+  std::unique_ptr<IsoTrack> m_Image;
+  CdContent* m_Content = nullptr;
+};

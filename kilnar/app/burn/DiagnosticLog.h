@@ -1,0 +1,11 @@
+// The burn job's diagnostic log: KilnarLog.txt in the program folder, one
+// line a message, opened for appending and closed again for each, so the
+// lines of a run that ends abruptly are kept. A message that cannot be
+// written is dropped. User-interface thread only.
+#pragma once
+
+#include <string>
+
+// The folder of the running program, with its last separator.
+std::string ProgramFolder();
+void WriteDiagnosticLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,147 @@
+#include "kilnar/app/burn/StartBurn.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/burn/DiagnosticLog.h"
+#include "kilnar/app/playlists/CdContent.h"
+#include "kilnar/app/playlists/PlaylistKinds.h"
+#include "kilnar/app/playlists/PlaylistPaths.h"
+#include "kilnar/app/playlists/Transliteration.h"
+#include "kilnar/app/start/BurnerSettings.h"
+#include "kilnar/app/start/KilnarStrings.h"
+
+namespace {
+
+constexpr uint64_t kLeastBytes = 2097152;
+constexpr char kAdditionalInstallers[] = "Software\\VELBROOK\\Velbrook Tunewell\\Additional Installers";
+constexpr DWORD kRegistryStringMost = 128;
+
+// A string value of at most 128 bytes; empty when the key or value is
+// missing or holds no string.
+std::string ReadRegistryString(HKEY root, const std::string& subKey, const char* value) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+  char data[kRegistryStringMost + 1] = {};
+  DWORD size = kRegistryStringMost;
+  DWORD type = 0;
+  const LONG result = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
+  return std::string(data);
+}
+
+void ShowBox(const std::string& text, UINT icon) {
+  MessageBoxA(nullptr, text.c_str(), LoadKilnarString(128).c_str(), MB_OK | icon);
+}
+
+// The string with one "%s" filled with the value.
+std::string Formatted(UINT id, const std::string& value) {
+  const std::string format = LoadKilnarString(id);
+  const size_t place = format.find("%s");
+  if (place == std::string::npos) return format;
+  return format.substr(0, place) + value + format.substr(place + 2);
+}
+
+bool FolderNameRefused(const std::string& name) {
+  if (name.empty()) {
+    ShowBox(LoadKilnarString(109), MB_ICONINFORMATION);
+    return true;
+  }
+  if (name.find_first_of(LoadKilnarString(108)) != std::string::npos) {
+    ShowBox(LoadKilnarString(110), MB_ICONINFORMATION);
+    return true;
+  }
+  return false;
+}
+
+void AddInstallers(CdContent& content) {
+  content.SetInstallerFolderName(LoadKilnarString(131));
+  content.SetInstallerPath(ReadInstallerPath());
+  content.ReadAdditionalInstallers(kAdditionalInstallers);
+}
+
+void AddAutorunFiles(CdContent& content, const std::string& programFolder) {
+  content.SetAutorunInfPath(programFolder + LoadKilnarString(130));
+  content.SetIconPath(programFolder + LoadKilnarString(132));
+  content.SetStartProgramPath(programFolder + LoadKilnarString(129));
+}
+
+bool ContentRefused(const CdContent& content) {
+  if (content.FindTracksOnCdrom()) {
+    ShowBox(LoadKilnarString(155), MB_ICONEXCLAMATION);
+    return true;
+  }
+  std::string longNames;
+  if (content.FindLongNames(longNames)) {
+    ShowBox(Formatted(156, longNames), MB_ICONEXCLAMATION);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint64_t InstallerAllowance() {
+  CdContent installers;
+  installers.ReadAdditionalInstallers(kAdditionalInstallers);
+  uint64_t bytes = kLeastBytes;
+  for (int i = 0; i < installers.GetInstallerCount(); ++i) bytes += FileSizeOf(installers.GetInstaller(i));
+  return bytes;
+}
+
+uint64_t PlaylistBytes(const std::string& playlistPath, bool installer) {
+  uint64_t bytes = 0;
+  if (std::unique_ptr<CdPlaylist> album = MakeCdPlaylist(playlistPath)) {
+    album->ComputeTotalSize();
+    bytes = album->GetTotalSize();
+  }
+  return installer ? bytes + InstallerAllowance() : bytes;
+}
+
+bool BurnButtonEnabled(uint64_t playlistBytes, uint64_t freeBytes) {
+  return playlistBytes <= freeBytes && playlistBytes > kLeastBytes;
+}
+
+std::string ReadInstallerPath() {
+  const std::string key = LoadKilnarString(113);
+  std::string path = ReadRegistryString(HKEY_CURRENT_USER, key, "InstallerPath");
+  if (path.empty()) path = ReadRegistryString(HKEY_LOCAL_MACHINE, key, "InstallerPath");
+  return path;
+}
+
+BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
+  if (FolderNameRefused(choices.folderName)) return BurnOutcome::kRefused;
+  CdContent content;
+  const std::string programFolder = ProgramFolder();
+  if (choices.installer) AddInstallers(content);
+  SaveInstallation(choices.installer);
+  if (choices.autorun) AddAutorunFiles(content, programFolder);
+  SaveAutoRun(choices.autorun);
+  content.SetCdPlaylistPath(programFolder + "CDPLAYLIST.P4U");
+  content.SetConversionFolder("C:");
+  CdPlaylist* album = content.AddPlaylist(choices.playlistPath);
+  // A path of no playlist kind has nothing to burn (its button stays off).
+  if (!album) return BurnOutcome::kRefused;
+  album->SetName(choices.folderName);
+  if (ContentRefused(content)) return BurnOutcome::kRefused;
+
+  job.SetContent(&content);
+  job.SetSimulation(choices.simulation);
+  job.SetMultisessionMode(choices.multisession ? 1 : 0);
+  job.SetNameScheme(choices.nameScheme);
+  job.SetSpeed(choices.speed);
+  SaveSpeed(choices.speed);
+  SaveSimulation(choices.simulation);
+  SaveMultisession(choices.multisession);
+  job.SetVolumeLabel(Transliterated(choices.label));
+  job.SetDirectMode(true);
+  const bool burned = job.Run();
+  job.AllowMediumRemoval();
+  job.Eject();
+  job.SetContent(nullptr);
+  return burned ? BurnOutcome::kSucceeded : BurnOutcome::kFailed;
+}

@@ -1,0 +1,73 @@
+// A disc at once on the Dev_IMS522 line: raw 2352-byte writing, a vendor
+// cue sheet (EDh) of the tracks, then the host writes the lead-in, the
+// first pregap, the tracks and the lead-out itself.
+#include <cstring>
+#include <string>
+
+#include "kilnar/recorder/ByteOrder.h"
+#include "kilnar/recorder/DebugTrace.h"
+#include "kilnar/recorder/DiscLayout.h"
+#include "kilnar/recorder/FamilyERecorders.h"
+#include "kilnar/recorder/HostWrittenBlocks.h"
+#include "kilnar/recorder/SharedDriveOperations.h"
+
+namespace {
+
+constexpr uint16_t kBlock = host_blocks::kBlockBytes;
+constexpr uint16_t kPiece = 20;
+constexpr int32_t kPregapPiece = 15;
+constexpr int32_t kPregapBlocks = 150;
+
+}  // namespace
+
+bool Dev_IMS522::SendCueSheet(const DiscInfo& disc) {
+  for (int i = 0; i < disc.trackCount; ++i) {
+    const TrackInfo& track = disc.TrackOrSpare(i);
+    if (m_FirstAudioBlock == 0 && track.format == kTrackAudio) m_FirstAudioBlock = track.start.ToLba();
+  }
+  const uint32_t length = host_blocks::PutVendorTrackTable(GetTransferBuffer(), disc, 0x00);
+  uint8_t cdb[10] = {0xED};
+  cdb[6] = host_blocks::VendorDiscTypeCode(disc.discType);
+  SetBigEndian16(cdb + 7, static_cast<uint16_t>(length));
+  return ExecCommand(10, cdb, length, kDataOut) == 0;
+}
+
+bool Dev_IMS522::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn) {
+  const TrackInfo& first = disc.TrackOrSpare(0);
+  const bool data = first.format != kTrackAudio;
+  const auto mode = static_cast<uint8_t>(first.format);
+  if (!host_blocks::WriteLeadIn(*this, first, leadIn, kPiece, true)) return false;
+  uint8_t* buffer = GetTransferBuffer();
+  for (int32_t a = -kPregapBlocks; a < 0; a += kPregapPiece) {
+    if (data) host_blocks::PutPregapBlock(buffer, mode, a);
+    if (Write_1(static_cast<uint32_t>(a), kPregapPiece, true, kBlock) != 0) return false;
+  }
+  return true;
+}
+
+bool Dev_IMS522::PrepareDAO(const DiscInfo& disc, int) {
+  if (disc.trackCount > DiscInfo::kMaxTracks) {
+    SetErrorText("A disc holds at most 100 tracks.");
+    return false;
+  }
+  m_FirstAudioBlock = 0;
+  uint32_t leadIn = 0;
+  if (!ReadLeadLengths(leadIn, m_LeadOutLength)) return false;
+  // Raw writing: medium type A8h, 2352-byte blocks.
+  uint8_t* list = GetTransferBuffer();
+  std::memset(list, 0, 12);
+  list[1] = 0xA8;
+  list[3] = 0x08;
+  SetBigEndian24(list + 9, kBlock);
+  const uint8_t select[6] = {0x15, 0x10, 0, 0, 12, 0};
+  if (ExecCommand(6, select, 12, kDataOut) != 0) return false;
+  if (!SendCueSheet(disc)) return false;
+  if (!WriteLeadInAndPregap(disc, leadIn)) return FailAfterFlush(*this);
+  DebugTrace("In Process: %2i", static_cast<int>(Poll()));
+  DebugTrace("In Process: %2i", static_cast<int>(Poll()));
+  return true;
+}
+
+bool Dev_IMS522::EndDAO(const DiscInfo& disc) {
+  return host_blocks::WriteLeadOutAndFlush(*this, disc, m_LeadOutLength, kPiece);
+}

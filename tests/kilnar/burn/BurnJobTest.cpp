@@ -1,0 +1,138 @@
+// The burn job in this process on the emulated recorder: its settings'
+// refusals, the recorder choice, and runs that must end before anything
+// is written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/playlists/CdContent.h"
+#include "kilnar/app/playlists/NativePlaylist.h"
+#include "kilnar/burn/BurnFolder.h"
+
+namespace kilnartest {
+namespace {
+
+// A native playlist of the paths, as the player hands one over, with the
+// volumes given (100 for the rest).
+void WriteNativePlaylist(const std::string& path, const std::vector<std::string>& files,
+                         const std::vector<int32_t>& volumes = {}) {
+  NativePlaylist playlist;
+  for (size_t i = 0; i < files.size(); ++i) {
+    auto entry = std::make_unique<NativePlaylistEntry>();
+    entry->SetUrl(files[i]);
+    if (i < volumes.size()) entry->volume = volumes[i];
+    ASSERT_EQ(playlist.Insert(std::move(entry), -1), 0);
+  }
+  ASSERT_EQ(playlist.Save(path, ""), 0);
+}
+
+struct JobOnEmulatedRecorder : BurnFolder {
+  BurnJob job;
+  CdContent content;
+  std::vector<int16_t> phases;
+
+  JobOnEmulatedRecorder() {
+    setenv("TWL_CLOCK", "fast", 1);
+    UseInThisProcess();
+    job.SetProgressCallback([](int) {});
+    job.SetPhaseCallback([this](int16_t phase) { phases.push_back(phase); });
+    job.SetStatusCallback([](std::string) {});
+    job.CreateScsiManager();
+    content.SetConversionFolder("C:");
+    content.SetCdPlaylistPath(folder + "/CDPLAYLIST.P4U");
+  }
+  void AddAlbum(const std::vector<std::string>& files, const std::vector<int32_t>& volumes = {}) {
+    WriteNativePlaylist(playlist, files, volumes);
+    CdPlaylist* album = content.AddPlaylist(playlist);
+    ASSERT_NE(album, nullptr);
+    album->SetName("Rock");
+    job.SetContent(&content);
+    job.SetSimulation(false);
+  }
+};
+
+// The run fails with the code, leaves the job idle and sent nothing that
+// configures or writes.
+void ExpectRunEndsBeforeWriting(JobOnEmulatedRecorder& place, uint16_t code) {
+  EXPECT_FALSE(place.job.Run());
+  EXPECT_EQ(place.job.GetErrorCode(), code);
+  EXPECT_EQ(place.job.GetPhase(), BurnJob::kPhaseIdle);
+  EXPECT_FALSE(place.job.IsBusy());
+  EXPECT_EQ(place.CountLogged(kWrite12), 0);
+  EXPECT_EQ(place.CountLogged(kModeSelect10), 0);
+}
+
+TEST(BurnJobTest, SettingsOutsideTheirRangesAreRefusedAndKept) {
+  BurnJob job;
+  EXPECT_FALSE(job.SetMultisessionMode(3));
+  EXPECT_EQ(job.GetErrorCode(), BurnJob::kErrorMultisessionMode);
+  EXPECT_EQ(job.GetMultisessionMode(), 2);
+  EXPECT_FALSE(job.SetNameScheme(3));
+  EXPECT_EQ(job.GetErrorCode(), BurnJob::kErrorNameScheme);
+  EXPECT_EQ(job.GetNameScheme(), 1);
+  job.SetVolumeLabel("");
+  EXPECT_EQ(job.GetVolumeLabel(), "NONAME");
+  EXPECT_TRUE(job.SetSpeed(0));
+  EXPECT_EQ(job.GetSpeed(), 1);
+  // Without a recorder: no name, no speeds, nothing free.
+  EXPECT_EQ(job.GetRecorderName(), "");
+  EXPECT_EQ(job.GetErrorCode(), BurnJob::kErrorNoRecorder);
+  EXPECT_TRUE(job.GetSpeeds().empty());
+  EXPECT_EQ(job.GetFreeBytes(), 0u);
+}
+
+TEST(BurnJobTest, TheOneRecorderIsChosenAgainAndAgain) {
+  JobOnEmulatedRecorder place;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(place.job.SelectNextRecorder());
+    EXPECT_EQ(place.job.GetHostAdapter(), 0);
+    EXPECT_EQ(place.job.GetTarget(), 0);
+  }
+  EXPECT_EQ(place.job.GetRecorderName().rfind("MITSUMI CR-2801TE", 0), 0u);
+  EXPECT_EQ(place.job.CheckDisc(), 0);
+}
+
+TEST(BurnJobTest, CancelWhileTheTreeIsBuiltEndsBeforeAnythingIsWritten) {
+  JobOnEmulatedRecorder place;
+  ASSERT_TRUE(place.job.SelectNextRecorder());
+  place.AddAlbum({place.AddMedia("a.mp3", 300000, 15), place.AddMedia("b.mp3", 300000, 16)});
+  place.job.SetProgressCallback([&place](int) {
+    if (place.job.GetPhase() == BurnJob::kPhaseFileList) place.job.Cancel();
+  });
+  ExpectRunEndsBeforeWriting(place, BurnJob::kErrorCancelled);
+}
+
+// A source of 4 GiB cannot go into an image: its size works out as 0 and
+// the run fails before the recorder is configured.
+TEST(BurnJobTest, ImageThatCannotBeMadeFailsBeforeAnythingIsSent) {
+  JobOnEmulatedRecorder place;
+  ASSERT_TRUE(place.job.SelectNextRecorder());
+  const std::string huge = place.media + "/huge.mp3";
+  ASSERT_EQ(truncate(place.AddMedia("huge.mp3", 1, 17).c_str(), 4294967296LL), 0);
+  place.AddAlbum({huge});
+  ExpectRunEndsBeforeWriting(place, BurnJob::kErrorMissing);
+}
+
+// Each file of the CD playlist keeps the volume of the first entry that
+// names it, not of the entry at its position: a missing file and a
+// repeated one come first here.
+TEST(BurnJobTest, CdPlaylistEntriesKeepTheirOwnFilesVolumes) {
+  JobOnEmulatedRecorder place;
+  ASSERT_TRUE(place.job.SelectNextRecorder());
+  const std::string a = place.AddMedia("a.mp3", 1000, 18);
+  const std::string b = place.AddMedia("b.mp3", 1000, 19);
+  place.AddAlbum({place.media + "/gone.mp3", a, a, b}, {10, 50, 60, 70});
+  const std::string local = place.folder + "/made.p4u";
+  ASSERT_TRUE(place.job.MakeCdPlaylist(place.content, "CDPLAYLIST.P4U", local));
+  NativePlaylist made;
+  made.Load(local);
+  ASSERT_EQ(made.GetCount(), 2);
+  EXPECT_EQ(made.GetBase().value_or(""), "<VAR>\\CDPLAYLIST.P4U");
+  EXPECT_EQ(made.GetEntry(0).volume, 50);
+  EXPECT_EQ(made.GetEntry(1).volume, 70);
+}
+
+}  // namespace
+}  // namespace kilnartest

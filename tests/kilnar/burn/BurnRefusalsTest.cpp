@@ -1,0 +1,66 @@
+// Burns refused as the dialog refuses them, before any command that
+// writes: the disabled Kilnar button and StartBurn's message boxes.
+#include <gtest/gtest.h>
+
+#include "kilnar/burn/BurnFolder.h"
+
+namespace kilnartest {
+namespace {
+
+
+::testing::AssertionResult RefusedWithoutWriting(BurnFolder& place, const std::string& options,
+                                                 std::string* error = nullptr) {
+  twltest::RunCommand("rm -f " + Quoted(place.log));
+  std::string output, stderrText;
+  const int status = place.Burn(options, output, stderrText);
+  if (error) *error = stderrText;
+  if (status == 0 || LastLine(output) != "burn refused")
+    return ::testing::AssertionFailure() << "not refused: " << output << stderrText;
+  if (place.CountLogged(kWrite12) > 0 || place.CountLogged(kModeSelect10) > 0)
+    return ::testing::AssertionFailure() << "a command that writes went out";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BurnRefusalsTest, AlbumNameTooLongForTheCdIsRefusedWithTheDialogsBox) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 7)});
+  std::string error;
+  EXPECT_TRUE(RefusedWithoutWriting(place, "--installer 0 -n " + std::string(1000, 'x'), &error));
+  EXPECT_NE(error.find("Stop!!! Folgende Tracks:\n" + std::string(1000, 'x')), std::string::npos) << error;
+  EXPECT_NE(error.find("haben zu langen Dateinamen."), std::string::npos);
+}
+
+// The button needs more than 2 MB: exactly 2097152 bytes are refused, one
+// byte more burns.
+TEST(BurnRefusalsTest, TwoMegabytesAreTooFewAndOneByteMoreBurns) {
+  BurnFolder place;
+  const std::string a = place.AddMedia("a.mp3", 1048576, 8);
+  const std::string b = place.AddMedia("b.mp3", 1048576, 9);
+  place.WritePlaylist({a, b});
+  EXPECT_TRUE(RefusedWithoutWriting(place, "--installer 0 -n Rock"));
+  twltest::WriteFile(b, PatternBytes(1048577, 9));
+  std::string output, error;
+  EXPECT_EQ(place.Burn("--installer 0 -n Rock", output, error), 0) << output << error;
+  EXPECT_EQ(LastLine(output), "burn ok");
+}
+
+// A native playlist cut short, and one whose entry sizes lie, name no file
+// worth burning: refused, without a crash.
+TEST(BurnRefusalsTest, BrokenNativePlaylistsAreRefused) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 10), place.AddMedia("b.mp3", 2200000, 11)});
+  const std::string whole = twltest::ReadFile(place.playlist);
+  ASSERT_GT(whole.size(), 60u);
+  twltest::WriteFile(place.playlist, whole.substr(0, 44));
+  EXPECT_TRUE(RefusedWithoutWriting(place, "--installer 0 -n Rock"));
+  std::string lying = whole;
+  // The first entry's size field, just after the head and its base text.
+  const size_t base = static_cast<unsigned char>(whole[36]) | static_cast<unsigned char>(whole[37]) << 8;
+  ASSERT_LT(40 + base + 4, lying.size());
+  for (size_t i = 40 + base; i < 40 + base + 4; ++i) lying[i] = '\xff';
+  twltest::WriteFile(place.playlist, lying);
+  EXPECT_TRUE(RefusedWithoutWriting(place, "--installer 0 -n Rock"));
+}
+
+}  // namespace
+}  // namespace kilnartest

@@ -1,0 +1,69 @@
+// Kilnar's start: the resource library beside the program takes over the
+// texts it holds, the program folder becomes the current folder, and only
+// a command line brings the burn job with its recorder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/start/BurnerApp.h"
+#include "kilnar/app/start/KilnarStrings.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+std::string CurrentFolder() {
+  char folder[PATH_MAX] = {};
+  return getcwd(folder, sizeof folder) ? std::string(folder) + "/" : std::string();
+}
+
+TEST(BurnerAppTest, ResourceLibraryTextsTakeOverWhileItIsLoaded) {
+  EXPECT_EQ(LoadKilnarString(106), "Keinen unterstützten Brenner gefunden");
+  {
+    CBurnerApp app;
+    EXPECT_FALSE(app.InitInstance(""));
+    ASSERT_NE(app.GetResourceLibrary(), nullptr);
+    EXPECT_EQ(LoadKilnarString(106), "No supported recorder found");
+    EXPECT_EQ(LoadKilnarString(107), "Kilnar Media CD");
+    // A number the library lacks comes from the program's own table.
+    EXPECT_EQ(LoadKilnarString(109), "Es ist kein Verzeichnisname angegeben!!! ");
+    EXPECT_EQ(CurrentFolder(), CBurnerApp::GetProgramFolder());
+    // Nothing to burn: no job.
+    EXPECT_EQ(app.GetBurnJob(), nullptr);
+  }
+  EXPECT_EQ(LoadKilnarString(106), "Keinen unterstützten Brenner gefunden");
+}
+
+TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
+  const std::string folder = twltest::MakeTempDir("recorder");
+  setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
+  CBurnerApp app;
+  EXPECT_FALSE(app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\""));
+  EXPECT_EQ(app.GetCommandLine(), "-n \"Rock\" -p \"/t/x.p4u\"");
+  ASSERT_NE(app.GetBurnJob(), nullptr);
+  EXPECT_TRUE(app.GetBurnJob()->SelectNextRecorder());
+  EXPECT_EQ(app.GetBurnJob()->GetHostAdapter(), 0);
+}
+
+// A disc that never becomes ready: the job's check gives up after its
+// waits with the sense key's code and notes it in the diagnostic log
+// beside the program.
+TEST(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
+  const std::string folder = twltest::MakeTempDir("recorder");
+  setenv("TWL_CLOCK", "fast", 1);
+  setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
+  setenv("TWL_RECORDER_FAULTS", "nomedium", 1);
+  CBurnerApp app;
+  app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\"");
+  BurnJob& job = *app.GetBurnJob();
+  ASSERT_TRUE(job.SelectNextRecorder());
+  const std::string log = CBurnerApp::GetProgramFolder() + "KilnarLog.txt";
+  const size_t before = twltest::ReadFile(log).size();
+  EXPECT_EQ(job.CheckDisc(), -1);
+  EXPECT_EQ(job.GetErrorCode(), 10002);
+  EXPECT_NE(twltest::ReadFile(log).find("not ready\n", before), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The burn job of the disc and burn commands: its recorder chosen as the
+// dialog chooses it, the tray loaded as the dialog's Insert does (a burn
+// ejects at its end), and the dialog's recorder text.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/start/KilnarStrings.h"
+
+namespace kilnartool {
+
+inline bool ChooseBurnRecorder(BurnJob& job) {
+  job.CreateScsiManager();
+  if (!job.SelectNextRecorder()) return false;
+  job.LoadTray();
+  return true;
+}
+
+// "NAME (Host H Target T)", or the text of a dialog without a recorder.
+inline std::string RecorderText(BurnJob& job) {
+  if (job.GetHostAdapter() < 0 || job.GetTarget() < 0) return LoadKilnarString(106);
+  char place[64];
+  std::snprintf(place, sizeof place, " (Host %d Target %d)", job.GetHostAdapter(), job.GetTarget());
+  return job.GetRecorderName() + place;
+}
+
+}  // namespace kilnartool
