@@ -4,6 +4,7 @@
 #include "app/core/DataSystemUrlReader.h"
 #include "app/core/System.h"
 #include "app/core/SystemHostEnvironment.h"
+#include "app/ui/FullScreenJoin.h"
 #include "app/ui/UserInterface.h"
 #include "app/ui/ViewerHost.h"
 #include "display/controls/DDControlServices.h"
@@ -155,6 +156,7 @@ void CSystem::LoadOptions() {
   GetDataSystem().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
   SetControlWindowHost(&GetUserInterfaceViewerHost());
+  GetControlWindowSystem().SetFullScreenManager(&GetFullScreenManager());
   GetControlWindowSystem().LoadSettings();
   GetVisualizerSystem().LoadOptions();
   GetPlayerSystem().LoadOptions();

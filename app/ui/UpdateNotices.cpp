@@ -48,9 +48,11 @@ void CUserInterface::RetryPendingUpdateDialog() {
   if (m_UpdateDialogPending && CanShowUpdateDialog()) ShowUpdateDialog();
 }
 
-// No box of the program's own may be open; full screen and introduction
-// windows do not exist in this program yet.
-bool CUserInterface::CanShowUpdateDialog() { return GetModalCount() == 0; }
+// No box of the program's own may be open, and the dialog never breaks
+// into full screen; introduction windows do not exist in this program yet.
+bool CUserInterface::CanShowUpdateDialog() {
+  return GetModalCount() == 0 && IsFullScreenInactive() && !IsFullScreenActivityOn();
+}
 
 void CUserInterface::ShowUpdateDialog() {
   m_UpdateDialogPending = false;

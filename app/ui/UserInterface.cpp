@@ -114,8 +114,7 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   HBRUSH GetTooltipBorderBrush() override { return GetUserInterface().GetTooltipBorderBrush(); }
   HFONT GetControlFont() override { return GetUserInterface().GetControlFont(0); }
   HIMAGELIST GetSmallIconList() override { return GetSystem().GetIconManager().GetImageList(); }
-  // Until the full-screen manager joins, no view is ever full screen.
-  bool IsFullScreenActiveOrLeaving() override { return false; }
+  bool IsFullScreenActiveOrLeaving() override { return !GetUserInterface().IsFullScreenInactive(); }
   int BeginModal(CAuxWindow* window) override { return GetUserInterface().BeginModal(window); }
   bool EndModal(CAuxWindow* window) override { return GetUserInterface().EndModal(window); }
   BOOL PumpMessage() override { return ::PumpMessage(); }

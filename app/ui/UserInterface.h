@@ -367,6 +367,11 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void ExecuteTrigger(CTrigger* trigger);
   // The full-screen triggers act only while full screen is shown.
   void EnableFullscreenTriggers(bool on);
+  // True while the viewer's full-screen manager is neither full screen nor
+  // leaving it: tooltips, the menu key and the update dialog wait for it.
+  bool IsFullScreenInactive();
+  // A plug-in window over the full-screen window hands it its input.
+  bool IsFullScreenActivityOn();
   // The partitioned triggers of plug-ins fire only for the current
   // visualizer or player (1324, 1325).
   void ActivateVisualizerTriggers();

@@ -37,6 +37,7 @@ struct State {
   bool displayLocked = false;
   bool primaryExists = false;
   const void* exclusiveOwner = nullptr;
+  int exclusiveRequests = 0;
 };
 
 State& TheState() {
@@ -101,6 +102,7 @@ void ReleasePrimary() {
 bool ClaimExclusive(const void* owner) {
   State& state = TheState();
   std::lock_guard guard(state.lock);
+  ++state.exclusiveRequests;
   if (state.exclusiveOwner && state.exclusiveOwner != owner) return false;
   state.exclusiveOwner = owner;
   return true;
@@ -127,3 +129,15 @@ TWLAPI void TwlTestSetDirectDrawCaps(const DDCAPS* driver, const DDCAPS* emulati
 TWLAPI void TwlTestSetSurfaceInterfaces(int newest) { twl::ddraw::SetNewestSurfaceInterface(newest); }
 
 TWLAPI void TwlTestLockDisplay(BOOL locked) { twl::ddraw::SetDisplayLocked(locked != FALSE); }
+
+TWLAPI int TwlTestCountExclusiveRequests() {
+  twl::ddraw::State& state = twl::ddraw::TheState();
+  std::lock_guard guard(state.lock);
+  return state.exclusiveRequests;
+}
+
+TWLAPI BOOL TwlTestIsExclusiveHeld() {
+  twl::ddraw::State& state = twl::ddraw::TheState();
+  std::lock_guard guard(state.lock);
+  return state.exclusiveOwner != nullptr;
+}

@@ -115,8 +115,14 @@ void SleepOnClock(uint64_t milliseconds) {
   }
 }
 
+namespace {
+thread_local bool threadSleepAdvances = false;
+}  // namespace
+
 void SetSleepAdvancesClock(bool on) { sleepAdvances = on; }
 
-bool SleepAdvancesClock() { return sleepAdvances; }
+void SetThreadSleepAdvancesClock(bool on) { threadSleepAdvances = on; }
+
+bool SleepAdvancesClock() { return sleepAdvances || threadSleepAdvances; }
 
 }  // namespace twl

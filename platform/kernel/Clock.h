@@ -34,6 +34,9 @@ void SleepOnClock(uint64_t milliseconds);
 // instead of waiting, so code that polls with sleeps runs through test time
 // at once.
 void SetSleepAdvancesClock(bool on);
+// The same for the calling thread's sleeps alone.
+void SetThreadSleepAdvancesClock(bool on);
+// For the calling thread: either of the two.
 bool SleepAdvancesClock();
 
 }  // namespace twl

@@ -1,5 +1,6 @@
 // The default handling of messages a window procedure passes on.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Cursors.h"
@@ -10,6 +11,8 @@
 namespace twl::user {
 
 namespace {
+
+std::atomic<int> theScreenSaverStarts{0};
 
 LRESULT HitTest(HWND window, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -33,6 +36,9 @@ void SendWindowPosMessages(HWND window, const WINDOWPOS& pos) {
 }
 
 }  // namespace
+
+void NoteScreenSaverStart() { ++theScreenSaverStarts; }
+int ScreenSaverStarts() { return theScreenSaverStarts.load(); }
 
 }  // namespace twl::user
 
@@ -126,6 +132,8 @@ TWLAPI LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_SCREENSAVE:
+        case SC_MONITORPOWER: NoteScreenSaverStart(); break;
       }
       return 0;
   }

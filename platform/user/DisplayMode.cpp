@@ -1,10 +1,24 @@
 #include "DisplayMode.h"
 
 #include "WindowManager.h"
+#include "twlwin/regions.h"
 
 namespace twl::user {
 
 namespace {
+
+void RefitMaximized(HWND window) {
+  RECT target{};
+  {
+    Guard guard(Lock());
+    const Window* w = FindLocked(window);
+    if (!w || !(w->style & WS_MAXIMIZE)) return;
+    target = MaximizedRectLocked(*w);
+    if (EqualRect(&target, &w->rect)) return;
+  }
+  PositionWindow(window, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 constexpr int kMaxSide = 16384;
 
@@ -45,9 +59,14 @@ bool ChangeDisplayMode(int width, int height, int bitsPerPixel) {
   const LPARAM size = MAKELPARAM(static_cast<WORD>(mode.width), static_cast<WORD>(mode.height));
   // Another thread may be waiting for this one: it hears of the change when
   // it next takes messages, and nobody waits for it.
+  // Maximised windows take the new screen before they hear of it, as they
+  // would on a desktop.
   for (auto [id, threadId] : windows) {
     HWND window = HwndOf(id);
-    RunOnThread(threadId, [window, depth, size] { Deliver(window, WM_DISPLAYCHANGE, depth, size); });
+    RunOnThread(threadId, [window, depth, size] {
+      RefitMaximized(window);
+      Deliver(window, WM_DISPLAYCHANGE, depth, size);
+    });
   }
   return true;
 }

@@ -341,18 +341,25 @@ RECT ChangeShapeLocked(Window& w, Shape shape) {
       POINT at = w.parent ? POINT{w.restoreRect.left, w.restoreRect.top} : POINT{kMinimizedPosition, kMinimizedPosition};
       return RECT{at.x, at.y, at.x + kMinimizedWidth, at.y + kMinimizedHeight};
     }
-    case Shape::Maximized: {
+    case Shape::Maximized:
       w.style |= WS_MAXIMIZE;
-      RECT area = Model().screen.workArea;
-      if (Window* parent = FindLocked(w.parent)) area = ClientRectLocked(*parent);
-      Insets in = FrameInsets(w.style, w.exStyle);
-      return RECT{area.left - in.left, area.top - in.left, area.right + in.right, area.bottom + in.bottom};
-    }
+      return MaximizedRectLocked(w);
   }
   return w.rect;
 }
 
 }  // namespace
+
+RECT MaximizedRectLocked(const Window& w) {
+  // A captionless pop-up maximised is a full-screen window: it covers the
+  // whole screen of the current mode, the taskbar's strip too.
+  if (!w.parent && (w.style & WS_POPUP) && (w.style & WS_CAPTION) != WS_CAPTION)
+    return RECT{0, 0, Model().screen.width, Model().screen.height};
+  RECT area = Model().screen.workArea;
+  if (Window* parent = FindLocked(w.parent)) area = ClientRectLocked(*parent);
+  Insets in = FrameInsets(w.style, w.exStyle);
+  return RECT{area.left - in.left, area.top - in.left, area.right + in.right, area.bottom + in.bottom};
+}
 
 }  // namespace twl::user
 

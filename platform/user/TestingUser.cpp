@@ -98,3 +98,13 @@ TWLAPI int TwlTestGetVisibleRegion(HWND window, HRGN region) {
 }
 
 TWLAPI void TwlTestSleepAdvancesClock(BOOL on) { twl::SetSleepAdvancesClock(on != FALSE); }
+
+TWLAPI void TwlTestThreadSleepAdvancesClock(BOOL on) { twl::SetThreadSleepAdvancesClock(on != FALSE); }
+
+TWLAPI BOOL TwlTestStartScreenSaver() {
+  HWND foreground = GetForegroundWindow();
+  if (!foreground) return TRUE;
+  const int before = ScreenSaverStarts();
+  SendMessageA(foreground, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+  return ScreenSaverStarts() != before;
+}

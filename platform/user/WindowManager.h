@@ -198,6 +198,14 @@ bool HitsShapeLocked(const Window& w, POINT screen);
 std::vector<uint32_t> LocalTopLevelsLocked();
 std::vector<uint32_t> DesktopTopLevels();
 BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
+// The screen saver or the monitor's power-saving started: a window left
+// WM_SYSCOMMAND SC_SCREENSAVE or SC_MONITORPOWER to the default handling.
+void NoteScreenSaverStart();
+int ScreenSaverStarts();
+// The rectangle a maximised window takes now: its parent's client area, or
+// for a top-level window the work area (the whole screen for a pop-up
+// without caption); lock held.
+RECT MaximizedRectLocked(const Window& w);
 // Moves a top-level window to the top of its band and, with `withOwned`,
 // the windows it owns (at any depth) above it, keeping their order; lock
 // held. `raised` gets each window raised, in the order raised.

@@ -155,9 +155,11 @@ bool CMainWindow::ShowMenuAtCursor() {
   return ShowMenu(cursor.x, cursor.y, TPM_RIGHTBUTTON, 0);
 }
 
-// Full screen belongs to the viewer system, which the program does not have
-// yet: nothing stands in the way of the menu.
+// The menu key does nothing over full screen or while a plug-in feeds the
+// full-screen window its input.
 bool CMainWindow::ShowMenuCentered() {
+  CUserInterface& ui = GetUserInterface();
+  if (!ui.IsFullScreenInactive() || ui.IsFullScreenActivityOn()) return false;
   RECT window{};
   if (!GetWindowRect(GetWindowHandle(), &window)) return false;
   return ShowMenu((window.left + window.right) / 2, (window.top + window.bottom) / 2, TPM_RIGHTBUTTON, 0);

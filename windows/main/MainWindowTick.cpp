@@ -18,6 +18,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/MainWindowDisplays.h"
 
@@ -60,8 +61,9 @@ void CMainWindow::RunDuties(uint32_t due) {
     }
   }
   if (Due(due, Duty::kNewPlugIns)) GetSystem().LoadNewPlugIns();
+  if (Due(due, Duty::kFullScreen)) GetControlWindowSystem().RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
-  // Full-screen refresh and the folder poll join with their systems.
+  // The folder poll joins with its system.
   NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
   if (Due(due, Duty::kAuxWindows)) GetUserInterface().GetAuxWindowManager().UpdateAll();

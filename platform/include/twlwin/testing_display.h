@@ -25,6 +25,11 @@ typedef struct {
 } TWLTEST_DISPLAYMODE;
 TWLAPI void TwlTestSetDisplayModes(const TWLTEST_DISPLAYMODE* modes, int count);
 
+// How many times a DirectDraw object asked for the exclusive full-screen
+// cooperative level (granted or not), and whether one holds it now.
+TWLAPI int TwlTestCountExclusiveRequests(void);
+TWLAPI BOOL TwlTestIsExclusiveHeld(void);
+
 // Loses every surface without a mode change, as when another program takes
 // the display for itself; Restore then brings them back.
 TWLAPI void TwlTestLoseSurfaces();

@@ -63,3 +63,11 @@ TWLAPI void TwlTestAdvanceClock(DWORD milliseconds);
 // advance the clock by their time (as TwlTestAdvanceClock) instead of
 // waiting, so code that polls with sleeps runs through test time at once.
 TWLAPI void TwlTestSleepAdvancesClock(BOOL on);
+// The same for the calling thread's sleeps alone; other threads' sleeps
+// wait for the clock as before.
+TWLAPI void TwlTestThreadSleepAdvancesClock(BOOL on);
+
+// The screen saver's time came: the foreground window gets WM_SYSCOMMAND
+// SC_SCREENSAVE, and the saver starts unless the window refused it (did
+// not leave it to DefWindowProcA). TRUE when it started.
+TWLAPI BOOL TwlTestStartScreenSaver(void);
