@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 
 #include "twlwin/errors.h"
@@ -140,6 +142,14 @@ LONG EnsureSchema(sqlite3* db) {
   return version == 0 || version == kSchemaVersion ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
+LONG PrepareDatabase(sqlite3* db) {
+  int rc = Execute(db, "PRAGMA journal_mode = WAL");
+  // In WAL mode a commit survives the death of the process that made it;
+  // only a power loss may undo the last few.
+  if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA synchronous = NORMAL");
+  return rc == SQLITE_OK ? EnsureSchema(db) : Win32Code(rc, Access::Write);
+}
+
 LONG Open(Connection& connection) {
   std::string path = DatabasePath();
   if (path.empty() || !MakeFolders(path)) return ERROR_CANTOPEN;
@@ -152,11 +162,16 @@ LONG Open(Connection& connection) {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  rc = Execute(db, "PRAGMA journal_mode = WAL");
-  // In WAL mode a commit survives the death of the process that made it;
-  // only a power loss may undo the last few.
-  if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA synchronous = NORMAL");
-  LONG result = rc == SQLITE_OK ? EnsureSchema(db) : Win32Code(rc, Access::Write);
+  LONG result = PrepareDatabase(db);
+  // Processes that open a new database at the same moment race to switch
+  // it to WAL and to create its tables; the loser can be told "busy"
+  // without the busy handler being asked, so it tries again for as long
+  // as a busy statement would wait.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while (result == ERROR_BUSY && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    result = PrepareDatabase(db);
+  }
   if (result != ERROR_SUCCESS) {
     sqlite3_close(db);
     return result;
