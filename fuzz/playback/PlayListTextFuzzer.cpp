@@ -4,11 +4,15 @@
 // the piece size. Errors are expected; what else counts as a finding: a
 // crash, a sanitizer report, an exception other than an error object, an
 // M3U listed differently by the two readers, or a PLS listing that is not
-// the start of what the whole text gives.
+// the start of what the whole text gives. A PLS that gives one File number
+// twice is the exception: the whole-text reader keeps the last text, while
+// the arriving-text reader has already handed on the first.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cctype>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +63,25 @@ bool ReadInPieces(std::string_view text, bool pls, size_t piece, const PlayListT
   return true;
 }
 
+// Whether some "FileN" key (any case, blanks before it) comes twice.
+bool RepeatsAFileNumber(std::string_view text) {
+  std::set<std::string> seen;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    const size_t equals = line.find('=');
+    if (line.size() < 5 || equals == std::string_view::npos) continue;
+    std::string key(line.substr(0, equals));
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (key.compare(0, 4, "file") == 0 && !seen.insert(key).second) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool wholeRead = ReadWhole(text, pls, base, whole);
   const bool piecesRead = ReadInPieces(text, pls, piece, base, pieces);
   if (!pls && (!wholeRead || !piecesRead || whole != pieces)) std::abort();
-  if (pls && wholeRead && piecesRead &&
+  if (pls && wholeRead && piecesRead && !RepeatsAFileNumber(text) &&
       (pieces.size() > whole.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
     std::abort();
   return 0;
