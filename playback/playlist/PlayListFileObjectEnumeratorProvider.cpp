@@ -18,9 +18,9 @@ constexpr WORD kPlayListIconResource = 140;
 }  // namespace
 
 CPlayListFileObjectEnumeratorProvider::CPlayListFileObjectEnumeratorProvider()
-    : m_Name(LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Name", "PlayList content enumerator")),
-      m_Description(LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Description",
-                              "Enumerates the contents of playlist files.")) {}
+    : TBuiltInObject(LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Name", "PlayList content enumerator"),
+                     LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Description",
+                               "Enumerates the contents of playlist files.")) {}
 
 void CPlayListFileObjectEnumeratorProvider::LoadImages() {
   m_Image = GetHostEnvironment().GetProgramIconIndex(kPlayListIconResource);

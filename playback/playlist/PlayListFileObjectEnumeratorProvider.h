@@ -10,8 +10,9 @@
 
 #include "foundation/kernel/Str.h"
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
+#include "pluginhost/objects/BuiltInObject.h"
 
-class CPlayListFileObjectEnumeratorProvider : public CFileObjectEnumeratorProvider {
+class CPlayListFileObjectEnumeratorProvider : public TBuiltInObject<CFileObjectEnumeratorProvider> {
   TWL_DECLARE_CLASS(CPlayListFileObjectEnumeratorProvider)
  public:
   CPlayListFileObjectEnumeratorProvider();
@@ -20,14 +21,6 @@ class CPlayListFileObjectEnumeratorProvider : public CFileObjectEnumeratorProvid
   // for the folders it adds.
   void LoadImages();
 
-  void* GetHandle() override { return this; }
-  const char* GetName() override { return m_Name.c_str(); }
-  const char* GetDescription() override { return m_Description.c_str(); }
-  int GetImageIndex() override { return -1; }
-  bool HasConfigure() override { return false; }
-  bool Configure(HWND) override { return true; }
-  bool HasInfo() override { return false; }
-  bool ShowInfo(HWND) override { return true; }
   bool RegisterProxyTypes(CProxyDataBase&) override { return true; }
   CFileObjectEnumerator* CreateEnumerator(CFileObjectEnumerationContext& context, const char* url, const char* pattern,
                                           DWORD flags, HWND owner) override;
@@ -37,8 +30,6 @@ class CPlayListFileObjectEnumeratorProvider : public CFileObjectEnumeratorProvid
   bool RestoreSurfaces() override { return true; }
 
  private:
-  CStr m_Name;
-  CStr m_Description;
   INT m_Image = 0;
   INT m_OpenImage = 0;
 };
