@@ -32,10 +32,10 @@ bool g_ExitWaitRegistered = false;
 bool g_ExitCallbackSlotFreed = false;
 
 void ChangeLiveThreads(LONG delta) {
-  {
-    std::lock_guard guard(g_LiveThreadsLock);
-    g_LiveThreads += delta;
-  }
+  // Told under the lock: the exit wait cannot return, and the program
+  // cannot go on to destroy the condition, before this thread is done with it.
+  std::lock_guard guard(g_LiveThreadsLock);
+  g_LiveThreads += delta;
   g_LiveThreadsChanged.notify_all();
 }
 
