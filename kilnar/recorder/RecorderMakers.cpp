@@ -8,6 +8,7 @@
 #include "kilnar/recorder/FamilyBRecorders.h"
 #include "kilnar/recorder/FamilyDRecorders.h"
 #include "kilnar/recorder/FamilyERecorders.h"
+#include "kilnar/recorder/FamilyFRecorders.h"
 #include "kilnar/recorder/FamilyHRecorders.h"
 #include "kilnar/recorder/MmcDevice.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
@@ -60,6 +61,8 @@ void RegisterEngineRecorders() {
                                                    "Dev_Yamaha400", "Dev_Yamaha200", "Dev_Yamaha4260",
                                                    "Dev_Yamaha4416", "Dev_RicohMP6200"});
     RegisterEach<Dev_Panasonic7501, Dev_Yamaha100>({"Dev_Panasonic7501", "Dev_Yamaha100"});
+    RegisterEach<Dev_Sony920, Dev_Sony926, Dev_Sony948S, Dev_RicohRO1420>(
+        {"Dev_Sony920", "Dev_Sony926", "Dev_Sony948S", "Dev_RicohRO1420"});
     return true;
   }();
   (void)registered;

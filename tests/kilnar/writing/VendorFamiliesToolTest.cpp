@@ -5,6 +5,7 @@
 // track in order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,43 @@ struct VendorFamiliesFolder : kilnartest::ImageBurnFolder {
     EXPECT_TRUE(LoggedInOrder(burn.inOrder));
   }
 };
+
+// A reply line of `length` zero bytes with values at offsets.
+std::string DataLine(const char* opcode, size_t length, const std::vector<std::pair<size_t, int>>& values) {
+  std::vector<int> bytes(length, 0);
+  for (const auto& [at, value] : values) bytes[at] = value;
+  std::string line = std::string(opcode) + " data";
+  char hex[4];
+  for (int byte : bytes) {
+    std::snprintf(hex, sizeof hex, " %02x", byte);
+    line += hex;
+  }
+  return line + "\n";
+}
+
+TEST(VendorFamiliesToolTest, SonyWritesByteCountsAndEndsTracksAndSessionByVendorCommands) {
+  VendorFamiliesFolder place;
+  // The mode data: 2048-byte blocks, next address 0; the same answer gives
+  // page 22h's capacity of 74 minutes at bytes 25-27.
+  const std::string modeData = DataLine("1a", 152, {{3, 8}, {10, 8}, {25, 74}});
+  for (const char* inquiry : {"SONY    CD-R   CDU921S", "SONY    CD-R   CDU948S"}) {
+    const bool is948 = std::string(inquiry).find("948") != std::string::npos;
+    place.ExpectBurns({inquiry, is948 ? "Dev_Sony948S" : "Dev_Sony920", modeData,
+                       {"f5 00 00 00 00 01 00 00 00 00 | none | good",
+                        "e1 00 f0 00 00 00 00 00 00 00 | out 61440 | good",
+                        "f0 00 00 00 00 01 00 00 00 00 | none | good",
+                        "f1 00 00 00 00 00 00 00 01 00 | none | good"}});
+  }
+}
+
+TEST(VendorFamiliesToolTest, RicohRO1420WritesWithoutAddressAndFixates) {
+  VendorFamiliesFolder place;
+  place.ExpectBurns({"RICOH   RO-1420", "Dev_RicohRO1420", DataLine("1a", 16, {{3, 8}, {10, 8}}),
+                     {"15 00 00 00 1c 00 | out 28 | good", "e6 00 00 00 00 00 01 00 00 00 | none | good",
+                      "0a 00 00 00 1e 00 | out 61440 | good", "35 00 00 00 00 00 00 00 00 00 | none | good",
+                      "e9 00 00 00 00 00 00 00 09 00 | none | good"}});
+  EXPECT_TRUE(place.DiscBeginsWithImage());
+}
 
 TEST(VendorFamiliesToolTest, PanasonicOpensTheDiscsFirstTrackAndWritesWithoutAddress) {
   VendorFamiliesFolder place;
