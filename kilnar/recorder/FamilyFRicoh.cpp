@@ -157,18 +157,10 @@ bool Dev_RicohRO1420::WriteFirstPregap(const TrackInfo& first) {
 }
 
 bool Dev_RicohRO1420::PrepareDAO(const DiscInfo& disc, int) {
-  if (disc.trackCount > DiscInfo::kMaxTracks) {
-    SetErrorText("A disc holds at most 100 tracks.");
-    return false;
-  }
+  if (host_blocks::RefuseOverfullDisc(*this, disc)) return false;
   uint32_t leadIn = 0;
   if (!ReadLeadLengths(leadIn, m_LeadOutLength)) return false;
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, 12);
-  list[1] = 0xA8;
-  list[3] = 0x08;
-  SetBigEndian16(list + 10, kBlock);
-  if (vendor_mode6::Select(*this, 0x10, 12) != 0) return false;
+  if (host_blocks::SelectRawWriting(*this) != 0) return false;
   const uint32_t length =
       host_blocks::PutVendorTrackTable(GetTransferBuffer(), disc, 0x00, host_blocks::TableAddresses::Lba);
   uint8_t cdb[10] = {0xED};

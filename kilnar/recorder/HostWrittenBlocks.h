@@ -36,6 +36,12 @@ bool WriteLeadOutAndFlush(ScsiDevice& device, const DiscInfo& disc, uint32_t len
 // How a vendor track table gives a track's start and end: as frames
 // (150 blocks more than the address) or as the address itself.
 enum class TableAddresses { Frames, Lba };
+// MODE SELECT(6) of raw writing before the blocks the host writes itself:
+// medium type A8h, 2352-byte blocks, page format. The status.
+int16_t SelectRawWriting(ScsiDevice& device);
+// A layout of more tracks than a disc holds is refused with a text.
+bool RefuseOverfullDisc(ScsiDevice& device, const DiscInfo& disc);
+
 // The vendor track table of `disc` (20 bytes a track: 14h, the track's
 // kind, 04h for data and `audioKind` for audio, its start and end),
 // cleared first; its length in bytes.
