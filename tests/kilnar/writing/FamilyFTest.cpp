@@ -220,6 +220,29 @@ TEST_F(FamilyFTest, Sony948SNumbersTracksFromItsSharedCounter) {
   EXPECT_EQ(Dev_Sony948S::TestWriteFlag(), 1);
 }
 
+TEST_F(FamilyFTest, SonyWaitsAreBoundedAndRefusedEndsReported) {
+  auto sony = Open<Dev_Sony920>("SONY    CD-R   CDU921S", "scsi:8");
+  Reply(0x00, 0, SenseReply(2, 0x04, 0x01));
+  EXPECT_NE(sony->Fixation(1, 1, 8, 1), 0);
+  EXPECT_NE(std::string(sony->GetErrorText()).find("30 minutes"), std::string::npos);
+  // The 948S waits for each track's end, at most as long; a refused end
+  // or close is reported, not waited for.
+  auto sony948 = Open<Dev_Sony948S>("SONY    CD-R   CDU948S", "scsi:8");
+  Reply(0x1A, 0, SonyModeData());
+  WriteConfig config;
+  ASSERT_EQ(sony948->SetConfig(config, 0), 0);  // no test write
+  Reply(0x00, 0, SenseReply(2, 0x04, 0x01));
+  EXPECT_NE(sony948->FlushCache(1, 1, 1, 0, 0, 0), 0);
+  Reply(0xF0, 2, SenseReply(3, 0x0C, 0));
+  Reply(0xF1, 1, SenseReply(3, 0x73, 0));
+  Reply(0x00, 0, "good");
+  const int readyBefore = CountLogged("00 00 00 00 00 00");
+  EXPECT_NE(sony948->FlushCache(1, 1, 1, 0, 0, 0), 0);
+  EXPECT_EQ(CountLogged("00 00 00 00 00 00"), readyBefore);
+  EXPECT_NE(sony948->Fixation(0, 1, 8, 1), 0);
+  EXPECT_EQ(Dev_Sony948S::TrackCounter(), 1);
+}
+
 TEST_F(FamilyFTest, RicohSettingsAndFreeBlocks) {
   struct Case {
     int16_t code;

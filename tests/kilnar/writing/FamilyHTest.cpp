@@ -224,4 +224,20 @@ TEST_F(FamilyHTest, YamahaDiscAtOnceSendsItsCueSheetAndWritesTheFirstPregap) {
   EXPECT_EQ(LoggedCommands().back(), kSynchronize);
 }
 
+TEST_F(FamilyHTest, SessionCloseWaitsAreBoundedAndOverlongWritesRefused) {
+  // A drive that never gets ready after the close is given up on.
+  for (const char* inquiry : {"MATSHITACD-R   CW-7501", "YAMAHA  CDR100"}) {
+    SCOPED_TRACE(inquiry);
+    const auto recorder = OpenByModel(inquiry);
+    ASSERT_NE(recorder, nullptr);
+    Reply(0x00, 0, SenseReply(2, 0x04, 0x01));
+    EXPECT_NE(recorder->Fixation(1, 1, 8, 1), 0);
+    EXPECT_NE(std::string(recorder->GetErrorText()).find("30 minutes"), std::string::npos);
+  }
+  // WRITE(6) carries its count in one byte: more is refused, nothing sent.
+  auto panasonic = Open<Dev_Panasonic7501>("MATSHITACD-R   CW-7501", "scsi:8");
+  EXPECT_EQ(panasonic->Write_1(0, 256, false, 16), -1);
+  EXPECT_EQ(CountLogged("0a "), 0);
+}
+
 }  // namespace sequence_tables::family_h
