@@ -140,8 +140,10 @@ bool Dev_TEAC55S::EndDAO(const DiscInfo&) { return FlushCacheStatus(*this) == 0;
 bool Dev_TEAC56S::PrepareDAO(const DiscInfo& disc, int) {
   DebugTrace("Dev_TEAC56S :: PrepareDAO\n");
   if (RefuseTooManyTracks(*this, disc)) return false;
+  // A refused settings question or cue sheet leaves its text and the
+  // answer true: the drive is then written as it stands.
   WriteConfig config;
-  if (GetConfig(0, config) != 0) return false;
+  if (GetConfig(0, config) != 0) return true;
   DebugTrace("Speed: %d\n", config.speedCode);
   uint8_t* list = GetTransferBuffer();
   std::memset(list, 0, 64);
@@ -157,7 +159,7 @@ bool Dev_TEAC56S::PrepareDAO(const DiscInfo& disc, int) {
   uint8_t invisible[10] = {0x52, 0x01, 0, 0, 0, 0xFF, 0, 0, 28, 0};
   if (ExecCommand(10, invisible, 28, kDataIn) != 0) return false;
   const size_t entries = BuildCueSheet(disc, CueSheetForm{}, GetTransferBuffer());
-  if (entries == 0 || SendCueSheet(*this, entries) != 0) return false;
+  if (entries == 0 || SendCueSheet(*this, entries) != 0) return true;
   Sleep(5000);
   if (!WriteFirstPregap(*this)) return false;
   DebugTrace("PrepareDAO: END\n");

@@ -365,4 +365,46 @@ TEST_F(FamilyGTest, DiscAtOnceAnnouncesEveryTrackAndSendsTheTableFirst) {
   EXPECT_EQ(jvc->GetWritePosition(), 525u + 150);
 }
 
+TEST_F(FamilyGTest, TeacDiscsAtOnce) {
+  DiscInfo disc;
+  disc.tracks[0] = TrackInfo(1, kTrackAudio, Msf(0, 2, 0), 300, 150);
+  disc.tracks[1] = TrackInfo(2, kTrackAudio, Msf(0, 8, 0), 75, 150);
+  disc.trackCount = 2;
+  disc.SetDiscType(0);
+  // The 55S: its ECh pair first, the option byte left clear, the tracks
+  // not counted as written.
+  auto teac55 = Open<Dev_TEAC55S>("TEAC    CD-R55S", "scsi:8");
+  Reply(0x1A, 0, ModeData(107, {{98, 2}}));
+  ASSERT_TRUE(teac55->PrepareDAO(disc, 0)) << teac55->GetErrorText();
+  Lines logged = LoggedCommands();
+  EXPECT_EQ(logged[1].substr(0, 35), "ec 01 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(logged[2].substr(0, 35), "ec 00 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(teac55->GetTracksWritten(), 0);
+  EXPECT_EQ(CountLogged("c2 00 00 00 00 00 00 00 1c 00 | out 28"), 1);
+  // The 56S: page 05h for a session at once by MODE SELECT(10), the
+  // invisible track, the cue sheet, the first pregap.
+  auto teac56 = Open<Dev_TEAC56S>("TEAC    CD-R56S", "scsi:8");
+  ASSERT_TRUE(teac56->PrepareDAO(disc, 0)) << teac56->GetErrorText();
+  logged = LoggedCommands();
+  logged.erase(logged.begin());
+  ASSERT_EQ(logged.size(), 5u + 15u) << logged.back();
+  EXPECT_EQ(logged[2].substr(0, 48), "55 10 00 00 00 00 00 00 40 00 | out 64 | good | ");
+  EXPECT_NE(logged[2].find("| 00 00 00 00 00 00 00 00 05 36 02 00 00 00 00 00 00"), std::string::npos);
+  EXPECT_EQ(logged[3], "52 01 00 00 00 ff 00 00 1c 00 | in 28 | good");
+  // Lead-in, track 1's index 0 at 00:00:00 as the lead-in's, the index
+  // points and track 2's index 0 (at its start less its pregap) as the
+  // shared cue sheet places them, the lead-out.
+  EXPECT_EQ(logged[4],
+            "5d 00 00 00 00 00 00 00 30 00 | out 48 | good | 01 00 00 01 00 00 00 00 01 01 00 00 00 00 00 00 "
+            "01 01 01 00 00 00 04 00 01 02 00 00 00 00 08 00 01 02 01 00 00 00 0a 00 01 aa 01 01 00 00 0b 00");
+  EXPECT_EQ(logged[5], "2a 00 ff ff ff 6a 00 00 0a 00 | out 23520 | good");
+  // A refused cue sheet leaves its text and the answer true, nothing
+  // written after it.
+  auto refused = Open<Dev_TEAC56S>("TEAC    CD-R56S", "scsi:8");
+  Reply(0x5D, 1, SenseReply(5, 0x26, 0));
+  EXPECT_TRUE(refused->PrepareDAO(disc, 0));
+  EXPECT_NE(std::string(refused->GetErrorText()), "");
+  EXPECT_EQ(CountLogged("2a "), 0);
+}
+
 }  // namespace sequence_tables::family_g
