@@ -262,20 +262,11 @@ int32_t Dev_Sony948S::FirstWriteAdress(int first, int second, int third, int fou
   return address < 0 ? 0 : address;
 }
 
-namespace {
-
-int16_t RezeroUnit(ScsiDevice& device) {
-  const uint8_t cdb[6] = {0x01};
-  return device.ExecCommand(6, cdb, 0, kNoData);
-}
-
-}  // namespace
-
 int16_t Dev_Sony948S::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t, uint32_t, uint32_t,
                                  uint32_t, uint8_t) {
   // This drive takes its settings as they come: what the steps before the
   // track's opening answer does not stop it.
-  RezeroUnit(*this);
+  Rezero();
   PrepareTrack(audioFlag, mode, track);
   if (sonyTestWrite != 0) sonyTrackCounter = 1;
   return SendTrackOpen(sonyTrackCounter);
@@ -284,7 +275,7 @@ int16_t Dev_Sony948S::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t trac
 int16_t Dev_Sony948S::FlushCache(int, int, uint16_t, uint32_t, uint8_t, uint8_t) {
   if (sonyTestWrite != 0) {
     sonyTrackCounter = 1;
-    RezeroUnit(*this);
+    Rezero();
   } else {
     uint8_t cdb[10] = {0xF0};
     cdb[5] = sonyTrackCounter++;

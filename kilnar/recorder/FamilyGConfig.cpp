@@ -52,6 +52,14 @@ void Dev_JVC2010::PutBlockDescriptor(uint8_t* list, const WriteConfig& config) c
   if (DensityOf(config.blockSize, config.mediumKind, density)) list[4] = density;
 }
 
+uint8_t* Dev_JVC2010::StartList(size_t cleared, const WriteConfig& config) {
+  uint8_t* list = GetTransferBuffer();
+  std::memset(list, 0, cleared);
+  list[3] = 0x08;
+  PutBlockDescriptor(list, config);
+  return list;
+}
+
 int16_t Dev_JVC2010::GetConfig(int first, WriteConfig& config) {
   if (const int16_t status = vendor_mode6::Sense(*this, static_cast<uint8_t>(0x3F | first), kFormJLength);
       status != 0)
@@ -141,17 +149,12 @@ int16_t Dev_TEAC55S::GetConfig(int, WriteConfig& config) {
 
 int16_t Dev_TEAC55S::SetConfig(const WriteConfig& config, uint16_t) {
   m_Pause = config.pauseLength;
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, 18);
-  list[3] = 0x08;
-  PutBlockDescriptor(list, config);
+  uint8_t* list = StartList(18, config);
   const uint8_t speed = config.speedCode == 0 ? 0x00 : config.speedCode == 1 ? 0x01 : 0xFF;
   const uint8_t page31[4] = {0x31, 0x02, speed, 0};
   std::memcpy(list + 12, page31, sizeof page31);
   vendor_mode6::Select(*this, kPageFormat, 16);
-  std::memset(list, 0, 17);
-  list[3] = 0x08;
-  PutBlockDescriptor(list, config);
+  StartList(17, config);
   const uint8_t page21[3] = {0x21, 0x01, static_cast<uint8_t>(config.testWrite & 1)};
   std::memcpy(list + 12, page21, sizeof page21);
   return vendor_mode6::Select(*this, kPageFormat, 15);
@@ -177,10 +180,7 @@ int16_t Dev_TEAC56S::GetConfig(int, WriteConfig& config) {
 
 int16_t Dev_TEAC56S::SetConfig(const WriteConfig& config, uint16_t) {
   m_Pause = config.pauseLength;
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, 18);
-  list[3] = 0x08;
-  PutBlockDescriptor(list, config);
+  uint8_t* list = StartList(18, config);
   uint8_t speed = 0xFF;
   switch (config.speedCode) {
     case 0: case 1: case 2: speed = static_cast<uint8_t>(config.speedCode); break;

@@ -68,6 +68,9 @@ class Dev_JVC2010 : public ScsiDevice {
   // leaves the byte as it is.
   virtual bool DensityOf(uint16_t blockSize, int16_t mediumKind, uint8_t& density) const;
   void PutBlockDescriptor(uint8_t* list, const WriteConfig& config) const;
+  // A list from `cleared` zero bytes with a block descriptor of the
+  // record's block size and density; the transfer buffer.
+  uint8_t* StartList(size_t cleared, const WriteConfig& config);
   // The speed byte form J sends and the drive's option byte.
   int16_t SelectFormJ(const WriteConfig& config);
   // Steps of WriteTrack after the track is counted: limits and sub-codes,

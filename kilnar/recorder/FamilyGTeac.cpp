@@ -15,24 +15,9 @@ namespace {
 constexpr uint8_t kAudioFlag = 4;
 constexpr uint8_t kPageFormat = 0x10;
 constexpr uint8_t kPage05ListLength = 68;
-constexpr uint32_t kInvisibleTrackLength = 28;
 
 const uint32_t kSpeedsTo4x[] = {1, 2, 4, 0};
 const uint32_t kSpeedsTo6x[] = {1, 2, 4, 6, 0};
-
-int16_t RezeroUnit(ScsiDevice& device) {
-  const uint8_t cdb[6] = {0x01};
-  return device.ExecCommand(6, cdb, 0, kNoData);
-}
-
-// READ TRACK INFORMATION of the invisible track into a cleared buffer.
-int16_t ReadInvisibleTrack(ScsiDevice& device) {
-  std::memset(device.GetTransferBuffer(), 0, kInvisibleTrackLength);
-  uint8_t cdb[10] = {0x52, 0x01};
-  cdb[5] = 0xFF;
-  cdb[8] = kInvisibleTrackLength;
-  return device.ExecCommand(10, cdb, kInvisibleTrackLength, kDataIn);
-}
 
 }  // namespace
 
@@ -105,14 +90,13 @@ uint32_t Dev_TEAC56S::GetFreeBlocks() { return GetFreeBlocksByDiscInformation(*t
 
 int32_t Dev_TEAC56S::FirstWriteAdress(int, int, int, int) {
   if (m_TracksWritten != 0) return static_cast<int32_t>(m_DriveClassValue);
-  std::memset(GetTransferBuffer(), 0, kInvisibleTrackLength);
   return FirstWriteAdressByTrackInformation(*this);
 }
 
 int16_t Dev_TEAC56S::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t, uint32_t, uint32_t,
                                 uint32_t, uint8_t) {
   DebugTrace("Dev_TEAC56S :: WriteTrack 1\n");
-  RezeroUnit(*this);
+  Rezero();
   WriteConfig sensed;
   if (const int16_t status = GetConfig(0, sensed); status != 0) return status;
   uint8_t* list = GetTransferBuffer();
@@ -135,9 +119,9 @@ int16_t Dev_TEAC56S::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track
   }
   SetBigEndian24(list + 9, blockSize);
   vendor_mode6::Select(*this, kPageFormat, kPage05ListLength);
-  const int16_t status = ReadInvisibleTrack(*this);
-  DebugTrace("Dev_TEAC56S :: WriteTrack NextAdr: %d\n", static_cast<int>(GetBigEndian32(GetTransferBuffer() + 12)));
-  return status;
+  const int32_t next = FirstWriteAdressByTrackInformation(*this);
+  DebugTrace("Dev_TEAC56S :: WriteTrack NextAdr: %d\n", static_cast<int>(next));
+  return m_Status;
 }
 
 int16_t Dev_TEAC56S::Write_1(uint32_t address, uint16_t count, bool, uint16_t blockSize) {
