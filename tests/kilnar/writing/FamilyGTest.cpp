@@ -275,6 +275,16 @@ TEST_F(FamilyGTest, ASessionTooLongForTheTablesLengthByteIsRefusedWithNothingSen
   }
 }
 
+TEST_F(FamilyGTest, TheTableHoldsNoHundredthTrack) {
+  auto jvc = Open<Dev_JVC2010>("JVC     XR-W2010", "scsi:8");
+  for (int t = 0; t < 99; ++t)
+    ASSERT_EQ(jvc->WriteTrack(4, 15, static_cast<uint16_t>(t + 1), 0, 0, 1, static_cast<uint32_t>(200 * t), 0), 0);
+  const size_t before = LoggedCommands().size();
+  EXPECT_NE(jvc->WriteTrack(4, 15, 100, 0, 0, 1, 20000, 0), 0);
+  EXPECT_EQ(LoggedCommands().size(), before);
+  EXPECT_EQ(jvc->GetTracksWritten(), 99);
+}
+
 TEST_F(FamilyGTest, SpeedBytesOfTheJvc2020AndTheTeac56s) {
   struct Case {
     const char* inquiry;
