@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/kernel/CriticalSection.h"
@@ -58,6 +59,10 @@ class CControlWindowController {
   // The provider's drawing target, held between the two.
   bool BeginDraw(void** target);
   void EndDraw(const RECT* area);
+  // An event of the provider: true when the bar's own window took it.
+  bool OnProviderEvent(DWORD /*event*/, uintptr_t /*data*/, DWORD /*value*/) { return false; }
+  // Every message of the provider's window passes the bar.
+  void OnBarMouse(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
   // Forgets every record still out at the provider (the system exits).
   void FreeRecords();
 

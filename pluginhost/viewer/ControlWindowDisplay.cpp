@@ -276,6 +276,9 @@ void CControlWindowSystem::OnMessage(void* context, UINT message, WPARAM wParam,
   switch (message) {
     case kProcessRequestsMessage: system->ProcessRequests(); break;
     case kCompleteMinimizeMessage: system->CompleteFullScreenMinimize(); break;
+    case kProviderWindowActivatedMessage:
+      system->OnProviderWindowActivated(reinterpret_cast<const void*>(wParam), reinterpret_cast<HWND>(lParam));
+      break;
     case kSetDisplayModeMessage:
       if (system->IsCurrentUser(reinterpret_cast<const void*>(lParam)))
         system->SetDisplayMode(static_cast<int>(wParam));

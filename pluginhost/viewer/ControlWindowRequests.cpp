@@ -117,6 +117,8 @@ void CControlWindowSystem::ProcessRequests() {
 
 // The slot of each caller is looked up outside the queue lock: finding a
 // user takes the state lock, which is never taken inside the queue lock.
+// Events of the provider and the full-screen window go to whoever holds
+// the viewer, so they count as the current mode's.
 void CControlWindowSystem::ProcessRequestsOf(int slot) {
   for (;;) {
     std::vector<const ViewerRequest*> queued;
@@ -125,8 +127,11 @@ void CControlWindowSystem::ProcessRequestsOf(int slot) {
       queued.assign(m_Requests.begin(), m_Requests.end());
     }
     const ViewerRequest* chosen = nullptr;
+    const bool currentMode = slot == GetMode();
     for (const ViewerRequest* request : queued) {
-      if (FindUserSlot(request->caller) != slot) continue;
+      const bool event =
+          request->code == VIEWER_REQUEST_PROVIDER_EVENT || request->code == VIEWER_REQUEST_FULL_SCREEN_EVENT;
+      if (event ? !currentMode : FindUserSlot(request->caller) != slot) continue;
       chosen = request;
       break;
     }
@@ -190,6 +195,14 @@ void CControlWindowSystem::HandleRequest(ViewerRequest& request) {
     case VIEWER_REQUEST_RESIZE_DONE: HandleWindowDone(request); break;
     case VIEWER_REQUEST_RESIZE: HandleResize(request); break;
     case VIEWER_REQUEST_CLOSE: HandleClose(request); break;
+    case VIEWER_REQUEST_ENTER_FULL_SCREEN: HandleEnterFullScreen(request); break;
+    case VIEWER_REQUEST_LEAVE_FULL_SCREEN_LATER:
+    case VIEWER_REQUEST_LEAVE_FULL_SCREEN_NOW: HandleLeaveFullScreen(request); break;
+    case VIEWER_REQUEST_RESET_DISPLAY_MODE: HandleResetDisplayMode(request); break;
+    case VIEWER_REQUEST_ENTER_FULL_SCREEN_DONE:
+    case VIEWER_REQUEST_LEAVE_FULL_SCREEN_DONE: HandleFullScreenDone(request); break;
+    case VIEWER_REQUEST_PROVIDER_EVENT: HandleProviderEvent(request); break;
+    case VIEWER_REQUEST_FULL_SCREEN_EVENT: HandleFullScreenEvent(request); break;
     default: break;  // freed unhandled
   }
 }
@@ -213,17 +226,38 @@ void CControlWindowSystem::ReportRequestError(ViewerRequest& request) {
 // The completion carries the thread error of a failure to the main thread's
 // handler, which tells the user.
 void CControlWindowSystem::PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window,
-                                          int32_t counted) {
+                                          int32_t counted, bool success) {
   auto* done = new ViewerRequest;
   done->code = code;
-  done->status = VIEWER_REQUEST_FAILED;
-  done->savedError = CopyThreadError();
+  done->status = success ? VIEWER_REQUEST_OK : VIEWER_REQUEST_FAILED;
+  if (!success) done->savedError = CopyThreadError();
   done->id = from.id;
   done->generation = from.generation;
   done->caller = from.caller;
   done->window = window;
   done->counted = counted;
   PostRequest(done, true);
+}
+
+// Step 3 of a create or an enter full screen: the current user may, and a
+// player may take the viewer over where the request allows it.
+bool CControlWindowSystem::MayUseViewer(const ViewerRequest& request, bool* tookOver) {
+  *tookOver = false;
+  if (!request.caller) return false;
+  if (IsCurrentUser(request.caller)) return true;
+  if (!(request.flags & kTakeOverFlag) || GetMode() == kModeSuspended || !GetPlayerModeOverride() ||
+      !IsUserOfSlot(request.caller, kModePlayers))
+    return false;
+  return *tookOver = BeginPlayerTakeOver(true, false);
+}
+
+// A takeover made for a request that failed is undone; the failure's
+// thread error survives the mode change.
+void CControlWindowSystem::UndoTakeOver() {
+  ThreadErrorState* saved = CopyThreadError();
+  EndPlayerTakeOver(false, true);
+  SetThreadError(saved->type, saved->code, saved->text);
+  FreeThreadErrorCopy(saved);
 }
 
 void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
@@ -233,15 +267,12 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
   if (request.status != VIEWER_REQUEST_OK) {
     ReportRequestError(request);
   } else {
-    bool allowed = IsCurrentUser(request.caller) && request.caller;
     bool stale = false;
     {
       CriticalSectionLock lock(m_StateLock);
       stale = request.generation != m_Generation;
     }
-    if (!allowed && (request.flags & kTakeOverFlag) && GetMode() != kModeSuspended && GetPlayerModeOverride() &&
-        IsUserOfSlot(request.caller, kModePlayers) && request.caller)
-      allowed = tookOver = BeginPlayerTakeOver(true, false);
+    const bool allowed = MayUseViewer(request, &tookOver);
     if (!allowed || (stale && !tookOver)) {
       FailAccessDenied();
     } else {
@@ -254,13 +285,8 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
       --m_BusyCount;
     }
   }
-  if (tookOver) {
-    ThreadErrorState* saved = CopyThreadError();
-    EndPlayerTakeOver(false, true);
-    SetThreadError(saved->type, saved->code, saved->text);
-    FreeThreadErrorCopy(saved);
-  }
-  PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0);
+  if (tookOver) UndoTakeOver();
+  PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0, false);
 }
 
 // The heights of the window asked for, the current generation on the
