@@ -59,6 +59,9 @@ class CControlWindowController {
   // The provider's drawing target, held between the two.
   bool BeginDraw(void** target);
   void EndDraw(const RECT* area);
+  // The window the bar stands in is ready (or failed) after a create,
+  // a re-creation or a close for a skin change.
+  void OnWindowReady(bool /*success*/) {}
   // An event of the provider: true when the bar's own window took it.
   bool OnProviderEvent(DWORD /*event*/, uintptr_t /*data*/, DWORD /*value*/) { return false; }
   // Every message of the provider's window passes the bar.

@@ -162,6 +162,8 @@ void CControlWindowSystem::BeginSkinChange() {
 void CControlWindowSystem::EndSkinChange() {
   m_Controller.EndSkinChange();
   for (CControlWindowProvider* provider : m_Providers) provider->EndSkinChange();
+  RebuildAfterSkinChange();
+  // The count IncBusyCount took for the change.
   CriticalSectionLock lock(m_StateLock);
   if (m_BusyCount > 0) --m_BusyCount;
 }

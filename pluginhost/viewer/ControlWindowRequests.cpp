@@ -160,6 +160,8 @@ void CControlWindowSystem::FreeQueuedRequests() {
     CriticalSectionLock queue(m_QueueLock);
     requests.swap(m_Requests);
     records.swap(m_WindowRecords);
+    records.insert(records.end(), m_DroppedRecords.begin(), m_DroppedRecords.end());
+    m_DroppedRecords.clear();
     m_PendingWindow = nullptr;
   }
   for (ViewerRequest* request : requests) std::erase(records, request->window);
@@ -174,7 +176,12 @@ void CControlWindowSystem::OnProviderRequestDone(bool success, void* record, con
     CriticalSectionLock lock(m_StateLock);
     // A completion of another provider is not the user's news; its record
     // stays listed until it is dropped or the system exits.
-    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) return;
+    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) {
+      CriticalSectionLock queue(m_QueueLock);
+      window->answered = true;
+      if (std::erase(m_DroppedRecords, window) > 0) delete window;
+      return;
+    }
   }
   auto* done = new ViewerRequest;
   done->code = window->kind == 0 ? VIEWER_REQUEST_CREATE_DONE : VIEWER_REQUEST_RESIZE_DONE;
@@ -315,15 +322,17 @@ bool CControlWindowSystem::HandToProvider(ViewerWindowRecord* record, DWORD flag
     return false;
   }
   {
+    CriticalSectionLock state(m_StateLock);
     CriticalSectionLock queue(m_QueueLock);
-    m_PendingWindow = record;
+    SetPendingWindow(record);
     m_WindowRecords.push_back(record);
   }
   const bool accepted = record->kind == 0 ? m_Controller.CreateWindow(record->windowHeight, flags, record)
                                           : m_Controller.ResizeWindow(record->windowHeight, record);
   if (accepted) return true;
+  CriticalSectionLock state(m_StateLock);
   CriticalSectionLock queue(m_QueueLock);
-  if (m_PendingWindow == record) m_PendingWindow = nullptr;
+  SetPendingWindow(nullptr);
   std::erase(m_WindowRecords, record);
   return false;
 }
@@ -336,6 +345,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   {
     CriticalSectionLock queue(m_QueueLock);
     std::erase(m_WindowRecords, record);
+    std::erase(m_DroppedRecords, record);
     if (m_PendingWindow == record) m_PendingWindow = nullptr;
   }
   if (!record || record->dropped) return;
@@ -363,6 +373,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   if (!user) return;
   ThreadErrorState* saved = success ? nullptr : CopyThreadError();
   const auto tell = [&](DWORD event, uintptr_t data) {
+    m_Controller.OnWindowReady(success);
     if (saved) SetThreadError(saved->type, saved->code, saved->text);
     user->OnViewerEvent(event, success ? 1 : 0, data);
   };
@@ -374,6 +385,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
 
 void CControlWindowSystem::HandleClose(ViewerRequest& request) {
   CheckStale(request);
+  bool success = false;
   if (request.status != VIEWER_REQUEST_OK) {
     ReportRequestError(request);
   } else if (!request.caller || !IsCurrentUser(request.caller)) {
@@ -388,12 +400,19 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
     }
     if (shown) {
       {
+        CriticalSectionLock state(m_StateLock);
         CriticalSectionLock queue(m_QueueLock);
-        m_PendingWindow = nullptr;
+        SetPendingWindow(nullptr);
       }
       if (provider) m_Controller.CloseWindow();
     }
     ForgetWindow();
+    success = true;
+  }
+  // A close that waited through a skin change ends that change's rebuild.
+  if (request.skinChanged) {
+    m_Controller.OnWindowReady(success);
+    if (CControlWindowUser* user = FindUser(request.caller, nullptr)) user->OnViewerEvent(kEventRecreated, success, 0);
   }
   if (request.caller && IsCurrentUser(request.caller) && !m_FullScreen->IsActive()) EndPlayerTakeOver(true, true);
   GetControlWindowHost().PostNewGeneration();

@@ -266,6 +266,25 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void HandleFullScreenEvent(ViewerRequest& request);
   bool PostEventRequest(int32_t code, DWORD event, uintptr_t data, DWORD value, const void* caller);
   void FreeQueuedRequests();
+  // With the state lock and the queue lock held: `record` becomes the
+  // pending window; a
+  // re-creation mark of the previous one of the same generation moves to
+  // it, and a previous silent re-creation is dropped. Null: none pending.
+  void SetPendingWindow(ViewerWindowRecord* record);
+  // With the queue lock held: out of the list of live records; kept until
+  // a completion brings it back or the system exits, unless the provider
+  // has already answered it.
+  void DropWindowRecord(ViewerWindowRecord* record);
+  // The records the slot's user still has out at the provider, newest
+  // first, each answered with a refusal.
+  void DropWindowRecordsOf(int slot);
+  // The window made anew for the new skin (the end of EndSkinChange).
+  void RebuildAfterSkinChange();
+  bool ReissueCreate(INT requestedHeight, DWORD flags, int32_t id, int32_t generation, const void* caller,
+                     bool recreation, bool silent);
+  bool ReissueResize(INT requestedHeight, int32_t id, int32_t generation, const void* caller, bool recreation,
+                     bool silent);
+  bool Reissue(ViewerWindowRecord* record, DWORD flags);
   int GetCurrentKind();
   // The display lock, then the state lock; released in reverse.
   void EnterAccessLocks();
@@ -312,6 +331,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int32_t m_RequestCounter = 0;
   std::vector<ViewerRequest*> m_Requests;        // owned; FIFO
   std::vector<ViewerWindowRecord*> m_WindowRecords;  // owned; out at the provider
+  std::vector<ViewerWindowRecord*> m_DroppedRecords;  // owned; may still come back
   ViewerWindowRecord* m_PendingWindow = nullptr;
   bool m_HandleAccess = false;
   int m_FullScreenSwitch = 0;

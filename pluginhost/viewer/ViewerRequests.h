@@ -41,6 +41,9 @@ struct ViewerWindowRecord {
   bool recreation = false;
   bool silent = false;
   bool dropped = false;
+  // The provider answered it for another provider's handle: no completion
+  // will ever carry it, so dropping it frees it.
+  bool answered = false;
   INT requestedHeight = 0;
   INT nonContentHeight = 0;
   INT windowHeight = 0;
