@@ -182,31 +182,33 @@ void CControlWindowSystem::RebuildAfterSkinChange() {
   FreeThreadErrorCopy(saved);
 }
 
-bool CControlWindowSystem::ReissueCreate(INT requestedHeight, DWORD flags, int32_t id, int32_t generation,
-                                         const void* caller, bool recreation, bool silent) {
+namespace {
+
+ViewerWindowRecord* NewReissueRecord(int32_t kind, INT requestedHeight, int32_t id, int32_t generation,
+                                     const void* caller, bool recreation, bool silent) {
   auto* record = new ViewerWindowRecord;
-  record->kind = 0;
-  record->flags = flags;
+  record->kind = kind;
   record->id = id;
   record->generation = generation;
   record->caller = caller;
   record->recreation = recreation;
   record->silent = silent;
   record->requestedHeight = requestedHeight;
+  return record;
+}
+
+}  // namespace
+
+bool CControlWindowSystem::ReissueCreate(INT requestedHeight, DWORD flags, int32_t id, int32_t generation,
+                                         const void* caller, bool recreation, bool silent) {
+  ViewerWindowRecord* record = NewReissueRecord(0, requestedHeight, id, generation, caller, recreation, silent);
+  record->flags = flags;
   return Reissue(record, flags & ~kTakeOverFlag);
 }
 
 bool CControlWindowSystem::ReissueResize(INT requestedHeight, int32_t id, int32_t generation, const void* caller,
                                          bool recreation, bool silent) {
-  auto* record = new ViewerWindowRecord;
-  record->kind = 1;
-  record->id = id;
-  record->generation = generation;
-  record->caller = caller;
-  record->recreation = recreation;
-  record->silent = silent;
-  record->requestedHeight = requestedHeight;
-  return Reissue(record, 0);
+  return Reissue(NewReissueRecord(1, requestedHeight, id, generation, caller, recreation, silent), 0);
 }
 
 bool CControlWindowSystem::Reissue(ViewerWindowRecord* record, DWORD flags) {
