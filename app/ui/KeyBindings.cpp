@@ -3,6 +3,7 @@
 // and the switching of the full-screen and plug-in triggers.
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
+#include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
@@ -42,9 +43,11 @@ void CUserInterface::LoadKeyBindings(const char* programFolder) {
     trigger->Release();
   }
   EnableFullscreenTriggers(false);
+  InstallUserInterfaceForPlugIns(*this);
 }
 
 void CUserInterface::ReleaseKeyBindings() noexcept {
+  RemoveUserInterfaceForPlugIns();
   m_Triggers.RemoveAll();
   m_TriggerDatabase.Close();
 }

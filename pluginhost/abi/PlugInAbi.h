@@ -216,6 +216,18 @@ struct HostProxyInfo {
   BOOL option;
 };
 
+// The processor's vendor and features (HOST_GetCPUInfo), 44 bytes.
+// `features`: bit 0 FPU, 1 CMOV, 2 MMX, 3 FXSR, 4 SSE, 5 SSE2, 6 3DNow!,
+// 7 extended 3DNow!, 8 AMD's MMX extensions.
+struct HostCPUInfo {
+  char vendorName[16];    // "Intel", "AMD" or empty
+  DWORD features;
+  char vendorString[13];  // CPUID leaf 0's vendor string
+  BYTE padding[3];
+  DWORD edx1;             // EDX of CPUID leaf 1
+  DWORD edx81;            // EDX of CPUID leaf 0x80000001, 0 without it
+};
+
 // The preferred sound options (HOST_GetSoundSettings). `device` is a
 // 16-byte block from HOST_Alloc that the plug-in frees with HOST_Free, or
 // null for the default device.
@@ -912,7 +924,19 @@ struct HostApiTable {
   BOOL (*HOST_GetProxy)(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE caller);
   void (*HOST_FreeProxyInfo)(HostProxyInfo* info);
   DWORD (*HOST_GetConnectionTimeout)(PLUGIN_HANDLE caller);
-  HOST_ReservedSlot reserved213_227[15];
+  HOST_ReservedSlot reserved213_219[7];
+  // A command for the user interface: the command in the low 24 bits (a
+  // key), the parameter byte (its key event flags) and the posting object.
+  BOOL (*HOST_PostCommand)(DWORD command, DWORD parameter, PLUGIN_HANDLE poster);
+  HOST_ReservedSlot reserved221_222[2];
+  // The viewer's display mode (0 window, 1 full screen) for the caller,
+  // which must be the viewer's user; and the caller's activity over the
+  // full-screen window, with the input it hands that window.
+  BOOL (*HOST_ViewerSetDisplayMode)(int32_t mode, PLUGIN_HANDLE caller);
+  void (*HOST_FullScreenActivityOn)(DWORD value, PLUGIN_HANDLE caller);
+  void (*HOST_FullScreenForwardInput)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PLUGIN_HANDLE caller);
+  void (*HOST_FullScreenActivityOff)(PLUGIN_HANDLE caller);
+  BOOL (*HOST_GetCPUInfo)(HostCPUInfo* info);
   // Spectrum analysers: when the next update is due, and the due test and
   // the wait with an offset (milliseconds) added to the due time.
   DWORD (*HOST_SpectrumGetNextUpdateTime)(HOST_SPECTRUMANALYZER analyzer);
@@ -1092,3 +1116,8 @@ static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPaletteEntries) == 240);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseWriterOf) == 242);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_LogWriteDateAndTime) == 236);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPlayerName) == 243);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_PostCommand) == 220);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerSetDisplayMode) == 223);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetCPUInfo) == 227);
+static_assert(sizeof(HostCPUInfo) == 44);
+static_assert(offsetof(HostCPUInfo, vendorString) == 20 && offsetof(HostCPUInfo, edx1) == 36);

@@ -32,7 +32,8 @@ constexpr HostApiTable BuildTable() {
   Reserve(t.reserved122_125);
   Reserve(t.reserved129_134);
   Reserve(t.reserved194_208);
-  Reserve(t.reserved213_227);
+  Reserve(t.reserved213_219);
+  Reserve(t.reserved221_222);
 
   t.HOST_GetPlayerVersion = &HOST_GetPlayerVersion;
   t.HOST_SetError = &HOST_SetError;
@@ -229,6 +230,12 @@ constexpr HostApiTable BuildTable() {
   t.HOST_GetPluginDataKey = &HOST_GetPluginDataKey;
   t.HOST_OpenPluginDataKey = &HOST_OpenPluginDataKey;
   t.HOST_CreatePluginDataKey = &HOST_CreatePluginDataKey;
+  t.HOST_PostCommand = &HOST_PostCommand;
+  t.HOST_ViewerSetDisplayMode = &HOST_ViewerSetDisplayMode;
+  t.HOST_FullScreenActivityOn = &HOST_FullScreenActivityOn;
+  t.HOST_FullScreenForwardInput = &HOST_FullScreenForwardInput;
+  t.HOST_FullScreenActivityOff = &HOST_FullScreenActivityOff;
+  t.HOST_GetCPUInfo = &HOST_GetCPUInfo;
   return t;
 }
 

@@ -120,6 +120,17 @@ BOOL HOST_GetPluginDataKey(HKEY* root, char** path, PLUGIN_HANDLE caller);
 BOOL HOST_OpenPluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
 BOOL HOST_CreatePluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
 
+// Commands posted to the user interface, the viewer's display mode and
+// the caller's activity over the full-screen window.
+BOOL HOST_PostCommand(DWORD command, DWORD parameter, PLUGIN_HANDLE poster);
+BOOL HOST_ViewerSetDisplayMode(int32_t mode, PLUGIN_HANDLE caller);
+void HOST_FullScreenActivityOn(DWORD value, PLUGIN_HANDLE caller);
+void HOST_FullScreenForwardInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PLUGIN_HANDLE caller);
+void HOST_FullScreenActivityOff(PLUGIN_HANDLE caller);
+
+// The processor.
+BOOL HOST_GetCPUInfo(HostCPUInfo* info);
+
 // Viewer window.
 int32_t HOST_ViewerGetPlayerMode();
 int32_t HOST_ViewerGetVisualizerMode();
