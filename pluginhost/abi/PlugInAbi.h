@@ -197,6 +197,22 @@ struct HostFileSystemAnswer {
 // error); it may release the creator.
 typedef void (*HOST_FileCreatorCallback)(uintptr_t userValue, HOST_FILECREATOR creator, BOOL success);
 
+// A plug-in's trigger (a command with hotkeys) and key event listener,
+// made by the host and held by handle. The trigger's callback runs when one
+// of its hotkeys is pressed; the listener's for every key event while the
+// plug-in object that made it uses the viewer. Hotkey modifiers: bit 0
+// CONTROL, bit 1 ALT, bit 2 SHIFT.
+typedef struct HostTrigger_* HOST_TRIGGER;
+typedef struct HostKeyListener_* HOST_KEYLISTENER;
+typedef void (*HOST_TriggerCallback)(HOST_TRIGGER trigger, int32_t id, uintptr_t userValue);
+typedef void (*HOST_KeyEventCallback)(uintptr_t userValue, HOST_KEYLISTENER listener, DWORD key, DWORD flags);
+// Trigger flags of HOST_CreateHotkey.
+enum : DWORD {
+  HOST_TRIGGER_FIXED_KEYS = 1,   // never read from or stored in the user's key file
+  HOST_TRIGGER_PARTITIONED = 4,  // acts only while its player or visualizer is the current one
+};
+enum : DWORD { HOST_HOTKEY_CONTROL = 1, HOST_HOTKEY_ALT = 2, HOST_HOTKEY_SHIFT = 4 };
+
 // Disk file creation flag: a local file must also have the prefix and
 // suffix asked for, else it is copied.
 #define HOST_FILECREATOR_MATCH_NAME 0x1u
@@ -924,11 +940,27 @@ struct HostApiTable {
   BOOL (*HOST_GetProxy)(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE caller);
   void (*HOST_FreeProxyInfo)(HostProxyInfo* info);
   DWORD (*HOST_GetConnectionTimeout)(PLUGIN_HANDLE caller);
-  HOST_ReservedSlot reserved213_219[7];
+  // Triggers: made for the caller with its hotkeys stored in the user's
+  // key file under "Plugin/<kind>/<plug-in>[/<sub-category>]"; a hotkey at
+  // index 0 or 1 set by the rules of plug-in hotkeys (the default one only
+  // where none is set); read, switched, deleted with its stored keys, or
+  // released.
+  BOOL (*HOST_CreateHotkey)(int32_t id, const char* subCategory, const char* name, const char* description,
+                            HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
+                            PLUGIN_HANDLE caller);
+  BOOL (*HOST_SetDefaultHotkey)(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+  BOOL (*HOST_SetHotkey)(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+  BOOL (*HOST_GetHotkey)(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers);
+  BOOL (*HOST_EnableTrigger)(HOST_TRIGGER trigger, BOOL on);
+  BOOL (*HOST_DeleteTrigger)(HOST_TRIGGER trigger);
+  BOOL (*HOST_ReleaseTrigger)(HOST_TRIGGER trigger);
   // A command for the user interface: the command in the low 24 bits (a
   // key), the parameter byte (its key event flags) and the posting object.
   BOOL (*HOST_PostCommand)(DWORD command, DWORD parameter, PLUGIN_HANDLE poster);
-  HOST_ReservedSlot reserved221_222[2];
+  // Key event listeners of a plug-in object.
+  BOOL (*HOST_AddKeyEventListener)(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
+                                   PLUGIN_HANDLE caller);
+  BOOL (*HOST_RemoveKeyEventListener)(HOST_KEYLISTENER listener);
   // The viewer's display mode (0 window, 1 full screen) for the caller,
   // which must be the viewer's user; and the caller's activity over the
   // full-screen window, with the input it hands that window.
@@ -1116,7 +1148,10 @@ static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPaletteEntries) == 240);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseWriterOf) == 242);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_LogWriteDateAndTime) == 236);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPlayerName) == 243);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_CreateHotkey) == 213);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseTrigger) == 219);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_PostCommand) == 220);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_RemoveKeyEventListener) == 222);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerSetDisplayMode) == 223);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetCPUInfo) == 227);
 static_assert(sizeof(HostCPUInfo) == 44);

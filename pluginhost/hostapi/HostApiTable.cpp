@@ -32,8 +32,6 @@ constexpr HostApiTable BuildTable() {
   Reserve(t.reserved122_125);
   Reserve(t.reserved129_134);
   Reserve(t.reserved194_208);
-  Reserve(t.reserved213_219);
-  Reserve(t.reserved221_222);
 
   t.HOST_GetPlayerVersion = &HOST_GetPlayerVersion;
   t.HOST_SetError = &HOST_SetError;
@@ -230,7 +228,16 @@ constexpr HostApiTable BuildTable() {
   t.HOST_GetPluginDataKey = &HOST_GetPluginDataKey;
   t.HOST_OpenPluginDataKey = &HOST_OpenPluginDataKey;
   t.HOST_CreatePluginDataKey = &HOST_CreatePluginDataKey;
+  t.HOST_CreateHotkey = &HOST_CreateHotkey;
+  t.HOST_SetDefaultHotkey = &HOST_SetDefaultHotkey;
+  t.HOST_SetHotkey = &HOST_SetHotkey;
+  t.HOST_GetHotkey = &HOST_GetHotkey;
+  t.HOST_EnableTrigger = &HOST_EnableTrigger;
+  t.HOST_DeleteTrigger = &HOST_DeleteTrigger;
+  t.HOST_ReleaseTrigger = &HOST_ReleaseTrigger;
   t.HOST_PostCommand = &HOST_PostCommand;
+  t.HOST_AddKeyEventListener = &HOST_AddKeyEventListener;
+  t.HOST_RemoveKeyEventListener = &HOST_RemoveKeyEventListener;
   t.HOST_ViewerSetDisplayMode = &HOST_ViewerSetDisplayMode;
   t.HOST_FullScreenActivityOn = &HOST_FullScreenActivityOn;
   t.HOST_FullScreenForwardInput = &HOST_FullScreenForwardInput;

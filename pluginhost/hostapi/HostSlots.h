@@ -120,6 +120,20 @@ BOOL HOST_GetPluginDataKey(HKEY* root, char** path, PLUGIN_HANDLE caller);
 BOOL HOST_OpenPluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
 BOOL HOST_CreatePluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
 
+// Triggers with hotkeys and key event listeners of plug-ins.
+BOOL HOST_CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
+                       HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
+                       PLUGIN_HANDLE caller);
+BOOL HOST_SetDefaultHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+BOOL HOST_SetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+BOOL HOST_GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers);
+BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on);
+BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger);
+BOOL HOST_ReleaseTrigger(HOST_TRIGGER trigger);
+BOOL HOST_AddKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
+                              PLUGIN_HANDLE caller);
+BOOL HOST_RemoveKeyEventListener(HOST_KEYLISTENER listener);
+
 // Commands posted to the user interface, the viewer's display mode and
 // the caller's activity over the full-screen window.
 BOOL HOST_PostCommand(DWORD command, DWORD parameter, PLUGIN_HANDLE poster);

@@ -10,7 +10,7 @@
 #include "app/ui/UserInterface.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 
 using keytest::Journal;
 using keytest::JournalListener;
@@ -25,15 +25,7 @@ JournalListener* Listen(CKeyEventManager& events, Journal& journal, const char* 
   return listener;
 }
 
-class KeyViewerUser : public twltest::StubConfigurableObject<CControlWindowUser> {
- public:
-  KeyViewerUser() : StubConfigurableObject("vis") {}
-  int OnViewerEvent(DWORD, uintptr_t, uintptr_t) override { return 1; }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
-};
+using KeyViewerUser = twltest::StubViewerUser;
 
 }  // namespace
 

@@ -12,7 +12,7 @@
 #include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
@@ -73,15 +73,7 @@ class RecordingFullScreen : public CFullScreen {
   void PostActivityOff() override { g_FullScreenCalls.push_back("off"); }
 };
 
-class ViewerUser : public twltest::StubConfigurableObject<CControlWindowUser> {
- public:
-  ViewerUser() : StubConfigurableObject("vis") {}
-  int OnViewerEvent(DWORD, uintptr_t, uintptr_t) override { return 1; }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
-};
+using ViewerUser = twltest::StubViewerUser;
 
 // The global viewer window system in its default mode (visualizers) with
 // a visualizer as its current user and a recording full-screen manager.
