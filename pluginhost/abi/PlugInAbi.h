@@ -197,6 +197,22 @@ struct HostFileSystemAnswer {
 // error); it may release the creator.
 typedef void (*HOST_FileCreatorCallback)(uintptr_t userValue, HOST_FILECREATOR creator, BOOL success);
 
+// A plug-in's skinned aux window, and its window procedure: the user value,
+// the window, the message and its two values; the answer is the message's.
+typedef struct HostAuxWindow_* HOST_AUXWINDOW;
+typedef LRESULT (*HOST_AuxWindowProc)(uintptr_t userValue, HOST_AUXWINDOW window, UINT message, WPARAM wParam,
+                                      LPARAM lParam);
+// What message 2024 hands an aux window's procedure (second value): the
+// back buffer and the place in it where the window's tile goes, and the
+// tile in window coordinates. The procedure draws the tile there and
+// answers non-zero on success.
+struct HostAuxTileRequest {
+  IDirectDrawSurface2* backBuffer;
+  int32_t x;
+  int32_t y;
+  RECT tile;
+};
+
 // A plug-in's trigger (a command with hotkeys) and key event listener,
 // made by the host and held by handle. The trigger's callback runs when one
 // of its hotkeys is pressed; the listener's for every key event while the
@@ -931,7 +947,28 @@ struct HostApiTable {
                           int32_t* height);
   BOOL (*HOST_LoadBitmapData)(const char* url, const DDPIXELFORMAT* format, void* bits, int32_t pitch, int32_t width,
                               int32_t height);
-  HOST_ReservedSlot reserved194_208[15];
+  // Skinned aux windows of plug-ins. Made on the user-interface thread
+  // only; showing, hiding, invalidating (a rectangle or null: all of it),
+  // redrawing and the minimum size are posted, so any thread may ask them.
+  // The frame metrics are the skin's frame widths: left, top, right,
+  // bottom. Control colours: index 0-4 of the skin's colour sets.
+  BOOL (*HOST_CreateAuxWindow)(HOST_AuxWindowProc procedure, uintptr_t userValue, const char* text, int32_t x,
+                               int32_t y, int32_t width, int32_t height, DWORD flags, PLUGIN_HANDLE caller,
+                               HOST_AUXWINDOW* window);
+  HWND (*HOST_AuxWindowGetHandle)(HOST_AUXWINDOW window);
+  BOOL (*HOST_AuxWindowShow)(HOST_AUXWINDOW window, DWORD flags);
+  BOOL (*HOST_AuxWindowHide)(HOST_AUXWINDOW window);
+  BOOL (*HOST_AuxWindowDoModal)(HOST_AUXWINDOW window, int32_t* result);
+  void (*HOST_AuxWindowEndModal)(HOST_AUXWINDOW window, int32_t result);
+  void (*HOST_AuxWindowGetFrameMetrics)(HOST_AUXWINDOW window, int32_t* metrics);
+  BOOL (*HOST_AuxWindowInvalidate)(HOST_AUXWINDOW window, const RECT* rect);
+  BOOL (*HOST_AuxWindowRedraw)(HOST_AUXWINDOW window);
+  BOOL (*HOST_AuxWindowSetMinSize)(HOST_AUXWINDOW window, int32_t width, int32_t height);
+  LRESULT (*HOST_AuxWindowDefProc)(HOST_AUXWINDOW window, UINT message, WPARAM wParam, LPARAM lParam);
+  BOOL (*HOST_AuxWindowSetControlColor)(HOST_AUXWINDOW window, HWND child, int32_t index, DWORD flags);
+  void (*HOST_AuxWindowRemoveControlColor)(HOST_AUXWINDOW window, HWND child);
+  void (*HOST_AuxWindowClearControlColors)(HOST_AUXWINDOW window);
+  void (*HOST_DestroyAuxWindow)(HOST_AUXWINDOW window);
   // Proxies and the connection time-out: a protocol's proxy type with its
   // default port, registered into the list a registration call was handed;
   // the user's setting of a protocol; the time-out in milliseconds.
@@ -1148,6 +1185,9 @@ static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPaletteEntries) == 240);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseWriterOf) == 242);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_LogWriteDateAndTime) == 236);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPlayerName) == 243);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_CreateAuxWindow) == 194);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_AuxWindowGetFrameMetrics) == 200);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_DestroyAuxWindow) == 208);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_CreateHotkey) == 213);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseTrigger) == 219);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_PostCommand) == 220);

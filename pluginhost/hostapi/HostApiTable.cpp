@@ -31,7 +31,6 @@ constexpr HostApiTable BuildTable() {
   Reserve(t.reserved111_119);
   Reserve(t.reserved122_125);
   Reserve(t.reserved129_134);
-  Reserve(t.reserved194_208);
 
   t.HOST_GetPlayerVersion = &HOST_GetPlayerVersion;
   t.HOST_SetError = &HOST_SetError;
@@ -228,6 +227,21 @@ constexpr HostApiTable BuildTable() {
   t.HOST_GetPluginDataKey = &HOST_GetPluginDataKey;
   t.HOST_OpenPluginDataKey = &HOST_OpenPluginDataKey;
   t.HOST_CreatePluginDataKey = &HOST_CreatePluginDataKey;
+  t.HOST_CreateAuxWindow = &HOST_CreateAuxWindow;
+  t.HOST_AuxWindowGetHandle = &HOST_AuxWindowGetHandle;
+  t.HOST_AuxWindowShow = &HOST_AuxWindowShow;
+  t.HOST_AuxWindowHide = &HOST_AuxWindowHide;
+  t.HOST_AuxWindowDoModal = &HOST_AuxWindowDoModal;
+  t.HOST_AuxWindowEndModal = &HOST_AuxWindowEndModal;
+  t.HOST_AuxWindowGetFrameMetrics = &HOST_AuxWindowGetFrameMetrics;
+  t.HOST_AuxWindowInvalidate = &HOST_AuxWindowInvalidate;
+  t.HOST_AuxWindowRedraw = &HOST_AuxWindowRedraw;
+  t.HOST_AuxWindowSetMinSize = &HOST_AuxWindowSetMinSize;
+  t.HOST_AuxWindowDefProc = &HOST_AuxWindowDefProc;
+  t.HOST_AuxWindowSetControlColor = &HOST_AuxWindowSetControlColor;
+  t.HOST_AuxWindowRemoveControlColor = &HOST_AuxWindowRemoveControlColor;
+  t.HOST_AuxWindowClearControlColors = &HOST_AuxWindowClearControlColors;
+  t.HOST_DestroyAuxWindow = &HOST_DestroyAuxWindow;
   t.HOST_CreateHotkey = &HOST_CreateHotkey;
   t.HOST_SetDefaultHotkey = &HOST_SetDefaultHotkey;
   t.HOST_SetHotkey = &HOST_SetHotkey;

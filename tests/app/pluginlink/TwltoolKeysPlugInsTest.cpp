@@ -50,6 +50,7 @@ TEST(TwltoolKeysPlugIns, TheFixturesHotkeysMeetTheRulesAndTheirKeysAreStoredAndK
       "TestTriggers: visualizer Shift ok\n",
       "TestTriggers: visualizer Ctrl+Shift ok\n",
       "TestTriggers: visualizer Alt" + Refused("visualizers can only assign hotkeys with the SHIFT modifier"),
+      "TestTriggers: auxwindow AuxWindows can only be created from the main thread.\n",
   };
   for (const std::string& line : expectedLines) EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
 
