@@ -175,6 +175,12 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void CompleteFullScreenMinimize();
   void OnOwnerWindowActivated(bool active);
 
+  // A plug-in's activity over the full-screen window and the input it
+  // hands that window; only the current user's count (any thread).
+  void FullScreenActivityOn(DWORD value, const void* caller);
+  void ForwardFullScreenInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const void* caller);
+  void FullScreenActivityOff(const void* caller);
+
   // Ends the viewer window of the current user; nothing while none shows.
   void CloseViewerWindow();
 
