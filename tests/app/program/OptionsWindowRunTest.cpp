@@ -80,8 +80,13 @@ TEST(TwlOptionsWindow, AltOShowsTenPagesAndTheModulePagesListScreevosObjects) {
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string log = programtest::LogName(folder, 0);
-  const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
+  const pid_t pid = programtest::Start(folder, {"-z"}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
   ASSERT_TRUE(programtest::WaitForText(log, programtest::kDone)) << ReadText(folder + "/stderr.txt");
+  // With -z the window's pages are timed one by one, inside the whole.
+  const std::string started = ReadText(log);
+  for (const char* step : {"create general page", "create stream page", "create network page", "create options pages",
+                           "create options window"})
+    EXPECT_TRUE(Contains(started, std::string("PERFORMANCE: ") + step + " = ")) << step << "\n" << started;
   OptionsInputPipe input(fifo);
   ASSERT_TRUE(input.IsOpen());
 
