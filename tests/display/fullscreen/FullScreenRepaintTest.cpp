@@ -11,14 +11,16 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/RecordingLogFront.h"
+#include "support/StubConfigurableObject.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 
 namespace {
 
 // The player holding the viewer, recording the repaints it is asked for.
-class RepaintedPlayer : public CControlWindowUser {
+class RepaintedPlayer : public twltest::StubConfigurableObject<CControlWindowUser> {
  public:
+  RepaintedPlayer() : StubConfigurableObject("repainted player") {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t) override {
     if (event == 50 && argument) repaints.push_back(*reinterpret_cast<const RECT*>(argument));
     return 1;
@@ -27,14 +29,6 @@ class RepaintedPlayer : public CControlWindowUser {
   void BeginSkinChange() override {}
   void EndSkinChange() override {}
   bool RestoreSurfaces() override { return true; }
-  void* GetHandle() override { return this; }
-  const char* GetName() override { return "repainted player"; }
-  const char* GetDescription() override { return ""; }
-  int GetImageIndex() override { return -1; }
-  bool HasConfigure() override { return false; }
-  bool Configure(HWND) override { return true; }
-  bool HasInfo() override { return false; }
-  bool ShowInfo(HWND) override { return true; }
 
   std::vector<RECT> repaints;
 };
