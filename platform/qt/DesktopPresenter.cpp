@@ -1,7 +1,9 @@
 #include "DesktopPresenter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -10,6 +12,7 @@
 #include <future>
 #include <vector>
 
+#include "FileDialogPopup.h"
 #include "IconImages.h"
 #include "MenuPopup.h"
 #include "RealWindow.h"
@@ -37,6 +40,8 @@ DesktopPresenter::~DesktopPresenter() { Detach(); }
 void DesktopPresenter::Attach() {
   cookie_ = TwlAddScreenListener(&DesktopPresenter::OnScreenChange, this);
   TwlSetMenuPresenter(&DesktopPresenter::OnMenu, this);
+  TwlSetFileDialogPresenter(&DesktopPresenter::OnFileDialog, this);
+  TwlSetBeeper(&DesktopPresenter::OnBeep, this);
   std::vector<HWND> existing;
   EnumWindows(&CollectOwnWindow, reinterpret_cast<LPARAM>(&existing));
   // EnumWindows goes from the top: raise from the bottom up.
@@ -52,11 +57,16 @@ void DesktopPresenter::Attach() {
 void DesktopPresenter::Detach() {
   if (!cookie_) return;
   TwlSetMenuPresenter(nullptr, nullptr);
+  TwlSetFileDialogPresenter(nullptr, nullptr);
+  TwlSetBeeper(nullptr, nullptr);
   TwlRemoveScreenListener(cookie_);
   cookie_ = 0;
   // Menus still open answer "dismissed" as they go.
   for (QPointer<QMenu>& menu : menus_) delete menu.data();
   menus_.clear();
+  // So do file dialogs: cancelled.
+  for (QPointer<QFileDialog>& dialog : dialogs_) delete dialog.data();
+  dialogs_.clear();
 }
 
 void CALLBACK DesktopPresenter::OnScreenChange(const TWLSCREENEVENT* event, void* context) {
@@ -96,6 +106,50 @@ int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void
   keeper.reset();
   if (!queued) return -1;
   return chosen.get();
+}
+
+// As a menu: the Qt thread shows the dialog, the asking thread waits. The
+// question's texts stay valid while it waits; the answer is written before
+// the wait ends.
+int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context) {
+  auto* presenter = static_cast<DesktopPresenter*>(context);
+  auto chosen = std::make_shared<std::promise<int>>();
+  std::future<int> result = chosen->get_future();
+  // Destroying the call unrun (the presenter's loop ended) answers "cancelled".
+  struct Keeper {
+    std::shared_ptr<std::promise<int>> promise;
+    bool given = false;
+    void Give(int value) {
+      if (given) return;
+      given = true;
+      promise->set_value(value);
+    }
+    ~Keeper() { Give(0); }
+  };
+  auto keeper = std::make_shared<Keeper>();
+  keeper->promise = chosen;
+  bool queued = QMetaObject::invokeMethod(
+      presenter,
+      [presenter, dialog, answer, keeper] {
+        auto owner = presenter->windows_.find(dialog->owner);
+        QWindow* real = owner != presenter->windows_.end() && owner->second->isVisible() ? owner->second.get() : nullptr;
+        QFileDialog* shown =
+            ShowModelFileDialog(*dialog, real, [answer, keeper](const std::vector<std::string>& paths, DWORD filter) {
+              for (const std::string& path : paths) TwlFileAnswerAddPath(answer, path.c_str());
+              TwlFileAnswerSetFilter(answer, filter);
+              keeper->Give(paths.empty() ? 0 : 1);
+            });
+        std::erase_if(presenter->dialogs_, [](const QPointer<QFileDialog>& gone) { return gone.isNull(); });
+        presenter->dialogs_.emplace_back(shown);
+      },
+      Qt::QueuedConnection);
+  keeper.reset();
+  if (!queued) return -1;
+  return result.get();
+}
+
+void CALLBACK DesktopPresenter::OnBeep(UINT, void* context) {
+  QMetaObject::invokeMethod(static_cast<DesktopPresenter*>(context), [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 bool DesktopPresenter::event(QEvent* event) {
