@@ -73,79 +73,68 @@ void CALLBACK DesktopPresenter::OnScreenChange(const TWLSCREENEVENT* event, void
   static_cast<DesktopPresenter*>(context)->inbox_.File(*event);
 }
 
-// On the thread that tracks the menu: the Qt thread shows it, this thread
-// waits for the answer. The Qt thread never waits for this one, so the
-// wait ends when the user chooses, dismisses, or the presenter goes.
-int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void* context) {
-  auto* presenter = static_cast<DesktopPresenter*>(context);
-  auto answer = std::make_shared<std::promise<int>>();
-  std::future<int> chosen = answer->get_future();
-  // The promise is kept by the call itself: if the presenter's loop ends
-  // before running it, destroying the call answers "dismissed".
-  struct Keeper {
-    std::shared_ptr<std::promise<int>> promise;
-    bool given = false;
-    ~Keeper() {
-      if (!given && promise) promise->set_value(0);
-    }
-  };
-  auto keeper = std::make_shared<Keeper>();
-  keeper->promise = answer;
-  bool queued = QMetaObject::invokeMethod(
-      presenter,
-      [presenter, menu, x, y, keeper] {
-        QMenu* shown = PopUpModelMenu(menu, QPoint(x, y), [keeper](int id) {
-          if (keeper->given) return;
-          keeper->given = true;
-          keeper->promise->set_value(id);
-        });
-        std::erase_if(presenter->menus_, [](const QPointer<QMenu>& gone) { return gone.isNull(); });
-        if (shown) presenter->menus_.emplace_back(shown);
-      },
-      Qt::QueuedConnection);
-  keeper.reset();
+namespace {
+
+// An answer given once on the Qt thread while another thread waits for it.
+// The Qt thread never waits for that one, so the wait ends when the user
+// answers, or when the presenter goes: destroying the last holder unanswered
+// (the presenter's loop ended before running the call) answers 0.
+class OnceAnswer {
+ public:
+  explicit OnceAnswer(std::shared_ptr<std::promise<int>> promise) : promise_(std::move(promise)) {}
+  ~OnceAnswer() { Give(0); }
+  void Give(int value) {
+    if (given_) return;
+    given_ = true;
+    promise_->set_value(value);
+  }
+
+ private:
+  // Shared: the waiting thread may end the moment the value is set.
+  std::shared_ptr<std::promise<int>> promise_;
+  bool given_ = false;
+};
+
+// Runs `show` on the Qt thread and waits for the answer it gives; -1 when
+// it could not be queued.
+template <typename Show>
+int AskOnQtThread(QObject* presenter, Show show) {
+  auto promise = std::make_shared<std::promise<int>>();
+  std::future<int> answer = promise->get_future();
+  auto once = std::make_shared<OnceAnswer>(promise);
+  const bool queued = QMetaObject::invokeMethod(presenter, [show, once] { show(once); }, Qt::QueuedConnection);
+  once.reset();
   if (!queued) return -1;
-  return chosen.get();
+  return answer.get();
 }
 
-// As a menu: the Qt thread shows the dialog, the asking thread waits. The
-// question's texts stay valid while it waits; the answer is written before
-// the wait ends.
+}  // namespace
+
+int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void* context) {
+  auto* presenter = static_cast<DesktopPresenter*>(context);
+  return AskOnQtThread(presenter, [presenter, menu, x, y](const std::shared_ptr<OnceAnswer>& once) {
+    QMenu* shown = PopUpModelMenu(menu, QPoint(x, y), [once](int id) { once->Give(id); });
+    std::erase_if(presenter->menus_, [](const QPointer<QMenu>& gone) { return gone.isNull(); });
+    if (shown) presenter->menus_.emplace_back(shown);
+  });
+}
+
+// The question's texts stay valid while the asking thread waits; the
+// answer is written before the wait ends.
 int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context) {
   auto* presenter = static_cast<DesktopPresenter*>(context);
-  auto chosen = std::make_shared<std::promise<int>>();
-  std::future<int> result = chosen->get_future();
-  // Destroying the call unrun (the presenter's loop ended) answers "cancelled".
-  struct Keeper {
-    std::shared_ptr<std::promise<int>> promise;
-    bool given = false;
-    void Give(int value) {
-      if (given) return;
-      given = true;
-      promise->set_value(value);
-    }
-    ~Keeper() { Give(0); }
-  };
-  auto keeper = std::make_shared<Keeper>();
-  keeper->promise = chosen;
-  bool queued = QMetaObject::invokeMethod(
-      presenter,
-      [presenter, dialog, answer, keeper] {
-        auto owner = presenter->windows_.find(dialog->owner);
-        QWindow* real = owner != presenter->windows_.end() && owner->second->isVisible() ? owner->second.get() : nullptr;
-        QFileDialog* shown =
-            ShowModelFileDialog(*dialog, real, [answer, keeper](const std::vector<std::string>& paths, DWORD filter) {
-              for (const std::string& path : paths) TwlFileAnswerAddPath(answer, path.c_str());
-              TwlFileAnswerSetFilter(answer, filter);
-              keeper->Give(paths.empty() ? 0 : 1);
-            });
-        std::erase_if(presenter->dialogs_, [](const QPointer<QFileDialog>& gone) { return gone.isNull(); });
-        presenter->dialogs_.emplace_back(shown);
-      },
-      Qt::QueuedConnection);
-  keeper.reset();
-  if (!queued) return -1;
-  return result.get();
+  return AskOnQtThread(presenter, [presenter, dialog, answer](const std::shared_ptr<OnceAnswer>& once) {
+    auto owner = presenter->windows_.find(dialog->owner);
+    QWindow* real = owner != presenter->windows_.end() && owner->second->isVisible() ? owner->second.get() : nullptr;
+    QFileDialog* shown =
+        ShowModelFileDialog(*dialog, real, [answer, once](const std::vector<std::string>& paths, DWORD filter) {
+          for (const std::string& path : paths) TwlFileAnswerAddPath(answer, path.c_str());
+          TwlFileAnswerSetFilter(answer, filter);
+          once->Give(paths.empty() ? 0 : 1);
+        });
+    std::erase_if(presenter->dialogs_, [](const QPointer<QFileDialog>& gone) { return gone.isNull(); });
+    presenter->dialogs_.emplace_back(shown);
+  });
 }
 
 void CALLBACK DesktopPresenter::OnBeep(UINT, void* context) {
