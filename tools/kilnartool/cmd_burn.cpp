@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "burn takes [--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] "
-    "[--label TEXT] [--scheme N] -n NAME -p PLAYLIST";
+    "[--label TEXT] [--scheme N] [-n NAME] -p PLAYLIST";
 
 // Line breaks of a status as "\n", so that each status is one line.
 std::string OneLineStatus(const std::string& text) {
@@ -48,8 +48,9 @@ int Refused() {
 
 TOOL_COMMAND(RunBurn, "burn",
              "[--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] [--label TEXT] "
-             "[--scheme N] -n NAME -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
-             "dialog does, after loading the tray; unset switches take the stored settings, the speed the stored "
+             "[--scheme N] [-n NAME] -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
+             "dialog does, after loading the tray (without -n the folder is the first \"Album NN\" the disc does "
+             "not hold, printed as `name NAME`; a NAME the disc's last session holds is refused); unset switches take the stored settings, the speed the stored "
              "one when the recorder offers it (else its last), the label the disc's (else \"Velbrook Kilnar! Media "
              "CD\"), the name scheme 1 (ISO names with Joliet names; 0 ISO level-1 names, 2 the long names as ISO "
              "names); refused as the dialog's disabled button (2 MB or less to burn, or more than the free space) "
@@ -84,7 +85,7 @@ TOOL_COMMAND(RunBurn, "burn",
       return tool::Fail(kUsage);
     }
   }
-  if (!nameGiven || choices.playlistPath.empty()) return tool::Fail(kUsage);
+  if (choices.playlistPath.empty()) return tool::Fail(kUsage);
 
   BurnJob job;
   int16_t lastPhase = BurnJob::kPhaseIdle;
@@ -109,6 +110,11 @@ TOOL_COMMAND(RunBurn, "burn",
   choices.autorun = autorun < 0 ? LoadAutoRun() : autorun == 1;
   choices.speed = speed != 0 ? static_cast<uint16_t>(speed) : ChosenSpeed(job);
   choices.nameScheme = static_cast<uint16_t>(scheme);
+  if (!nameGiven) {
+    job.SetNameScheme(choices.nameScheme);
+    choices.folderName = MakeDefaultFolderName(job);
+    std::printf("name %s\n", choices.folderName.c_str());
+  }
   if (!labelGiven) {
     choices.label = job.IsDiscReady() ? job.ReadDiscLabel() : std::string();
     if (choices.label.empty()) choices.label = LoadKilnarString(107);

@@ -36,4 +36,7 @@ bool BurnButtonEnabled(uint64_t playlistBytes, uint64_t freeBytes);
 // The installer of the player, as the player names it in the registry.
 std::string ReadInstallerPath();
 
+// The first "Album NN" (01, 02, ...) that the disc does not hold.
+std::string MakeDefaultFolderName(BurnJob& job);
+
 BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices);

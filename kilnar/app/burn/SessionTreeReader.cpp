@@ -1,0 +1,327 @@
+#include "kilnar/app/burn/SessionTreeReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <unordered_set>
+
+#include "kilnar/app/FileNode.h"
+#include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/recorder/ByteOrder.h"
+#include "kilnar/recorder/ScsiDevice.h"
+
+namespace {
+
+constexpr size_t kPathRecordHead = 8;
+constexpr size_t kDirRecordHead = 33;
+constexpr size_t kDirRecordFlags = 25;
+constexpr size_t kDirRecordIdentifierLength = 32;
+constexpr uint8_t kFolderFlag = 0x02;
+// The longest path table record: its head, 255 identifier bytes and the
+// pad byte. With 65535 folders at most, no sound table is larger.
+constexpr uint64_t kLongestPathRecord = kPathRecordHead + 255 + 1;
+// More file records than a CD's blocks could describe in any sound
+// session; a crafted session must not make the job allocate without end.
+constexpr size_t kMostFileRecords = 1000000;
+
+uint32_t LittleEndian32At(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// The Joliet identifier's UCS-2 big-endian characters; a 0x00 or 0x01
+// identifier (the root, "." and "..") is empty.
+std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
+  std::u16string units;
+  if (length == 1 && bytes[0] < 10) return units;
+  for (size_t i = 0; i + 1 < length; i += 2) units += static_cast<char16_t>(GetBigEndian16(bytes + i));
+  return units;
+}
+
+// A file's Joliet name without the version other programs append (";1"):
+// the name the user sees, and the one this program writes.
+std::u16string WithoutVersion(std::u16string units) {
+  const size_t semicolon = units.rfind(u';');
+  if (semicolon == std::u16string::npos || semicolon + 1 == units.size()) return units;
+  for (size_t i = semicolon + 1; i < units.size(); ++i)
+    if (units[i] < u'0' || units[i] > u'9') return units;
+  units.resize(semicolon);
+  return units;
+}
+
+// A multiset of extents told apart by its count and a sum of mixed
+// values, so that two folders' files compare without sorting lists.
+struct ExtentSignature {
+  uint64_t count = 0;
+  uint64_t sum = 0;
+  void Add(uint32_t extent) {
+    uint64_t x = extent + 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    sum += x ^ (x >> 31);
+    ++count;
+  }
+  void Add(const ExtentSignature& other) {
+    count += other.count;
+    sum += other.sum;
+  }
+  bool operator==(const ExtentSignature&) const = default;
+};
+
+}  // namespace
+
+SessionTreeReader::SessionTreeReader(ScsiDevice& recorder, IsoTrack& image, const SessionExtent& session, Job job)
+    : m_Recorder(recorder), m_Image(image), m_Session(session), m_Job(std::move(job)) {}
+
+bool SessionTreeReader::Fail(uint16_t code) {
+  m_Error = code;
+  return false;
+}
+
+bool SessionTreeReader::Cancelled() {
+  if (!m_Job.cancelled || !m_Job.cancelled()) return false;
+  m_Error = BurnJob::kErrorCancelled;
+  return true;
+}
+
+bool SessionTreeReader::InSession(uint32_t sector, uint64_t bytes) const {
+  const uint64_t blocks = (bytes + kBlock - 1) / kBlock;
+  return sector >= m_Session.start && sector < m_Session.end && blocks <= m_Session.end - sector;
+}
+
+bool SessionTreeReader::ReadBlock(uint32_t address, std::vector<uint8_t>& block) {
+  if (m_Recorder.Read_1(address, 1, kBlock) != 0) return Fail(0);
+  const uint8_t* data = m_Recorder.GetTransferBuffer();
+  block.assign(data, data + kBlock);
+  return true;
+}
+
+bool SessionTreeReader::Read() {
+  if (!ReadPathTable() || !ReadDirectoryRecords()) return false;
+  if (m_Session.joliet && (!ReadJolietPathTable() || !ReadJolietDirectoryRecords())) return false;
+  return true;
+}
+
+bool SessionTreeReader::ReadPathRecords(uint32_t sector, uint32_t size, std::vector<std::vector<uint8_t>>& records) {
+  if (size == 0 || size > kMostFolders * kLongestPathRecord || !InSession(sector, size))
+    return Fail(BurnJob::kErrorMissing);
+  // The table is read a block at a time, only as far as its recorded size.
+  std::vector<uint8_t> table;
+  table.reserve(size);
+  std::vector<uint8_t> block;
+  for (uint32_t at = 0; at < size; at += kBlock) {
+    if (Cancelled() || !ReadBlock(sector + at / kBlock, block)) return false;
+    table.insert(table.end(), block.begin(), block.begin() + std::min<uint32_t>(kBlock, size - at));
+  }
+  for (size_t at = 0; at < table.size();) {
+    if (table.size() - at < kPathRecordHead) return Fail(BurnJob::kErrorMissing);
+    const size_t length = table[at];
+    if (length == 0 || table.size() - at - kPathRecordHead < length) return Fail(BurnJob::kErrorMissing);
+    if (records.size() == kMostFolders) return Fail(BurnJob::kErrorMissing);
+    records.emplace_back(table.begin() + static_cast<long>(at),
+                         table.begin() + static_cast<long>(at + kPathRecordHead + length));
+    at += kPathRecordHead + length + (length & 1);
+  }
+  return true;
+}
+
+// Parent numbers name an earlier folder, and no two folders share a
+// directory: a folder listing its own ancestor's directory would be read
+// into the tree again and again.
+namespace {
+
+bool ParentIsEarlier(uint16_t parent, size_t number) { return parent >= 1 && parent < number; }
+
+}  // namespace
+
+bool SessionTreeReader::ReadPathTable() {
+  std::vector<std::vector<uint8_t>> records;
+  if (!ReadPathRecords(m_Session.pathTableSector, m_Session.pathTableSize, records)) return false;
+  m_Folders.assign(records.size() + 1, nullptr);
+  m_IsoParents.assign(records.size() + 1, 0);
+  std::set<uint32_t> directories;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (Cancelled()) return false;
+    const size_t number = i + 1;
+    auto folder = std::make_unique<FileNode>();
+    if (!folder->FromPathRecord(records[i])) return Fail(BurnJob::kErrorMissing);
+    if (!InSession(folder->GetExtent(), kBlock) || !directories.insert(folder->GetExtent()).second)
+      return Fail(BurnJob::kErrorMissing);
+    FileNode* made = folder.get();
+    std::unique_ptr<Node> node = std::move(folder);
+    if (number == 1) {
+      made->GetNames().SetLongName("Root");
+      if (!m_Image.AddChild(node)) return Fail(BurnJob::kErrorMissing);
+    } else {
+      const uint16_t parent = GetLittleEndian16(records[i].data() + 6);
+      if (!ParentIsEarlier(parent, number)) return Fail(BurnJob::kErrorMissing);
+      if (!m_Folders[parent]->AddChild(node)) return Fail(BurnJob::kErrorMissing);
+      m_IsoParents[number] = parent;
+      // Without Joliet names the old names are written as they stand.
+      if (!m_Session.joliet && !made->GetNames().IsValid83()) m_Image.SetNameMode(4);
+    }
+    m_Folders[number] = made;
+  }
+  return true;
+}
+
+bool SessionTreeReader::ReadDirectory(uint32_t extent, std::vector<FileRecord>& files) {
+  std::vector<uint8_t> block;
+  if (!ReadBlock(extent, block)) return false;
+  // The directory's own record (".") gives its size.
+  if (block[0] < kDirRecordHead) return Fail(BurnJob::kErrorMissing);
+  const uint32_t size = LittleEndian32At(block.data() + 10);
+  if (size == 0 || !InSession(extent, size)) return Fail(BurnJob::kErrorMissing);
+  const uint32_t blocks = (size + kBlock - 1) / kBlock;
+  for (uint32_t b = 0; b < blocks; ++b) {
+    if (Cancelled()) return false;
+    if (b > 0 && !ReadBlock(extent + b, block)) return false;
+    for (size_t at = 0; at < kBlock;) {
+      const size_t length = block[at];
+      if (length == 0) break;
+      if (length < kDirRecordHead || at + length > kBlock) return Fail(BurnJob::kErrorMissing);
+      const uint8_t* record = block.data() + at;
+      if (kDirRecordHead + record[kDirRecordIdentifierLength] > length) return Fail(BurnJob::kErrorMissing);
+      if ((record[kDirRecordFlags] & kFolderFlag) == 0) {
+        if (files.size() == kMostFileRecords) return Fail(BurnJob::kErrorMissing);
+        files.push_back({LittleEndian32At(record + 2), LittleEndian32At(record + 10),
+                         std::vector<uint8_t>(record, record + length)});
+      }
+      at += length;
+    }
+  }
+  return true;
+}
+
+bool SessionTreeReader::ReadDirectoryRecords() {
+  const size_t count = m_Folders.size() - 1;
+  size_t records = 0;
+  for (size_t i = 1; i <= count; ++i) {
+    const int share = m_Session.joliet ? 50 : 100;
+    if (m_Job.progress) m_Job.progress(static_cast<int>((i - 1) * static_cast<size_t>(share) / count));
+    FileNode& folder = *m_Folders[i];
+    std::vector<FileRecord> files;
+    if (!ReadDirectory(folder.GetExtent(), files)) return false;
+    records += files.size();
+    if (records > kMostFileRecords) return Fail(BurnJob::kErrorMissing);
+    for (const FileRecord& file : files) {
+      auto node = std::make_unique<FileNode>();
+      if (!node->FromDirRecord(file.record)) return Fail(BurnJob::kErrorMissing);
+      std::unique_ptr<Node> made = std::move(node);
+      if (!folder.AddChild(made)) return Fail(BurnJob::kErrorMissing);
+    }
+  }
+  return true;
+}
+
+bool SessionTreeReader::ReadJolietPathTable() {
+  std::vector<std::vector<uint8_t>> records;
+  if (!ReadPathRecords(m_Session.jolietPathTableSector, m_Session.jolietPathTableSize, records)) return false;
+  // Both tables describe one tree.
+  if (records.size() != m_Folders.size() - 1) return Fail(BurnJob::kErrorMissing);
+  m_JolietRecords.assign(records.size() + 1, {});
+  std::set<uint32_t> directories;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (Cancelled()) return false;
+    const size_t number = i + 1;
+    const std::vector<uint8_t>& record = records[i];
+    PathRecord& joliet = m_JolietRecords[number];
+    joliet.extent = LittleEndian32At(record.data() + 2);
+    joliet.parent = GetLittleEndian16(record.data() + 6);
+    if (number > 1) {
+      if (!ParentIsEarlier(joliet.parent, number)) return Fail(BurnJob::kErrorMissing);
+      joliet.jolietName = JolietUnits(record.data() + kPathRecordHead, record[0]);
+    }
+    if (!InSession(joliet.extent, kBlock) || !directories.insert(joliet.extent).second)
+      return Fail(BurnJob::kErrorMissing);
+  }
+  return true;
+}
+
+bool SessionTreeReader::MatchJolietFolders(const std::vector<std::vector<FileRecord>>& jolietFiles) {
+  const size_t count = m_Folders.size() - 1;
+  // Each folder's own files and its subtree's, on both sides; children
+  // come after their parents in both tables.
+  std::vector<ExtentSignature> isoOwn(count + 1), isoTree(count + 1), jolietOwn(count + 1), jolietTree(count + 1);
+  for (size_t k = 1; k <= count; ++k) {
+    const FileNode& folder = *m_Folders[k];
+    for (size_t c = 0; c < folder.GetCount(); ++c) {
+      const auto* child = static_cast<const FileNode*>(folder.GetChild(c));
+      if (!child->IsFolder()) isoOwn[k].Add(child->GetExtent());
+    }
+    for (const FileRecord& file : jolietFiles[k]) jolietOwn[k].Add(file.extent);
+    isoTree[k] = isoOwn[k];
+    jolietTree[k] = jolietOwn[k];
+  }
+  for (size_t k = count; k > 1; --k) {
+    isoTree[m_IsoParents[k]].Add(isoTree[k]);
+    jolietTree[m_JolietRecords[k].parent].Add(jolietTree[k]);
+  }
+  std::vector<std::vector<size_t>> isoChildren(count + 1), jolietChildren(count + 1);
+  for (size_t k = 2; k <= count; ++k) {
+    isoChildren[m_IsoParents[k]].push_back(k);
+    jolietChildren[m_JolietRecords[k].parent].push_back(k);
+  }
+  std::vector<size_t> isoOfJoliet(count + 1, 0);
+  std::vector<bool> taken(count + 1, false);
+  isoOfJoliet[1] = 1;
+  taken[1] = true;
+  for (size_t p = 1; p <= count; ++p) {
+    const size_t isoParent = isoOfJoliet[p];
+    if (jolietChildren[p].empty()) continue;
+    if (isoParent == 0) return Fail(BurnJob::kErrorMissing);
+    const auto match = [&](auto&& equal) {
+      for (const size_t j : jolietChildren[p]) {
+        if (isoOfJoliet[j] != 0) continue;
+        for (const size_t k : isoChildren[isoParent]) {
+          if (taken[k] || !equal(j, k)) continue;
+          isoOfJoliet[j] = k;
+          taken[k] = true;
+          break;
+        }
+      }
+    };
+    match([&](size_t j, size_t k) { return jolietOwn[j].count > 0 && jolietOwn[j] == isoOwn[k]; });
+    match([&](size_t j, size_t k) { return jolietTree[j].count > 0 && jolietTree[j] == isoTree[k]; });
+    match([](size_t, size_t) { return true; });
+    for (const size_t j : jolietChildren[p])
+      if (isoOfJoliet[j] == 0) return Fail(BurnJob::kErrorMissing);
+  }
+  m_JolietToIso.assign(count + 1, nullptr);
+  for (size_t j = 1; j <= count; ++j) m_JolietToIso[j] = m_Folders[isoOfJoliet[j]];
+  return true;
+}
+
+bool SessionTreeReader::ReadJolietDirectoryRecords() {
+  const size_t count = m_Folders.size() - 1;
+  std::vector<std::vector<FileRecord>> jolietFiles(count + 1);
+  for (size_t j = 1; j <= count; ++j) {
+    if (m_Job.progress) m_Job.progress(50 + static_cast<int>((j - 1) * 50 / count));
+    if (!ReadDirectory(m_JolietRecords[j].extent, jolietFiles[j])) return false;
+  }
+  if (!MatchJolietFolders(jolietFiles)) return false;
+  std::unordered_set<const FileNode*> named;
+  for (size_t j = 1; j <= count; ++j) {
+    FileNode& folder = *m_JolietToIso[j];
+    if (j > 1) folder.GetNames().SetJolietNameOnly(m_JolietRecords[j].jolietName);
+    for (const FileRecord& file : jolietFiles[j]) {
+      // Files of no data may share one extent: each Joliet record names
+      // the first such file not named yet, of its size.
+      FileNode* child = nullptr;
+      for (size_t c = 0; c < folder.GetCount() && !child; ++c) {
+        auto* candidate = static_cast<FileNode*>(folder.GetChild(c));
+        if (!candidate->IsFolder() && candidate->GetExtent() == file.extent && candidate->GetSize() == file.size &&
+            !named.count(candidate))
+          child = candidate;
+      }
+      if (!child) return Fail(BurnJob::kErrorJolietRecord);
+      named.insert(child);
+      const uint8_t* record = file.record.data();
+      child->GetNames().SetJolietNameOnly(
+          WithoutVersion(JolietUnits(record + kDirRecordHead, record[kDirRecordIdentifierLength])));
+    }
+  }
+  return true;
+}
