@@ -26,6 +26,7 @@ bool BurnJob::RefusedWhileBusy() {
 }
 
 BurnJob::~BurnJob() {
+  DeleteImageFile();
   m_Image.reset();
   m_Recorder = nullptr;
   m_RecorderObject.reset();

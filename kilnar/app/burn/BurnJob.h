@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "kilnar/recorder/CwProgressStream.h"
+
+class BlockBufferSet;
 class CdContent;
+class CwStream;
 class FileNode;
 class IsoTrack;
 class NativePlaylist;
@@ -50,6 +54,8 @@ class BurnJob {
   static constexpr int16_t kPhaseIdle = -1;
   static constexpr int16_t kPhaseReadingSession = 0;
   static constexpr int16_t kPhaseFileList = 1;
+  static constexpr int16_t kPhaseTestOpening = 2;
+  static constexpr int16_t kPhaseImageFile = 3;
   static constexpr int16_t kPhaseWritingTrack = 4;
   static constexpr int16_t kPhaseClosing = 5;
 
@@ -150,6 +156,19 @@ class BurnJob {
   int32_t GetTrackStartAddress(ScsiDevice* recorder);
   bool WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags);
   bool CloseSession();
+  // Image-file mode: the image written into a new temporary file ("IMG"
+  // in the temporary folder, which must have room: else kErrorNoImageDrive)
+  // after every source was test-opened; then a file made for the disc's
+  // next writable address recorded as one track, 27 blocks a request (10
+  // with small transfers), through a ring of buffers refilled while the
+  // recorder writes. Without an image in the job the file's size gives the
+  // track's blocks.
+  bool CreateImageFile();
+  bool BuildImageFile(const CwProgressStream::ProgressCallback& progress);
+  bool WriteImageFile(ScsiDevice* recorder, const std::string& imagePath, uint16_t track);
+  // The temporary folder when it has more than `bytes` free, else empty.
+  std::string FindImageDrive(uint64_t bytes);
+  const std::string& GetImagePath() const { return m_ImagePath; }
 
   // Internal services of the stages.
   void SetStatus(const std::string& text);
@@ -168,6 +187,15 @@ class BurnJob {
   // Adds a file node for an existing source to the folder, with a CD name
   // of its own when `name` is not empty; a missing source is skipped with
   // a status line.
+  // Image-file mode's steps after the analysis; the temporary file is
+  // deleted by the run's end.
+  bool RecordThroughImageFile();
+  bool StreamImageFile(ScsiDevice& recorder, CwStream& file, BlockBufferSet& ring, uint32_t blocks,
+                       uint32_t perRequest, uint32_t& address);
+  bool TestOpenFiles(const FileNode& folder, uint32_t& counted);
+  void DeleteImageFile();
+  // True, with kErrorCancelled, when a cancel is registered.
+  bool CancelledHere();
   bool AddSourceFile(FileNode& folder, const std::string& path, const std::string& name);
   bool AddAlbumFolder(FileNode& root, CdContent& content, int albumIndex);
   bool AddInstallerFolder(FileNode& root, CdContent& content);
@@ -225,4 +253,6 @@ class BurnJob {
   uint16_t m_SessionScheme = 0;
   uint16_t m_SessionError = 0;
   CdContent* m_Content = nullptr;
+  std::string m_ImagePath;
+  uint32_t m_FileCount = 0;
 };

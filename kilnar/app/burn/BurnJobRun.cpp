@@ -39,6 +39,7 @@ void BurnJob::SetPhase(int16_t phase) {
 
 bool BurnJob::EndRun(bool result) {
   ForgetSession();
+  DeleteImageFile();
   m_Phase = kPhaseIdle;
   m_Busy = false;
   m_CancelRequested = false;
@@ -75,6 +76,7 @@ bool BurnJob::Run() {
     SetError(kErrorCancelled);
     return EndRun(false);
   }
+  if (!m_DirectMode) return EndRun(RecordThroughImageFile());
   SetStatus("Recording CD in Track At Once mode...");
   // In a simulation the track is written in test mode throughout, so the
   // recorder neither keeps it nor closes it.

@@ -158,7 +158,7 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   SaveSimulation(choices.simulation);
   SaveMultisession(choices.multisession);
   job.SetVolumeLabel(Transliterated(choices.label));
-  job.SetDirectMode(true);
+  job.SetDirectMode(!choices.imageFile);
   const bool burned = job.Run();
   job.AllowMediumRemoval();
   job.Eject();

@@ -21,6 +21,9 @@ struct BurnChoices {
   bool installer = true;
   bool autorun = true;
   uint16_t nameScheme = 2;
+  // The image goes through a temporary image file instead of straight to
+  // the recorder.
+  bool imageFile = false;
 };
 
 enum class BurnOutcome { kRefused, kSucceeded, kFailed };
