@@ -4,7 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <unordered_set>
+#include <deque>
+#include <unordered_map>
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
@@ -68,6 +69,7 @@ struct ExtentSignature {
     sum += other.sum;
   }
   bool operator==(const ExtentSignature&) const = default;
+  uint64_t Key() const { return sum ^ (count * 0x9E3779B97F4A7C15ull); }
 };
 
 }  // namespace
@@ -272,20 +274,35 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<std::vector<FileRec
     const size_t isoParent = isoOfJoliet[p];
     if (jolietChildren[p].empty()) continue;
     if (isoParent == 0) return Fail(BurnJob::kErrorMissing);
-    const auto match = [&](auto&& equal) {
+    // Siblings by the files their directories (then subtrees) hold; a
+    // folder holding none is matched by order among those left.
+    const auto matchBy = [&](const std::vector<ExtentSignature>& joliet, const std::vector<ExtentSignature>& iso) {
+      std::unordered_map<uint64_t, std::deque<size_t>> free;
+      for (const size_t k : isoChildren[isoParent])
+        if (!taken[k] && iso[k].count > 0) free[iso[k].Key()].push_back(k);
       for (const size_t j : jolietChildren[p]) {
-        if (isoOfJoliet[j] != 0) continue;
-        for (const size_t k : isoChildren[isoParent]) {
-          if (taken[k] || !equal(j, k)) continue;
-          isoOfJoliet[j] = k;
-          taken[k] = true;
+        if (isoOfJoliet[j] != 0 || joliet[j].count == 0) continue;
+        const auto found = free.find(joliet[j].Key());
+        if (found == free.end()) continue;
+        for (auto k = found->second.begin(); k != found->second.end(); ++k) {
+          if (taken[*k] || !(iso[*k] == joliet[j])) continue;
+          isoOfJoliet[j] = *k;
+          taken[*k] = true;
+          found->second.erase(k);
           break;
         }
       }
     };
-    match([&](size_t j, size_t k) { return jolietOwn[j].count > 0 && jolietOwn[j] == isoOwn[k]; });
-    match([&](size_t j, size_t k) { return jolietTree[j].count > 0 && jolietTree[j] == isoTree[k]; });
-    match([](size_t, size_t) { return true; });
+    matchBy(jolietOwn, isoOwn);
+    matchBy(jolietTree, isoTree);
+    auto next = isoChildren[isoParent].begin();
+    for (const size_t j : jolietChildren[p]) {
+      if (isoOfJoliet[j] != 0) continue;
+      while (next != isoChildren[isoParent].end() && taken[*next]) ++next;
+      if (next == isoChildren[isoParent].end()) break;
+      isoOfJoliet[j] = *next;
+      taken[*next] = true;
+    }
     for (const size_t j : jolietChildren[p])
       if (isoOfJoliet[j] == 0) return Fail(BurnJob::kErrorMissing);
   }
@@ -302,22 +319,21 @@ bool SessionTreeReader::ReadJolietDirectoryRecords() {
     if (!ReadDirectory(m_JolietRecords[j].extent, jolietFiles[j])) return false;
   }
   if (!MatchJolietFolders(jolietFiles)) return false;
-  std::unordered_set<const FileNode*> named;
   for (size_t j = 1; j <= count; ++j) {
     FileNode& folder = *m_JolietToIso[j];
     if (j > 1) folder.GetNames().SetJolietNameOnly(m_JolietRecords[j].jolietName);
+    // Files of no data may share one extent: each Joliet record names the
+    // first file of its extent and size not named yet.
+    std::unordered_map<uint64_t, std::deque<FileNode*>> unnamed;
+    for (size_t c = 0; c < folder.GetCount(); ++c) {
+      auto* child = static_cast<FileNode*>(folder.GetChild(c));
+      if (!child->IsFolder()) unnamed[uint64_t{child->GetExtent()} << 32 | child->GetSize()].push_back(child);
+    }
     for (const FileRecord& file : jolietFiles[j]) {
-      // Files of no data may share one extent: each Joliet record names
-      // the first such file not named yet, of its size.
-      FileNode* child = nullptr;
-      for (size_t c = 0; c < folder.GetCount() && !child; ++c) {
-        auto* candidate = static_cast<FileNode*>(folder.GetChild(c));
-        if (!candidate->IsFolder() && candidate->GetExtent() == file.extent && candidate->GetSize() == file.size &&
-            !named.count(candidate))
-          child = candidate;
-      }
-      if (!child) return Fail(BurnJob::kErrorJolietRecord);
-      named.insert(child);
+      const auto found = unnamed.find(uint64_t{file.extent} << 32 | file.size);
+      if (found == unnamed.end() || found->second.empty()) return Fail(BurnJob::kErrorJolietRecord);
+      FileNode* child = found->second.front();
+      found->second.pop_front();
       const uint8_t* record = file.record.data();
       child->GetNames().SetJolietNameOnly(
           WithoutVersion(JolietUnits(record + kDirRecordHead, record[kDirRecordIdentifierLength])));
