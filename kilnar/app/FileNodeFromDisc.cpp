@@ -47,13 +47,18 @@ bool FileNode::FromPathRecord(std::span<const uint8_t> record) {
 }
 
 bool FileNode::FromDirRecord(std::span<const uint8_t> record) {
+  if (record.size() < kDirRecordHead) return false;
+  return FromDirRecord(record, ParseRecordDate(record.data() + kDirRecordDate));
+}
+
+bool FileNode::FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time) {
   if (record.size() < kDirRecordHead || record[0] < kDirRecordHead || record[0] > record.size()) return false;
   const size_t length = record[kDirRecordIdentifierLength];
   if (length == 0 || kDirRecordHead + length > record[0]) return false;
   m_Names.SetPath(IdentifierText(record.data() + kDirRecordHead, length));
   m_Extent = LittleEndian32(record.data() + kDirRecordExtent);
   m_Size = LittleEndian32(record.data() + kDirRecordSize);
-  m_Time = ParseRecordDate(record.data() + kDirRecordDate);
+  m_Time = time;
   m_IsFolder = (record[kDirRecordFlags] & kFolderFlag) != 0;
   m_SortOrder = kSortByName;
   m_FromDisc = true;

@@ -11,12 +11,15 @@
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/recorder/ByteOrder.h"
+#include "kilnar/recorder/IsoDates.h"
 #include "kilnar/recorder/ScsiDevice.h"
 
 namespace {
 
 constexpr size_t kPathRecordHead = 8;
 constexpr size_t kDirRecordHead = 33;
+constexpr size_t kDirRecordDate = 18;
+constexpr size_t kDateBytes = 6;  // the year byte to the second; the offset is not read
 constexpr size_t kDirRecordFlags = 25;
 constexpr size_t kDirRecordIdentifierLength = 32;
 constexpr uint8_t kFolderFlag = 0x02;
@@ -26,6 +29,8 @@ constexpr uint64_t kLongestPathRecord = kPathRecordHead + 255 + 1;
 // More file records than a CD's blocks could describe in any sound
 // session; a crafted session must not make the job allocate without end.
 constexpr size_t kMostFileRecords = 1000000;
+// Directory blocks a read request takes (well inside the transfer buffer).
+constexpr uint32_t kBlocksARequest = 64;
 
 uint32_t LittleEndian32At(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -94,9 +99,14 @@ bool SessionTreeReader::InSession(uint32_t sector, uint64_t bytes) const {
 }
 
 bool SessionTreeReader::ReadBlock(uint32_t address, std::vector<uint8_t>& block) {
-  if (m_Recorder.Read_1(address, 1, kBlock) != 0) return Fail(0);
+  block.clear();
+  return ReadBlocks(address, 1, block);
+}
+
+bool SessionTreeReader::ReadBlocks(uint32_t address, uint32_t count, std::vector<uint8_t>& blocks) {
+  if (m_Recorder.Read_1(address, static_cast<uint16_t>(count), kBlock) != 0) return Fail(0);
   const uint8_t* data = m_Recorder.GetTransferBuffer();
-  block.assign(data, data + kBlock);
+  blocks.insert(blocks.end(), data, data + size_t{count} * kBlock);
   return true;
 }
 
@@ -169,32 +179,50 @@ bool SessionTreeReader::ReadPathTable() {
   return true;
 }
 
-bool SessionTreeReader::ReadDirectory(uint32_t extent, std::vector<FileRecord>& files) {
-  std::vector<uint8_t> block;
-  if (!ReadBlock(extent, block)) return false;
+bool SessionTreeReader::ReadDirectory(uint32_t extent, Directory& directory) {
+  std::vector<uint8_t>& blocks = directory.bytes;
+  if (!ReadBlocks(extent, 1, blocks)) return false;
   // The directory's own record (".") gives its size.
-  if (block[0] < kDirRecordHead) return Fail(BurnJob::kErrorMissing);
-  const uint32_t size = LittleEndian32At(block.data() + 10);
+  if (blocks[0] < kDirRecordHead) return Fail(BurnJob::kErrorMissing);
+  const uint32_t size = LittleEndian32At(blocks.data() + 10);
   if (size == 0 || !InSession(extent, size)) return Fail(BurnJob::kErrorMissing);
-  const uint32_t blocks = (size + kBlock - 1) / kBlock;
-  for (uint32_t b = 0; b < blocks; ++b) {
+  const uint32_t count = (size + kBlock - 1) / kBlock;
+  // The rest of the directory in a few requests, never past its size.
+  for (uint32_t read = 1; read < count;) {
     if (Cancelled()) return false;
-    if (b > 0 && !ReadBlock(extent + b, block)) return false;
-    for (size_t at = 0; at < kBlock;) {
-      const size_t length = block[at];
-      if (length == 0) break;
-      if (length < kDirRecordHead || at + length > kBlock) return Fail(BurnJob::kErrorMissing);
-      const uint8_t* record = block.data() + at;
-      if (kDirRecordHead + record[kDirRecordIdentifierLength] > length) return Fail(BurnJob::kErrorMissing);
-      if ((record[kDirRecordFlags] & kFolderFlag) == 0) {
-        if (files.size() == kMostFileRecords) return Fail(BurnJob::kErrorMissing);
-        files.push_back({LittleEndian32At(record + 2), LittleEndian32At(record + 10),
-                         std::vector<uint8_t>(record, record + length)});
-      }
-      at += length;
-    }
+    const uint32_t piece = std::min(count - read, kBlocksARequest);
+    if (!ReadBlocks(extent + read, piece, blocks)) return false;
+    read += piece;
+  }
+  for (uint32_t b = 0; b < count; ++b) {
+    if (!WalkDirectoryBlock(size_t{b} * kBlock, directory)) return false;
   }
   return true;
+}
+
+bool SessionTreeReader::WalkDirectoryBlock(size_t blockOffset, Directory& directory) {
+  const uint8_t* block = directory.bytes.data() + blockOffset;
+  for (size_t at = 0; at < kBlock;) {
+    const size_t length = block[at];
+    if (length == 0) break;
+    if (length < kDirRecordHead || at + length > kBlock) return Fail(BurnJob::kErrorMissing);
+    const uint8_t* record = block + at;
+    if (kDirRecordHead + record[kDirRecordIdentifierLength] > length) return Fail(BurnJob::kErrorMissing);
+    if ((record[kDirRecordFlags] & kFolderFlag) == 0) {
+      if (directory.files.size() == kMostFileRecords) return Fail(BurnJob::kErrorMissing);
+      directory.files.push_back({LittleEndian32At(record + 2), LittleEndian32At(record + 10), blockOffset + at, length});
+    }
+    at += length;
+  }
+  return true;
+}
+
+const TimeStamp& SessionTreeReader::RecordDate(const uint8_t* date) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < kDateBytes; ++i) key = key << 8 | date[i];
+  const auto found = m_Dates.find(key);
+  if (found != m_Dates.end()) return found->second;
+  return m_Dates.emplace(key, ParseRecordDate(date)).first->second;
 }
 
 bool SessionTreeReader::ReadDirectoryRecords() {
@@ -204,13 +232,14 @@ bool SessionTreeReader::ReadDirectoryRecords() {
     const int share = m_Session.joliet ? 50 : 100;
     if (m_Job.progress) m_Job.progress(static_cast<int>((i - 1) * static_cast<size_t>(share) / count));
     FileNode& folder = *m_Folders[i];
-    std::vector<FileRecord> files;
-    if (!ReadDirectory(folder.GetExtent(), files)) return false;
-    records += files.size();
+    Directory directory;
+    if (!ReadDirectory(folder.GetExtent(), directory)) return false;
+    records += directory.files.size();
     if (records > kMostFileRecords) return Fail(BurnJob::kErrorMissing);
-    for (const FileRecord& file : files) {
+    for (const FileRecord& file : directory.files) {
+      const std::span<const uint8_t> record = directory.Record(file);
       auto node = std::make_unique<FileNode>();
-      if (!node->FromDirRecord(file.record)) return Fail(BurnJob::kErrorMissing);
+      if (!node->FromDirRecord(record, RecordDate(record.data() + kDirRecordDate))) return Fail(BurnJob::kErrorMissing);
       std::unique_ptr<Node> made = std::move(node);
       if (!folder.AddChild(made)) return Fail(BurnJob::kErrorMissing);
     }
@@ -242,7 +271,7 @@ bool SessionTreeReader::ReadJolietPathTable() {
   return true;
 }
 
-bool SessionTreeReader::MatchJolietFolders(const std::vector<std::vector<FileRecord>>& jolietFiles) {
+bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietDirectories) {
   const size_t count = m_Folders.size() - 1;
   // Each folder's own files and its subtree's, on both sides; children
   // come after their parents in both tables.
@@ -253,7 +282,7 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<std::vector<FileRec
       const auto* child = static_cast<const FileNode*>(folder.GetChild(c));
       if (!child->IsFolder()) isoOwn[k].Add(child->GetExtent());
     }
-    for (const FileRecord& file : jolietFiles[k]) jolietOwn[k].Add(file.extent);
+    for (const FileRecord& file : jolietDirectories[k].files) jolietOwn[k].Add(file.extent);
     isoTree[k] = isoOwn[k];
     jolietTree[k] = jolietOwn[k];
   }
@@ -313,28 +342,29 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<std::vector<FileRec
 
 bool SessionTreeReader::ReadJolietDirectoryRecords() {
   const size_t count = m_Folders.size() - 1;
-  std::vector<std::vector<FileRecord>> jolietFiles(count + 1);
+  std::vector<Directory> jolietDirectories(count + 1);
   for (size_t j = 1; j <= count; ++j) {
     if (m_Job.progress) m_Job.progress(50 + static_cast<int>((j - 1) * 50 / count));
-    if (!ReadDirectory(m_JolietRecords[j].extent, jolietFiles[j])) return false;
+    if (!ReadDirectory(m_JolietRecords[j].extent, jolietDirectories[j])) return false;
   }
-  if (!MatchJolietFolders(jolietFiles)) return false;
+  if (!MatchJolietFolders(jolietDirectories)) return false;
   for (size_t j = 1; j <= count; ++j) {
     FileNode& folder = *m_JolietToIso[j];
     if (j > 1) folder.GetNames().SetJolietNameOnly(m_JolietRecords[j].jolietName);
     // Files of no data may share one extent: each Joliet record names the
     // first file of its extent and size not named yet.
     std::unordered_map<uint64_t, std::deque<FileNode*>> unnamed;
+    unnamed.reserve(folder.GetCount());
     for (size_t c = 0; c < folder.GetCount(); ++c) {
       auto* child = static_cast<FileNode*>(folder.GetChild(c));
       if (!child->IsFolder()) unnamed[uint64_t{child->GetExtent()} << 32 | child->GetSize()].push_back(child);
     }
-    for (const FileRecord& file : jolietFiles[j]) {
+    for (const FileRecord& file : jolietDirectories[j].files) {
       const auto found = unnamed.find(uint64_t{file.extent} << 32 | file.size);
       if (found == unnamed.end() || found->second.empty()) return Fail(BurnJob::kErrorJolietRecord);
       FileNode* child = found->second.front();
       found->second.pop_front();
-      const uint8_t* record = file.record.data();
+      const uint8_t* record = jolietDirectories[j].Record(file).data();
       child->GetNames().SetJolietNameOnly(
           WithoutVersion(JolietUnits(record + kDirRecordHead, record[kDirRecordIdentifierLength])));
     }

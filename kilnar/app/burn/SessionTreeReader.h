@@ -14,8 +14,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "kilnar/recorder/TimeStamp.h"
 
 class FileNode;
 class IsoTrack;
@@ -57,11 +61,19 @@ class SessionTreeReader {
     uint16_t parent = 0;
     std::u16string jolietName;
   };
-  // One file record of a directory.
+  // One file record of a directory: where it lies in the directory's
+  // bytes.
   struct FileRecord {
     uint32_t extent = 0;
     uint32_t size = 0;
-    std::vector<uint8_t> record;
+    size_t offset = 0;
+    size_t length = 0;
+  };
+  // A directory's bytes and its file records.
+  struct Directory {
+    std::vector<uint8_t> bytes;
+    std::vector<FileRecord> files;
+    std::span<const uint8_t> Record(const FileRecord& file) const { return {bytes.data() + file.offset, file.length}; }
   };
 
   bool ReadPathTable();
@@ -72,12 +84,19 @@ class SessionTreeReader {
   bool ReadPathRecords(uint32_t sector, uint32_t size, std::vector<std::vector<uint8_t>>& records);
   // The file records of the directory at the extent (folders, "." and
   // ".." come from the path table).
-  bool ReadDirectory(uint32_t extent, std::vector<FileRecord>& files);
+  bool ReadDirectory(uint32_t extent, Directory& directory);
   bool ReadBlock(uint32_t address, std::vector<uint8_t>& block);
+  // Appends `count` blocks read in one request.
+  bool ReadBlocks(uint32_t address, uint32_t count, std::vector<uint8_t>& blocks);
+  // The file records of one directory block, each checked against it.
+  bool WalkDirectoryBlock(size_t blockOffset, Directory& directory);
   bool InSession(uint32_t sector, uint64_t bytes) const;
   // Gives each Joliet folder its ISO folder (by the file extents of its
   // directory, then of its subtree, then by order among its siblings).
-  bool MatchJolietFolders(const std::vector<std::vector<FileRecord>>& jolietFiles);
+  bool MatchJolietFolders(const std::vector<Directory>& jolietDirectories);
+  // A record date read once per read of a session: every conversion asks
+  // the system's time zone again, and a session's files share few dates.
+  const TimeStamp& RecordDate(const uint8_t* date);
   bool Fail(uint16_t code);
   bool Cancelled();
 
@@ -92,4 +111,5 @@ class SessionTreeReader {
   std::vector<PathRecord> m_JolietRecords;
   // The ISO folder of each Joliet folder number.
   std::vector<FileNode*> m_JolietToIso;
+  std::unordered_map<uint64_t, TimeStamp> m_Dates;
 };
