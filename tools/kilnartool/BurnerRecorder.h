@@ -27,6 +27,16 @@ inline std::string RecorderText(BurnJob& job) {
   return job.GetRecorderName() + place;
 }
 
+// Prints `phase N` each time the job's phase changes.
+inline void PrintPhaseChanges(BurnJob& job) {
+  job.SetPhaseCallback([last = BurnJob::kPhaseIdle](int16_t phase) mutable {
+    if (phase == last) return;
+    last = phase;
+    std::printf("phase %d\n", phase);
+    std::fflush(stdout);
+  });
+}
+
 // The dialog's speed: the stored one when the recorder offers it, else the
 // recorder's last.
 inline uint16_t ChosenSpeed(BurnJob& job) {

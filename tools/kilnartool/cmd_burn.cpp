@@ -81,14 +81,8 @@ TOOL_COMMAND(RunBurn, "burn",
   if (choices.playlistPath.empty()) return tool::Fail(kUsage);
 
   BurnJob job;
-  int16_t lastPhase = BurnJob::kPhaseIdle;
   job.SetProgressCallback([](int) {});
-  job.SetPhaseCallback([&lastPhase](int16_t phase) {
-    if (phase == lastPhase) return;
-    lastPhase = phase;
-    std::printf("phase %d\n", phase);
-    std::fflush(stdout);
-  });
+  kilnartool::PrintPhaseChanges(job);
   job.SetStatusCallback([](std::string text) {
     std::printf("status %s\n", OneLineStatus(text).c_str());
     std::fflush(stdout);

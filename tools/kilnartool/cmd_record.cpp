@@ -43,14 +43,8 @@ TOOL_COMMAND(RunRecord, "record",
 
   BurnJob job;
   if (!kilnartool::ChooseBurnRecorder(job)) return tool::Fail(kilnartool::RecorderText(job));
-  int16_t lastPhase = BurnJob::kPhaseIdle;
   job.SetProgressCallback([](int) {});
-  job.SetPhaseCallback([&lastPhase](int16_t phase) {
-    if (phase == lastPhase) return;
-    lastPhase = phase;
-    std::printf("phase %d\n", phase);
-    std::fflush(stdout);
-  });
+  kilnartool::PrintPhaseChanges(job);
   job.SetStatusCallback([](std::string) {});
   job.SetSimulation(simulation < 0 ? LoadSimulation() : simulation == 1);
   job.SetSpeed(speed != 0 ? static_cast<uint16_t>(speed) : kilnartool::ChosenSpeed(job));

@@ -199,6 +199,9 @@ class BurnJob {
   bool AddSourceFile(FileNode& folder, const std::string& path, const std::string& name);
   bool AddAlbumFolder(FileNode& root, CdContent& content, int albumIndex);
   bool AddInstallerFolder(FileNode& root, CdContent& content);
+  // The disc takes the blocks (kErrorTooFewBlocks; 0 blocks kErrorMissing)
+  // and the recorder is configured for writing them.
+  bool CheckRoomAndConfigure(ScsiDevice& recorder, uint32_t blocks);
   // Ends a run: phase idle, busy off, cancel off.
   bool EndRun(bool result);
   // Stores the phase and reports it.

@@ -163,15 +163,7 @@ bool BurnJob::WriteImageFile(ScsiDevice* recorder, const std::string& imagePath,
   }
   // A file recorded on its own has no image behind it: its size counts.
   const uint32_t blocks = m_Image ? m_Image->CalcImageSize() : file.GetSize() / kBlock;
-  if (blocks == 0) {
-    SetError(kErrorMissing);
-    return false;
-  }
-  if (recorder->GetFreeBlocks() < blocks) {
-    SetError(kErrorTooFewBlocks);
-    return false;
-  }
-  if (!PrepareWriteConfig()) return false;
+  if (!CheckRoomAndConfigure(*recorder, blocks)) return false;
   const int32_t start = recorder->FirstWriteAdress(0, 1, 0, 0);
   if (start < 0) {
     SetErrorFromSense(*recorder);

@@ -13,6 +13,7 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/burn/SessionTreeReader.h"
+#include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/recorder/ScsiDevice.h"
 
 namespace {
@@ -27,11 +28,6 @@ constexpr uint32_t kReadyPauseMs = 10000;
 constexpr uint8_t kPrimaryType = 1;
 constexpr uint8_t kSupplementaryType = 2;
 constexpr uint8_t kTerminatorType = 255;
-
-uint32_t LittleEndian32At(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // A supplementary descriptor is Joliet's when its escape sequence names
 // one of the three UCS-2 levels.
@@ -136,16 +132,16 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
     WriteDiagnosticLog("IsoLba: Read-Error");
     return false;
   }
-  session.pathTableSize = LittleEndian32At(recorder->GetTransferBuffer() + 132);
-  session.pathTableSector = LittleEndian32At(recorder->GetTransferBuffer() + 140);
+  session.pathTableSize = GetLittleEndian32(recorder->GetTransferBuffer() + 132);
+  session.pathTableSector = GetLittleEndian32(recorder->GetTransferBuffer() + 140);
   if (session.joliet) {
     if (recorder->Read_1(joliet, 1, kBlock) != 0) {
       SetErrorFromSense(*recorder);
       WriteDiagnosticLog("JolietLba-Error");
       return false;
     }
-    session.jolietPathTableSize = LittleEndian32At(recorder->GetTransferBuffer() + 132);
-    session.jolietPathTableSector = LittleEndian32At(recorder->GetTransferBuffer() + 140);
+    session.jolietPathTableSize = GetLittleEndian32(recorder->GetTransferBuffer() + 132);
+    session.jolietPathTableSector = GetLittleEndian32(recorder->GetTransferBuffer() + 140);
   }
   SessionTreeReader::Job job{[this] { return m_CancelRequested; }, [this](int percent) { ReportProgress(percent); }};
   SessionTreeReader reader(*recorder, *image, session, std::move(job));

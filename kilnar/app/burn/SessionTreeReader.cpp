@@ -32,11 +32,6 @@ constexpr size_t kMostFileRecords = 1000000;
 // Directory blocks a read request takes (well inside the transfer buffer).
 constexpr uint32_t kBlocksARequest = 64;
 
-uint32_t LittleEndian32At(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 // The Joliet identifier's UCS-2 big-endian characters; a 0x00 or 0x01
 // identifier (the root, "." and "..") is empty.
 std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
@@ -184,7 +179,7 @@ bool SessionTreeReader::ReadDirectory(uint32_t extent, Directory& directory) {
   if (!ReadBlocks(extent, 1, blocks)) return false;
   // The directory's own record (".") gives its size.
   if (blocks[0] < kDirRecordHead) return Fail(BurnJob::kErrorMissing);
-  const uint32_t size = LittleEndian32At(blocks.data() + 10);
+  const uint32_t size = GetLittleEndian32(blocks.data() + 10);
   if (size == 0 || !InSession(extent, size)) return Fail(BurnJob::kErrorMissing);
   const uint32_t count = (size + kBlock - 1) / kBlock;
   // The rest of the directory in a few requests, never past its size.
@@ -210,7 +205,7 @@ bool SessionTreeReader::WalkDirectoryBlock(size_t blockOffset, Directory& direct
     if (kDirRecordHead + record[kDirRecordIdentifierLength] > length) return Fail(BurnJob::kErrorMissing);
     if ((record[kDirRecordFlags] & kFolderFlag) == 0) {
       if (directory.files.size() == kMostFileRecords) return Fail(BurnJob::kErrorMissing);
-      directory.files.push_back({LittleEndian32At(record + 2), LittleEndian32At(record + 10), blockOffset + at, length});
+      directory.files.push_back({GetLittleEndian32(record + 2), GetLittleEndian32(record + 10), blockOffset + at, length});
     }
     at += length;
   }
@@ -259,7 +254,7 @@ bool SessionTreeReader::ReadJolietPathTable() {
     const size_t number = i + 1;
     const std::vector<uint8_t>& record = records[i];
     PathRecord& joliet = m_JolietRecords[number];
-    joliet.extent = LittleEndian32At(record.data() + 2);
+    joliet.extent = GetLittleEndian32(record.data() + 2);
     joliet.parent = GetLittleEndian16(record.data() + 6);
     if (number > 1) {
       if (!ParentIsEarlier(joliet.parent, number)) return Fail(BurnJob::kErrorMissing);
