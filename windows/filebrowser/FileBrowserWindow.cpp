@@ -245,7 +245,9 @@ void CFileBrowserWindow::LayOut() {
   place(GetList(), m_ListRect);
   const int pathLeft = left + m_PathLabelWidth + kGap;
   place(m_PathEdit, RECT{pathLeft, pathTop, left + width, pathTop + m_PathHeight});
-  place(m_FilterCombo, RECT{left, filterTop, left + width, filterTop + m_FilterHeight * 7});
+  // The layer's drop-down list sizes its own list when it opens: its
+  // window is the closed field alone.
+  place(m_FilterCombo, RECT{left, filterTop, left + width, filterTop + m_FilterHeight});
 
   GetControls().DestroyAll(true);
   m_InfoLabel = nullptr;
