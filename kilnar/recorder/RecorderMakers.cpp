@@ -8,6 +8,8 @@
 #include "kilnar/recorder/FamilyBRecorders.h"
 #include "kilnar/recorder/FamilyDRecorders.h"
 #include "kilnar/recorder/FamilyERecorders.h"
+#include "kilnar/recorder/FamilyFRecorders.h"
+#include "kilnar/recorder/FamilyHRecorders.h"
 #include "kilnar/recorder/MmcDevice.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
 #include "kilnar/recorder/RecorderClassTable.h"
@@ -58,6 +60,9 @@ void RegisterEngineRecorders() {
                  Dev_Yamaha4416, Dev_RicohMP6200>({"Dev_Plextor8220", "Dev_Plextor412", "Dev_Panasonic7502",
                                                    "Dev_Yamaha400", "Dev_Yamaha200", "Dev_Yamaha4260",
                                                    "Dev_Yamaha4416", "Dev_RicohMP6200"});
+    RegisterEach<Dev_Panasonic7501, Dev_Yamaha100>({"Dev_Panasonic7501", "Dev_Yamaha100"});
+    RegisterEach<Dev_Sony920, Dev_Sony926, Dev_Sony948S, Dev_RicohRO1420>(
+        {"Dev_Sony920", "Dev_Sony926", "Dev_Sony948S", "Dev_RicohRO1420"});
     return true;
   }();
   (void)registered;
