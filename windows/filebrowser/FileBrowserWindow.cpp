@@ -48,7 +48,14 @@ const char* const* ButtonTexts() {
 
 int LoadRowIcon(int resource, const char* key, const char* warning) {
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource));
-  const INT index = icon ? GetSystem().GetIconManager().AddIcon(icon) : -1;
+  INT index = -1;
+  // A shared list that cannot take the icon leaves the row without one.
+  try {
+    if (icon) index = GetSystem().GetIconManager().AddIcon(icon);
+  } catch (CError* error) {
+    DisposeError(error);
+    index = -1;
+  }
   if (index < 0) LogFormat(LOGCODE_WARNING, "%s\n", LocalText(key, warning).c_str());
   return index;
 }
