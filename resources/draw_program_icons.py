@@ -228,12 +228,33 @@ def file_enum(canvas, small):
         canvas.fill(capsule(9, y, 23, y, 1.2 if small else 0.9), INK)
 
 
+def file_list_up(canvas, small):
+    """The file browser's ".." row: a folder with a bold arrow pointing up
+    out of it."""
+    canvas.fill(rounded_rect(3, 12, 29, 28, 2), ORANGE_RIM)
+    canvas.fill(rounded_rect(4.5, 13.5, 27.5, 26.5, 1.5), (252, 214, 96))
+    arrow = polygon([(16, 2), (25, 12), (19.5, 12), (19.5, 22), (12.5, 22), (12.5, 12), (7, 12)])
+    canvas.fill(grown(arrow, 1.2 if small else 0.8), (32, 64, 120))
+    canvas.fill(arrow, INK)
+
+
+def loading_folder_contents(canvas, small):
+    """The row shown while a folder is listed: three dots on a page, as of
+    something still being written."""
+    canvas.fill(rounded_rect(5, 3, 27, 29, 2), PAPER_RIM)
+    canvas.fill(rounded_rect(6.5, 4.5, 25.5, 27.5, 1.5), WHITE)
+    radius = 3 if small else 2.5
+    for x in (10.5, 16, 21.5):
+        canvas.fill(disc(x, 16, radius), INK)
+
+
 # File names as twl.rlist lists them; kilnar.ico goes beside the burner.
 ICONS = (('player', player), ('folder', folder), ('item', item), ('desktop', desktop),
          ('document', document), ('playlist', playlist), ('tray-normal', tray_normal),
          ('tray-hover', tray_hover), ('tray-menu', tray_menu), ('picture', picture),
          ('ticked', ticked), ('unticked', unticked), ('kilnar', kilnar), ('stream', stream),
-         ('identifier', identifier), ('filter', file_filter), ('file-enum', file_enum))
+         ('identifier', identifier), ('filter', file_filter), ('file-enum', file_enum),
+         ('filelistup', file_list_up), ('loadingfoldercontents', loading_folder_contents))
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
 
@@ -21,11 +22,18 @@ CWindow* MakeOptionsWindow(CUserInterface&, HWND owner, CWindow*) {
   return window.release();
 }
 
+// Made hidden: shown when the user asks for it.
+CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<CFileBrowserWindow>();
+  window->Create(owner);
+  return window.release();
+}
+
 // Each window's maker goes into its entry; the order is the windows' index.
 constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
     {"create main window", &MakeMainWindow},
     {"create playlist window", nullptr},
-    {"create file browser window", nullptr},
+    {"create file browser window", &MakeFileBrowserWindow},
     {"create skin browser window", nullptr},
     {"create options window", &MakeOptionsWindow},
 };
