@@ -248,13 +248,36 @@ def loading_folder_contents(canvas, small):
         canvas.fill(disc(x, 16, radius), INK)
 
 
+def palette_blobs(canvas, cx, cy, scale):
+    """Three paint dots, the mark of a skin."""
+    for dx, dy, colour in ((-4, -2, (220, 60, 60)), (0, 3, (60, 160, 80)), (4, -2, (60, 110, 220))):
+        canvas.fill(disc(cx + dx * scale, cy + dy * scale, 2.6 * scale), colour)
+
+
+def skin_folder(canvas, small):
+    """The skin browser's row of a skin folder: a folder with paint dots."""
+    canvas.fill(rounded_rect(2, 8, 30, 28, 2), ORANGE_RIM)
+    canvas.fill(rounded_rect(3.5, 9.5, 28.5, 26.5, 1.5), (252, 214, 96))
+    canvas.fill(rounded_rect(2, 5, 13, 10, 1.5), ORANGE_RIM)
+    palette_blobs(canvas, 16, 18, 1.1 if small else 1.0)
+
+
+def skin_file(canvas, small):
+    """The skin browser's row of a compiled skin file: a page with paint
+    dots."""
+    canvas.fill(rounded_rect(6, 2, 26, 30, 2), PAPER_RIM)
+    canvas.fill(rounded_rect(7.5, 3.5, 24.5, 28.5, 1.5), WHITE)
+    palette_blobs(canvas, 16, 16, 1.1 if small else 1.0)
+
+
 # File names as twl.rlist lists them; kilnar.ico goes beside the burner.
 ICONS = (('player', player), ('folder', folder), ('item', item), ('desktop', desktop),
          ('document', document), ('playlist', playlist), ('tray-normal', tray_normal),
          ('tray-hover', tray_hover), ('tray-menu', tray_menu), ('picture', picture),
          ('ticked', ticked), ('unticked', unticked), ('kilnar', kilnar), ('stream', stream),
          ('identifier', identifier), ('filter', file_filter), ('file-enum', file_enum),
-         ('filelistup', file_list_up), ('loadingfoldercontents', loading_folder_contents))
+         ('filelistup', file_list_up), ('loadingfoldercontents', loading_folder_contents),
+         ('skinfolder', skin_folder), ('skinfile', skin_file))
 
 
 def main():
