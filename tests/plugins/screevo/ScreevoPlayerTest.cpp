@@ -80,13 +80,10 @@ TEST_F(ScreevoPlayer, ASeekResumesAtItsSample) {
 }
 
 // The pause is held while messages go by; the sound then goes on where it
-// stopped, nothing lost or repeated.
-// Known fault, off until mended: a pause that comes right after the start,
-// while the sink's streaming thread is still leaving its preroll wait,
-// finds the sink "prerolled"; the thread then renders on in real time
-// although the pipeline reports itself paused (seen on a loaded machine,
-// about one run in three with six at once).
-TEST_F(ScreevoPlayer, DISABLED_PauseHoldsTheSoundAndResumeGoesOn) {
+// stopped, nothing lost or repeated. The pause comes right after the start,
+// where the output's thread may still be leaving its wait for the first
+// sound.
+TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
   std::string raw;
   const std::string path = screevotest::SoxTone(folder_, "a.wav", "1", "440", &raw);
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
