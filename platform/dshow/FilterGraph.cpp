@@ -495,9 +495,14 @@ HRESULT FilterGraph::get_Volume(LONG* volume) {
 
 // --- Picture
 
+// The graph decodes no pictures yet: a file's video streams stand
+// unconnected, and a file without any answers as one without a renderer.
 HRESULT FilterGraph::GetVideoSize(LONG* width, LONG* height) {
   if (!width || !height) return E_POINTER;
-  return E_NOINTERFACE;
+  if (!pipeline_) return VFW_E_WRONG_STATE;
+  gint videoStreams = 0;
+  g_object_get(pipeline_, "n-video", &videoStreams, nullptr);
+  return videoStreams > 0 ? VFW_E_NOT_CONNECTED : E_NOINTERFACE;
 }
 
 HRESULT FilterGraph::put_WindowStyle(LONG style) {

@@ -66,8 +66,8 @@ class FilterGraph final : public IGraphBuilder,
   HRESULT put_Volume(LONG volume) override;
   HRESULT get_Volume(LONG* volume) override;
 
-  // IBasicVideo: the graph renders no video yet, so the query fails with
-  // E_NOINTERFACE as for a file without pictures.
+  // IBasicVideo: the graph renders no video yet: VFW_E_NOT_CONNECTED for a
+  // file with video streams, E_NOINTERFACE for one without.
   HRESULT GetVideoSize(LONG* width, LONG* height) override;
 
   // IVideoWindow: without video the window's properties are only kept.

@@ -15,6 +15,7 @@
 #include "SoundFixture.h"
 #include "playback/sound/SoundBuffer.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -96,6 +97,24 @@ TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
   ASSERT_TRUE(player_->PLAYER_Resume());
   ASSERT_TRUE(host_.PumpUntilFinished());
   soundtest::ExpectPlayedInOrder(capture_, {raw});
+}
+
+// The graph decodes no pictures: the file's video stands unconnected, and
+// the start must not wait for a picture that never comes.
+TEST_F(ScreevoPlayer, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
+  const std::string path = folder_ + "/clip.webm";
+  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=30 ! "
+                                "video/x-raw,width=64,height=48,framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! "
+                                "filesink location='" +
+                                path +
+                                "' audiotestsrc num-buffers=43 samplesperbuffer=1024 ! "
+                                "audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."),
+            0);
+  ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
+  ASSERT_TRUE(host_.PumpUntilFinished()) << "the start waited for a picture";
+  EXPECT_TRUE(Recorded("will play"));
+  EXPECT_TRUE(Recorded("finished 0"));
+  EXPECT_GT(Captured().size(), 44100u * kFrameBytes / 2) << "the sound played";
 }
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {
