@@ -61,8 +61,8 @@ bool TrackDataType(uint8_t audioFlag, uint16_t mode, uint8_t& type, uint16_t& bl
 }
 
 // The line's process-wide track numbering.
-uint8_t g_SonyTrackCounter = 1;
-uint8_t g_SonyTestWrite = 1;
+uint8_t sonyTrackCounter = 1;
+uint8_t sonyTestWrite = 1;
 
 }  // namespace
 
@@ -230,11 +230,11 @@ int16_t Dev_Sony926::SetConfig(const WriteConfig& config, uint16_t flag) {
 
 Dev_Sony948S::Dev_Sony948S(ScsiMan* manager) : Dev_Sony920(manager) { ResetSharedState(); }
 
-uint8_t Dev_Sony948S::TrackCounter() { return g_SonyTrackCounter; }
+uint8_t Dev_Sony948S::TrackCounter() { return sonyTrackCounter; }
 
-uint8_t Dev_Sony948S::TestWriteFlag() { return g_SonyTestWrite; }
+uint8_t Dev_Sony948S::TestWriteFlag() { return sonyTestWrite; }
 
-void Dev_Sony948S::ResetSharedState() { g_SonyTrackCounter = g_SonyTestWrite = 1; }
+void Dev_Sony948S::ResetSharedState() { sonyTrackCounter = sonyTestWrite = 1; }
 
 const uint32_t* Dev_Sony948S::GetSpeeds() { return SpeedsOrBuiltIn(*this, kSpeeds920); }
 
@@ -249,7 +249,7 @@ int16_t Dev_Sony948S::SetConfig(const WriteConfig& config, uint16_t flag) {
   // The drive's answer may fail and the settings still go out over what
   // the buffer holds.
   DebugTrace("Dev_Sony948S :: SetConfig1 retval: %d", GetConfig(0, sensed));
-  g_SonyTestWrite = config.testWrite;
+  sonyTestWrite = config.testWrite;
   PutSettings(GetTransferBuffer(), config, flag);
   const int16_t status = SelectModeData();
   DebugTrace("Dev_Sony948S :: SetConfig2 retval: %d", status);
@@ -262,32 +262,23 @@ int32_t Dev_Sony948S::FirstWriteAdress(int first, int second, int third, int fou
   return address < 0 ? 0 : address;
 }
 
-namespace {
-
-int16_t RezeroUnit(ScsiDevice& device) {
-  const uint8_t cdb[6] = {0x01};
-  return device.ExecCommand(6, cdb, 0, kNoData);
-}
-
-}  // namespace
-
 int16_t Dev_Sony948S::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t, uint32_t, uint32_t,
                                  uint32_t, uint8_t) {
   // This drive takes its settings as they come: what the steps before the
   // track's opening answer does not stop it.
-  RezeroUnit(*this);
+  Rezero();
   PrepareTrack(audioFlag, mode, track);
-  if (g_SonyTestWrite != 0) g_SonyTrackCounter = 1;
-  return SendTrackOpen(g_SonyTrackCounter);
+  if (sonyTestWrite != 0) sonyTrackCounter = 1;
+  return SendTrackOpen(sonyTrackCounter);
 }
 
 int16_t Dev_Sony948S::FlushCache(int, int, uint16_t, uint32_t, uint8_t, uint8_t) {
-  if (g_SonyTestWrite != 0) {
-    g_SonyTrackCounter = 1;
-    RezeroUnit(*this);
+  if (sonyTestWrite != 0) {
+    sonyTrackCounter = 1;
+    Rezero();
   } else {
     uint8_t cdb[10] = {0xF0};
-    cdb[5] = g_SonyTrackCounter++;
+    cdb[5] = sonyTrackCounter++;
     // A track the drive did not end is not waited for as if it had.
     if (ExecCommand(10, cdb, 0, kNoData) != 0) return m_Status;
   }
@@ -297,7 +288,7 @@ int16_t Dev_Sony948S::FlushCache(int, int, uint16_t, uint32_t, uint8_t, uint8_t)
 
 int16_t Dev_Sony948S::Fixation(uint32_t first, uint32_t, uint32_t third, uint32_t) {
   int16_t status = 0;
-  if (g_SonyTestWrite == 0) status = SendSessionClose(first, third);
-  g_SonyTrackCounter = 1;
+  if (sonyTestWrite == 0) status = SendSessionClose(first, third);
+  sonyTrackCounter = 1;
   return status;
 }

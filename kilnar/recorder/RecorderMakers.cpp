@@ -9,6 +9,7 @@
 #include "kilnar/recorder/FamilyDRecorders.h"
 #include "kilnar/recorder/FamilyERecorders.h"
 #include "kilnar/recorder/FamilyFRecorders.h"
+#include "kilnar/recorder/FamilyGRecorders.h"
 #include "kilnar/recorder/FamilyHRecorders.h"
 #include "kilnar/recorder/MmcDevice.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
@@ -63,6 +64,8 @@ void RegisterEngineRecorders() {
     RegisterEach<Dev_Panasonic7501, Dev_Yamaha100>({"Dev_Panasonic7501", "Dev_Yamaha100"});
     RegisterEach<Dev_Sony920, Dev_Sony926, Dev_Sony948S, Dev_RicohRO1420>(
         {"Dev_Sony920", "Dev_Sony926", "Dev_Sony948S", "Dev_RicohRO1420"});
+    RegisterEach<Dev_JVC2010, Dev_JVC2020, Dev_JVC2042, Dev_TEAC50S, Dev_TEAC55S, Dev_TEAC56S>(
+        {"Dev_JVC2010", "Dev_JVC2020", "Dev_JVC2042", "Dev_TEAC50S", "Dev_TEAC55S", "Dev_TEAC56S"});
     return true;
   }();
   (void)registered;

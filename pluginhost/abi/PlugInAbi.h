@@ -840,12 +840,31 @@ struct HostApiTable {
   // One description a filter offers during FILEFILTER_BuildFilter.
   BOOL (*HOST_AddFileFilterPattern)(HOST_FILEFILTERLIST list, const char* text, FILEFILTER_DESCRIPTION description,
                                     PLUGIN_HANDLE caller);
-  HOST_ReservedSlot reserved111_119[9];
+  // The viewer window. Requests are queued and answered on the main thread
+  // with the caller's viewer events; the request id may be null. Drawing
+  // and handle access run on the caller's thread and hold the viewer until
+  // their end slot.
+  BOOL (*HOST_ViewerCreate)(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerResize)(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerClose)(PLUGIN_HANDLE caller);
+  // The content height with the flag, else the window height.
+  int32_t (*HOST_ViewerGetHeight)(BOOL content);
+  BOOL (*HOST_ViewerBeginDraw)(void** target, PLUGIN_HANDLE caller);
+  void (*HOST_ViewerEndDraw)(const RECT* drawn, PLUGIN_HANDLE caller);  // drawn null: all
+  BOOL (*HOST_ViewerGetWindowHandle)(uintptr_t argument, PLUGIN_HANDLE caller);
+  void (*HOST_ViewerReleaseWindowHandle)(PLUGIN_HANDLE caller);
+  // The skinned frame into a drawing target at (x, y); rect null: all.
+  BOOL (*HOST_ViewerPaintBackground)(void* target, int32_t x, int32_t y, const RECT* rect);
   // The display modes (0 windowed, 1 full screen) players and visualizers
   // are to show in.
   int32_t (*HOST_ViewerGetPlayerMode)();
   int32_t (*HOST_ViewerGetVisualizerMode)();
-  HOST_ReservedSlot reserved122_125[4];
+  // Bit 16 of the flags: not exclusive. Deferred: leave a second later.
+  BOOL (*HOST_ViewerEnterFullScreen)(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags,
+                                     DWORD* requestId, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerLeaveFullScreen)(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred);
+  BOOL (*HOST_GetFullScreenWindowHandle)(HWND* window, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerResetMode)(PLUGIN_HANDLE caller);
   // The full-screen display mode chosen in the options.
   BOOL (*HOST_GetFullScreenMode)(HostFullScreenMode* mode, PLUGIN_HANDLE caller);
   // Where the viewer window hangs on the main window: the hook point on
@@ -853,7 +872,18 @@ struct HostApiTable {
   // lies below the hook (either pointer may be null).
   void (*HOST_GetViewerHookPoint)(POINT* point, double* displacement);
   int32_t (*HOST_GetViewerDefaultWidth)();
-  HOST_ReservedSlot reserved129_134[6];
+  // Left, top, right and bottom margin of the content beside the bar.
+  void (*HOST_ViewerGetBarMargins)(int32_t margins[4]);
+  // The viewer's shape for a window of that height: a region, or one byte
+  // a pixel, `*width` a row, from the host allocator; null without masks.
+  BOOL (*HOST_ViewerCreateRegion)(HRGN* region, int32_t windowHeight);
+  BOOL (*HOST_ViewerGetMask)(BYTE** mask, int32_t windowHeight, int32_t* width);
+  // Providers: an event (100 or more) for the viewer's user, a create or
+  // resize done with the request it was handed, a message of its window.
+  BOOL (*HOST_ViewerPostProviderEvent)(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider);
+  void (*HOST_ViewerRequestDone)(BOOL success, void* request, PLUGIN_HANDLE provider);
+  void (*HOST_ViewerForwardMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t unused,
+                                    PLUGIN_HANDLE provider);
   // File system, streams.
   BOOL (*HOST_GetFileSystemInfo)(const char* url, DWORD flags, HostFileSystemAnswer* answer, PLUGIN_HANDLE caller);
   BOOL (*HOST_OpenStream)(const char* url, DWORD flags, DWORD forbiddenEmulators, PLUGIN_HANDLE owner,
@@ -1105,7 +1135,13 @@ static_assert(PLUGIN_ABI_SLOT(ControlWindowProviderInterface, VIEWERPROVIDER_Rel
 static_assert(PLUGIN_ABI_SLOT(ControlWindowProviderInterface2, VIEWERPROVIDER_Prepare) == 14);
 static_assert(PLUGIN_ABI_SLOT(ControlWindowProviderInterface2, VIEWERPROVIDER_ReleaseWindowHandle) == 24);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_SetError) == 1);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerCreate) == 111);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerPaintBackground) == 119);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerGetPlayerMode) == 120);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerEnterFullScreen) == 122);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerResetMode) == 125);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerGetBarMargins) == 129);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerForwardMessage) == 134);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetFullScreenMode) == 126);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetViewerDefaultWidth) == 128);
 static_assert(sizeof(HostFullScreenMode) == 12);

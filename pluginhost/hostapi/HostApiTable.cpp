@@ -28,9 +28,6 @@ constexpr void Reserve(HOST_ReservedSlot (&slots)[N]) {
 
 constexpr HostApiTable BuildTable() {
   HostApiTable t{};
-  Reserve(t.reserved111_119);
-  Reserve(t.reserved122_125);
-  Reserve(t.reserved129_134);
 
   t.HOST_GetPlayerVersion = &HOST_GetPlayerVersion;
   t.HOST_SetError = &HOST_SetError;
@@ -143,11 +140,30 @@ constexpr HostApiTable BuildTable() {
   t.HOST_RefreshFileObject = &HOST_RefreshFileObject;
   t.HOST_RefreshFileObjectEx = &HOST_RefreshFileObjectEx;
   t.HOST_AddFileFilterPattern = &HOST_AddFileFilterPattern;
+  t.HOST_ViewerCreate = &HOST_ViewerCreate;
+  t.HOST_ViewerResize = &HOST_ViewerResize;
+  t.HOST_ViewerClose = &HOST_ViewerClose;
+  t.HOST_ViewerGetHeight = &HOST_ViewerGetHeight;
+  t.HOST_ViewerBeginDraw = &HOST_ViewerBeginDraw;
+  t.HOST_ViewerEndDraw = &HOST_ViewerEndDraw;
+  t.HOST_ViewerGetWindowHandle = &HOST_ViewerGetWindowHandle;
+  t.HOST_ViewerReleaseWindowHandle = &HOST_ViewerReleaseWindowHandle;
+  t.HOST_ViewerPaintBackground = &HOST_ViewerPaintBackground;
   t.HOST_ViewerGetPlayerMode = &HOST_ViewerGetPlayerMode;
   t.HOST_ViewerGetVisualizerMode = &HOST_ViewerGetVisualizerMode;
+  t.HOST_ViewerEnterFullScreen = &HOST_ViewerEnterFullScreen;
+  t.HOST_ViewerLeaveFullScreen = &HOST_ViewerLeaveFullScreen;
+  t.HOST_GetFullScreenWindowHandle = &HOST_GetFullScreenWindowHandle;
+  t.HOST_ViewerResetMode = &HOST_ViewerResetMode;
   t.HOST_GetFullScreenMode = &HOST_GetFullScreenMode;
   t.HOST_GetViewerHookPoint = &HOST_GetViewerHookPoint;
   t.HOST_GetViewerDefaultWidth = &HOST_GetViewerDefaultWidth;
+  t.HOST_ViewerGetBarMargins = &HOST_ViewerGetBarMargins;
+  t.HOST_ViewerCreateRegion = &HOST_ViewerCreateRegion;
+  t.HOST_ViewerGetMask = &HOST_ViewerGetMask;
+  t.HOST_ViewerPostProviderEvent = &HOST_ViewerPostProviderEvent;
+  t.HOST_ViewerRequestDone = &HOST_ViewerRequestDone;
+  t.HOST_ViewerForwardMessage = &HOST_ViewerForwardMessage;
   t.HOST_GetFileSystemInfo = &HOST_GetFileSystemInfo;
   t.HOST_OpenStream = &HOST_OpenStream;
   t.HOST_StreamSetProperty = &HOST_StreamSetProperty;

@@ -164,6 +164,27 @@ void HOST_FullScreenActivityOff(PLUGIN_HANDLE caller);
 BOOL HOST_GetCPUInfo(HostCPUInfo* info);
 
 // Viewer window.
+BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerClose(PLUGIN_HANDLE caller);
+int32_t HOST_ViewerGetHeight(BOOL content);
+BOOL HOST_ViewerBeginDraw(void** target, PLUGIN_HANDLE caller);
+void HOST_ViewerEndDraw(const RECT* drawn, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerGetWindowHandle(uintptr_t argument, PLUGIN_HANDLE caller);
+void HOST_ViewerReleaseWindowHandle(PLUGIN_HANDLE caller);
+BOOL HOST_ViewerPaintBackground(void* target, int32_t x, int32_t y, const RECT* rect);
+BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags, DWORD* requestId,
+                                PLUGIN_HANDLE caller);
+BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred);
+BOOL HOST_GetFullScreenWindowHandle(HWND* window, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerResetMode(PLUGIN_HANDLE caller);
+void HOST_ViewerGetBarMargins(int32_t margins[4]);
+BOOL HOST_ViewerCreateRegion(HRGN* region, int32_t windowHeight);
+BOOL HOST_ViewerGetMask(BYTE** mask, int32_t windowHeight, int32_t* width);
+BOOL HOST_ViewerPostProviderEvent(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider);
+void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider);
+void HOST_ViewerForwardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t unused,
+                               PLUGIN_HANDLE provider);
 int32_t HOST_ViewerGetPlayerMode();
 int32_t HOST_ViewerGetVisualizerMode();
 BOOL HOST_GetFullScreenMode(HostFullScreenMode* mode, PLUGIN_HANDLE caller);

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/kernel/CriticalSection.h"
@@ -58,6 +59,13 @@ class CControlWindowController {
   // The provider's drawing target, held between the two.
   bool BeginDraw(void** target);
   void EndDraw(const RECT* area);
+  // The window the bar stands in is ready (or failed) after a create,
+  // a re-creation or a close for a skin change.
+  void OnWindowReady(bool /*success*/) {}
+  // An event of the provider: true when the bar's own window took it.
+  bool OnProviderEvent(DWORD /*event*/, uintptr_t /*data*/, DWORD /*value*/) { return false; }
+  // Every message of the provider's window passes the bar.
+  void OnBarMouse(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
   // Forgets every record still out at the provider (the system exits).
   void FreeRecords();
 

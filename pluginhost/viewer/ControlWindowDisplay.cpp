@@ -162,6 +162,8 @@ void CControlWindowSystem::BeginSkinChange() {
 void CControlWindowSystem::EndSkinChange() {
   m_Controller.EndSkinChange();
   for (CControlWindowProvider* provider : m_Providers) provider->EndSkinChange();
+  RebuildAfterSkinChange();
+  // The count IncBusyCount took for the change.
   CriticalSectionLock lock(m_StateLock);
   if (m_BusyCount > 0) --m_BusyCount;
 }
@@ -276,6 +278,9 @@ void CControlWindowSystem::OnMessage(void* context, UINT message, WPARAM wParam,
   switch (message) {
     case kProcessRequestsMessage: system->ProcessRequests(); break;
     case kCompleteMinimizeMessage: system->CompleteFullScreenMinimize(); break;
+    case kProviderWindowActivatedMessage:
+      system->OnProviderWindowActivated(reinterpret_cast<const void*>(wParam), reinterpret_cast<HWND>(lParam));
+      break;
     case kSetDisplayModeMessage:
       if (system->IsCurrentUser(reinterpret_cast<const void*>(lParam)))
         system->SetDisplayMode(static_cast<int>(wParam));

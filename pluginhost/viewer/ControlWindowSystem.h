@@ -190,7 +190,27 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool PostCreateRequest(INT contentHeight, DWORD flags, int32_t* id, const void* caller);
   bool PostCloseRequest(const void* caller);
   bool PostResizeRequest(INT contentHeight, int32_t* id, const void* caller);
+  // Full screen for the caller, which must be the current user (or a
+  // player taking the viewer over with flag bit 1); flag bit 16 asks for a
+  // full screen that is not exclusive. Leaving is now or a second later.
+  bool PostEnterFullScreenRequest(INT width, INT height, INT bitsPerPixel, DWORD flags, int32_t* id,
+                                  const void* caller);
+  bool PostLeaveFullScreenRequest(int32_t* id, const void* caller, bool immediately);
+  bool PostResetDisplayModeRequest(const void* caller);
+  // The full-screen window's handle, for the current user only.
+  bool GetFullScreenWindow(HWND* window, const void* caller);
+  // An event of the current provider (codes from 100) for the current
+  // user; the repaint event 100 carries a rectangle, copied here.
+  bool PostProviderEvent(DWORD event, uintptr_t data, DWORD value, const void* provider);
+  // An event of the full-screen window (50: repaint that rectangle) for
+  // the current user while full screen is active.
+  bool PostFullScreenEvent(DWORD event, uintptr_t data, DWORD value);
+  // A message of the provider's window: activation, keys and the mouse
+  // reach the program and the user; any thread.
+  void ForwardProviderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const void* provider);
   void ProcessRequests();
+  // Message 1126: the current provider's window was activated.
+  void OnProviderWindowActivated(const void* provider, HWND window);
   // The provider reports a create or resize done (any thread); `record`
   // is what it was handed, `provider` its handle.
   void OnProviderRequestDone(bool success, void* record, const void* provider);
@@ -241,8 +261,36 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // A request of an older generation is refused before anything else.
   void CheckStale(ViewerRequest& request);
   void ReportRequestError(ViewerRequest& request);
-  void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted);
+  void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted, bool success);
+  bool MayUseViewer(const ViewerRequest& request, bool* tookOver);
+  void UndoTakeOver();
+  void HandleEnterFullScreen(ViewerRequest& request);
+  void HandleLeaveFullScreen(ViewerRequest& request);
+  void HandleFullScreenDone(ViewerRequest& request);
+  void HandleResetDisplayMode(ViewerRequest& request);
+  void HandleProviderEvent(ViewerRequest& request);
+  void HandleFullScreenEvent(ViewerRequest& request);
+  bool PostEventRequest(int32_t code, DWORD event, uintptr_t data, DWORD value, const void* caller);
   void FreeQueuedRequests();
+  // With the state lock and the queue lock held: `record` becomes the
+  // pending window; a
+  // re-creation mark of the previous one of the same generation moves to
+  // it, and a previous silent re-creation is dropped. Null: none pending.
+  void SetPendingWindow(ViewerWindowRecord* record);
+  // With the queue lock held: out of the list of live records; kept until
+  // a completion brings it back or the system exits, unless the provider
+  // has already answered it.
+  void DropWindowRecord(ViewerWindowRecord* record);
+  // The records the slot's user still has out at the provider, newest
+  // first, each answered with a refusal.
+  void DropWindowRecordsOf(int slot);
+  // The window made anew for the new skin (the end of EndSkinChange).
+  void RebuildAfterSkinChange();
+  bool ReissueCreate(INT requestedHeight, DWORD flags, int32_t id, int32_t generation, const void* caller,
+                     bool recreation, bool silent);
+  bool ReissueResize(INT requestedHeight, int32_t id, int32_t generation, const void* caller, bool recreation,
+                     bool silent);
+  bool Reissue(ViewerWindowRecord* record, DWORD flags);
   int GetCurrentKind();
   // The display lock, then the state lock; released in reverse.
   void EnterAccessLocks();
@@ -289,6 +337,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int32_t m_RequestCounter = 0;
   std::vector<ViewerRequest*> m_Requests;        // owned; FIFO
   std::vector<ViewerWindowRecord*> m_WindowRecords;  // owned; out at the provider
+  std::vector<ViewerWindowRecord*> m_DroppedRecords;  // owned; may still come back
   ViewerWindowRecord* m_PendingWindow = nullptr;
   bool m_HandleAccess = false;
   int m_FullScreenSwitch = 0;

@@ -74,6 +74,45 @@ TEST(VendorFamiliesToolTest, RicohRO1420WritesWithoutAddressAndFixates) {
   EXPECT_TRUE(place.DiscBeginsWithImage());
 }
 
+TEST(VendorFamiliesToolTest, JvcAnnouncesTheTrackWritesItsPregapLinkedAndSendsTheTableAtTheClose) {
+  VendorFamiliesFolder place;
+  // 2048-byte blocks in the block descriptor, nothing else set.
+  const std::string modeData = DataLine("1a", 107, {{3, 8}, {10, 8}});
+  place.ExpectBurns({"JVC     XR-W2010", "Dev_JVC2010", modeData,
+                     {"b3 00 ff ff ff 6a 00 00 00 96 00 00 | none | good",
+                      "2a 00 ff ff ff 6f 00 00 05 80 | out 10240 | good", "e1 00 00 00 00 00 00 00 00 00 00 00",
+                      "c2 00 00 00 00 00 00 00 17 00 | out 23 | good", "e3 00 00 00 00 00 00 00 00 00 00 00"}});
+  // The track limits come first among the track's commands: no write or
+  // sub-code before them.
+  const auto lines = place.LogLines();
+  for (const std::string& line : lines) {
+    if (line.rfind("b3 ", 0) == 0) break;
+    EXPECT_NE(line.rfind("2a ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("c2 ", 0), 0u) << line;
+  }
+  // The data pregap: 29 writes of 5 blocks of 2048 bytes from -145.
+  EXPECT_EQ(place.Count("2a 00 ff ff ff"), 29);
+  // The rest of the family burns the same way and closes with its table.
+  struct Row {
+    const char* inquiry;
+    const char* className;
+  };
+  for (const Row& row : {Row{"JVC     R2626", "Dev_JVC2020"}, Row{"JVC     XR-W2042", "Dev_JVC2042"},
+                         Row{"TEAC    CD-R50S", "Dev_TEAC50S"}, Row{"TEAC    CD-R55S", "Dev_TEAC55S"}}) {
+    place.ExpectBurns({row.inquiry, row.className, modeData,
+                       {"b3 00 ff ff ff 6a 00 00 00 96 00 00 | none | good", "e1 00 00 00 00 00 00 00 00 00 00 00",
+                        "c2 00 00 00 00 00 00 00 17 00 | out 23 | good",
+                        "e3 00 00 00 00 00 00 00 00 00 00 00"}});
+  }
+  // The 56S is written as an MMC recorder: page 05h, the invisible track,
+  // WRITE(10) at its address, CLOSE TRACK/SESSION; the disc holds the image.
+  place.ExpectBurns({"TEAC    CD-R56S", "Dev_TEAC56S", "",
+                     {"15 10 00 00 44 00 | out 68 | good", "52 01 00 00 00 ff 00 00 1c 00 | in 28 | good",
+                      "2a 00 00 00 00 00 00 00 1e 00 | out 61440 | good", "35 00 00 00 00 00 00 00 00 00",
+                      "5b 00 02 00 00 01 00 00 00 00"}});
+  EXPECT_TRUE(place.DiscBeginsWithImage());
+}
+
 TEST(VendorFamiliesToolTest, PanasonicOpensTheDiscsFirstTrackAndWritesWithoutAddress) {
   VendorFamiliesFolder place;
   place.ExpectBurns({"MATSHITACD-R   CW-7501", "Dev_Panasonic7501", "e9 data 00 00 00 01 00 00 00 00 00 00 00 00\n",

@@ -5,6 +5,7 @@
 // case needs one) and drives it with the X tools as a user would.
 #include <gtest/gtest.h>
 #include <twlwin/presenter.h>
+#include <twlwin/testing_display.h>
 #include <twlwin/testing_gdi.h>
 #include <windows.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "DesktopPeers.h"
+#include "support/DesktopPeers.h"
 #include "ModelThread.h"
 #include "support/SolidIcons.h"
 #include "support/TestPaths.h"
@@ -463,6 +464,64 @@ TEST_F(DesktopPresenter, TrayIconsAreEmbeddedClickedAndRemoved) {
 
   model_->Run([&] { ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data)); });
   EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --name '^Now playing$'"); }));
+}
+
+// A captionless pop-up maximised over the model's screen is a full-screen
+// window on the desktop: it covers the real screen whatever the model's
+// display mode, the picture scaled to fit and centred on black; the
+// desktop's input reaches the model's points under the scaled picture, and
+// hiding the window unmaps it.
+TEST_F(DesktopPresenter, AMaximisedPopUpOverTheWholeScreenIsARealFullScreenWindowScaledOnBlack) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  // 1280x1024 on the 1024x768 screen: three quarters, 960x768, with black
+  // bands of 32 pixels left and right.
+  ASSERT_TRUE(TwlTestSetDisplayMode(1280, 1024, 32));
+  const COLORREF corner = RGB(200, 40, 40), rest = RGB(40, 40, 200);
+  HWND other = model_->Create("Other", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
+  HWND full = model_->Create("Full", WS_POPUP, 0, RECT{0, 0, 10, 10});
+  model_->Run([&] {
+    ShowWindow(full, SW_SHOWMAXIMIZED);
+    SetWindowPos(full, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HDC dc = GetWindowDC(full);
+    RECT all{0, 0, 1280, 1024}, quarter{0, 0, 640, 512};
+    HBRUSH restBrush = CreateSolidBrush(rest), cornerBrush = CreateSolidBrush(corner);
+    FillRect(dc, &all, restBrush);
+    FillRect(dc, &quarter, cornerBrush);
+    DeleteObject(restBrush);
+    DeleteObject(cornerBrush);
+    ReleaseDC(full, dc);
+  });
+  std::string fullId = XWindow("Full");
+  EXPECT_TRUE(GeometryIs(fullId, "0,0 1024x768")) << Geometry(fullId);
+  EXPECT_NE(desktop_.Run("xprop -id " + fullId + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  };
+  const Probe probes[] = {{10, 384, RGB(0, 0, 0)},    {1013, 384, RGB(0, 0, 0)}, {132, 100, corner},
+                          {500, 370, corner},         {540, 400, rest},          {992 - 10, 700, rest}};
+  for (const Probe& probe : probes) {
+    EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", probe.x, probe.y) == Hex(probe.colour); }))
+        << probe.x << "," << probe.y << ": " << RealPixel(desktop_, "root", probe.x, probe.y);
+  }
+
+  // 542,414 on the desktop is 680,552 of the model's screen.
+  desktop_.Run("xdotool mousemove 542 414 click 1");
+  ASSERT_TRUE(WaitFor([&] { return !model_->Received(WM_LBUTTONUP).empty(); }));
+  auto presses = model_->Received(WM_LBUTTONDOWN);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].window, full);
+  EXPECT_EQ(presses[0].lParam, MAKELPARAM(680, 552));
+
+  model_->Run([&] {
+    ShowWindow(full, SW_HIDE);
+    SetForegroundWindow(other);
+  });
+  EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --onlyvisible --name '^Full$'"); }));
+  std::string otherId = XWindow("Other");
+  EXPECT_TRUE(GeometryIs(otherId, "100,100 200x100")) << Geometry(otherId);
+  TwlTestSetDisplayMode(1024, 768, 32);
 }
 
 }  // namespace
