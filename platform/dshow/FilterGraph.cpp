@@ -22,6 +22,9 @@ namespace {
 // and a seek or a change of state for the one before to settle.
 constexpr auto kRenderLimit = std::chrono::seconds(30);
 constexpr GstClockTime kSeekLimit = 5 * GST_SECOND;
+// How long Run waits for the sound output to take data once playing; a
+// source that stalls (a slow server) only delays Run by this much.
+constexpr auto kProgressLimit = std::chrono::seconds(2);
 
 // playbin's flags: audio, with its own volume element.
 constexpr guint kPlayAudio = 0x2;
@@ -192,6 +195,7 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     ReleasePipeline();
     return VFW_E_NO_AUDIO_HARDWARE;
   }
+  WatchSinkInput(output.element);
   g_object_set(pipeline_, "uri", uri.c_str(), "audio-sink", output.element, "flags", kPlayAudio | kPlaySoftVolume,
                "volume", outputAppliesGain_ ? 1.0 : LinearVolume(volume_), nullptr);
   if (urlSource_) urlSource_->Attach(pipeline_);
@@ -203,6 +207,8 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     rendering_ = true;
     prerolled_ = false;
     failure_ = S_OK;
+    sinkArrivals_ = 0;
+    sinkAtEnd_ = false;
   }
   HRESULT result = ChangeState(GST_STATE_PAUSED);
   if (result == S_FALSE) result = WaitUntilSettled();
@@ -285,7 +291,10 @@ void FilterGraph::OnError(GstMessage* message) {
       settled_.notify_all();
       return;
     }
+    // Nothing more reaches the output: a Run waiting for it goes on.
+    sinkAtEnd_ = true;
   }
+  sinkProgress_.notify_all();
   QueueEvent(EC_ERRORABORT, result);
 }
 
@@ -336,7 +345,59 @@ HRESULT FilterGraph::SettleState(GstState state) {
   return gst_element_get_state(pipeline_, nullptr, nullptr, kSeekLimit) == GST_STATE_CHANGE_SUCCESS ? S_OK : S_FALSE;
 }
 
-HRESULT FilterGraph::Run() { return SettleState(GST_STATE_PLAYING); }
+// The output's streaming thread may still be on its way out of the wait
+// for the first sound when the pipeline already counts as playing; a pause
+// in that moment found the output "prerolled" and left it rendering in
+// real time while the graph was paused. So Run returns only once the
+// output has taken data after the change, which it does only after that
+// wait and the first sound are behind it.
+HRESULT FilterGraph::Run() {
+  uint64_t arrivals = 0;
+  {
+    std::lock_guard guard(lock_);
+    arrivals = sinkArrivals_;
+  }
+  const HRESULT result = SettleState(GST_STATE_PLAYING);
+  if (result == S_OK) WaitForSinkProgress(arrivals);
+  return result;
+}
+
+void FilterGraph::WaitForSinkProgress(uint64_t arrivals) {
+  std::unique_lock guard(lock_);
+  sinkProgress_.wait_for(guard, kProgressLimit,
+                         [&] { return sinkArrivals_ != arrivals || sinkAtEnd_ || FAILED(failure_); });
+}
+
+void FilterGraph::WatchSinkInput(GstElement* output) {
+  GstPad* input = gst_element_get_static_pad(output, "sink");
+  if (!input) return;
+  gst_pad_add_probe(input,
+                    static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                                 GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                    &FilterGraph::OnSinkData, this, nullptr);
+  gst_object_unref(input);
+}
+
+GstPadProbeReturn FilterGraph::OnSinkData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* self = static_cast<FilterGraph*>(data);
+  bool progress = false;
+  {
+    std::lock_guard guard(self->lock_);
+    if (info->type & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
+      ++self->sinkArrivals_;
+      progress = true;
+    } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info)) {
+      if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
+        self->sinkAtEnd_ = true;
+        progress = true;
+      } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        self->sinkAtEnd_ = false;
+      }
+    }
+  }
+  if (progress) self->sinkProgress_.notify_all();
+  return GST_PAD_PROBE_OK;
+}
 
 HRESULT FilterGraph::Pause() { return SettleState(GST_STATE_PAUSED); }
 // The graph keeps its place; only the media stops moving. A URL read
@@ -434,9 +495,14 @@ HRESULT FilterGraph::get_Volume(LONG* volume) {
 
 // --- Picture
 
+// The graph decodes no pictures yet: a file's video streams stand
+// unconnected, and a file without any answers as one without a renderer.
 HRESULT FilterGraph::GetVideoSize(LONG* width, LONG* height) {
   if (!width || !height) return E_POINTER;
-  return E_NOINTERFACE;
+  if (!pipeline_) return VFW_E_WRONG_STATE;
+  gint videoStreams = 0;
+  g_object_get(pipeline_, "n-video", &videoStreams, nullptr);
+  return videoStreams > 0 ? VFW_E_NOT_CONNECTED : E_NOINTERFACE;
 }
 
 HRESULT FilterGraph::put_WindowStyle(LONG style) {

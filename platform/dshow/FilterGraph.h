@@ -66,8 +66,8 @@ class FilterGraph final : public IGraphBuilder,
   HRESULT put_Volume(LONG volume) override;
   HRESULT get_Volume(LONG* volume) override;
 
-  // IBasicVideo: the graph renders no video yet, so the query fails with
-  // E_NOINTERFACE as for a file without pictures.
+  // IBasicVideo: the graph renders no video yet: VFW_E_NOT_CONNECTED for a
+  // file with video streams, E_NOINTERFACE for one without.
   HRESULT GetVideoSize(LONG* width, LONG* height) override;
 
   // IVideoWindow: without video the window's properties are only kept.
@@ -108,6 +108,13 @@ class FilterGraph final : public IGraphBuilder,
   void ReleasePipeline();
   HRESULT ChangeState(GstState state);
   HRESULT SettleState(GstState state);
+  // Watches what reaches the sound output: each buffer, the end of the
+  // stream, and a flush, which leaves the end behind.
+  static GstPadProbeReturn OnSinkData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+  void WatchSinkInput(GstElement* output);
+  // Waits until the output has taken data after `arrivals` (so its thread
+  // has left the wait for its first picture or sound), or the stream ended.
+  void WaitForSinkProgress(uint64_t arrivals);
 
   std::atomic<ULONG> references_{1};
   GstElement* pipeline_ = nullptr;
@@ -127,6 +134,9 @@ class FilterGraph final : public IGraphBuilder,
   LONG notifyMessage_ = 0;
   LONG_PTR notifyData_ = 0;
   std::condition_variable eventQueued_;
+  uint64_t sinkArrivals_ = 0;  // buffers and stream ends at the sound output
+  bool sinkAtEnd_ = false;     // the output has the end of the stream
+  std::condition_variable sinkProgress_;
 };
 
 }  // namespace twl::dshow

@@ -69,12 +69,15 @@ bool StartVideo() {
     // No video renderer in the graph, as for a sound file.
     return StartWithoutPicture();
   }
+  // A picture without a size is no picture: nothing is placed by it.
+  if (width == 0 || height == 0) width = height = -1;
   g_PlayerState.videoWidth = width;
   g_PlayerState.videoHeight = height;
   if (width == -1) {
-    // Video present but not connected: the start waits for a later call.
+    // Video present but not connected (no decoder): no picture will ever
+    // come, so the sound starts now. Waiting for a later call left the
+    // start pending for good and stalled the playlist.
     if (g_PlayerState.viewerState != 0) CloseViewer(false);
-    return true;
   }
   return StartWithoutPicture();
 }

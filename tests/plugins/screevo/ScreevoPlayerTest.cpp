@@ -15,6 +15,7 @@
 #include "SoundFixture.h"
 #include "playback/sound/SoundBuffer.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -80,13 +81,10 @@ TEST_F(ScreevoPlayer, ASeekResumesAtItsSample) {
 }
 
 // The pause is held while messages go by; the sound then goes on where it
-// stopped, nothing lost or repeated.
-// Known fault, off until mended: a pause that comes right after the start,
-// while the sink's streaming thread is still leaving its preroll wait,
-// finds the sink "prerolled"; the thread then renders on in real time
-// although the pipeline reports itself paused (seen on a loaded machine,
-// about one run in three with six at once).
-TEST_F(ScreevoPlayer, DISABLED_PauseHoldsTheSoundAndResumeGoesOn) {
+// stopped, nothing lost or repeated. The pause comes right after the start,
+// where the output's thread may still be leaving its wait for the first
+// sound.
+TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
   std::string raw;
   const std::string path = screevotest::SoxTone(folder_, "a.wav", "1", "440", &raw);
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
@@ -99,6 +97,24 @@ TEST_F(ScreevoPlayer, DISABLED_PauseHoldsTheSoundAndResumeGoesOn) {
   ASSERT_TRUE(player_->PLAYER_Resume());
   ASSERT_TRUE(host_.PumpUntilFinished());
   soundtest::ExpectPlayedInOrder(capture_, {raw});
+}
+
+// The graph decodes no pictures: the file's video stands unconnected, and
+// the start must not wait for a picture that never comes.
+TEST_F(ScreevoPlayer, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
+  const std::string path = folder_ + "/clip.webm";
+  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=30 ! "
+                                "video/x-raw,width=64,height=48,framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! "
+                                "filesink location='" +
+                                path +
+                                "' audiotestsrc num-buffers=43 samplesperbuffer=1024 ! "
+                                "audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."),
+            0);
+  ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
+  ASSERT_TRUE(host_.PumpUntilFinished()) << "the start waited for a picture";
+  EXPECT_TRUE(Recorded("will play"));
+  EXPECT_TRUE(Recorded("finished 0"));
+  EXPECT_GT(Captured().size(), 44100u * kFrameBytes / 2) << "the sound played";
 }
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {
