@@ -131,6 +131,10 @@ int SeeTrayMenu(HMENU menu, UINT, int, int, void* context) {
 }
 
 TEST_F(MainWindowMenusTest, TrayIconHoversOpensItsMenuAndBringsThePlayerBackOnTheManualClock) {
+  // Only the ticks this test counts reach the window: its own tick thread
+  // ends while the real clock still wakes it, and what it posted is drained.
+  window.StopTicks();
+  TwlTestPumpMessages();
   TwlTestUseManualClock(TRUE);
   ui().SetMainWindow(0, &window);
   TwlTestMouseMove(1000, 760);
@@ -159,11 +163,8 @@ TEST_F(MainWindowMenusTest, TrayIconHoversOpensItsMenuAndBringsThePlayerBackOnTh
   TwlTestPumpMessages();
   EXPECT_EQ(Tray(), "0 1124 136 Velbrook Tunewell\n");
 
-  // Only the ticks below count: the window's own tick thread may have
-  // ticked already on a slow machine, so its hover check is first brought
-  // round to the start of its period by ending one hover.
-  window.StopTicks();
-  TwlTestPumpMessages();
+  // The tick thread may have ticked before it ended, so the hover check is
+  // first brought round to the start of its period by ending one hover.
   TwlTestMouseMove(10, 10);
   TwlTestAdvanceClock(500);
   int ticks = 0;
