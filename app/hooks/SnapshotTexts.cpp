@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "display/controls/DDButtons.h"
 #include "display/controls/DDControl.h"
+#include "display/controls/DDTextControls.h"
 #include "display/tooltips/SkinTooltip.h"
 #include "display/window/Window.h"
 
@@ -67,6 +69,22 @@ void DescribeLevel(HMENU menu, int depth, std::string& out) {
     out += '\n';
     if (info.hSubMenu) DescribeLevel(info.hSubMenu, depth + 1, out);
   }
+}
+
+// A surface-drawn control's flags: d disabled, f focused.
+std::string ControlFlags(const CDDControl& control) {
+  std::string flags;
+  if (auto* button = dynamic_cast<const CDDButtonBase*>(&control); button && button->IsDisabled()) flags += 'd';
+  if (control.IsFocused()) flags += 'f';
+  return flags.empty() ? "-" : flags;
+}
+
+// The text a control shows: a label's or a text button's.
+std::string ControlText(const CDDControl& control) {
+  if (auto* line = dynamic_cast<const CDDTextLine*>(&control)) return line->GetText();
+  if (auto* button = dynamic_cast<const CDDPushButton*>(&control)) return button->GetText();
+  if (auto* box = dynamic_cast<const CDDCheckBox*>(&control)) return box->GetText();
+  return "";
 }
 
 std::string RectText(const RECT& rect) {
@@ -244,8 +262,8 @@ std::string DescribeWindow(HWND window) {
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &CWindow::StaticWindowProc) {
     if (auto* framework = reinterpret_cast<CWindow*>(GetWindowLongPtrA(window, GWL_USERDATA))) {
       ForEachVisibleControl(*framework, [&](const CDDControl& control, const RECT& rect) {
-        out += "control " + std::to_string(control.GetId()) + " " + RectText(rect) + " " +
-               (control.IsFocused() ? "f" : "-") + " \n";
+        out += "control " + std::to_string(control.GetId()) + " " + RectText(rect) + " " + ControlFlags(control) +
+               " " + OneLine(CStr(ControlText(control).c_str())) + "\n";
       });
     }
   }
