@@ -71,22 +71,6 @@ void DescribeLevel(HMENU menu, int depth, std::string& out) {
   }
 }
 
-// A surface-drawn control's flags: d disabled, f focused.
-std::string ControlFlags(const CDDControl& control) {
-  std::string flags;
-  if (auto* button = dynamic_cast<const CDDButtonBase*>(&control); button && button->IsDisabled()) flags += 'd';
-  if (control.IsFocused()) flags += 'f';
-  return flags.empty() ? "-" : flags;
-}
-
-// The text a control shows: a label's or a text button's.
-std::string ControlText(const CDDControl& control) {
-  if (auto* line = dynamic_cast<const CDDTextLine*>(&control)) return line->GetText();
-  if (auto* button = dynamic_cast<const CDDPushButton*>(&control)) return button->GetText();
-  if (auto* box = dynamic_cast<const CDDCheckBox*>(&control)) return box->GetText();
-  return "";
-}
-
 std::string RectText(const RECT& rect) {
   return std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
          " " + std::to_string(rect.bottom - rect.top);
@@ -149,6 +133,24 @@ std::string Flags(bool selected, bool focused, bool hot, bool expanded) {
   if (hot) flags += 'h';
   if (expanded) flags += 'e';
   return flags.empty() ? "-" : flags;
+}
+
+// A surface-drawn control's state: d disabled, c checked (a toggle
+// button), f focused.
+std::string ControlFlags(const CDDControl& control) {
+  std::string flags;
+  if (const auto* button = dynamic_cast<const CDDButtonBase*>(&control); button && button->IsDisabled()) flags += 'd';
+  if (const auto* toggle = dynamic_cast<const CDDToggleButton*>(&control); toggle && toggle->IsChecked()) flags += 'c';
+  if (control.IsFocused()) flags += 'f';
+  return flags.empty() ? "-" : flags;
+}
+
+// The text a text button or a label shows; "" for other controls.
+std::string ControlText(const CDDControl& control) {
+  if (const auto* push = dynamic_cast<const CDDPushButton*>(&control)) return push->GetText();
+  if (const auto* box = dynamic_cast<const CDDCheckBox*>(&control)) return box->GetText();
+  if (const auto* line = dynamic_cast<const CDDTextLine*>(&control)) return line->GetText();
+  return "";
 }
 
 // A rectangle of a control's client area on the screen; out of its view
@@ -262,8 +264,8 @@ std::string DescribeWindow(HWND window) {
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &CWindow::StaticWindowProc) {
     if (auto* framework = reinterpret_cast<CWindow*>(GetWindowLongPtrA(window, GWL_USERDATA))) {
       ForEachVisibleControl(*framework, [&](const CDDControl& control, const RECT& rect) {
-        out += "control " + std::to_string(control.GetId()) + " " + RectText(rect) + " " + ControlFlags(control) +
-               " " + OneLine(CStr(ControlText(control).c_str())) + "\n";
+        out += "control " + std::to_string(control.GetId()) + " " + RectText(rect) + " " + ControlFlags(control) + " " +
+               OneLine(CStr(ControlText(control).c_str())) + "\n";
       });
     }
   }
