@@ -98,6 +98,11 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
     return input;
   }
   if (command == "snap" && words.size() == 1) return input;
+  if (command == "boxes" && words.size() == 2 && (words[1] == "show" || words[1] == "answer")) {
+    input.kind = InputLine::Kind::kBoxes;
+    input.value = words[1] == "show" ? 1 : 0;
+    return input;
+  }
   if (command == "file" && words.size() >= 2) {
     input.kind = InputLine::Kind::kFile;
     if (words.size() == 2 && words[1] == "none") return input;

@@ -7,6 +7,9 @@
 //                   lbuttondown, lbuttonup, lbuttondblclk, rbuttondown,
 //                   rbuttonup, rbuttondblclk
 //   snap            a snapshot, as SIGUSR1 asks for one
+//   boxes show|answer  skinned message boxes from now on wait for the
+//                   input's clicks and keys as on a desktop, or (again)
+//                   are answered at once by their default
 //   file PATH...    the answer for the next file dialog: the paths chosen
 //                   (a path holding blanks in double quotes); "file none"
 //                   cancels it
@@ -25,11 +28,11 @@
 #include <vector>
 
 struct InputLine {
-  enum class Kind { kClick, kRightClick, kMenu, kTray, kSnap, kKey, kMove, kFile };
+  enum class Kind { kClick, kRightClick, kMenu, kTray, kSnap, kKey, kMove, kFile, kBoxes };
   Kind kind = Kind::kSnap;
   int x = 0;
   int y = 0;
-  UINT value = 0;  // the menu id (0: dismiss), the tray's mouse message or the key
+  UINT value = 0;  // the menu id (0: dismiss), the tray's mouse message, the key, or 1 to show boxes
   DWORD modifiers = 0;  // of a key: CHotkey's Ctrl, Alt, Shift and hold
   std::vector<std::string> paths;  // of a file answer; none: cancel
 };

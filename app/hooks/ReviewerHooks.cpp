@@ -4,6 +4,7 @@
 #include <twlwin/presenter.h>
 #include <twlwin/testing_desktop.h>
 #include <twlwin/testing_gdi.h>
+#include <twlwin/testing_user.h>
 
 #include <atomic>
 #include <cstdio>
@@ -115,6 +116,7 @@ void Run(const InputLine& input) {
       Hooks().fileAnswers.push_back(input.paths);
       break;
     }
+    case InputLine::Kind::kBoxes: TwlTestShowDrawnBoxes(input.value ? TRUE : FALSE); break;
     case InputLine::Kind::kTray:
       if (!TwlTestPostNotifyIconMessage(0, input.value)) std::fprintf(stderr, "twl: no tray icon for the input\n");
       break;

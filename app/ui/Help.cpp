@@ -111,8 +111,8 @@ void CUserInterface::ShowContextHelp() {
                buttons, nullptr, 0, 2, -1, 0);
     const int answer = box.DoModal(false, false, false);
     box.Destroy();
-    // The quick introductions come with the main windows' own help.
     if (answer == 0) ShowHelp(asked->GetWindowHandle(), kNoHelpTopic);
+    if (answer == 1) asked->ShowIntro(-1);
   } catch (CError* error) {
     LogFormat(LOGCODE_ERROR, "%s\n%s\n", error->GetCaption().c_str(), error->GetText().c_str());
     DisposeError(error);

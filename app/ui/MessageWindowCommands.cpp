@@ -28,6 +28,7 @@ LRESULT CUserInterface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kVisualizerTriggersMessage: ActivateVisualizerTriggers(); break;
     case kPlayerTriggersMessage: ActivatePlayerTriggers(); break;
     case kInitUpdateCheckMessage: InitUpdateCheck(); break;
+    case kMainWindowIntroMessage: AskForMainWindowIntro(); break;
     case kUpdateCheckDoneMessage: OnUpdateCheckDone(); break;
     case kRetryUpdateDialogMessage: RetryPendingUpdateDialog(); break;
     case kPostedKeyEventMessage:

@@ -1,5 +1,7 @@
 #include "app/ui/UserInterface.h"
 
+#include "display/window/Window.h"
+
 #include <cstring>
 
 #include "app/core/MessageLoop.h"
@@ -24,7 +26,11 @@ void Timed(const char* label, Step step) {
 
 }  // namespace
 
-CUserInterface::CUserInterface() { BuildClipList(); }
+CUserInterface::CUserInterface() {
+  BuildClipList();
+  // "No for all windows" of a first-use question clears the main windows' flags.
+  CWindow::SetMainWindowNames([] { return GetUserInterface().GetMainWindowNames(); });
+}
 
 CUserInterface::~CUserInterface() {
   DestroyAcceleratorTable();
@@ -86,6 +92,17 @@ void CUserInterface::ExitDisplay() noexcept {
 
 CWindow* CUserInterface::GetMainWindow(int index) const {
   return index >= 0 && index < kMainWindowCount ? m_MainWindows[static_cast<size_t>(index)] : nullptr;
+}
+
+std::vector<std::string> CUserInterface::GetMainWindowNames() const {
+  std::vector<std::string> names;
+  for (CWindow* window : m_MainWindows)
+    if (window) names.emplace_back(window->GetName().c_str());
+  return names;
+}
+
+void CUserInterface::AskForMainWindowIntro() {
+  if (CWindow* main = GetMainWindow(0)) main->AskForIntro();
 }
 
 void CUserInterface::SetMainWindow(int index, CWindow* window) {

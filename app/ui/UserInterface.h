@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "app/core/UserInterfaceLink.h"
@@ -340,6 +341,10 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void MoveFocus(bool forward);
   // F1: asks which help a main window wants, else opens the help.
   void ShowContextHelp();
+  // Offers the main window's quick introduction on its first use.
+  void AskForMainWindowIntro();
+  // The names of the main windows that exist.
+  std::vector<std::string> GetMainWindowNames() const;
   bool ShowHelp(HWND owner, int topic);
   // The maker's web pages; empty outside 0 .. kWebPageCount - 1.
   static CStr GetWebPageUrl(int index);

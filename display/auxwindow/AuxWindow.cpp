@@ -124,8 +124,10 @@ void CAuxWindow::OnShowWindow(bool show, LPARAM status) {
 
 void CAuxWindow::OnCommand(UINT notifyCode, UINT id, HWND control) {
   CWindow::OnCommand(notifyCode, id, control);
-  // The introduction opens from here once it exists; a menu's command
+  // "What's this?" opens the introduction at its page; a menu's command
   // ends the menu.
+  if (id >= kHelpCommandBase && id < kHelpCommandBase + static_cast<UINT>(GetIntro().GetPageCount()))
+    ShowIntro(static_cast<int>(id - kHelpCommandBase));
   if (notifyCode == 0) DestroyHelpMenu();
 }
 

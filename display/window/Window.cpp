@@ -2,6 +2,8 @@
 // minimising, and the clipper that binds the screen to it.
 #include "display/window/Window.h"
 
+#include "display/intro/IntroWindow.h"
+
 #include "display/directx/DirectDrawFailure.h"
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
@@ -25,7 +27,10 @@ CWindow::~CWindow() {
 
 // The introduction window, the one window a window owns, reports here
 // once it exists.
-void CWindow::OnWindowEvent(CWindow*, int) {}
+void CWindow::OnWindowEvent(CWindow* window, int code) {
+  // The tour hid itself (its Close button): it is closed for good.
+  if (window && window == m_IntroWindow && code == WINDOW_EVENT_HIDDEN) CloseIntro();
+}
 
 void CWindow::Create(const char* name, const char* title, const char* className, DWORD style, DWORD extendedStyle,
                      int x, int y, int width, int height, HWND parent, CWindowOwner* owner) {
@@ -65,6 +70,7 @@ void CWindow::Destroy() {
   m_SnapToEdges = false;
   m_SnapDistance = 20;
   StopTicks();
+  CloseIntro();
   // The tooltips are top-level windows of their own; they go with their
   // owner.
   m_Tooltips.RemoveAll();
@@ -143,6 +149,7 @@ void CWindow::Show(bool show) {
 
 void CWindow::OnShow(bool shown) {
   if (m_Owner) m_Owner->OnWindowEvent(this, shown ? WINDOW_EVENT_SHOWN : WINDOW_EVENT_HIDDEN);
+  if (!shown) CloseIntro();
 }
 
 void CWindow::OnShowWindow(bool show, LPARAM) {
@@ -190,6 +197,7 @@ void CWindow::OnMove(int x, int y) {
   const int width = GetWidth();
   const int height = GetHeight();
   m_Rect = RECT{x, y, x + width, y + height};
+  if (m_IntroWindow) m_IntroWindow->PlaceBesideTarget();
 }
 
 void CWindow::CreateClipper() {

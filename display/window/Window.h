@@ -18,8 +18,12 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "display/controls/DDControlList.h"
 #include "display/dragrect/DragRectWindow.h"
+#include "display/intro/Intro.h"
 #include "display/tooltips/TooltipManager.h"
 #include "display/window/WindowOwner.h"
 #include "foundation/kernel/CriticalSection.h"
@@ -29,6 +33,7 @@
 
 class CDDControl;
 class CDDPushButton;
+class CIntroWindow;
 class CDDLabel;
 struct SkinControlStyle;
 class CError;
@@ -203,6 +208,22 @@ class CWindow : public CWindowOwner {
   // The whole text of a window, however long.
   static CStr GetWindowText(HWND window);
 
+  // The window's quick introduction. ShowIntro opens the tour at a page
+  // (-1: the first; an open tour stays where it is) or moves an open one
+  // there; false only for an unavailable page. CloseIntro ends an open
+  // tour. AskForIntro asks, once per window and only where a user can see
+  // the question, whether the user wants the tour (the flag
+  // "<name>_ShowIntro" in the settings key).
+  CIntro& GetIntro() { return m_Intro; }
+  bool ShowIntro(int page);
+  void CloseIntro();
+  void AskForIntro();
+  CIntroWindow* GetIntroWindow() const { return m_IntroWindow; }
+  // The names of the program's main windows that exist, whose flags a
+  // "No for all windows" clears; the user interface installs it.
+  using MainWindowNames = std::vector<std::string> (*)();
+  static void SetMainWindowNames(MainWindowNames names);
+
   HWND GetWindowHandle() const { return m_Window; }
   const CStr& GetName() const { return m_Name; }
   const CStr& GetTitle() const { return m_Title; }
@@ -265,4 +286,6 @@ class CWindow : public CWindowOwner {
   bool m_MouseMoved = false;
   LONG m_PendingTicks = 0;
   CriticalSection m_TickLock;
+  CIntro m_Intro;
+  CIntroWindow* m_IntroWindow = nullptr;  // deletes itself once closed
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -142,7 +143,18 @@ TWLAPI int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return answer;
 }
 
-TWLAPI BOOL TwlCanUserAnswer(void) { return twl::HasDesktop() && twl::user::AnyScreenListener() ? TRUE : FALSE; }
+namespace {
+
+std::atomic<bool> drawnBoxesShown{false};
+
+}  // namespace
+
+TWLAPI void TwlTestShowDrawnBoxes(BOOL show) { drawnBoxesShown = show != FALSE; }
+
+TWLAPI BOOL TwlCanUserAnswer(void) {
+  if (drawnBoxesShown) return TRUE;
+  return twl::HasDesktop() && twl::user::AnyScreenListener() ? TRUE : FALSE;
+}
 
 TWLAPI BOOL TwlAnswerUnseenBox(LPCSTR text, LPCSTR caption, UINT type, const int* answers, int count,
                                int defaultAnswer, int* answer) {

@@ -86,6 +86,7 @@ void CMainWindow::Create(HWND parent, CWindowOwner* owner) {
   m_Schedule.Reload();
   m_ReportPaintErrors = true;
   SetMainWindowHandle(GetWindowHandle());
+  AddIntroPages();
   ApplySkin();
 }
 

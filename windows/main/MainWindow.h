@@ -208,6 +208,9 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   void CreateTimeFields(CDDMainWindowSkin& skin);
   void CreateBars(CDDMainWindowSkin& skin);
   void CreateInfoField(CDDMainWindowSkin& skin);
+  // The quick introduction's pages, and their targets in the skin.
+  void AddIntroPages();
+  void SetIntroTargets(CDDMainWindowSkin& skin);
   void SetInitialButtonStates();
   void BuildTooltips(CDDMainWindowSkin& skin);
   void BindCurrentEntry(int number, FileInfoRecord* info);

@@ -1,5 +1,7 @@
 #include "windows/main/MainWindowCommands.h"
 
+#include <iterator>
+
 #include "playback/playlist/PlayListEntryHolder.h"
 #include "windows/main/MainMenus.h"
 #include "windows/main/MainWindowIds.h"
@@ -66,6 +68,10 @@ void RunMenuCommand(UINT id, HMENU menu, int menuKind, CMainWindowActions& actio
   }
   if (id >= kWebPageFirst && id <= kWebPageLast) {
     actions.OpenWebPage(static_cast<int>(id - kWebPageFirst));
+    return;
+  }
+  if (id >= kWhatsThisFirst && id < kWhatsThisFirst + std::size(kIntroPageControls)) {
+    actions.ShowIntroPage(static_cast<int>(id - kWhatsThisFirst));
     return;
   }
   if (id >= kGoToFirst && id <= kGoToLast) {

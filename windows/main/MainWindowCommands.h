@@ -36,6 +36,8 @@ class CMainWindowActions {
 
   // The user interface.
   virtual void ShowHelp() = 0;
+  // The window's quick introduction at a page (its "What's this?").
+  virtual void ShowIntroPage(int page) {}
   // Hands the playlist to the CD burner.
   virtual void RecordPlayListToCD() {}
   // A main window by index (1 playlist, 2 file browser, 3 skin browser,

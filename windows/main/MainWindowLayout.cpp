@@ -68,6 +68,7 @@ void CMainWindow::ApplySkin() {
     CreateTimeFields(skin);
     CreateBars(skin);
     CreateInfoField(skin);
+    SetIntroTargets(skin);
     CDDBitmapAnimation& animation = skin.GetAnimation();
     const INT frames = animation.GetFrameCount();
     m_AnimationRunning = frames > 0;

@@ -44,6 +44,7 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
 
   void RecordPlayListToCD() override { ::RecordPlayListToCD(m_Window.GetWindowHandle()); }
   void ShowHelp() override { GetUserInterface().ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
+  void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
   void OpenWebPage(int index) override {
     const CStr url = CUserInterface::GetWebPageUrl(index);
     if (*url.c_str()) CUserInterface::StartWebBrowser(url.c_str());

@@ -33,6 +33,11 @@ TWLAPI int TwlTestMessageBoxCount();
 TWLAPI BOOL TwlTestGetMessageBox(int index, LPSTR text, DWORD textSize, LPSTR caption, DWORD captionSize,
                                  UINT* type, int* answer);
 
+// Boxes a program draws itself (twlwin/drawnbox.h) are windows that wait
+// for input as on a desktop while this is on (TwlCanUserAnswer answers
+// TRUE), instead of being answered at once as boxes nobody sees.
+TWLAPI void TwlTestShowDrawnBoxes(BOOL show);
+
 // The windows of this process: top-level windows top first, each followed
 // by its children (depth first). Returns the total, which may exceed
 // capacity.

@@ -37,6 +37,8 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"file none", "file 0 0 0"},
       {"file  /m/a.wav\t\"/m/My Mix.p4u\" b.wav", "file 0 0 0 /m/a.wav|/m/My Mix.p4u|b.wav"},
       {"file \"none\"", "file 0 0 0 none"},
+      {"boxes show", "boxes 0 0 1"},
+      {"boxes answer", "boxes 0 0 0"},
       // Refused.
       {"", "none"},
       {"click 10", "none"},
@@ -60,10 +62,12 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"key #256", "none"},
       {"KEY P", "none"},
       {"file", "none"},
+      {"boxes", "none"},
+      {"boxes hide", "none"},
       {"file \"/m/open", "none"},
       {"file \"\"", "none"},
   };
-  const char* kinds[] = {"click", "rclick", "menu", "tray", "snap", "key", "move", "file"};
+  const char* kinds[] = {"click", "rclick", "menu", "tray", "snap", "key", "move", "file", "boxes"};
   auto paths = [](const InputLine& input) {
     std::string joined;
     for (const std::string& path : input.paths) joined += (joined.empty() ? " " : "|") + path;

@@ -1,0 +1,72 @@
+#include "app/about/AboutWindow.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/core/System.h"
+#include "app/ui/UserInterface.h"
+#include "display/auxwindow/AuxMessageBox.h"
+#include "display/controls/DDTextControls.h"
+#include "foundation/appcore/LogFront.h"
+#include "foundation/appcore/ProductName.h"
+#include "foundation/errors/LocalText.h"
+#include "foundation/kernel/Error.h"
+
+TWL_IMPLEMENT_CLASS(CAboutWindow, CTypedObject)
+
+namespace {
+
+// The maker's block, the developer and the licence notice are this
+// program's own, fictional texts.
+constexpr const char* kMakerBlock = "Velbrook Software Workshop\nMill Yard 4, Eastbrook\nhttps://www.velbrook.example";
+constexpr const char* kChiefDeveloper = "Orrin Tamsworth";
+constexpr const char* kLicenceNotice =
+    "MPEG Layer-3 audio coding technology is used under licence from its patent holders.";
+
+std::string Replaced(CStr text, const char* placeholder, const char* value) {
+  std::string out = text.c_str();
+  for (size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at + std::strlen(value)))
+    out.replace(at, std::strlen(placeholder), value);
+  return out;
+}
+
+}  // namespace
+
+CStr CAboutWindow::GetText() {
+  const std::string version = Replaced(LocalText("AboutBox.Version", "Version %VER%"), "%VER%",
+                                       GetSystem().GetVersionText().c_str());
+  const std::string developer =
+      Replaced(LocalText("AboutBox.ChiefDeveloper", "Chief developer: %NAME%"), "%NAME%", kChiefDeveloper);
+  const std::string text = std::string(kProductName) + "\n\n" + version + "\n\n" + kMakerBlock + "\n\n" + developer +
+                           "\n" + "\n" + LocalText("AboutBox.LicenceNotice", kLicenceNotice).c_str();
+  return CStr(text.c_str());
+}
+
+CStr CAboutWindow::GetCaption() {
+  return CStr(Replaced(LocalText("AboutBox.Caption", "About %PLAYER%"), "%PLAYER%", kProductName).c_str());
+}
+
+void CAboutWindow::CreateBox(CAuxMessageBox& box, HWND parent) {
+  const std::vector<std::string> buttons = {LocalText("AboutBox.VisitWebsite", "Visit Website").c_str(),
+                                            LocalText("AboutBox.Close", "Close").c_str()};
+  box.Create(parent, GetCaption().c_str(), GetText().c_str(), buttons, nullptr, kCloseButton, -1, -1, CDDLabel::kCentre);
+}
+
+void CAboutWindow::ActOnAnswer(int answer) {
+  if (answer != kVisitWebsiteButton) return;
+  CUserInterface::StartWebBrowser(CUserInterface::GetWebPageUrl(kWebsitePage).c_str());
+}
+
+void CAboutWindow::Show(HWND parent) {
+  try {
+    CAuxMessageBox box;
+    CreateBox(box, parent);
+    const int answer = box.DoModal(false, false, false);
+    box.Destroy();
+    ActOnAnswer(answer);
+  } catch (CError* error) {
+    LogFormat(LOGCODE_ERROR, "%s\n%s\n", error->GetCaption().c_str(), error->GetText().c_str());
+    DisposeError(error);
+  }
+}
