@@ -13,9 +13,9 @@
 #include "plugins/netvarra/ftp/FTPError.h"
 #include "plugins/netvarra/ftp/FTPListingReceiver.h"
 #include "plugins/netvarra/ftp/FTPReplyCode.h"
+#include "plugins/netvarra/ftp/FTPWorkerSteps.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"
 #include "plugins/netvarra/sockets/FifoBuffer.h"
-#include "plugins/netvarra/sockets/SocketError.h"
 
 TWL_IMPLEMENT_CLASS(CFTPFileObjectEnumerator, CTypedObject)
 
@@ -111,7 +111,7 @@ void CFTPFileObjectEnumerator::Start(CFTPListingReceiver* receiver, const char* 
     m_Thread = BeginThread(nullptr, 0, &CFTPFileObjectEnumerator::WorkerThread, this, 0, nullptr);
     if (!m_Thread)
       ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
-                         LocalText("CreateThreadFailed.Text", "Unable to create thread"));
+                         LocalText("CreateThreadFailed.Text", "Unable to create thread."));
   } catch (...) {
     Stop();
     throw;
@@ -125,12 +125,7 @@ bool CFTPFileObjectEnumerator::ReuseVerdict() {
   switch (m_State) {
     case kLoggingIn: return false;
     case kDone: return true;
-    case kListing: {
-      const int32_t transfer = m_Download.GetState();
-      if (transfer == CFTPDownload::kIdle || transfer == CFTPDownload::kFinished) return true;
-      // Broken off mid-transfer: the server owes a 426 for it.
-      return transfer >= CFTPDownload::kData && m_Client->SkipReply(426, 426);
-    }
+    case kListing: return TransferLeavesConnectionReusable(m_Download, *m_Client);
     default: return m_CommandPending && m_Client->SkipReply(0, 10000);
   }
 }
@@ -202,16 +197,7 @@ void CFTPFileObjectEnumerator::RunWorker() {
 void CFTPFileObjectEnumerator::Cycle() {
   switch (m_State) {
     case kLoggingIn:
-      if (m_Connection->GetState() != CFTPConnection::kLoggedIn) {
-        ResetEvent(m_ResolveEvent);
-        ResetEvent(m_NotifyEvent);
-        m_Connection->Process();
-        if (m_Connection->GetState() == CFTPConnection::kFailed) {
-          CError* error = m_Connection->GetError();
-          throw error ? error : new CError("FTP error", "Unable to log in");
-        }
-      }
-      if (m_Connection->GetState() == CFTPConnection::kLoggedIn) Advance();
+      if (DriveLogin(*m_Connection)) Advance();
       break;
     case kListing: ProcessTransfer(); break;
     default:
@@ -241,26 +227,14 @@ void CFTPFileObjectEnumerator::HandleReply(const std::string& reply) {
 }
 
 void CFTPFileObjectEnumerator::ProcessTransfer() {
-  DWORD bits = 0;
-  for (auto [event, bit] : {std::pair{m_NotifyEvent, CFTPDownload::kControl},
-                            std::pair{m_ListenEvent, CFTPDownload::kListen},
-                            std::pair{m_DataEvent, CFTPDownload::kDataSocket}}) {
-    if (IsEventSignalled(event, 0)) {
-      ResetEvent(event);
-      bits |= bit;
-    }
-  }
+  const DWORD bits = TakeTransferEvents(m_NotifyEvent, m_ListenEvent, m_DataEvent);
   m_Download.Process(bits);
   if (m_Download.GetState() == CFTPDownload::kFailed) {
     CError* error = m_Download.GetError();
     throw error ? error : new CError("FTP error", "Transfer failed");
   }
   if (m_Download.GetState() >= CFTPDownload::kData && (bits & CFTPDownload::kDataSocket)) {
-    SocketEventRecord record{};
-    m_ListingSocket.GetEvents(&record, true);
-    for (int index : {kSocketConnect, kSocketAccept, kSocketWrite, kSocketRead, kSocketClose})
-      if ((record.pending & (1u << index)) && record.errors[index] != 0)
-        ThrowError<CSocketError>(static_cast<int>(record.errors[index]), CStr());
+    ThrowDataSocketErrors(m_ListingSocket);
     ReadLines();
   }
   if (m_Download.GetState() == CFTPDownload::kFinished) Advance();
@@ -270,19 +244,10 @@ void CFTPFileObjectEnumerator::Advance() {
   const int32_t old = m_State;
   ++m_State;
   switch (old) {
-    case kLoggingIn: {
-      const std::string& home = m_Connection->GetHomeDirectory();
-      std::string folder;
-      if (m_Path.empty())
-        folder = home;
-      else if (m_Path[0] == '/')
-        folder = m_Path;
-      else
-        folder = home + (home.empty() || home.back() != '/' ? "/" : "") + m_Path;
-      m_Client->SendCommand(("CWD " + folder).c_str());
+    case kLoggingIn:
+      m_Client->SendCommand(("CWD " + FolderBelowHome(m_Connection->GetHomeDirectory(), m_Path)).c_str());
       m_CommandPending = true;
       break;
-    }
     case kChangingFolder:
       m_Client->SendCommand("PWD");
       m_CommandPending = true;

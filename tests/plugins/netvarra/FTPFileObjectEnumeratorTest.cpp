@@ -69,21 +69,11 @@ class RecordingReceiver : public CFTPListingReceiver {
   std::vector<bool> m_Outcomes;
 };
 
-class FTPFileObjectEnumeratorTest : public nettest::NetTest {
+class FTPFileObjectEnumeratorTest : public nettest::FTPPoolTest {
  protected:
-  void SetUp() override {
-    NetTest::SetUp();
-    pool.Init(3, 60000);
-  }
-  void TearDown() override {
-    pool.Clear();
-    NetTest::TearDown();
-  }
   static std::string FolderUrl(const twltest::LoopbackPeer& server, const std::string& path) {
     return "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/" + path;
   }
-
-  CFTPConnectionManager pool;
 };
 
 TEST_F(FTPFileObjectEnumeratorTest, AServedFolderListsWhatItHoldsAndAFileURLGetsRefused) {
