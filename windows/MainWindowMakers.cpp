@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
+#include "windows/options/OptionsWindow.h"
 
 namespace {
 
@@ -13,13 +15,27 @@ CWindow* MakeMainWindow(CUserInterface&, HWND owner, CWindow*) {
   return window.release();
 }
 
+// Made hidden: Alt+O, the menu and the main window's button show it.
+CWindow* MakeOptionsWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<COptionsWindow>();
+  window->Create(owner, nullptr);
+  return window.release();
+}
+
+// Made hidden: shown when the user asks for it.
+CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<CFileBrowserWindow>();
+  window->Create(owner);
+  return window.release();
+}
+
 // Each window's maker goes into its entry; the order is the windows' index.
 constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
     {"create main window", &MakeMainWindow},
     {"create playlist window", nullptr},
-    {"create file browser window", nullptr},
+    {"create file browser window", &MakeFileBrowserWindow},
     {"create skin browser window", nullptr},
-    {"create options window", nullptr},
+    {"create options window", &MakeOptionsWindow},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"
 #include "playback/data/DataSystem.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
@@ -76,6 +77,12 @@ void CSystem::Init() {
     GetVisualizerSystem().Init(&GetPlugInManager());
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
+  Timed(*this, "init playlist folder content enumeration system", [] {
+    CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+    folders.SetOwnerWindow(GetUserInterface().GetMessageWindowHandle());
+    folders.Init();
+    GetPlayerSystem().SetFolderEnumeration(&folders);
+  });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
   GetDataSystem().InitProxyDataBase([](CProxyDataBase& proxies) {
@@ -187,6 +194,8 @@ void CSystem::ExitFileIdentifierSystem() {
   GetPlayerSystem().SetFileIdentifier(nullptr);
 }
 
+// The folder listings go after the player system, whose playlist their
+// entries belong to, and before the enumeration system they list through.
 void CSystem::ExitPlayerSystem() {
   CPlayerSystem& players = GetPlayerSystem();
   players.Exit();
@@ -195,6 +204,8 @@ void CSystem::ExitPlayerSystem() {
     players.SetViewer(nullptr);
   }
   m_PlayerSystemConnected = false;
+  GetPlayListFolderContentEnumerationSystem().Exit();
+  players.SetFolderEnumeration(nullptr);
 }
 
 void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }
@@ -211,6 +222,7 @@ void CSystem::LoadNewPlugIns() {
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
     GetPlayerSystem().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
+    GetUserInterface().RefreshFileBrowserFilters();
   });
 }
 

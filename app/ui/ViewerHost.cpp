@@ -46,6 +46,11 @@ void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { GetUser
 // two stay together above other programs' windows.
 void CUserInterfaceViewerHost::PlaceProviderWindow(HWND window) { GetUserInterface().SetMainWindowZOrder(window); }
 
+HWND CUserInterfaceViewerHost::GetMenuOwner() {
+  CWindow* main = GetUserInterface().GetMainWindow(0);
+  return main ? main->GetWindowHandle() : nullptr;
+}
+
 void CUserInterfaceViewerHost::MinimizeAll(bool toTray) { GetUserInterface().MinimizeAll(toTray); }
 
 void CUserInterfaceViewerHost::RestoreAll() { GetUserInterface().RestoreAll(); }

@@ -20,6 +20,7 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   void PostNewGeneration() override;
   void OnProviderKey(UINT key, LPARAM keyData) override;
   void PlaceProviderWindow(HWND window) override;
+  HWND GetMenuOwner() override;
   void MinimizeAll(bool toTray) override;
   void RestoreAll() override;
 };

@@ -1,8 +1,8 @@
 // Loading an M3U of 100 000 lines (comments, relative and absolute paths)
 // into a playlist, against python3 splitting the same file into lines and
 // joining each with the playlist's folder, timed inside python3 in the
-// same run. The counter times_python is the first against the second; the
-// goal is at most 3.
+// same run. The counter times_python is the best load against python3's
+// best; the goal is at most 3.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -69,12 +69,15 @@ void BM_LoadM3U100000Lines(benchmark::State& state) {
 
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
-  double loading = 0;  // seconds spent in LoadM3U
+  // The best round, as python3's figure is its best of five: on a busy
+  // machine both sides then lose the same to other programs.
+  double loading = -1;  // seconds of the fastest LoadM3U
   for (auto _ : state) {
     CPlayList list;
     const auto start = std::chrono::steady_clock::now();
     list.LoadM3U(url.c_str(), files, folders);
-    loading += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (loading < 0 || took < loading) loading = took;
     if (list.GetCount() != kLines - 1 - (kLines - 1) / 10) state.SkipWithError("not every line was loaded");
   }
 
@@ -83,7 +86,8 @@ void BM_LoadM3U100000Lines(benchmark::State& state) {
   rmdir(folder);
   if (python > 0) {
     state.counters["python_ms"] = python * 1000;
-    state.counters["times_python"] = loading / static_cast<double>(state.iterations()) / python;
+    state.counters["load_ms"] = loading * 1000;
+    state.counters["times_python"] = loading / python;
   }
 }
 BENCHMARK(BM_LoadM3U100000Lines)->Unit(benchmark::kMillisecond);

@@ -105,6 +105,9 @@ class CPlayerSystem : public CTypedObject {
   void SetPlayListObserver(CPlayListObserver* observer);
   // The user interface's message window; null sends and posts nothing.
   void SetUserInterfaceWindow(HWND window);
+  // The information databases its entries' records come from.
+  CFileInfoDataBase& GetFileRecords() { return m_Files; }
+  CFolderInfoDataBase& GetFolderRecords() { return m_Folders; }
   // The play-order generator (seeded from the clock when the system is
   // made).
   void SeedRandom(uint32_t seed) { m_Random.Seed(seed); }

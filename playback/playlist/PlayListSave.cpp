@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/filesystem/FileSystem.h"
+#include "foundation/filesystem/FinalPath.h"
 #include "foundation/kernel/Error.h"
 #include "foundation/streams/DiskFileStream.h"
 #include "foundation/streams/Stream.h"
@@ -37,18 +38,9 @@ std::string AbsolutePathOf(const std::string& path) {
 
 // The file `path` leads to through symbolic links; `path` itself when
 // nothing is there yet.
-std::string FinalPathOf(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return path;
-  std::vector<char> buffer(MAX_PATH);
-  DWORD length = 0;
-  while ((length = GetFinalPathNameByHandleA(file, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)) >= buffer.size()) {
-    buffer.resize(length);
-  }
-  CloseHandle(file);
-  return length == 0 ? path : std::string(buffer.data(), length);
+std::string TargetOf(const std::string& path) {
+  std::string target = FinalPathOf(path);
+  return target.empty() ? path : target;
 }
 
 // "<target>.N.tmp" for a number N.
@@ -123,7 +115,7 @@ void CPlayList::Save(const char* url, CFileInfoDataBase& files) {
   }
 
   const std::string location = AbsolutePathOf(path);
-  const std::string target = FinalPathOf(location);
+  const std::string target = TargetOf(location);
   RemoveStaleTemporaries(target);
   const std::string temporary = TemporaryNameBeside(target);
   CStream* stream = GetFileSystem().Open(temporary.c_str(), kStreamWrite | kStreamCreateNew, 0);

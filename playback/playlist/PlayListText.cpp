@@ -19,25 +19,36 @@ bool HasScheme(std::string_view text) {
 }
 
 // The lines of a text, each with its leading blanks skipped and made UTF-8.
+// A line is a view into the text, or into the reader's own buffer when it
+// had to be converted; it is valid until the next line is read.
 class LineReader {
  public:
   explicit LineReader(std::string_view text) : m_Rest(text) {
     if (m_Rest.substr(0, 3) == "\xEF\xBB\xBF") m_Rest.remove_prefix(3);
   }
   bool AtEnd() const { return m_Rest.empty(); }
-  std::string Next() {
+  std::string_view Next() {
     size_t end = 0;
     while (end < m_Rest.size() && m_Rest[end] != '\r' && m_Rest[end] != '\n') ++end;
-    std::string_view line = m_Rest.substr(0, end);
+    const std::string_view line = SkipBlanks(m_Rest.substr(0, end));
     size_t next = end;
     if (next < m_Rest.size())
       next += (m_Rest[next] == '\r' && next + 1 < m_Rest.size() && m_Rest[next + 1] == '\n') ? 2 : 1;
     m_Rest.remove_prefix(next);
-    return AsUtf8(std::string(SkipBlanks(line)));
+    if (IsAscii(line)) return line;
+    m_Converted = AsUtf8(std::string(line));
+    return m_Converted;
   }
 
  private:
+  static bool IsAscii(std::string_view text) {
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  }
+
   std::string_view m_Rest;
+  std::string m_Converted;
 };
 
 int HexValue(char c) {
@@ -66,10 +77,12 @@ std::string DecodeFileUrl(std::string_view url) {
   return AsUtf8(std::move(decoded));
 }
 
-std::string Slashed(std::string_view text) {
-  std::string path(text);
-  for (char& c : path)
-    if (c == '\\') c = '/';
+// The prefix and then the text with every "\\" made "/", in one string.
+std::string JoinSlashed(std::string_view prefix, std::string_view text) {
+  std::string path;
+  path.reserve(prefix.size() + text.size());
+  path.append(prefix);
+  for (const char c : text) path += c == '\\' ? '/' : c;
   return path;
 }
 
@@ -80,7 +93,7 @@ void AddEntry(std::vector<PlayListTextEntry>& entries, std::string_view text, co
 
 void ParseM3ULines(LineReader& lines, std::vector<PlayListTextEntry>& entries, const PlayListTextBase& base) {
   while (!lines.AtEnd()) {
-    const std::string line = lines.Next();
+    const std::string_view line = lines.Next();
     if (!line.empty() && line.front() == '#') continue;
     const std::string_view text = CutBlanks(line);
     if (!text.empty()) AddEntry(entries, text, base);
@@ -107,8 +120,8 @@ std::string ResolvePlayListText(std::string_view text, const PlayListTextBase& b
   if (HasScheme(text)) return StartsWithNoCase(text, "file:") ? DecodeFileUrl(text) : std::string(text);
   if (text.size() >= 2 && text[1] == ':') return "file://" + std::string(text);
   if (!base.local) return base.folder + std::string(text);
-  if (fromRoot) return "file://" + Slashed(text);
-  return base.folder + Slashed(text);
+  if (fromRoot) return JoinSlashed("file://", text);
+  return JoinSlashed(base.folder, text);
 }
 
 std::vector<PlayListTextEntry> ParseM3U(std::string_view text, const PlayListTextBase& base) {
@@ -120,7 +133,7 @@ std::vector<PlayListTextEntry> ParseM3U(std::string_view text, const PlayListTex
 
 std::vector<PlayListTextEntry> ParsePLS(std::string_view text, const PlayListTextBase& base) {
   LineReader lines(text);
-  std::string line;
+  std::string_view line;
   do {
     if (lines.AtEnd()) ThrowCorruptedPlayListError();
     line = lines.Next();

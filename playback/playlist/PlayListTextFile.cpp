@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,20 @@ void CPlayList::ReadText(CStream& stream, TextFormat format, CFileInfoDataBase& 
   const std::string text = ReadWholeText(stream, length);
   const std::vector<PlayListTextEntry> entries =
       format == TextFormat::kM3U ? ParseM3U(text, base) : ParsePLS(text, base);
+  // Made first and put in as one run: one growth of the list, and nothing
+  // is left behind when memory runs short on the way.
+  std::vector<std::unique_ptr<CPlayListEntry>> made;
+  made.reserve(entries.size());
   for (const PlayListTextEntry& entry : entries) {
     // Recorded under the entry's own URL, where the playlist looks for it.
     if (!entry.title.empty()) files.UpdateFileInfo(entry.url.c_str(), entry.title.c_str(), kTitlePriority, 0, 0, 0, 0);
-    Insert(new CPlayListFileEntry(files.Get(entry.url.c_str()), kVolume), -1);
+    made.emplace_back(new CPlayListFileEntry(files.Get(entry.url.c_str()), kVolume));
   }
+  std::vector<CPlayListEntry*> run;
+  run.reserve(made.size());
+  for (const auto& entry : made) run.push_back(entry.get());
+  InsertRun(GetCount(), run);
+  for (auto& entry : made) entry.release();  // the list owns them now
   Renumber();
   m_URL = streamUrl;
   m_StoredURL = CStr();

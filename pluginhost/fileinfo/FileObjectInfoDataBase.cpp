@@ -30,14 +30,14 @@ CFileObjectInfoDataBase::~CFileObjectInfoDataBase() { FreeAll(); }
 FileObjectInfoRecord* CFileObjectInfoDataBase::Find(const char* url) {
   if (!url) return nullptr;
   CriticalSectionLock lock(m_Lock);
-  void* value = nullptr;
-  if (!CStringTreeNode::Lookup(m_Map.GetRoot(), url, &value)) return nullptr;
-  return static_cast<FileObjectInfoRecord*>(value);
+  const auto found = m_Index.find(url);
+  return found == m_Index.end() ? nullptr : found->second;
 }
 
 FileObjectInfoRecord* CFileObjectInfoDataBase::Get(const char* url) {
   if (!url) return nullptr;
   CriticalSectionLock lock(m_Lock);
+  if (const auto found = m_Index.find(url); found != m_Index.end()) return found->second;
   CStringTreeNode* node = CStringTreeNode::FindNode(m_Map.GetRoot(), url);
   if (!node) node = CStringTreeNode::Insert(&m_Map, url, nullptr);
   // A node without a record is left by a CreateInfo that failed; the next
@@ -46,7 +46,9 @@ FileObjectInfoRecord* CFileObjectInfoDataBase::Get(const char* url) {
     node->value = CreateInfo(node->key);
     if (!node->value) ThrowMemoryError();
   }
-  return static_cast<FileObjectInfoRecord*>(node->value);
+  auto* record = static_cast<FileObjectInfoRecord*>(node->value);
+  m_Index.emplace(node->key, record);
+  return record;
 }
 
 void CFileObjectInfoDataBase::DetachAllListeners() {
@@ -60,6 +62,7 @@ void CFileObjectInfoDataBase::DetachAllListeners() {
 
 void CFileObjectInfoDataBase::FreeAll() {
   CriticalSectionLock lock(m_Lock);
+  m_Index.clear();
   DeleteRecords(m_Map.GetRoot());  // the records first: their keys live in the nodes
   delete m_Map.right;
   m_Map.right = nullptr;

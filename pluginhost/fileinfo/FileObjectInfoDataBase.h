@@ -10,6 +10,9 @@
 // every read or write of record fields.
 #pragma once
 
+#include <string_view>
+#include <unordered_map>
+
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/StringTree.h"
 #include "foundation/kernel/TypedObject.h"
@@ -44,5 +47,9 @@ class CFileObjectInfoDataBase : public CTypedObject {
 
  private:
   CStringTreeNode m_Map;  // header of the URL tree; values are the records
+  // Every record by its key (the node's own copy of the URL): a lookup
+  // hashes the URL once instead of comparing it down the tree, where long
+  // URLs of one folder share most of their bytes.
+  std::unordered_map<std::string_view, FileObjectInfoRecord*> m_Index;
   CriticalSection m_Lock;
 };

@@ -137,6 +137,27 @@ INT CControlWindowSystem::GetViewerExtent(bool content) {
 
 void CControlWindowSystem::GetBarMargins(INT margins[4]) { m_Controller.GetBarMargins(margins); }
 
+bool CControlWindowSystem::GetViewerRect(RECT* rect) {
+  INT height = 0;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    height = m_Shown ? m_WindowHeight : 0;
+  }
+  if (!height) {
+    if (!m_Controller.IsBarShown()) return false;
+    height = GetWindowHeightFor(0, nullptr);
+  }
+  DisplayLockScope display;
+  POINT hook{};
+  double displacement = 0;
+  GetControlWindowHost().GetControlWindowHook(&hook, &displacement);
+  rect->left = hook.x;
+  rect->right = rect->left + GetControlWindowHost().GetControlWindowDefaultWidth();
+  rect->top = hook.y + static_cast<INT>(height * displacement);
+  rect->bottom = rect->top + height;
+  return true;
+}
+
 bool CControlWindowSystem::IsWindowShown() {
   CriticalSectionLock lock(m_StateLock);
   return m_Shown;

@@ -43,6 +43,8 @@ class CControlWindowHost {
   // The current provider's window was activated: it takes its place in
   // the program's window order.
   virtual void PlaceProviderWindow(HWND /*window*/) {}
+  // The window that owns the viewer's pop-up menus (the main window).
+  virtual HWND GetMenuOwner() { return nullptr; }
   virtual void MinimizeAll(bool /*toTray*/) {}
   virtual void RestoreAll() {}
 };

@@ -119,7 +119,7 @@ void CControlWindowSystem::OnProviderWindowActivated(const void* provider, HWND 
 void CControlWindowSystem::HandleProviderEvent(ViewerRequest& request) {
   if (request.status != VIEWER_REQUEST_OK) return;
   const uintptr_t data = request.hasArea ? reinterpret_cast<uintptr_t>(&request.area) : request.eventData;
-  if (m_Controller.OnProviderEvent(request.event, data, request.eventValue)) return;
+  if (!m_Controller.OnProviderEvent(request.event, data, request.eventValue)) return;
   CControlWindowUser* user = nullptr;
   {
     CriticalSectionLock lock(m_StateLock);

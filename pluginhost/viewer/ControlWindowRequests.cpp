@@ -115,6 +115,17 @@ void CControlWindowSystem::ProcessRequests() {
   }
 }
 
+bool CControlWindowSystem::HasQueuedRequests() {
+  CriticalSectionLock queue(m_QueueLock);
+  return !m_Requests.empty();
+}
+
+bool CControlWindowSystem::HasQueuedUserRequests() {
+  CriticalSectionLock queue(m_QueueLock);
+  return std::any_of(m_Requests.begin(), m_Requests.end(),
+                     [](const ViewerRequest* request) { return request->code < VIEWER_REQUEST_CREATE_DONE; });
+}
+
 // The slot of each caller is looked up outside the queue lock: finding a
 // user takes the state lock, which is never taken inside the queue lock.
 // Events of the provider and the full-screen window go to whoever holds

@@ -141,6 +141,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   INT GetViewerExtent(bool content);
   void GetBarMargins(INT margins[4]);
   bool IsWindowShown();
+  // The viewer window on the screen, from the main window's hook; false
+  // while neither a window nor the bar's own window is up.
+  bool GetViewerRect(RECT* rect);
 
   // --- The background and shape of the viewer window (any thread)
   // Blits the skinned viewer frame into `target`: all of it onto all of
@@ -175,6 +178,12 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void CompleteFullScreenMinimize();
   void OnOwnerWindowActivated(bool active);
 
+  // A plug-in's activity over the full-screen window and the input it
+  // hands that window; only the current user's count (any thread).
+  void FullScreenActivityOn(DWORD value, const void* caller);
+  void ForwardFullScreenInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const void* caller);
+  void FullScreenActivityOff(const void* caller);
+
   // Ends the viewer window of the current user; nothing while none shows.
   void CloseViewerWindow();
 
@@ -203,6 +212,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // reach the program and the user; any thread.
   void ForwardProviderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const void* provider);
   void ProcessRequests();
+  bool HasQueuedRequests();
+  // A request a user posted (not a completion or an event) is queued.
+  bool HasQueuedUserRequests();
   // Message 1126: the current provider's window was activated.
   void OnProviderWindowActivated(const void* provider, HWND window);
   // The provider reports a create or resize done (any thread); `record`

@@ -5,18 +5,24 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "StdoutLogFront.h"
 #include "driver/Command.h"
 #include "foundation/kernel/Error.h"
 #include "foundation/streams/StreamError.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "playback/playlist/PlayListEntriesDataObject.h"
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/plugins/PlugInLoader.h"
 
 namespace {
@@ -61,6 +67,11 @@ int ReadText(const std::string& path, bool pls) {
   return 0;
 }
 
+// 1 expand pending, 3 also recursively.
+unsigned FolderFlags(const CPlayListFolderEntry& folder) {
+  return folder.IsExpandPending() ? 1u | (folder.IsExpandRecursive() ? 2u : 0u) : 0u;
+}
+
 int Read(const std::string& path) {
   if (EndsWithNoCase(path, ".m3u") || EndsWithNoCase(path, ".pls")) return ReadText(path, EndsWithNoCase(path, ".pls"));
   CPlayList list;
@@ -79,9 +90,7 @@ int Read(const std::string& path) {
   for (INT i = 0; i < list.GetCount(); ++i) {
     const CPlayListEntry* entry = list.GetEntry(i);
     if (entry->IsFolder()) {
-      const auto* folder = static_cast<const CPlayListFolderEntry*>(entry);
-      const unsigned flags = folder->IsExpandPending() ? 1u | (folder->IsExpandRecursive() ? 2u : 0u) : 0u;
-      std::printf("folder %u %s\n", flags, entry->GetURL());
+      std::printf("folder %u %s\n", FolderFlags(*static_cast<const CPlayListFolderEntry*>(entry)), entry->GetURL());
     } else {
       std::printf("file %d %s\n", static_cast<const CPlayListFileEntry*>(entry)->GetVolume(), entry->GetURL());
     }
@@ -89,13 +98,25 @@ int Read(const std::string& path) {
   return 0;
 }
 
-int Write(const std::string& out, const std::vector<std::string>& texts) {
-  CPlugInLoader loader;  // no players: nothing is played
-  CPlayerSystem& system = GetPlayerSystem();
-  system.SetLastPlayListFolder("");  // the tool keeps no last playlist
-  system.Init(&loader.GetManager());
+std::vector<const char*> PointersTo(const std::vector<std::string>& texts) {
   std::vector<const char*> pointers;
   for (const auto& text : texts) pointers.push_back(text.c_str());
+  return pointers;
+}
+
+// The tool's player system, with no players (nothing is played) and no
+// last playlist.
+void StartPlayerSystem(CPlugInLoader& loader) {
+  CPlayerSystem& system = GetPlayerSystem();
+  system.SetLastPlayListFolder("");
+  system.Init(&loader.GetManager());
+}
+
+int Write(const std::string& out, const std::vector<std::string>& texts) {
+  CPlugInLoader loader;
+  StartPlayerSystem(loader);
+  CPlayerSystem& system = GetPlayerSystem();
+  std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
   system.UpdatePlayListFlags();
   int status = 0;
@@ -108,17 +129,116 @@ int Write(const std::string& out, const std::vector<std::string>& texts) {
   return status;
 }
 
+// "file VOLUME URL" or "folder FLAGS URL", two blanks per depth.
+void PrintTree(const CPlayListEntryHolder& list, int depth) {
+  for (INT i = 0; i < list.GetCount(); ++i) {
+    const CPlayListEntry* entry = list.GetEntry(i);
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    if (!entry->IsFolder()) {
+      std::printf("%sfile %d %s\n", indent.c_str(), static_cast<const CPlayListFileEntry*>(entry)->GetVolume(),
+                  entry->GetURL());
+      continue;
+    }
+    const auto* folder = static_cast<const CPlayListFolderEntry*>(entry);
+    std::printf("%sfolder %u %s\n", indent.c_str(), FolderFlags(*folder), entry->GetURL());
+    PrintTree(folder->GetContents(), depth + 1);
+  }
+}
+
+// The playlist the TEXTs make, its folder entries filled by the folder
+// content enumeration as the program fills them, polled until it is idle.
+int Expand(const std::vector<std::string>& arguments) {
+  std::string plugIns;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] != "--plugins") {
+      texts.push_back(arguments[i]);
+      continue;
+    }
+    if (i + 1 == arguments.size()) return tool::Fail("--plugins takes a value");
+    plugIns = arguments[++i];
+  }
+  if (texts.empty()) return tool::Fail("expand takes TEXTs");
+
+  twltool::StdoutLogFront front(stderr);
+  CPlugInLoader loader;
+  if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
+  GetFileObjectEnumerationSystem().Init(&loader.GetManager());
+  GetFileFilterSystem().Init(&loader.GetManager());
+  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  folders.Init();
+  CPlayerSystem& system = GetPlayerSystem();
+  system.SetFolderEnumeration(&folders);
+  StartPlayerSystem(loader);
+  std::vector<const char*> pointers = PointersTo(texts);
+  system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
+  while (folders.IsBusy()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    folders.Poll();
+  }
+  folders.Poll();  // what the last listings queued
+  PrintTree(system.GetPlayList(), 0);
+  std::fflush(stdout);
+  system.Exit();
+  folders.Exit();
+  system.SetFolderEnumeration(nullptr);
+  GetFileFilterSystem().Exit();
+  GetFileObjectEnumerationSystem().Exit();
+  loader.UnloadPlugIns();
+  return 0;
+}
+
+// The block a drag of the entries the TEXTs make hands out, written to OUT.
+int DragData(const std::string& out, const std::vector<std::string>& texts) {
+  CPlugInLoader loader;
+  StartPlayerSystem(loader);
+  CPlayerSystem& system = GetPlayerSystem();
+  std::vector<const char*> pointers = PointersTo(texts);
+  system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
+  const CPlayListEntryHolder& list = system.GetPlayList();
+  std::vector<const CPlayListEntry*> entries;
+  for (INT i = 0; i < list.GetCount(); ++i) entries.push_back(list.GetEntry(i));
+  auto* data = new CPlayListEntriesDataObject(GetCurrentProcessId(), entries.data(), static_cast<INT>(entries.size()));
+  FORMATETC format{CPlayListEntriesDataObject::GetClipboardFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium{};
+  int status = 0;
+  if (FAILED(data->GetData(&format, &medium))) {
+    status = tool::Fail("the data object gave no block");
+  } else {
+    const auto* block = static_cast<const char*>(GlobalLock(medium.hGlobal));
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!block || !file.write(block, static_cast<std::streamsize>(GlobalSize(medium.hGlobal))) || !file.flush())
+      status = tool::Fail("cannot write " + out);
+    if (block) GlobalUnlock(medium.hGlobal);
+    GlobalFree(medium.hGlobal);
+  }
+  data->Release();
+  system.Exit();
+  return status;
+}
+
 }  // namespace
 
 TOOL_COMMAND(RunPlayList, "playlist",
-             "read FILE | write OUT TEXT...  read: load the native playlist FILE and print \"header WRITER MIN "
+             "read FILE | write OUT TEXT... | expand [--plugins DIR] TEXT... | dragdata OUT TEXT...  read: load the "
+             "native playlist FILE and print \"header WRITER MIN "
              "FLAGS COUNT LOCATION\" (versions in hex, as stored) and one line per entry, \"file VOLUME URL\" or "
              "\"folder FLAGS URL\" (1 expand pending, 3 also recursively), URLs as re-based for FILE's folder; "
              "an M3U or PLS FILE (by its extension, any case) prints \"text M3U|PLS COUNT\", then \"file 100 URL\" "
              "per entry, each followed by \"title TEXT\" when the file's record holds a title; "
              "errors go to stderr with exit code 1. write: save OUT as a native playlist of the entries the player "
-             "makes of the TEXTs when they are dropped on it (paths, URLs, \"folder/\", \"name<\")") {
+             "makes of the TEXTs when they are dropped on it (paths, URLs, \"folder/\", \"name<\"). expand: the playlist "
+             "those TEXTs make, its folder entries filled in the background as the program fills them (through "
+             "the host's enumerator providers and file filters, then DIR's plug-ins'; polled every 50 ms until "
+             "no listing runs or waits), printed as a tree: \"file VOLUME URL\" or \"folder FLAGS URL\", two "
+             "blanks per depth; the log goes to stderr. dragdata: the block a drag of the entries those TEXTs "
+             "make hands out (the playlist entries format, from GetData), written to OUT") {
   if (args.size() == 2 && args[0] == "read") return Read(args[1]);
   if (args.size() >= 2 && args[0] == "write") return Write(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-  return tool::Fail("usage: playlist read FILE | playlist write OUT TEXT...");
+  if (args.size() >= 2 && args[0] == "expand") return Expand(std::vector<std::string>(args.begin() + 1, args.end()));
+  if (args.size() >= 3 && args[0] == "dragdata")
+    return DragData(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  return tool::Fail(
+      "usage: playlist read FILE | playlist write OUT TEXT... | playlist expand [--plugins DIR] TEXT... | "
+      "playlist dragdata OUT TEXT...");
 }

@@ -14,6 +14,7 @@
 #include "foundation/kernel/Error.h"
 #include "foundation/kernel/Placeholder.h"
 #include "playback/data/DataSystem.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
@@ -63,7 +64,7 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kNewPlugIns)) GetSystem().LoadNewPlugIns();
   if (Due(due, Duty::kFullScreen)) GetControlWindowSystem().RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
-  // The folder poll joins with its system.
+  if (Due(due, Duty::kFolderPoll)) GetPlayListFolderContentEnumerationSystem().Poll();
   NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
   if (Due(due, Duty::kAuxWindows)) GetUserInterface().GetAuxWindowManager().UpdateAll();

@@ -42,3 +42,7 @@
 #define IDNO 7
 
 TWLAPI int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The system's sound for a kind of message (MB_ICONASTERISK, MB_OK, ...,
+// 0xFFFFFFFF for a plain beep). Headless it is only recorded.
+TWLAPI BOOL MessageBeep(UINT type);

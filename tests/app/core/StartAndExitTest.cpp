@@ -65,6 +65,7 @@ TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
                                              "init control window system",
                                              "init visualizer system",
                                              "init file identifier system",
+                                             "init playlist folder content enumeration system",
                                              "init player system",
                                              "init file filter system",
                                              "complete start initialization"};

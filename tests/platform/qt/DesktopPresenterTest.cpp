@@ -9,6 +9,8 @@
 #include <twlwin/testing_gdi.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -426,6 +428,57 @@ TEST_F(DesktopPresenter, TrackedMenusAreRealMenusWhoseChoiceReachesTheModel) {
   model_->Run([] {});  // the second track has returned
   EXPECT_EQ(model_->Received(WM_COMMAND).size(), 1u);
   EXPECT_EQ(tracked, (std::vector<BOOL>{TRUE, FALSE}));
+}
+
+// A file dialog is a real Qt dialog standing over its owner's real window,
+// the owner refused in the model while it is up; what the user types comes
+// back as the program's choice, with the default extension, and Escape
+// cancels.
+TEST_F(DesktopPresenter, FileDialogsAreRealDialogsModalToTheirOwner) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND owner = model_->Create("List owner", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 500, 400});
+  model_->Run([&] { Paint(owner, 60); });
+  std::string ownerId = XWindow("List owner");
+  const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+
+  // Asked from a thread of its own: the asking thread waits for the user.
+  char file[2000] = "Unnamed.p4u";
+  OPENFILENAMEA save{};
+  save.lStructSize = sizeof save;
+  save.hwndOwner = owner;
+  save.lpstrFilter = "PlayList files (*.p4u)\0*.p4u\0All files  (*.*)\0*.*\0";
+  save.nFilterIndex = 1;
+  save.lpstrFile = file;
+  save.nMaxFile = sizeof file;
+  save.lpstrInitialDir = folder.c_str();
+  save.lpstrTitle = "Save PlayList";
+  save.lpstrDefExt = "p4u";
+  save.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  auto saved = std::async(std::launch::async, [&] { return GetSaveFileNameA(&save); });
+  std::string dialogId = XWindow("Save PlayList");
+  EXPECT_NE(desktop_.Run("xprop -id " + dialogId + " WM_TRANSIENT_FOR").find(" window id"), std::string::npos);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(owner); })) << "the owner takes no input while the dialog is up";
+  desktop_.Run("xdotool windowactivate --sync " + dialogId + " key --clearmodifiers ctrl+a type mix");
+  desktop_.Run("xdotool key Return");
+  ASSERT_TRUE(WaitFor([&] { return saved.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_TRUE(saved.get());
+  EXPECT_EQ(std::string(file), folder + "/mix.p4u");
+  EXPECT_EQ(save.nFilterIndex, 1u);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(owner) != FALSE; }));
+
+  char chosen[2000] = "";
+  OPENFILENAMEA open = save;
+  open.lpstrFile = chosen;
+  open.nMaxFile = sizeof chosen;
+  open.lpstrTitle = "Load PlayList";
+  open.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  // Cancelled: FALSE, and no failure code on the asking thread.
+  auto opened = std::async(std::launch::async, [&] { return GetOpenFileNameA(&open) ? -1 : static_cast<int>(CommDlgExtendedError()); });
+  dialogId = XWindow("Load PlayList");
+  desktop_.Run("xdotool windowactivate --sync " + dialogId + " key Escape");
+  ASSERT_TRUE(WaitFor([&] { return opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_EQ(opened.get(), 0);
 }
 
 // With an XEmbed tray running, the model's notification icon is embedded

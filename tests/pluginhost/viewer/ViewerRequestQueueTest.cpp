@@ -9,6 +9,7 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
+#include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubConfigurableObject.h"

@@ -1,0 +1,57 @@
+// The playlist provider's enumerators in-process: playlist files of any
+// folder listing come back as "playlist://" folders named by their file
+// name, and a content listing of a path that is not a playlist folder
+// ends at once with "Invalid folder path.".
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "playback/playlist/PlayListContentEnumerator.h"
+#include "playback/playlist/PlayListFileObjectEnumeratorProvider.h"
+#include "pluginhost/enumeration/EnumerationDoubles.h"
+#include "pluginhost/enumeration/FileObjectEnumerationContext.h"
+#include "support/RecordingLogFront.h"
+
+namespace {
+
+TEST(PlayListEnumerators, PlayListFilesOfAFolderListingComeBackAsPlayListFolders) {
+  CFileInfoDataBase files;
+  CFolderInfoDataBase folders;
+  enumtest::FakeProvider shell;
+  CPlayListFileObjectEnumeratorProvider playLists;
+  CFileObjectEnumerationManager manager;
+  manager.Start({&shell, &playLists}, "file:///m", nullptr, FOE_FILES | FOE_FOLDERS, files, folders, nullptr);
+  shell.context->AddFile("file:///m/a.M3U", nullptr, 0, 0);
+  shell.context->AddFile("file:///m/b.mp3", nullptr, 0, 0);
+  shell.context->AddFile("file:///m/c.pls", nullptr, 0, 0);
+  shell.context->SetDone();
+  for (int poll = 0; poll < 4 && !manager.IsDone(); ++poll) manager.MergeResults();
+  ASSERT_TRUE(manager.IsDone());
+
+  std::vector<std::string> found;
+  for (const FileObjectEntry* entry = manager.GetHead(CFileObjectEnumerationManager::kFolders); entry;
+       entry = entry->next) {
+    CriticalSectionLock lock(folders.GetLock());
+    found.push_back(std::string(entry->GetUrl()) + " " + (entry->info->displayText ? *entry->info->displayText : ""));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"playlist:///m/a.M3U a.M3U", "playlist:///m/c.pls c.pls"}));
+  manager.Clear();
+}
+
+TEST(PlayListEnumerators, AContentListingOfAnotherSchemeEndsWithInvalidFolderPath) {
+  twltest::RecordingLogFront log;
+  CFileInfoDataBase files;
+  CFolderInfoDataBase folders;
+  CFileObjectEnumerationContext context(0, FOE_FILES, nullptr, files, folders, {});
+  auto* enumerator = new CPlayListContentEnumerator(context, "file:///m/a.m3u", nullptr, FOE_FILES);
+  EXPECT_FALSE(context.AddFile("file:///late.mp3", nullptr, 0, 0)) << "the listing is done at once";
+  enumerator->Abort();
+  bool logged = false;
+  for (const auto& entry : log.Entries())
+    logged = logged || (entry.text.find("Error during file object enumeration:") != std::string::npos &&
+                        entry.text.find("Invalid folder path.") != std::string::npos);
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
