@@ -17,6 +17,8 @@ one after the next command line arrives:
                connection, sends the bytes and closes it.
   pasv-reset:N the same with N bytes, then a reset instead of the close.
   pasv-stall:N the same with N bytes, then the data connection stays open.
+  pasv-file:PATH the same with the bytes of the file PATH (for data larger
+               than a command line may carry).
 After the last step the server answers nothing more and keeps the connection
 open until the client closes it.
 """
@@ -120,6 +122,9 @@ def serve(conn):
             return
         elif step.startswith("pasv:"):
             conn.sendall(offer_data(bytes.fromhex(step[5:]), "close").encode())
+        elif step.startswith("pasv-file:"):
+            with open(step[10:], "rb") as source:
+                conn.sendall(offer_data(source.read(), "close").encode())
         elif step.startswith("pasv-reset:"):
             conn.sendall(offer_data(b"r" * int(step[11:]), "reset").encode())
         elif step.startswith("pasv-stall:"):

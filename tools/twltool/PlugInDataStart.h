@@ -41,6 +41,8 @@ class PlugInDataStart {
   // The proxy start-up as the player runs it; a stored setting that cannot
   // be read is logged and leaves the registrations.
   void StartProxies();
+  // The loaded plug-ins, for commands that hand them to another system.
+  CPlugInManager& GetManager() { return m_Loader.GetManager(); }
 
  private:
   bool m_Started = false;

@@ -3,13 +3,13 @@
 #include <string>
 #include <thread>
 
+#include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "pluginhost/enumeration/FileObjectEnumerationManager.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
-#include "pluginhost/plugins/PlugInLoader.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ bool BroughtEntries(const CFileObjectEnumerationManager& manager) {
 
 TOOL_COMMAND(RunEnum, "enum",
              "[--plugins DIR] [--flags N] [--pattern P] [--polls] URL  list URL as the file browser does, through "
-             "the host's file-object enumerator providers and then DIR's plug-ins' (the log goes to stderr), "
+             "the host's file-object enumerator providers and then DIR's plug-ins' (DIR is the host's plug-ins folder; "
+             "the data system and the stored proxy settings start as the player starts them; the log goes to stderr), "
              "polling every 50 ms until the listing is done; flags default to 0x13 (files, folders and the file "
              "browser's 0x10). Prints the merged files, then the folders, then the control items, each in arrival "
              "order: \"file<TAB>URL<TAB>DISPLAY\", \"folder<TAB>URL<TAB>DISPLAY\" (DISPLAY the record's display "
@@ -103,10 +104,10 @@ TOOL_COMMAND(RunEnum, "enum",
   if (url.empty()) return tool::Fail("enum takes a URL");
 
   twltool::StdoutLogFront front(stderr);
-  CPlugInLoader loader;
-  if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
+  twltool::PlugInDataStart start(plugIns);
+  if (!plugIns.empty()) start.StartProxies();
   CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
-  system.Init(&loader.GetManager());
+  system.Init(&start.GetManager());
   std::unique_ptr<CFileObjectEnumerationManager> manager(
       system.StartEnumeration(url.c_str(), hasPattern ? pattern.c_str() : nullptr, flags, nullptr));
   for (int poll = 1; !manager->IsDone(); ++poll) {
@@ -125,6 +126,5 @@ TOOL_COMMAND(RunEnum, "enum",
   std::fflush(stdout);
   manager.reset();
   system.Exit();
-  loader.UnloadPlugIns();
   return 0;
 }

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "HiddenWindow.h"
+#include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/enumeration/FileObjectMenu.h"
-#include "pluginhost/plugins/PlugInLoader.h"
 #include "twlwin/testing_desktop.h"
 
 namespace {
@@ -42,7 +42,8 @@ int ShowAndChoose(HMENU menu, UINT, int, int, void* context) {
 TOOL_COMMAND(RunFileMenu, "filemenu",
              "[--plugins DIR] [--choose ID] URL...  build the file-object context menu of the URLs as the file "
              "browser does (existing folders as folders, the rest as files; the host's providers, then DIR's "
-             "plug-ins'), print it as shown, one item a line with its id (numbered from 1, submenus indented by "
+             "plug-ins', DIR being the host's plug-ins folder with the data system and the stored proxy settings "
+             "started as the player starts them), print it as shown, one item a line with its id (numbered from 1, submenus indented by "
              "two blanks under their item), choose ID (default: dismiss) and print \"executed 1\" when an item "
              "ran, else \"executed 0\"; a menu without items is not shown. The log (the plug-ins' lines) goes "
              "to stderr") {
@@ -68,10 +69,10 @@ TOOL_COMMAND(RunFileMenu, "filemenu",
   if (files.empty() && folders.empty()) return tool::Fail("filemenu takes at least one URL");
 
   twltool::StdoutLogFront front(stderr);
-  CPlugInLoader loader;
-  if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
+  twltool::PlugInDataStart start(plugIns);
+  if (!plugIns.empty()) start.StartProxies();
   CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
-  system.Init(&loader.GetManager());
+  system.Init(&start.GetManager());
   std::vector<const char*> fileUrls, folderUrls;
   for (const auto& url : files) fileUrls.push_back(url.c_str());
   for (const auto& url : folders) folderUrls.push_back(url.c_str());
@@ -88,6 +89,5 @@ TOOL_COMMAND(RunFileMenu, "filemenu",
   std::printf("executed %d\n", executed ? 1 : 0);
   std::fflush(stdout);
   system.Exit();
-  loader.UnloadPlugIns();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "plugins/netvarra/ftp/FTPError.h"
 #include "plugins/netvarra/ftp/FTPListLine.h"
 #include "plugins/netvarra/ftp/FTPReplyCode.h"
+#include "plugins/netvarra/ftp/FTPWorkerSteps.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "plugins/netvarra/sockets/SocketStreamError.h"
@@ -140,12 +141,7 @@ bool CFTPStream::ReuseVerdict() {
     case kLoggingIn:
     case kFailed: return false;
     case kListing:
-    case kRetrieving: {
-      const int32_t transfer = m_Download.GetState();
-      if (transfer == CFTPDownload::kIdle || transfer == CFTPDownload::kFinished) return true;
-      // Broken off mid-transfer: the server owes a 426 for it.
-      return transfer > CFTPDownload::kAccepting && m_Client->SkipReply(426, 426);
-    }
+    case kRetrieving: return TransferLeavesConnectionReusable(m_Download, *m_Client);
     case kComplete: return true;
     default: return m_CommandPending && m_Client->SkipReply(0, 10000);
   }
@@ -444,17 +440,7 @@ void CFTPStream::OnTimeout() {
 void CFTPStream::Cycle() {
   switch (m_State) {
     case kLoggingIn:
-      if (m_Connection->GetState() != CFTPConnection::kLoggedIn) {
-        ResetEvent(m_ResolveEvent);
-        ResetEvent(m_NotifyEvent);
-        m_Connection->Process();
-        if (m_Connection->GetState() == CFTPConnection::kFailed) {
-          CError* error = m_Connection->GetError();
-          if (!error) error = new CError("FTP error", "Unable to log in");
-          throw error;
-        }
-      }
-      if (m_Connection->GetState() == CFTPConnection::kLoggedIn) Advance();
+      if (DriveLogin(*m_Connection)) Advance();
       break;
     case kListing:
     case kRetrieving: ProcessTransfer(); break;
@@ -489,15 +475,7 @@ void CFTPStream::ProcessReplies() {
 
 void CFTPStream::ProcessTransfer() {
   const HANDLE dataEvent = m_State == kListing ? m_ListingEvent : m_DataEvent;
-  DWORD bits = 0;
-  for (auto [event, bit] : {std::pair{m_NotifyEvent, CFTPDownload::kControl},
-                            std::pair{m_ListenEvent, CFTPDownload::kListen},
-                            std::pair{dataEvent, CFTPDownload::kDataSocket}}) {
-    if (IsEventSignalled(event, 0)) {
-      ResetEvent(event);
-      bits |= bit;
-    }
-  }
+  const DWORD bits = TakeTransferEvents(m_NotifyEvent, m_ListenEvent, dataEvent);
   try {
     m_Download.Process(bits);
   } catch (CError* error) {
@@ -525,13 +503,8 @@ void CFTPStream::ProcessTransfer() {
     KeepListing();
   } else {
     if (m_Size < 0) m_Size = m_Download.GetSize();
-    if (m_Download.GetState() >= CFTPDownload::kData && (bits & CFTPDownload::kDataSocket)) {
-      SocketEventRecord record{};
-      m_DataSocket.GetEvents(&record, true);
-      for (int index : {kSocketConnect, kSocketAccept, kSocketWrite, kSocketRead, kSocketClose})
-        if ((record.pending & (1u << index)) && record.errors[index] != 0)
-          ThrowError<CSocketError>(static_cast<int>(record.errors[index]), CStr());
-    }
+    if (m_Download.GetState() >= CFTPDownload::kData && (bits & CFTPDownload::kDataSocket))
+      ThrowDataSocketErrors(m_DataSocket);
     // The data phase's start, data, the end: the reader looks again.
     if (bits) NotifyReader();
   }
@@ -586,19 +559,10 @@ void CFTPStream::Advance() {
   const int32_t old = m_State;
   m_State = old == kChangingFolder && !m_ListFirst ? kBinaryType : old + 1;
   switch (m_State) {
-    case kChangingFolder: {
-      const std::string& home = m_Connection->GetHomeDirectory();
-      std::string folder;
-      if (m_Directory.empty())
-        folder = home;
-      else if (m_Directory[0] == '/')
-        folder = m_Directory;
-      else
-        folder = home + (home.empty() || home.back() != '/' ? "/" : "") + m_Directory;
-      m_Client->SendCommand(("CWD " + folder).c_str());
+    case kChangingFolder:
+      m_Client->SendCommand(("CWD " + FolderBelowHome(m_Connection->GetHomeDirectory(), m_Directory)).c_str());
       m_CommandPending = true;
       break;
-    }
     case kAsciiType:
       m_Client->SendCommand("TYPE A");
       m_CommandPending = true;

@@ -1,6 +1,7 @@
 // Netvarra's one export and its main table. A version-1 plug-in: the host
 // asks it for one object per kind.
 #include "pluginhost/abi/PlugInAbi.h"
+#include "plugins/netvarra/module/BrowsingProviderInterface.h"
 #include "plugins/netvarra/module/Module.h"
 #include "plugins/netvarra/module/StreamProviderInterface.h"
 
@@ -17,9 +18,9 @@ BOOL Exit() { return TRUE; }
 
 void Slot3(uintptr_t) {}
 
-// The FTP browsing provider (kind 5) comes with the FTP folder listing.
 const void* GetObject(DWORD kind) {
   if (kind == PLUGINOBJ_STREAMPROVIDER) return &GetStreamProviderInterface();
+  if (kind == PLUGINOBJ_FILEOBJECTENUMERATORPROVIDER) return &GetBrowsingProviderInterface();
   return nullptr;
 }
 

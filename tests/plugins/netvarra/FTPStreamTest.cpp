@@ -37,21 +37,11 @@ std::string ReadAll(CFTPStream& stream) {
   return data;
 }
 
-class FTPStreamTest : public nettest::NetTest {
+class FTPStreamTest : public nettest::FTPPoolTest {
  protected:
-  void SetUp() override {
-    NetTest::SetUp();
-    pool.Init(3, 60000);
-  }
-  void TearDown() override {
-    pool.Clear();
-    NetTest::TearDown();
-  }
   std::string Url(const twltest::LoopbackPeer& server, const std::string& file) {
     return "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/" + file;
   }
-
-  CFTPConnectionManager pool;
 };
 
 TEST_F(FTPStreamTest, LengthIsTheListedSizeDuringTheTransferAndActiveModeFetchesTheSameFile) {

@@ -1,7 +1,7 @@
 // What the Netvarra network tests share: a fixture that starts Winsock,
 // answers host names from the testing table and checks afterwards that no
-// socket, poller registration, lookup thread or counted thread is left; a
-// bounded wait on an event.
+// socket, poller registration, lookup thread or counted thread is left (and
+// the same with an FTP connection pool); a bounded wait on an event.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/kernel/Threads.h"
+#include "plugins/netvarra/ftp/FTPConnectionManager.h"
 #include "twlwin/testing_net.h"
 
 namespace nettest {
@@ -66,6 +67,22 @@ class NetTest : public testing::Test {
   }
 
   HANDLE event = nullptr;
+};
+
+// NetTest with a pool of FTP connections (three, kept 60 s), emptied
+// before the checks of what is left.
+class FTPPoolTest : public NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    pool.Init(3, 60000);
+  }
+  void TearDown() override {
+    pool.Clear();
+    NetTest::TearDown();
+  }
+
+  CFTPConnectionManager pool;
 };
 
 }  // namespace nettest

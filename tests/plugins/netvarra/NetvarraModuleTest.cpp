@@ -62,6 +62,11 @@ BOOL RecordRegisterProxyType(HOST_PROXYTYPELIST, const char* protocol, const cha
 
 DWORD RecordGetTimeout(PLUGIN_HANDLE) { return Record().timeout; }
 
+BOOL RecordRefreshFolder(const char* url, PLUGIN_HANDLE) {
+  Record().calls.push_back(std::string("refresh ") + url);
+  return TRUE;
+}
+
 const char* RecordGetFolder(DWORD which) {
   return which == 1 ? Record().plugInsFolder.c_str() : GetHostApiTable()->HOST_GetFolder(which);
 }
@@ -83,6 +88,7 @@ class NetvarraModuleTest : public nettest::NetTest {
     table_.HOST_GetConnectionTimeout = &RecordGetTimeout;
     table_.HOST_GetFolder = &RecordGetFolder;
     table_.HOST_LogError = &RecordLogError;
+    table_.HOST_RefreshFolder = &RecordRefreshFolder;
     module_ = LoadLibraryA(TWL_NETVARRA_PATH);
     ASSERT_NE(nullptr, module_);
     auto get = reinterpret_cast<PLUGIN_GetMainInterfaceFunction>(
@@ -115,7 +121,7 @@ class NetvarraModuleTest : public nettest::NetTest {
 };
 
 TEST_F(NetvarraModuleTest, MainTableAndObjectHead) {
-  for (DWORD kind : {0u, 2u, 3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(nullptr, main_->PLUGIN_GetObject(kind)) << kind;
+  for (DWORD kind : {0u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(nullptr, main_->PLUGIN_GetObject(kind)) << kind;
   EXPECT_EQ(nullptr, main_->PLUGIN_EnumObjects) << "a version-1 plug-in";
   PlugInVersionInfo version{};
   main_->PLUGIN_GetVersion(&version);
@@ -255,6 +261,93 @@ TEST_F(NetvarraModuleTest, SavedLoginsLiveInThePlugInsFolder) {
   EXPECT_EQ(truncated, twltest::ReadFile(file + ".bad")) << "the damaged file's servers are not lost";
   ASSERT_TRUE(provider_->head.OBJECT_Init());
   EXPECT_EQ(1u, Record().errorLog.size()) << "the saved file loads again";
+}
+
+}  // namespace
+
+namespace {
+
+// ftplogins.dat with logins whose passwords are empty, so that no
+// scrambling shows: name, host, alias, user each.
+std::string LoginFileWithoutPasswords(const std::vector<std::vector<std::string>>& logins) {
+  const auto word = [](size_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  std::string body;
+  for (const auto& login : logins) {
+    std::string record;
+    for (const std::string& field : login) record += word(field.size()) + field;
+    record += word(0);  // the password
+    body += word(record.size()) + record;
+  }
+  return word(body.size()) + body;
+}
+
+class NetvarraBrowsingTest : public NetvarraModuleTest {
+ protected:
+  void SetUp() override {
+    NetvarraModuleTest::SetUp();
+    browsing_ = static_cast<const FileObjectEnumeratorProviderInterface*>(
+        main_->PLUGIN_GetObject(PLUGINOBJ_FILEOBJECTENUMERATORPROVIDER));
+    ASSERT_NE(nullptr, browsing_);
+  }
+
+  const FileObjectEnumeratorProviderInterface* browsing_ = nullptr;
+};
+
+TEST_F(NetvarraBrowsingTest, HeadProxyTypeAndItemIds) {
+  EXPECT_EQ("Netvarra (FTP)", Text(browsing_->head.OBJECT_GetName()));
+  EXPECT_EQ("Enumerates the contents of directories on FTP servers.", Text(browsing_->head.OBJECT_GetDescription()));
+  EXPECT_TRUE(browsing_->FILEENUMPROVIDER_RegisterProxyTypes(nullptr));
+  EXPECT_EQ(std::vector<std::string>{"proxy type ftp user@host 8021"}, Record().calls);
+  char add[] = "AddServer", same[] = "AddServer", other[] = "AddServe";
+  const auto id = [](char* text) { return reinterpret_cast<PLUGIN_ITEMDATA>(text); };
+  EXPECT_TRUE(browsing_->CONTROLITEM_IsEqual(id(add), id(same)));
+  EXPECT_FALSE(browsing_->CONTROLITEM_IsEqual(id(add), id(other)));
+}
+
+TEST_F(NetvarraBrowsingTest, BothObjectsShareOneTimerWindowUntilTheLastStop) {
+  const HWND timer = FindWindowA("23623 FTPTimerWindowClass", "Timer window");
+  ASSERT_NE(nullptr, timer) << "the stream provider's start made it";
+  ASSERT_TRUE(browsing_->head.OBJECT_Init());
+  EXPECT_EQ(timer, FindWindowA("23623 FTPTimerWindowClass", "Timer window")) << "the second start makes none";
+  browsing_->head.OBJECT_Exit();
+  EXPECT_EQ(timer, FindWindowA("23623 FTPTimerWindowClass", "Timer window")) << "one start is left";
+  provider_->head.OBJECT_Exit();
+  EXPECT_EQ(nullptr, FindWindowA("23623 FTPTimerWindowClass", "Timer window"));
+  ASSERT_TRUE(provider_->head.OBJECT_Init());
+}
+
+TEST_F(NetvarraBrowsingTest, FolderListingsRefuseAProxyOtherThanUserAtHost) {
+  ASSERT_TRUE(browsing_->head.OBJECT_Init());
+  Record().ftp = {"HTTP", "127.0.0.1", 3128};
+  PLUGIN_ENUMERATION enumeration = 1;
+  EXPECT_FALSE(browsing_->FILEENUMPROVIDER_EnumerateFolder(nullptr, "ftp://files.example/pub", nullptr, 0x13, nullptr,
+                                                           &enumeration));
+  EXPECT_STREQ("Proxy type not supported for folder content enumerating.", table_.HOST_GetErrorText());
+  EXPECT_EQ(0u, enumeration);
+  EXPECT_EQ(0, Record().liveProxyRecords);
+  browsing_->head.OBJECT_Exit();
+}
+
+TEST_F(NetvarraBrowsingTest, RemovingServersRefreshesTheListAndReachesTheFileAtTheLastStop) {
+  const std::string file = Record().plugInsFolder + "ftplogins.dat";
+  provider_->head.OBJECT_Exit();
+  twltest::WriteFile(file, LoginFileWithoutPasswords({{"Mirror", "mirror.example", "mine", "alice"},
+                                                      {"Plain", "plain.example", "", ""},
+                                                      {"Third", "third.example", "", ""}}));
+  ASSERT_TRUE(browsing_->head.OBJECT_Init());
+  Record().calls.clear();
+  char keys[] = "MINE\0third.example\0";
+  EXPECT_EQ(0u, browsing_->FILEENUMPROVIDER_ExecuteCommand(reinterpret_cast<PLUGIN_ITEMDATA>(keys), 1, 1, nullptr));
+  EXPECT_EQ(std::vector<std::string>{"refresh virtual://ftpservers"}, Record().calls);
+  browsing_->FILEENUMPROVIDER_ExecuteCommand(reinterpret_cast<PLUGIN_ITEMDATA>(keys), 2, 1, nullptr);
+  EXPECT_EQ(1u, Record().calls.size()) << "only kind 1 runs";
+  browsing_->head.OBJECT_Exit();
+  EXPECT_EQ(LoginFileWithoutPasswords({{"Plain", "plain.example", "", ""}}), twltest::ReadFile(file));
+  ASSERT_TRUE(provider_->head.OBJECT_Init());
 }
 
 }  // namespace

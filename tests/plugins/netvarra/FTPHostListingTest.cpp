@@ -1,0 +1,115 @@
+// The FTP listing receiver against a recording host table: entry URLs
+// under the folder the server named, the parent entry, hidden dot folders,
+// a URL that names a file, the parent of the top folder, and errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugins/netvarra/browse/FTPHostListing.h"
+#include "plugins/netvarra/ftp/FTPError.h"
+#include "plugins/netvarra/ftp/FTPListLine.h"
+
+namespace {
+
+// What the host heard, one line each: "file URL DISPLAY", "folder URL
+// DISPLAY", "error TEXT", "done".
+std::vector<std::string> g_HostHeard;
+std::string g_HostErrorText;
+
+BOOL RecordFile(HOST_ENUMCONTEXT, const char* url, const char* display, int32_t, DWORD) {
+  g_HostHeard.push_back(std::string("file ") + url + " " + display);
+  return TRUE;
+}
+BOOL RecordFolder(HOST_ENUMCONTEXT, const char* url, const char* display, int32_t, int32_t, DWORD) {
+  g_HostHeard.push_back(std::string("folder ") + url + " " + display);
+  return TRUE;
+}
+BOOL RecordError(HOST_ENUMCONTEXT, DWORD) {
+  g_HostHeard.push_back("error " + g_HostErrorText);
+  return TRUE;
+}
+BOOL RecordDone(HOST_ENUMCONTEXT) {
+  g_HostHeard.push_back("done");
+  return TRUE;
+}
+void RecordErrorText(const char* text) { g_HostErrorText = text; }
+
+HostApiTable RecordingHost() {
+  HostApiTable host{};
+  host.HOST_EnumAddFile = &RecordFile;
+  host.HOST_EnumAddFolder = &RecordFolder;
+  host.HOST_EnumReportError = &RecordError;
+  host.HOST_EnumSetDone = &RecordDone;
+  host.HOST_SetErrorText = &RecordErrorText;
+  return host;
+}
+
+struct ListingStep {
+  enum Kind { kFolder, kEntry, kError550, kErrorOther } kind;
+  std::string text;
+  int type = 0;
+};
+
+TEST(FTPHostListingTest, WhatTheHostHearsForEachCourseOfAListing) {
+  using S = ListingStep;
+  struct Row {
+    const char* why;
+    std::string url;
+    DWORD typeMask;
+    bool addParent;
+    std::vector<ListingStep> steps;
+    bool success;
+    std::vector<std::string> heard;
+  } rows[] = {
+      {"entries under the folder the server named, the parent after the first, dot folders hidden",
+       "ftp://srv/pub", 3, true,
+       {{S::kFolder, "/pub"}, {S::kEntry, ".", 2}, {S::kEntry, "a b.txt", 1}, {S::kEntry, "..", 2},
+        {S::kEntry, "sub", 2}, {S::kEntry, "l", 3}},
+       true,
+       {"folder ftp://srv/pub/.. [..]", "file ftp://srv/pub/a b.txt a b.txt", "folder ftp://srv/pub/sub sub",
+        "folder ftp://srv/pub/l l", "done"}},
+      {"no parent entry without the flag or without folders wanted", "ftp://srv/pub", 1, true,
+       {{S::kFolder, "/pub"}, {S::kEntry, "a", 1}}, true, {"file ftp://srv/pub/a a", "done"}},
+      {"a relative folder and the root", "ftp://alias/x", 3, false,
+       {{S::kFolder, "home/u"}, {S::kEntry, "f", 1}}, true, {"file ftp://alias/home/u/f f", "done"}},
+      {"the root adds no slash", "ftp://alias:2121/", 3, false, {{S::kFolder, "/"}, {S::kEntry, "f", 1}}, true,
+       {"file ftp://alias:2121/f f", "done"}},
+      {"an empty folder still gets its parent entry", "ftp://srv/pub/", 3, true, {{S::kFolder, "/pub"}}, true,
+       {"folder ftp://srv/pub//.. [..]", "done"}},
+      {"the parent of the top folder lists nothing", "ftp://srv/..", 3, true,
+       {{S::kFolder, "/"}, {S::kEntry, "pub", 2}}, true, {"done"}},
+      {"a URL naming a file is listed as that file", "ftp://srv/pub/a.txt", 3, true,
+       {{S::kError550, "550 not a folder"}}, false, {"file ftp://srv/pub/a.txt a.txt", "done"}},
+      {"a 550 after entries is an error", "ftp://srv/pub", 3, false,
+       {{S::kFolder, "/pub"}, {S::kEntry, "a", 1}, {S::kError550, "550 gone"}}, false,
+       {"file ftp://srv/pub/a a", "error Unexpected FTP reply (550 gone)", "done"}},
+      {"another error is reported, with no parent entry", "ftp://srv/pub", 3, true,
+       {{S::kErrorOther, "The connection timed out."}}, false, {"error The connection timed out.", "done"}},
+  };
+  const HostApiTable host = RecordingHost();
+  for (const Row& row : rows) {
+    g_HostHeard.clear();
+    CFTPHostListing listing(&host, nullptr, row.url.c_str(), row.typeMask, row.addParent, {});
+    for (const ListingStep& step : row.steps) {
+      switch (step.kind) {
+        case S::kFolder: listing.SetCurrentFolder(step.text.c_str()); break;
+        case S::kEntry: listing.AddEntry(step.text.c_str(), step.type); break;
+        case S::kError550: {
+          CFTPError error(550, step.text.c_str());
+          listing.OnError(error);
+          break;
+        }
+        case S::kErrorOther: {
+          CError error("Connection error", step.text.c_str());
+          listing.OnError(error);
+          break;
+        }
+      }
+    }
+    listing.OnDone(row.success);
+    EXPECT_EQ(row.heard, g_HostHeard) << row.why;
+  }
+}
+
+}  // namespace
