@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/about/AboutWindow.h"
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileExtensionDialog.h"
 #include "app/core/System.h"
@@ -303,8 +304,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       }
       break;
     case kAboutId:
-      // The about box has its own window; until the program has it, the
-      // button opens nothing.
+      CAboutWindow::Show(GetWindowHandle());
       break;
     case kFileAssociationsId:
       ShowFileAssociations();

@@ -162,6 +162,15 @@ TEST_F(OptionsWindowTest, AnimationTheDisplayCannotDoStaysClearWithAWarning) {
   ui().DecideWindowAnimation(true);
 }
 
+TEST_F(OptionsWindowTest, AboutPlayerShowsTheAboutBox) {
+  Open();
+  Click(General(CGeneralOptionsPage::kAboutId));
+  ASSERT_EQ(TwlTestMessageBoxCount(), 1);
+  char caption[64] = "";
+  TwlTestGetMessageBox(0, nullptr, 0, caption, sizeof caption, nullptr, nullptr);
+  EXPECT_EQ(std::string(caption).rfind("About ", 0), 0u) << caption;
+}
+
 TEST_F(OptionsWindowTest, CheckBoxChangesLeftOnAHiddenPageAreNotApplied) {
   ui().SetWindowDocking(false);
   Open();
