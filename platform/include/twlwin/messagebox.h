@@ -42,3 +42,8 @@
 #define IDNO 7
 
 TWLAPI int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The system's sound of a kind (MB_ICONASTERISK, MB_OK, ...). No sound is
+// made: each beep is counted and its kind written to stderr as
+// "[beep] KIND", so a test or a reviewer hears it there.
+TWLAPI BOOL MessageBeep(UINT type);
