@@ -3,7 +3,8 @@
 16 pixels: the program, the generic item and folder that open the host
 image list, the desktop, the document of an unknown type, the playlist and
 the three pictures of the tray icon (at rest, under the mouse, menu open),
-and the image file of the image plug-in.
+the image file of the image plug-in and the list images of the options
+pages (stream, identifier, filter, file enum).
 Run it again after changing a drawing; the build uses the files it writes.
 twl.rlist and pictolan.rlist say which resource number each file is."""
 
@@ -193,11 +194,67 @@ def kilnar(canvas, small):
     canvas.fill(polygon([(23, 22), (26, 27), (24.5, 29.5), (21.5, 29.5), (20.5, 27)]), (252, 214, 96))
 
 
+def stream(canvas, small):
+    """The stream page: a wave running out of a pipe's end."""
+    canvas.fill(rounded_rect(2, 11, 12, 21, 2), PAPER_RIM)
+    canvas.fill(rounded_rect(4, 13, 12, 19, 1), PAPER_FOLD)
+    width = 1.6 if small else 1.2
+    points = [(12 + i, 16 - 6 * math.sin(i / 18 * 2 * math.pi)) for i in range(0, 19)]
+    canvas.fill(union(*(capsule(x1, y1, x2, y2, width) for (x1, y1), (x2, y2) in zip(points, points[1:]))), ORANGE)
+
+
+def identifier(canvas, small):
+    """The identifier page: a document under a magnifying glass."""
+    document(canvas, small)
+    canvas.fill(disc(19, 19, 7.5), INK)
+    canvas.fill(disc(19, 19, 5.5), (220, 236, 252))
+    canvas.fill(capsule(24, 24, 29, 29, 2.2 if small else 1.8), INK)
+
+
+def file_filter(canvas, small):
+    """The filter page: a funnel with a drop below it."""
+    funnel = polygon([(3, 5), (29, 5), (19, 17), (19, 27), (13, 30), (13, 17)])
+    canvas.fill(grown(funnel, 1.2), ORANGE_RIM)
+    canvas.fill(funnel, ORANGE)
+    if not small:
+        canvas.fill(capsule(7, 8, 25, 8, 1.0), (252, 214, 96))
+
+
+def file_enum(canvas, small):
+    """The file enum page: a folder with the lines of its listing."""
+    folder(canvas, small)
+    rows = (17, 23) if small else (16, 20, 24)
+    for y in rows:
+        canvas.fill(capsule(9, y, 23, y, 1.2 if small else 0.9), INK)
+
+
+def file_list_up(canvas, small):
+    """The file browser's ".." row: a folder with a bold arrow pointing up
+    out of it."""
+    canvas.fill(rounded_rect(3, 12, 29, 28, 2), ORANGE_RIM)
+    canvas.fill(rounded_rect(4.5, 13.5, 27.5, 26.5, 1.5), (252, 214, 96))
+    arrow = polygon([(16, 2), (25, 12), (19.5, 12), (19.5, 22), (12.5, 22), (12.5, 12), (7, 12)])
+    canvas.fill(grown(arrow, 1.2 if small else 0.8), (32, 64, 120))
+    canvas.fill(arrow, INK)
+
+
+def loading_folder_contents(canvas, small):
+    """The row shown while a folder is listed: three dots on a page, as of
+    something still being written."""
+    canvas.fill(rounded_rect(5, 3, 27, 29, 2), PAPER_RIM)
+    canvas.fill(rounded_rect(6.5, 4.5, 25.5, 27.5, 1.5), WHITE)
+    radius = 3 if small else 2.5
+    for x in (10.5, 16, 21.5):
+        canvas.fill(disc(x, 16, radius), INK)
+
+
 # File names as twl.rlist lists them; kilnar.ico goes beside the burner.
 ICONS = (('player', player), ('folder', folder), ('item', item), ('desktop', desktop),
          ('document', document), ('playlist', playlist), ('tray-normal', tray_normal),
          ('tray-hover', tray_hover), ('tray-menu', tray_menu), ('picture', picture),
-         ('ticked', ticked), ('unticked', unticked), ('kilnar', kilnar))
+         ('ticked', ticked), ('unticked', unticked), ('kilnar', kilnar), ('stream', stream),
+         ('identifier', identifier), ('filter', file_filter), ('file-enum', file_enum),
+         ('filelistup', file_list_up), ('loadingfoldercontents', loading_folder_contents))
 
 
 def main():

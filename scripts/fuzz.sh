@@ -31,7 +31,7 @@ build=build/fuzz
 twl_phase_start
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWL_FUZZ=ON \
   -DTWL_TESTS=OFF "${twl_build_tools[@]}" >/dev/null
-cmake --build "$build" --target twl_fuzzers twl_builtin_skin
+cmake --build "$build" --target twl_fuzzers twl_builtin_skin kilnartool
 twl_phase_end "fuzz build"
 
 seeds=$build/seeds
@@ -118,6 +118,29 @@ image = head(1010, 0) + text(b'/m/image.iso') + struct.pack('<HBBB', 2048, 1, 1,
 project = head(1007, 1) + image + text(b'PROJECT1') + b'\0'
 open(sys.argv[1] + '/kilnar-project.prj', 'wb').write(project)
 PY
+
+# Last sessions of discs from their first volume descriptor on (the
+# session reader's stand-in disc adds the 16 blocks before): images made
+# by genisoimage and xorriso, and by the burner's own image writer, of a
+# tree whose folders stand in different orders in the ISO and Joliet
+# tables.
+session_tree=$(mktemp -d)
+mkdir -p "$session_tree/Zeta" "$session_tree/alpha/sub"
+printf 'z' >"$session_tree/Zeta/z1.mp3"
+printf 'a' >"$session_tree/alpha/a1.mp3"
+: >"$session_tree/alpha/sub/empty.txt"
+if command -v genisoimage >/dev/null; then
+  genisoimage -quiet -J -o "$session_tree.iso" "$session_tree" && tail -c +32769 "$session_tree.iso" >"$seeds/session-genisoimage.bin"
+fi
+if command -v xorriso >/dev/null; then
+  xorriso -as mkisofs -quiet -R -J -o "$session_tree.iso" "$session_tree" 2>/dev/null &&
+    tail -c +32769 "$session_tree.iso" >"$seeds/session-xorriso.bin"
+fi
+if [[ -x $build/bin/kilnartool ]]; then
+  "$build/bin/kilnartool" image --mode 5 "$session_tree.iso" "$session_tree" >/dev/null &&
+    tail -c +32769 "$session_tree.iso" >"$seeds/session-kilnar.bin"
+fi
+rm -rf "$session_tree" "$session_tree.iso"
 
 # Command lines as the program receives them, and command blocks as
 # another instance sends them (built with python3's struct module).

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
+#include "windows/options/OptionsWindow.h"
 #include "windows/playlist/PlayListWindow.h"
 
 namespace {
@@ -14,9 +16,23 @@ CWindow* MakeMainWindow(CUserInterface&, HWND owner, CWindow*) {
   return window.release();
 }
 
-// Hidden until asked for (Alt+P, the menu, the main window's button).
+// Made hidden: Alt+P, the menu and the main window's button show it.
 CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
   auto window = std::make_unique<CPlayListWindow>();
+  window->Create(owner);
+  return window.release();
+}
+
+// Made hidden: Alt+O, the menu and the main window's button show it.
+CWindow* MakeOptionsWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<COptionsWindow>();
+  window->Create(owner, nullptr);
+  return window.release();
+}
+
+// Made hidden: shown when the user asks for it.
+CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<CFileBrowserWindow>();
   window->Create(owner);
   return window.release();
 }
@@ -25,9 +41,9 @@ CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
 constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
     {"create main window", &MakeMainWindow},
     {"create playlist window", &MakePlayListWindow},
-    {"create file browser window", nullptr},
+    {"create file browser window", &MakeFileBrowserWindow},
     {"create skin browser window", nullptr},
-    {"create options window", nullptr},
+    {"create options window", &MakeOptionsWindow},
 };
 
 }  // namespace

@@ -222,6 +222,7 @@ void CSystem::LoadNewPlugIns() {
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
     GetPlayerSystem().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
+    GetUserInterface().RefreshFileBrowserFilters();
   });
 }
 

@@ -65,6 +65,27 @@ std::string_view RestOfLine(std::string_view line, const std::vector<std::string
   return line.substr(start, end - start);
 }
 
+// The words after the first, where a word in double quotes may hold
+// blanks; nothing when a quote is left open.
+std::optional<std::vector<std::string>> QuotedWords(std::string_view rest) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (true) {
+    at = rest.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos) return words;
+    if (rest[at] == '"') {
+      const size_t end = rest.find('"', at + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      words.emplace_back(rest.substr(at + 1, end - at - 1));
+      at = end + 1;
+      continue;
+    }
+    const size_t end = std::min(rest.find_first_of(" \t\r\n", at), rest.size());
+    words.emplace_back(rest.substr(at, end - at));
+    at = end;
+  }
+}
+
 }  // namespace
 
 std::optional<InputLine> ParseInputLine(std::string_view line) {
@@ -104,6 +125,17 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
   if (command == "type" && words.size() >= 2) {
     input.kind = InputLine::Kind::kType;
     input.text = std::string(RestOfLine(line, words));
+    return input;
+  }
+  if (command == "file" && words.size() >= 2) {
+    input.kind = InputLine::Kind::kFile;
+    if (words.size() == 2 && words[1] == "none") return input;
+    const size_t start = static_cast<size_t>(words[1].data() - line.data());
+    auto paths = QuotedWords(line.substr(start));
+    if (!paths || paths->empty()) return std::nullopt;
+    for (const std::string& path : *paths)
+      if (path.empty()) return std::nullopt;
+    input.paths = std::move(*paths);
     return input;
   }
   if (command == "key" && words.size() >= 2) {

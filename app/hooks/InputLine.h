@@ -12,6 +12,9 @@
 //                   lbuttondown, lbuttonup, lbuttondblclk, rbuttondown,
 //                   rbuttonup, rbuttondblclk
 //   snap            a snapshot, as SIGUSR1 asks for one
+//   file PATH...    the answer for the next file dialog: the paths chosen
+//                   (a path holding blanks in double quotes); "file none"
+//                   cancels it
 //   key KEYTEXT     a key pressed and released with modifiers held: a
 //                   hotkey text as in Keys.ini ("Ctrl+P", "alt+f4",
 //                   "PageUp+@hold" for one repeat), of one key up to 255
@@ -27,15 +30,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct InputLine {
-  enum class Kind { kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType };
+  enum class Kind { kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType, kFile };
   Kind kind = Kind::kSnap;
   int x = 0;
   int y = 0;
   UINT value = 0;  // the menu id (0: dismiss), the tray's mouse message or the key
   DWORD modifiers = 0;  // of a key or a click: CHotkey's Ctrl, Alt, Shift (and hold for a key)
   std::string text;     // what is typed
+  std::vector<std::string> paths;  // of a file answer; none: cancel
 };
 
 std::optional<InputLine> ParseInputLine(std::string_view line);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,8 +27,10 @@ constexpr WORD kTrayPictures[] = {135, 136, 137};
 struct HookState {
   std::mutex lock;
   std::deque<UINT> menuAnswers;
+  std::deque<std::vector<std::string>> fileAnswers;  // an empty one cancels
   std::atomic<SnapshotRequest> snapshot{nullptr};
   std::atomic<int> menusTracked{0};
+  std::atomic<int> fileDialogsAsked{0};
 };
 
 HookState& Hooks() {
@@ -47,6 +50,29 @@ int AnswerMenu(HMENU menu, UINT /*flags*/, int /*x*/, int /*y*/, void* /*context
   if (!folder.empty() && !WriteFile(folder + "/menu-" + std::to_string(number) + ".txt", DescribeMenuItems(menu)))
     std::fprintf(stderr, "twl: cannot write the menu snapshot in %s\n", folder.c_str());
   return static_cast<int>(TakeMenuAnswer());
+}
+
+std::optional<std::vector<std::string>> TakeFileAnswer() {
+  std::lock_guard guard(Hooks().lock);
+  if (Hooks().fileAnswers.empty()) return std::nullopt;
+  std::vector<std::string> answer = std::move(Hooks().fileAnswers.front());
+  Hooks().fileAnswers.pop_front();
+  return answer;
+}
+
+int AnswerFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* /*context*/) {
+  const int number = ++Hooks().fileDialogsAsked;
+  const std::string folder = GetSnapshotFolder();
+  if (!folder.empty()) {
+    std::string text(TwlDescribeFileDialog(dialog, nullptr, 0) + 1, '\0');
+    text.resize(TwlDescribeFileDialog(dialog, text.data(), static_cast<DWORD>(text.size())));
+    if (!WriteFile(folder + "/dialog-" + std::to_string(number) + ".txt", text))
+      std::fprintf(stderr, "twl: cannot write the dialog snapshot in %s\n", folder.c_str());
+  }
+  const auto paths = TakeFileAnswer();
+  if (!paths || paths->empty()) return 0;
+  for (const std::string& path : *paths) TwlFileAnswerAddPath(answer, path.c_str());
+  return 1;
 }
 
 std::vector<UINT> ModifierKeys(DWORD modifiers) {
@@ -132,6 +158,11 @@ void Run(const InputLine& input) {
       Hooks().menuAnswers.push_back(input.value);
       break;
     }
+    case InputLine::Kind::kFile: {
+      std::lock_guard guard(Hooks().lock);
+      Hooks().fileAnswers.push_back(input.paths);
+      break;
+    }
     case InputLine::Kind::kTray:
       if (!TwlTestPostNotifyIconMessage(0, input.value)) std::fprintf(stderr, "twl: no tray icon for the input\n");
       break;
@@ -172,6 +203,7 @@ void StartReviewerHooks() {
   const bool hasInput = input && *input;
   if (!hasInput && GetSnapshotFolder().empty()) return;
   TwlTestSetMenuScript(AnswerMenu, nullptr);
+  TwlTestSetFileDialogScript(AnswerFileDialog, nullptr);
   if (hasInput) std::thread(ReadInput, std::string(input)).detach();
 }
 

@@ -3,10 +3,13 @@
 //   TWL_INPUT=FIFO         a thread reads input lines (app/hooks/InputLine.h)
 //                          from the named pipe, reopening it for each writer
 //   TWL_SNAPSHOT_DIR=DIR   each tracked menu is written to DIR/menu-<n>.txt
-//                          (n = 1, 2, ...; app/hooks/SnapshotTexts.h)
+//                          (n = 1, 2, ...; app/hooks/SnapshotTexts.h), and
+//                          each file dialog asked to DIR/dialog-<n>.txt
+//                          (TwlDescribeFileDialog's text form)
 // With either set, tracked menus take their answers from the "menu" lines
-// in order and are dismissed when none is waiting (on a real desktop the
-// desktop's menus answer instead). This is the one part of the program that
+// in order and are dismissed when none is waiting, and file dialogs take
+// theirs from the "file" lines and are cancelled when none is waiting (on
+// a real desktop the desktop's menus and dialogs answer instead). This is the one part of the program that
 // uses the layer's test controls. Thread-safe.
 #pragma once
 

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "display/controls/DDButtons.h"
 #include "display/controls/DDControl.h"
+#include "display/controls/DDTextControls.h"
 #include "display/tooltips/SkinTooltip.h"
 #include "display/window/Window.h"
 
@@ -133,6 +135,24 @@ std::string Flags(bool selected, bool focused, bool hot, bool expanded) {
   return flags.empty() ? "-" : flags;
 }
 
+// A surface-drawn control's state: d disabled, c checked (a toggle
+// button), f focused.
+std::string ControlFlags(const CDDControl& control) {
+  std::string flags;
+  if (const auto* button = dynamic_cast<const CDDButtonBase*>(&control); button && button->IsDisabled()) flags += 'd';
+  if (const auto* toggle = dynamic_cast<const CDDToggleButton*>(&control); toggle && toggle->IsChecked()) flags += 'c';
+  if (control.IsFocused()) flags += 'f';
+  return flags.empty() ? "-" : flags;
+}
+
+// The text a text button or a label shows; "" for other controls.
+std::string ControlText(const CDDControl& control) {
+  if (const auto* push = dynamic_cast<const CDDPushButton*>(&control)) return push->GetText();
+  if (const auto* box = dynamic_cast<const CDDCheckBox*>(&control)) return box->GetText();
+  if (const auto* line = dynamic_cast<const CDDTextLine*>(&control)) return line->GetText();
+  return "";
+}
+
 // A rectangle of a control's client area on the screen; out of its view
 // "0 0 0 0".
 std::string ClientPartRect(HWND control, RECT part) {
@@ -244,8 +264,8 @@ std::string DescribeWindow(HWND window) {
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &CWindow::StaticWindowProc) {
     if (auto* framework = reinterpret_cast<CWindow*>(GetWindowLongPtrA(window, GWL_USERDATA))) {
       ForEachVisibleControl(*framework, [&](const CDDControl& control, const RECT& rect) {
-        out += "control " + std::to_string(control.GetId()) + " " + RectText(rect) + " " +
-               (control.IsFocused() ? "f" : "-") + " \n";
+        out += "control " + std::to_string(control.GetId()) + " " + RectText(rect) + " " + ControlFlags(control) + " " +
+               OneLine(CStr(ControlText(control).c_str())) + "\n";
       });
     }
   }

@@ -153,6 +153,22 @@ void CTrigger::AddHotkey(CHotkey* hotkey) {
   m_Hotkeys.push_back(hotkey);
 }
 
+bool CTrigger::SetHotkeyAt(int index, DWORD key, DWORD modifiers, bool onlyWhenEmpty) {
+  if (index < 0) return false;
+  CriticalSectionLock lock(m_Lock);
+  const size_t at = static_cast<size_t>(index);
+  while (m_Hotkeys.size() < at) m_Hotkeys.push_back(new CHotkey);
+  if (m_Hotkeys.size() == at) {
+    m_Hotkeys.push_back(new CHotkey(key, modifiers));
+    return true;
+  }
+  if (onlyWhenEmpty && m_Hotkeys[at]->GetKey() != 0) return false;
+  CHotkey* replaced = m_Hotkeys[at];
+  m_Hotkeys[at] = new CHotkey(key, modifiers);
+  delete replaced;
+  return true;
+}
+
 void CTrigger::RemoveAllHotkeys(bool deleteThem) {
   CriticalSectionLock lock(m_Lock);
   if (deleteThem)

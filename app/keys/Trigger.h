@@ -75,6 +75,10 @@ class CTrigger : public CTypedObject {
   std::optional<CHotkey> GetHotkey(int index);
   // Appends and takes ownership.
   void AddHotkey(CHotkey* hotkey);
+  // Sets the hotkey at `index`, first appending empty hotkeys (key 0) up
+  // to it; with `onlyWhenEmpty` a hotkey with a key stays. True when
+  // something was set.
+  bool SetHotkeyAt(int index, DWORD key, DWORD modifiers, bool onlyWhenEmpty);
   // Empties the list; the hotkeys are deleted when asked, else only
   // forgotten (for a caller that kept them).
   void RemoveAllHotkeys(bool deleteThem);

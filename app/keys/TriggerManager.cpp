@@ -68,6 +68,16 @@ CTrigger* CTriggerManager::FindTrigger(const char* category, int id) {
   return nullptr;
 }
 
+void CTriggerManager::ForEachNamed(const char* category, const char* name,
+                                   const std::function<void(CTrigger&)>& visit) {
+  CriticalSectionLock lock(m_Lock);
+  for (CTrigger* trigger : m_Triggers) {
+    if (keytext::EqualsNoCase(trigger->GetCategory().c_str(), category ? category : "") &&
+        keytext::EqualsNoCase(trigger->GetName().c_str(), name ? name : ""))
+      visit(*trigger);
+  }
+}
+
 std::vector<CTrigger*> CTriggerManager::CollectMatching(DWORD key, DWORD modifiers) {
   std::vector<CTrigger*> matching;
   CriticalSectionLock lock(m_Lock);

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/keys/Trigger.h"
@@ -38,6 +39,10 @@ class CTriggerManager : public CTypedObject {
   CTrigger* GetTrigger(int index);
   CTrigger* FindTrigger(const char* category, int id);
 
+  // Calls `visit` under the manager's lock for every trigger of that
+  // category and name (both without case); `visit` must not execute
+  // triggers or call the manager.
+  void ForEachNamed(const char* category, const char* name, const std::function<void(CTrigger&)>& visit);
   // Every trigger that matches the key, in list order, each with a
   // reference the caller releases.
   std::vector<CTrigger*> CollectMatching(DWORD key, DWORD modifiers);

@@ -29,6 +29,17 @@ BOOL CALLBACK CollectVisible(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
+// A window of this thread that was just shown or changed paints what it
+// still owes, children too, before its picture is taken: a snapshot right
+// after a key shows what the key did. Other threads' windows are left to
+// their own loops.
+void PaintPending(HWND window) {
+  if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return;
+  UpdateWindow(window);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsWindowVisible(child)) PaintPending(child);
+}
+
 std::string FileNamePart(const std::string& text) {
   std::string name;
   for (char c : text) {
@@ -65,6 +76,7 @@ int WriteSnapshots(const char* folder) {
   suffix += ".png";
   FoundWindows found{GetCurrentProcessId(), {}};
   EnumWindows(&CollectVisible, reinterpret_cast<LPARAM>(&found));
+  for (HWND window : found.windows) PaintPending(window);
   bool written = true;
   for (HWND window : found.windows) {
     const std::string name = prefix + NameOf(window) + "-" + std::to_string(number);

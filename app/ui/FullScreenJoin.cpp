@@ -27,6 +27,13 @@ void CUserInterfaceFullScreenLink::BringMainWindowToTop() {
   if (CWindow* main = GetUserInterface().GetMainWindow(0)) main->BringToTop();
 }
 
+// The viewer's user draws what the full-screen window shows: a paint of
+// the window asks it, through the viewer's queue, to draw that area again.
+void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {
+  constexpr DWORD kFullScreenRepaintEvent = 50;
+  GetControlWindowSystem().PostFullScreenEvent(kFullScreenRepaintEvent, reinterpret_cast<uintptr_t>(&area), 0);
+}
+
 bool CUserInterface::IsFullScreenInactive() {
   return !GetControlWindowSystem().GetFullScreenManager().IsActiveOrLeaving();
 }

@@ -18,6 +18,7 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void OnKey(UINT virtualKey, LPARAM keyData) override;
   void EnableFullscreenTriggers(bool on) override;
   void BringMainWindowToTop() override;
+  void RepaintView(const RECT& area) override;
 };
 
 // Made on first use with the link above and never destroyed, like the

@@ -86,6 +86,10 @@ bool CUserInterface::ShowHelp(HWND owner, int topic) {
 }
 
 void CUserInterface::ShowContextHelp() {
+  // In full screen the help's box or the help itself would open behind the
+  // topmost full-screen window, which keeps other windows from activation:
+  // the user could neither see nor answer it.
+  if (!IsFullScreenInactive()) return;
   try {
     HWND active = GetActiveWindow();
     CWindow* asked = nullptr;

@@ -3,10 +3,13 @@
 // and the switching of the full-screen and plug-in triggers.
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
+#include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "playback/visualizer/Visualizer.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 static_assert(CUserInterface::kPlayerTriggersMessage == PLAYER_NOTICE_CURRENT_PLAYER);
 
@@ -42,9 +45,11 @@ void CUserInterface::LoadKeyBindings(const char* programFolder) {
     trigger->Release();
   }
   EnableFullscreenTriggers(false);
+  InstallUserInterfaceForPlugIns(*this);
 }
 
 void CUserInterface::ReleaseKeyBindings() noexcept {
+  RemoveUserInterfaceForPlugIns();
   m_Triggers.RemoveAll();
   m_TriggerDatabase.Close();
 }
@@ -83,9 +88,14 @@ void CUserInterface::ExecuteTrigger(CTrigger* trigger) {
 
 void CUserInterface::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory(kFullscreenTriggerCategory, on); }
 
-// Without the viewer system there is no current visualizer, so after the
-// switch-off none of its triggers is active.
-void CUserInterface::ActivateVisualizerTriggers() { m_Triggers.ActivateCategory("Plugin/Visualizer", false); }
+// A visualizer's keys act while it shows its picture: the viewer's user,
+// with the viewer shown or in full screen.
+void CUserInterface::ActivateVisualizerTriggers() {
+  m_Triggers.ActivateCategory("Plugin/Visualizer", false);
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  auto* visualizer = dynamic_cast<CVisualizer*>(viewer.GetCurrentUser());
+  if (visualizer && viewer.IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
+}
 
 void CUserInterface::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);

@@ -2,6 +2,7 @@
 // listeners: the trigger listener made at start, and those of plug-ins.
 #include "app/keys/KeyEvents.h"
 #include "app/ui/UserInterface.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ void CUserInterface::InitKeyEvents() {
 
 void CUserInterface::ExitKeyEvents() noexcept { m_KeyEvents.RemoveAllListeners(); }
 
-// Only keys of no plug-in object count while there is no viewer system: a
-// posting object can be the viewer's current user only once one exists.
+// A plug-in object that lost the viewer since it posted is no longer heard.
 void CUserInterface::OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
-  if (poster) return;
+  if (!GetControlWindowSystem().IsCurrentUser(poster)) return;
   DispatchKeyEvent(key, flags);
 }

@@ -55,6 +55,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // Posted to the message window by whoever finds a surface lost.
   static constexpr UINT kRestoreSurfacesMessage = 1274;
   static constexpr int kMainWindowCount = 5;
+  static constexpr int kFileBrowserWindowIndex = 2;
 
   CUserInterface();
   CUserInterface(const CUserInterface&) = delete;
@@ -239,6 +240,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   int GetTextWidth(int font, const char* text);
 
   bool ShowWindowByIndex(int index, bool bringToTop);
+  // After the file filters of new plug-ins came up: the file browser
+  // offers their descriptions too.
+  void RefreshFileBrowserFilters();
   void SetMainWindowZOrder(HWND insertAfter);
   void UpdateHoverStates();
   int GetModalCount() const { return m_AuxWindows.GetModalCount(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/core/System.h"
+#include "app/ui/FileBrowserNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/skinrender/DDWriter.h"
 #include "display/state/DisplayLock.h"
@@ -25,6 +26,10 @@ bool CUserInterface::ShowWindowByIndex(int index, bool bringToTop) {
   window->Show(true);
   if (bringToTop) window->BringToTop();
   return true;
+}
+
+void CUserInterface::RefreshFileBrowserFilters() {
+  if (auto* browser = dynamic_cast<CFileBrowserNotices*>(GetMainWindow(kFileBrowserWindowIndex))) browser->FillFilterCombo();
 }
 
 void CUserInterface::SetMainWindowZOrder(HWND insertAfter) {

@@ -40,6 +40,17 @@ void CUserInterfaceViewerHost::PostNewGeneration() {
     PostMessageA(window, CUserInterface::kVisualizerTriggersMessage, 0, 0);
 }
 
+void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { GetUserInterface().OnKey(key, keyData); }
+
+// The main window goes right behind the activated viewer window, so the
+// two stay together above other programs' windows.
+void CUserInterfaceViewerHost::PlaceProviderWindow(HWND window) { GetUserInterface().SetMainWindowZOrder(window); }
+
+HWND CUserInterfaceViewerHost::GetMenuOwner() {
+  CWindow* main = GetUserInterface().GetMainWindow(0);
+  return main ? main->GetWindowHandle() : nullptr;
+}
+
 void CUserInterfaceViewerHost::MinimizeAll(bool toTray) { GetUserInterface().MinimizeAll(toTray); }
 
 void CUserInterfaceViewerHost::RestoreAll() { GetUserInterface().RestoreAll(); }

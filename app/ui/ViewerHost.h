@@ -18,6 +18,9 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   void OnControlWindowUserChanged() override {}
   void OnControlWindowStateChanged() override {}
   void PostNewGeneration() override;
+  void OnProviderKey(UINT key, LPARAM keyData) override;
+  void PlaceProviderWindow(HWND window) override;
+  HWND GetMenuOwner() override;
   void MinimizeAll(bool toTray) override;
   void RestoreAll() override;
 };

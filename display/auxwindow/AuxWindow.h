@@ -109,6 +109,9 @@ class CAuxWindow : public CWindow {
   bool CreateWindowMask(BYTE*& mask, int width, int height) const;
   void CreateWindowRegion();
 
+  // The height of the font a child window draws its text in (WM_GETFONT;
+  // the system font without one); 0 when it cannot be measured.
+  static int CalcSize(HWND child);
   void SetControlColor(HWND child, int index, DWORD flags);
   void RemoveControlColor(HWND child);
   void ClearControlColors();

@@ -69,6 +69,19 @@ HBRUSH CAuxWindow::OnCtlColorListBox(HWND control, HDC dc) {
   return m_Brushes[index];
 }
 
+int CAuxWindow::CalcSize(HWND child) {
+  if (!child) return 0;
+  HDC dc = GetDC(child);
+  if (!dc) return 0;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICA metrics{};
+  const BOOL measured = GetTextMetricsA(dc, &metrics);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(child, dc);
+  return measured ? static_cast<int>(metrics.tmHeight) : 0;
+}
+
 bool CAuxWindow::DrawFrame(IDirectDrawSurface2* surface, int x, int y, POINT origin, const RECT& rect, DWORD light,
                            DWORD shadow) {
   const LONG dx = x - origin.x, dy = y - origin.y;

@@ -21,7 +21,7 @@ class CLayoutItem : public CTypedObject {
         m_HorizontalWeight(horizontalWeight),
         m_VerticalWeight(verticalWeight) {}
 
-  // A plain item's minimum size is fixed; boxes compute theirs.
+  // A plain item keeps the minimum size it was given; boxes compute theirs.
   virtual void ComputeSize() {}
   virtual void Arrange(const RECT& rect) { m_Rect = rect; }
   // The same minimum size, weights and rectangle; boxes copy their children.
@@ -32,8 +32,9 @@ class CLayoutItem : public CTypedObject {
   double GetHorizontalWeight() const { return m_HorizontalWeight; }
   double GetVerticalWeight() const { return m_VerticalWeight; }
   const RECT& GetRect() const { return m_Rect; }
-
- protected:
+  // Owners size a plain item once they know what it will hold (a text's
+  // extent in the current skin); a box's own size is recomputed by
+  // ComputeSize.
   void SetMinSize(INT width, INT height) {
     m_MinWidth = width;
     m_MinHeight = height;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kilnar/app/FileNode.h"
+#include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/recorder/IsoDates.h"
 
 namespace {
@@ -19,11 +20,6 @@ constexpr uint8_t kFolderFlag = 0x02;
 // The one-byte identifiers of the root, "." and ".." are 0x00 and 0x01.
 constexpr uint8_t kSpecialIdentifierBelow = 10;
 
-uint32_t LittleEndian32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 std::string IdentifierText(const uint8_t* bytes, size_t length) {
   if (length == 1 && bytes[0] < kSpecialIdentifierBelow) return "";
   return std::string(reinterpret_cast<const char*>(bytes), length);
@@ -38,7 +34,7 @@ bool FileNode::FromPathRecord(std::span<const uint8_t> record) {
   const size_t length = record[0];
   if (length == 0 || kPathRecordHead + length > record.size()) return false;
   m_Names.SetPath(IdentifierText(record.data() + kPathRecordHead, length));
-  m_Extent = LittleEndian32(record.data() + 2);
+  m_Extent = GetLittleEndian32(record.data() + 2);
   m_IsFolder = true;
   m_SortOrder = kSortByName;
   m_FromDisc = true;
@@ -47,13 +43,18 @@ bool FileNode::FromPathRecord(std::span<const uint8_t> record) {
 }
 
 bool FileNode::FromDirRecord(std::span<const uint8_t> record) {
+  if (record.size() < kDirRecordHead) return false;
+  return FromDirRecord(record, ParseRecordDate(record.data() + kDirRecordDate));
+}
+
+bool FileNode::FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time) {
   if (record.size() < kDirRecordHead || record[0] < kDirRecordHead || record[0] > record.size()) return false;
   const size_t length = record[kDirRecordIdentifierLength];
   if (length == 0 || kDirRecordHead + length > record[0]) return false;
   m_Names.SetPath(IdentifierText(record.data() + kDirRecordHead, length));
-  m_Extent = LittleEndian32(record.data() + kDirRecordExtent);
-  m_Size = LittleEndian32(record.data() + kDirRecordSize);
-  m_Time = ParseRecordDate(record.data() + kDirRecordDate);
+  m_Extent = GetLittleEndian32(record.data() + kDirRecordExtent);
+  m_Size = GetLittleEndian32(record.data() + kDirRecordSize);
+  m_Time = time;
   m_IsFolder = (record[kDirRecordFlags] & kFolderFlag) != 0;
   m_SortOrder = kSortByName;
   m_FromDisc = true;

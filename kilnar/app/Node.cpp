@@ -17,6 +17,9 @@ bool Node::AddChild(std::unique_ptr<Node>& node) {
 // The children are in Compare order, so the place is found by halving: the
 // first child that compares above the node (after the last when none does).
 long Node::FindInsertIndex(const Node* node) const {
+  // Nodes made from a sorted listing (a directory read off a disc) mostly
+  // belong after the last child.
+  if (m_Children.empty() || m_Children.back()->Compare(node) < 0) return static_cast<long>(m_Children.size());
   auto place = std::partition_point(m_Children.begin(), m_Children.end(),
                                     [&](const std::unique_ptr<Node>& child) { return child->Compare(node) < 0; });
   if (place != m_Children.end() && (*place)->Compare(node) == 0) return -1;

@@ -114,3 +114,17 @@ uint8_t SessionFormatOfDiscType(uint16_t discType) {
   if (discType == 4) return 0x10;
   return 0x00;
 }
+
+int16_t SelectSessionAtOnce(ScsiDrive& drive, bool testWrite, uint16_t discType) {
+  constexpr uint16_t kListLength = 64;
+  uint8_t* list = drive.GetTransferBuffer();
+  std::memset(list, 0, kListLength);
+  uint8_t* page = list + 8;
+  page[0] = 0x05;
+  page[1] = 0x36;
+  page[2] = SessionAtOnceWriteType(testWrite);
+  page[8] = SessionFormatOfDiscType(discType);
+  uint8_t select[10] = {0x55, 0x10};
+  SetBigEndian16(select + 7, kListLength);
+  return drive.ExecCommand(10, select, kListLength, kDataOut);
+}

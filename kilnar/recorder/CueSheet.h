@@ -41,6 +41,10 @@ size_t BuildCueSheet(const DiscInfo& disc, const CueSheetForm& form, uint8_t* sh
 int16_t SendCueSheet(ScsiDrive& drive, size_t entries);
 // The session-at-once write type for page 05h: 02h, 12h with test write.
 uint8_t SessionAtOnceWriteType(bool testWrite);
+// MODE SELECT(10) of page 05h for a session at once: 64 bytes, page length
+// 36h, the write type and the session format of the disc type, every
+// other byte 0. The status.
+int16_t SelectSessionAtOnce(ScsiDrive& drive, bool testWrite, uint16_t discType);
 // The session format of page 05h by the disc type: 20h (CD-ROM XA) for
 // types 2 and 3, 10h for 4, else 00h.
 uint8_t SessionFormatOfDiscType(uint16_t discType);

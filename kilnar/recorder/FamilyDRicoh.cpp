@@ -99,18 +99,10 @@ bool Dev_RicohMP6200::SendTrackTable(const DiscInfo& disc) {
 }
 
 bool Dev_RicohMP6200::PrepareDAO(const DiscInfo& disc, int) {
-  if (disc.trackCount > DiscInfo::kMaxTracks) {
-    SetErrorText("A disc holds at most 100 tracks.");
-    return false;
-  }
+  if (host_blocks::RefuseOverfullDisc(*this, disc)) return false;
   uint32_t leadIn = 0;
   if (!ReadLeadLengths(*this, leadIn, m_LeadOutLength)) return false;
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, 12);
-  list[1] = 0xA8;
-  list[3] = 0x08;
-  SetBigEndian16(list + 10, kBlock);
-  if (SelectList(12) != 0) return false;
+  if (host_blocks::SelectRawWriting(*this) != 0) return false;
   if (!SendTrackTable(disc)) return false;
   // Each piece of the lead-in goes to its own address, as the pregap's
   // blocks do.

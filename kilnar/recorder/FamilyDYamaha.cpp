@@ -241,16 +241,7 @@ bool Dev_Yamaha400::PrepareDAO(const DiscInfo& disc, int) {
   if (GetConfig(0, current) != 0) return false;
   s_TestWriteFlag = current.testWrite;
   DebugTrace("Dev_Yamaha400 :: PrepareDAO");
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, 64);
-  uint8_t* page = list + 8;
-  page[0] = 0x05;
-  page[1] = 0x36;
-  page[2] = SessionAtOnceWriteType(current.testWrite != 0);
-  page[8] = SessionFormatOfDiscType(disc.discType);
-  uint8_t select[10] = {0x55, 0x10};
-  select[8] = 64;
-  if (ExecCommand(10, select, 64, kDataOut) != 0) return false;
+  if (SelectSessionAtOnce(*this, current.testWrite != 0, disc.discType) != 0) return false;
   // An audio first track's index 0 carries the lead-in's data form.
   const CueSheetForm form{0x01, false, true, false};
   const size_t entries = BuildCueSheet(disc, form, GetTransferBuffer());

@@ -46,21 +46,11 @@ bool Dev_IMS522::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn) {
 }
 
 bool Dev_IMS522::PrepareDAO(const DiscInfo& disc, int) {
-  if (disc.trackCount > DiscInfo::kMaxTracks) {
-    SetErrorText("A disc holds at most 100 tracks.");
-    return false;
-  }
+  if (host_blocks::RefuseOverfullDisc(*this, disc)) return false;
   m_FirstAudioBlock = 0;
   uint32_t leadIn = 0;
   if (!ReadLeadLengths(leadIn, m_LeadOutLength)) return false;
-  // Raw writing: medium type A8h, 2352-byte blocks.
-  uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, 12);
-  list[1] = 0xA8;
-  list[3] = 0x08;
-  SetBigEndian24(list + 9, kBlock);
-  const uint8_t select[6] = {0x15, 0x10, 0, 0, 12, 0};
-  if (ExecCommand(6, select, 12, kDataOut) != 0) return false;
+  if (host_blocks::SelectRawWriting(*this) != 0) return false;
   if (!SendCueSheet(disc)) return false;
   if (!WriteLeadInAndPregap(disc, leadIn)) return FailAfterFlush(*this);
   DebugTrace("In Process: %2i", static_cast<int>(Poll()));

@@ -71,7 +71,7 @@ int16_t VendorFixation(ScsiDrive& drive, uint32_t immediate, uint32_t type, uint
   cdb[8] = static_cast<uint8_t>(type | openNext);
   const int16_t status = drive.ExecCommand(10, cdb, 0, kNoData);
   if (status != 0) return status;
-  if (immediate == 1 && drive.TestUnitReady() != 0 && !WaitUntilReady(drive, kFixationPollSeconds)) return -1;
+  if (immediate == 1 && !ReadyOrWaitUntilReady(drive, kFixationPollSeconds)) return -1;
   return 0;
 }
 

@@ -77,7 +77,23 @@ bool WriteLeadOutAndFlush(ScsiDevice& device, const DiscInfo& disc, uint32_t len
   return FlushCacheStatus(device) == 0;
 }
 
-uint32_t PutVendorTrackTable(uint8_t* table, const DiscInfo& disc, uint8_t audioKind) {
+int16_t SelectRawWriting(ScsiDevice& device) {
+  uint8_t* list = device.GetTransferBuffer();
+  std::memset(list, 0, 12);
+  list[1] = 0xA8;
+  list[3] = 0x08;
+  SetBigEndian24(list + 9, kBlockBytes);
+  const uint8_t select[6] = {0x15, 0x10, 0, 0, 12, 0};
+  return device.ExecCommand(6, select, 12, kDataOut);
+}
+
+bool RefuseOverfullDisc(ScsiDevice& device, const DiscInfo& disc) {
+  if (disc.trackCount <= DiscInfo::kMaxTracks) return false;
+  device.SetErrorText("A disc holds at most 100 tracks.");
+  return true;
+}
+
+uint32_t PutVendorTrackTable(uint8_t* table, const DiscInfo& disc, uint8_t audioKind, TableAddresses addresses) {
   constexpr uint32_t kEntryBytes = 20;
   const int tracks = disc.trackCount < DiscInfo::kMaxTracks ? disc.trackCount : DiscInfo::kMaxTracks;
   const uint32_t length = static_cast<uint32_t>(tracks) * kEntryBytes;
@@ -87,8 +103,9 @@ uint32_t PutVendorTrackTable(uint8_t* table, const DiscInfo& disc, uint8_t audio
     uint8_t* entry = table + size_t(t) * kEntryBytes;
     entry[1] = kEntryBytes;
     entry[2] = track.format == kTrackAudio ? audioKind : 0x04;
-    SetBigEndian32(entry + 12, static_cast<uint32_t>(track.start.ToFrames()));
-    SetBigEndian32(entry + 16, static_cast<uint32_t>(track.start.ToFrames() + track.length.ToFrames()));
+    const int32_t start = addresses == TableAddresses::Frames ? track.start.ToFrames() : track.start.ToLba();
+    SetBigEndian32(entry + 12, static_cast<uint32_t>(start));
+    SetBigEndian32(entry + 16, static_cast<uint32_t>(start + track.length.ToFrames()));
   }
   return length;
 }

@@ -33,10 +33,20 @@ void PutPregapBlock(uint8_t* block, uint8_t mode, int32_t address);
 // writes of `piece` blocks, then SYNCHRONIZE CACHE. A failed write flushes
 // the cache and keeps its own text; false then, or when the flush fails.
 bool WriteLeadOutAndFlush(ScsiDevice& device, const DiscInfo& disc, uint32_t length, uint16_t piece);
+// How a vendor track table gives a track's start and end: as frames
+// (150 blocks more than the address) or as the address itself.
+enum class TableAddresses { Frames, Lba };
+// MODE SELECT(6) of raw writing before the blocks the host writes itself:
+// medium type A8h, 2352-byte blocks, page format. The status.
+int16_t SelectRawWriting(ScsiDevice& device);
+// A layout of more tracks than a disc holds is refused with a text.
+bool RefuseOverfullDisc(ScsiDevice& device, const DiscInfo& disc);
+
 // The vendor track table of `disc` (20 bytes a track: 14h, the track's
-// kind, 04h for data and `audioKind` for audio, its start and end as
-// frames), cleared first; its length in bytes.
-uint32_t PutVendorTrackTable(uint8_t* table, const DiscInfo& disc, uint8_t audioKind);
+// kind, 04h for data and `audioKind` for audio, its start and end),
+// cleared first; its length in bytes.
+uint32_t PutVendorTrackTable(uint8_t* table, const DiscInfo& disc, uint8_t audioKind,
+                             TableAddresses addresses = TableAddresses::Frames);
 // The disc form byte of the vendor track table (EDh) for a disc type.
 uint8_t VendorDiscTypeCode(uint16_t discType);
 

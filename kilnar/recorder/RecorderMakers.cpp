@@ -8,6 +8,9 @@
 #include "kilnar/recorder/FamilyBRecorders.h"
 #include "kilnar/recorder/FamilyDRecorders.h"
 #include "kilnar/recorder/FamilyERecorders.h"
+#include "kilnar/recorder/FamilyFRecorders.h"
+#include "kilnar/recorder/FamilyGRecorders.h"
+#include "kilnar/recorder/FamilyHRecorders.h"
 #include "kilnar/recorder/MmcDevice.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
 #include "kilnar/recorder/RecorderClassTable.h"
@@ -58,6 +61,11 @@ void RegisterEngineRecorders() {
                  Dev_Yamaha4416, Dev_RicohMP6200>({"Dev_Plextor8220", "Dev_Plextor412", "Dev_Panasonic7502",
                                                    "Dev_Yamaha400", "Dev_Yamaha200", "Dev_Yamaha4260",
                                                    "Dev_Yamaha4416", "Dev_RicohMP6200"});
+    RegisterEach<Dev_Panasonic7501, Dev_Yamaha100>({"Dev_Panasonic7501", "Dev_Yamaha100"});
+    RegisterEach<Dev_Sony920, Dev_Sony926, Dev_Sony948S, Dev_RicohRO1420>(
+        {"Dev_Sony920", "Dev_Sony926", "Dev_Sony948S", "Dev_RicohRO1420"});
+    RegisterEach<Dev_JVC2010, Dev_JVC2020, Dev_JVC2042, Dev_TEAC50S, Dev_TEAC55S, Dev_TEAC56S>(
+        {"Dev_JVC2010", "Dev_JVC2020", "Dev_JVC2042", "Dev_TEAC50S", "Dev_TEAC55S", "Dev_TEAC56S"});
     return true;
   }();
   (void)registered;

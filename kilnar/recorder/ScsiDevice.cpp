@@ -12,6 +12,7 @@
 #include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/recorder/DebugTrace.h"
 #include "kilnar/recorder/IniFile.h"
+#include "kilnar/recorder/VendorModeData6.h"
 
 namespace {
 
@@ -117,19 +118,10 @@ int16_t ScsiDevice::GetConfig(int, WriteConfig& config) {
   const uint8_t cdb[6] = {0x1A, 0, 0x01, 0, 0xFF, 0};
   const int16_t status = ExecCommand(6, cdb, 255, kDataIn);
   if (status != 0 && SenseKey() != kSenseUnitAttention) return status;
-  const uint8_t* answer = GetTransferBuffer();
-  const uint8_t medium = answer[1];
   config.speedCode = -1;
   config.testWrite = 0;
-  config.blockSize = static_cast<uint16_t>(GetBigEndian24(answer + 9));
   config.reserved = 0;
-  config.mediumFlags[0] = (medium >> 7) & 1;
-  config.mediumFlags[1] = (medium >> 2) & 1;
-  config.mediumFlags[2] = (medium & 0x20) ? 0 : 1;
-  config.mediumFlags[3] = (medium >> 6) & 1;
-  const int kind = medium & 0x03;
-  config.mediumKind = static_cast<int16_t>(kind >= 2 ? kind - 4 : kind);
-  config.pauseLength = 2;
+  vendor_mode6::ReadBlockAndMedium(GetTransferBuffer(), true, config);
   return 0;
 }
 

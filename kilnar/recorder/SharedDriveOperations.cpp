@@ -23,6 +23,7 @@ constexpr uint32_t kCdAudioSubchannelBlock = 2368;
 constexpr uint8_t kAudioReadEndCode = 0xD7;
 constexpr uint32_t kSettleMilliseconds = 10000;
 constexpr DWORD kLongWritePause = 100;
+constexpr uint8_t kDeviceBusy = 9;
 constexpr const char* kLongWriteText = "The drive was still busy with an earlier write after 30 minutes.";
 constexpr const char* kNoEndText = "The drive did not finish within 30 minutes.";
 
@@ -120,6 +121,10 @@ bool WaitUntilReady(ScsiDrive& drive, uint32_t pause) {
   }
   drive.SetErrorText(kNoEndText);
   return false;
+}
+
+bool ReadyOrWaitUntilReady(ScsiDrive& drive, uint32_t pause) {
+  return drive.TestUnitReady() == 0 || WaitUntilReady(drive, pause);
 }
 
 namespace {
@@ -224,8 +229,15 @@ bool IsLongWriteInProgress(const ScsiDrive& drive) {
 }
 
 int16_t RepeatWhileLongWrite(ScsiDrive& drive, int cdbLength, const uint8_t* cdb, uint32_t dataLength) {
+  return RepeatWriteWhile(drive, cdbLength, cdb, dataLength, IsLongWriteInProgress);
+}
+
+bool IsDeviceBusy(const ScsiDrive& drive) { return (drive.GetSenseData()[2] & 0x0F) == kDeviceBusy; }
+
+int16_t RepeatWriteWhile(ScsiDrive& drive, int cdbLength, const uint8_t* cdb, uint32_t dataLength,
+                         bool (*busy)(const ScsiDrive& drive)) {
   int16_t status = drive.ExecCommand(cdbLength, cdb, dataLength, kDataOut);
-  for (DWORD waited = 0; status != 0 && IsLongWriteInProgress(drive); waited += kLongWritePause) {
+  for (DWORD waited = 0; status != 0 && busy(drive); waited += kLongWritePause) {
     if (waited >= kLongestDriveWaitSeconds * 1000u) {
       drive.SetErrorText(kLongWriteText);
       return status;

@@ -71,10 +71,17 @@ int16_t FlushCacheWithPause(ScsiDrive& drive);
 // wait; the status of the last sending.
 int16_t RepeatWhileLongWrite(ScsiDrive& drive, int cdbLength, const uint8_t* cdb, uint32_t dataLength);
 bool IsLongWriteInProgress(const ScsiDrive& drive);
+// The same for any answer `busy` takes for a busy drive.
+int16_t RepeatWriteWhile(ScsiDrive& drive, int cdbLength, const uint8_t* cdb, uint32_t dataLength,
+                         bool (*busy)(const ScsiDrive& drive));
+// Sense key 9: the drive is busy.
+bool IsDeviceBusy(const ScsiDrive& drive);
 
 // TEST UNIT READY every `pause` seconds until the drive is ready; false
 // with a text when it is not within the longest drive wait.
 bool WaitUntilReady(ScsiDrive& drive, uint32_t pause);
+// The drive asked at once, then as WaitUntilReady asks it.
+bool ReadyOrWaitUntilReady(ScsiDrive& drive, uint32_t pause);
 
 // The speed factor of a speed code for the drives that write no slower
 // than 2x: 0 and 1 give 2, 2 gives 4, an even code from 6 to 40 itself,

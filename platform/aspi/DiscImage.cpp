@@ -186,7 +186,8 @@ bool DiscImage::OpenForWriting() {
 
 void DiscImage::CloseFile() {
   if (m_WriteFd >= 0) close(m_WriteFd);
-  m_WriteFd = -1;
+  if (m_ReadFd >= 0) close(m_ReadFd);
+  m_WriteFd = m_ReadFd = -1;
 }
 
 DiscImage::~DiscImage() { CloseFile(); }
@@ -204,7 +205,8 @@ DiscImage& DiscImage::operator=(DiscImage&& other) noexcept {
   m_OpenStart = other.m_OpenStart;
   m_OpenWritten = other.m_OpenWritten;
   m_WriteFd = other.m_WriteFd;
-  other.m_WriteFd = -1;
+  m_ReadFd = other.m_ReadFd;
+  other.m_WriteFd = other.m_ReadFd = -1;
   return *this;
 }
 
@@ -244,10 +246,11 @@ bool DiscImage::ReadBlock(uint32_t lba, uint8_t* block) const {
   for (const auto& track : m_Tracks)
     if (lba >= track.start && lba < track.start + track.length - kRunOut) written = true;
   if (!written) return false;
-  const int fd = open(m_Path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  const ssize_t got = pread(fd, block, kUserBytes, static_cast<off_t>(lba) * kUserBytes);
-  close(fd);
+  // Kept open like the writing side: a session's directories are read a
+  // block at a time.
+  if (m_ReadFd < 0) m_ReadFd = open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m_ReadFd < 0) return false;
+  const ssize_t got = pread(m_ReadFd, block, kUserBytes, static_cast<off_t>(lba) * kUserBytes);
   for (ssize_t i = got < 0 ? 0 : got; i < static_cast<ssize_t>(kUserBytes); ++i) block[i] = 0;
   return true;
 }

@@ -87,6 +87,7 @@ class DiscImage {
   uint32_t m_OpenStart = 0;
   uint32_t m_OpenWritten = 0;
   int m_WriteFd = -1;
+  mutable int m_ReadFd = -1;
 };
 
 }  // namespace twl::aspi

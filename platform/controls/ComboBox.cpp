@@ -233,8 +233,21 @@ LRESULT HandleCombo(HWND combo, ComboState& state, UINT message, WPARAM wParam, 
   }
 }
 
+// A drop-down list's window is as high as its field, whatever height it is
+// placed with: the height asked for is the room its list may drop into, so
+// the rows below the field stay free for other controls.
+constexpr int kFieldMargin = 8;
+
+void KeepFieldHeight(HWND combo, WINDOWPOS& pos) {
+  if ((pos.flags & SWP_NOSIZE) || (GetWindowLongA(combo, GWL_STYLE) & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST) return;
+  pos.cy = LineHeightIn(combo, States().Get(combo)->font) + kFieldMargin;
+}
+
 LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_WINDOWPOSCHANGING:
+      if (lParam) KeepFieldHeight(combo, *reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
     case WM_PAINT: PaintField(combo); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:

@@ -451,6 +451,17 @@ LRESULT HandleTree(HWND window, TreeViewState& state, UINT message, WPARAM wPara
     }
     case TVM_GETBKCOLOR: return static_cast<LRESULT>(state.bkColour);
     case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(state.textColour);
+    case TVM_SORTCHILDRENCB: {
+      const auto* sort = reinterpret_cast<const TVSORTCB*>(lParam);
+      if (!sort || !sort->lpfnCompare) return FALSE;
+      const int parent = Parent(sort->hParent, state);
+      if (parent < 0) return FALSE;
+      const bool sorted = state.model.SortChildren(parent, [sort](const TreeItem& a, const TreeItem& b) {
+        return sort->lpfnCompare(a.lParam, b.lParam, sort->lParam) < 0;
+      });
+      InvalidateRect(window, nullptr, TRUE);
+      return sorted;
+    }
     default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -5,6 +5,7 @@
 // the control's thread.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -50,6 +51,16 @@ class TreeViewModel {
   const std::vector<int>& Children(int parent) const;
   int NextSibling(int id) const;
   int PreviousSibling(int id) const;
+  // Reorders the children of `parent` (0: the roots) stably by `less`;
+  // false when the parent does not exist.
+  template <class Less>
+  bool SortChildren(int parent, Less less) {
+    std::vector<int>* siblings = SiblingsOf(parent);
+    if (!siblings) return false;
+    std::stable_sort(siblings->begin(), siblings->end(),
+                     [&](int a, int b) { return less(items_.at(a), items_.at(b)); });
+    return true;
+  }
   bool IsAncestor(int ancestor, int id) const;
   int Count() const { return static_cast<int>(items_.size()); }
   bool HasButton(int id) const;

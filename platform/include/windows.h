@@ -17,6 +17,7 @@
 #include "twlwin/text.h"
 #include "twlwin/version.h"
 #include "twlwin/messagebox.h"
+#include "twlwin/commdlg.h"
 #include "twlwin/mmsystem.h"
 #include "twlwin/crash.h"
 #include "twlwin/toolhelp.h"

@@ -1,7 +1,9 @@
 #include "DesktopPresenter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 
@@ -10,6 +12,7 @@
 #include <future>
 #include <vector>
 
+#include "FileDialogPopup.h"
 #include "IconImages.h"
 #include "MenuPopup.h"
 #include "RealWindow.h"
@@ -37,6 +40,8 @@ DesktopPresenter::~DesktopPresenter() { Detach(); }
 void DesktopPresenter::Attach() {
   cookie_ = TwlAddScreenListener(&DesktopPresenter::OnScreenChange, this);
   TwlSetMenuPresenter(&DesktopPresenter::OnMenu, this);
+  TwlSetFileDialogPresenter(&DesktopPresenter::OnFileDialog, this);
+  TwlSetBeeper(&DesktopPresenter::OnBeep, this);
   std::vector<HWND> existing;
   EnumWindows(&CollectOwnWindow, reinterpret_cast<LPARAM>(&existing));
   // EnumWindows goes from the top: raise from the bottom up.
@@ -52,50 +57,88 @@ void DesktopPresenter::Attach() {
 void DesktopPresenter::Detach() {
   if (!cookie_) return;
   TwlSetMenuPresenter(nullptr, nullptr);
+  TwlSetFileDialogPresenter(nullptr, nullptr);
+  TwlSetBeeper(nullptr, nullptr);
   TwlRemoveScreenListener(cookie_);
   cookie_ = 0;
   // Menus still open answer "dismissed" as they go.
   for (QPointer<QMenu>& menu : menus_) delete menu.data();
   menus_.clear();
+  // So do file dialogs: cancelled.
+  for (QPointer<QFileDialog>& dialog : dialogs_) delete dialog.data();
+  dialogs_.clear();
 }
 
 void CALLBACK DesktopPresenter::OnScreenChange(const TWLSCREENEVENT* event, void* context) {
   static_cast<DesktopPresenter*>(context)->inbox_.File(*event);
 }
 
-// On the thread that tracks the menu: the Qt thread shows it, this thread
-// waits for the answer. The Qt thread never waits for this one, so the
-// wait ends when the user chooses, dismisses, or the presenter goes.
+namespace {
+
+// An answer given once on the Qt thread while another thread waits for it.
+// The Qt thread never waits for that one, so the wait ends when the user
+// answers, or when the presenter goes: destroying the last holder unanswered
+// (the presenter's loop ended before running the call) answers 0.
+class OnceAnswer {
+ public:
+  explicit OnceAnswer(std::shared_ptr<std::promise<int>> promise) : promise_(std::move(promise)) {}
+  ~OnceAnswer() { Give(0); }
+  void Give(int value) {
+    if (given_) return;
+    given_ = true;
+    promise_->set_value(value);
+  }
+
+ private:
+  // Shared: the waiting thread may end the moment the value is set.
+  std::shared_ptr<std::promise<int>> promise_;
+  bool given_ = false;
+};
+
+// Runs `show` on the Qt thread and waits for the answer it gives; -1 when
+// it could not be queued.
+template <typename Show>
+int AskOnQtThread(QObject* presenter, Show show) {
+  auto promise = std::make_shared<std::promise<int>>();
+  std::future<int> answer = promise->get_future();
+  auto once = std::make_shared<OnceAnswer>(promise);
+  const bool queued = QMetaObject::invokeMethod(presenter, [show, once] { show(once); }, Qt::QueuedConnection);
+  once.reset();
+  if (!queued) return -1;
+  return answer.get();
+}
+
+}  // namespace
+
 int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void* context) {
   auto* presenter = static_cast<DesktopPresenter*>(context);
-  auto answer = std::make_shared<std::promise<int>>();
-  std::future<int> chosen = answer->get_future();
-  // The promise is kept by the call itself: if the presenter's loop ends
-  // before running it, destroying the call answers "dismissed".
-  struct Keeper {
-    std::shared_ptr<std::promise<int>> promise;
-    bool given = false;
-    ~Keeper() {
-      if (!given && promise) promise->set_value(0);
-    }
-  };
-  auto keeper = std::make_shared<Keeper>();
-  keeper->promise = answer;
-  bool queued = QMetaObject::invokeMethod(
-      presenter,
-      [presenter, menu, x, y, keeper] {
-        QMenu* shown = PopUpModelMenu(menu, QPoint(x, y), [keeper](int id) {
-          if (keeper->given) return;
-          keeper->given = true;
-          keeper->promise->set_value(id);
+  return AskOnQtThread(presenter, [presenter, menu, x, y](const std::shared_ptr<OnceAnswer>& once) {
+    QMenu* shown = PopUpModelMenu(menu, QPoint(x, y), [once](int id) { once->Give(id); });
+    std::erase_if(presenter->menus_, [](const QPointer<QMenu>& gone) { return gone.isNull(); });
+    if (shown) presenter->menus_.emplace_back(shown);
+  });
+}
+
+// The question's texts stay valid while the asking thread waits; the
+// answer is written before the wait ends.
+int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context) {
+  auto* presenter = static_cast<DesktopPresenter*>(context);
+  return AskOnQtThread(presenter, [presenter, dialog, answer](const std::shared_ptr<OnceAnswer>& once) {
+    auto owner = presenter->windows_.find(dialog->owner);
+    QWindow* real = owner != presenter->windows_.end() && owner->second->isVisible() ? owner->second.get() : nullptr;
+    QFileDialog* shown =
+        ShowModelFileDialog(*dialog, real, [answer, once](const std::vector<std::string>& paths, DWORD filter) {
+          for (const std::string& path : paths) TwlFileAnswerAddPath(answer, path.c_str());
+          TwlFileAnswerSetFilter(answer, filter);
+          once->Give(paths.empty() ? 0 : 1);
         });
-        std::erase_if(presenter->menus_, [](const QPointer<QMenu>& gone) { return gone.isNull(); });
-        if (shown) presenter->menus_.emplace_back(shown);
-      },
-      Qt::QueuedConnection);
-  keeper.reset();
-  if (!queued) return -1;
-  return chosen.get();
+    std::erase_if(presenter->dialogs_, [](const QPointer<QFileDialog>& gone) { return gone.isNull(); });
+    presenter->dialogs_.emplace_back(shown);
+  });
+}
+
+void CALLBACK DesktopPresenter::OnBeep(UINT, void* context) {
+  QMetaObject::invokeMethod(static_cast<DesktopPresenter*>(context), [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
 
 bool DesktopPresenter::event(QEvent* event) {

@@ -1,7 +1,8 @@
 // The presenter's heart, living on the Qt thread: it hears the window
 // model's changes (through a ScreenInbox, so the model's threads never wait
 // for Qt), keeps one real window per top-level window of the model, shows
-// tracked menus as real menus and the tray icons as real ones. The model's
+// tracked menus as real menus, file dialogs as real ones and the tray
+// icons as real ones. The model's
 // threads reach it only by filing events and by asking for a menu; it
 // reaches the model only through the presenter seam's calls, which take
 // the model's locks briefly and never wait for a window's thread.
@@ -18,8 +19,10 @@
 
 #include "ScreenInbox.h"
 
-class QMenu;
 #include "TrayIcons.h"
+
+class QFileDialog;
+class QMenu;
 
 namespace twl::qt {
 
@@ -41,6 +44,8 @@ class DesktopPresenter : public QObject {
  private:
   static void CALLBACK OnScreenChange(const TWLSCREENEVENT* event, void* context);
   static int CALLBACK OnMenu(HMENU menu, UINT flags, int x, int y, HWND owner, void* context);
+  static int CALLBACK OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context);
+  static void CALLBACK OnBeep(UINT type, void* context);
   void Drain();
   void Apply(const TWLSCREENEVENT& change);
   RealWindow* Ensure(HWND window);
@@ -54,6 +59,7 @@ class DesktopPresenter : public QObject {
   std::map<HWND, std::unique_ptr<RealWindow>> windows_;
   std::unique_ptr<TrayIcons> tray_;
   std::vector<QPointer<QMenu>> menus_;  // menus shown; null once gone
+  std::vector<QPointer<QFileDialog>> dialogs_;  // file dialogs shown; null once gone
   HWND grabbing_ = nullptr;  // the model window whose real one holds the pointer
 };
 

@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <vector>
 
 #include "IconImages.h"
@@ -88,7 +90,9 @@ void RealWindow::FollowKind(DWORD style, DWORD exStyle) {
   bool ownerShows = owner && GetWindowRect(owner, &ownerRect) && ownerRect.right > ownerRect.left &&
                     ownerRect.bottom > ownerRect.top;
   char title[256] = "";
-  GetWindowTextA(ownerShows || !owner ? model_ : owner, title, sizeof title);
+  // A full-screen window keeps its own title: the task list's entry is the
+  // main window's.
+  GetWindowTextA(ownerShows || !owner || fullScreen_ ? model_ : owner, title, sizeof title);
   setTitle(QString::fromUtf8(title));
   if (owner && !ownerShows) {
     HICON icon = reinterpret_cast<HICON>(GetClassLongA(owner, GCL_HICON));
@@ -100,7 +104,7 @@ void RealWindow::FollowKind(DWORD style, DWORD exStyle) {
 }
 
 void RealWindow::FollowShape() {
-  if (framed_) {
+  if (framed_ || fullScreen_) {
     setMask(QRegion());
     return;
   }
@@ -118,6 +122,7 @@ void RealWindow::FollowModel() {
   // gets a real one.
   bool wanted = IsWindowVisible(model_) && rect.right > rect.left && rect.bottom > rect.top;
   if (!wanted && !isVisible()) return;
+  fullScreen_ = FollowFullScreen(rect, static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)));
   FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));
   QRect shown = ToQRect(rect);
   contentOrigin_ = QPoint(0, 0);
@@ -129,10 +134,15 @@ void RealWindow::FollowModel() {
     shown = QRect(corner.x, corner.y, client.right, client.bottom);
     contentOrigin_ = QPoint(corner.x - rect.left, corner.y - rect.top);
   }
+  if (fullScreen_ && screen()) shown = screen()->geometry();
   placed_ = shown;
   if (geometry() != shown && !shown.isEmpty()) setGeometry(shown);
   FollowShape();
   bool show = IsWindowVisible(model_) && !shown.isEmpty();
+  // The desktop's full-screen state puts the window above every other,
+  // panels included, with no frame.
+  if (fullScreen_ != windowStates().testFlag(Qt::WindowFullScreen))
+    setWindowStates(fullScreen_ ? Qt::WindowFullScreen : Qt::WindowNoState);
   if (show && !isVisible()) {
     setCursor(CursorOnShow());
     // Only the model's foreground window may take the desktop's focus as it
@@ -146,6 +156,77 @@ void RealWindow::FollowModel() {
   }
 }
 
+// Whether the model's window is a full-screen one, and if so where its
+// picture shows on the real screen: scaled to fit, keeping its aspect
+// ratio, centred.
+bool RealWindow::FollowFullScreen(const RECT& rect, DWORD style) {
+  const bool covers = rect.left == 0 && rect.top == 0 && rect.right == GetSystemMetrics(SM_CXSCREEN) &&
+                      rect.bottom == GetSystemMetrics(SM_CYSCREEN);
+  if (!covers || !(style & WS_MAXIMIZE) || (style & WS_CHILD) || (style & WS_CAPTION) == WS_CAPTION || !screen())
+    return false;
+  const QSize real = screen()->geometry().size();
+  modelSize_ = QSize(rect.right, rect.bottom);
+  if (real.isEmpty() || modelSize_.isEmpty()) return false;
+  scale_ = std::min(static_cast<double>(real.width()) / modelSize_.width(),
+                    static_cast<double>(real.height()) / modelSize_.height());
+  const QSize fitted(std::max(1, static_cast<int>(modelSize_.width() * scale_ + 0.5)),
+                     std::max(1, static_cast<int>(modelSize_.height() * scale_ + 0.5)));
+  picture_ = QRect(QPoint((real.width() - fitted.width()) / 2, (real.height() - fitted.height()) / 2), fitted);
+  return true;
+}
+
+// Full screen: the model's pixels of `area` (window coordinates), scaled
+// into the picture's place. A pixel or so around the area is read too, so
+// that the smoothing at the area's edges blends with the true neighbours.
+void RealWindow::PresentScaled(const RECT& area) {
+  const QRect model(QPoint(0, 0), modelSize_);
+  const QRect changed = ToQRect(area) & model;
+  const QRect source = changed.adjusted(-1, -1, 1, 1) & model;
+  if (changed.isEmpty()) return;
+  auto place = [&](const QRect& r) {
+    return QRectF(picture_.x() + r.x() * scale_, picture_.y() + r.y() * scale_, r.width() * scale_, r.height() * scale_);
+  };
+  const QRect painted = place(changed).toAlignedRect() & picture_;
+  if (painted.isEmpty()) return;
+  QImage pixels(source.size(), QImage::Format_RGB32);
+  RECT read{source.left(), source.top(), source.right() + 1, source.bottom() + 1};
+  if (!TwlReadWindowPixels(model_, &read, reinterpret_cast<DWORD*>(pixels.bits()), static_cast<int>(pixels.bytesPerLine())))
+    return;
+  if (store_.size() != size()) store_.resize(size());
+  store_.beginPaint(painted);
+  {
+    QPainter painter(store_.paintDevice());
+    painter.setClipRect(painted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(place(source), pixels);
+  }
+  store_.endPaint();
+  store_.flush(painted);
+}
+
+// Full screen: black where the scaled picture does not reach.
+void RealWindow::PaintBorders() {
+  const QRegion borders = QRegion(QRect(QPoint(0, 0), size())) - QRegion(picture_);
+  if (borders.isEmpty()) return;
+  if (store_.size() != size()) store_.resize(size());
+  store_.beginPaint(borders);
+  {
+    QPainter painter(store_.paintDevice());
+    for (const QRect& part : borders) painter.fillRect(part, Qt::black);
+  }
+  store_.endPaint();
+  store_.flush(borders);
+}
+
+// The model's screen point under a real one: a full-screen window's
+// picture is scaled, and its black borders belong to its nearest edge.
+QPoint RealWindow::ModelPoint(const QPoint& global) const {
+  if (!fullScreen_) return global;
+  const QPointF inPicture = QPointF(global - geometry().topLeft() - picture_.topLeft()) / scale_;
+  return QPoint(std::clamp(static_cast<int>(inPicture.x()), 0, modelSize_.width() - 1),
+                std::clamp(static_cast<int>(inPicture.y()), 0, modelSize_.height() - 1));
+}
+
 void RealWindow::RaiseAsModel() {
   if (!isVisible()) return;
   FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));
@@ -155,6 +236,10 @@ void RealWindow::RaiseAsModel() {
 
 void RealWindow::Present(const RECT& area) {
   if (!isExposed()) return;
+  if (fullScreen_) {
+    PresentScaled(area);
+    return;
+  }
   QRect wanted = ToQRect(area).translated(-contentOrigin_) & QRect(QPoint(0, 0), size());
   if (wanted.isEmpty()) return;
   if (store_.size() != size()) store_.resize(size());
@@ -184,6 +269,7 @@ void RealWindow::Present(const RECT& area) {
 
 void RealWindow::exposeEvent(QExposeEvent*) {
   if (!isExposed()) return;
+  if (fullScreen_) PaintBorders();
   Present(RECT{contentOrigin_.x(), contentOrigin_.y(), contentOrigin_.x() + width(), contentOrigin_.y() + height()});
 }
 
@@ -212,7 +298,7 @@ void RealWindow::ReportFrameGeometry() {
 }
 
 void RealWindow::mousePressEvent(QMouseEvent* event) {
-  QPoint at = event->globalPosition().toPoint();
+  QPoint at = ModelPoint(event->globalPosition().toPoint());
   if (int button = ButtonOf(event->button())) TwlInputMouseButton(button, TRUE, at.x(), at.y());
 }
 
@@ -223,17 +309,17 @@ void RealWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void RealWindow::mouseReleaseEvent(QMouseEvent* event) {
-  QPoint at = event->globalPosition().toPoint();
+  QPoint at = ModelPoint(event->globalPosition().toPoint());
   if (int button = ButtonOf(event->button())) TwlInputMouseButton(button, FALSE, at.x(), at.y());
 }
 
 void RealWindow::mouseMoveEvent(QMouseEvent* event) {
-  QPoint at = event->globalPosition().toPoint();
+  QPoint at = ModelPoint(event->globalPosition().toPoint());
   TwlInputMouseMove(at.x(), at.y());
 }
 
 void RealWindow::wheelEvent(QWheelEvent* event) {
-  QPoint at = event->globalPosition().toPoint();
+  QPoint at = ModelPoint(event->globalPosition().toPoint());
   if (int delta = event->angleDelta().y()) TwlInputMouseWheel(at.x(), at.y(), delta);
 }
 

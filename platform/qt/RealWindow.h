@@ -4,7 +4,10 @@
 // to the model as input; every decision stays the model's. Pop-up windows
 // are frameless and shaped; captioned windows get the desktop's frame,
 // which stands in for the model's own non-client area, so the real window
-// shows the client area. Qt thread only.
+// shows the client area. A captionless pop-up maximised over the model's
+// whole screen is a full-screen window: it covers the real screen, with the
+// model's picture scaled to fit and centred on black, since the model's
+// display mode never changes the real screen's. Qt thread only.
 #pragma once
 
 #include <QBackingStore>
@@ -46,6 +49,10 @@ class RealWindow : public QWindow {
 
  private:
   void FollowKind(DWORD style, DWORD exStyle);
+  bool FollowFullScreen(const RECT& rect, DWORD style);
+  void PresentScaled(const RECT& area);
+  void PaintBorders();
+  QPoint ModelPoint(const QPoint& global) const;
   void FollowShape();
   void ReportFrameGeometry();
   void Key(QKeyEvent* event, bool down);
@@ -56,6 +63,10 @@ class RealWindow : public QWindow {
   QPoint contentOrigin_;     // where the shown part starts in the model's window
   QRect placed_;             // the geometry last taken from the model
   bool kindChosen_ = false;
+  bool fullScreen_ = false;
+  QSize modelSize_;          // full screen: the model's window size
+  QRect picture_;            // full screen: where its picture shows, real window coordinates
+  double scale_ = 1.0;       // full screen: real pixels per model pixel
 };
 
 }  // namespace twl::qt

@@ -73,6 +73,12 @@ class CDataSystem : public CTypedObject {
   // After the display was lost: every provider restores its surfaces; each
   // failure is logged with the provider's name. False when any failed.
   bool RestoreStreamProviderSurfaces();
+  // The loaded providers in load order (the stream page lists them); null
+  // outside the count.
+  INT GetStreamProviderCount() const { return static_cast<INT>(m_Providers.size()); }
+  CPlugInStreamProviderBase* GetStreamProvider(INT index) const {
+    return index >= 0 && index < GetStreamProviderCount() ? m_Providers[static_cast<size_t>(index)] : nullptr;
+  }
 
   // The session slots (slot: a DataSessionSlot; other numbers are ignored,
   // answer false or kNoSession).

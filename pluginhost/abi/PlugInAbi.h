@@ -197,6 +197,38 @@ struct HostFileSystemAnswer {
 // error); it may release the creator.
 typedef void (*HOST_FileCreatorCallback)(uintptr_t userValue, HOST_FILECREATOR creator, BOOL success);
 
+// A plug-in's skinned aux window, and its window procedure: the user value,
+// the window, the message and its two values; the answer is the message's.
+typedef struct HostAuxWindow_* HOST_AUXWINDOW;
+typedef LRESULT (*HOST_AuxWindowProc)(uintptr_t userValue, HOST_AUXWINDOW window, UINT message, WPARAM wParam,
+                                      LPARAM lParam);
+// What message 2024 hands an aux window's procedure (second value): the
+// back buffer and the place in it where the window's tile goes, and the
+// tile in window coordinates. The procedure draws the tile there and
+// answers non-zero on success.
+struct HostAuxTileRequest {
+  IDirectDrawSurface2* backBuffer;
+  int32_t x;
+  int32_t y;
+  RECT tile;
+};
+
+// A plug-in's trigger (a command with hotkeys) and key event listener,
+// made by the host and held by handle. The trigger's callback runs when one
+// of its hotkeys is pressed; the listener's for every key event while the
+// plug-in object that made it uses the viewer. Hotkey modifiers: bit 0
+// CONTROL, bit 1 ALT, bit 2 SHIFT.
+typedef struct HostTrigger_* HOST_TRIGGER;
+typedef struct HostKeyListener_* HOST_KEYLISTENER;
+typedef void (*HOST_TriggerCallback)(HOST_TRIGGER trigger, int32_t id, uintptr_t userValue);
+typedef void (*HOST_KeyEventCallback)(uintptr_t userValue, HOST_KEYLISTENER listener, DWORD key, DWORD flags);
+// Trigger flags of HOST_CreateHotkey.
+enum : DWORD {
+  HOST_TRIGGER_FIXED_KEYS = 1,   // never read from or stored in the user's key file
+  HOST_TRIGGER_PARTITIONED = 4,  // acts only while its player or visualizer is the current one
+};
+enum : DWORD { HOST_HOTKEY_CONTROL = 1, HOST_HOTKEY_ALT = 2, HOST_HOTKEY_SHIFT = 4 };
+
 // Disk file creation flag: a local file must also have the prefix and
 // suffix asked for, else it is copied.
 #define HOST_FILECREATOR_MATCH_NAME 0x1u
@@ -214,6 +246,18 @@ struct HostProxyInfo {
   char* host;
   int32_t port;
   BOOL option;
+};
+
+// The processor's vendor and features (HOST_GetCPUInfo), 44 bytes.
+// `features`: bit 0 FPU, 1 CMOV, 2 MMX, 3 FXSR, 4 SSE, 5 SSE2, 6 3DNow!,
+// 7 extended 3DNow!, 8 AMD's MMX extensions.
+struct HostCPUInfo {
+  char vendorName[16];    // "Intel", "AMD" or empty
+  DWORD features;
+  char vendorString[13];  // CPUID leaf 0's vendor string
+  BYTE padding[3];
+  DWORD edx1;             // EDX of CPUID leaf 1
+  DWORD edx81;            // EDX of CPUID leaf 0x80000001, 0 without it
 };
 
 // The preferred sound options (HOST_GetSoundSettings). `device` is a
@@ -796,12 +840,31 @@ struct HostApiTable {
   // One description a filter offers during FILEFILTER_BuildFilter.
   BOOL (*HOST_AddFileFilterPattern)(HOST_FILEFILTERLIST list, const char* text, FILEFILTER_DESCRIPTION description,
                                     PLUGIN_HANDLE caller);
-  HOST_ReservedSlot reserved111_119[9];
+  // The viewer window. Requests are queued and answered on the main thread
+  // with the caller's viewer events; the request id may be null. Drawing
+  // and handle access run on the caller's thread and hold the viewer until
+  // their end slot.
+  BOOL (*HOST_ViewerCreate)(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerResize)(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerClose)(PLUGIN_HANDLE caller);
+  // The content height with the flag, else the window height.
+  int32_t (*HOST_ViewerGetHeight)(BOOL content);
+  BOOL (*HOST_ViewerBeginDraw)(void** target, PLUGIN_HANDLE caller);
+  void (*HOST_ViewerEndDraw)(const RECT* drawn, PLUGIN_HANDLE caller);  // drawn null: all
+  BOOL (*HOST_ViewerGetWindowHandle)(uintptr_t argument, PLUGIN_HANDLE caller);
+  void (*HOST_ViewerReleaseWindowHandle)(PLUGIN_HANDLE caller);
+  // The skinned frame into a drawing target at (x, y); rect null: all.
+  BOOL (*HOST_ViewerPaintBackground)(void* target, int32_t x, int32_t y, const RECT* rect);
   // The display modes (0 windowed, 1 full screen) players and visualizers
   // are to show in.
   int32_t (*HOST_ViewerGetPlayerMode)();
   int32_t (*HOST_ViewerGetVisualizerMode)();
-  HOST_ReservedSlot reserved122_125[4];
+  // Bit 16 of the flags: not exclusive. Deferred: leave a second later.
+  BOOL (*HOST_ViewerEnterFullScreen)(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags,
+                                     DWORD* requestId, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerLeaveFullScreen)(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred);
+  BOOL (*HOST_GetFullScreenWindowHandle)(HWND* window, PLUGIN_HANDLE caller);
+  BOOL (*HOST_ViewerResetMode)(PLUGIN_HANDLE caller);
   // The full-screen display mode chosen in the options.
   BOOL (*HOST_GetFullScreenMode)(HostFullScreenMode* mode, PLUGIN_HANDLE caller);
   // Where the viewer window hangs on the main window: the hook point on
@@ -809,7 +872,18 @@ struct HostApiTable {
   // lies below the hook (either pointer may be null).
   void (*HOST_GetViewerHookPoint)(POINT* point, double* displacement);
   int32_t (*HOST_GetViewerDefaultWidth)();
-  HOST_ReservedSlot reserved129_134[6];
+  // Left, top, right and bottom margin of the content beside the bar.
+  void (*HOST_ViewerGetBarMargins)(int32_t margins[4]);
+  // The viewer's shape for a window of that height: a region, or one byte
+  // a pixel, `*width` a row, from the host allocator; null without masks.
+  BOOL (*HOST_ViewerCreateRegion)(HRGN* region, int32_t windowHeight);
+  BOOL (*HOST_ViewerGetMask)(BYTE** mask, int32_t windowHeight, int32_t* width);
+  // Providers: an event (100 or more) for the viewer's user, a create or
+  // resize done with the request it was handed, a message of its window.
+  BOOL (*HOST_ViewerPostProviderEvent)(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider);
+  void (*HOST_ViewerRequestDone)(BOOL success, void* request, PLUGIN_HANDLE provider);
+  void (*HOST_ViewerForwardMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t unused,
+                                    PLUGIN_HANDLE provider);
   // File system, streams.
   BOOL (*HOST_GetFileSystemInfo)(const char* url, DWORD flags, HostFileSystemAnswer* answer, PLUGIN_HANDLE caller);
   BOOL (*HOST_OpenStream)(const char* url, DWORD flags, DWORD forbiddenEmulators, PLUGIN_HANDLE owner,
@@ -903,7 +977,28 @@ struct HostApiTable {
                           int32_t* height);
   BOOL (*HOST_LoadBitmapData)(const char* url, const DDPIXELFORMAT* format, void* bits, int32_t pitch, int32_t width,
                               int32_t height);
-  HOST_ReservedSlot reserved194_208[15];
+  // Skinned aux windows of plug-ins. Made on the user-interface thread
+  // only; showing, hiding, invalidating (a rectangle or null: all of it),
+  // redrawing and the minimum size are posted, so any thread may ask them.
+  // The frame metrics are the skin's frame widths: left, top, right,
+  // bottom. Control colours: index 0-4 of the skin's colour sets.
+  BOOL (*HOST_CreateAuxWindow)(HOST_AuxWindowProc procedure, uintptr_t userValue, const char* text, int32_t x,
+                               int32_t y, int32_t width, int32_t height, DWORD flags, PLUGIN_HANDLE caller,
+                               HOST_AUXWINDOW* window);
+  HWND (*HOST_AuxWindowGetHandle)(HOST_AUXWINDOW window);
+  BOOL (*HOST_AuxWindowShow)(HOST_AUXWINDOW window, DWORD flags);
+  BOOL (*HOST_AuxWindowHide)(HOST_AUXWINDOW window);
+  BOOL (*HOST_AuxWindowDoModal)(HOST_AUXWINDOW window, int32_t* result);
+  void (*HOST_AuxWindowEndModal)(HOST_AUXWINDOW window, int32_t result);
+  void (*HOST_AuxWindowGetFrameMetrics)(HOST_AUXWINDOW window, int32_t* metrics);
+  BOOL (*HOST_AuxWindowInvalidate)(HOST_AUXWINDOW window, const RECT* rect);
+  BOOL (*HOST_AuxWindowRedraw)(HOST_AUXWINDOW window);
+  BOOL (*HOST_AuxWindowSetMinSize)(HOST_AUXWINDOW window, int32_t width, int32_t height);
+  LRESULT (*HOST_AuxWindowDefProc)(HOST_AUXWINDOW window, UINT message, WPARAM wParam, LPARAM lParam);
+  BOOL (*HOST_AuxWindowSetControlColor)(HOST_AUXWINDOW window, HWND child, int32_t index, DWORD flags);
+  void (*HOST_AuxWindowRemoveControlColor)(HOST_AUXWINDOW window, HWND child);
+  void (*HOST_AuxWindowClearControlColors)(HOST_AUXWINDOW window);
+  void (*HOST_DestroyAuxWindow)(HOST_AUXWINDOW window);
   // Proxies and the connection time-out: a protocol's proxy type with its
   // default port, registered into the list a registration call was handed;
   // the user's setting of a protocol; the time-out in milliseconds.
@@ -912,7 +1007,35 @@ struct HostApiTable {
   BOOL (*HOST_GetProxy)(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE caller);
   void (*HOST_FreeProxyInfo)(HostProxyInfo* info);
   DWORD (*HOST_GetConnectionTimeout)(PLUGIN_HANDLE caller);
-  HOST_ReservedSlot reserved213_227[15];
+  // Triggers: made for the caller with its hotkeys stored in the user's
+  // key file under "Plugin/<kind>/<plug-in>[/<sub-category>]"; a hotkey at
+  // index 0 or 1 set by the rules of plug-in hotkeys (the default one only
+  // where none is set); read, switched, deleted with its stored keys, or
+  // released.
+  BOOL (*HOST_CreateHotkey)(int32_t id, const char* subCategory, const char* name, const char* description,
+                            HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
+                            PLUGIN_HANDLE caller);
+  BOOL (*HOST_SetDefaultHotkey)(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+  BOOL (*HOST_SetHotkey)(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+  BOOL (*HOST_GetHotkey)(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers);
+  BOOL (*HOST_EnableTrigger)(HOST_TRIGGER trigger, BOOL on);
+  BOOL (*HOST_DeleteTrigger)(HOST_TRIGGER trigger);
+  BOOL (*HOST_ReleaseTrigger)(HOST_TRIGGER trigger);
+  // A command for the user interface: the command in the low 24 bits (a
+  // key), the parameter byte (its key event flags) and the posting object.
+  BOOL (*HOST_PostCommand)(DWORD command, DWORD parameter, PLUGIN_HANDLE poster);
+  // Key event listeners of a plug-in object.
+  BOOL (*HOST_AddKeyEventListener)(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
+                                   PLUGIN_HANDLE caller);
+  BOOL (*HOST_RemoveKeyEventListener)(HOST_KEYLISTENER listener);
+  // The viewer's display mode (0 window, 1 full screen) for the caller,
+  // which must be the viewer's user; and the caller's activity over the
+  // full-screen window, with the input it hands that window.
+  BOOL (*HOST_ViewerSetDisplayMode)(int32_t mode, PLUGIN_HANDLE caller);
+  void (*HOST_FullScreenActivityOn)(DWORD value, PLUGIN_HANDLE caller);
+  void (*HOST_FullScreenForwardInput)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PLUGIN_HANDLE caller);
+  void (*HOST_FullScreenActivityOff)(PLUGIN_HANDLE caller);
+  BOOL (*HOST_GetCPUInfo)(HostCPUInfo* info);
   // Spectrum analysers: when the next update is due, and the due test and
   // the wait with an offset (milliseconds) added to the due time.
   DWORD (*HOST_SpectrumGetNextUpdateTime)(HOST_SPECTRUMANALYZER analyzer);
@@ -1012,7 +1135,13 @@ static_assert(PLUGIN_ABI_SLOT(ControlWindowProviderInterface, VIEWERPROVIDER_Rel
 static_assert(PLUGIN_ABI_SLOT(ControlWindowProviderInterface2, VIEWERPROVIDER_Prepare) == 14);
 static_assert(PLUGIN_ABI_SLOT(ControlWindowProviderInterface2, VIEWERPROVIDER_ReleaseWindowHandle) == 24);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_SetError) == 1);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerCreate) == 111);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerPaintBackground) == 119);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerGetPlayerMode) == 120);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerEnterFullScreen) == 122);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerResetMode) == 125);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerGetBarMargins) == 129);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerForwardMessage) == 134);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetFullScreenMode) == 126);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetViewerDefaultWidth) == 128);
 static_assert(sizeof(HostFullScreenMode) == 12);
@@ -1092,3 +1221,14 @@ static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPaletteEntries) == 240);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseWriterOf) == 242);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_LogWriteDateAndTime) == 236);
 static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetPlayerName) == 243);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_CreateAuxWindow) == 194);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_AuxWindowGetFrameMetrics) == 200);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_DestroyAuxWindow) == 208);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_CreateHotkey) == 213);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ReleaseTrigger) == 219);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_PostCommand) == 220);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_RemoveKeyEventListener) == 222);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_ViewerSetDisplayMode) == 223);
+static_assert(PLUGIN_ABI_SLOT(HostApiTable, HOST_GetCPUInfo) == 227);
+static_assert(sizeof(HostCPUInfo) == 44);
+static_assert(offsetof(HostCPUInfo, vendorString) == 20 && offsetof(HostCPUInfo, edx1) == 36);

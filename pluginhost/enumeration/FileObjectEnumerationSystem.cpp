@@ -184,11 +184,7 @@ void CFileObjectEnumerationSystem::OnFolderRefresh(const char* url) {
   CFolderInfoDataBase& folders = GetFolderInfoDataBase();
   {
     CriticalSectionLock lock(folders.GetLock());
-    if (FolderInfoRecord* record = folders.Find(url)) {
-      record->cacheFlags &= static_cast<BYTE>(~(FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE));
-      record->cachedFiles.clear();
-      record->cachedFolders.clear();
-    }
+    if (FolderInfoRecord* record = folders.Find(url)) record->ClearCache();
   }
   if (m_RefreshTarget) m_RefreshTarget->RefreshFolder(url);
 }

@@ -28,11 +28,6 @@ constexpr void Reserve(HOST_ReservedSlot (&slots)[N]) {
 
 constexpr HostApiTable BuildTable() {
   HostApiTable t{};
-  Reserve(t.reserved111_119);
-  Reserve(t.reserved122_125);
-  Reserve(t.reserved129_134);
-  Reserve(t.reserved194_208);
-  Reserve(t.reserved213_227);
 
   t.HOST_GetPlayerVersion = &HOST_GetPlayerVersion;
   t.HOST_SetError = &HOST_SetError;
@@ -145,11 +140,30 @@ constexpr HostApiTable BuildTable() {
   t.HOST_RefreshFileObject = &HOST_RefreshFileObject;
   t.HOST_RefreshFileObjectEx = &HOST_RefreshFileObjectEx;
   t.HOST_AddFileFilterPattern = &HOST_AddFileFilterPattern;
+  t.HOST_ViewerCreate = &HOST_ViewerCreate;
+  t.HOST_ViewerResize = &HOST_ViewerResize;
+  t.HOST_ViewerClose = &HOST_ViewerClose;
+  t.HOST_ViewerGetHeight = &HOST_ViewerGetHeight;
+  t.HOST_ViewerBeginDraw = &HOST_ViewerBeginDraw;
+  t.HOST_ViewerEndDraw = &HOST_ViewerEndDraw;
+  t.HOST_ViewerGetWindowHandle = &HOST_ViewerGetWindowHandle;
+  t.HOST_ViewerReleaseWindowHandle = &HOST_ViewerReleaseWindowHandle;
+  t.HOST_ViewerPaintBackground = &HOST_ViewerPaintBackground;
   t.HOST_ViewerGetPlayerMode = &HOST_ViewerGetPlayerMode;
   t.HOST_ViewerGetVisualizerMode = &HOST_ViewerGetVisualizerMode;
+  t.HOST_ViewerEnterFullScreen = &HOST_ViewerEnterFullScreen;
+  t.HOST_ViewerLeaveFullScreen = &HOST_ViewerLeaveFullScreen;
+  t.HOST_GetFullScreenWindowHandle = &HOST_GetFullScreenWindowHandle;
+  t.HOST_ViewerResetMode = &HOST_ViewerResetMode;
   t.HOST_GetFullScreenMode = &HOST_GetFullScreenMode;
   t.HOST_GetViewerHookPoint = &HOST_GetViewerHookPoint;
   t.HOST_GetViewerDefaultWidth = &HOST_GetViewerDefaultWidth;
+  t.HOST_ViewerGetBarMargins = &HOST_ViewerGetBarMargins;
+  t.HOST_ViewerCreateRegion = &HOST_ViewerCreateRegion;
+  t.HOST_ViewerGetMask = &HOST_ViewerGetMask;
+  t.HOST_ViewerPostProviderEvent = &HOST_ViewerPostProviderEvent;
+  t.HOST_ViewerRequestDone = &HOST_ViewerRequestDone;
+  t.HOST_ViewerForwardMessage = &HOST_ViewerForwardMessage;
   t.HOST_GetFileSystemInfo = &HOST_GetFileSystemInfo;
   t.HOST_OpenStream = &HOST_OpenStream;
   t.HOST_StreamSetProperty = &HOST_StreamSetProperty;
@@ -229,6 +243,36 @@ constexpr HostApiTable BuildTable() {
   t.HOST_GetPluginDataKey = &HOST_GetPluginDataKey;
   t.HOST_OpenPluginDataKey = &HOST_OpenPluginDataKey;
   t.HOST_CreatePluginDataKey = &HOST_CreatePluginDataKey;
+  t.HOST_CreateAuxWindow = &HOST_CreateAuxWindow;
+  t.HOST_AuxWindowGetHandle = &HOST_AuxWindowGetHandle;
+  t.HOST_AuxWindowShow = &HOST_AuxWindowShow;
+  t.HOST_AuxWindowHide = &HOST_AuxWindowHide;
+  t.HOST_AuxWindowDoModal = &HOST_AuxWindowDoModal;
+  t.HOST_AuxWindowEndModal = &HOST_AuxWindowEndModal;
+  t.HOST_AuxWindowGetFrameMetrics = &HOST_AuxWindowGetFrameMetrics;
+  t.HOST_AuxWindowInvalidate = &HOST_AuxWindowInvalidate;
+  t.HOST_AuxWindowRedraw = &HOST_AuxWindowRedraw;
+  t.HOST_AuxWindowSetMinSize = &HOST_AuxWindowSetMinSize;
+  t.HOST_AuxWindowDefProc = &HOST_AuxWindowDefProc;
+  t.HOST_AuxWindowSetControlColor = &HOST_AuxWindowSetControlColor;
+  t.HOST_AuxWindowRemoveControlColor = &HOST_AuxWindowRemoveControlColor;
+  t.HOST_AuxWindowClearControlColors = &HOST_AuxWindowClearControlColors;
+  t.HOST_DestroyAuxWindow = &HOST_DestroyAuxWindow;
+  t.HOST_CreateHotkey = &HOST_CreateHotkey;
+  t.HOST_SetDefaultHotkey = &HOST_SetDefaultHotkey;
+  t.HOST_SetHotkey = &HOST_SetHotkey;
+  t.HOST_GetHotkey = &HOST_GetHotkey;
+  t.HOST_EnableTrigger = &HOST_EnableTrigger;
+  t.HOST_DeleteTrigger = &HOST_DeleteTrigger;
+  t.HOST_ReleaseTrigger = &HOST_ReleaseTrigger;
+  t.HOST_PostCommand = &HOST_PostCommand;
+  t.HOST_AddKeyEventListener = &HOST_AddKeyEventListener;
+  t.HOST_RemoveKeyEventListener = &HOST_RemoveKeyEventListener;
+  t.HOST_ViewerSetDisplayMode = &HOST_ViewerSetDisplayMode;
+  t.HOST_FullScreenActivityOn = &HOST_FullScreenActivityOn;
+  t.HOST_FullScreenForwardInput = &HOST_FullScreenForwardInput;
+  t.HOST_FullScreenActivityOff = &HOST_FullScreenActivityOff;
+  t.HOST_GetCPUInfo = &HOST_GetCPUInfo;
   return t;
 }
 

@@ -120,7 +120,71 @@ BOOL HOST_GetPluginDataKey(HKEY* root, char** path, PLUGIN_HANDLE caller);
 BOOL HOST_OpenPluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
 BOOL HOST_CreatePluginDataKey(REGSAM access, HKEY* key, PLUGIN_HANDLE caller);
 
+// Plug-ins' aux windows.
+BOOL HOST_CreateAuxWindow(HOST_AuxWindowProc procedure, uintptr_t userValue, const char* text, int32_t x, int32_t y,
+                          int32_t width, int32_t height, DWORD flags, PLUGIN_HANDLE caller, HOST_AUXWINDOW* window);
+HWND HOST_AuxWindowGetHandle(HOST_AUXWINDOW window);
+BOOL HOST_AuxWindowShow(HOST_AUXWINDOW window, DWORD flags);
+BOOL HOST_AuxWindowHide(HOST_AUXWINDOW window);
+BOOL HOST_AuxWindowDoModal(HOST_AUXWINDOW window, int32_t* result);
+void HOST_AuxWindowEndModal(HOST_AUXWINDOW window, int32_t result);
+void HOST_AuxWindowGetFrameMetrics(HOST_AUXWINDOW window, int32_t* metrics);
+BOOL HOST_AuxWindowInvalidate(HOST_AUXWINDOW window, const RECT* rect);
+BOOL HOST_AuxWindowRedraw(HOST_AUXWINDOW window);
+BOOL HOST_AuxWindowSetMinSize(HOST_AUXWINDOW window, int32_t width, int32_t height);
+LRESULT HOST_AuxWindowDefProc(HOST_AUXWINDOW window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL HOST_AuxWindowSetControlColor(HOST_AUXWINDOW window, HWND child, int32_t index, DWORD flags);
+void HOST_AuxWindowRemoveControlColor(HOST_AUXWINDOW window, HWND child);
+void HOST_AuxWindowClearControlColors(HOST_AUXWINDOW window);
+void HOST_DestroyAuxWindow(HOST_AUXWINDOW window);
+
+// Triggers with hotkeys and key event listeners of plug-ins.
+BOOL HOST_CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
+                       HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
+                       PLUGIN_HANDLE caller);
+BOOL HOST_SetDefaultHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+BOOL HOST_SetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers);
+BOOL HOST_GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers);
+BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on);
+BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger);
+BOOL HOST_ReleaseTrigger(HOST_TRIGGER trigger);
+BOOL HOST_AddKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
+                              PLUGIN_HANDLE caller);
+BOOL HOST_RemoveKeyEventListener(HOST_KEYLISTENER listener);
+
+// Commands posted to the user interface, the viewer's display mode and
+// the caller's activity over the full-screen window.
+BOOL HOST_PostCommand(DWORD command, DWORD parameter, PLUGIN_HANDLE poster);
+BOOL HOST_ViewerSetDisplayMode(int32_t mode, PLUGIN_HANDLE caller);
+void HOST_FullScreenActivityOn(DWORD value, PLUGIN_HANDLE caller);
+void HOST_FullScreenForwardInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PLUGIN_HANDLE caller);
+void HOST_FullScreenActivityOff(PLUGIN_HANDLE caller);
+
+// The processor.
+BOOL HOST_GetCPUInfo(HostCPUInfo* info);
+
 // Viewer window.
+BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerClose(PLUGIN_HANDLE caller);
+int32_t HOST_ViewerGetHeight(BOOL content);
+BOOL HOST_ViewerBeginDraw(void** target, PLUGIN_HANDLE caller);
+void HOST_ViewerEndDraw(const RECT* drawn, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerGetWindowHandle(uintptr_t argument, PLUGIN_HANDLE caller);
+void HOST_ViewerReleaseWindowHandle(PLUGIN_HANDLE caller);
+BOOL HOST_ViewerPaintBackground(void* target, int32_t x, int32_t y, const RECT* rect);
+BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags, DWORD* requestId,
+                                PLUGIN_HANDLE caller);
+BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred);
+BOOL HOST_GetFullScreenWindowHandle(HWND* window, PLUGIN_HANDLE caller);
+BOOL HOST_ViewerResetMode(PLUGIN_HANDLE caller);
+void HOST_ViewerGetBarMargins(int32_t margins[4]);
+BOOL HOST_ViewerCreateRegion(HRGN* region, int32_t windowHeight);
+BOOL HOST_ViewerGetMask(BYTE** mask, int32_t windowHeight, int32_t* width);
+BOOL HOST_ViewerPostProviderEvent(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider);
+void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider);
+void HOST_ViewerForwardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t unused,
+                               PLUGIN_HANDLE provider);
 int32_t HOST_ViewerGetPlayerMode();
 int32_t HOST_ViewerGetVisualizerMode();
 BOOL HOST_GetFullScreenMode(HostFullScreenMode* mode, PLUGIN_HANDLE caller);

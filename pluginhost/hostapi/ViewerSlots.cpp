@@ -1,4 +1,5 @@
-// The viewer window's host slots that answer at once, without a request.
+// The viewer window's host slots: thin front ends of the viewer window
+// system, which queues the requests and lends drawing and handle access.
 #include "display/state/DisplayLock.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
@@ -6,6 +7,131 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace hostapi {
+
+namespace {
+
+bool FailAccessDenied() { return FailWithMiscError(MISC_ERROR_ACCESS_DENIED); }
+
+// The system's 32-bit request id into the plug-in's word, when it wants it.
+void HandOutId(int32_t id, DWORD* requestId) {
+  if (requestId) *requestId = static_cast<DWORD>(id);
+}
+
+}  // namespace
+
+BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller) {
+  if (!caller) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] {
+    int32_t id = 0;
+    const bool posted = GetControlWindowSystem().PostCreateRequest(contentHeight, flags, &id, caller);
+    HandOutId(id, requestId);
+    return posted;
+  });
+}
+
+BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller) {
+  if (!requestId || !caller) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] {
+    int32_t id = 0;
+    const bool posted = GetControlWindowSystem().PostResizeRequest(contentHeight, &id, caller);
+    HandOutId(id, requestId);
+    return posted;
+  });
+}
+
+BOOL HOST_ViewerClose(PLUGIN_HANDLE caller) {
+  if (!caller) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().PostCloseRequest(caller); });
+}
+
+int32_t HOST_ViewerGetHeight(BOOL content) { return GetControlWindowSystem().GetViewerExtent(content != FALSE); }
+
+BOOL HOST_ViewerBeginDraw(void** target, PLUGIN_HANDLE caller) {
+  if (!caller) return FailAccessDenied();
+  return GetControlWindowSystem().BeginDraw(target, caller);
+}
+
+// A null caller is still passed on: a thread that holds an access must not
+// keep it for good because it lost its handle.
+void HOST_ViewerEndDraw(const RECT* drawn, PLUGIN_HANDLE caller) { GetControlWindowSystem().EndDraw(drawn, caller); }
+
+BOOL HOST_ViewerGetWindowHandle(uintptr_t argument, PLUGIN_HANDLE caller) {
+  if (!caller) return FailAccessDenied();
+  return GetControlWindowSystem().GetWindowHandle(argument, caller);
+}
+
+void HOST_ViewerReleaseWindowHandle(PLUGIN_HANDLE caller) { GetControlWindowSystem().ReleaseWindowHandle(caller); }
+
+BOOL HOST_ViewerPaintBackground(void* target, int32_t x, int32_t y, const RECT* rect) {
+  if (!target) return FailInvalidParameter();
+  return GetControlWindowSystem().PaintBackground(static_cast<IDirectDrawSurface2*>(target), x, y, rect);
+}
+
+BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags, DWORD* requestId,
+                                PLUGIN_HANDLE caller) {
+  if (!caller) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] {
+    int32_t id = 0;
+    const bool posted =
+        GetControlWindowSystem().PostEnterFullScreenRequest(width, height, bitsPerPixel, flags, &id, caller);
+    HandOutId(id, requestId);
+    return posted;
+  });
+}
+
+BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred) {
+  if (!caller) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] {
+    int32_t id = 0;
+    const bool posted = GetControlWindowSystem().PostLeaveFullScreenRequest(&id, caller, deferred == FALSE);
+    HandOutId(id, requestId);
+    return posted;
+  });
+}
+
+BOOL HOST_GetFullScreenWindowHandle(HWND* window, PLUGIN_HANDLE caller) {
+  if (!window) return FailInvalidParameter();
+  return GetControlWindowSystem().GetFullScreenWindow(window, caller);
+}
+
+BOOL HOST_ViewerResetMode(PLUGIN_HANDLE caller) {
+  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().PostResetDisplayModeRequest(caller); });
+}
+
+void HOST_ViewerGetBarMargins(int32_t margins[4]) {
+  if (margins) GetControlWindowSystem().GetBarMargins(margins);
+}
+
+BOOL HOST_ViewerCreateRegion(HRGN* region, int32_t windowHeight) {
+  if (!region) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().CreateViewerRegion(region, windowHeight); });
+}
+
+BOOL HOST_ViewerGetMask(BYTE** mask, int32_t windowHeight, int32_t* width) {
+  if (!mask || !width) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().GetViewerMask(mask, windowHeight, width); });
+}
+
+BOOL HOST_ViewerPostProviderEvent(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider) {
+  if (!provider) return FailInvalidParameter();
+  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().PostProviderEvent(event, data, value, provider); });
+}
+
+void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider) {
+  RunSlot<bool>(false, [&] {
+    GetControlWindowSystem().OnProviderRequestDone(success != FALSE, request, provider);
+    return true;
+  });
+}
+
+void HOST_ViewerForwardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t,
+                               PLUGIN_HANDLE provider) {
+  if (!provider) return;
+  RunSlot<bool>(false, [&] {
+    GetControlWindowSystem().ForwardProviderMessage(window, message, wParam, lParam, provider);
+    return true;
+  });
+}
 
 int32_t HOST_ViewerGetPlayerMode() { return GetControlWindowSystem().GetPlayerDisplayMode(); }
 

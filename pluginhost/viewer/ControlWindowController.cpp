@@ -1,14 +1,96 @@
-// The control bar's window calls to the provider, each with a record that
-// the provider hands back when the operation is done.
+// The control bar's part in the viewer window's life: the provider's window
+// calls with the records their completions hand back, the drawing access
+// that draws the bar into the user's target, and the provider's events and
+// mouse messages that reach the bar.
 #include "pluginhost/viewer/ControlWindowController.h"
 
 #include <algorithm>
 
+#include "display/state/DisplayLock.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ViewerRequests.h"
 
-CControlWindowController::~CControlWindowController() { FreeRecords(); }
+namespace {
+
+constexpr DWORD kEventRepaint = 100;
+
+}  // namespace
+
+CControlWindowController::CControlWindowController(CControlWindowSystem& system) : m_System(system) {
+  m_BlitEffects.dwSize = sizeof m_BlitEffects;
+}
+
+CControlWindowController::~CControlWindowController() {
+  DestroyControls();
+  if (m_BarSurface) m_BarSurface->Release();
+  m_Layout.RemoveAll(true);
+  FreeRecords();
+}
+
+void CControlWindowController::Init() {
+  m_MessageWindow.Create(&CControlWindowController::OnMessage, this);
+  BuildLayout();
+}
+
+void CControlWindowController::Exit() {
+  KillTimer();
+  ReleaseBar();
+  m_MessageWindow.Destroy();
+  FreeRecords();
+}
+
+void CControlWindowController::SetKind(int kind) {
+  if (kind == m_Kind) return;
+  EndBarWindow();
+  m_Kind = kind;
+  ReleaseBar();
+  BuildLayout();
+}
+
+void CControlWindowController::ArmBar(bool on) {
+  if (on) {
+    StartTimer();
+    return;
+  }
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    m_WindowRequested = false;
+  }
+  EndBarWindow();
+  ReleaseBar();
+}
+
+void CControlWindowController::GetBarMargins(INT margins[4]) {
+  CriticalSectionLock lock(m_BarLock);
+  std::copy(std::begin(m_Margins), std::end(m_Margins), margins);
+}
+
+RECT CControlWindowController::GetBarRect() {
+  CriticalSectionLock lock(m_BarLock);
+  return m_BarRect;
+}
+
+void CControlWindowController::SetWindowHeight(INT height) {
+  CriticalSectionLock lock(m_BarLock);
+  m_WindowHeight = height;
+}
+
+INT CControlWindowController::GetWindowHeight() {
+  CriticalSectionLock lock(m_BarLock);
+  return m_WindowHeight;
+}
+
+bool CControlWindowController::IsBarShown() {
+  CriticalSectionLock lock(m_WindowLock);
+  return m_BarWindowShown;
+}
+
+bool CControlWindowController::IsBarWindowPending() {
+  CriticalSectionLock lock(m_WindowLock);
+  return m_BarWindowPending;
+}
 
 bool CControlWindowController::CallWithRecord(bool create, INT windowHeight, DWORD flags,
                                               ViewerWindowRecord* window) {
@@ -30,29 +112,63 @@ bool CControlWindowController::CallWithRecord(bool create, INT windowHeight, DWO
 }
 
 bool CControlWindowController::CreateWindow(INT windowHeight, DWORD flags, ViewerWindowRecord* window) {
-  return CallWithRecord(true, windowHeight, flags, window);
+  EndBarWindow();
+  if (!CallWithRecord(true, windowHeight, flags, window)) return false;
+  CriticalSectionLock lock(m_WindowLock);
+  m_WindowRequested = true;
+  return true;
 }
 
 bool CControlWindowController::ResizeWindow(INT windowHeight, ViewerWindowRecord* window) {
+  EndBarWindow();
+  ReleaseBar();
+  SetWindowHeight(windowHeight);
   return CallWithRecord(false, windowHeight, 0, window);
 }
 
-bool CControlWindowController::CloseWindow() { return m_Provider ? m_Provider->CloseWindow() : true; }
+bool CControlWindowController::CloseWindow() {
+  EndBarWindow();
+  ReleaseBar();
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    m_WindowRequested = false;
+  }
+  SetWindowHeight(0);
+  return m_Provider ? m_Provider->CloseWindow() : true;
+}
 
-bool CControlWindowController::OnRequestDone(bool /*success*/, void* record, ViewerWindowRecord** window) {
+bool CControlWindowController::OnRequestDone(bool success, void* record, ViewerWindowRecord** window) {
   *window = nullptr;
   ViewerBarRecord* bar = nullptr;
+  bool barWindowShown = false;
   {
     CriticalSectionLock lock(m_WindowLock);
     auto at = std::find(m_Records.begin(), m_Records.end(), static_cast<ViewerBarRecord*>(record));
     if (at == m_Records.end()) return false;
     bar = *at;
     m_Records.erase(at);
+    if (bar->kind == 1 && bar->sequence == m_BarSequence && m_BarWindowPending) {
+      m_BarWindowPending = false;
+      barWindowShown = m_BarWindowShown = success;
+    }
   }
-  const bool forSystem = bar->kind == 0 && bar->window;
+  if (bar->kind == 1) {
+    if (barWindowShown) {
+      SetWindowHeight(bar->windowHeight);
+      if (HWND own = m_MessageWindow.GetWindowHandle())
+        PostMessageA(own, kBarWindowShownMessage, static_cast<WPARAM>(bar->sequence), 0);
+    }
+    delete bar;
+    return false;
+  }
+  if (success) SetWindowHeight(bar->windowHeight);
   *window = bar->window;
   delete bar;
-  return forSystem;
+  return *window != nullptr;
+}
+
+void CControlWindowController::OnWindowReady(bool success) {
+  if (success) PrepareBar();
 }
 
 bool CControlWindowController::BeginDraw(void** target) {
@@ -61,9 +177,39 @@ bool CControlWindowController::BeginDraw(void** target) {
   return true;
 }
 
+// The bar goes over whatever the user drew, at its place in the window,
+// clipped to the area the user changed.
 void CControlWindowController::EndDraw(const RECT* area) {
-  m_Target = nullptr;
+  if (m_Target) {
+    BlitBar(static_cast<IDirectDrawSurface2*>(m_Target), area ? area->left : 0, area ? area->top : 0, area);
+    m_Target = nullptr;
+  }
   if (m_Provider) m_Provider->EndDraw(area);
+}
+
+bool CControlWindowController::OnProviderEvent(DWORD event, uintptr_t, DWORD) {
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    if (!m_BarWindowPending && !m_BarWindowShown) return true;
+  }
+  if (event == kEventRepaint) RedrawBarWindow();
+  return false;
+}
+
+void CControlWindowController::OnBarMouse(HWND, UINT message, WPARAM, LPARAM lParam) {
+  const RECT bar = GetBarRect();
+  const int x = static_cast<int>(static_cast<short>(LOWORD(lParam))) - bar.left;
+  const int y = static_cast<int>(static_cast<short>(HIWORD(lParam))) - bar.top;
+  switch (message) {
+    case WM_MOUSEMOVE: m_Controls.OnMouseMove(x, y); break;
+    case WM_LBUTTONDOWN: m_Controls.OnMouseDown(0, x, y); break;
+    case WM_RBUTTONDOWN: m_Controls.OnMouseDown(1, x, y); break;
+    case WM_MBUTTONDOWN: m_Controls.OnMouseDown(2, x, y); break;
+    case WM_LBUTTONUP: m_Controls.OnMouseUp(0, x, y); break;
+    case WM_RBUTTONUP: m_Controls.OnMouseUp(1, x, y); break;
+    case WM_MBUTTONUP: m_Controls.OnMouseUp(2, x, y); break;
+    default: break;
+  }
 }
 
 void CControlWindowController::FreeRecords() {

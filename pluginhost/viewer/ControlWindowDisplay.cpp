@@ -137,6 +137,27 @@ INT CControlWindowSystem::GetViewerExtent(bool content) {
 
 void CControlWindowSystem::GetBarMargins(INT margins[4]) { m_Controller.GetBarMargins(margins); }
 
+bool CControlWindowSystem::GetViewerRect(RECT* rect) {
+  INT height = 0;
+  {
+    CriticalSectionLock lock(m_StateLock);
+    height = m_Shown ? m_WindowHeight : 0;
+  }
+  if (!height) {
+    if (!m_Controller.IsBarShown()) return false;
+    height = GetWindowHeightFor(0, nullptr);
+  }
+  DisplayLockScope display;
+  POINT hook{};
+  double displacement = 0;
+  GetControlWindowHost().GetControlWindowHook(&hook, &displacement);
+  rect->left = hook.x;
+  rect->right = rect->left + GetControlWindowHost().GetControlWindowDefaultWidth();
+  rect->top = hook.y + static_cast<INT>(height * displacement);
+  rect->bottom = rect->top + height;
+  return true;
+}
+
 bool CControlWindowSystem::IsWindowShown() {
   CriticalSectionLock lock(m_StateLock);
   return m_Shown;
@@ -162,6 +183,8 @@ void CControlWindowSystem::BeginSkinChange() {
 void CControlWindowSystem::EndSkinChange() {
   m_Controller.EndSkinChange();
   for (CControlWindowProvider* provider : m_Providers) provider->EndSkinChange();
+  RebuildAfterSkinChange();
+  // The count IncBusyCount took for the change.
   CriticalSectionLock lock(m_StateLock);
   if (m_BusyCount > 0) --m_BusyCount;
 }
@@ -276,6 +299,9 @@ void CControlWindowSystem::OnMessage(void* context, UINT message, WPARAM wParam,
   switch (message) {
     case kProcessRequestsMessage: system->ProcessRequests(); break;
     case kCompleteMinimizeMessage: system->CompleteFullScreenMinimize(); break;
+    case kProviderWindowActivatedMessage:
+      system->OnProviderWindowActivated(reinterpret_cast<const void*>(wParam), reinterpret_cast<HWND>(lParam));
+      break;
     case kSetDisplayModeMessage:
       if (system->IsCurrentUser(reinterpret_cast<const void*>(lParam)))
         system->SetDisplayMode(static_cast<int>(wParam));

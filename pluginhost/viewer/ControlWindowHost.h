@@ -37,6 +37,14 @@ class CControlWindowHost {
   // Posts message 1324 to the user interface's message window: the
   // viewer's user or mode changed, so hotkeys of the visualizer may switch.
   virtual void PostNewGeneration() {}
+  // A key message of the provider's window: the program's hotkeys (any
+  // thread the provider's window runs on).
+  virtual void OnProviderKey(UINT /*key*/, LPARAM /*keyData*/) {}
+  // The current provider's window was activated: it takes its place in
+  // the program's window order.
+  virtual void PlaceProviderWindow(HWND /*window*/) {}
+  // The window that owns the viewer's pop-up menus (the main window).
+  virtual HWND GetMenuOwner() { return nullptr; }
   virtual void MinimizeAll(bool /*toTray*/) {}
   virtual void RestoreAll() {}
 };

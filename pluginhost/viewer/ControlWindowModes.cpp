@@ -339,6 +339,7 @@ void CControlWindowSystem::DisableUser(DWORD slot) {
   if (current) AnnounceGeneration();
   // What the user still asked for is refused now, before this returns.
   ProcessRequestsOf(static_cast<int>(slot));
+  DropWindowRecordsOf(static_cast<int>(slot));
   if (slot == kModePlayers) EndPlayerTakeOver(true, true);
 }
 
@@ -383,8 +384,9 @@ void CControlWindowSystem::CloseViewerWindow() {
   }
   if (provider) {
     {
+      CriticalSectionLock state(m_StateLock);
       CriticalSectionLock queue(m_QueueLock);
-      m_PendingWindow = nullptr;
+      SetPendingWindow(nullptr);
     }
     if (!m_Controller.CloseWindow()) LogThreadError(kCloseErrorCategory, nullptr);
   }

@@ -115,8 +115,21 @@ void CControlWindowSystem::ProcessRequests() {
   }
 }
 
+bool CControlWindowSystem::HasQueuedRequests() {
+  CriticalSectionLock queue(m_QueueLock);
+  return !m_Requests.empty();
+}
+
+bool CControlWindowSystem::HasQueuedUserRequests() {
+  CriticalSectionLock queue(m_QueueLock);
+  return std::any_of(m_Requests.begin(), m_Requests.end(),
+                     [](const ViewerRequest* request) { return request->code < VIEWER_REQUEST_CREATE_DONE; });
+}
+
 // The slot of each caller is looked up outside the queue lock: finding a
 // user takes the state lock, which is never taken inside the queue lock.
+// Events of the provider and the full-screen window go to whoever holds
+// the viewer, so they count as the current mode's.
 void CControlWindowSystem::ProcessRequestsOf(int slot) {
   for (;;) {
     std::vector<const ViewerRequest*> queued;
@@ -125,8 +138,11 @@ void CControlWindowSystem::ProcessRequestsOf(int slot) {
       queued.assign(m_Requests.begin(), m_Requests.end());
     }
     const ViewerRequest* chosen = nullptr;
+    const bool currentMode = slot == GetMode();
     for (const ViewerRequest* request : queued) {
-      if (FindUserSlot(request->caller) != slot) continue;
+      const bool event =
+          request->code == VIEWER_REQUEST_PROVIDER_EVENT || request->code == VIEWER_REQUEST_FULL_SCREEN_EVENT;
+      if (event ? !currentMode : FindUserSlot(request->caller) != slot) continue;
       chosen = request;
       break;
     }
@@ -155,6 +171,8 @@ void CControlWindowSystem::FreeQueuedRequests() {
     CriticalSectionLock queue(m_QueueLock);
     requests.swap(m_Requests);
     records.swap(m_WindowRecords);
+    records.insert(records.end(), m_DroppedRecords.begin(), m_DroppedRecords.end());
+    m_DroppedRecords.clear();
     m_PendingWindow = nullptr;
   }
   for (ViewerRequest* request : requests) std::erase(records, request->window);
@@ -169,7 +187,12 @@ void CControlWindowSystem::OnProviderRequestDone(bool success, void* record, con
     CriticalSectionLock lock(m_StateLock);
     // A completion of another provider is not the user's news; its record
     // stays listed until it is dropped or the system exits.
-    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) return;
+    if (!provider || !m_Provider || m_Provider->GetHandle() != provider) {
+      CriticalSectionLock queue(m_QueueLock);
+      window->answered = true;
+      if (std::erase(m_DroppedRecords, window) > 0) delete window;
+      return;
+    }
   }
   auto* done = new ViewerRequest;
   done->code = window->kind == 0 ? VIEWER_REQUEST_CREATE_DONE : VIEWER_REQUEST_RESIZE_DONE;
@@ -190,6 +213,14 @@ void CControlWindowSystem::HandleRequest(ViewerRequest& request) {
     case VIEWER_REQUEST_RESIZE_DONE: HandleWindowDone(request); break;
     case VIEWER_REQUEST_RESIZE: HandleResize(request); break;
     case VIEWER_REQUEST_CLOSE: HandleClose(request); break;
+    case VIEWER_REQUEST_ENTER_FULL_SCREEN: HandleEnterFullScreen(request); break;
+    case VIEWER_REQUEST_LEAVE_FULL_SCREEN_LATER:
+    case VIEWER_REQUEST_LEAVE_FULL_SCREEN_NOW: HandleLeaveFullScreen(request); break;
+    case VIEWER_REQUEST_RESET_DISPLAY_MODE: HandleResetDisplayMode(request); break;
+    case VIEWER_REQUEST_ENTER_FULL_SCREEN_DONE:
+    case VIEWER_REQUEST_LEAVE_FULL_SCREEN_DONE: HandleFullScreenDone(request); break;
+    case VIEWER_REQUEST_PROVIDER_EVENT: HandleProviderEvent(request); break;
+    case VIEWER_REQUEST_FULL_SCREEN_EVENT: HandleFullScreenEvent(request); break;
     default: break;  // freed unhandled
   }
 }
@@ -213,17 +244,38 @@ void CControlWindowSystem::ReportRequestError(ViewerRequest& request) {
 // The completion carries the thread error of a failure to the main thread's
 // handler, which tells the user.
 void CControlWindowSystem::PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window,
-                                          int32_t counted) {
+                                          int32_t counted, bool success) {
   auto* done = new ViewerRequest;
   done->code = code;
-  done->status = VIEWER_REQUEST_FAILED;
-  done->savedError = CopyThreadError();
+  done->status = success ? VIEWER_REQUEST_OK : VIEWER_REQUEST_FAILED;
+  if (!success) done->savedError = CopyThreadError();
   done->id = from.id;
   done->generation = from.generation;
   done->caller = from.caller;
   done->window = window;
   done->counted = counted;
   PostRequest(done, true);
+}
+
+// Step 3 of a create or an enter full screen: the current user may, and a
+// player may take the viewer over where the request allows it.
+bool CControlWindowSystem::MayUseViewer(const ViewerRequest& request, bool* tookOver) {
+  *tookOver = false;
+  if (!request.caller) return false;
+  if (IsCurrentUser(request.caller)) return true;
+  if (!(request.flags & kTakeOverFlag) || GetMode() == kModeSuspended || !GetPlayerModeOverride() ||
+      !IsUserOfSlot(request.caller, kModePlayers))
+    return false;
+  return *tookOver = BeginPlayerTakeOver(true, false);
+}
+
+// A takeover made for a request that failed is undone; the failure's
+// thread error survives the mode change.
+void CControlWindowSystem::UndoTakeOver() {
+  ThreadErrorState* saved = CopyThreadError();
+  EndPlayerTakeOver(false, true);
+  SetThreadError(saved->type, saved->code, saved->text);
+  FreeThreadErrorCopy(saved);
 }
 
 void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
@@ -233,15 +285,12 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
   if (request.status != VIEWER_REQUEST_OK) {
     ReportRequestError(request);
   } else {
-    bool allowed = IsCurrentUser(request.caller) && request.caller;
     bool stale = false;
     {
       CriticalSectionLock lock(m_StateLock);
       stale = request.generation != m_Generation;
     }
-    if (!allowed && (request.flags & kTakeOverFlag) && GetMode() != kModeSuspended && GetPlayerModeOverride() &&
-        IsUserOfSlot(request.caller, kModePlayers) && request.caller)
-      allowed = tookOver = BeginPlayerTakeOver(true, false);
+    const bool allowed = MayUseViewer(request, &tookOver);
     if (!allowed || (stale && !tookOver)) {
       FailAccessDenied();
     } else {
@@ -254,13 +303,8 @@ void CControlWindowSystem::HandleCreate(ViewerRequest& request) {
       --m_BusyCount;
     }
   }
-  if (tookOver) {
-    ThreadErrorState* saved = CopyThreadError();
-    EndPlayerTakeOver(false, true);
-    SetThreadError(saved->type, saved->code, saved->text);
-    FreeThreadErrorCopy(saved);
-  }
-  PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0);
+  if (tookOver) UndoTakeOver();
+  PostCompletion(VIEWER_REQUEST_CREATE_DONE, request, record, 0, false);
 }
 
 // The heights of the window asked for, the current generation on the
@@ -289,15 +333,17 @@ bool CControlWindowSystem::HandToProvider(ViewerWindowRecord* record, DWORD flag
     return false;
   }
   {
+    CriticalSectionLock state(m_StateLock);
     CriticalSectionLock queue(m_QueueLock);
-    m_PendingWindow = record;
+    SetPendingWindow(record);
     m_WindowRecords.push_back(record);
   }
   const bool accepted = record->kind == 0 ? m_Controller.CreateWindow(record->windowHeight, flags, record)
                                           : m_Controller.ResizeWindow(record->windowHeight, record);
   if (accepted) return true;
+  CriticalSectionLock state(m_StateLock);
   CriticalSectionLock queue(m_QueueLock);
-  if (m_PendingWindow == record) m_PendingWindow = nullptr;
+  SetPendingWindow(nullptr);
   std::erase(m_WindowRecords, record);
   return false;
 }
@@ -310,6 +356,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   {
     CriticalSectionLock queue(m_QueueLock);
     std::erase(m_WindowRecords, record);
+    std::erase(m_DroppedRecords, record);
     if (m_PendingWindow == record) m_PendingWindow = nullptr;
   }
   if (!record || record->dropped) return;
@@ -337,6 +384,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   if (!user) return;
   ThreadErrorState* saved = success ? nullptr : CopyThreadError();
   const auto tell = [&](DWORD event, uintptr_t data) {
+    m_Controller.OnWindowReady(success);
     if (saved) SetThreadError(saved->type, saved->code, saved->text);
     user->OnViewerEvent(event, success ? 1 : 0, data);
   };
@@ -348,6 +396,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
 
 void CControlWindowSystem::HandleClose(ViewerRequest& request) {
   CheckStale(request);
+  bool success = false;
   if (request.status != VIEWER_REQUEST_OK) {
     ReportRequestError(request);
   } else if (!request.caller || !IsCurrentUser(request.caller)) {
@@ -362,12 +411,19 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
     }
     if (shown) {
       {
+        CriticalSectionLock state(m_StateLock);
         CriticalSectionLock queue(m_QueueLock);
-        m_PendingWindow = nullptr;
+        SetPendingWindow(nullptr);
       }
       if (provider) m_Controller.CloseWindow();
     }
     ForgetWindow();
+    success = true;
+  }
+  // A close that waited through a skin change ends that change's rebuild.
+  if (request.skinChanged) {
+    m_Controller.OnWindowReady(success);
+    if (CControlWindowUser* user = FindUser(request.caller, nullptr)) user->OnViewerEvent(kEventRecreated, success, 0);
   }
   if (request.caller && IsCurrentUser(request.caller) && !m_FullScreen->IsActive()) EndPlayerTakeOver(true, true);
   GetControlWindowHost().PostNewGeneration();

@@ -30,5 +30,5 @@ void CControlWindowSystem::HandleResize(ViewerRequest& request) {
     CriticalSectionLock lock(m_StateLock);
     --m_BusyCount;
   }
-  PostCompletion(VIEWER_REQUEST_RESIZE_DONE, request, record, 0);
+  PostCompletion(VIEWER_REQUEST_RESIZE_DONE, request, record, 0, false);
 }

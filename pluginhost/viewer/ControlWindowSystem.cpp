@@ -52,7 +52,7 @@ void LogHeader(const char* key, const char* text) {
 
 }  // namespace
 
-CControlWindowSystem::CControlWindowSystem() : m_FullScreen(&g_NoFullScreen) {}
+CControlWindowSystem::CControlWindowSystem() : m_Controller(*this), m_FullScreen(&g_NoFullScreen) {}
 
 CControlWindowSystem::~CControlWindowSystem() {
   FreeQueuedRequests();
@@ -237,7 +237,7 @@ void CControlWindowSystem::Exit() {
     m_TakenOverMode = -1;
   }
   FreeQueuedRequests();
-  m_Controller.FreeRecords();
+  m_Controller.Exit();
   ReleaseBackgroundSurface();
   // A minimise still waiting for its message would keep the display lock
   // for good once the message window is gone.

@@ -141,6 +141,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   INT GetViewerExtent(bool content);
   void GetBarMargins(INT margins[4]);
   bool IsWindowShown();
+  // The viewer window on the screen, from the main window's hook; false
+  // while neither a window nor the bar's own window is up.
+  bool GetViewerRect(RECT* rect);
 
   // --- The background and shape of the viewer window (any thread)
   // Blits the skinned viewer frame into `target`: all of it onto all of
@@ -175,6 +178,12 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void CompleteFullScreenMinimize();
   void OnOwnerWindowActivated(bool active);
 
+  // A plug-in's activity over the full-screen window and the input it
+  // hands that window; only the current user's count (any thread).
+  void FullScreenActivityOn(DWORD value, const void* caller);
+  void ForwardFullScreenInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const void* caller);
+  void FullScreenActivityOff(const void* caller);
+
   // Ends the viewer window of the current user; nothing while none shows.
   void CloseViewerWindow();
 
@@ -184,7 +193,30 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool PostCreateRequest(INT contentHeight, DWORD flags, int32_t* id, const void* caller);
   bool PostCloseRequest(const void* caller);
   bool PostResizeRequest(INT contentHeight, int32_t* id, const void* caller);
+  // Full screen for the caller, which must be the current user (or a
+  // player taking the viewer over with flag bit 1); flag bit 16 asks for a
+  // full screen that is not exclusive. Leaving is now or a second later.
+  bool PostEnterFullScreenRequest(INT width, INT height, INT bitsPerPixel, DWORD flags, int32_t* id,
+                                  const void* caller);
+  bool PostLeaveFullScreenRequest(int32_t* id, const void* caller, bool immediately);
+  bool PostResetDisplayModeRequest(const void* caller);
+  // The full-screen window's handle, for the current user only.
+  bool GetFullScreenWindow(HWND* window, const void* caller);
+  // An event of the current provider (codes from 100) for the current
+  // user; the repaint event 100 carries a rectangle, copied here.
+  bool PostProviderEvent(DWORD event, uintptr_t data, DWORD value, const void* provider);
+  // An event of the full-screen window (50: repaint that rectangle) for
+  // the current user while full screen is active.
+  bool PostFullScreenEvent(DWORD event, uintptr_t data, DWORD value);
+  // A message of the provider's window: activation, keys and the mouse
+  // reach the program and the user; any thread.
+  void ForwardProviderMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const void* provider);
   void ProcessRequests();
+  bool HasQueuedRequests();
+  // A request a user posted (not a completion or an event) is queued.
+  bool HasQueuedUserRequests();
+  // Message 1126: the current provider's window was activated.
+  void OnProviderWindowActivated(const void* provider, HWND window);
   // The provider reports a create or resize done (any thread); `record`
   // is what it was handed, `provider` its handle.
   void OnProviderRequestDone(bool success, void* record, const void* provider);
@@ -235,8 +267,36 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // A request of an older generation is refused before anything else.
   void CheckStale(ViewerRequest& request);
   void ReportRequestError(ViewerRequest& request);
-  void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted);
+  void PostCompletion(int32_t code, ViewerRequest& from, ViewerWindowRecord* window, int32_t counted, bool success);
+  bool MayUseViewer(const ViewerRequest& request, bool* tookOver);
+  void UndoTakeOver();
+  void HandleEnterFullScreen(ViewerRequest& request);
+  void HandleLeaveFullScreen(ViewerRequest& request);
+  void HandleFullScreenDone(ViewerRequest& request);
+  void HandleResetDisplayMode(ViewerRequest& request);
+  void HandleProviderEvent(ViewerRequest& request);
+  void HandleFullScreenEvent(ViewerRequest& request);
+  bool PostEventRequest(int32_t code, DWORD event, uintptr_t data, DWORD value, const void* caller);
   void FreeQueuedRequests();
+  // With the state lock and the queue lock held: `record` becomes the
+  // pending window; a
+  // re-creation mark of the previous one of the same generation moves to
+  // it, and a previous silent re-creation is dropped. Null: none pending.
+  void SetPendingWindow(ViewerWindowRecord* record);
+  // With the queue lock held: out of the list of live records; kept until
+  // a completion brings it back or the system exits, unless the provider
+  // has already answered it.
+  void DropWindowRecord(ViewerWindowRecord* record);
+  // The records the slot's user still has out at the provider, newest
+  // first, each answered with a refusal.
+  void DropWindowRecordsOf(int slot);
+  // The window made anew for the new skin (the end of EndSkinChange).
+  void RebuildAfterSkinChange();
+  bool ReissueCreate(INT requestedHeight, DWORD flags, int32_t id, int32_t generation, const void* caller,
+                     bool recreation, bool silent);
+  bool ReissueResize(INT requestedHeight, int32_t id, int32_t generation, const void* caller, bool recreation,
+                     bool silent);
+  bool Reissue(ViewerWindowRecord* record, DWORD flags);
   int GetCurrentKind();
   // The display lock, then the state lock; released in reverse.
   void EnterAccessLocks();
@@ -283,6 +343,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int32_t m_RequestCounter = 0;
   std::vector<ViewerRequest*> m_Requests;        // owned; FIFO
   std::vector<ViewerWindowRecord*> m_WindowRecords;  // owned; out at the provider
+  std::vector<ViewerWindowRecord*> m_DroppedRecords;  // owned; may still come back
   ViewerWindowRecord* m_PendingWindow = nullptr;
   bool m_HandleAccess = false;
   int m_FullScreenSwitch = 0;

@@ -14,8 +14,16 @@ enum ViewerRequestCode : int32_t {
   VIEWER_REQUEST_CREATE = 0,
   VIEWER_REQUEST_RESIZE = 1,
   VIEWER_REQUEST_CLOSE = 2,
+  VIEWER_REQUEST_ENTER_FULL_SCREEN = 3,
+  VIEWER_REQUEST_LEAVE_FULL_SCREEN_LATER = 4,
+  VIEWER_REQUEST_LEAVE_FULL_SCREEN_NOW = 5,
+  VIEWER_REQUEST_RESET_DISPLAY_MODE = 6,
   VIEWER_REQUEST_CREATE_DONE = 100,
   VIEWER_REQUEST_RESIZE_DONE = 101,
+  VIEWER_REQUEST_ENTER_FULL_SCREEN_DONE = 103,
+  VIEWER_REQUEST_LEAVE_FULL_SCREEN_DONE = 104,
+  VIEWER_REQUEST_PROVIDER_EVENT = 200,
+  VIEWER_REQUEST_FULL_SCREEN_EVENT = 201,
 };
 
 enum ViewerRequestStatus : int32_t {
@@ -33,6 +41,9 @@ struct ViewerWindowRecord {
   bool recreation = false;
   bool silent = false;
   bool dropped = false;
+  // The provider answered it for another provider's handle: no completion
+  // will ever carry it, so dropping it frees it.
+  bool answered = false;
   INT requestedHeight = 0;
   INT nonContentHeight = 0;
   INT windowHeight = 0;
@@ -57,8 +68,19 @@ struct ViewerRequest {
   ThreadErrorState* savedError = nullptr;  // CopyThreadError's, or null
   const void* caller = nullptr;
   INT contentHeight = 0;  // create and resize
-  DWORD flags = 0;        // create
+  DWORD flags = 0;        // create and enter full screen
+  INT width = 0;          // enter full screen: the display mode
+  INT height = 0;
+  INT bitsPerPixel = 0;
   ViewerWindowRecord* window = nullptr;  // the completions
+  // Provider and full-screen events: the code, its data and value. For
+  // the repaint events the data is a rectangle, copied into `area` when
+  // posted and handed on as a pointer to it.
+  DWORD event = 0;
+  uintptr_t eventData = 0;
+  DWORD eventValue = 0;
+  bool hasArea = false;
+  RECT area{};
   int32_t counted = 0;
   bool skinChanged = false;
 

@@ -93,9 +93,9 @@ void CloseViewer(bool deferred) {
   HostSavedError* saved = g_Host->HOST_SaveError();
   ShowVideo(false);
   DetachVideoWindow();
-  HostViewerClose()(g_Graph.caller);
+  g_Host->HOST_ViewerClose(g_Graph.caller);
   DWORD requestId = 0;
-  HostViewerSetFullScreen()(&requestId, g_Graph.caller, deferred ? 1 : 0);
+  g_Host->HOST_ViewerLeaveFullScreen(&requestId, g_Graph.caller, deferred ? TRUE : FALSE);
   g_PlayerState.fullScreen = false;
   g_PlayerState.viewerState = 0;
   g_Host->HOST_RestoreError(saved);

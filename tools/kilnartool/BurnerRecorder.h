@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/KilnarStrings.h"
 
 namespace kilnartool {
@@ -24,6 +25,27 @@ inline std::string RecorderText(BurnJob& job) {
   char place[64];
   std::snprintf(place, sizeof place, " (Host %d Target %d)", job.GetHostAdapter(), job.GetTarget());
   return job.GetRecorderName() + place;
+}
+
+// Prints `phase N` each time the job's phase changes.
+inline void PrintPhaseChanges(BurnJob& job) {
+  job.SetPhaseCallback([last = BurnJob::kPhaseIdle](int16_t phase) mutable {
+    if (phase == last) return;
+    last = phase;
+    std::printf("phase %d\n", phase);
+    std::fflush(stdout);
+  });
+}
+
+// The dialog's speed: the stored one when the recorder offers it, else the
+// recorder's last.
+inline uint16_t ChosenSpeed(BurnJob& job) {
+  const auto speeds = job.GetSpeeds();
+  const uint32_t stored = LoadSpeed();
+  for (const uint32_t speed : speeds) {
+    if (speed == stored) return static_cast<uint16_t>(speed);
+  }
+  return speeds.empty() ? 1 : static_cast<uint16_t>(speeds.back());
 }
 
 }  // namespace kilnartool

@@ -7,13 +7,12 @@
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "kilnar/app/burn/StartBurn.h"
-#include "kilnar/app/start/BurnerSettings.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "burn takes [--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] "
-    "[--label TEXT] [--scheme N] -n NAME -p PLAYLIST";
+    "[--label TEXT] [--scheme N] [--image-file] [-n NAME] -p PLAYLIST";
 
 // Line breaks of a status as "\n", so that each status is one line.
 std::string OneLineStatus(const std::string& text) {
@@ -28,17 +27,6 @@ bool ParseFlag(const std::string& text, int& flag) {
   return true;
 }
 
-// The dialog's speed: the stored one when the recorder offers it, else the
-// recorder's last.
-uint16_t ChosenSpeed(BurnJob& job) {
-  const auto speeds = job.GetSpeeds();
-  const uint32_t stored = LoadSpeed();
-  for (const uint32_t speed : speeds) {
-    if (speed == stored) return static_cast<uint16_t>(speed);
-  }
-  return speeds.empty() ? 1 : static_cast<uint16_t>(speeds.back());
-}
-
 int Refused() {
   std::printf("burn refused\n");
   return 1;
@@ -48,9 +36,11 @@ int Refused() {
 
 TOOL_COMMAND(RunBurn, "burn",
              "[--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] [--label TEXT] "
-             "[--scheme N] -n NAME -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
-             "dialog does, after loading the tray; unset switches take the stored settings, the speed the stored "
-             "one when the recorder offers it (else its last), the label the disc's (else \"Velbrook Kilnar! Media "
+             "[--scheme N] [--image-file] [-n NAME] -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
+             "dialog does, after loading the tray (without -n the folder is the first \"Album NN\" the disc does "
+             "not hold, printed as `name NAME`; a NAME the disc's last session holds is refused; --image-file "
+             "records through a temporary image file in $TMPDIR instead of straight to the recorder); unset switches "
+             "take the stored settings, the speed the stored one when the recorder offers it (else its last), the label the disc's (else \"Velbrook Kilnar! Media "
              "CD\"), the name scheme 1 (ISO names with Joliet names; 0 ISO level-1 names, 2 the long names as ISO "
              "names); refused as the dialog's disabled button (2 MB or less to burn, or more than the free space) "
              "or its message boxes (their texts on stderr) refuse; prints `status TEXT` per status (line breaks as "
@@ -63,6 +53,10 @@ TOOL_COMMAND(RunBurn, "burn",
   bool nameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
+    if (option == "--image-file") {
+      choices.imageFile = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return tool::Fail(kUsage);
     const std::string& value = args[++i];
     if (option == "--speed") {
@@ -84,17 +78,11 @@ TOOL_COMMAND(RunBurn, "burn",
       return tool::Fail(kUsage);
     }
   }
-  if (!nameGiven || choices.playlistPath.empty()) return tool::Fail(kUsage);
+  if (choices.playlistPath.empty()) return tool::Fail(kUsage);
 
   BurnJob job;
-  int16_t lastPhase = BurnJob::kPhaseIdle;
   job.SetProgressCallback([](int) {});
-  job.SetPhaseCallback([&lastPhase](int16_t phase) {
-    if (phase == lastPhase) return;
-    lastPhase = phase;
-    std::printf("phase %d\n", phase);
-    std::fflush(stdout);
-  });
+  kilnartool::PrintPhaseChanges(job);
   job.SetStatusCallback([](std::string text) {
     std::printf("status %s\n", OneLineStatus(text).c_str());
     std::fflush(stdout);
@@ -107,8 +95,13 @@ TOOL_COMMAND(RunBurn, "burn",
   choices.multisession = multisession < 0 ? LoadMultisession() : multisession == 1;
   choices.installer = installer < 0 ? LoadInstallation() : installer == 1;
   choices.autorun = autorun < 0 ? LoadAutoRun() : autorun == 1;
-  choices.speed = speed != 0 ? static_cast<uint16_t>(speed) : ChosenSpeed(job);
+  choices.speed = speed != 0 ? static_cast<uint16_t>(speed) : kilnartool::ChosenSpeed(job);
   choices.nameScheme = static_cast<uint16_t>(scheme);
+  if (!nameGiven) {
+    job.SetNameScheme(choices.nameScheme);
+    choices.folderName = MakeDefaultFolderName(job);
+    std::printf("name %s\n", choices.folderName.c_str());
+  }
   if (!labelGiven) {
     choices.label = job.IsDiscReady() ? job.ReadDiscLabel() : std::string();
     if (choices.label.empty()) choices.label = LoadKilnarString(107);

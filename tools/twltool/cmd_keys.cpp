@@ -1,13 +1,18 @@
 // `twltool keys`: the key bindings as the player loads them at start, and
 // which triggers a key press would run.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "PlugInSystemsStart.h"
+#include "StdoutLogFront.h"
 
 #include "app/keys/Hotkey.h"
 #include "app/keys/KeyEvents.h"
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
+#include "playback/playersystem/PlayerSystem.h"
 
 namespace {
 
@@ -45,21 +50,27 @@ void PrintFired(CTriggerManager& triggers, const std::string& text, const CHotke
 }  // namespace
 
 TOOL_COMMAND(RunKeys, "keys",
-             "[--program-folder DIR] [--fire KEYTEXT]...  load the key bindings as the player's start does (the "
-             "built-in triggers with their default keys, replaced by those of DIR's Keys.ini, or of twltool's own "
-             "folder's, where they are not fixed; the file is only read) and print \"trigger "
+             "[--program-folder DIR] [--plugins PLUGINDIR] [--fire KEYTEXT]...  load the key bindings as the player's "
+             "start does (the built-in triggers with their default keys, replaced by those of DIR's Keys.ini, or of "
+             "twltool's own folder's, where they are not fixed); with --plugins, load PLUGINDIR's plug-ins and "
+             "start their players and visualizers as the player does (their log goes to stderr), so that their "
+             "triggers join, with the keys they store in Keys.ini; print \"trigger "
              "CATEGORY<TAB>NAME<TAB>VALUE\" for every trigger in order, VALUE in the Keys.ini form; then for each "
              "KEYTEXT (a hotkey text, \"+@hold\" for a repeating key) \"fire KEYTEXT:\" and, after a blank, the "
              "names of the triggers a key-down event of it would run, separated by \"|\"; nothing is run") {
   std::string folder = OwnFolder();
+  std::string plugIns;
   std::vector<std::string> fired;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg != "--program-folder" && arg != "--fire") return tool::Fail("unknown argument " + arg);
+    if (arg != "--program-folder" && arg != "--fire" && arg != "--plugins")
+      return tool::Fail("unknown argument " + arg);
     if (i + 1 == args.size()) return tool::Fail(arg + " takes a value");
     const std::string& value = args[++i];
     if (arg == "--fire")
       fired.push_back(value);
+    else if (arg == "--plugins")
+      plugIns = value;
     else
       folder = value.empty() || value.back() == '/' ? value : value + "/";
   }
@@ -72,9 +83,20 @@ TOOL_COMMAND(RunKeys, "keys",
 
   CUserInterface& ui = GetUserInterface();
   ui.LoadKeyBindings(folder.c_str());
-  CTriggerManager& triggers = ui.GetTriggerManager();
-  PrintTriggers(triggers);
-  for (size_t i = 0; i < fired.size(); ++i) PrintFired(triggers, fired[i], hotkeys[i]);
+  {
+    // The plug-ins' objects make their triggers as they start and end them
+    // as they exit, while the key bindings are loaded.
+    twltool::StdoutLogFront front(stderr);
+    std::unique_ptr<twltool::PlugInSystemsStart> start;
+    if (!plugIns.empty())
+      start = std::make_unique<twltool::PlugInSystemsStart>(plugIns, [](CPlayerSystem& players) {
+        players.SetLastPlayListFolder("");
+        players.SetLoadLastPlayList(false);
+      });
+    CTriggerManager& triggers = ui.GetTriggerManager();
+    PrintTriggers(triggers);
+    for (size_t i = 0; i < fired.size(); ++i) PrintFired(triggers, fired[i], hotkeys[i]);
+  }
   ui.ReleaseKeyBindings();
   return 0;
 }

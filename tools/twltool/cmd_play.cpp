@@ -2,16 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "HiddenWindow.h"
+#include "PlugInSystemsStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "playback/visualizer/VisualizerSystem.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/players/PlayerSystemConnection.h"
-#include "pluginhost/plugins/PlugInLoader.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 namespace {
 
@@ -35,18 +29,6 @@ bool ReadList(const std::string& path, std::vector<std::string>& texts) {
   }
   return true;
 }
-
-// The hidden window owns what players open, DirectSound's cooperative
-// level among it.
-class OwnedEnvironment : public CHostEnvironment {
- public:
-  OwnedEnvironment() : m_Owner(twltool::MakeHiddenWindow()) { SetHostEnvironment(this); }
-  ~OwnedEnvironment() override { SetHostEnvironment(nullptr); }
-  HWND GetOwnerWindow() override { return m_Owner; }
-
- private:
-  HWND m_Owner;
-};
 
 // Dispatches messages until nothing plays any more. A player's end report
 // leaves the player system idle until the posted report starts the next
@@ -101,27 +83,12 @@ TOOL_COMMAND(RunPlay, "play",
   }
 
   twltool::StdoutLogFront front;
-  OwnedEnvironment environment;
-  // The viewer and the visualizers come up as in the player, so that the
-  // current visualizer is shown and fed while a file plays.
-  CControlWindowSystem& viewer = GetControlWindowSystem();
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
-  viewer.LoadSettings();
-  visualizers.LoadOptions();
-  CPlugInLoader loader;
-  if (!options.plugIns.empty()) loader.LoadPlugIns(options.plugIns.c_str());
-  viewer.Init(&loader.GetManager());
-  visualizers.SetViewer(&viewer);
-  visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
-  visualizers.Init(&loader.GetManager());
+  twltool::PlugInSystemsStart start(options.plugIns, [&](CPlayerSystem& system) {
+    system.SetLastPlayListFolder(options.hasProgramFolder ? options.programFolder.c_str() : "");
+    // Files given on the command line take the last playlist's place.
+    if (options.listed || !options.texts.empty()) system.SetLoadLastPlayList(false);
+  });
   CPlayerSystem& system = GetPlayerSystem();
-  ConnectPlayerSystemToHost(system);
-  system.SetViewer(&viewer);
-  system.SeedRandom(timeGetTime());
-  system.SetLastPlayListFolder(options.hasProgramFolder ? options.programFolder.c_str() : "");
-  // Files given on the command line take the last playlist's place.
-  if (options.listed || !options.texts.empty()) system.SetLoadLastPlayList(false);
-  system.Init(&loader.GetManager());
   // Switches not given stay as the last playlist had them.
   if (options.loop) system.SetLoop(true);
   std::vector<const char*> texts;
@@ -133,12 +100,5 @@ TOOL_COMMAND(RunPlay, "play",
     system.SelectFirstFile();
   system.Play(true);
   RunUntilStopped(system);
-  system.Exit();
-  DisconnectPlayerSystemFromHost(system);
-  system.SetViewer(nullptr);
-  visualizers.Exit();
-  visualizers.SetViewer(nullptr);
-  viewer.Exit();
-  loader.UnloadPlugIns();
   return 0;
 }

@@ -172,7 +172,9 @@ void CMainWindow::OnMove(int x, int y) { CWindow::OnMove(x, y); }
 
 void CMainWindow::OnActivate(bool, HWND) {}
 
-void CMainWindow::OnFilesDropped(const char* const* urls, int count) {
+void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(urls, count); }
+
+void AppendDroppedFiles(const char* const* urls, int count) {
   if (count < 1 || !urls) return;
   CPlayerSystem& players = GetPlayerSystem();
   std::vector<CPlayListEntry*> made(static_cast<size_t>(count), nullptr);

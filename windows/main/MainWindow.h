@@ -268,3 +268,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   bool m_ReportPaintErrors = true;
   bool m_SkinApplied = false;
 };
+
+// Files dropped on the main window or any aux window: appended to the
+// playlist; the first new file entry (not a folder) becomes current.
+void AppendDroppedFiles(const char* const* urls, int count);

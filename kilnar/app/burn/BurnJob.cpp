@@ -26,6 +26,7 @@ bool BurnJob::RefusedWhileBusy() {
 }
 
 BurnJob::~BurnJob() {
+  DeleteImageFile();
   m_Image.reset();
   m_Recorder = nullptr;
   m_RecorderObject.reset();
@@ -155,7 +156,12 @@ std::vector<uint32_t> BurnJob::GetSpeeds() {
   return speeds;
 }
 
-bool BurnJob::IsDiscReady() { return m_Recorder && m_Recorder->TestUnitReady() == 0; }
+bool BurnJob::IsDiscReady() {
+  const bool ready = m_Recorder && m_Recorder->TestUnitReady() == 0;
+  // A drive without a disc may hold another one when it is ready again.
+  if (!ready) ForgetSession();
+  return ready;
+}
 
 uint64_t BurnJob::GetFreeBytes() { return m_Recorder ? uint64_t{m_Recorder->GetFreeBlocks()} * 2048 : 0; }
 
@@ -166,6 +172,7 @@ bool BurnJob::IsDiscWritable() { return m_Recorder && m_Recorder->FirstWriteAdre
 bool BurnJob::Eject() {
   if (RefusedWhileBusy()) return false;
   if (!m_Recorder) return false;
+  ForgetSession();
   if (m_Recorder->Eject() == 0) return true;
   SetErrorFromDevice();
   return false;
@@ -174,6 +181,7 @@ bool BurnJob::Eject() {
 bool BurnJob::LoadTray() {
   if (RefusedWhileBusy()) return false;
   if (!m_Recorder) return false;
+  ForgetSession();
   if (m_Recorder->Load() == 0) return true;
   SetErrorFromDevice();
   return false;

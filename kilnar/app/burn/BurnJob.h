@@ -16,9 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "kilnar/recorder/CwProgressStream.h"
+
+class BlockBufferSet;
 class CdContent;
+class CwStream;
 class FileNode;
 class IsoTrack;
+class NativePlaylist;
 class ScsiDevice;
 class ScsiDrive;
 class ScsiMan;
@@ -41,12 +46,16 @@ class BurnJob {
   static constexpr uint16_t kErrorNoImageDrive = 10107;
   static constexpr uint16_t kErrorTooFewBlocks = 10108;
   static constexpr uint16_t kErrorImageFile = 10109;
+  static constexpr uint16_t kErrorMergeTree = 10110;
+  static constexpr uint16_t kErrorJolietRecord = 10111;
   static constexpr uint16_t kErrorNameScheme = 10113;
 
   // Phases reported while a run goes on.
   static constexpr int16_t kPhaseIdle = -1;
   static constexpr int16_t kPhaseReadingSession = 0;
   static constexpr int16_t kPhaseFileList = 1;
+  static constexpr int16_t kPhaseTestOpening = 2;
+  static constexpr int16_t kPhaseImageFile = 3;
   static constexpr int16_t kPhaseWritingTrack = 4;
   static constexpr int16_t kPhaseClosing = 5;
 
@@ -107,6 +116,28 @@ class BurnJob {
   // -1 not usable, 0 empty, 1 holds data and takes another session.
   int CheckDisc();
   std::string ReadDiscLabel();
+  // The last session's root holds an entry of exactly this name, as the
+  // session shows it under the job's name scheme (its Joliet names under
+  // scheme 1, its ISO names otherwise); false for an empty disc or one
+  // whose session cannot be read.
+  bool FolderExistsOnDisc(const std::string& name);
+
+  // The disc's last session read into the job's image: its tree, whose
+  // files keep their places on the disc, and its volume texts. A session
+  // is read once per disc and name scheme and kept (its failure too) until
+  // the tray is opened or loaded or a burn runs, so that repeated
+  // questions cost no further reads. False with the code of the failure.
+  bool ReadLastSession();
+  // Reads the last session of the recorder's disc into the image. Every
+  // structure is checked against the session's written blocks; a damaged
+  // or crafted session fails with kErrorMissing, one without a primary
+  // descriptor with kErrorNoDescriptor.
+  bool ReadSessionTree(ScsiDevice* recorder, IsoTrack* image);
+  // Merges the new session's tree into the old one, which then holds
+  // both: a name found in both folders merges folders, replaces a file
+  // when `replace` is set, and otherwise adds the new entry under a new
+  // name ("%s(%i)%s"; scheme 0: a last digit 2-9, 0, 1, then kErrorMissing).
+  bool MergeSessions(IsoTrack* oldImage, IsoTrack* newImage, bool replace);
 
   // One burn of the content; true on success. Phase and busy are reset on
   // every exit.
@@ -125,6 +156,19 @@ class BurnJob {
   int32_t GetTrackStartAddress(ScsiDevice* recorder);
   bool WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags);
   bool CloseSession();
+  // Image-file mode: the image written into a new temporary file ("IMG"
+  // in the temporary folder, which must have room: else kErrorNoImageDrive)
+  // after every source was test-opened; then a file made for the disc's
+  // next writable address recorded as one track, 27 blocks a request (10
+  // with small transfers), through a ring of buffers refilled while the
+  // recorder writes. Without an image in the job the file's size gives the
+  // track's blocks.
+  bool CreateImageFile();
+  bool BuildImageFile(const CwProgressStream::ProgressCallback& progress);
+  bool WriteImageFile(ScsiDevice* recorder, const std::string& imagePath, uint16_t track);
+  // The temporary folder when it has more than `bytes` free, else empty.
+  std::string FindImageDrive(uint64_t bytes);
+  const std::string& GetImagePath() const { return m_ImagePath; }
 
   // Internal services of the stages.
   void SetStatus(const std::string& text);
@@ -143,14 +187,45 @@ class BurnJob {
   // Adds a file node for an existing source to the folder, with a CD name
   // of its own when `name` is not empty; a missing source is skipped with
   // a status line.
+  // Image-file mode's steps after the analysis; the temporary file is
+  // deleted by the run's end.
+  bool RecordThroughImageFile();
+  bool StreamImageFile(ScsiDevice& recorder, CwStream& file, BlockBufferSet& ring, uint32_t blocks,
+                       uint32_t perRequest, uint32_t& address);
+  bool TestOpenFiles(const FileNode& folder, uint32_t& counted);
+  void DeleteImageFile();
+  // True, with kErrorCancelled, when a cancel is registered.
+  bool CancelledHere();
   bool AddSourceFile(FileNode& folder, const std::string& path, const std::string& name);
   bool AddAlbumFolder(FileNode& root, CdContent& content, int albumIndex);
   bool AddInstallerFolder(FileNode& root, CdContent& content);
-  bool AppendAlbumsToCdPlaylist(CdContent& content, const std::string& name, const std::string& localPath);
+  // The disc takes the blocks (kErrorTooFewBlocks; 0 blocks kErrorMissing)
+  // and the recorder is configured for writing them.
+  bool CheckRoomAndConfigure(ScsiDevice& recorder, uint32_t blocks);
   // Ends a run: phase idle, busy off, cancel off.
   bool EndRun(bool result);
   // Stores the phase and reports it.
   void SetPhase(int16_t phase);
+  void SetErrorFromSense(const ScsiDrive& recorder);
+  // The session read before is stale: the disc may have changed.
+  void ForgetSession();
+  // The last session's volume descriptors, each taken over by the image;
+  // the addresses of the primary and the Joliet one (0 for none).
+  bool ScanDescriptors(ScsiDevice& recorder, IsoTrack& image, uint32_t start, uint32_t end, uint32_t& primary,
+                       uint32_t& joliet);
+  // Analysis on a disc with data and merging on: the last session read
+  // into the job's image and the new tree merged into it.
+  bool MergeIntoLastSession(IsoTrack& fresh, CdContent& content, int mode);
+  bool MergeDirectory(FileNode& oldFolder, const FileNode& newFolder, bool replace);
+  // A name for the entry that the folder does not hold yet, set on it.
+  bool RenameForMerge(FileNode& entry, const FileNode& folder);
+  // The old CD playlist of the session in the job's image, when there is
+  // one, copied to the local path and read into the document.
+  bool TakeOverOldCdPlaylist(const std::string& name, const std::string& localPath, NativePlaylist& document);
+  // The old CD playlist's bytes from the disc into the local file.
+  bool CopyDiscFile(const FileNode& file, const std::string& localPath);
+  bool AppendAlbumsToCdPlaylist(CdContent& content, NativePlaylist& document, const std::string& name,
+                                const std::string& localPath);
 
   ProgressCallback m_Progress;
   PhaseCallback m_PhaseCallback;
@@ -172,5 +247,15 @@ class BurnJob {
   uint16_t m_ErrorCode = 0;
   std::string m_StatusText;
   std::unique_ptr<IsoTrack> m_Image;
+  // The tree being built while a run builds it, so a cancel reaches it.
+  IsoTrack* m_BuildingImage = nullptr;
+  // The last session as read (null when the read failed), with the scheme
+  // it was read under and its failure's code.
+  bool m_SessionKnown = false;
+  std::unique_ptr<IsoTrack> m_Session;
+  uint16_t m_SessionScheme = 0;
+  uint16_t m_SessionError = 0;
   CdContent* m_Content = nullptr;
+  std::string m_ImagePath;
+  uint32_t m_FileCount = 0;
 };

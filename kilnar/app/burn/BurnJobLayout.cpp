@@ -1,6 +1,8 @@
 // The new session's file tree and the CD playlist: one folder per album
 // with its playlist copy and its files under their CD names, the autostart
 // files, CDPLAYLIST.P4U and the installer folder in the root.
+#include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "kilnar/app/FileNode.h"
@@ -12,6 +14,7 @@
 #include "kilnar/app/playlists/PlaylistPaths.h"
 #include "kilnar/app/playlists/Transliteration.h"
 #include "kilnar/recorder/FileInfo.h"
+#include "kilnar/recorder/ScsiDevice.h"
 
 namespace {
 
@@ -141,18 +144,76 @@ bool BurnJob::BuildTree(IsoTrack* image, CdContent& content) {
 bool BurnJob::MakeCdPlaylist(CdContent& content, const std::string& name, const std::string& localPath) {
   const int state = CheckDisc();
   if (state < 0) return false;
-  // A merged session repeats the older albums, whose entries come from the
-  // last session's CD playlist; an unmerged one shows only its own album.
+  NativePlaylist document;
+  // A merged session repeats the older albums, whose entries come first
+  // from the last session's CD playlist; an unmerged one shows only its
+  // own album.
   if (state == 1 && m_MultisessionMode != 0) {
-    SetStatus("Could not read last session from CD!");
+    m_Image = std::make_unique<IsoTrack>();
+    if (!ReadLastSession()) {
+      SetStatus("Could not read last session from CD!");
+      m_Image.reset();
+      return false;
+    }
+    const bool taken = TakeOverOldCdPlaylist(name, localPath, document);
+    m_Image.reset();
+    if (!taken) return false;
+  }
+  return AppendAlbumsToCdPlaylist(content, document, name, localPath);
+}
+
+bool BurnJob::TakeOverOldCdPlaylist(const std::string& name, const std::string& localPath, NativePlaylist& document) {
+  const FileNode* root = m_Image->GetRoot();
+  const FileNode* old = nullptr;
+  for (size_t i = 0; root && i < root->GetCount() && !old; ++i) {
+    const auto* entry = static_cast<const FileNode*>(root->GetChild(i));
+    if (!entry->IsFolder() && entry->GetName() == name) old = entry;
+  }
+  if (!old) return true;
+  if (!CopyDiscFile(*old, localPath)) return false;
+  // The old playlist was written anywhere and goes through the reader's
+  // checks; one that does not read whole is not half taken over.
+  if (document.Load(localPath) == kPlaylistOk) return true;
+  SetError(kErrorMissing);
+  return false;
+}
+
+bool BurnJob::CopyDiscFile(const FileNode& file, const std::string& localPath) {
+  constexpr uint32_t kBlock = 2048;
+  // Far beyond any CD playlist; a crafted size must not fill the disk.
+  constexpr uint32_t kLargestCopy = 64u << 20;
+  const uint32_t size = file.GetSize();
+  const uint32_t blocks = (size + kBlock - 1) / kBlock;
+  if (size > kLargestCopy) {
     SetError(kErrorMissing);
     return false;
   }
-  return AppendAlbumsToCdPlaylist(content, name, localPath);
+  std::ofstream out(localPath, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    SetError(kErrorMissing);
+    return false;
+  }
+  // A block at a time, only as far as the recorded size.
+  for (uint32_t b = 0; b < blocks; ++b) {
+    if (m_CancelRequested) {
+      SetError(kErrorCancelled);
+      return false;
+    }
+    if (m_Recorder->Read_1(file.GetExtent() + b, 1, kBlock) != 0) {
+      SetErrorFromDevice();
+      return false;
+    }
+    const uint32_t bytes = std::min(kBlock, size - b * kBlock);
+    out.write(reinterpret_cast<const char*>(m_Recorder->GetTransferBuffer()), bytes);
+  }
+  out.close();
+  if (out) return true;
+  SetError(kErrorMissing);
+  return false;
 }
 
-bool BurnJob::AppendAlbumsToCdPlaylist(CdContent& content, const std::string& name, const std::string& localPath) {
-  NativePlaylist document;
+bool BurnJob::AppendAlbumsToCdPlaylist(CdContent& content, NativePlaylist& document, const std::string& name,
+                                       const std::string& localPath) {
   for (int i = 1; i <= content.GetAlbumCount(); ++i) {
     CdPlaylist* album = content.GetAlbum(i);
     if (!album) continue;

@@ -49,15 +49,7 @@ bool BurnJob::WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags) {
   }
   // A tree that cannot become an image sizes as 0: nothing is sent then.
   const uint32_t blocks = m_Image->CalcImageSize();
-  if (blocks == 0) {
-    SetError(kErrorMissing);
-    return false;
-  }
-  if (recorder->GetFreeBlocks() < blocks) {
-    SetError(kErrorTooFewBlocks);
-    return false;
-  }
-  if (!PrepareWriteConfig()) return false;
+  if (!CheckRoomAndConfigure(*recorder, blocks)) return false;
   const int32_t start = GetTrackStartAddress(recorder);
   if (start < 0) {
     SetErrorFromDevice();
@@ -87,6 +79,18 @@ bool BurnJob::WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags) {
   if (m_Progress) m_Progress(100);
   SetPhase(kPhaseWritingTrack);
   return true;
+}
+
+bool BurnJob::CheckRoomAndConfigure(ScsiDevice& recorder, uint32_t blocks) {
+  if (blocks == 0) {
+    SetError(kErrorMissing);
+    return false;
+  }
+  if (recorder.GetFreeBlocks() < blocks) {
+    SetError(kErrorTooFewBlocks);
+    return false;
+  }
+  return PrepareWriteConfig();
 }
 
 bool BurnJob::CloseSession() {

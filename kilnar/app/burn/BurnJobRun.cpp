@@ -3,13 +3,25 @@
 // idle.
 #include <memory>
 
+#include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/playlists/CdContent.h"
 #include "kilnar/recorder/ScsiDevice.h"
 
 namespace {
 
 constexpr uint8_t kTestWriteFlag = 0x02;
+
+// Removes the first entry of the folder shown with exactly this name.
+void RemoveFirstNamed(FileNode& folder, const std::string& name) {
+  for (size_t i = 0; i < folder.GetCount(); ++i) {
+    Node* entry = folder.GetChild(i);
+    if (entry->GetName() != name) continue;
+    folder.RemoveChild(entry);
+    return;
+  }
+}
 
 // The image's name mode of a name scheme.
 int NameModeOfScheme(uint16_t scheme) {
@@ -26,6 +38,8 @@ void BurnJob::SetPhase(int16_t phase) {
 }
 
 bool BurnJob::EndRun(bool result) {
+  ForgetSession();
+  DeleteImageFile();
   m_Phase = kPhaseIdle;
   m_Busy = false;
   m_CancelRequested = false;
@@ -37,6 +51,7 @@ void BurnJob::Cancel() {
   SetStatus("Cancel request registered.");
   m_CancelRequested = true;
   if (m_Image) m_Image->RequestCancel();
+  if (m_BuildingImage) m_BuildingImage->RequestCancel();
 }
 
 bool BurnJob::Run() {
@@ -48,6 +63,8 @@ bool BurnJob::Run() {
   m_Busy = true;
   m_ErrorCode = 0;
   m_StatusText.clear();
+  // The disc is about to change.
+  ForgetSession();
   m_Image = std::make_unique<IsoTrack>();
   if (!m_Content) {
     SetError(kErrorMissing);
@@ -59,6 +76,7 @@ bool BurnJob::Run() {
     SetError(kErrorCancelled);
     return EndRun(false);
   }
+  if (!m_DirectMode) return EndRun(RecordThroughImageFile());
   SetStatus("Recording CD in Track At Once mode...");
   // In a simulation the track is written in test mode throughout, so the
   // recorder neither keeps it nor closes it.
@@ -82,17 +100,42 @@ bool BurnJob::Analyze(CdContent& content) {
   if (state < 0) return false;
   SetStatus("Generating file list...");
   SetPhase(kPhaseFileList);
-  fresh->SetNameMode(NameModeOfScheme(m_NameScheme));
-  // A cancel while the tree is built reaches the image being built.
-  m_Image = std::move(fresh);
-  if (!BuildTree(m_Image.get(), content)) return false;
-  if (m_MultisessionMode != 0 && state == 1) {
-    // Merging needs the last session read from the disc.
-    SetPhase(kPhaseReadingSession);
-    SetStatus("Could not read last session from CD!");
-    SetError(kErrorMissing);
+  const int mode = NameModeOfScheme(m_NameScheme);
+  fresh->SetNameMode(mode);
+  m_BuildingImage = fresh.get();
+  const bool built = BuildTree(fresh.get(), content);
+  m_BuildingImage = nullptr;
+  if (!built) return false;
+  if (m_MultisessionMode == 0 || state != 1) {
+    m_Image = std::move(fresh);
+  } else if (!MergeIntoLastSession(*fresh, content, mode)) {
     return false;
   }
   m_Image->SetVolumeLabel(m_VolumeLabel.c_str());
+  return true;
+}
+
+bool BurnJob::MergeIntoLastSession(IsoTrack& fresh, CdContent& content, int mode) {
+  SetPhase(kPhaseReadingSession);
+  SetStatus("Reading last session from CD...");
+  m_Image = std::make_unique<IsoTrack>();
+  if (!ReadLastSession()) {
+    SetStatus("Could not read last session from CD!");
+    return false;
+  }
+  FileNode* root = m_Image->GetRoot();
+  if (!root) {
+    SetError(kErrorMissing);
+    return false;
+  }
+  // The new session brings its own CD playlist, and its own AUTORUN.INF
+  // when autostart is on; without autostart the old one must not start.
+  RemoveFirstNamed(*root, "CDPLAYLIST.P4U");
+  if (content.GetAutorunInfPath().empty()) RemoveFirstNamed(*root, "AUTORUN.INF");
+  m_Image->SetNameMode(mode);
+  m_Image->RemapNames(root);
+  SetStatus("Merging old and new CD file directories...");
+  if (!MergeSessions(m_Image.get(), &fresh, m_MultisessionMode == 1)) return false;
+  m_Image->SetNameMode(mode);
   return true;
 }

@@ -58,8 +58,10 @@ bool FolderNameRefused(const std::string& name) {
   return false;
 }
 
-void AddInstallers(CdContent& content) {
+// The installers go along unless the disc holds their folder already.
+void AddInstallers(BurnJob& job, CdContent& content) {
   content.SetInstallerFolderName(LoadKilnarString(131));
+  if (job.FolderExistsOnDisc(LoadKilnarString(131))) return;
   content.SetInstallerPath(ReadInstallerPath());
   content.ReadAdditionalInstallers(kAdditionalInstallers);
 }
@@ -113,11 +115,29 @@ std::string ReadInstallerPath() {
   return path;
 }
 
+std::string MakeDefaultFolderName(BurnJob& job) {
+  // Past Album 99 the numbers go on, so that a full disc still gets a
+  // name of its own; the search ends at the last number tried.
+  constexpr int kLastNumber = 9999;
+  char name[32] = {};
+  for (int number = 1; number <= kLastNumber; ++number) {
+    std::snprintf(name, sizeof name, "Album %02d", number);
+    if (!job.FolderExistsOnDisc(name)) break;
+  }
+  return name;
+}
+
 BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   if (FolderNameRefused(choices.folderName)) return BurnOutcome::kRefused;
+  // The disc's names are compared as the burn will show them.
+  job.SetNameScheme(choices.nameScheme);
+  if (job.FolderExistsOnDisc(choices.folderName)) {
+    ShowBox(Formatted(112, choices.folderName), MB_ICONINFORMATION);
+    return BurnOutcome::kRefused;
+  }
   CdContent content;
   const std::string programFolder = ProgramFolder();
-  if (choices.installer) AddInstallers(content);
+  if (choices.installer) AddInstallers(job, content);
   SaveInstallation(choices.installer);
   if (choices.autorun) AddAutorunFiles(content, programFolder);
   SaveAutoRun(choices.autorun);
@@ -138,7 +158,7 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   SaveSimulation(choices.simulation);
   SaveMultisession(choices.multisession);
   job.SetVolumeLabel(Transliterated(choices.label));
-  job.SetDirectMode(true);
+  job.SetDirectMode(!choices.imageFile);
   const bool burned = job.Run();
   job.AllowMediumRemoval();
   job.Eject();

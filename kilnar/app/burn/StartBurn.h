@@ -21,6 +21,9 @@ struct BurnChoices {
   bool installer = true;
   bool autorun = true;
   uint16_t nameScheme = 2;
+  // The image goes through a temporary image file instead of straight to
+  // the recorder.
+  bool imageFile = false;
 };
 
 enum class BurnOutcome { kRefused, kSucceeded, kFailed };
@@ -35,5 +38,8 @@ uint64_t PlaylistBytes(const std::string& playlistPath, bool installer);
 bool BurnButtonEnabled(uint64_t playlistBytes, uint64_t freeBytes);
 // The installer of the player, as the player names it in the registry.
 std::string ReadInstallerPath();
+
+// The first "Album NN" (01, 02, ...) that the disc does not hold.
+std::string MakeDefaultFolderName(BurnJob& job);
 
 BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices);

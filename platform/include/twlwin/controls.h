@@ -320,6 +320,7 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVM_SETTEXTCOLOR (TV_FIRST + 30)
 #define TVM_GETBKCOLOR (TV_FIRST + 31)
 #define TVM_GETTEXTCOLOR (TV_FIRST + 32)
+#define TVM_SORTCHILDRENCB (TV_FIRST + 21)
 
 #define TVSIL_NORMAL 0
 
@@ -403,6 +404,16 @@ typedef struct tagNMTREEVIEWA {
   POINT ptDrag;
 } NMTREEVIEWA, *LPNMTREEVIEWA;
 typedef NMTREEVIEWA NMTREEVIEW;
+
+// TVM_SORTCHILDRENCB: the children of hParent put in the order the callback
+// gives (negative: the first item's lParam comes first); lParamSort passes
+// through.
+typedef int(CALLBACK* PFNTVCOMPARE)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+typedef struct tagTVSORTCB {
+  HTREEITEM hParent;
+  PFNTVCOMPARE lpfnCompare;
+  LPARAM lParam;
+} TVSORTCB, *LPTVSORTCB;
 
 // ---- COMBOBOX (drop-down lists) --------------------------------------------------
 // The closed field asks its parent for WM_CTLCOLOREDIT; the open list is a

@@ -43,7 +43,6 @@
 
 TWLAPI int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// The system's sound of a kind (MB_ICONASTERISK, MB_OK, ...). No sound is
-// made: each beep is counted and its kind written to stderr as
-// "[beep] KIND", so a test or a reviewer hears it there.
+// The system's sound for a kind of message (MB_ICONASTERISK, MB_OK, ...,
+// 0xFFFFFFFF for a plain beep). Headless it is only recorded.
 TWLAPI BOOL MessageBeep(UINT type);

@@ -20,6 +20,7 @@
 // window's thread draws.
 #pragma once
 
+#include "filedialogs.h"
 #include "types.h"
 
 // What changed. Every event names a top-level window of this process;
@@ -96,6 +97,17 @@ TWLAPI BOOL TwlSaveScreenPng(LPCSTR path);
 // the testing header's scripted answers.
 typedef int(CALLBACK* TWLMENUPRESENTER)(HMENU menu, UINT flags, int x, int y, HWND owner, void* context);
 TWLAPI void TwlSetMenuPresenter(TWLMENUPRESENTER presenter, void* context);
+
+// File dialogs (GetOpenFileNameA, GetSaveFileNameA): a presenter shows a
+// real dialog modal to the owner's real window and gives the choice back
+// (twlwin/filedialogs.h); the asking thread waits for it. Null brings back
+// the testing header's scripted answers.
+TWLAPI void TwlSetFileDialogPresenter(TWLFILEDIALOGANSWERER presenter, void* context);
+
+// MessageBeep on a desktop: the presenter sounds the desktop's bell. Null
+// leaves beeps recorded only (twlwin/testing_desktop.h).
+typedef void(CALLBACK* TWLBEEPER)(UINT type, void* context);
+TWLAPI void TwlSetBeeper(TWLBEEPER beeper, void* context);
 
 // Whether the cursor shows (ShowCursor's count is 0 or more); which one
 // shows is GetCursor's.

@@ -4,6 +4,7 @@
 // never includes this header. Thread-safe.
 #pragma once
 
+#include "filedialogs.h"
 #include "types.h"
 
 // --- Menus ---
@@ -53,6 +54,40 @@ TWLAPI DWORD TwlTestDescribeMenu(HMENU menu, LPSTR buffer, DWORD size);
 // tracked like a pop-up menu at the cursor, the choice posted as
 // WM_SYSCOMMAND. FALSE when the window has no system menu.
 TWLAPI BOOL TwlTestOpenSystemMenu(HWND window);
+
+// --- File dialogs ---
+// GetOpenFileNameA and GetSaveFileNameA nobody sees take the pushed
+// answers in order; with none left they ask the script, and with no script
+// the dialog is cancelled. A pushed answer names `count` paths (0 cancels)
+// and the filter chosen (0 keeps the preselected one). A relative path is
+// taken from the dialog's folder, as a name typed into it; a saved name
+// without extension gets the default one; a save over an existing file
+// with OFN_OVERWRITEPROMPT asks with a message box first (No cancels).
+TWLAPI void TwlTestPushFileDialogAnswer(const LPCSTR* paths, int count, DWORD filterIndex);
+// Runs on the asking thread (twlwin/filedialogs.h); a presenter on a
+// desktop answers before any script.
+TWLAPI void TwlTestSetFileDialogScript(TWLFILEDIALOGANSWERER script, void* context);
+// Every dialog is recorded: the question in its text form
+// (TwlDescribeFileDialog), its owner and flags, and what it answered: the
+// paths chosen, each ended by a line break, or nothing when cancelled.
+TWLAPI int TwlTestFileDialogCount();
+typedef struct TWL_FILE_DIALOG_RECORD {
+  HWND owner;
+  DWORD flags;
+  DWORD filterIndex;  // the filter in use when it ended
+  BOOL chosen;        // FALSE: cancelled or failed
+  DWORD error;        // CommDlgExtendedError after it
+} TWL_FILE_DIALOG_RECORD;
+TWLAPI BOOL TwlTestGetFileDialog(int index, TWL_FILE_DIALOG_RECORD* record, LPSTR question, DWORD questionSize,
+                                 LPSTR paths, DWORD pathsSize);
+// Forgets answers, script and the record.
+TWLAPI void TwlTestResetFileDialogs();
+
+// --- Beeps ---
+// Every MessageBeep is recorded with its type (on a desktop it also sounds).
+TWLAPI int TwlTestBeepCount();
+TWLAPI UINT TwlTestGetBeep(int index);  // 0xFFFFFFFF for an index out of range
+TWLAPI void TwlTestResetBeeps();
 
 // --- The mouse cursor ---
 // What SetCursor set last (the arrow before any call), and ShowCursor's

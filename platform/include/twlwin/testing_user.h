@@ -32,9 +32,6 @@ TWLAPI int TwlTestMessageBoxCount();
 // Copies the record of box `index` (0 = first); buffers may be null.
 TWLAPI BOOL TwlTestGetMessageBox(int index, LPSTR text, DWORD textSize, LPSTR caption, DWORD captionSize,
                                  UINT* type, int* answer);
-// Beeps of MessageBeep since the start, and the kind of the last (0 when
-// none was heard).
-TWLAPI int TwlTestMessageBeepCount(UINT* lastType);
 
 // The windows of this process: top-level windows top first, each followed
 // by its children (depth first). Returns the total, which may exceed

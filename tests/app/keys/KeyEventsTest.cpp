@@ -8,6 +8,9 @@
 #include "app/keys/BuiltInTriggers.h"
 #include "app/keys/TriggerManager.h"
 #include "app/ui/UserInterface.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/StubViewerUser.h"
 
 using keytest::Journal;
 using keytest::JournalListener;
@@ -21,6 +24,8 @@ JournalListener* Listen(CKeyEventManager& events, Journal& journal, const char* 
   listener->Release();
   return listener;
 }
+
+using KeyViewerUser = twltest::StubViewerUser;
 
 }  // namespace
 
@@ -112,7 +117,7 @@ TEST(KeyEvents, ADispatchFromInsideAListenerLeavesTheOuterSnapshotIntact) {
   EXPECT_EQ(journal, (Journal{"deleted a", "deleted b", "deleted d"}));
 }
 
-TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountOnlyWithoutAPlugInObject) {
+TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheViewersUser) {
   CUserInterface& ui = GetUserInterface();
   Journal journal;
   Listen(ui.GetKeyEventManager(), journal, "ui");
@@ -132,12 +137,19 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountOnlyWithoutAPlugInObj
     ui.OnKey('P', c.data);
     EXPECT_EQ(journal, (Journal{c.event})) << std::hex << c.data;
   }
-  // Posted keys: key | flags << 24, and the poster.
+  // Posted keys: key | flags << 24, and the poster, heard only from no
+  // object or from the viewer's current user (the visualizer by default).
   int plugInObject = 0;
+  KeyViewerUser visualizer;
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  viewer.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer);
   journal.clear();
   ui.OnMessage(CUserInterface::kPostedKeyEventMessage, 0x0B000021, 0);
   ui.OnMessage(CUserInterface::kPostedKeyEventMessage, 0x0B000021, reinterpret_cast<LPARAM>(&plugInObject));
-  EXPECT_EQ(journal, (Journal{"ui 33/11"}));
+  ui.OnMessage(CUserInterface::kPostedKeyEventMessage, 0x01000022,
+               reinterpret_cast<LPARAM>(visualizer.GetHandle()));
+  viewer.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
+  EXPECT_EQ(journal, (Journal{"ui 33/11", "ui 34/1"}));
   ui.ExitKeyEvents();
   EXPECT_EQ(ui.GetKeyEventManager().GetListenerCount(), 0);
 }

@@ -3,6 +3,7 @@
 // clicks, keys and typing remove a file, find one, change volumes and make
 // a file current, and what is left is in LastPlayList.p4u after the exit,
 // with the column widths stored.
+#include <windows.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -27,7 +28,7 @@ using programtest::Contains;
 using programtest::ReadText;
 
 // What the snapshot text says of the playlist window.
-struct ListView {
+struct ManagerView {
   struct Row {
     int x = 0, y = 0, width = 0, height = 0;
     std::string flags;
@@ -52,7 +53,7 @@ struct ListView {
   static POINT Middle(const std::vector<int>& rect) { return {rect[0] + rect[2] / 2, rect[1] + rect[3] / 2}; }
 };
 
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> SplitCells(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string part;
   std::istringstream in(text);
@@ -61,8 +62,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-ListView ReadListView(const std::string& text) {
-  ListView view;
+ManagerView ReadManagerView(const std::string& text) {
+  ManagerView view;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
@@ -77,11 +78,11 @@ ListView ReadListView(const std::string& text) {
       view.widths[index] = width;
       view.headers.push_back(header);
     } else if (kind == "row") {
-      ListView::Row row;
+      ManagerView::Row row;
       int index = 0, indent = 0, image = 0;
       words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags >> indent >> image;
       const size_t tab = line.find('\t');
-      if (tab != std::string::npos) row.cells = Split(line.substr(tab + 1), '\t');
+      if (tab != std::string::npos) row.cells = SplitCells(line.substr(tab + 1), '\t');
       view.rows.push_back(row);
     } else if (kind == "control") {
       int id = 0;
@@ -103,10 +104,10 @@ ListView ReadListView(const std::string& text) {
   return view;
 }
 
-class Reviewer {
+class ManagerReviewer {
  public:
-  Reviewer(const std::string& fifo, std::string shots) : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
-  ~Reviewer() {
+  ManagerReviewer(const std::string& fifo, std::string shots) : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
+  ~ManagerReviewer() {
     if (m_Fd >= 0) close(m_Fd);
   }
   bool IsOpen() const { return m_Fd >= 0; }
@@ -131,9 +132,9 @@ class Reviewer {
   // Snapshots until the list shows what is awaited (input may still be on
   // its way when a snapshot is taken); the last list seen.
   template <class Condition>
-  ListView SnapUntil(Condition condition) {
-    ListView view = ReadListView(Snap());
-    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = ReadListView(Snap());
+  ManagerView SnapUntil(Condition condition) {
+    ManagerView view = ReadManagerView(Snap());
+    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = ReadManagerView(Snap());
     return view;
   }
 
@@ -143,7 +144,7 @@ class Reviewer {
   int m_Snaps = 0;
 };
 
-std::vector<std::string> FileNames(const ListView& view) {
+std::vector<std::string> ManagerFileNames(const ManagerView& view) {
   std::vector<std::string> names;
   for (const auto& row : view.rows) names.push_back(row.cells.empty() ? "" : row.cells[0]);
   return names;
@@ -164,7 +165,7 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
       folder, {"-a", media + "/a.wav", "-a", media + "/b.wav", "-a", media + "/c.wav", "-a", media + "/dir/"},
       {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"});
   ASSERT_TRUE(programtest::WaitForText(log, programtest::kDone)) << ReadText(folder + "/stderr.txt");
-  Reviewer reviewer(fifo, shots);
+  ManagerReviewer reviewer(fifo, shots);
   ASSERT_TRUE(reviewer.IsOpen());
 
   // Keys reach no window until the start brought the main window forward.
@@ -176,8 +177,8 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
   ASSERT_FALSE(text.empty()) << "no PlayListEditor snapshot";
   ASSERT_TRUE(std::filesystem::exists(shots + "/PlayListEditor-" + std::to_string(reviewer.Snaps()) + ".png"));
   // The command line's files are added once the start is done.
-  ListView view = ReadListView(text);
-  if (view.rows.size() < 4) view = reviewer.SnapUntil([](const ListView& list) { return list.rows.size() == 4; });
+  ManagerView view = ReadManagerView(text);
+  if (view.rows.size() < 4) view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 4; });
   EXPECT_EQ(view.headers, (std::vector<std::string>{"File", "Nr", "Name", "Volume", "Length", "Full Path"})) << text;
   ASSERT_EQ(view.rows.size(), 4u) << text;
   EXPECT_EQ(view.rows[0].cells[1], "1");
@@ -191,20 +192,20 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
   // Keys go where the focus is when they are typed: the click that moves
   // it to the list is awaited first.
   reviewer.Click(view.Centre(1));
-  reviewer.SnapUntil([](const ListView& list) { return list.rows.size() > 1 && list.rows[1].flags.find('s') != std::string::npos; });
+  reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() > 1 && list.rows[1].flags.find('s') != std::string::npos; });
   reviewer.Send("key delete");
-  view = reviewer.SnapUntil([](const ListView& list) { return list.rows.size() == 3; });
-  EXPECT_EQ(FileNames(view), (std::vector<std::string>{"a.wav", "c.wav", "dir"})) << ReadText(folder + "/stderr.txt");
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"a.wav", "c.wav", "dir"})) << ReadText(folder + "/stderr.txt");
 
   // "C" typed into the find field and Find: c.wav's row is selected.
   ASSERT_EQ(view.findField.size(), 4u);
-  reviewer.Click(ListView::Middle(view.findField));
-  reviewer.SnapUntil([](const ListView& list) { return list.findFocused; });
+  reviewer.Click(ManagerView::Middle(view.findField));
+  reviewer.SnapUntil([](const ManagerView& list) { return list.findFocused; });
   reviewer.Send("type C");
   ASSERT_EQ(view.controls.count(12), 1u);
-  reviewer.Click(ListView::Middle(view.controls[12]));
+  reviewer.Click(ManagerView::Middle(view.controls[12]));
   view = reviewer.SnapUntil(
-      [](const ListView& list) { return list.rows.size() == 3 && list.rows[1].flags.find('s') != std::string::npos; });
+      [](const ManagerView& list) { return list.rows.size() == 3 && list.rows[1].flags.find('s') != std::string::npos; });
   ASSERT_EQ(view.rows.size(), 3u);
   EXPECT_NE(view.rows[1].flags.find('s'), std::string::npos) << view.rows[1].flags;
   EXPECT_EQ(view.rows[0].flags.find('s'), std::string::npos) << view.rows[0].flags;
@@ -212,7 +213,7 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
   // Volume clicks on a.wav: right 90%, with Ctrl left 91%.
   reviewer.Click(view.Cell(0, 3), "rclick");
   reviewer.Click(view.Cell(0, 3), "click", "ctrl");
-  view = reviewer.SnapUntil([](const ListView& list) { return !list.rows.empty() && list.rows[0].cells[3] == "91%"; });
+  view = reviewer.SnapUntil([](const ManagerView& list) { return !list.rows.empty() && list.rows[0].cells[3] == "91%"; });
   EXPECT_EQ(view.rows[0].cells[3], "91%");
 
   // Ctrl with a double click makes c.wav current without playing it; a
@@ -223,17 +224,54 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
   reviewer.Click(view.Centre(1), "dblclick");
   EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/c.wav'")) << ReadText(log);
 
+  // Save proposes Unnamed.p4u and writes the answer's file, replacing one
+  // that is there without a question.
+  const std::string saved = folder + "/saved.p4u";
+  twltest::WriteFile(saved, "old");
+  reviewer.Send("file " + saved);
+  reviewer.Click(ManagerView::Middle(view.controls[106]));
+  reviewer.SnapUntil([&](const ManagerView&) { return std::filesystem::exists(shots + "/dialog-1.txt"); });
+  const std::string dialog = ReadText(shots + "/dialog-1.txt");
+  EXPECT_TRUE(Contains(dialog, "kind save\ntitle Save PlayList\n")) << dialog;
+  EXPECT_TRUE(Contains(dialog, "file Unnamed.p4u\n")) << dialog;
+  EXPECT_TRUE(Contains(dialog, "defext p4u")) << dialog;
+  std::string listed;
+  const std::string tool = "'" + twltest::ProgramPath("twltool") + "' playlist ";
+  for (int attempt = 0; attempt < 50 && !Contains(listed, "folder 0"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    listed.clear();
+    twltest::RunCommand(tool + "read '" + saved + "' 2>/dev/null", &listed);
+  }
+  EXPECT_TRUE(Contains(listed, "file 91 file://" + media + "/a.wav\nfile 100 file://" + media +
+                                   "/c.wav\nfolder 0 file://" + media + "/dir\n"))
+      << listed;
+
+  // Load replaces the rows by a written list; a damaged one shows its error
+  // and leaves the playlist as it was.
+  const std::string written = folder + "/written.p4u";
+  ASSERT_EQ(twltest::RunCommand(tool + "write '" + written + "' '" + media + "/b.wav'"), 0);
+  reviewer.Send("file " + written);
+  reviewer.Click(ManagerView::Middle(view.controls[105]));
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 1; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"b.wav"}));
+  const std::string damaged = folder + "/damaged.p4u";
+  twltest::WriteFile(damaged, std::string(40, '\x7f'));
+  reviewer.Send("file " + damaged);
+  reviewer.Click(ManagerView::Middle(view.controls[105]));
+  reviewer.SnapUntil([&](const ManagerView&) { return std::filesystem::exists(shots + "/dialog-3.txt"); });
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 1; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"b.wav"}));
+
   // The ordered shut-down stores the playlist and the column widths.
   EXPECT_EQ(programtest::Stop(pid), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
-
-  std::string listed;
-  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' playlist read '" + folder + "/LastPlayList.p4u'",
-                      &listed);
-  EXPECT_TRUE(Contains(listed, "file 91 file://" + media + "/a.wav\nfile 100 file://" + media +
-                                   "/c.wav\nfolder 0 file://" + media + "/dir\n"))
-      << listed;
+  EXPECT_TRUE(Contains(errors, "[message box] Stream Error: The end of the stream was reached. (file path: '" + damaged +
+                                   "')"))
+      << errors;
+  listed.clear();
+  twltest::RunCommand(tool + "read '" + folder + "/LastPlayList.p4u'", &listed);
+  EXPECT_TRUE(Contains(listed, "file 100 file://" + media + "/b.wav\n")) << listed;
   std::string stored;
   twltest::RunCommand("sqlite3 '" + std::string(std::getenv("TWL_REGISTRY")) +
                           "' \"select length(data) from registry where name = 'PlayListEditor_ColumnWidths'\"",

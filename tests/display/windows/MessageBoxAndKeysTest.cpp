@@ -17,6 +17,8 @@
 #include "display/auxwindow/MessageBoxLines.h"
 #include "display/controls/DDControl.h"
 #include "display/controls/DDControlServices.h"
+#include "display/fullscreen/FullScreenManager.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "twlwin/drawnbox.h"
 #include "twlwin/testing_desktop.h"
@@ -331,6 +333,42 @@ TEST_F(BoxTest, F1AsksAnActiveMainWindowWhichHelpAndOpensItOtherwiseAtOnce) {
 }  // namespace displaytest
 
 namespace displaytest {
+
+// Full screen, and while leaving it, help stays away: it would open
+// behind the full-screen window that keeps every other from activation.
+TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
+  CWindow main;
+  main.Create("Main", "Main", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, nullptr, nullptr);
+  ui().SetMainWindow(0, &main);
+  CFullScreenManager manager;
+  manager.Init();
+  GetControlWindowSystem().SetFullScreenManager(&manager);
+  TwlTestRecordShellLaunches(TRUE);
+  ASSERT_TRUE(manager.Enter(0, 0, 0, true));
+  struct Step {
+    const char* why;
+    void (*before)(CFullScreenManager&);
+    int launches;
+  } steps[] = {
+      {"in full screen", [](CFullScreenManager&) {}, 0},
+      {"leaving", [](CFullScreenManager& m) { m.RequestLeave(); }, 0},
+      {"windowed again", [](CFullScreenManager& m) { m.Leave(); }, 1},
+  };
+  for (const Step& step : steps) {
+    step.before(manager);
+    TwlTestResetMessageBoxes();
+    TwlTestResetShellLaunches();
+    SetActiveWindow(nullptr);
+    ui().ShowContextHelp();
+    EXPECT_EQ(TwlTestMessageBoxCount(), 0) << step.why;
+    EXPECT_EQ(TwlTestShellLaunchCount(), step.launches) << step.why;
+  }
+  TwlTestResetShellLaunches();
+  GetControlWindowSystem().SetFullScreenManager(nullptr);
+  manager.Exit();
+  ui().SetMainWindow(0, nullptr);
+  main.Destroy();
+}
 
 TEST_F(BoxTest, MessageWindowCommandsRunOnlyWhatTheyName) {
   ui().MinimizeAll(false);

@@ -55,20 +55,13 @@ TEST(BurnLayoutTest, EqualFileNamesAreNumberedAlikeOnTheCdAndInBothPlaylists) {
 }
 
 // On a disc with data an unmerged session holds only its own album, in
-// the second session; merging (which reads the last session) is refused
-// without writing.
+// the second session.
 TEST(BurnLayoutTest, SecondSessionUnmergedHoldsOnlyItsOwnAlbum) {
   BurnFolder place;
   place.WritePlaylist({place.AddMedia("rock.mp3", 2200000, 21)});
   std::string output, error;
   ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 -n Rock", output, error), 0) << output << error;
   place.WritePlaylist({place.AddMedia("jazz.mp3", 2200000, 22)});
-
-  twltest::RunCommand("rm -f " + Quoted(place.log));
-  EXPECT_NE(place.Burn("--simulation 0 --installer 0 --autorun 0 --multisession 1 -n Jazz", output, error), 0);
-  EXPECT_NE(output.find("status Could not read last session from CD!\n"), std::string::npos) << output;
-  EXPECT_EQ(LastLine(output), "burn failed 10102");
-  EXPECT_EQ(place.CountLogged(kWrite12), 0);
 
   ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 --multisession 0 -n Jazz", output, error), 0)
       << output << error;

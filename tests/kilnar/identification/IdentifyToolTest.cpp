@@ -3,7 +3,12 @@
 // registry override, the device list file, and hostile INQUIRY answers.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/recorder/ModelTable.h"
 #include "kilnar/recorder/RecorderClassTable.h"
 
 namespace {
@@ -74,6 +79,56 @@ TEST(IdentifyToolTest, OverrideDecidesWithoutFallingBack) {
     EXPECT_NE(output.find(row.type), std::string::npos) << row.model << " / " << row.driver << ": " << output;
     EXPECT_EQ(twltest::ReadFile(place.folder + "/devicelist_cdr.txt"), std::string(row.model).substr(0, 24) + "\n");
   }
+}
+
+TEST(IdentifyToolTest, EveryDriverNameCreatesTheClassOfItsType) {
+  // The names that other names extend give no type of their own: the
+  // model text decides among their drives.
+  const std::set<std::string> extended = {"MITSUMI", "RICOH", "RICOH_MP6200", "PANASONIC", "TEAC"};
+  // The types without a row of the class table are the factory's.
+  const std::map<uint16_t, std::string> factory = {
+      {6, "Dev_ATAPIRecorder"}, {20, "MmcDevice"}, {21, "Dev_ATAPIRecorder"}};
+  std::set<uint16_t> typesCreated;
+  const IdentifyFolder place;
+  const std::string model = "MITSUMI CR-2801TE";
+  const std::string env = place.Environment("TWL_RECORDER_INQUIRY=" + Quoted(model));
+  for (const DriverName& name : DriverNames()) {
+    if (extended.count(name.name)) continue;
+    SCOPED_TRACE(name.name);
+    const RecorderClassRow* row = FindRecorderClassRow(name.type);
+    const std::string className = row ? row->className : factory.at(name.type);
+    std::string output;
+    ASSERT_EQ(RunKilnartool("override " + Quoted(model) + " " + name.name, &output, env), 0);
+    ASSERT_EQ(RunKilnartool("identify", &output, env), 0);
+    EXPECT_NE(output.find("type " + std::to_string(name.type) + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\ncreated " + className + "\n"), std::string::npos) << output;
+    typesCreated.insert(name.type);
+  }
+  // The types of the extended names come from model texts.
+  struct ByModel {
+    const char* inquiry;
+    uint16_t type;
+    const char* className;
+  };
+  for (const ByModel& byModel : {ByModel{"TEAC    CD-R50S", 12, "Dev_TEAC50S"},
+                                 ByModel{"MATSHITACD-R   CW-7501", 13, "Dev_Panasonic7501"},
+                                 ByModel{"RICOH   MP620", 18, "Dev_RicohMP6200"}}) {
+    const IdentifyFolder fresh;
+    std::string output;
+    ASSERT_EQ(RunKilnartool("identify", &output,
+                            fresh.Environment("TWL_RECORDER_INQUIRY=" + Quoted(byModel.inquiry))),
+              0);
+    EXPECT_NE(output.find("type " + std::to_string(byModel.type) + "\nclass " + byModel.className + "\ncreated " +
+                          byModel.className + "\n"),
+              std::string::npos)
+        << output;
+    typesCreated.insert(byModel.type);
+  }
+  // Every type number of the class table among them.
+  size_t count = 0;
+  const RecorderClassRow* rows = RecorderClassRows(count);
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(typesCreated.count(rows[i].type), 1u) << rows[i].type;
+  EXPECT_EQ(*typesCreated.rbegin(), 73);
 }
 
 TEST(IdentifyToolTest, DrivesListsCdDevicesOnly) {

@@ -107,3 +107,24 @@ TEST_F(ComboBox, KeysChooseDirectlyOrMoveTheOpenListsHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Placed with room for its list, a drop-down list stays as high as its
+// field: what lies below it takes the clicks there.
+TEST_F(ComboBox, PlacedWithRoomForItsListTheWindowKeepsItsFieldHeight) {
+  RECT before{};
+  GetWindowRect(combo, &before);
+  SetWindowPos(combo, nullptr, 10, 10, 150, 6 * 22, SWP_NOZORDER);
+  RECT after{};
+  GetWindowRect(combo, &after);
+  EXPECT_EQ(after.right - after.left, 150);
+  EXPECT_LT(after.bottom - after.top, 40);
+  EXPECT_GT(after.bottom - after.top, 10);
+  EXPECT_NE(WindowFromPoint(POINT{after.left + 20, after.top + 80}), combo);
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  ClickAt(combo, 20, 10);
+  EXPECT_TRUE(Dropped());
+}
+
+}  // namespace

@@ -5,15 +5,18 @@
 // case needs one) and drives it with the X tools as a user would.
 #include <gtest/gtest.h>
 #include <twlwin/presenter.h>
+#include <twlwin/testing_display.h>
 #include <twlwin/testing_gdi.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "DesktopPeers.h"
+#include "support/DesktopPeers.h"
 #include "ModelThread.h"
 #include "support/SolidIcons.h"
 #include "support/TestPaths.h"
@@ -427,6 +430,57 @@ TEST_F(DesktopPresenter, TrackedMenusAreRealMenusWhoseChoiceReachesTheModel) {
   EXPECT_EQ(tracked, (std::vector<BOOL>{TRUE, FALSE}));
 }
 
+// A file dialog is a real Qt dialog standing over its owner's real window,
+// the owner refused in the model while it is up; what the user types comes
+// back as the program's choice, with the default extension, and Escape
+// cancels.
+TEST_F(DesktopPresenter, FileDialogsAreRealDialogsModalToTheirOwner) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND owner = model_->Create("List owner", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 500, 400});
+  model_->Run([&] { Paint(owner, 60); });
+  std::string ownerId = XWindow("List owner");
+  const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+
+  // Asked from a thread of its own: the asking thread waits for the user.
+  char file[2000] = "Unnamed.p4u";
+  OPENFILENAMEA save{};
+  save.lStructSize = sizeof save;
+  save.hwndOwner = owner;
+  save.lpstrFilter = "PlayList files (*.p4u)\0*.p4u\0All files  (*.*)\0*.*\0";
+  save.nFilterIndex = 1;
+  save.lpstrFile = file;
+  save.nMaxFile = sizeof file;
+  save.lpstrInitialDir = folder.c_str();
+  save.lpstrTitle = "Save PlayList";
+  save.lpstrDefExt = "p4u";
+  save.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  auto saved = std::async(std::launch::async, [&] { return GetSaveFileNameA(&save); });
+  std::string dialogId = XWindow("Save PlayList");
+  EXPECT_NE(desktop_.Run("xprop -id " + dialogId + " WM_TRANSIENT_FOR").find(" window id"), std::string::npos);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(owner); })) << "the owner takes no input while the dialog is up";
+  desktop_.Run("xdotool windowactivate --sync " + dialogId + " key --clearmodifiers ctrl+a type mix");
+  desktop_.Run("xdotool key Return");
+  ASSERT_TRUE(WaitFor([&] { return saved.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_TRUE(saved.get());
+  EXPECT_EQ(std::string(file), folder + "/mix.p4u");
+  EXPECT_EQ(save.nFilterIndex, 1u);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(owner) != FALSE; }));
+
+  char chosen[2000] = "";
+  OPENFILENAMEA open = save;
+  open.lpstrFile = chosen;
+  open.nMaxFile = sizeof chosen;
+  open.lpstrTitle = "Load PlayList";
+  open.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  // Cancelled: FALSE, and no failure code on the asking thread.
+  auto opened = std::async(std::launch::async, [&] { return GetOpenFileNameA(&open) ? -1 : static_cast<int>(CommDlgExtendedError()); });
+  dialogId = XWindow("Load PlayList");
+  desktop_.Run("xdotool windowactivate --sync " + dialogId + " key Escape");
+  ASSERT_TRUE(WaitFor([&] { return opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_EQ(opened.get(), 0);
+}
+
 // With an XEmbed tray running, the model's notification icon is embedded
 // with its tip; a click on it sends the callback message; deleting it
 // takes it away.
@@ -463,6 +517,64 @@ TEST_F(DesktopPresenter, TrayIconsAreEmbeddedClickedAndRemoved) {
 
   model_->Run([&] { ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data)); });
   EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --name '^Now playing$'"); }));
+}
+
+// A captionless pop-up maximised over the model's screen is a full-screen
+// window on the desktop: it covers the real screen whatever the model's
+// display mode, the picture scaled to fit and centred on black; the
+// desktop's input reaches the model's points under the scaled picture, and
+// hiding the window unmaps it.
+TEST_F(DesktopPresenter, AMaximisedPopUpOverTheWholeScreenIsARealFullScreenWindowScaledOnBlack) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  // 1280x1024 on the 1024x768 screen: three quarters, 960x768, with black
+  // bands of 32 pixels left and right.
+  ASSERT_TRUE(TwlTestSetDisplayMode(1280, 1024, 32));
+  const COLORREF corner = RGB(200, 40, 40), rest = RGB(40, 40, 200);
+  HWND other = model_->Create("Other", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
+  HWND full = model_->Create("Full", WS_POPUP, 0, RECT{0, 0, 10, 10});
+  model_->Run([&] {
+    ShowWindow(full, SW_SHOWMAXIMIZED);
+    SetWindowPos(full, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    HDC dc = GetWindowDC(full);
+    RECT all{0, 0, 1280, 1024}, quarter{0, 0, 640, 512};
+    HBRUSH restBrush = CreateSolidBrush(rest), cornerBrush = CreateSolidBrush(corner);
+    FillRect(dc, &all, restBrush);
+    FillRect(dc, &quarter, cornerBrush);
+    DeleteObject(restBrush);
+    DeleteObject(cornerBrush);
+    ReleaseDC(full, dc);
+  });
+  std::string fullId = XWindow("Full");
+  EXPECT_TRUE(GeometryIs(fullId, "0,0 1024x768")) << Geometry(fullId);
+  EXPECT_NE(desktop_.Run("xprop -id " + fullId + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  };
+  const Probe probes[] = {{10, 384, RGB(0, 0, 0)},    {1013, 384, RGB(0, 0, 0)}, {132, 100, corner},
+                          {500, 370, corner},         {540, 400, rest},          {992 - 10, 700, rest}};
+  for (const Probe& probe : probes) {
+    EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", probe.x, probe.y) == Hex(probe.colour); }))
+        << probe.x << "," << probe.y << ": " << RealPixel(desktop_, "root", probe.x, probe.y);
+  }
+
+  // 542,414 on the desktop is 680,552 of the model's screen.
+  desktop_.Run("xdotool mousemove 542 414 click 1");
+  ASSERT_TRUE(WaitFor([&] { return !model_->Received(WM_LBUTTONUP).empty(); }));
+  auto presses = model_->Received(WM_LBUTTONDOWN);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].window, full);
+  EXPECT_EQ(presses[0].lParam, MAKELPARAM(680, 552));
+
+  model_->Run([&] {
+    ShowWindow(full, SW_HIDE);
+    SetForegroundWindow(other);
+  });
+  EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --onlyvisible --name '^Full$'"); }));
+  std::string otherId = XWindow("Other");
+  EXPECT_TRUE(GeometryIs(otherId, "100,100 200x100")) << Geometry(otherId);
+  TwlTestSetDisplayMode(1024, 768, 32);
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ TEST(HostApiTable, AServiceNotOfferedRefusesEveryCallAndNoOfferedServiceIsOne) {
   const auto* slots = reinterpret_cast<const HOST_ReservedSlot*>(&Host());
   for (size_t slot = 0; slot < HOST_API_SLOT_COUNT; ++slot) EXPECT_NE(slots[slot], nullptr) << slot;
   const std::vector<size_t> placeholders = GetHostApiPlaceholderSlots();
-  ASSERT_FALSE(placeholders.empty());
   for (size_t slot : placeholders) {
     SCOPED_TRACE(slot);
+    // Only viewer window requests are still to come.
+    EXPECT_TRUE(slot >= 111 && slot <= 134);
     Host().HOST_SetError(0, 0, nullptr);
     EXPECT_EQ(slots[slot](), 0u);
     EXPECT_EQ(Host().HOST_GetMiscErrorCode(), 1u) << "refused as an invalid parameter";

@@ -14,19 +14,11 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/RecordingLogFront.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
-class AccessUser : public twltest::StubConfigurableObject<CControlWindowUser> {
- public:
-  AccessUser() : StubConfigurableObject("access user") {}
-  int OnViewerEvent(DWORD, uintptr_t, uintptr_t) override { return 1; }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
-};
+using AccessUser = twltest::StubViewerUser;
 
 // Completes every window operation at once, unless told to hold it, and
 // hands out a target of its own.

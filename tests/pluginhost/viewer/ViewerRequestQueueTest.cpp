@@ -9,6 +9,7 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
+#include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubConfigurableObject.h"
@@ -314,6 +315,88 @@ TEST_F(ViewerRequestQueueWithProvider, OnlyTheCurrentUserResizesAndTheWindowTake
   EXPECT_EQ(Take(), Lines{"event 2 2 1 " + std::to_string(id)});
   EXPECT_EQ(system_.GetViewerExtent(true), 150);
   EXPECT_EQ(system_.GetBusyCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the user interface does around a new skin.
+void ChangeSkin(CControlWindowSystem& system) {
+  system.BeginSkinChange();
+  system.IncBusyCount();
+  system.EndSkinChange();
+}
+
+TEST_F(ViewerRequestQueueWithProvider, ASkinChangeWhileACreateIsOutIssuesItAgainAndTheUserHearsBoth) {
+  int32_t id = 0;
+  ASSERT_TRUE(system_.PostCreateRequest(100, 1, &id, &visualizer_));
+  system_.ProcessRequests();
+  ASSERT_EQ(provider_->records.size(), 1u);
+  void* first = provider_->records[0];
+  ChangeSkin(system_);
+  EXPECT_EQ(provider_->calls, (Lines{"create 100 1", "create 100 1"})) << "the same create, with its flags";
+  EXPECT_EQ(system_.GetBusyCount(), 1) << "the re-issue took over the count of the one it replaced";
+  ASSERT_EQ(provider_->records.size(), 2u);
+
+  system_.OnProviderRequestDone(true, provider_->records[1], provider_->GetHandle());
+  system_.OnProviderRequestDone(true, first, provider_->GetHandle());
+  system_.ProcessRequests();
+  EXPECT_EQ(Take(), (Lines{"event 2 5 1 0", "event 2 1 1 " + std::to_string(id)}))
+      << "the replaced create's late completion is no news";
+  EXPECT_EQ(system_.GetBusyCount(), 0);
+  EXPECT_TRUE(system_.IsWindowShown());
+}
+
+TEST_F(ViewerRequestQueueWithProvider, ASkinChangeRebuildsAShownWindowSilentlyOrLeavesItToAQueuedClose) {
+  int32_t id = 0;
+  ASSERT_TRUE(system_.PostCreateRequest(100, 0, &id, &visualizer_));
+  system_.ProcessRequests();
+  system_.OnProviderRequestDone(true, provider_->records.back(), provider_->GetHandle());
+  system_.ProcessRequests();
+  Take();
+
+  ChangeSkin(system_);
+  EXPECT_EQ(provider_->calls.back(), "resize 100") << "the window is made again at its height";
+  EXPECT_EQ(system_.GetBusyCount(), 1);
+  system_.OnProviderRequestDone(true, provider_->records.back(), provider_->GetHandle());
+  system_.ProcessRequests();
+  EXPECT_EQ(Take(), Lines{"event 2 5 1 0"}) << "the user asked nothing, so it hears only of the rebuild";
+  EXPECT_EQ(system_.GetBusyCount(), 0);
+
+  const size_t calls = provider_->calls.size();
+  ASSERT_TRUE(system_.PostCloseRequest(&visualizer_));
+  ChangeSkin(system_);
+  EXPECT_EQ(provider_->calls.size(), calls) << "nothing rebuilt: the close runs with the new skin";
+  system_.ProcessRequests();
+  EXPECT_EQ(provider_->calls.back(), "close");
+  EXPECT_EQ(Take(), Lines{"event 2 5 1 0"}) << "the close ends the skin change's rebuild";
+  EXPECT_EQ(system_.GetBusyCount(), 0);
+}
+
+TEST_F(ViewerRequestQueueWithProvider, DisablingAUserDropsWhatItHasOutAtTheProviderAndAnswersIt) {
+  int32_t id = 0;
+  ASSERT_TRUE(system_.PostCreateRequest(100, 0, &id, &visualizer_));
+  system_.ProcessRequests();
+  ASSERT_EQ(provider_->records.size(), 1u);
+  int stranger = 0;
+  system_.OnProviderRequestDone(true, provider_->records[0], &stranger);  // answered for another provider
+  ASSERT_TRUE(system_.PostResizeRequest(80, &id, &visualizer_));
+  system_.ProcessRequests();
+  ASSERT_EQ(provider_->records.size(), 2u);
+  EXPECT_EQ(system_.GetBusyCount(), 2);
+
+  system_.DisableUser(2);
+  EXPECT_EQ(Take(), (Lines{"event 2 0 0 0", "event 2 2 0 0 | " + MiscErrorLine(MISC_ERROR_ACCESS_DENIED),
+                           "event 2 1 0 0 | " + MiscErrorLine(MISC_ERROR_ACCESS_DENIED)}))
+      << "newest first";
+  EXPECT_EQ(system_.GetBusyCount(), 0) << "drawing is possible again";
+
+  system_.OnProviderRequestDone(true, provider_->records[1], provider_->GetHandle());
+  system_.ProcessRequests();
+  EXPECT_TRUE(Take().empty()) << "a dropped record's completion is no news";
+  // Both records are freed once: the answered one when it was dropped, the
+  // other with its late completion; the leak checker watches.
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ ViewerHost g_Viewer;
 
 const HostApiTable& RealHost() { return *GetHostApiTable(); }
 
-BOOL FakeCreate(DWORD height, DWORD flags, DWORD* id, PLUGIN_HANDLE) {
+BOOL FakeCreate(int32_t height, DWORD flags, DWORD* id, PLUGIN_HANDLE) {
   g_Viewer.calls.push_back("create " + std::to_string(height) + " " + std::to_string(flags));
   if (!g_Viewer.createAnswer) {
     RealHost().HOST_SetMiscError(g_Viewer.createError);
@@ -56,12 +56,12 @@ BOOL FakePaintBackground(void*, int32_t x, int32_t y, const RECT*) {
   return TRUE;
 }
 int32_t FakePlayerMode() { return static_cast<int32_t>(g_Viewer.playerMode); }
-BOOL FakeEnterFullScreen(DWORD, DWORD, DWORD, DWORD, DWORD* id, PLUGIN_HANDLE) {
+BOOL FakeEnterFullScreen(int32_t, int32_t, int32_t, DWORD, DWORD* id, PLUGIN_HANDLE) {
   g_Viewer.calls.push_back("enter full screen");
   *id = g_Viewer.nextRequest++;
   return TRUE;
 }
-BOOL FakeLeaveFullScreen(DWORD* id, PLUGIN_HANDLE, DWORD deferred) {
+BOOL FakeLeaveFullScreen(DWORD* id, PLUGIN_HANDLE, BOOL deferred) {
   g_Viewer.calls.push_back("leave full screen " + std::to_string(deferred));
   *id = 0;  // the tests answer the last show request
   return TRUE;
@@ -74,11 +74,6 @@ BOOL FakePrimarySurface(IDirectDrawSurface2** surface) {
 void FakeReleasePrimary() { g_Viewer.calls.push_back("release primary"); }
 void FakeLogError(const char* text, DWORD category) {
   g_Viewer.calls.push_back(std::string("log ") + text + " " + std::to_string(category));
-}
-
-template <typename Fn, size_t N>
-void PutSlot(HOST_ReservedSlot (&slots)[N], size_t first, size_t slot, Fn fn) {
-  slots[slot - first] = reinterpret_cast<HOST_ReservedSlot>(reinterpret_cast<void (*)()>(fn));
 }
 
 class ViewTestMain : public pluginsdk::OstrellMain {
@@ -112,14 +107,14 @@ class PlayerViews : public testing::Test {
   void SetUp() override {
     g_Viewer = {};
     table_ = RealHost();
-    PutSlot(table_.reserved111_119, 111, 111, &FakeCreate);
-    PutSlot(table_.reserved111_119, 111, 113, &FakeClose);
-    PutSlot(table_.reserved111_119, 111, 115, &FakeBeginDraw);
-    PutSlot(table_.reserved111_119, 111, 116, &FakeEndDraw);
-    PutSlot(table_.reserved111_119, 111, 119, &FakePaintBackground);
+    table_.HOST_ViewerCreate = &FakeCreate;
+    table_.HOST_ViewerClose = &FakeClose;
+    table_.HOST_ViewerBeginDraw = &FakeBeginDraw;
+    table_.HOST_ViewerEndDraw = &FakeEndDraw;
+    table_.HOST_ViewerPaintBackground = &FakePaintBackground;
     table_.HOST_ViewerGetPlayerMode = &FakePlayerMode;
-    PutSlot(table_.reserved122_125, 122, 122, &FakeEnterFullScreen);
-    PutSlot(table_.reserved122_125, 122, 123, &FakeLeaveFullScreen);
+    table_.HOST_ViewerEnterFullScreen = &FakeEnterFullScreen;
+    table_.HOST_ViewerLeaveFullScreen = &FakeLeaveFullScreen;
     table_.HOST_GetPrimarySurface = &FakePrimarySurface;
     table_.HOST_ReleasePrimarySurface = &FakeReleasePrimary;
     table_.HOST_LogError = &FakeLogError;

@@ -48,12 +48,7 @@ BOOL AddFileFilterPattern(HOST_FILEFILTERLIST, const char* text, FILEFILTER_DESC
   return TRUE;
 }
 BOOL ViewerClose(PLUGIN_HANDLE) { return static_cast<BOOL>(Placeholder()); }
-BOOL ViewerSetFullScreen(DWORD*, PLUGIN_HANDLE, DWORD) { return static_cast<BOOL>(Placeholder()); }
-
-template <typename Function, size_t N>
-void Fill(HOST_ReservedSlot (&slots)[N], size_t first, size_t slot, Function* function) {
-  slots[slot - first] = reinterpret_cast<HOST_ReservedSlot>(reinterpret_cast<void (*)()>(function));
-}
+BOOL ViewerSetFullScreen(DWORD*, PLUGIN_HANDLE, BOOL) { return static_cast<BOOL>(Placeholder()); }
 
 }  // namespace
 
@@ -75,8 +70,8 @@ ScreevoHost::ScreevoHost() {
   table_.HOST_AddIcon = &AddIcon;
   table_.HOST_SetFileInfo = &SetFileInfo;
   table_.HOST_AddFileFilterPattern = &AddFileFilterPattern;
-  Fill(table_.reserved111_119, 111, 113, &ViewerClose);
-  Fill(table_.reserved122_125, 122, 123, &ViewerSetFullScreen);
+  table_.HOST_ViewerClose = &ViewerClose;
+  table_.HOST_ViewerLeaveFullScreen = &ViewerSetFullScreen;
   if (!Record().mainWindow) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;

@@ -159,6 +159,24 @@ TEST_F(MainWindowMenusTest, TrayIconHoversOpensItsMenuAndBringsThePlayerBackOnTh
   TwlTestPumpMessages();
   EXPECT_EQ(Tray(), "0 1124 136 Velbrook Tunewell\n");
 
+  // Only the ticks below count: the window's own tick thread may have
+  // ticked already on a slow machine, so its hover check is first brought
+  // round to the start of its period by ending one hover.
+  window.StopTicks();
+  TwlTestPumpMessages();
+  TwlTestMouseMove(10, 10);
+  TwlTestAdvanceClock(500);
+  int ticks = 0;
+  while (Tray() != "0 1124 135 Velbrook Tunewell\n" && ticks < 10) {
+    window.OnTick();
+    ++ticks;
+  }
+  ASSERT_EQ(Tray(), "0 1124 135 Velbrook Tunewell\n") << "a hover ends within ten ticks";
+  TwlTestMouseMove(1000, 760);
+  ASSERT_TRUE(TwlTestPostNotifyIconMessage(0, WM_MOUSEMOVE));
+  TwlTestPumpMessages();
+  ASSERT_EQ(Tray(), "0 1124 136 Velbrook Tunewell\n");
+
   // Ten ticks with the cursor gone and the time passed end the hovering.
   TwlTestMouseMove(10, 10);
   TwlTestAdvanceClock(500);

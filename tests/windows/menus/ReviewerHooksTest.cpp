@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing_gdi.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "app/hooks/InputLine.h"
+#include "app/hooks/ReviewerHooks.h"
 #include "app/hooks/SnapshotTexts.h"
 
 TEST(ReviewerInput, LinesAreReadStrictly) {
@@ -32,6 +37,11 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"key Ctrl + Shift + PageUp+@hold", "key 0 0 33 13"},
       {"key Alt+F4", "key 0 0 115 2"},
       {"key #255", "key 0 0 255 0"},
+      // File answers: the paths, joined here by "|"; none cancels.
+      {"file /m/list.m3u", "file 0 0 0 /m/list.m3u"},
+      {"file none", "file 0 0 0"},
+      {"file  /m/a.wav\t\"/m/My Mix.p4u\" b.wav", "file 0 0 0 /m/a.wav|/m/My Mix.p4u|b.wav"},
+      {"file \"none\"", "file 0 0 0 none"},
       // Refused.
       {"", "none"},
       {"click 10", "none"},
@@ -57,8 +67,11 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"click 1 2 control", "none"},
       {"dblclick 1", "none"},
       {"type", "none"},
+      {"file", "none"},
+      {"file \"/m/open", "none"},
+      {"file \"\"", "none"},
   };
-  const char* kinds[] = {"click", "rclick", "dblclick", "menu", "tray", "snap", "key", "move", "type"};
+  const char* kinds[] = {"click", "rclick", "dblclick", "menu", "tray", "snap", "key", "move", "type", "file"};
   for (const Case& c : cases) {
     const auto input = ParseInputLine(c.line);
     std::string read = "none";
@@ -69,6 +82,7 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
                             input->kind == InputLine::Kind::kRightClick || input->kind == InputLine::Kind::kDoubleClick;
       if (modified) read += " " + std::to_string(input->modifiers);
       if (input->kind == InputLine::Kind::kType) read += " " + input->text;
+      for (size_t at = 0; at < input->paths.size(); ++at) read += (at == 0 ? " " : "|") + input->paths[at];
     }
     EXPECT_EQ(read, c.read) << '"' << c.line << '"';
   }
@@ -97,4 +111,35 @@ TEST(ReviewerSnapshot, TrayIconsNameTheirPicture) {
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
   EXPECT_EQ(DescribeTrayIcons(program, pictures, 3), "0 1124 136 Tip with blanks\n7 1124 0 Tip with blanks\n");
   DestroyWindow(window);
+}
+
+// With a snapshot folder each file dialog asked is written down; with no
+// "file" line waiting it is cancelled, so a headless run never waits.
+TEST(ReviewerSnapshot, EachFileDialogIsWrittenDownAndUnansweredOnesAreCancelled) {
+  const std::string folder = std::string(std::getenv("TMPDIR")) + "/shots";
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  setenv("TWL_SNAPSHOT_DIR", folder.c_str(), 1);
+  StartReviewerHooks();
+  char file[2000] = "Unnamed.p4u";
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.lpstrFilter = "PlayList files (*.p4u)\0*.p4u\0All files  (*.*)\0*.*\0";
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = sizeof file;
+  dialog.lpstrTitle = "Save\tPlayList";
+  dialog.lpstrDefExt = "p4u";
+  dialog.lpstrInitialDir = "/srv/lists";
+  dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(GetSaveFileNameA(&dialog));
+  EXPECT_FALSE(GetOpenFileNameA(&dialog));
+  testing::internal::GetCapturedStderr();
+  std::stringstream first, second;
+  first << std::ifstream(folder + "/dialog-1.txt").rdbuf();
+  second << std::ifstream(folder + "/dialog-2.txt").rdbuf();
+  EXPECT_EQ(first.str(),
+            "kind save\ntitle Save\\tPlayList\nfilter PlayList files (*.p4u)\t*.p4u\nfilter All files  (*.*)\t*.*\n"
+            "file Unnamed.p4u\nfolder /srv/lists\ndefext p4u\n");
+  EXPECT_EQ(second.str().substr(0, 10), "kind open\n");
 }

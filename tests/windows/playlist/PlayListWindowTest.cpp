@@ -23,6 +23,7 @@
 #include "skins/skin/Skin.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
+#include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "windows/playlist/PlayListColumns.h"
@@ -284,9 +285,8 @@ TEST_F(PlayListWindowTest, FindSelectsTheNextFileByNameOrTitleAndWraps) {
     Click(CPlayListWindow::kFindButton);
     EXPECT_EQ(Selected(), step.selected) << step.behaviour;
   }
-  UINT beep = 0;
-  EXPECT_GE(TwlTestMessageBeepCount(&beep), 1);
-  EXPECT_EQ(beep, static_cast<UINT>(MB_ICONASTERISK));
+  ASSERT_GE(TwlTestBeepCount(), 1);
+  EXPECT_EQ(TwlTestGetBeep(TwlTestBeepCount() - 1), static_cast<UINT>(MB_ICONASTERISK)) << "the asterisk beep";
 }
 
 TEST_F(PlayListWindowTest, VolumeClicksStepByTenOrOneAndAltChangesEveryFile) {

@@ -1,4 +1,4 @@
-#include "DesktopPeers.h"
+#include "support/DesktopPeers.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

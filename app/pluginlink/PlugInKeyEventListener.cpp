@@ -1,0 +1,20 @@
+#include "app/pluginlink/PlugInKeyEventListener.h"
+
+#include "pluginhost/viewer/ControlWindowSystem.h"
+
+TWL_IMPLEMENT_CLASS(CPlugInKeyEventListener, CKeyEventListener)
+
+CPlugInKeyEventListener::CPlugInKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue,
+                                                 PLUGIN_HANDLE owner)
+    : m_Callback(callback), m_UserValue(userValue), m_Owner(owner) {}
+
+void CPlugInKeyEventListener::OnKeyEvent(DWORD key, DWORD flags) {
+  if (!m_Owner || !GetControlWindowSystem().IsCurrentUser(m_Owner)) return;
+  CriticalSectionLock lock(m_Lock);
+  if (m_Callback) m_Callback(m_UserValue, GetHandle(), key, flags);
+}
+
+void CPlugInKeyEventListener::Detach() {
+  CriticalSectionLock lock(m_Lock);
+  m_Callback = nullptr;
+}

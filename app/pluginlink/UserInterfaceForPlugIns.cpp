@@ -1,0 +1,58 @@
+#include "app/pluginlink/UserInterfaceForPlugIns.h"
+
+#include "app/pluginlink/PlugInTriggerSlots.h"
+#include "app/ui/UserInterface.h"
+#include "pluginhost/hostapi/HostUserInterface.h"
+
+namespace {
+
+class CUserInterfaceForPlugIns : public CHostUserInterface {
+ public:
+  explicit CUserInterfaceForPlugIns(CUserInterface& userInterface) : m_UserInterface(userInterface) {}
+
+  HWND GetCommandWindow() override { return m_UserInterface.GetMessageWindowHandle(); }
+
+  BOOL CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
+                    HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
+                    PLUGIN_HANDLE caller) override {
+    return pluginlink::CreateHotkey(m_UserInterface, id, subCategory, name, description, callback, userValue, flags,
+                                    trigger, caller);
+  }
+  BOOL SetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers, bool asDefault) override {
+    return pluginlink::SetHotkey(m_UserInterface, trigger, index, key, modifiers, asDefault);
+  }
+  BOOL GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers) override {
+    return pluginlink::GetHotkey(trigger, index, key, modifiers);
+  }
+  BOOL EnableTrigger(HOST_TRIGGER trigger, BOOL on) override { return pluginlink::EnableTrigger(trigger, on); }
+  BOOL EndTrigger(HOST_TRIGGER trigger, bool deleteKeys) override {
+    return pluginlink::EndTrigger(m_UserInterface, trigger, deleteKeys);
+  }
+  BOOL AddKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
+                           PLUGIN_HANDLE caller) override {
+    return pluginlink::AddKeyEventListener(m_UserInterface, callback, userValue, listener, caller);
+  }
+  BOOL RemoveKeyEventListener(HOST_KEYLISTENER listener) override {
+    return pluginlink::RemoveKeyEventListener(m_UserInterface, listener);
+  }
+
+ private:
+  CUserInterface& m_UserInterface;
+};
+
+CUserInterfaceForPlugIns* installed = nullptr;
+
+}  // namespace
+
+void InstallUserInterfaceForPlugIns(CUserInterface& userInterface) {
+  RemoveUserInterfaceForPlugIns();
+  installed = new CUserInterfaceForPlugIns(userInterface);
+  SetHostUserInterface(installed);
+}
+
+void RemoveUserInterfaceForPlugIns() noexcept {
+  if (!installed) return;
+  SetHostUserInterface(nullptr);
+  delete installed;
+  installed = nullptr;
+}

@@ -1,0 +1,47 @@
+// `twl` headless with the fixture viewer-window provider and the fixture
+// visualizer in its PlugIns: the viewer window the provider makes is among
+// the windows of a snapshot, named by its caption.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ProgramFolder.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Asks for snapshots until one holds the file; false after 30 s.
+bool SnapUntil(pid_t pid, const std::string& shots, const std::string& prefix) {
+  for (int round = 0; round < 60; ++round) {
+    kill(pid, SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const auto& entry : fs::directory_iterator(shots))
+      if (entry.path().filename().string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+TEST(TwlViewerWindow, TheProvidersWindowIsInTheSnapshots) {
+  const std::string folder = twltest::MakeTempDir("viewerwindow");
+  programtest::InstallProgram(folder, programtest::BuiltTwl());
+  programtest::InstallWavPlayer(folder);
+  fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
+  fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
+  const std::string shots = twltest::MakeTempDir("viewerwindowshots");
+  const std::string tone = folder + "/tone.wav";
+  programtest::WriteTone(tone, 30);
+  const pid_t pid =
+      programtest::StartUntilDone(folder, 0, {tone}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(SnapUntil(pid, shots, "TestViewer-"))
+      << programtest::ReadText(programtest::LogName(folder, 0)) << programtest::ReadText(folder + "/stderr.txt");
+  EXPECT_EQ(programtest::Stop(pid), 0);
+}
+
+}  // namespace

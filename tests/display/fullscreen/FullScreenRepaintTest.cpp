@@ -1,0 +1,88 @@
+// The program's full-screen link: every paint of the full-screen window
+// reaches the viewer's current user as a repaint of that area.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "app/ui/FullScreenJoin.h"
+#include "app/ui/UserInterface.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/RecordingLogFront.h"
+#include "support/StubConfigurableObject.h"
+#include "twlwin/testing_display.h"
+#include "twlwin/testing_user.h"
+
+namespace {
+
+// The player holding the viewer, recording the repaints it is asked for.
+class RepaintedPlayer : public twltest::StubConfigurableObject<CControlWindowUser> {
+ public:
+  RepaintedPlayer() : StubConfigurableObject("repainted player") {}
+  int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t) override {
+    if (event == 50 && argument) repaints.push_back(*reinterpret_cast<const RECT*>(argument));
+    return 1;
+  }
+  bool SetDisplayMode(int) override { return true; }
+  void BeginSkinChange() override {}
+  void EndSkinChange() override {}
+  bool RestoreSurfaces() override { return true; }
+
+  std::vector<RECT> repaints;
+};
+
+class RepaintOwner : public CHostEnvironment {
+ public:
+  RepaintOwner() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "FullScreenRepaintOwner";
+    RegisterClassA(&windowClass);
+    m_Owner = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetHostEnvironment(this);
+  }
+  ~RepaintOwner() override {
+    SetHostEnvironment(nullptr);
+    DestroyWindow(m_Owner);
+  }
+  HWND GetOwnerWindow() override { return m_Owner; }
+
+ private:
+  HWND m_Owner = nullptr;
+};
+
+TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
+  ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
+  twltest::RecordingLogFront log;
+  RepaintOwner owner;
+  GetUserInterface().InitDisplay();
+  CFullScreenManager& manager = GetFullScreenManager();
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  viewer.SetFullScreenManager(&manager);
+  viewer.Init(nullptr);
+  RepaintedPlayer player;
+  viewer.SetUser(CControlWindowSystem::kModePlayers, &player);
+  viewer.EnableUser(CControlWindowSystem::kModePlayers);
+  viewer.SetMode(CControlWindowSystem::kModePlayers);
+  TwlTestPumpMessages();
+
+  ASSERT_TRUE(manager.Enter(0, 0, 0, true));
+  TwlTestPumpMessages();
+  ASSERT_FALSE(player.repaints.empty()) << "the window's first paint";
+  player.repaints.clear();
+  RECT part{100, 50, 300, 250};
+  InvalidateRect(manager.GetWindowHandle(), &part, FALSE);
+  TwlTestPumpMessages();
+  ASSERT_EQ(player.repaints.size(), 1u);
+  EXPECT_TRUE(EqualRect(&player.repaints[0], &part));
+
+  manager.Leave();
+  viewer.SetUser(CControlWindowSystem::kModePlayers, nullptr);
+  viewer.Exit();
+  viewer.SetFullScreenManager(nullptr);
+  GetUserInterface().ExitDisplay();
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// A burn folder for the multisession tests: the sessions the layout
+// records, kilnartool session, the readers' views of one session, and
+// first sessions made by other programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kilnar/burn/BurnFolder.h"
+#include "support/TestPaths.h"
+
+namespace kilnartest {
+
+struct SessionFolder : BurnFolder {
+  // The first block of session n as the layout records it; -1 when absent.
+  long SessionStart(int n) const {
+    const std::string layout = twltest::ReadFile(disc + ".layout");
+    const std::string key = "session " + std::to_string(n) + " start ";
+    const size_t at = layout.find(key);
+    return at == std::string::npos ? -1 : std::stol(layout.substr(at + key.size()));
+  }
+  int Session(const std::string& options, std::string& output, std::string* error = nullptr) const {
+    return RunKilnartool("session " + options, &output, Environment("TWL_CLOCK=fast"), error);
+  }
+  // xorriso's and osirrox's view of the session that begins at `start`.
+  std::string FindIn(long start) const {
+    std::string out;
+    twltest::RunCommand("xorriso -load sbsector " + std::to_string(start) + " -indev " + Quoted(disc) +
+                            " -find / -type f 2>/dev/null",
+                        &out);
+    return out;
+  }
+  bool ExtractSession(long start, const std::string& into) const {
+    return twltest::RunCommand("rm -rf " + Quoted(into) + " && osirrox -load sbsector " + std::to_string(start) +
+                               " -indev " + Quoted(disc) + " -extract / " + Quoted(into) + " >/dev/null 2>&1") == 0;
+  }
+  // An image file recorded as the disc's next session.
+  int Record(const std::string& image, std::string& output, const std::string& options = "") const {
+    return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
+  }
+  std::string Sha256(const std::string& path) const {
+    std::string out;
+    twltest::RunCommand("sha256sum " + Quoted(path) + " | cut -d' ' -f1", &out);
+    return out;
+  }
+};
+
+// The lines of kilnartool session without their extents: kind, size, path.
+inline std::string WithoutExtents(const std::string& listing) {
+  std::string kept;
+  size_t start = 0;
+  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = listing.substr(start, end - start);
+    const size_t first = line.find('\t');
+    const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    kept += (second == std::string::npos ? line : line.substr(0, first) + line.substr(second)) + "\n";
+  }
+  return kept;
+}
+
+}  // namespace kilnartest

@@ -1,0 +1,300 @@
+// The file browser in this process, over folders listed slowly by
+// TestEnum.dll (batches of 50 with a pause), polled by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/core/System.h"
+#include "app/ui/UserInterface.h"
+#include "display/controls/DDControlServices.h"
+#include "foundation/appcore/ProgramIcons.h"
+#include "foundation/appcore/SettingsKey.h"
+#include "foundation/kernel/CriticalSection.h"
+#include "foundation/kernel/Error.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/plugins/PlugInLoader.h"
+#include "skins/skin/Skin.h"
+#include "support/RecordingLogFront.h"
+#include "support/TestPaths.h"
+#include "twlwin/testing_display.h"
+#include "twlwin/testing_user.h"
+#include "windows/filebrowser/FileBrowserWindow.h"
+#include "windows/filebrowser/WidthQuotient.h"
+
+namespace {
+
+constexpr char kQuotientValue[] = "FileBrowser_TreeListWidthQuotient";
+
+HTREEITEM NextItem(HWND tree, UINT code, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+
+struct ItemInfo {
+  std::string text;
+  LPARAM data;
+};
+
+ItemInfo InfoOf(HWND tree, HTREEITEM item) {
+  char text[512] = "";
+  TVITEMA data{};
+  data.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = sizeof text;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+  return {text, data.lParam};
+}
+
+std::vector<ItemInfo> ChildrenOf(HWND tree, HTREEITEM item) {
+  std::vector<ItemInfo> children;
+  for (HTREEITEM child = NextItem(tree, TVGN_CHILD, item); child; child = NextItem(tree, TVGN_NEXT, child))
+    children.push_back(InfoOf(tree, child));
+  return children;
+}
+
+class FileBrowserWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
+    GetUserInterface().InitDisplay();
+    CSkin skin;
+    try {
+      skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
+    } catch (CError* error) {
+      ADD_FAILURE() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
+      DisposeError(error);
+      return;
+    }
+    ASSERT_EQ(GetUserInterface().GetDDSkin().Create(skin), DD_OK);
+    ASSERT_EQ(InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)), 1);
+    InitIconManager(GetSystem().GetIconManager(), GetModuleHandleA(nullptr));
+    const std::string plugIns = twltest::MakeTempDir("plugins");
+    std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
+    loader.LoadPlugIns(plugIns.c_str());
+    GetFileObjectEnumerationSystem().Init(&loader.GetManager());
+    GetFileFilterSystem().Init(&loader.GetManager());
+  }
+  void TearDown() override {
+    window.PrepareExit();
+    window.Destroy();
+    GetFileFilterSystem().Exit();
+    GetFileObjectEnumerationSystem().Exit();
+    loader.UnloadPlugIns();
+    GetUserInterface().GetDDSkin().Release();
+    GetUserInterface().ExitDisplay();
+  }
+
+  void Make() {
+    window.Create(nullptr);
+    window.Show(true);
+    TwlTestPumpMessages();
+  }
+
+  // A folder of `count` subfolders named so that directory order is no
+  // sorted order, and two files; its TestEnum URL.
+  std::string MakeFolder(int count) {
+    folderPath = twltest::MakeTempDir("slow");
+    for (int index = 0; index < count; ++index) {
+      const int scrambled = (index * 37) % count;
+      std::filesystem::create_directory(folderPath + "/d" + std::to_string(1000 + scrambled));
+    }
+    twltest::WriteFile(folderPath + "/one.txt", "1");
+    twltest::WriteFile(folderPath + "/two.txt", "2");
+    return "tenum://0" + folderPath;
+  }
+
+  // Puts a folder into the tree beside the desktop, unlisted: the Dummy
+  // child gives it its button, as the window gives every new folder.
+  HTREEITEM AddTreeFolder(const std::string& url) {
+    FolderInfoRecord* folder = GetFolderInfoDataBase().Get(url.c_str());
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<char*>("slow");
+    insert.item.lParam = reinterpret_cast<LPARAM>(folder);
+    const HWND tree = window.GetTree();
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    insert.hParent = item;
+    insert.item.pszText = const_cast<char*>("Dummy");
+    insert.item.lParam = CFileBrowserWindow::kDummyData;
+    SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
+    return item;
+  }
+
+  // Polls as the ticks would until the item's listing ended; calls
+  // `afterPoll` after each poll.
+  template <class AfterPoll>
+  int PollUntilListed(HTREEITEM item, AfterPoll afterPoll) {
+    int polls = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (window.IsPending(item) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      window.OnTick();
+      ++polls;
+      afterPoll();
+    }
+    return polls;
+  }
+
+  twltest::RecordingLogFront log;
+  CPlugInLoader loader;
+  CFileBrowserWindow window;
+  std::string folderPath;
+};
+
+TEST_F(FileBrowserWindowTest, ExpandingListsSubfoldersUnderTheLoadingChildInOrderWithoutDuplicates) {
+  Make();
+  const std::string url = MakeFolder(400);
+  const HTREEITEM item = AddTreeFolder(url);
+  const HWND tree = window.GetTree();
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  ASSERT_TRUE(window.IsPending(item));
+  std::vector<ItemInfo> children = ChildrenOf(tree, item);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0].data, CFileBrowserWindow::kLoadingData) << "the loading child replaces the Dummy";
+  size_t growing = 0;
+  bool ordered = true, unique = true, loadingFirst = true;
+  const int polls = PollUntilListed(item, [&] {
+    const std::vector<ItemInfo> now = ChildrenOf(tree, item);
+    std::vector<std::string> names;
+    for (const ItemInfo& child : now)
+      if (child.data > CFileBrowserWindow::kLoadingData) names.push_back(child.text);
+    if (window.IsPending(item)) loadingFirst &= !now.empty() && now[0].data == CFileBrowserWindow::kLoadingData;
+    ordered &= std::is_sorted(names.begin(), names.end());
+    unique &= std::set<std::string>(names.begin(), names.end()).size() == names.size();
+    if (names.size() > growing) growing = names.size();
+  });
+  EXPECT_GT(polls, 1) << "the listing arrives in several polls";
+  EXPECT_TRUE(ordered) << "later folders take their sorted places";
+  EXPECT_TRUE(unique) << "a folder already shown is moved, not added again";
+  EXPECT_TRUE(loadingFirst);
+  children = ChildrenOf(tree, item);
+  ASSERT_EQ(children.size(), 400u) << "the loading child is gone";
+  EXPECT_EQ(children.front().text, "d1000");
+  EXPECT_EQ(children.back().text, "d1399");
+  CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+  const FolderInfoRecord* folder = GetFolderInfoDataBase().Find(url.c_str());
+  EXPECT_EQ(folder->cacheFlags, FOLDERCACHE_FOLDERS_COMPLETE);
+  EXPECT_EQ(folder->cachedFolders.size(), 400u);
+}
+
+TEST_F(FileBrowserWindowTest, SelectingAFolderWhoseSubfoldersAreListedExtendsThatListing) {
+  Make();
+  const std::string url = MakeFolder(300);
+  const HTREEITEM item = AddTreeFolder(url);
+  const HWND tree = window.GetTree();
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  window.OnTick();
+  const size_t before = window.GetPendingCount();
+  // "All files (*.*)", the last entry: the text files are shown too.
+  const HWND filters = window.GetFilterCombo();
+  SendMessageA(filters, CB_SETCURSEL, static_cast<WPARAM>(SendMessageA(filters, CB_GETCOUNT, 0, 0) - 1), 0);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  ASSERT_EQ(window.GetCurrentFolder(), item);
+  EXPECT_EQ(window.GetPendingCount(), before) << "no second listing of the folder";
+  std::vector<std::string> rows = window.DescribeRows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "loading"), 1);
+  PollUntilListed(item, [] {});
+  rows = window.DescribeRows();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "loading"), 0);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("folder ", 0) == 0; }),
+            300);
+  const std::vector<std::string> tail(rows.end() - 2, rows.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"file one.txt", "file two.txt"}));
+  CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+  EXPECT_EQ(GetFolderInfoDataBase().Find(url.c_str())->cacheFlags,
+            FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE);
+}
+
+TEST_F(FileBrowserWindowTest, ClosingWhileListingsRunEndsThemAndCachesNothing) {
+  Make();
+  const std::string url = MakeFolder(2000);
+  const HTREEITEM item = AddTreeFolder(url);
+  SendMessageA(window.GetTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  window.OnTick();
+  ASSERT_TRUE(window.HasPendingEnumerations());
+  window.PrepareExit();
+  window.Destroy();
+  EXPECT_FALSE(window.HasPendingEnumerations());
+  EXPECT_EQ(window.GetTickThread(), nullptr);
+  // Whatever the providers had not delivered is gone with their listing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  TwlTestPumpMessages();
+  CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+  const FolderInfoRecord* folder = GetFolderInfoDataBase().Find(url.c_str());
+  EXPECT_EQ(folder->cacheFlags, 0);
+  EXPECT_TRUE(folder->listeners.empty()) << "no row or tree item listens any more";
+}
+
+void SeedQuotient(const std::vector<BYTE>& bytes) {
+  HKEY key = nullptr;
+  ASSERT_TRUE(OpenSettingsKey(KEY_WRITE, &key));
+  ASSERT_EQ(RegSetValueExA(key, kQuotientValue, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+std::vector<BYTE> StoredQuotient() {
+  HKEY key = nullptr;
+  std::vector<BYTE> bytes;
+  if (!OpenSettingsKey(KEY_READ, &key)) return bytes;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, kQuotientValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+    bytes.resize(size);
+    RegQueryValueExA(key, kQuotientValue, nullptr, nullptr, bytes.data(), &size);
+  }
+  RegCloseKey(key);
+  return bytes;
+}
+
+TEST_F(FileBrowserWindowTest, ABrokenStoredQuotientGivesTheDefaultWhichIsStoredAtTheEnd) {
+  const std::vector<BYTE> nan = EncodeWidthQuotient(std::numeric_limits<double>::quiet_NaN());
+  const std::vector<BYTE> seven(nan.begin(), nan.end() - 1);
+  for (const auto& seeded : {nan, seven}) {
+    SeedQuotient(seeded);
+    Make();
+    EXPECT_EQ(window.GetTreeWeight(), 0.5);
+    EXPECT_EQ(window.GetListWeight(), 1.0);
+    window.PrepareExit();
+    window.Destroy();
+    EXPECT_EQ(StoredQuotient(), EncodeWidthQuotient(0.5));
+  }
+}
+
+TEST_F(FileBrowserWindowTest, TheSplitterStaysInsideTheClientAndItsRatioComesBack) {
+  Make();
+  const RECT splitter = window.GetSplitterRect();
+  const int y = (splitter.top + splitter.bottom) / 2;
+  const int x = splitter.left + 1;
+  window.OnMouseButtonDown(0, x, y);
+  window.OnMouseMove(x - 5000, y);
+  EXPECT_GE(window.GetSplitterRect().left, window.GetMargin(0)) << "not left of the left border";
+  EXPECT_GT(window.GetTreeWeight(), 0);
+  window.OnMouseMove(x + 5000, y);
+  EXPECT_LE(window.GetSplitterRect().left, window.GetMargin(0) + window.GetClientWidth())
+      << "not right of the client's right edge";
+  EXPECT_GT(window.GetListWeight(), 0);
+  window.OnMouseMove(x + 60, y);
+  window.OnMouseButtonUp(0, x + 60, y);
+  const double ratio = window.GetTreeWeight() / window.GetListWeight();
+  EXPECT_NE(ratio, 0.5);
+  window.PrepareExit();
+  window.Destroy();
+  Make();
+  EXPECT_DOUBLE_EQ(window.GetTreeWeight() / window.GetListWeight(), ratio);
+}
+
+}  // namespace

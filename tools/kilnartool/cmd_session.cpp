@@ -1,0 +1,57 @@
+// kilnartool session: the disc's last session as the burn job reads it
+// before it merges a new session into it.
+#include <cstdio>
+#include <string>
+
+#include "BurnerRecorder.h"
+#include "driver/Command.h"
+#include "driver/Numbers.h"
+#include "kilnar/app/FileNode.h"
+#include "kilnar/app/IsoTrack.h"
+#include "kilnar/recorder/ScsiDevice.h"
+
+namespace {
+
+std::string ShownName(const FileNode& node, bool joliet) {
+  return joliet ? node.GetNames().GetJolietText() : node.GetIsoName();
+}
+
+void PrintTree(const FileNode& folder, const std::string& path, bool joliet) {
+  for (size_t i = 0; i < folder.GetCount(); ++i) {
+    const auto& node = static_cast<const FileNode&>(*folder.GetChild(i));
+    const std::string nodePath = path + ShownName(node, joliet);
+    std::printf("%c\t%u\t%u\t%s\n", node.IsFolder() ? 'd' : 'f', node.GetExtent(), node.GetSize(), nodePath.c_str());
+    if (node.IsFolder()) PrintTree(node, nodePath + "/", joliet);
+  }
+}
+
+}  // namespace
+
+TOOL_COMMAND(RunSession, "session",
+             "[--scheme N]  read the disc's last session as the burn job does before merging, after loading the "
+             "tray: prints `session START` (the session's first block), then one line per file or folder in "
+             "depth-first pre-order, `d` or `f`, extent, size and path tab-separated (names as the name scheme N "
+             "shows them, 1 by default: the Joliet names when the session has them; 0 and 2 the ISO names), joined "
+             "with \"/\"; last `session ok`, or `session failed CODE` (the burn job's error code) and exit 1") {
+  uint64_t scheme = 1;
+  if (args.size() == 2 && args[0] == "--scheme") {
+    if (!tool::ParseUnsigned(args[1], scheme, 2)) return tool::Fail("--scheme takes 0, 1 or 2");
+  } else if (!args.empty()) {
+    return tool::Fail("session takes [--scheme N]");
+  }
+  BurnJob job;
+  if (!kilnartool::ChooseBurnRecorder(job)) return tool::Fail(kilnartool::RecorderText(job));
+  job.SetNameScheme(static_cast<uint16_t>(scheme));
+  int32_t start = -1;
+  job.GetRecorder()->GetLastSessionStart(start);
+  std::printf("session %d\n", start);
+  IsoTrack image;
+  if (!job.ReadSessionTree(job.GetRecorder(), &image)) {
+    std::printf("session failed %u\n", job.GetErrorCode());
+    return 1;
+  }
+  const bool joliet = image.GetNameMode() == 5;
+  if (const FileNode* root = image.GetRoot()) PrintTree(*root, "", joliet);
+  std::printf("session ok\n");
+  return 0;
+}

@@ -1,0 +1,50 @@
+#include "PlugInSystemsStart.h"
+
+#include "HiddenWindow.h"
+
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
+
+namespace twltool {
+
+PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWindow()) { SetHostEnvironment(this); }
+
+PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { SetHostEnvironment(nullptr); }
+
+PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
+                                       const std::function<void(CPlayerSystem&)>& preparePlayers) {
+  // The viewer and the visualizers come up as in the player, so that the
+  // current visualizer is shown and fed while a file plays.
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  viewer.LoadSettings();
+  visualizers.LoadOptions();
+  if (!folder.empty()) m_Loader.LoadPlugIns(folder.c_str());
+  viewer.Init(&m_Loader.GetManager());
+  visualizers.SetViewer(&viewer);
+  visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
+  visualizers.Init(&m_Loader.GetManager());
+  CPlayerSystem& players = GetPlayerSystem();
+  ConnectPlayerSystemToHost(players);
+  players.SetViewer(&viewer);
+  players.SeedRandom(timeGetTime());
+  preparePlayers(players);
+  players.Init(&m_Loader.GetManager());
+}
+
+PlugInSystemsStart::~PlugInSystemsStart() {
+  CPlayerSystem& players = GetPlayerSystem();
+  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  players.Exit();
+  DisconnectPlayerSystemFromHost(players);
+  players.SetViewer(nullptr);
+  visualizers.Exit();
+  visualizers.SetViewer(nullptr);
+  GetControlWindowSystem().Exit();
+  m_Loader.UnloadPlugIns();
+}
+
+}  // namespace twltool

@@ -1,0 +1,43 @@
+// The viewer, the visualizers and the players started with a folder's
+// plug-ins as the player starts them, and ended in the player's order, for
+// the twltool commands that run plug-in objects. A hidden window of the
+// tool's owns what players open, DirectSound's cooperative level among it.
+//
+// Threading: the thread that runs the command.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/plugins/PlugInLoader.h"
+
+class CPlayerSystem;
+
+namespace twltool {
+
+class PlugInSystemsStart {
+ public:
+  // An empty folder loads no plug-ins. `preparePlayers` runs on the player
+  // system just before its Init (its last playlist's settings).
+  PlugInSystemsStart(const std::string& folder, const std::function<void(CPlayerSystem&)>& preparePlayers);
+  ~PlugInSystemsStart();
+  PlugInSystemsStart(const PlugInSystemsStart&) = delete;
+  PlugInSystemsStart& operator=(const PlugInSystemsStart&) = delete;
+
+ private:
+  class OwnedEnvironment : public CHostEnvironment {
+   public:
+    OwnedEnvironment();
+    ~OwnedEnvironment() override;
+    HWND GetOwnerWindow() override { return m_Owner; }
+
+   private:
+    HWND m_Owner;
+  };
+
+  OwnedEnvironment m_Environment;
+  CPlugInLoader m_Loader;
+};
+
+}  // namespace twltool

@@ -1,0 +1,299 @@
+// twltool filebrowser: the player's file browser with the built-in skin,
+// the shell and playlist providers, the file filters and a folder's
+// plug-ins, driven step by step as a user would.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ControlStage.h"
+#include "StdoutLogFront.h"
+#include "app/ui/UserInterface.h"
+#include "driver/Command.h"
+#include "driver/Numbers.h"
+#include "foundation/appcore/ProgramIcons.h"
+#include "foundation/errors/LocalText.h"
+#include "foundation/kernel/CriticalSection.h"
+#include "foundation/kernel/Error.h"
+#include "app/core/System.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/plugins/PlugInLoader.h"
+#include "twlwin/testing_gdi.h"
+#include "twlwin/testing_user.h"
+#include "windows/filebrowser/FileBrowserWindow.h"
+
+namespace {
+
+constexpr auto kWaitLimit = std::chrono::seconds(20);
+
+HTREEITEM TreeNext(HWND tree, UINT code, HTREEITEM item) {
+  return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+}
+
+LPARAM TreeData(HWND tree, HTREEITEM item) {
+  TVITEMA data{};
+  data.mask = TVIF_PARAM | TVIF_HANDLE;
+  data.hItem = item;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+  return data.lParam;
+}
+
+std::string TreeText(HWND tree, HTREEITEM item) {
+  char text[1024] = "";
+  TVITEMA data{};
+  data.mask = TVIF_TEXT | TVIF_HANDLE;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = sizeof text;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
+void Pump() { TwlTestPumpMessages(); }
+
+// Lets real time pass with the window's messages (its ticks) running.
+void RunFor(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  do {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+  Pump();
+}
+
+// Runs the ticks until the item's listing (any listing, for null) ended.
+bool WaitForListings(CFileBrowserWindow& window, HTREEITEM item) {
+  const auto end = std::chrono::steady_clock::now() + kWaitLimit;
+  for (;;) {
+    Pump();
+    const bool pending = item ? window.IsPending(item) : window.HasPendingEnumerations();
+    if (!pending) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+const char* UrlOf(HWND tree, HTREEITEM item) {
+  const LPARAM data = TreeData(tree, item);
+  return data > CFileBrowserWindow::kLoadingData ? reinterpret_cast<const FolderInfoRecord*>(data)->key : nullptr;
+}
+
+// Folder URLs are named with or without their final "/".
+bool IsSameFolder(const std::string& folder, const std::string& url) { return url == folder || url == folder + "/"; }
+
+bool IsPrefixFolder(const std::string& folder, const std::string& url) {
+  if (folder.empty()) return false;
+  const std::string stem = folder.back() == '/' ? folder : folder + "/";
+  return url.size() > stem.size() && url.compare(0, stem.size(), stem) == 0;
+}
+
+std::string SchemeOf(const std::string& url) {
+  const size_t end = url.find("://");
+  return end == std::string::npos ? std::string() : url.substr(0, end);
+}
+
+// Opens `item` as a click on its button would, then looks for the URL
+// below it: first through a child whose folder URL begins the target, then
+// through the virtual folders (such as the computer, which holds the
+// drives), depth first.
+HTREEITEM FindByOpening(CFileBrowserWindow& window, HTREEITEM item, const std::string& url, int depth) {
+  const HWND tree = window.GetTree();
+  const char* own = UrlOf(tree, item);
+  if (!own) return nullptr;
+  if (IsSameFolder(own, url)) return item;
+  if (depth > 64) return nullptr;
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  WaitForListings(window, item);
+  std::vector<HTREEITEM> prefixed, virtuals;
+  for (HTREEITEM child = TreeNext(tree, TVGN_CHILD, item); child; child = TreeNext(tree, TVGN_NEXT, child)) {
+    const char* childUrl = UrlOf(tree, child);
+    if (!childUrl) continue;
+    if (IsSameFolder(childUrl, url) || IsPrefixFolder(childUrl, url))
+      prefixed.push_back(child);
+    else if (SchemeOf(childUrl) == "virtual" && SchemeOf(url) != "virtual")
+      virtuals.push_back(child);
+  }
+  for (const auto& group : {prefixed, virtuals})
+    for (HTREEITEM child : group)
+      if (HTREEITEM found = FindByOpening(window, child, url, depth + 1)) return found;
+  return nullptr;
+}
+
+void PrintTree(HWND tree, HTREEITEM first, int depth) {
+  for (HTREEITEM item = first; item; item = TreeNext(tree, TVGN_NEXT, item)) {
+    std::printf("tree %d %s\n", depth, TreeText(tree, item).c_str());
+    PrintTree(tree, TreeNext(tree, TVGN_CHILD, item), depth + 1);
+  }
+}
+
+void PrintFilters(HWND combo) {
+  const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    char text[512] = "";
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0) < static_cast<LRESULT>(sizeof text))
+      SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    std::printf("filter %ld %s\n", static_cast<long>(index), text);
+  }
+  std::printf("selected %ld\n", static_cast<long>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+}
+
+void PrintCached(const std::string& url) {
+  CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+  CriticalSectionLock lock(folders.GetLock());
+  const FolderInfoRecord* folder = folders.Find(url.c_str());
+  if (!folder && url.size() > 1 && url.back() == '/') folder = folders.Find(url.substr(0, url.size() - 1).c_str());
+  if (!folder) {
+    std::printf("cached none\n");
+    return;
+  }
+  std::printf("cached %u %zu %zu %zu\n", static_cast<unsigned>(folder->cacheFlags), folder->cachedFiles.size(),
+              folder->cachedFolders.size(), folder->cachedItems.size());
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// One step; false ends the run with 1.
+bool RunStep(CFileBrowserWindow& window, const std::string& step) {
+  const HWND tree = window.GetTree();
+  if (StartsWith(step, "go:")) {
+    const std::string url = step.substr(3);
+    const HTREEITEM root = TreeNext(tree, TVGN_ROOT, nullptr);
+    const HTREEITEM found = root ? FindByOpening(window, root, url, 0) : nullptr;
+    if (!found) {
+      std::printf("not in tree %s\n", url.c_str());
+      return false;
+    }
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(found));
+    Pump();
+    return true;
+  }
+  if (step == "wait") {
+    if (!WaitForListings(window, nullptr)) std::printf("still listing\n");
+    return true;
+  }
+  if (step == "list") {
+    for (const std::string& line : window.DescribeRows()) std::printf("%s\n", line.c_str());
+    return true;
+  }
+  if (step == "tree") {
+    PrintTree(tree, TreeNext(tree, TVGN_ROOT, nullptr), 0);
+    return true;
+  }
+  if (StartsWith(step, "cached:")) {
+    PrintCached(step.substr(7));
+    return true;
+  }
+  if (step == "refresh") {
+    window.RefreshCurrentFolder();
+    Pump();
+    return true;
+  }
+  if (StartsWith(step, "filter:")) {
+    uint64_t index = 0;
+    if (!tool::ParseUnsigned(step.substr(7), index, 0x7FFFFFFF)) return false;
+    SendMessageA(window.GetFilterCombo(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(window.GetWindowHandle(), WM_COMMAND, MAKEWPARAM(CFileBrowserWindow::kFilterComboId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(window.GetFilterCombo()));
+    Pump();
+    return true;
+  }
+  if (step == "filters") {
+    PrintFilters(window.GetFilterCombo());
+    return true;
+  }
+  if (step == "info") {
+    std::printf("info %s\n", window.GetInfoText().c_str());
+    return true;
+  }
+  if (StartsWith(step, "sleep:")) {
+    uint64_t milliseconds = 0;
+    if (!tool::ParseUnsigned(step.substr(6), milliseconds, 600000)) return false;
+    RunFor(std::chrono::milliseconds(milliseconds));
+    return true;
+  }
+  if (StartsWith(step, "png:")) {
+    window.Paint(nullptr);
+    Pump();
+    if (TwlTestSaveWindowPng(window.GetWindowHandle(), step.substr(4).c_str())) return true;
+    std::fprintf(stderr, "filebrowser: cannot write '%s'\n", step.substr(4).c_str());
+    return false;
+  }
+  std::fprintf(stderr, "filebrowser: unknown step '%s'\n", step.c_str());
+  return false;
+}
+
+int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& steps) {
+  twltool::StdoutLogFront front(stderr);
+  tool::ControlStage stage;
+  std::string problem;
+  if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
+  InitIconManager(GetSystem().GetIconManager(), GetModuleHandleA(nullptr));
+  {
+    CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+    CriticalSectionLock lock(folders.GetLock());
+    SetFileObjectString(folders.Get("virtual://desktop")->displayText,
+                        LocalText("CSystem.DesktopName", "Desktop").c_str());
+  }
+  CPlugInLoader loader;
+  if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
+  GetFileObjectEnumerationSystem().Init(&loader.GetManager());
+  GetFileFilterSystem().Init(&loader.GetManager());
+  int status = 0;
+  {
+    CFileBrowserWindow window;
+    window.Create(nullptr);
+    window.Show(true);
+    Pump();
+    for (const std::string& step : steps) {
+      const bool ran = RunStep(window, step);
+      std::fflush(stdout);
+      if (!ran) {
+        status = 1;
+        break;
+      }
+    }
+    window.PrepareExit();
+    window.Destroy();
+  }
+  GetFileFilterSystem().Exit();
+  GetFileObjectEnumerationSystem().Exit();
+  loader.UnloadPlugIns();
+  return status;
+}
+
+}  // namespace
+
+TOOL_COMMAND(RunFileBrowserCommand, "filebrowser",
+             "[--plugins DIR] STEP...  bring up the file browser (the built-in skin; the shell, playlist and DIR's "
+             "file-object providers and file filters), show it with its first selection done and run the steps, "
+             "each step's output written before the next starts: go:URL selects the folder of URL in the tree, "
+             "opening its ancestors from the root (\"not in tree URL\" and exit 1 when the tree does not reach it); "
+             "wait runs the window's ticks until no listing is pending (at most 20 s); list prints the file list, "
+             "a line per row: up, loading, item TEXT, folder TEXT, file TEXT; tree prints \"tree DEPTH TEXT\" per "
+             "tree item in order; cached:URL prints \"cached FLAGS FILES FOLDERS ITEMS\" of the folder's record "
+             "(\"cached none\" without one); refresh clicks Refresh; filter:I chooses filter entry I; filters "
+             "prints \"filter I TEXT\" per entry and \"selected I\"; info prints \"info TEXT\"; sleep:MS lets MS "
+             "of real time pass with the window's messages running; png:FILE writes the window's picture. The log "
+             "goes to stderr") {
+  std::string plugIns;
+  std::vector<std::string> steps;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--plugins") {
+      if (i + 1 == args.size()) return tool::Fail("--plugins takes a folder");
+      plugIns = args[++i];
+      continue;
+    }
+    steps.push_back(args[i]);
+  }
+  try {
+    return RunFileBrowser(plugIns, steps);
+  } catch (CError* error) {
+    const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
+    DisposeError(error);
+    return tool::Fail("filebrowser: " + text);
+  }
+}

@@ -1,0 +1,342 @@
+// The file browser's file list: its bands, refilling it from a folder's
+// cache or from a running listing, the file filter and the path field.
+#include <algorithm>
+
+#include "foundation/errors/LocalText.h"
+#include "foundation/kernel/CriticalSection.h"
+#include "pluginhost/enumeration/FileBrowserControlItem.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FileInfoRecord.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoRecord.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/filters/FileFilterDesc.h"
+#include "pluginhost/filters/FileFilterSystem.h"
+#include "windows/filebrowser/FileBrowserPending.h"
+
+namespace {
+
+// The data of one filter list entry; "All files" filters nothing.
+struct FilterEntry {
+  bool filtering = false;
+  std::vector<CFileFilterDesc*> descriptions;
+};
+
+const char* RecordText(const FileObjectInfoRecord& record) {
+  return record.displayText ? record.displayText->c_str() : record.name;
+}
+
+LPARAM RowData(HWND list, int row) {
+  LVITEMA item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+  return item.lParam;
+}
+
+std::string RowText(HWND list, int row) {
+  char text[1024] = "";
+  LVITEMA item{};
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+bool EndsWithSeparator(const std::string& text) { return !text.empty() && (text.back() == '/' || text.back() == '\\'); }
+
+}  // namespace
+
+int CFileBrowserWindow::BandStart(int band) const {
+  int start = 0;
+  for (int index = 0; index < band; ++index) start += m_BandRows[index];
+  return start;
+}
+
+void CFileBrowserWindow::InsertRow(int band, int position, const char* text, int image, LPARAM data) {
+  position = std::clamp(position, 0, m_BandRows[band]);
+  LVITEMA item{};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+  item.iItem = BandStart(band) + position;
+  item.pszText = const_cast<char*>(text);
+  item.iImage = image;
+  item.lParam = data;
+  if (SendMessageA(GetList(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)) >= 0) ++m_BandRows[band];
+}
+
+void CFileBrowserWindow::ClearRows() {
+  const HWND list = GetList();
+  if (!list) return;
+  const int itemStart = BandStart(kItemBand), folderStart = BandStart(kFolderBand), fileStart = BandStart(kFileBand);
+  for (int row = itemStart; row < folderStart; ++row)
+    if (auto* item = reinterpret_cast<CFileBrowserControlItem*>(RowData(list, row))) item->Release();
+  {
+    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    for (int row = folderStart; row < fileStart; ++row)
+      if (auto* folder = reinterpret_cast<FolderInfoRecord*>(RowData(list, row)))
+        RemoveFileObjectListener(folder, &m_FolderListener);
+  }
+  {
+    CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+    for (int row = fileStart; row < fileStart + m_BandRows[kFileBand]; ++row)
+      if (auto* file = reinterpret_cast<FileInfoRecord*>(RowData(list, row)))
+        RemoveFileObjectListener(file, &m_FileListener);
+  }
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  std::fill(std::begin(m_BandRows), std::end(m_BandRows), 0);
+  m_FileShown.clear();
+}
+
+void CFileBrowserWindow::SetLoadingRow(bool present) {
+  if (present == (m_BandRows[kLoadingBand] > 0)) return;
+  if (present) {
+    const CStr text = LocalText("CFileBrowserWindow.FileList.LoadingContents", "...loading contents - please wait...");
+    InsertRow(kLoadingBand, 0, text.c_str(), m_LoadingImage, 0);
+    return;
+  }
+  SendMessageA(GetList(), LVM_DELETEITEM, static_cast<WPARAM>(BandStart(kLoadingBand)), 0);
+  m_BandRows[kLoadingBand] = 0;
+}
+
+std::vector<CFileFilterDesc*> CFileBrowserWindow::SelectedFilter(bool& filtering) const {
+  filtering = false;
+  if (!m_FilterCombo) return {};
+  LRESULT selected = SendMessageA(m_FilterCombo, CB_GETCURSEL, 0, 0);
+  if (selected == CB_ERR) selected = 0;
+  const LRESULT data = SendMessageA(m_FilterCombo, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
+  if (data == CB_ERR || data == 0) return {};
+  const auto* entry = reinterpret_cast<const FilterEntry*>(data);
+  filtering = entry->filtering;
+  return entry->descriptions;
+}
+
+// Whether each file passes the selected filter; every one without a filter.
+std::vector<bool> CFileBrowserWindow::FilterRecords(const std::vector<FileInfoRecord*>& files) const {
+  bool filtering = false;
+  std::vector<CFileFilterDesc*> descriptions = SelectedFilter(filtering);
+  if (!filtering || files.empty()) return std::vector<bool>(files.size(), true);
+  std::vector<const char*> urls;
+  for (const FileInfoRecord* file : files) urls.push_back(file->key);
+  std::vector<DWORD> marks(files.size(), 0);
+  GetFileFilterSystem().FilterFiles(static_cast<INT>(descriptions.size()), descriptions.data(),
+                                    static_cast<INT>(urls.size()), urls.data(), marks.data());
+  std::vector<bool> shown(files.size());
+  for (size_t index = 0; index < files.size(); ++index) shown[index] = marks[index] != 0;
+  return shown;
+}
+
+// Files at their positions among the folder's files in sorted order (in
+// the order they are inserted); only those the filter shows get a row.
+void CFileBrowserWindow::InsertFileRows(const std::vector<FileInfoRecord*>& files, const std::vector<int>& positions) {
+  const std::vector<bool> shown = FilterRecords(files);
+  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  for (size_t index = 0; index < files.size(); ++index) {
+    const size_t position = std::min(static_cast<size_t>(std::max(positions[index], 0)), m_FileShown.size());
+    const int row = static_cast<int>(std::count(m_FileShown.begin(), m_FileShown.begin() + static_cast<std::ptrdiff_t>(position), true));
+    m_FileShown.insert(m_FileShown.begin() + static_cast<std::ptrdiff_t>(position), shown[index]);
+    if (!shown[index]) continue;
+    FileInfoRecord* file = files[index];
+    InsertRow(kFileBand, row, RecordText(*file), file->iconIndex, reinterpret_cast<LPARAM>(file));
+    AddFileObjectListener(file, &m_FileListener);
+  }
+}
+
+// Rows for what a listing of the current folder delivered: the latest
+// poll's entries at their sorted positions, or everything so far.
+void CFileBrowserWindow::InsertEntryRows(const PendingEnumeration& pending, bool newOnly) {
+  using Manager = CFileObjectEnumerationManager;
+  const Manager& manager = *pending.manager;
+  auto walk = [&](Manager::List list, auto insert) {
+    int running = 0;
+    if (newOnly) {
+      for (FileObjectEntry* entry = manager.GetNew(list); entry; entry = entry->next) insert(*entry, entry->sortedIndex);
+      return;
+    }
+    for (FileObjectEntry* entry = manager.GetSortedHead(list); entry; entry = entry->nextSorted) insert(*entry, running++);
+  };
+  walk(Manager::kItems, [this](FileObjectEntry& entry, int position) {
+    if (!entry.item) return;
+    entry.item->AddRef();
+    InsertRow(kItemBand, position, entry.item->GetName(), entry.item->GetImageIndex(),
+              reinterpret_cast<LPARAM>(entry.item));
+  });
+  {
+    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    walk(Manager::kFolders, [this](FileObjectEntry& entry, int position) {
+      auto* folder = static_cast<FolderInfoRecord*>(entry.info);
+      if (!folder) return;
+      InsertRow(kFolderBand, position, RecordText(*folder), folder->iconIndex, reinterpret_cast<LPARAM>(folder));
+      AddFileObjectListener(folder, &m_FolderListener);
+    });
+  }
+  std::vector<FileInfoRecord*> files;
+  std::vector<int> positions;
+  walk(Manager::kFiles, [&](FileObjectEntry& entry, int position) {
+    if (!entry.info) return;
+    files.push_back(static_cast<FileInfoRecord*>(entry.info));
+    positions.push_back(position);
+  });
+  InsertFileRows(files, positions);
+}
+
+void CFileBrowserWindow::RefillFileList() {
+  const HWND list = GetList();
+  if (!list || m_Detached) return;
+  ClearRows();
+  const HWND tree = GetTree();
+  FolderInfoRecord* folder = nullptr;
+  if (m_CurrentFolder) {
+    TVITEMA data{};
+    data.mask = TVIF_PARAM | TVIF_HANDLE;
+    data.hItem = m_CurrentFolder;
+    if (SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) && data.lParam > kLoadingData)
+      folder = reinterpret_cast<FolderInfoRecord*>(data.lParam);
+  }
+  if (folder) {
+    if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(m_CurrentFolder)))
+      InsertRow(kUpBand, 0, "..", m_UpImage, 0);
+    DWORD missing = 0;
+    std::vector<FileInfoRecord*> files;
+    {
+      CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+      CriticalSectionLock lock(folders.GetLock());
+      missing = 3u & ~static_cast<DWORD>(folder->cacheFlags);
+      if (!missing) {
+        for (const auto& child : folder->cachedItems) {
+          if (!child.record) continue;
+          child.record->AddRef();
+          InsertRow(kItemBand, m_BandRows[kItemBand], child.record->GetName(), child.record->GetImageIndex(),
+                    reinterpret_cast<LPARAM>(child.record));
+        }
+        for (const auto& child : folder->cachedFolders) {
+          if (!child.record) continue;
+          InsertRow(kFolderBand, m_BandRows[kFolderBand], RecordText(*child.record), child.record->iconIndex,
+                    reinterpret_cast<LPARAM>(child.record));
+          AddFileObjectListener(child.record, &m_FolderListener);
+        }
+        for (const auto& child : folder->cachedFiles)
+          if (child.record) files.push_back(child.record);
+      }
+    }
+    if (missing) {
+      if (const PendingEnumeration* pending = FindPending(m_CurrentFolder)) InsertEntryRows(*pending, false);
+      StartEnumeration(m_CurrentFolder, missing);
+    } else {
+      std::vector<int> positions(files.size());
+      for (size_t index = 0; index < files.size(); ++index) positions[index] = static_cast<int>(index);
+      InsertFileRows(files, positions);
+      m_FileShown.clear();
+    }
+  }
+  SetLoadingRow(FindPending(m_CurrentFolder) != nullptr);
+  RewritePathField();
+}
+
+void CFileBrowserWindow::UpdateRows(WPARAM index, const FileObjectInfoRecord* record) {
+  if (m_Detached || !record || index > 1) return;
+  const HWND list = GetList();
+  const int band = index == 0 ? kFileBand : kFolderBand;
+  const int start = BandStart(band);
+  CFileObjectInfoDataBase& base = index == 0 ? static_cast<CFileObjectInfoDataBase&>(GetFileInfoDataBase())
+                                             : static_cast<CFileObjectInfoDataBase&>(GetFolderInfoDataBase());
+  {
+    CriticalSectionLock lock(base.GetLock());
+    for (int row = start; row < start + m_BandRows[band]; ++row) {
+      if (RowData(list, row) != reinterpret_cast<LPARAM>(record)) continue;
+      LVITEMA item{};
+      item.mask = LVIF_TEXT | LVIF_IMAGE;
+      item.iItem = row;
+      item.pszText = const_cast<char*>(RecordText(*record));
+      item.iImage = record->iconIndex;
+      SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  if (index == 1)
+    UpdateTreeItems(reinterpret_cast<HTREEITEM>(SendMessageA(GetTree(), TVM_GETNEXTITEM, TVGN_ROOT, 0)),
+                    static_cast<const FolderInfoRecord*>(record));
+}
+
+void CFileBrowserWindow::FreeFilterEntries() {
+  if (!m_FilterCombo) return;
+  const LRESULT count = SendMessageA(m_FilterCombo, CB_GETCOUNT, 0, 0);
+  for (LRESULT index = 0; index < count; ++index) {
+    const LRESULT data = SendMessageA(m_FilterCombo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    if (data != CB_ERR) delete reinterpret_cast<FilterEntry*>(data);
+  }
+  SendMessageA(m_FilterCombo, CB_RESETCONTENT, 0, 0);
+}
+
+void CFileBrowserWindow::FillFilterCombo() {
+  if (!m_FilterCombo) return;
+  FreeFilterEntries();
+  CFileFilterSystem& filters = GetFileFilterSystem();
+  auto add = [this](const char* text, FilterEntry* entry) {
+    const LRESULT index = SendMessageA(m_FilterCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (index == CB_ERR) {
+      delete entry;
+      return;
+    }
+    SendMessageA(m_FilterCombo, CB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry));
+  };
+  auto* all = new FilterEntry{true, {}};
+  for (INT index = 0; index < filters.GetDescCount(); ++index) all->descriptions.push_back(filters.GetDesc(index));
+  add(LocalText("CFileBrowserWindow.FileFilter.AllSupportedFormats", "All supported file formats").c_str(), all);
+  for (INT index = 0; index < filters.GetDescCount(); ++index) {
+    CFileFilterDesc* description = filters.GetDesc(index);
+    add(description->GetName().c_str(), new FilterEntry{true, {description}});
+  }
+  add(LocalText("CFileBrowserWindow.FileFilter.AllFiles", "All files (*.*)").c_str(), new FilterEntry{false, {}});
+  SendMessageA(m_FilterCombo, CB_SETCURSEL, 0, 0);
+  // The rows follow the filter now selected.
+  RefillFileList();
+}
+
+// The selected folder and file rows as URLs: one alone as it stands,
+// several each in double quotes joined by ", "; without a selection the
+// current folder. A folder ends in "/"; a file whose URL ends in a
+// separator or "<" gets the "<" that marks it as a plain file.
+void CFileBrowserWindow::RewritePathField() {
+  if (!m_PathEdit) return;
+  const HWND list = GetList();
+  const int folderStart = BandStart(kFolderBand), fileStart = BandStart(kFileBand);
+  const int end = fileStart + m_BandRows[kFileBand];
+  std::vector<std::string> items;
+  for (int row = -1; (row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0;) {
+    if (row < folderStart || row >= end) continue;
+    const auto* record = reinterpret_cast<const FileObjectInfoRecord*>(RowData(list, row));
+    if (!record) continue;
+    std::string url = record->key;
+    if (row < fileStart) {
+      if (!EndsWithSeparator(url)) url += '/';
+    } else if (EndsWithSeparator(url) || url.back() == '<') {
+      url += '<';
+    }
+    items.push_back(url);
+  }
+  std::string text;
+  if (items.size() == 1) {
+    text = items[0];
+  } else if (!items.empty()) {
+    for (size_t index = 0; index < items.size(); ++index) text += (index ? ", \"" : "\"") + items[index] + "\"";
+  } else if (m_CurrentFolder) {
+    TVITEMA data{};
+    data.mask = TVIF_PARAM | TVIF_HANDLE;
+    data.hItem = m_CurrentFolder;
+    if (SendMessageA(GetTree(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) && data.lParam > kLoadingData) {
+      text = reinterpret_cast<const FolderInfoRecord*>(data.lParam)->key;
+      if (!EndsWithSeparator(text)) text += '/';
+    }
+  }
+  SetWindowTextA(m_PathEdit, text.c_str());
+}
+
+std::vector<std::string> CFileBrowserWindow::DescribeRows() const {
+  std::vector<std::string> lines;
+  const HWND list = GetList();
+  const char* const kinds[kBandCount] = {"up", "loading", "item ", "folder ", "file "};
+  int row = 0;
+  for (int band = 0; band < kBandCount; ++band)
+    for (int index = 0; index < m_BandRows[band]; ++index, ++row)
+      lines.push_back(band <= kLoadingBand ? kinds[band] : kinds[band] + RowText(list, row));
+  return lines;
+}

@@ -1,0 +1,222 @@
+// CFileBrowserWindow: the "File Browser", a skinned aux window with the
+// folder tree on the left (rooted at "virtual://desktop") and the contents
+// of the selected folder on the right, filtered by the chosen file filter.
+// What it shows comes from the file-object enumeration system: the
+// folders' parts it lacks (contents, subfolders) are listed by every
+// provider at once, polled on the window's ticks (which run exactly while
+// a listing is pending) and then kept in the folder records, so that a
+// folder is listed only once until it is refreshed.
+//
+// The file list is made of bands, in row order: the way up (".."), the
+// loading row, the providers' control items, the folders, the files. Tree
+// items hold their folder record, except two placeholders: the "Dummy"
+// child (data 0) that gives an unlisted folder its expand button and the
+// loading child (data 1).
+//
+// Threading: the user-interface thread. The records' listeners may be
+// called on any thread and only post a message; records, their caches and
+// their listener lists are touched under their database's lock.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/FileBrowserNotices.h"
+#include "display/auxwindow/AuxWindow.h"
+#include "display/skinviews/SkinListView.h"
+#include "display/skinviews/SkinTreeView.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/fileinfo/FileObjectInfoRecord.h"
+
+class CDDLabel;
+class CFileBrowserControlItem;
+class CFileFilterDesc;
+class CFileObjectEnumerationManager;
+struct FileInfoRecord;
+struct FolderInfoRecord;
+struct FileObjectEntry;
+
+class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public FolderRefreshTarget {
+  TWL_DECLARE_CLASS(CFileBrowserWindow)
+ public:
+  enum ControlId {
+    kTreeId = 31,
+    kListId = 32,
+    kInfoLabelId = 33,
+    kPathLabelId = 34,
+    kPathEditId = 35,
+    kFilterComboId = 36,
+    kAddButton = 50,
+    kAddAndPlayButton = 51,
+    kRefreshButton = 52,
+    kCloseButton = 53,
+  };
+  // Messages the window posts to itself.
+  static constexpr UINT kFirstSelectionMessage = 1124;
+  static constexpr UINT kInfoChangedMessage = 1125;
+  static constexpr UINT kInfoChangedAlsoMessage = 1126;
+  static constexpr UINT kTreeInfoChangedMessage = 1127;
+  // Tree item data of the placeholders.
+  static constexpr LPARAM kDummyData = 0;
+  static constexpr LPARAM kLoadingData = 1;
+  static constexpr DWORD kTickInterval = 250;
+  // Parts of a folder a listing brings.
+  static constexpr DWORD kContents = 1;
+  static constexpr DWORD kSubfolders = 2;
+
+  CFileBrowserWindow();
+  ~CFileBrowserWindow() override;
+
+  // Makes the hidden window with its controls and the tree's root; the
+  // first selection follows as a posted message. Throws a CError (the
+  // window destroyed) when a control cannot be made.
+  void Create(HWND owner);
+
+  // CAuxWindow.
+  void Destroy() override;
+  void PrepareExit() override;
+  void ApplySkin() override;
+  void ReleaseSkin(int phase) override;
+  int GetCursorAt(int x, int y) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnNotify(WPARAM id, NMHDR* header) override;
+  void OnCommand(UINT notifyCode, UINT id, HWND control) override;
+  void OnControlClicked(CDDControl* control) override;
+  void OnTick() override;
+  void OnMouseMove(int x, int y) override;
+  void OnMouseButtonDown(int button, int x, int y) override;
+  void OnMouseButtonUp(int button, int x, int y) override;
+  void OnCaptureChanged(HWND newCapture) override;
+  bool HasControlAt(int x, int y) override;
+
+  // CFileBrowserNotices.
+  void FillFilterCombo() override;
+  // FolderRefreshTarget: a provider reported that the folder changed.
+  void RefreshFolder(const char* url) override;
+
+  // The Refresh button's action.
+  void RefreshCurrentFolder();
+
+  // What a driver or test reads.
+  HWND GetTree() const { return m_Tree.GetWindowHandle(); }
+  HWND GetList() const { return m_List.GetWindowHandle(); }
+  HWND GetFilterCombo() const { return m_FilterCombo; }
+  HWND GetPathEdit() const { return m_PathEdit; }
+  HTREEITEM GetCurrentFolder() const { return m_CurrentFolder; }
+  const std::string& GetInfoText() const { return m_InfoText; }
+  bool HasPendingEnumerations() const { return !m_Pending.empty(); }
+  bool IsPending(HTREEITEM item) const;
+  size_t GetPendingCount() const { return m_Pending.size(); }
+  double GetTreeWeight() const { return m_TreeWeight; }
+  double GetListWeight() const { return m_ListWeight; }
+  // The splitter strip in window coordinates.
+  RECT GetSplitterRect() const { return m_SplitterRect; }
+  // One line per row: "up", "loading", "item TEXT", "folder TEXT", "file TEXT".
+  std::vector<std::string> DescribeRows() const;
+
+ private:
+  struct PendingEnumeration;
+  class RecordListener : public FileObjectListener {
+   public:
+    RecordListener(CFileBrowserWindow& window, WPARAM index) : m_Window(window), m_Index(index) {}
+    void OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) override;
+
+   private:
+    CFileBrowserWindow& m_Window;
+    WPARAM m_Index;
+  };
+  enum Band { kUpBand, kLoadingBand, kItemBand, kFolderBand, kFileBand, kBandCount };
+
+  // Creation.
+  void CreateControls();
+  void LoadRowIcons();
+  void InsertRoot();
+  void RunFirstSelection();
+  void DestroyControls();
+
+  // Layout.
+  void ComputeSizes();
+  void LayOut();
+  void CreateSkinControls();
+  int GetWindowFontHeight() const;
+
+  // The tree.
+  HTREEITEM InsertTreeFolder(HTREEITEM parent, HTREEITEM after, FolderInfoRecord* folder);
+  HTREEITEM InsertPlaceholder(HTREEITEM parent, LPARAM data, HTREEITEM after);
+  void GiveChildren(HTREEITEM item);
+  void FillChildren(HTREEITEM item);
+  void DeleteChildren(HTREEITEM item);
+  void RemoveTreeListeners(HTREEITEM item, bool andItem);
+  HTREEITEM FindTreeItem(HTREEITEM from, const FolderInfoRecord* folder) const;
+  void SetLoadingChild(HTREEITEM item);
+  void DeleteLoadingChild(HTREEITEM item);
+  void SelectFolder(HTREEITEM item);
+  void UpdateTreeItems(HTREEITEM from, const FolderInfoRecord* folder);
+
+  // The file list.
+  void RefillFileList();
+  void ClearRows();
+  int BandStart(int band) const;
+  void InsertRow(int band, int position, const char* text, int image, LPARAM data);
+  void InsertEntryRows(const PendingEnumeration& pending, bool newOnly);
+  void InsertFileRows(const std::vector<FileInfoRecord*>& files, const std::vector<int>& positions);
+  void SetLoadingRow(bool present);
+  void UpdateRows(WPARAM index, const FileObjectInfoRecord* record);
+  std::vector<CFileFilterDesc*> SelectedFilter(bool& filtering) const;
+  std::vector<bool> FilterRecords(const std::vector<FileInfoRecord*>& files) const;
+  void FreeFilterEntries();
+  void RewritePathField();
+  void SetInfoText(const std::string& text);
+
+  // Listings.
+  void StartEnumeration(HTREEITEM item, DWORD parts);
+  void Poll();
+  void FinishEnumeration(PendingEnumeration& pending);
+  void PlaceTreeFolders(PendingEnumeration& pending);
+  PendingEnumeration* FindPending(HTREEITEM item) const;
+  void CancelPending(HTREEITEM item);
+  void CancelAllPending();
+  void Refresh(HTREEITEM item);
+
+  // The splitter.
+  void DragSplitter(int x);
+  void EndSplitterDrag();
+
+  CSkinTreeView m_Tree;
+  CSkinListView m_List;
+  HWND m_PathEdit = nullptr;
+  HWND m_FilterCombo = nullptr;
+  HTREEITEM m_CurrentFolder = nullptr;
+  std::string m_InfoText;
+  CDDLabel* m_InfoLabel = nullptr;
+  // Rows per band.
+  int m_BandRows[kBandCount] = {};
+  // The shown state of the current folder's files in sorted order, while
+  // a listing of it inserts rows: a file's row is the band's start plus
+  // the shown files before it.
+  std::vector<bool> m_FileShown;
+  std::vector<std::unique_ptr<PendingEnumeration>> m_Pending;
+  RecordListener m_FileListener{*this, 0};
+  RecordListener m_FolderListener{*this, 1};
+  int m_UpImage = -1;
+  int m_LoadingImage = -1;
+  bool m_Detached = false;
+
+  // Layout.
+  int m_ButtonWidth = 0;
+  int m_ButtonHeight = 0;
+  int m_InfoHeight = 1;
+  int m_PathLabelWidth = 1;
+  int m_PathHeight = 1;
+  int m_FilterHeight = 1;
+  double m_TreeWeight = 0.5;
+  double m_ListWeight = 1.0;
+  RECT m_TreeRect{};
+  RECT m_ListRect{};
+  RECT m_SplitterRect{};
+  bool m_SplitterDragging = false;
+  int m_GrabOffset = 0;
+};

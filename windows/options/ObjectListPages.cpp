@@ -1,0 +1,50 @@
+#include "windows/options/ObjectListPages.h"
+
+#include "foundation/errors/LocalText.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
+#include "pluginhost/filters/FileFilter.h"
+#include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/identifiers/FileIdentifier.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
+
+TWL_IMPLEMENT_CREATABLE_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CREATABLE_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CREATABLE_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
+
+CFileIdentifierOptionsPage::CFileIdentifierOptionsPage() {
+  SetName(LocalText("CFileIdentifierOptionsPage.Caption", "Identifier"));
+  SetObjectType(LocalText("CFileIdentifierOptionsPage.ObjectType", "file identifier"));
+  SetIconResource(kIconResource);
+}
+
+void CFileIdentifierOptionsPage::FillModuleList() {
+  CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
+  const INT count = identifiers.GetIdentifierCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(identifiers.GetIdentifier(index), index);
+}
+
+CFileFilterOptionsPage::CFileFilterOptionsPage() {
+  SetName(LocalText("CFileFilterOptionsPage.Caption", "Filter"));
+  SetObjectType(LocalText("CFileFilterOptionsPage.ObjectType", "file filter"));
+  SetIconResource(kIconResource);
+}
+
+void CFileFilterOptionsPage::FillModuleList() {
+  CFileFilterSystem& filters = GetFileFilterSystem();
+  const INT count = filters.GetFilterCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(filters.GetFilter(index), index);
+}
+
+CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPage() {
+  SetName(LocalText("CFileObjectEnumeratorProviderOptionsPage.Caption", "File enum"));
+  SetObjectType(
+      LocalText("CFileObjectEnumeratorProviderOptionsPage.ObjectType", "File object enumerator provider"));
+  SetIconResource(kIconResource);
+}
+
+void CFileObjectEnumeratorProviderOptionsPage::FillModuleList() {
+  CFileObjectEnumerationSystem& enumeration = GetFileObjectEnumerationSystem();
+  const INT count = enumeration.GetProviderCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(enumeration.GetProvider(index), index);
+}

@@ -1,0 +1,32 @@
+// The options pages that only list the objects of one plug-in host system,
+// in the system's order: file identifiers, file filters and file-object
+// enumerator providers.
+//
+// Threading: the user-interface thread.
+#pragma once
+
+#include "windows/options/ConfigurableObjectOptionsPage.h"
+
+class CFileIdentifierOptionsPage : public CConfigurableObjectOptionsPage {
+  TWL_DECLARE_CLASS(CFileIdentifierOptionsPage)
+ public:
+  static constexpr WORD kIconResource = 122;
+  CFileIdentifierOptionsPage();
+  void FillModuleList() override;
+};
+
+class CFileFilterOptionsPage : public CConfigurableObjectOptionsPage {
+  TWL_DECLARE_CLASS(CFileFilterOptionsPage)
+ public:
+  static constexpr WORD kIconResource = 123;
+  CFileFilterOptionsPage();
+  void FillModuleList() override;
+};
+
+class CFileObjectEnumeratorProviderOptionsPage : public CConfigurableObjectOptionsPage {
+  TWL_DECLARE_CLASS(CFileObjectEnumeratorProviderOptionsPage)
+ public:
+  static constexpr WORD kIconResource = 125;
+  CFileObjectEnumeratorProviderOptionsPage();
+  void FillModuleList() override;
+};

@@ -1,0 +1,89 @@
+// COptionsWindow: the skinned options window, main window 4 of the user
+// interface. A column of ten page buttons on the left, the shown page's
+// area on the right and Apply and Close below it. Pages report changes
+// (which enables Apply); Apply, and Close before it hides the window, call
+// every page's Apply once and disable Apply again.
+//
+// Threading: the user-interface thread; skin measurements and control
+// creation under the display lock.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+
+#include "display/auxwindow/AuxWindow.h"
+#include "display/layout/LayoutBox.h"
+#include "windows/options/OptionsPage.h"
+
+class CDDControl;
+class CDDToggleButton;
+struct SkinControlStyle;
+
+class COptionsWindow : public CAuxWindow {
+  TWL_DECLARE_CLASS(COptionsWindow)
+ public:
+  static constexpr int kPageCount = 10;
+  static constexpr int kApplyButton = 50;
+  static constexpr int kCloseButton = 51;
+  static constexpr int kDefaultWidth = 620;
+  static constexpr int kDefaultHeight = 450;
+
+  COptionsWindow();
+  ~COptionsWindow() override;
+
+  // Makes the window (hidden) and its ten pages; a CError of a page or of
+  // the layout destroys the window and is thrown on.
+  void Create(HWND parent, CWindowOwner* owner);
+  // A page's control changed something: Apply is enabled.
+  void SetModified(int page);
+  // Every page applies, when anything was changed; Apply is disabled.
+  void Apply();
+  void SelectPage(int index);
+
+  // Puts another page in a place: the one there is destroyed, the new one
+  // created there (and shown when its place is the current one).
+  void SetPage(int index, std::unique_ptr<COptionsPage> page);
+  COptionsPage* GetPage(int index) const;
+  int GetCurrentPage() const { return m_CurrentPage; }
+  bool IsModified() const { return m_Modified; }
+  // The rectangle the shown page gets, window coordinates.
+  const RECT& GetPageRect() const { return m_PageRect; }
+
+  // CAuxWindow.
+  void Destroy() override;
+  void OnCommand(UINT notifyCode, UINT id, HWND control) override;
+  LRESULT OnNotify(WPARAM id, NMHDR* header) override;
+  void OnFilesDropped(const char* const* urls, int count) override;
+  void OnControlClicked(CDDControl* control) override;
+  bool DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override;
+  void ApplySkin() override;
+  void ReleaseSkin(int phase) override;
+
+ private:
+  void CreatePages();
+  void BuildLayout();
+  // The items' sizes from the skin and the pages; false when the skin
+  // gives no measurements (no fonts).
+  bool SizeLayout(const SkinControlStyle& style);
+  void CreateButtons(const SkinControlStyle& style);
+  void ShowCurrentPage();
+  void SetPageButtonChecked(int index, bool checked);
+  void SetApplyEnabled(bool enabled);
+  COptionsPage* CurrentPage() const;
+
+  std::array<std::unique_ptr<COptionsPage>, kPageCount> m_Pages;
+  std::array<CDDToggleButton*, kPageCount> m_PageButtons{};
+  CDDControl* m_ApplyButton = nullptr;
+  CDDControl* m_CloseButton = nullptr;
+  int m_CurrentPage = -1;
+  RECT m_PageFrame{};
+  RECT m_PageRect{};
+  bool m_Modified = false;
+  std::unique_ptr<CLayoutBox> m_Layout;
+  std::array<CLayoutItem*, kPageCount> m_PageButtonItems{};
+  CLayoutItem* m_PageAreaItem = nullptr;
+  CLayoutItem* m_ApplyItem = nullptr;
+  CLayoutItem* m_CloseItem = nullptr;
+};
