@@ -5,6 +5,7 @@
 #include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
+#include "windows/playlist/PlayListWindow.h"
 
 namespace {
 
@@ -12,6 +13,13 @@ CWindow* MakeMainWindow(CUserInterface&, HWND owner, CWindow*) {
   auto window = std::make_unique<CMainWindow>();
   window->Create(owner, nullptr);
   window->Show(true);
+  return window.release();
+}
+
+// Made hidden: Alt+P, the menu and the main window's button show it.
+CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<CPlayListWindow>();
+  window->Create(owner);
   return window.release();
 }
 
@@ -32,7 +40,7 @@ CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
 // Each window's maker goes into its entry; the order is the windows' index.
 constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
     {"create main window", &MakeMainWindow},
-    {"create playlist window", nullptr},
+    {"create playlist window", &MakePlayListWindow},
     {"create file browser window", &MakeFileBrowserWindow},
     {"create skin browser window", nullptr},
     {"create options window", &MakeOptionsWindow},

@@ -43,6 +43,28 @@ std::optional<UINT> TrayMessage(std::string_view name) {
   return std::nullopt;
 }
 
+// The modifier words after a click's point; false for any other word.
+bool ParseClickModifiers(const std::vector<std::string_view>& words, size_t first, DWORD& modifiers) {
+  for (size_t at = first; at < words.size(); ++at) {
+    if (words[at] == "ctrl")
+      modifiers |= CHotkey::kCtrl;
+    else if (words[at] == "alt")
+      modifiers |= CHotkey::kAlt;
+    else if (words[at] == "shift")
+      modifiers |= CHotkey::kShift;
+    else
+      return false;
+  }
+  return true;
+}
+
+// The line's text after its first word and the blanks that follow it.
+std::string_view RestOfLine(std::string_view line, const std::vector<std::string_view>& words) {
+  const size_t start = static_cast<size_t>(words[1].data() - line.data());
+  const size_t end = static_cast<size_t>(words.back().data() + words.back().size() - line.data());
+  return line.substr(start, end - start);
+}
+
 // The words after the first, where a word in double quotes may hold
 // blanks; nothing when a quote is left open.
 std::optional<std::vector<std::string>> QuotedWords(std::string_view rest) {
@@ -71,13 +93,15 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
   if (words.empty()) return std::nullopt;
   const std::string_view command = words[0];
   InputLine input;
-  if ((command == "click" || command == "rclick" || command == "move") && words.size() == 3) {
+  const bool click = command == "click" || command == "rclick" || command == "dblclick";
+  if ((click && words.size() >= 3) || (command == "move" && words.size() == 3)) {
     const auto x = Decimal<int>(words[1]);
     const auto y = Decimal<int>(words[2]);
-    if (!x || !y) return std::nullopt;
-    input.kind = command == "click"    ? InputLine::Kind::kClick
-                 : command == "rclick" ? InputLine::Kind::kRightClick
-                                       : InputLine::Kind::kMove;
+    if (!x || !y || !ParseClickModifiers(words, 3, input.modifiers)) return std::nullopt;
+    input.kind = command == "click"      ? InputLine::Kind::kClick
+                 : command == "rclick"   ? InputLine::Kind::kRightClick
+                 : command == "dblclick" ? InputLine::Kind::kDoubleClick
+                                         : InputLine::Kind::kMove;
     input.x = *x;
     input.y = *y;
     return input;
@@ -103,6 +127,11 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
     input.value = words[1] == "show" ? 1 : 0;
     return input;
   }
+  if (command == "type" && words.size() >= 2) {
+    input.kind = InputLine::Kind::kType;
+    input.text = std::string(RestOfLine(line, words));
+    return input;
+  }
   if (command == "file" && words.size() >= 2) {
     input.kind = InputLine::Kind::kFile;
     if (words.size() == 2 && words[1] == "none") return input;
@@ -116,10 +145,8 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
   }
   if (command == "key" && words.size() >= 2) {
     // The text runs to the end of the line: "Ctrl + P" is one hotkey.
-    const size_t start = static_cast<size_t>(words[1].data() - line.data());
-    const size_t end = static_cast<size_t>(words.back().data() + words.back().size() - line.data());
     CHotkey hotkey;
-    if (!hotkey.Parse(std::string(line.substr(start, end - start)).c_str())) return std::nullopt;
+    if (!hotkey.Parse(std::string(RestOfLine(line, words)).c_str())) return std::nullopt;
     if (hotkey.GetKey() == 0 || hotkey.GetKey() > 0xFF) return std::nullopt;
     input.kind = InputLine::Kind::kKey;
     input.value = hotkey.GetKey();

@@ -1,6 +1,11 @@
 // One line of the reviewer's input to a running program (TWL_INPUT):
-//   click X Y       a left click at a screen point
-//   rclick X Y      a right click at a screen point
+//   click X Y [ctrl] [alt] [shift]
+//                   a left click at a screen point, the modifier keys
+//                   named held down during it
+//   rclick X Y [ctrl] [alt] [shift]
+//                   a right click, the same way
+//   dblclick X Y [ctrl] [alt] [shift]
+//                   a left double click, the same way
 //   move X Y        the pointer to a screen point, no button pressed
 //   menu ID|none    the answer for the next tracked menu
 //   tray MSG        a mouse event over the tray icon: mousemove,
@@ -16,6 +21,9 @@
 //   key KEYTEXT     a key pressed and released with modifiers held: a
 //                   hotkey text as in Keys.ini ("Ctrl+P", "alt+f4",
 //                   "PageUp+@hold" for one repeat), of one key up to 255
+//   type TEXT       the rest of the line typed into the window with the
+//                   focus, key by key as a keyboard does (letters,
+//                   digits, the shifted digits and blanks)
 // Words are separated by blanks or tabs; numbers are decimal (a screen
 // point may be negative, an id is 1 to 65535). Anything else is no input.
 #pragma once
@@ -28,12 +36,13 @@
 #include <vector>
 
 struct InputLine {
-  enum class Kind { kClick, kRightClick, kMenu, kTray, kSnap, kKey, kMove, kFile, kBoxes };
+  enum class Kind { kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType, kFile, kBoxes };
   Kind kind = Kind::kSnap;
   int x = 0;
   int y = 0;
   UINT value = 0;  // the menu id (0: dismiss), the tray's mouse message, the key, or 1 to show boxes
-  DWORD modifiers = 0;  // of a key: CHotkey's Ctrl, Alt, Shift and hold
+  DWORD modifiers = 0;  // of a key or a click: CHotkey's Ctrl, Alt, Shift (and hold for a key)
+  std::string text;     // what is typed
   std::vector<std::string> paths;  // of a file answer; none: cancel
 };
 

@@ -76,19 +76,30 @@ int AnswerFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* /
   return 1;
 }
 
-void Click(int button, int x, int y) {
+std::vector<UINT> ModifierKeys(DWORD modifiers) {
+  std::vector<UINT> held;
+  if (modifiers & CHotkey::kCtrl) held.push_back(VK_CONTROL);
+  if (modifiers & CHotkey::kAlt) held.push_back(VK_MENU);
+  if (modifiers & CHotkey::kShift) held.push_back(VK_SHIFT);
+  return held;
+}
+
+// The modifier keys go down before the clicks and up after them.
+void Click(int button, int x, int y, DWORD modifiers, int clicks) {
+  const std::vector<UINT> held = ModifierKeys(modifiers);
+  for (UINT modifier : held) TwlInputKey(modifier, TRUE);
   TwlInputMouseMove(x, y);
-  TwlInputMouseButton(button, TRUE, x, y);
-  TwlInputMouseButton(button, FALSE, x, y);
+  for (int click = 0; click < clicks; ++click) {
+    TwlInputMouseButton(button, TRUE, x, y);
+    TwlInputMouseButton(button, FALSE, x, y);
+  }
+  for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) TwlInputKey(*modifier, FALSE);
 }
 
 // As a keyboard gives it: the modifiers go down first and up last, and a
 // held key repeats its key-down before it is released.
 void PressKey(UINT key, DWORD modifiers) {
-  std::vector<UINT> held;
-  if (modifiers & CHotkey::kCtrl) held.push_back(VK_CONTROL);
-  if (modifiers & CHotkey::kAlt) held.push_back(VK_MENU);
-  if (modifiers & CHotkey::kShift) held.push_back(VK_SHIFT);
+  const std::vector<UINT> held = ModifierKeys(modifiers);
   bool taken = true;
   for (UINT modifier : held) taken = TwlInputKey(modifier, TRUE) && taken;
   taken = TwlInputKey(key, TRUE) && taken;
@@ -99,10 +110,47 @@ void PressKey(UINT key, DWORD modifiers) {
   if (!taken) std::fprintf(stderr, "twl: no window takes the key input\n");
 }
 
+// The key (and Shift) that types the character; false for a character no
+// key types.
+bool KeyForCharacter(char c, UINT& key, DWORD& modifiers) {
+  static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+  modifiers = 0;
+  if (c >= 'a' && c <= 'z') {
+    key = static_cast<UINT>(c - 'a' + 'A');
+    return true;
+  }
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') {
+    key = c == ' ' ? VK_SPACE : static_cast<UINT>(c);
+    modifiers = c >= 'A' && c <= 'Z' ? CHotkey::kShift : 0;
+    return true;
+  }
+  for (int digit = 0; digit < 10; ++digit) {
+    if (kShiftedDigits[digit] != c) continue;
+    key = static_cast<UINT>('0' + digit);
+    modifiers = CHotkey::kShift;
+    return true;
+  }
+  return false;
+}
+
+void Type(const std::string& text) {
+  for (char c : text) {
+    UINT key = 0;
+    DWORD modifiers = 0;
+    if (!KeyForCharacter(c, key, modifiers)) {
+      std::fprintf(stderr, "twl: no key types '%c'\n", c);
+      continue;
+    }
+    PressKey(key, modifiers);
+  }
+}
+
 void Run(const InputLine& input) {
   switch (input.kind) {
-    case InputLine::Kind::kClick: Click(VK_LBUTTON, input.x, input.y); break;
-    case InputLine::Kind::kRightClick: Click(VK_RBUTTON, input.x, input.y); break;
+    case InputLine::Kind::kClick: Click(VK_LBUTTON, input.x, input.y, input.modifiers, 1); break;
+    case InputLine::Kind::kRightClick: Click(VK_RBUTTON, input.x, input.y, input.modifiers, 1); break;
+    case InputLine::Kind::kDoubleClick: Click(VK_LBUTTON, input.x, input.y, input.modifiers, 2); break;
+    case InputLine::Kind::kType: Type(input.text); break;
     case InputLine::Kind::kMove:
       if (!TwlInputMouseMove(input.x, input.y)) std::fprintf(stderr, "twl: no window takes the pointer\n");
       break;

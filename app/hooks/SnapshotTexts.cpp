@@ -184,15 +184,15 @@ void DescribeListView(HWND list, std::string& out) {
   const int hot = static_cast<int>(SendMessageA(list, LVM_GETHOTITEM, 0, 0));
   for (int row = 0; row < count; ++row) {
     LVITEMA item{};
-    item.mask = LVIF_IMAGE | LVIF_STATE;
+    item.mask = LVIF_IMAGE | LVIF_STATE | LVIF_INDENT;
     item.iItem = row;
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     RECT rect{LVIR_BOUNDS, 0, 0, 0};
     SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
     out += "  row " + std::to_string(row) + " " + ClientPartRect(list, rect) + " " +
-           Flags(item.state & LVIS_SELECTED, item.state & LVIS_FOCUSED, row == hot, false) + " 0 " +
-           std::to_string(item.iImage) + "\t";
+           Flags(item.state & LVIS_SELECTED, item.state & LVIS_FOCUSED, row == hot, false) + " " +
+           std::to_string(item.iIndent) + " " + std::to_string(item.iImage) + "\t";
     for (size_t column = 0; column < columns.size(); ++column) {
       char text[1024] = "";
       LVITEMA cell{};

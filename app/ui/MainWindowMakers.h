@@ -14,9 +14,10 @@ class CWindow;
 struct MainWindowMaker {
   // The -z timing label of the window's creation.
   const char* label;
-  // Creates and shows the window. `owner` is the main owner window; the
-  // four others get the main window (null when it is absent). Throws a
-  // CError when the window cannot be made.
+  // Creates the window, shown when it shows from the start (the main
+  // window; the others wait to be asked for). `owner` is the main owner
+  // window; the four others get the main window (null when it is absent).
+  // Throws a CError when the window cannot be made.
   CWindow* (*create)(CUserInterface& ui, HWND owner, CWindow* mainWindow);
 };
 

@@ -1,32 +1,60 @@
 // The player system's notices reach the user interface's message window
 // (sent, on the user-interface thread) and its playlist reports come
-// through the observer; both are handed on to the main window.
+// through the observer; both are handed on to the playlist window and the
+// main window.
 #include "app/ui/MainWindowNotices.h"
+#include "app/ui/PlayListWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
 
 namespace {
 
+constexpr int kPlayListWindowIndex = 1;
+
 CMainWindowNotices* MainWindowOf(const CUserInterface& ui) {
   return dynamic_cast<CMainWindowNotices*>(ui.GetMainWindow(0));
 }
 
-// The playlist's changes that move the current entry's number.
-class MainWindowPlayListObserver : public CPlayListObserver {
+CPlayListWindowNotices* PlayListWindowOf(const CUserInterface& ui) {
+  return dynamic_cast<CPlayListWindowNotices*>(ui.GetMainWindow(kPlayListWindowIndex));
+}
+
+// Every change goes to the playlist window; those that move the current
+// entry's number go to the main window after it.
+class WindowsPlayListObserver : public CPlayListObserver {
  public:
-  void OnEntriesInserted(CPlayListEntryHolder*, INT, INT) override {
+  void OnPlayListCleared() override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnPlayListCleared();
+  }
+  void OnPlayListStateChanged() override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnPlayListReplaced();
+    if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) {
+      window->UpdateLoopButton();
+      window->UpdateShuffleButton();
+    }
+  }
+  void OnEntriesInserted(CPlayListEntryHolder* holder, INT count, INT index) override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntriesInserted(holder, count, index);
     if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) window->OnEntriesInserted();
   }
-  void OnEntriesRemoved(CPlayListEntry* const*, INT) override {
+  void OnEntriesRemoved(CPlayListEntry* const* entries, INT count) override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntriesRemoved(entries, count);
     if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) window->OnEntriesRemoved();
   }
-  void OnEntryMoved(CPlayListEntry*, const Positions&) override {
+  void OnEntryMoved(CPlayListEntry* entry, const Positions& old) override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntryMoved(entry, old);
     if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) window->OnEntriesRemoved();
+  }
+  void OnEntryRemoved(CPlayListFolderEntry* folder, bool recursive) override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnFolderIntegrated(folder, recursive);
+  }
+  void OnEntryChanged(CPlayListEntry* entry, INT) override {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntryChanged(entry);
   }
 };
 
-MainWindowPlayListObserver playListObserver;
+WindowsPlayListObserver playListObserver;
 
 }  // namespace
 
@@ -41,6 +69,8 @@ void CUserInterface::DisconnectPlayerNotices() noexcept {
 }
 
 void CUserInterface::OnPlayerNotice(UINT message) {
+  if (message == PLAYER_NOTICE_CURRENT_ENTRY)
+    if (CPlayListWindowNotices* list = PlayListWindowOf(*this)) list->OnCurrentEntryChanged();
   CMainWindowNotices* window = MainWindowOf(*this);
   if (!window) return;
   switch (message) {

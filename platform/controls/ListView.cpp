@@ -176,7 +176,17 @@ int HitRow(HWND window, const ListViewState& state, POINT at) {
   return state.model.Row(row) ? row : -1;
 }
 
-// The row's small image in report mode: in the first column, 2 pixels in,
+// One level of a row's indent: the width of a small image (16 without a
+// list).
+int IndentWidth(const ListViewState& state) {
+  int width = 16;
+  int height = 0;
+  if (state.smallImages) ImageList_GetIconSize(state.smallImages, &width, &height);
+  return width;
+}
+
+// The row's small image in report mode: in the first column, 2 pixels in
+// past its indent,
 // centred in the row; empty when the row shows none.
 RECT IconRect(HWND window, ListViewState& state, int row) {
   const ListRow* data = state.model.Row(row);
@@ -187,7 +197,8 @@ RECT IconRect(HWND window, ListViewState& state, int row) {
   ImageList_GetIconSize(state.smallImages, &width, &height);
   const RECT line = layout.RowRect(row, state.top);
   const int top = line.top + (layout.rowHeight - height) / 2;
-  return RECT{2, top, 2 + width, top + height};
+  const int left = 2 + (layout.listView ? 0 : data->indent * width);
+  return RECT{left, top, left + width, top + height};
 }
 
 // The column under x in report view, whatever the display order; -1
@@ -266,13 +277,15 @@ void PaintRow(HWND window, HDC dc, ListViewState& state, const Layout& layout, i
     const ListColumn* column = layout.listView ? nullptr : state.model.Column(c);
     int width = column ? column->width : rect.right - rect.left;
     int left = x + kCellPadding;
+    if (c == 0 && !layout.listView && data->indent > 0) left += data->indent * IndentWidth(state);
     if (c == 0 && state.smallImages && data->image >= 0) {
       int imageWidth = 0;
       int imageHeight = 0;
       ImageList_GetIconSize(state.smallImages, &imageWidth, &imageHeight);
-      ImageList_Draw(state.smallImages, data->image, dc, x + 2, rect.top + (layout.rowHeight - imageHeight) / 2,
+      const int imageX = x + 2 + (layout.listView ? 0 : data->indent * imageWidth);
+      ImageList_Draw(state.smallImages, data->image, dc, imageX, rect.top + (layout.rowHeight - imageHeight) / 2,
                      ILD_TRANSPARENT);
-      left = x + 2 + imageWidth + 2;
+      left = imageX + imageWidth + 2;
     }
     RECT cell{left, rect.top, x + width - kCellPadding / 2, rect.bottom};
     UINT align = !column ? 0 : column->format == LVCFMT_RIGHT ? DT_RIGHT : column->format == LVCFMT_CENTER ? DT_CENTER : 0;
@@ -354,6 +367,7 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
   row.texts.emplace_back((item->mask & LVIF_TEXT) && item->pszText ? item->pszText : "");
   if (item->mask & LVIF_IMAGE) row.image = item->iImage;
   if (item->mask & LVIF_PARAM) row.lParam = item->lParam;
+  if (item->mask & LVIF_INDENT) row.indent = std::max(item->iIndent, 0);
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
   int at = state.model.InsertRow(item->iItem, std::move(row), Style(window) & LVS_SORTASCENDING);
   if (at <= state.top + Measure(window, state).RowsPerPage()) InvalidateRect(window, nullptr, TRUE);
@@ -368,6 +382,7 @@ BOOL SetItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (item->iSubItem == 0) {
     if (item->mask & LVIF_IMAGE) row->image = item->iImage;
     if (item->mask & LVIF_PARAM) row->lParam = item->lParam;
+    if (item->mask & LVIF_INDENT) row->indent = std::max(item->iIndent, 0);
     if (item->mask & LVIF_STATE)
       ChangeState(window, state, item->iItem, item->state, item->stateMask, Style(window) & LVS_SINGLESEL);
   }
@@ -382,6 +397,7 @@ BOOL GetItem(ListViewState& state, LVITEMA* item) {
   if (item->mask & LVIF_TEXT) CopyText(state.model.Text(item->iItem, item->iSubItem), item->pszText, item->cchTextMax);
   if (item->mask & LVIF_IMAGE) item->iImage = row->image;
   if (item->mask & LVIF_PARAM) item->lParam = row->lParam;
+  if (item->mask & LVIF_INDENT) item->iIndent = row->indent;
   if (item->mask & LVIF_STATE) item->state = row->state & item->stateMask;
   return TRUE;
 }

@@ -22,6 +22,7 @@ struct ListRow {
   int image = -1;
   LPARAM lParam = 0;
   UINT state = 0;
+  int indent = 0;  // in image widths, report view's first column
 };
 
 // One row's state as it was and as it is to become.

@@ -215,6 +215,12 @@ class CPlayerSystem : public CTypedObject {
   // Replaces a folder entry by its contents, at once or (without `now`,
   // while its listing runs) when the listing ends.
   void ExpandFolderEntry(CPlayListFolderEntry* entry, bool recursive, bool now);
+  // The user interface's name for it: a folder dissolved into its list
+  // (with `wholeTree` the folders inside too); with `stopNow` clear a
+  // folder still being listed is dissolved when its listing ends.
+  void IntegrateFolderEntry(CPlayListFolderEntry* entry, bool wholeTree, bool stopNow) {
+    ExpandFolderEntry(entry, wholeTree, stopNow);
+  }
   void OnFolderEnumerationDone(CPlayListFolderEntry* entry);
   // Moves every file entry of the source tree, in display order, to the
   // front of the target (both outside the current playlist).

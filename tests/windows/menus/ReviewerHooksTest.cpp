@@ -16,8 +16,13 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
     const char* read;  // kind x y value, or "none" when refused
   };
   const Case cases[] = {
-      {"click 10 20", "click 10 20 0"},
-      {"  rclick\t-5 7 \r", "rclick -5 7 0"},
+      {"click 10 20", "click 10 20 0 0"},
+      {"  rclick\t-5 7 \r", "rclick -5 7 0 0"},
+      {"click 10 20 ctrl", "click 10 20 0 1"},
+      {"dblclick 3 4 alt shift", "dblclick 3 4 0 6"},
+      {"rclick 1 2 shift ctrl", "rclick 1 2 0 5"},
+      {"type B", "type 0 0 0 B"},
+      {"type  Find me 2 ", "type 0 0 0 Find me 2"},
       {"menu 1133", "menu 0 0 1133"},
       {"menu none", "menu 0 0 0"},
       {"menu 65535", "menu 0 0 65535"},
@@ -61,26 +66,28 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"key Return", "none"},
       {"key #256", "none"},
       {"KEY P", "none"},
+      {"click 1 2 control", "none"},
+      {"dblclick 1", "none"},
+      {"type", "none"},
       {"file", "none"},
       {"boxes", "none"},
       {"boxes hide", "none"},
       {"file \"/m/open", "none"},
       {"file \"\"", "none"},
   };
-  const char* kinds[] = {"click", "rclick", "menu", "tray", "snap", "key", "move", "file", "boxes"};
-  auto paths = [](const InputLine& input) {
-    std::string joined;
-    for (const std::string& path : input.paths) joined += (joined.empty() ? " " : "|") + path;
-    return joined;
-  };
+  const char* kinds[] = {"click", "rclick", "dblclick", "menu", "tray", "snap", "key", "move", "type", "file", "boxes"};
   for (const Case& c : cases) {
     const auto input = ParseInputLine(c.line);
-    const std::string read = input
-                                 ? std::string(kinds[static_cast<int>(input->kind)]) + " " + std::to_string(input->x) +
-                                       " " + std::to_string(input->y) + " " + std::to_string(input->value) +
-                                       (input->kind == InputLine::Kind::kKey ? " " + std::to_string(input->modifiers) : "") +
-                                       paths(*input)
-                                 : "none";
+    std::string read = "none";
+    if (input) {
+      read = std::string(kinds[static_cast<int>(input->kind)]) + " " + std::to_string(input->x) + " " +
+             std::to_string(input->y) + " " + std::to_string(input->value);
+      const bool modified = input->kind == InputLine::Kind::kKey || input->kind == InputLine::Kind::kClick ||
+                            input->kind == InputLine::Kind::kRightClick || input->kind == InputLine::Kind::kDoubleClick;
+      if (modified) read += " " + std::to_string(input->modifiers);
+      if (input->kind == InputLine::Kind::kType) read += " " + input->text;
+      for (size_t at = 0; at < input->paths.size(); ++at) read += (at == 0 ? " " : "|") + input->paths[at];
+    }
     EXPECT_EQ(read, c.read) << '"' << c.line << '"';
   }
 }

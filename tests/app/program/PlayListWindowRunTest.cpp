@@ -1,0 +1,282 @@
+// `twl` headless with three tones and a folder: Alt+P shows the PlayList
+// Manager, whose snapshot text holds the columns and rows; a reviewer's
+// clicks, keys and typing remove a file, find one, change volumes and make
+// a file current, and what is left is in LastPlayList.p4u after the exit,
+// with the column widths stored.
+#include <windows.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramFolder.h"
+#include "support/SoundFiles.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+using programtest::Contains;
+using programtest::ReadText;
+
+// What the snapshot text says of the playlist window.
+struct ManagerView {
+  struct Row {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string flags;
+    std::vector<std::string> cells;
+  };
+  std::map<int, int> order;   // column -> display order
+  std::map<int, int> widths;  // column -> width
+  std::vector<std::string> headers;
+  std::vector<Row> rows;
+  std::map<int, std::vector<int>> controls;  // id -> x y w h
+  std::vector<int> findField;                // x y w h
+  bool findFocused = false;
+
+  POINT Centre(int row) const { return {rows[row].x + rows[row].width / 2, rows[row].y + rows[row].height / 2}; }
+  // A point inside the row's cell of the column.
+  POINT Cell(int row, int column) const {
+    int x = rows[row].x;
+    for (const auto& [other, shown] : order)
+      if (shown < order.at(column)) x += widths.at(other);
+    return {x + 4, rows[row].y + rows[row].height / 2};
+  }
+  static POINT Middle(const std::vector<int>& rect) { return {rect[0] + rect[2] / 2, rect[1] + rect[3] / 2}; }
+};
+
+std::vector<std::string> SplitCells(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+ManagerView ReadManagerView(const std::string& text) {
+  ManagerView view;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    if (kind == "column") {
+      int index = 0, order = 0, width = 0;
+      std::string header;
+      words >> index >> order >> width;
+      std::getline(words >> std::ws, header);
+      view.order[index] = order;
+      view.widths[index] = width;
+      view.headers.push_back(header);
+    } else if (kind == "row") {
+      ManagerView::Row row;
+      int index = 0, indent = 0, image = 0;
+      words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags >> indent >> image;
+      const size_t tab = line.find('\t');
+      if (tab != std::string::npos) row.cells = SplitCells(line.substr(tab + 1), '\t');
+      view.rows.push_back(row);
+    } else if (kind == "control") {
+      int id = 0;
+      std::vector<int> rect(4);
+      words >> id >> rect[0] >> rect[1] >> rect[2] >> rect[3];
+      view.controls[id] = rect;
+    } else if (kind == "child") {
+      int id = 0;
+      std::string cls;
+      std::vector<int> rect(4);
+      std::string flags;
+      words >> id >> cls >> rect[0] >> rect[1] >> rect[2] >> rect[3] >> flags;
+      if (id == 11) {
+        view.findField = rect;
+        view.findFocused = flags.find('f') != std::string::npos;
+      }
+    }
+  }
+  return view;
+}
+
+class ManagerReviewer {
+ public:
+  ManagerReviewer(const std::string& fifo, std::string shots) : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
+  ~ManagerReviewer() {
+    if (m_Fd >= 0) close(m_Fd);
+  }
+  bool IsOpen() const { return m_Fd >= 0; }
+  void Send(const std::string& line) {
+    const std::string text = line + "\n";
+    ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  void Click(POINT at, const std::string& how = "click", const std::string& modifiers = "") {
+    Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));
+  }
+  // A snapshot; the playlist window's text, "" when it did not show.
+  std::string Snap() {
+    Send("snap");
+    const std::string path = m_Shots + "/PlayListEditor-" + std::to_string(++m_Snaps) + ".txt";
+    const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
+    for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return std::filesystem::exists(path) ? ReadText(path) : "";
+  }
+  int Snaps() const { return m_Snaps; }
+  // Snapshots until the list shows what is awaited (input may still be on
+  // its way when a snapshot is taken); the last list seen.
+  template <class Condition>
+  ManagerView SnapUntil(Condition condition) {
+    ManagerView view = ReadManagerView(Snap());
+    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = ReadManagerView(Snap());
+    return view;
+  }
+
+ private:
+  int m_Fd;
+  std::string m_Shots;
+  int m_Snaps = 0;
+};
+
+std::vector<std::string> ManagerFileNames(const ManagerView& view) {
+  std::vector<std::string> names;
+  for (const auto& row : view.rows) names.push_back(row.cells.empty() ? "" : row.cells[0]);
+  return names;
+}
+
+TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
+  const std::string folder = twltest::MakeTempDir("playlistwindow");
+  programtest::InstallProgram(folder, programtest::BuiltTwl());
+  programtest::InstallWavPlayer(folder);
+  const std::string media = twltest::MakeTempDir("media");
+  std::filesystem::create_directories(media + "/dir");
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) twltest::SoxTone(media, name, "2", "440");
+  const std::string shots = twltest::MakeTempDir("shots");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string log = folder + "/Log.txt";
+  const pid_t pid = programtest::Start(
+      folder, {"-a", media + "/a.wav", "-a", media + "/b.wav", "-a", media + "/c.wav", "-a", media + "/dir/"},
+      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"});
+  ASSERT_TRUE(programtest::WaitForText(log, programtest::kDone)) << ReadText(folder + "/stderr.txt");
+  ManagerReviewer reviewer(fifo, shots);
+  ASSERT_TRUE(reviewer.IsOpen());
+
+  // Keys reach no window until the start brought the main window forward.
+  std::string text;
+  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
+    reviewer.Send("key alt+p");
+    text = reviewer.Snap();
+  }
+  ASSERT_FALSE(text.empty()) << "no PlayListEditor snapshot";
+  ASSERT_TRUE(std::filesystem::exists(shots + "/PlayListEditor-" + std::to_string(reviewer.Snaps()) + ".png"));
+  // The command line's files are added once the start is done.
+  ManagerView view = ReadManagerView(text);
+  if (view.rows.size() < 4) view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 4; });
+  EXPECT_EQ(view.headers, (std::vector<std::string>{"File", "Nr", "Name", "Volume", "Length", "Full Path"})) << text;
+  ASSERT_EQ(view.rows.size(), 4u) << text;
+  EXPECT_EQ(view.rows[0].cells[1], "1");
+  EXPECT_EQ(view.rows[0].cells[3], "100%");
+  EXPECT_EQ(view.rows[0].cells[5], "file://" + media + "/a.wav");
+  EXPECT_EQ(view.rows[3].cells[0], "dir");
+  EXPECT_EQ((std::vector<std::string>(view.rows[3].cells.begin() + 1, view.rows[3].cells.begin() + 5)),
+            (std::vector<std::string>{"-", "DIR", "-", "-"}));
+
+  // b.wav selected and Delete pressed: two files and the folder remain.
+  // Keys go where the focus is when they are typed: the click that moves
+  // it to the list is awaited first.
+  reviewer.Click(view.Centre(1));
+  reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() > 1 && list.rows[1].flags.find('s') != std::string::npos; });
+  reviewer.Send("key delete");
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"a.wav", "c.wav", "dir"})) << ReadText(folder + "/stderr.txt");
+
+  // "C" typed into the find field and Find: c.wav's row is selected.
+  ASSERT_EQ(view.findField.size(), 4u);
+  reviewer.Click(ManagerView::Middle(view.findField));
+  reviewer.SnapUntil([](const ManagerView& list) { return list.findFocused; });
+  reviewer.Send("type C");
+  ASSERT_EQ(view.controls.count(12), 1u);
+  reviewer.Click(ManagerView::Middle(view.controls[12]));
+  view = reviewer.SnapUntil(
+      [](const ManagerView& list) { return list.rows.size() == 3 && list.rows[1].flags.find('s') != std::string::npos; });
+  ASSERT_EQ(view.rows.size(), 3u);
+  EXPECT_NE(view.rows[1].flags.find('s'), std::string::npos) << view.rows[1].flags;
+  EXPECT_EQ(view.rows[0].flags.find('s'), std::string::npos) << view.rows[0].flags;
+
+  // Volume clicks on a.wav: right 90%, with Ctrl left 91%.
+  reviewer.Click(view.Cell(0, 3), "rclick");
+  reviewer.Click(view.Cell(0, 3), "click", "ctrl");
+  view = reviewer.SnapUntil([](const ManagerView& list) { return !list.rows.empty() && list.rows[0].cells[3] == "91%"; });
+  EXPECT_EQ(view.rows[0].cells[3], "91%");
+
+  // Ctrl with a double click makes c.wav current without playing it; a
+  // plain double click plays it.
+  reviewer.Click(view.Centre(1), "dblclick", "ctrl");
+  reviewer.Snap();
+  EXPECT_FALSE(Contains(ReadText(log), "playing 'file://" + media + "/c.wav'"));
+  reviewer.Click(view.Centre(1), "dblclick");
+  EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/c.wav'")) << ReadText(log);
+
+  // Save proposes Unnamed.p4u and writes the answer's file, replacing one
+  // that is there without a question.
+  const std::string saved = folder + "/saved.p4u";
+  twltest::WriteFile(saved, "old");
+  reviewer.Send("file " + saved);
+  reviewer.Click(ManagerView::Middle(view.controls[106]));
+  reviewer.SnapUntil([&](const ManagerView&) { return std::filesystem::exists(shots + "/dialog-1.txt"); });
+  const std::string dialog = ReadText(shots + "/dialog-1.txt");
+  EXPECT_TRUE(Contains(dialog, "kind save\ntitle Save PlayList\n")) << dialog;
+  EXPECT_TRUE(Contains(dialog, "file Unnamed.p4u\n")) << dialog;
+  EXPECT_TRUE(Contains(dialog, "defext p4u")) << dialog;
+  std::string listed;
+  const std::string tool = "'" + twltest::ProgramPath("twltool") + "' playlist ";
+  for (int attempt = 0; attempt < 50 && !Contains(listed, "folder 0"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    listed.clear();
+    twltest::RunCommand(tool + "read '" + saved + "' 2>/dev/null", &listed);
+  }
+  EXPECT_TRUE(Contains(listed, "file 91 file://" + media + "/a.wav\nfile 100 file://" + media +
+                                   "/c.wav\nfolder 0 file://" + media + "/dir\n"))
+      << listed;
+
+  // Load replaces the rows by a written list; a damaged one shows its error
+  // and leaves the playlist as it was.
+  const std::string written = folder + "/written.p4u";
+  ASSERT_EQ(twltest::RunCommand(tool + "write '" + written + "' '" + media + "/b.wav'"), 0);
+  reviewer.Send("file " + written);
+  reviewer.Click(ManagerView::Middle(view.controls[105]));
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 1; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"b.wav"}));
+  const std::string damaged = folder + "/damaged.p4u";
+  twltest::WriteFile(damaged, std::string(40, '\x7f'));
+  reviewer.Send("file " + damaged);
+  reviewer.Click(ManagerView::Middle(view.controls[105]));
+  reviewer.SnapUntil([&](const ManagerView&) { return std::filesystem::exists(shots + "/dialog-3.txt"); });
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 1; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"b.wav"}));
+
+  // The ordered shut-down stores the playlist and the column widths.
+  EXPECT_EQ(programtest::Stop(pid), 0);
+  const std::string errors = ReadText(folder + "/stderr.txt");
+  EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+  EXPECT_TRUE(Contains(errors, "[message box] Stream Error: The end of the stream was reached. (file path: '" + damaged +
+                                   "')"))
+      << errors;
+  listed.clear();
+  twltest::RunCommand(tool + "read '" + folder + "/LastPlayList.p4u'", &listed);
+  EXPECT_TRUE(Contains(listed, "file 100 file://" + media + "/b.wav\n")) << listed;
+  std::string stored;
+  twltest::RunCommand("sqlite3 '" + std::string(std::getenv("TWL_REGISTRY")) +
+                          "' \"select length(data) from registry where name = 'PlayListEditor_ColumnWidths'\"",
+                      &stored);
+  EXPECT_EQ(stored, "24\n");
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// The playlist window in-process over the program's player system: rows
+// and cells mirror the playlist (folders nested, Nr counting files only),
+// the remove rules, find, volume clicks with Ctrl and Alt, the information
+// listener's index, and the stored column widths.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ui/UserInterface.h"
+#include "display/controls/DDButtons.h"
+#include "display/controls/DDControlServices.h"
+#include "foundation/appcore/RegistryValues.h"
+#include "foundation/appcore/SettingsKey.h"
+#include "foundation/kernel/Error.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/playlist/PlayListFileEntry.h"
+#include "playback/playlist/PlayListFolderEntry.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/hostapi/HostApi.h"
+#include "skins/skin/Skin.h"
+#include "support/RecordingLogFront.h"
+#include "support/TestPaths.h"
+#include "twlwin/testing_desktop.h"
+#include "twlwin/testing_display.h"
+#include "twlwin/testing_user.h"
+#include "windows/playlist/PlayListColumns.h"
+#include "windows/playlist/PlayListWindow.h"
+
+namespace {
+
+constexpr int kPlayListSlot = 1;
+
+// The player system's reports straight to the window, as the user
+// interface passes them on.
+class WindowForwarder : public CPlayListObserver {
+ public:
+  explicit WindowForwarder(CPlayListWindowNotices& window) : m_Window(window) {}
+  void OnPlayListCleared() override { m_Window.OnPlayListCleared(); }
+  void OnPlayListStateChanged() override { m_Window.OnPlayListReplaced(); }
+  void OnEntriesInserted(CPlayListEntryHolder* holder, INT count, INT index) override {
+    m_Window.OnEntriesInserted(holder, count, index);
+  }
+  void OnEntriesRemoved(CPlayListEntry* const* entries, INT count) override { m_Window.OnEntriesRemoved(entries, count); }
+  void OnEntryMoved(CPlayListEntry* entry, const Positions& old) override { m_Window.OnEntryMoved(entry, old); }
+  void OnEntryRemoved(CPlayListFolderEntry* folder, bool recursive) override {
+    m_Window.OnFolderIntegrated(folder, recursive);
+  }
+  void OnEntryChanged(CPlayListEntry* entry, INT) override { m_Window.OnEntryChanged(entry); }
+
+ private:
+  CPlayListWindowNotices& m_Window;
+};
+
+class PlayListWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
+    ui().InitDisplay();
+    CSkin skin;
+    try {
+      skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
+    } catch (CError* error) {
+      ADD_FAILURE() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
+      DisposeError(error);
+      return;
+    }
+    ASSERT_EQ(ui().GetDDSkin().Create(skin), DD_OK);
+    ASSERT_EQ(InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)), 1);
+    players().SetLastPlayListFolder("");
+    players().Init(nullptr);
+    ui().SetMainWindow(kPlayListSlot, &window);
+    players().SetPlayListObserver(&forwarder);
+    TwlTestResetMessageBoxes();
+  }
+  void TearDown() override {
+    window.Destroy();
+    ui().SetMainWindow(kPlayListSlot, nullptr);
+    players().SetPlayListObserver(nullptr);
+    players().RemoveAllEntries();
+    players().Exit();
+    ui().GetDDSkin().Release();
+    ui().ExitDisplay();
+  }
+
+  static CUserInterface& ui() { return GetUserInterface(); }
+  static CPlayerSystem& players() { return GetPlayerSystem(); }
+
+  void Make() {
+    window.Create(nullptr);
+    ASSERT_NE(window.GetWindowHandle(), nullptr);
+    window.Show(true);
+  }
+  void Add(const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    for (const auto& text : texts) pointers.push_back(text.c_str());
+    players().AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
+  }
+  // A folder entry at the end holding files of the given names.
+  CPlayListFolderEntry* AddFolder(const std::string& path, const std::vector<std::string>& names) {
+    const std::string text = path + "/";
+    const char* texts[] = {text.c_str()};
+    CPlayListEntry* made = nullptr;
+    players().AddUrls(nullptr, -1, texts, 1, &made);
+    auto* folder = static_cast<CPlayListFolderEntry*>(made);
+    std::vector<std::string> urls;
+    for (const auto& name : names) urls.push_back("file://" + path + "/" + name);
+    std::vector<CPlayListEntry*> entries;
+    for (const auto& url : urls) entries.push_back(new CPlayListFileEntry(GetFileInfoDataBase().Get(url.c_str()), 100));
+    players().InsertEntries(&folder->GetContents(), -1, entries.data(), static_cast<INT>(entries.size()));
+    return folder;
+  }
+
+  std::string Cell(int row, int column) const {
+    char text[512] = "";
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(window.GetList(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  // Nr, File, Name, Volume, Length per row, as a user reads them.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    const int count = static_cast<int>(SendMessageA(window.GetList(), LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      LVITEMA item{};
+      item.mask = LVIF_INDENT;
+      item.iItem = row;
+      SendMessageA(window.GetList(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      rows.push_back(std::string(static_cast<size_t>(item.iIndent) * 2, ' ') + Cell(row, 1) + " " + Cell(row, 0) +
+                     " " + Cell(row, 2) + " " + Cell(row, 3) + " " + Cell(row, 4));
+    }
+    return rows;
+  }
+  void Select(const std::vector<int>& rows) {
+    LVITEMA none{};
+    none.stateMask = LVIS_SELECTED;
+    SendMessageA(window.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    for (int row : rows) {
+      LVITEMA item{};
+      item.stateMask = LVIS_SELECTED;
+      item.state = LVIS_SELECTED;
+      SendMessageA(window.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  std::vector<int> Selected() const {
+    std::vector<int> rows;
+    for (int row = -1; (row = static_cast<int>(SendMessageA(window.GetList(), LVM_GETNEXTITEM,
+                                                            static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0;)
+      rows.push_back(row);
+    return rows;
+  }
+  void Click(int id) {
+    CDDControl* button = window.GetControls().FindById(id);
+    ASSERT_NE(button, nullptr) << id;
+    window.OnControlClicked(button);
+  }
+  bool IsEnabled(int id) {
+    auto* button = dynamic_cast<CDDButtonBase*>(window.GetControls().FindById(id));
+    return button && !button->IsDisabled();
+  }
+  // The screen point of a cell's left part.
+  POINT CellPoint(int row, int column) const {
+    RECT rect{};
+    rect.left = LVIR_BOUNDS;
+    SendMessageA(window.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+    // The columns show Nr first, then File, then the rest in order.
+    const int order[] = {1, 0, 2, 3, 4, 5};
+    int x = rect.left;
+    for (int shown : order) {
+      if (shown == column) break;
+      x += static_cast<int>(SendMessageA(window.GetList(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(shown), 0));
+    }
+    POINT point{x + 4, (rect.top + rect.bottom) / 2};
+    ClientToScreen(window.GetList(), &point);
+    return point;
+  }
+  // Clicks land a few pixels apart, so that two in a row are not taken
+  // for a double click.
+  void ClickCell(int row, int column, int button, std::initializer_list<UINT> held = {}) {
+    POINT at = CellPoint(row, column);
+    at.x += (m_Clicks++ % 2) * 6;
+    for (UINT key : held) TwlTestKey(key, TRUE);
+    TwlTestMouseMove(at.x, at.y);
+    TwlTestMouseButton(button, TRUE, at.x, at.y);
+    TwlTestMouseButton(button, FALSE, at.x, at.y);
+    for (UINT key : held) TwlTestKey(key, FALSE);
+    TwlTestPumpMessages();
+  }
+
+  twltest::RecordingLogFront log;
+  CPlayListWindow window;
+  WindowForwarder forwarder{window};
+  int m_Clicks = 0;
+};
+
+TEST_F(PlayListWindowTest, RowsMirrorThePlayListWithFoldersNestedAndFilesNumbered) {
+  Make();
+  for (int id : {CPlayListWindow::kRemoveButton, CPlayListWindow::kRemoveAllButton,
+                 CPlayListWindow::kIntegrateFolderButton, CPlayListWindow::kIntegrateTreeButton,
+                 CPlayListWindow::kCurrentButton})
+    EXPECT_FALSE(IsEnabled(id)) << "an empty playlist: " << id;
+
+  Add({"/m/a.wav", "/m/b.wav"});
+  AddFolder("/m/dir", {"x.wav"});
+  Add({"/m/c.wav"});
+  GetFileInfoDataBase().UpdateFileInfo("file:///m/b.wav", "Bee", 128, 0, 0, 3723000, 128);
+  TwlTestPumpMessages();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav  100% ", "2 b.wav Bee 100% 01:02:03", "- dir DIR - -",
+                                              "  3 x.wav  100% ", "4 c.wav  100% "}));
+  EXPECT_EQ(Cell(2, CPlayListWindow::kPathColumn), "file:///m/dir");
+  EXPECT_TRUE(IsEnabled(CPlayListWindow::kRemoveButton));
+  EXPECT_TRUE(IsEnabled(CPlayListWindow::kCurrentButton)) << "the first file became current";
+  EXPECT_EQ(window.GetCurrentRow(), 0);
+}
+
+TEST(PlayListColumns, LengthTextsCountMinutesThenHours) {
+  const struct {
+    int milliseconds;
+    const char* text;
+  } rows[] = {{-1, ""}, {0, "00:00"}, {3599000, "59:59"}, {3600000, "01:00:00"}, {3723000, "01:02:03"},
+              {360000000, "00:00"} /* hours count modulo 100 */};
+  for (const auto& row : rows) EXPECT_EQ(playlistcolumns::LengthText(row.milliseconds), row.text) << row.milliseconds;
+}
+
+TEST_F(PlayListWindowTest, RemoveTakesTopLevelRowsAndRefusesRowsBoundToAFolder) {
+  Make();
+  Add({"/m/a.wav", "/m/b.wav", "/m/c.wav"});
+  AddFolder("/m/dir", {"x.wav", "y.wav"});
+  // A content row without its folder: refused, nothing removed.
+  Select({4});
+  Click(CPlayListWindow::kRemoveButton);
+  EXPECT_EQ(TwlTestMessageBoxCount(), 1);
+  EXPECT_EQ(Rows().size(), 6u);
+  // The folder with one of its rows: the folder goes, with its contents.
+  Select({3, 5});
+  Click(CPlayListWindow::kRemoveButton);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav  100% ", "2 b.wav  100% ", "3 c.wav  100% "}));
+  // Delete in the list removes the selected file and renumbers.
+  Select({1});
+  NMLVKEYDOWN key{};
+  key.hdr.hwndFrom = window.GetList();
+  key.hdr.idFrom = CPlayListWindow::kListId;
+  key.hdr.code = LVN_KEYDOWN;
+  key.wVKey = VK_DELETE;
+  SendMessageA(window.GetWindowHandle(), WM_NOTIFY, CPlayListWindow::kListId, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav  100% ", "2 c.wav  100% "}));
+  // Every row selected: all go without a question; Remove All asks.
+  const int boxes = TwlTestMessageBoxCount();
+  Select({0, 1});
+  Click(CPlayListWindow::kRemoveButton);
+  EXPECT_EQ(TwlTestMessageBoxCount(), boxes);
+  EXPECT_TRUE(Rows().empty());
+  Add({"/m/a.wav"});
+  TwlTestPushMessageBoxAnswer(IDNO);
+  Click(CPlayListWindow::kRemoveAllButton);
+  EXPECT_EQ(TwlTestMessageBoxCount(), boxes + 1);
+  EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(PlayListWindowTest, FindSelectsTheNextFileByNameOrTitleAndWraps) {
+  Make();
+  Add({"/m/a.wav", "/m/b.wav"});
+  AddFolder("/m/bdir", {"x.wav"});
+  GetFileInfoDataBase().UpdateFileInfo("file:///m/x.wav", nullptr, 0, 0, 0, 0, 0);
+  GetFileInfoDataBase().UpdateFileInfo("file:///m/bdir/x.wav", "Bossa", 128, 0, 0, 0, 0);
+  const struct {
+    const char* behaviour;
+    const char* text;
+    std::vector<int> selected;
+  } steps[] = {
+      {"a name, without case", "B", {1}},
+      {"again: a title inside a folder, never the folder row", "B", {3}},
+      {"again: wraps to the start", "B", {1}},
+      {"an empty text matches every file", "", {0}},
+      {"again: the next file, past the folder row", "", {1}},
+      {"no match selects nothing", "zzz", {}},
+  };
+  for (const auto& step : steps) {
+    SetWindowTextA(window.GetFindField(), step.text);
+    Click(CPlayListWindow::kFindButton);
+    EXPECT_EQ(Selected(), step.selected) << step.behaviour;
+  }
+  ASSERT_GE(TwlTestBeepCount(), 1);
+  EXPECT_EQ(TwlTestGetBeep(TwlTestBeepCount() - 1), static_cast<UINT>(MB_ICONASTERISK)) << "the asterisk beep";
+}
+
+TEST_F(PlayListWindowTest, VolumeClicksStepByTenOrOneAndAltChangesEveryFile) {
+  Make();
+  Add({"/m/a.wav", "/m/b.wav"});
+  auto* first = static_cast<CPlayListFileEntry*>(players().GetPlayList().GetEntry(0));
+  auto* second = static_cast<CPlayListFileEntry*>(players().GetPlayList().GetEntry(1));
+  players().SetEntryVolume(first, 80);
+  const struct {
+    const char* behaviour;
+    int button;
+    std::initializer_list<UINT> held;
+    int first;
+    int second;
+  } clicks[] = {
+      {"a click raises by ten", VK_LBUTTON, {}, 90, 100},
+      {"with Ctrl by one", VK_LBUTTON, {VK_CONTROL}, 91, 100},
+      {"a right click lowers by ten", VK_RBUTTON, {}, 81, 100},
+      {"with Alt every file, none above 100", VK_LBUTTON, {VK_MENU}, 91, 100},
+  };
+  for (const auto& click : clicks) {
+    ClickCell(0, CPlayListWindow::kVolumeColumn, click.button, click.held);
+    EXPECT_EQ(first->GetVolume(), click.first) << click.behaviour;
+    EXPECT_EQ(second->GetVolume(), click.second) << click.behaviour;
+    EXPECT_EQ(Cell(0, CPlayListWindow::kVolumeColumn), std::to_string(click.first) + "%") << click.behaviour;
+  }
+}
+
+TEST_F(PlayListWindowTest, RowsOfOneFileHearItsTitleAndLetGoBeforeTheExit) {
+  Make();
+  Add({"/m/a.wav"});
+  AddFolder("/m", {"a.wav"});
+  FileObjectInfoRecord* record = GetFileInfoDataBase().Find("file:///m/a.wav");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(window.CountRowsOf(record), 2u);
+  GetFileInfoDataBase().UpdateFileInfo("file:///m/a.wav", "Aria", 128, 0, 0, 0, 0);
+  TwlTestPumpMessages();
+  EXPECT_EQ(Cell(0, CPlayListWindow::kTitleColumn), "Aria");
+  EXPECT_EQ(Cell(2, CPlayListWindow::kTitleColumn), "Aria");
+  window.PrepareExit();
+  EXPECT_EQ(window.CountRowsOf(record), 0u);
+  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  EXPECT_TRUE(record->listeners.empty()) << "nothing left for the records' release to find";
+}
+
+TEST_F(PlayListWindowTest, ColumnWidthsAreStoredAsTwentyFourBytesAndAShortValueIsIgnored) {
+  HKEY key = nullptr;
+  ASSERT_TRUE(OpenSettingsKey(KEY_WRITE, &key));
+  const BYTE shortValue[20] = {200};
+  ASSERT_TRUE(SetRegistryBinary(key, "PlayListEditor_ColumnWidths", shortValue, sizeof shortValue));
+  RegCloseKey(key);
+  Make();
+  EXPECT_NE(SendMessageA(window.GetList(), LVM_GETCOLUMNWIDTH, 0, 0), 200) << "the defaults were taken";
+  SendMessageA(window.GetList(), LVM_SETCOLUMNWIDTH, 0, 123);
+  window.Destroy();
+  ASSERT_TRUE(OpenSettingsKey(KEY_READ, &key));
+  std::vector<BYTE> stored;
+  bool found = false;
+  ASSERT_TRUE(GetRegistryBinaryAlloc(key, "PlayListEditor_ColumnWidths", stored, found));
+  RegCloseKey(key);
+  ASSERT_EQ(stored.size(), 24u);
+  EXPECT_EQ(stored[0] | stored[1] << 8, 123);
+  Make();
+  EXPECT_EQ(SendMessageA(window.GetList(), LVM_GETCOLUMNWIDTH, 0, 0), 123);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Loading a playlist file into the player and saving the playlist, each
+// after the user chose the file.
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "display/auxwindow/AuxMessageBox.h"
+#include "foundation/errors/LocalText.h"
+#include "foundation/kernel/Error.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/playlist/PlayList.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "windows/playlist/PlayListFileDialogs.h"
+#include "windows/playlist/PlayListWindow.h"
+
+namespace {
+
+// The error's text and caption with the stop icon, owned by no window.
+void ShowError(CError* error) {
+  std::unique_ptr<CError, void (*)(CError*)> owned(error, &DisposeError);
+  AuxMessageBox(nullptr, error->GetText().c_str(), error->GetCaption().c_str(), MB_OK | MB_ICONSTOP);
+}
+
+// The reader follows the text after the last ".": M3U and PLS texts, else
+// the native format.
+void ReadPlayList(CPlayList& list, const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const char* extension = dot == std::string::npos ? "" : path.c_str() + dot;
+  if (strcasecmp(extension, ".m3u") == 0)
+    list.LoadM3U(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+  else if (strcasecmp(extension, ".pls") == 0)
+    list.LoadPLS(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+  else
+    list.Load(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+}
+
+}  // namespace
+
+void CPlayListWindow::Load() {
+  std::string path;
+  if (!playlistdialogs::AskLoadPath(GetWindowHandle(), path)) return;
+  try {
+    CPlayList list;
+    ReadPlayList(list, path);
+    GetPlayerSystem().SetPlayList(list);
+  } catch (CError* error) {
+    ShowError(error);
+  }
+}
+
+void CPlayListWindow::Save() {
+  CStr name = GetPlayerSystem().GetPlayList().GetName();
+  if (name.IsEmpty()) name = LocalText("CPlayListWindow.Save.DefaultFilename", "Unnamed");
+  std::string path = std::string(name.c_str()) + ".p4u";
+  if (!playlistdialogs::AskSavePath(GetWindowHandle(), path)) return;
+  try {
+    GetPlayerSystem().UpdatePlayListFlags();
+    GetPlayerSystem().GetPlayList().Save(path.c_str(), GetFileInfoDataBase());
+  } catch (CError* error) {
+    ShowError(error);
+  }
+}
