@@ -26,6 +26,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/plugins/PlugInLoader.h"
 #include "skins/skin/Skin.h"
+#include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_display.h"
@@ -67,18 +68,7 @@ std::vector<ItemInfo> ChildrenOf(HWND tree, HTREEITEM item) {
 class FileBrowserWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-    GetUserInterface().InitDisplay();
-    CSkin skin;
-    try {
-      skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
-    } catch (CError* error) {
-      ADD_FAILURE() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
-      DisposeError(error);
-      return;
-    }
-    ASSERT_EQ(GetUserInterface().GetDDSkin().Create(skin), DD_OK);
-    ASSERT_EQ(InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)), 1);
+    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
     InitIconManager(GetSystem().GetIconManager(), GetModuleHandleA(nullptr));
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");

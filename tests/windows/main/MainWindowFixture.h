@@ -12,6 +12,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "foundation/kernel/Error.h"
 #include "skins/skin/Skin.h"
+#include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_display.h"
@@ -23,19 +24,7 @@ namespace maintest {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-    ui().InitDisplay();
-    CSkin skin;
-    try {
-      skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
-    } catch (CError* error) {
-      ADD_FAILURE() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
-      DisposeError(error);
-      return;
-    }
-    ASSERT_EQ(ui().GetDDSkin().Create(skin), DD_OK);
-    // The controls draw their text through the host's writer table.
-    ASSERT_EQ(InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)), 1);
+    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
   }
   void TearDown() override {
     window.Destroy();

@@ -21,6 +21,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
+#include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_desktop.h"
@@ -57,18 +58,7 @@ class WindowForwarder : public CPlayListObserver {
 class PlayListWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-    ui().InitDisplay();
-    CSkin skin;
-    try {
-      skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
-    } catch (CError* error) {
-      ADD_FAILURE() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
-      DisposeError(error);
-      return;
-    }
-    ASSERT_EQ(ui().GetDDSkin().Create(skin), DD_OK);
-    ASSERT_EQ(InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)), 1);
+    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
     players().SetLastPlayListFolder("");
     players().Init(nullptr);
     ui().SetMainWindow(kPlayListSlot, &window);
