@@ -62,7 +62,9 @@ TEST(Waits, TimeOutWhenNothingIsSignalledAndNotBefore) {
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   auto start = Clock::now();
   EXPECT_EQ(WaitForSingleObject(event, 100), WAIT_TIMEOUT);
-  EXPECT_GE(MillisecondsSince(start), 100);
+  // The layer's clock counts whole milliseconds, so a wait that starts late in
+  // one ends up to a millisecond short of the full time on a finer clock.
+  EXPECT_GE(MillisecondsSince(start), 99);
   EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
   CloseHandle(event);
 }
