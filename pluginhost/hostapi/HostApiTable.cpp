@@ -1,6 +1,6 @@
 // The host API table: one constant table, filled slot by slot at compile
-// time. Slots of services this host does not offer yet hold the one
-// placeholder, which fails with an invalid parameter.
+// time. The placeholder that fails with an invalid parameter stays for a
+// service taken out again; the tests check that no slot holds it.
 #include <cstring>
 
 #include "foundation/errors/ThreadErrorState.h"
@@ -20,11 +20,6 @@ uintptr_t HOST_Unavailable() {
 namespace {
 
 using namespace hostapi;
-
-template <size_t N>
-constexpr void Reserve(HOST_ReservedSlot (&slots)[N]) {
-  for (auto& slot : slots) slot = &HOST_Unavailable;
-}
 
 constexpr HostApiTable BuildTable() {
   HostApiTable t{};
