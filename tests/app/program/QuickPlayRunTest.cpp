@@ -5,10 +5,8 @@
 // and a damaged playlist shows its error and leaves the playlist alone;
 // the filter the dialog closed with is stored.
 #include <windows.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,16 +23,9 @@ using programtest::ReadText;
 
 class QuickPlayReviewer {
  public:
-  QuickPlayReviewer(const std::string& fifo, std::string shots)
-      : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
-  ~QuickPlayReviewer() {
-    if (m_Fd >= 0) close(m_Fd);
-  }
-  bool IsOpen() const { return m_Fd >= 0; }
-  void Send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
+  QuickPlayReviewer(const std::string& fifo, std::string shots) : m_Input(fifo), m_Shots(std::move(shots)) {}
+  bool IsOpen() const { return m_Input.IsOpen(); }
+  void Send(const std::string& line) { ASSERT_TRUE(m_Input.Send(line)) << line; }
   // Answers the next dialog, then presses Alt+Q until it was asked (keys
   // reach no window until the start brought the main window forward); the
   // dialog's snapshot text, "" when none came.
@@ -50,7 +41,7 @@ class QuickPlayReviewer {
   }
 
  private:
-  int m_Fd;
+  programtest::InputPipe m_Input;
   std::string m_Shots;
   int m_Dialogs = 0;
 };
