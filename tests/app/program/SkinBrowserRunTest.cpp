@@ -5,21 +5,18 @@
 // selects, compiles, activates and double-clicks, and the stored choice
 // follows.
 #include <windows.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProgramFolder.h"
+#include "WindowReviewer.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -63,15 +60,6 @@ struct SkinBrowserView {
   }
 };
 
-std::vector<std::string> SplitBrowserCells(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, '\t')) parts.push_back(part);
-  if (!text.empty() && text.back() == '\t') parts.emplace_back();
-  return parts;
-}
-
 SkinBrowserView ReadSkinBrowserView(const std::string& text) {
   SkinBrowserView view;
   std::istringstream in(text);
@@ -93,7 +81,7 @@ SkinBrowserView ReadSkinBrowserView(const std::string& text) {
       int index = 0, indent = 0;
       words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags >> indent >> row.image;
       const size_t tab = line.find('\t');
-      if (tab != std::string::npos) row.cells = SplitBrowserCells(line.substr(tab + 1));
+      if (tab != std::string::npos) row.cells = programtest::SplitAtTabs(line.substr(tab + 1));
       view.rows.push_back(row);
     } else if (kind == "control") {
       int id = 0;
@@ -106,46 +94,14 @@ SkinBrowserView ReadSkinBrowserView(const std::string& text) {
   return view;
 }
 
-class SkinBrowserReviewer {
+// The reviewer of the skin browser's snapshots.
+class SkinBrowserReviewer : public programtest::WindowReviewer {
  public:
-  SkinBrowserReviewer(const std::string& fifo, std::string shots)
-      : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
-  ~SkinBrowserReviewer() {
-    if (m_Fd >= 0) close(m_Fd);
-  }
-  bool IsOpen() const { return m_Fd >= 0; }
-  void Send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  void Click(POINT at, const std::string& how = "click") {
-    Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y));
-  }
-  // A snapshot; the skin browser's text, "" when it did not show.
-  std::string Snap() {
-    Send("snap");
-    const std::string screen = m_Shots + "/screen-" + std::to_string(++m_Snaps) + ".png";
-    for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string path = TextPath();
-    return std::filesystem::exists(path) ? ReadText(path) : "";
-  }
-  std::string TextPath() const { return m_Shots + "/SkinBrowser-" + std::to_string(m_Snaps) + ".txt"; }
-  std::string PicturePath() const { return m_Shots + "/SkinBrowser-" + std::to_string(m_Snaps) + ".png"; }
-  // Snapshots until the view shows what is awaited (input may still be on
-  // its way); the last view seen.
+  SkinBrowserReviewer(const std::string& fifo, const std::string& shots) : WindowReviewer(fifo, shots, "SkinBrowser") {}
   template <class Condition>
   SkinBrowserView SnapUntil(Condition condition) {
-    SkinBrowserView view = ReadSkinBrowserView(Snap());
-    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = ReadSkinBrowserView(Snap());
-    return view;
+    return WindowReviewer::SnapUntil(ReadSkinBrowserView, condition);
   }
-
- private:
-  int m_Fd;
-  std::string m_Shots;
-  int m_Snaps = 0;
 };
 
 std::string StoredSkinChoice() {

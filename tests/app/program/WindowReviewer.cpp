@@ -1,0 +1,58 @@
+#include "WindowReviewer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "ProgramFolder.h"
+
+namespace programtest {
+
+WindowReviewer::WindowReviewer(const std::string& fifo, std::string shots, std::string window)
+    : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)), m_Window(std::move(window)) {}
+
+WindowReviewer::~WindowReviewer() {
+  if (m_Fd >= 0) close(m_Fd);
+}
+
+void WindowReviewer::Send(const std::string& line) {
+  const std::string text = line + "\n";
+  ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+void WindowReviewer::Click(POINT at, const std::string& how, const std::string& modifiers) {
+  Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));
+}
+
+std::string WindowReviewer::Snap() {
+  Send("snap");
+  const std::string screen = m_Shots + "/screen-" + std::to_string(++m_Snaps) + ".png";
+  for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return std::filesystem::exists(TextPath()) ? ReadText(TextPath()) : "";
+}
+
+std::string WindowReviewer::TextPath() const {
+  return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".txt";
+}
+
+std::string WindowReviewer::PicturePath() const {
+  return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".png";
+}
+
+std::vector<std::string> SplitAtTabs(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, '\t')) parts.push_back(part);
+  if (!text.empty() && text.back() == '\t') parts.emplace_back();
+  return parts;
+}
+
+}  // namespace programtest
