@@ -40,7 +40,8 @@ struct SkinBrowserView {
   std::vector<std::string> headers;
   std::vector<Row> rows;
   std::map<int, Control> controls;
-  int width = 0, height = 0;
+  int left = 0, top = 0, width = 0, height = 0;  // the window, screen coordinates
+  RECT list{};  // the list view, screen coordinates
 
   // The row of the path cell; -1 when none.
   int Find(const std::string& path) const {
@@ -68,8 +69,7 @@ SkinBrowserView ReadSkinBrowserView(const std::string& text) {
     std::string kind;
     words >> kind;
     if (kind == "window") {
-      int x = 0, y = 0;
-      words >> x >> y >> view.width >> view.height;
+      words >> view.left >> view.top >> view.width >> view.height;
     } else if (kind == "column") {
       int index = 0, order = 0, width = 0;
       std::string header;
@@ -89,6 +89,11 @@ SkinBrowserView ReadSkinBrowserView(const std::string& text) {
       words >> id >> control.x >> control.y >> control.width >> control.height >> control.flags;
       std::getline(words >> std::ws, control.text);
       view.controls[id] = control;
+    } else if (kind == "child") {
+      int id = 0, x = 0, y = 0, width = 0, height = 0;
+      std::string className;
+      words >> id >> className >> x >> y >> width >> height;
+      if (id == 10) view.list = RECT{x, y, x + width, y + height};
     }
   }
   return view;
@@ -208,6 +213,9 @@ TEST(TwlSkinBrowser, AltSListsTheSkinsWhichAreSelectedCompiledAndActivated) {
   EXPECT_EQ(view.Text(50), "The player's authors");
   EXPECT_TRUE(Contains(ReadText(log), "Error loading skin info of '" + skins + "/Broken/'")) << ReadText(log);
   const std::string builtInFrame = PixelOf(reviewer.PicturePath(), 5, view.height / 2);
+  // Below its rows the list shows the skin's list background.
+  EXPECT_EQ(PixelOf(reviewer.PicturePath(), (view.list.left + view.list.right) / 2 - view.left,
+                    view.list.bottom - 4 - view.top), "10131a");
 
   // Blue selected: both buttons enabled, its texts shown.
   reviewer.Click(view.Centre(0));
