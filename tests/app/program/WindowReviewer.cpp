@@ -1,29 +1,19 @@
 #include "WindowReviewer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
-#include "ProgramFolder.h"
 
 namespace programtest {
 
 WindowReviewer::WindowReviewer(const std::string& fifo, std::string shots, std::string window)
-    : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)), m_Window(std::move(window)) {}
+    : m_Pipe(fifo), m_Shots(std::move(shots)), m_Window(std::move(window)) {}
 
-WindowReviewer::~WindowReviewer() {
-  if (m_Fd >= 0) close(m_Fd);
-}
-
-void WindowReviewer::Send(const std::string& line) {
-  const std::string text = line + "\n";
-  ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-}
+void WindowReviewer::Send(const std::string& line) { ASSERT_TRUE(m_Pipe.Send(line)) << line; }
 
 void WindowReviewer::Click(POINT at, const std::string& how, const std::string& modifiers) {
   Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFolder.h"
+
 namespace programtest {
 
 class WindowReviewer {
  public:
   // `window`: the window name whose `<window>-<n>.txt` Snap reads.
   WindowReviewer(const std::string& fifo, std::string shots, std::string window);
-  ~WindowReviewer();
   WindowReviewer(const WindowReviewer&) = delete;
   WindowReviewer& operator=(const WindowReviewer&) = delete;
 
-  bool IsOpen() const { return m_Fd >= 0; }
+  bool IsOpen() const { return m_Pipe.IsOpen(); }
   void Send(const std::string& line);
   // `how`: click, dblclick or rclick; `modifiers` as the input line takes them.
   void Click(POINT at, const std::string& how = "click", const std::string& modifiers = "");
@@ -38,7 +39,7 @@ class WindowReviewer {
   }
 
  private:
-  int m_Fd;
+  InputPipe m_Pipe;
   std::string m_Shots;
   std::string m_Window;
   int m_Snaps = 0;
