@@ -1,21 +1,12 @@
 // The skin browser's quick introduction: its nine pages and the controls
 // they point at.
-#include <iterator>
-#include <memory>
-
+#include "display/intro/IntroPageTexts.h"
 #include "display/intro/IntroWindow.h"
-#include "foundation/errors/LocalText.h"
 #include "windows/skinbrowser/SkinBrowserWindow.h"
 
 namespace {
 
-struct SkinBrowserIntroPage {
-  int control;  // -1: the page explains the whole window
-  const char* key;
-  const char* text;
-};
-
-constexpr SkinBrowserIntroPage kSkinBrowserIntroPages[] = {
+constexpr IntroPageText kSkinBrowserIntroPages[] = {
     {-1, "CSkinBrowserWindow.Intro.FirstPage",
      "Skin Browser:\n\nEnables you to browse the installed skins and choose a new skin to change the appearance of "
      "the player."},
@@ -42,11 +33,7 @@ constexpr SkinBrowserIntroPage kSkinBrowserIntroPages[] = {
 }  // namespace
 
 void CSkinBrowserWindow::AddIntroPages() {
-  CIntro& intro = GetIntro();
-  intro.RemoveAllPages();
-  intro.SetName(m_Caption);
-  for (const SkinBrowserIntroPage& page : kSkinBrowserIntroPages)
-    intro.AddPage(std::make_unique<CIntroPage>(page.control, LocalText(page.key, page.text).c_str()));
+  FillIntro(GetIntro(), m_Caption.c_str(), kSkinBrowserIntroPages);
 }
 
 // The list page points at the list window, the information area at the

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <thread>
 
-
 namespace programtest {
 
 WindowReviewer::WindowReviewer(const std::string& fifo, std::string shots, std::string window)
