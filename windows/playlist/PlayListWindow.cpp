@@ -91,6 +91,7 @@ void CPlayListWindow::Create(HWND owner) {
   SetControlColor(GetList(), kListColors, 0);
   FillRows();
   BuildLayout(LayoutSizes{});
+  AddIntroPages();
   ApplySkin();
 }
 
@@ -236,6 +237,7 @@ void CPlayListWindow::ApplySkin() {
   ShowWindow(GetList(), SW_SHOW);
   const RECT field = m_Items[kFindFieldItem]->GetRect();
   MoveWindow(m_FindField, field.left, field.top, field.right - field.left, field.bottom - field.top, TRUE);
+  SetIntroTargets();
 }
 
 // Busy lines in the gaps above and below Burn to CD, when they are roomy.
@@ -275,7 +277,7 @@ void CPlayListWindow::SetButtonEnabled(int id, bool enabled) {
 
 void CPlayListWindow::OnShow(bool shown) {
   CAuxWindow::OnShow(shown);
-  // The first-use introduction joins here once the tour exists.
+  if (shown) AskForIntro();
 }
 
 void CPlayListWindow::Update() {

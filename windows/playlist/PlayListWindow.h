@@ -121,6 +121,10 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   void SetButtonEnabled(int id, bool enabled);
   void DestroyControls();
   void StoreColumnWidths();
+  // The quick introduction (PlayListIntro.cpp): its pages at creation,
+  // their targets whenever the skin gives the buttons their places.
+  void AddIntroPages();
+  void SetIntroTargets();
 
   // Rows (PlayListRows.cpp).
   INT GetRowCount() const;

@@ -1,7 +1,8 @@
 // The playlist window in-process over the program's player system: rows
 // and cells mirror the playlist (folders nested, Nr counting files only),
-// the remove rules, find, volume clicks with Ctrl and Alt, the information
-// listener's index, and the stored column widths.
+// the remove and integrate rules, find, go to current, volume clicks with
+// Ctrl and Alt, the information listener's index, the stored column
+// widths and the introduction's targets.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDControlServices.h"
+#include "display/intro/Intro.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/kernel/Error.h"
@@ -18,6 +20,7 @@
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
@@ -101,6 +104,29 @@ class PlayListWindowTest : public ::testing::Test {
     for (const auto& url : urls) entries.push_back(new CPlayListFileEntry(GetFileInfoDataBase().Get(url.c_str()), 100));
     players().InsertEntries(&folder->GetContents(), -1, entries.data(), static_cast<INT>(entries.size()));
     return folder;
+  }
+
+  // A folder entry at the end of `holder` (null: the playlist) holding
+  // files of the given names. Nothing lists folders here: a test that
+  // needs a listing running counts one on the entry.
+  CPlayListFolderEntry* AddFolderIn(CPlayListEntryHolder* holder, const std::string& path,
+                                    const std::vector<std::string>& names) {
+    auto* folder = new CPlayListFolderEntry(GetFolderInfoDataBase().Get(("file://" + path).c_str()));
+    CPlayListEntry* made[] = {folder};
+    players().InsertEntries(holder, -1, made, 1);
+    std::vector<CPlayListEntry*> entries;
+    for (const auto& name : names)
+      entries.push_back(new CPlayListFileEntry(GetFileInfoDataBase().Get(("file://" + path + "/" + name).c_str()), 100));
+    players().InsertEntries(&folder->GetContents(), -1, entries.data(), static_cast<INT>(entries.size()));
+    return folder;
+  }
+  // The caption and the start of the text of message box `index`.
+  std::string Box(int index) const {
+    char text[2048] = "", caption[256] = "";
+    UINT type = 0;
+    int answer = 0;
+    if (!TwlTestGetMessageBox(index, text, sizeof text, caption, sizeof caption, &type, &answer)) return "none";
+    return std::string(caption) + ": " + std::string(text).substr(0, std::string(text).find('\n'));
   }
 
   std::string Cell(int row, int column) const {
@@ -341,6 +367,131 @@ TEST_F(PlayListWindowTest, ColumnWidthsAreStoredAsTwentyFourBytesAndAShortValueI
   EXPECT_EQ(stored[0] | stored[1] << 8, 123);
   Make();
   EXPECT_EQ(SendMessageA(window.GetList(), LVM_GETCOLUMNWIDTH, 0, 0), 123);
+}
+
+// a.wav, dir (x.wav, sub (y.wav)), c.wav; dir still being listed.
+TEST_F(PlayListWindowTest, IntegrateRefusesFilesAndNestedFoldersAndAsksWhileAFolderIsListed) {
+  Make();
+  Add({"/m/a.wav"});
+  CPlayListFolderEntry* dir = AddFolderIn(nullptr, "/m/dir", {"x.wav"});
+  AddFolderIn(&dir->GetContents(), "/m/dir/sub", {"y.wav"});
+  Add({"/m/c.wav"});
+  dir->AddRunningEnumeration();
+  const std::vector<std::string> before = {"1 a.wav  100% ", "- dir DIR - -", "  2 x.wav  100% ",
+                                           "  - sub DIR - -", "    3 y.wav  100% ", "4 c.wav  100% "};
+  ASSERT_EQ(Rows(), before);
+  const struct {
+    const char* behaviour;
+    std::vector<int> selected;
+    int answer;  // to the question, 0: none asked
+    std::string box;
+  } refusals[] = {
+      {"only file rows", {0, 2}, 0, "No selection: You have not selected any folders in the list."},
+      {"a folder inside an unselected folder", {3}, 0,
+       "Cannot integrate subfolders: Only top level folders can be integrated. If you want to integrate a folder that "
+       "is nested within another folder you have to integrate that folder too."},
+      {"Cancel to the question", {1}, IDCANCEL,
+       "Enumeration in progress: The content of at least one of the folders you selected is still being enumerated. "
+       "Do you want to skip these folders now and let the player automatically integrate them when their enumeration "
+       "has been finished?"},
+  };
+  for (const auto& refusal : refusals) {
+    const int boxes = TwlTestMessageBoxCount();
+    Select(refusal.selected);
+    if (refusal.answer) TwlTestPushMessageBoxAnswer(refusal.answer);
+    Click(CPlayListWindow::kIntegrateFolderButton);
+    ASSERT_EQ(TwlTestMessageBoxCount(), boxes + 1) << refusal.behaviour;
+    EXPECT_EQ(Box(boxes), refusal.box) << refusal.behaviour;
+    EXPECT_EQ(Rows(), before) << refusal.behaviour;
+  }
+  // Yes leaves the folder until its listing ends.
+  Select({1});
+  TwlTestPushMessageBoxAnswer(IDYES);
+  Click(CPlayListWindow::kIntegrateFolderButton);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_TRUE(dir->IsExpandPending());
+  dir->SetExpandPending(false);
+  // No integrates now: one level, the nested folder stays a folder.
+  Select({1});
+  TwlTestPushMessageBoxAnswer(IDNO);
+  Click(CPlayListWindow::kIntegrateFolderButton);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav  100% ", "2 x.wav  100% ", "- sub DIR - -",
+                                              "  3 y.wav  100% ", "4 c.wav  100% "}));
+}
+
+TEST_F(PlayListWindowTest, IntegrateTreeDissolvesTheFolderAndTheFoldersInside) {
+  Make();
+  Add({"/m/a.wav"});
+  CPlayListFolderEntry* dir = AddFolderIn(nullptr, "/m/dir", {"x.wav"});
+  CPlayListFolderEntry* sub = AddFolderIn(&dir->GetContents(), "/m/dir/sub", {"y.wav"});
+  sub->AddRunningEnumeration();
+  // The whole tree's listings count: a folder inside still listed asks.
+  Select({1});
+  TwlTestPushMessageBoxAnswer(IDCANCEL);
+  Click(CPlayListWindow::kIntegrateTreeButton);
+  ASSERT_EQ(TwlTestMessageBoxCount(), 1);
+  EXPECT_EQ(Box(0).substr(0, 23), "Enumeration in progress");
+  EXPECT_EQ(Rows().size(), 5u);
+  // The nested folder selected with its top folder goes with it.
+  Select({1, 3});
+  TwlTestPushMessageBoxAnswer(IDNO);
+  Click(CPlayListWindow::kIntegrateTreeButton);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav  100% ", "2 x.wav  100% ", "3 y.wav  100% "}));
+  EXPECT_EQ(players().GetPlayList().GetCount(), 3);
+}
+
+TEST_F(PlayListWindowTest, GoToCurrentSelectsOnlyTheCurrentRowAlsoInsideAFolder) {
+  Make();
+  Add({"/m/a.wav"});
+  AddFolderIn(nullptr, "/m/dir", {"x.wav", "y.wav"});
+  Add({"/m/c.wav"});
+  const struct {
+    int file;  // running number made current
+    int row;
+  } steps[] = {{0, 0}, {2, 3}, {3, 4}};
+  for (const auto& step : steps) {
+    players().SetCurrentEntry(step.file);
+    window.OnCurrentEntryChanged();
+    Select({0, 1});
+    Click(CPlayListWindow::kCurrentButton);
+    EXPECT_EQ(Selected(), std::vector<int>{step.row}) << step.file;
+    EXPECT_EQ(window.GetCurrentRow(), step.row) << "the highlighted row";
+    EXPECT_EQ(SendMessageA(window.GetList(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), step.row);
+  }
+}
+
+TEST_F(PlayListWindowTest, IntroductionPagesPointAtTheirControls) {
+  Make();
+  CIntro& intro = window.GetIntro();
+  EXPECT_EQ(intro.GetName(), "Playlist Manager");
+  const std::vector<int> controls = {-1, 10, 100, 101, 102, 103, 104, 105, 106, 50, 11, 12, 13, 107, -1};
+  ASSERT_EQ(intro.GetPageCount(), static_cast<int>(controls.size()));
+  for (int page = 0; page < intro.GetPageCount(); ++page)
+    EXPECT_EQ(intro.GetPage(page)->GetControlId(), controls[static_cast<size_t>(page)]) << page;
+  EXPECT_EQ(intro.GetPage(0)->GetText().substr(0, 18), "Playlist Manager:\n");
+  EXPECT_FALSE(intro.GetPage(0)->HasTarget()) << "the first page explains the whole window";
+  const auto rectOf = [this](HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ScreenToClient(window.GetWindowHandle(), &corners[0]);
+    ScreenToClient(window.GetWindowHandle(), &corners[1]);
+    return std::vector<LONG>{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  };
+  const auto targetOf = [&intro](int page) {
+    const RECT& rect = intro.GetPage(page)->GetTarget();
+    return std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom};
+  };
+  const auto buttonOf = [this](int id) {
+    const RECT& rect = window.GetControls().FindById(id)->GetRect();
+    return std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom};
+  };
+  EXPECT_EQ(targetOf(1), rectOf(window.GetList()));
+  EXPECT_EQ(targetOf(10), rectOf(window.GetFindField()));
+  EXPECT_EQ(targetOf(9), buttonOf(CPlayListWindow::kBurnButton));
+  EXPECT_EQ(targetOf(13), buttonOf(CPlayListWindow::kCloseButton));
+  EXPECT_EQ(targetOf(14), buttonOf(CPlayListWindow::kAddButton)) << "the last page points at Add";
+  EXPECT_TRUE(intro.GetPage(2)->HasTarget());
 }
 
 }  // namespace

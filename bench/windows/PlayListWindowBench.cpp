@@ -1,0 +1,105 @@
+// Replacing the playlist with a native playlist of 20 000 titled entries
+// while the playlist window is shown: reading the file, handing it to the
+// player system, and the window's list emptied and filled with a row per
+// entry (through the user interface's forwarders, as in the program),
+// against python3's struct module parsing the same file, timed in the same
+// run. The counter times_python is the best replacement against python3's
+// best; the goal is at most 3.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/ui/UserInterface.h"
+#include "display/controls/DDControlServices.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/playlist/PlayList.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/hostapi/HostApi.h"
+#include "skins/skin/Skin.h"
+#include "support/PythonPlayList.h"
+#include "twlwin/testing_display.h"
+#include "twlwin/testing_user.h"
+#include "windows/playlist/PlayListWindow.h"
+
+namespace {
+
+constexpr int kEntries = 20000;
+constexpr int kPlayListWindowIndex = 1;
+
+// The display with the built-in skin, the player system and the playlist
+// window shown, the player's reports forwarded to it.
+class PlayListStage {
+ public:
+  PlayListStage() {
+    TwlTestSetDisplayMode(1024, 768, 32);
+    CUserInterface& ui = GetUserInterface();
+    ui.InitDisplay();
+    CSkin skin;
+    skin.LoadFromFolder(TWL_BUILTIN_SKIN_DIR);
+    ui.GetDDSkin().Create(skin);
+    InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
+    GetPlayerSystem().SetLastPlayListFolder("");
+    GetPlayerSystem().Init(nullptr);
+    ui.SetMainWindow(kPlayListWindowIndex, &window_);
+    ui.ConnectPlayerNotices();
+    window_.Create(nullptr);
+    window_.Show(true);
+  }
+  ~PlayListStage() {
+    GetPlayerSystem().RemoveAllEntries();
+    window_.Destroy();
+    CUserInterface& ui = GetUserInterface();
+    ui.DisconnectPlayerNotices();
+    ui.SetMainWindow(kPlayListWindowIndex, nullptr);
+    GetPlayerSystem().Exit();
+    ui.GetDDSkin().Release();
+    ui.ExitDisplay();
+  }
+  CPlayListWindow& Window() { return window_; }
+
+ private:
+  CPlayListWindow window_;
+};
+
+void BM_ReplacePlayList20000(benchmark::State& state) {
+  char folder[] = "/tmp/twlbench-XXXXXX";
+  if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+  const std::string file = std::string(folder) + "/many.p4u";
+  if (!benchplaylist::WriteP4u(file, kEntries)) {
+    rmdir(folder);
+    return state.SkipWithError("python3 could not write the playlist");
+  }
+  {
+    PlayListStage stage;
+    HWND list = stage.Window().GetList();
+    // The best round, as python3's figure is its best: on a busy machine
+    // both sides then lose the same to other programs.
+    double replacing = -1;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      CPlayList loaded;
+      loaded.Load(file.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+      GetPlayerSystem().SetPlayList(loaded);
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (replacing < 0 || took < replacing) replacing = took;
+      if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != kEntries) state.SkipWithError("not every row was made");
+      TwlTestPumpMessages();
+    }
+    const double python = benchplaylist::PythonParseSeconds(file);
+    if (python > 0) {
+      state.counters["python_ms"] = python * 1000;
+      state.counters["replace_ms"] = replacing * 1000;
+      state.counters["times_python"] = replacing / python;
+    }
+  }
+  std::remove(file.c_str());
+  rmdir(folder);
+}
+BENCHMARK(BM_ReplacePlayList20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
