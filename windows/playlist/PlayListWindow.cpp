@@ -84,6 +84,7 @@ void CPlayListWindow::Create(HWND owner) {
   m_Listener.SetWindow(GetWindowHandle());
   CreateList();
   InsertColumns();
+  CreateDragDrop();
   if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFolderIconResource)))
     m_FolderImage = GetSystem().GetIconManager().GetIconIndex(icon);
   CreateFindField();
@@ -260,7 +261,10 @@ void CPlayListWindow::ReleaseSkin(int phase) {
   for (CLineAnimationWindow& animation : m_Animations) animation.Stop();
   CAuxWindow::ReleaseSkin(phase);
   GetControls().DestroyAll(true);
-  if (GetList()) ShowWindow(GetList(), SW_HIDE);
+  if (GetList()) {
+    EraseInsertionMark();
+    ShowWindow(GetList(), SW_HIDE);
+  }
 }
 
 CDDButtonBase* CPlayListWindow::GetButton(int id) {
@@ -302,6 +306,7 @@ void CPlayListWindow::Destroy() {
 
 void CPlayListWindow::DestroyControls() {
   if (GetWindowHandle() && GetList()) StoreColumnWidths();
+  DestroyDragDrop();
   StopListeningToAll();
   m_List.Destroy();
   m_Listener.SetWindow(nullptr);
@@ -345,6 +350,7 @@ LRESULT CPlayListWindow::OnNotify(WPARAM id, NMHDR* header) {
     case NM_DBLCLK:
     case NM_RCLICK:
     case NM_RDBLCLK: OnListClick(header->code, *reinterpret_cast<NMITEMACTIVATE*>(header)); break;
+    case LVN_BEGINDRAG: BeginDrag(); break;
     default: break;
   }
   return CAuxWindow::OnNotify(id, header);
