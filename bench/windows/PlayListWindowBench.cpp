@@ -14,14 +14,11 @@
 #include <string>
 
 #include "app/ui/UserInterface.h"
-#include "display/controls/DDControlServices.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
-#include "pluginhost/hostapi/HostApi.h"
-#include "skins/skin/Skin.h"
+#include "support/BuiltInSkinDisplay.h"
 #include "support/PythonPlayList.h"
-#include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -46,16 +43,10 @@ class ReplaceForwarder : public CPlayListObserver {
 class PlayListStage {
  public:
   PlayListStage() {
-    TwlTestSetDisplayMode(1024, 768, 32);
-    CUserInterface& ui = GetUserInterface();
-    ui.InitDisplay();
-    CSkin skin;
-    skin.LoadFromFolder(TWL_BUILTIN_SKIN_DIR);
-    ui.GetDDSkin().Create(skin);
-    InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
+    StartBuiltInSkinDisplay();
     GetPlayerSystem().SetLastPlayListFolder("");
     GetPlayerSystem().Init(nullptr);
-    ui.SetMainWindow(kPlayListWindowIndex, &window_);
+    GetUserInterface().SetMainWindow(kPlayListWindowIndex, &window_);
     GetPlayerSystem().SetPlayListObserver(&forwarder_);
     window_.Create(nullptr);
     window_.Show(true);
@@ -63,12 +54,10 @@ class PlayListStage {
   ~PlayListStage() {
     GetPlayerSystem().RemoveAllEntries();
     window_.Destroy();
-    CUserInterface& ui = GetUserInterface();
     GetPlayerSystem().SetPlayListObserver(nullptr);
-    ui.SetMainWindow(kPlayListWindowIndex, nullptr);
+    GetUserInterface().SetMainWindow(kPlayListWindowIndex, nullptr);
     GetPlayerSystem().Exit();
-    ui.GetDDSkin().Release();
-    ui.ExitDisplay();
+    StopBuiltInSkinDisplay();
   }
   CPlayListWindow& Window() { return window_; }
 

@@ -52,11 +52,7 @@ TEST(TwlPlayListDragDrop, RowsDraggedAndFilesDroppedChangeThePlayList) {
   ASSERT_TRUE(programtest::WaitForText(log, programtest::kDone)) << ReadText(folder + "/stderr.txt");
   ManagerReviewer reviewer(fifo, shots);
   ASSERT_TRUE(reviewer.IsOpen());
-  std::string text;
-  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-    reviewer.Send("key alt+p");
-    text = reviewer.Snap();
-  }
+  const std::string text = programtest::ShowManager(reviewer);
   ASSERT_FALSE(text.empty()) << "no PlayListEditor snapshot";
   ManagerView view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
   ASSERT_EQ(view.rows.size(), 3u);

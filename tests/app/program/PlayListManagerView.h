@@ -130,6 +130,18 @@ class ManagerReviewer {
   int m_Snaps = 0;
 };
 
+// Alt+P until the PlayList Manager shows: keys reach no window until the
+// start brought the main window forward. Its snapshot text, "" when it
+// never showed.
+inline std::string ShowManager(ManagerReviewer& reviewer) {
+  std::string text;
+  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
+    reviewer.Send("key alt+p");
+    text = reviewer.Snap();
+  }
+  return text;
+}
+
 inline std::vector<std::string> ManagerFileNames(const ManagerView& view) {
   std::vector<std::string> names;
   for (const auto& row : view.rows) names.push_back(row.cells.empty() ? "" : row.cells[0]);

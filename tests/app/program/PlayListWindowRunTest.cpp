@@ -50,12 +50,7 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
   ManagerReviewer reviewer(fifo, shots);
   ASSERT_TRUE(reviewer.IsOpen());
 
-  // Keys reach no window until the start brought the main window forward.
-  std::string text;
-  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-    reviewer.Send("key alt+p");
-    text = reviewer.Snap();
-  }
+  const std::string text = programtest::ShowManager(reviewer);
   ASSERT_FALSE(text.empty()) << "no PlayListEditor snapshot";
   ASSERT_TRUE(std::filesystem::exists(shots + "/PlayListEditor-" + std::to_string(reviewer.Snaps()) + ".png"));
   // The command line's files are added once the start is done.
