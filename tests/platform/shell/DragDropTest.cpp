@@ -6,6 +6,7 @@
 #include <twlwin/testing_desktop.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -156,9 +157,9 @@ std::vector<BYTE> DropFilesBlock(bool wide, const std::vector<BYTE>& names, DWOR
   DROPFILES header{};
   header.pFiles = filesAt;
   header.fWide = wide;
-  std::vector<BYTE> block(sizeof header);
+  std::vector<BYTE> block(sizeof header + names.size());
   std::memcpy(block.data(), &header, sizeof header);
-  block.insert(block.end(), names.begin(), names.end());
+  std::copy(names.begin(), names.end(), block.begin() + sizeof header);
   return block;
 }
 
