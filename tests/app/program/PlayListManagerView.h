@@ -1,21 +1,16 @@
 // The PlayList Manager as a headless `twl` run shows it: its snapshot text
 // read back (columns, rows with their screen places and cells, controls,
-// the find field) and a reviewer that writes input lines to the program's
-// pipe and takes snapshots until the list shows what a test awaits.
+// the find field) and the reviewer of its snapshots.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "ProgramFolder.h"
+#include "WindowReviewer.h"
 
 namespace programtest {
 
@@ -45,15 +40,6 @@ struct ManagerView {
   static POINT Middle(const std::vector<int>& rect) { return {rect[0] + rect[2] / 2, rect[1] + rect[3] / 2}; }
 };
 
-inline std::vector<std::string> SplitCells(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
-
 inline ManagerView ReadManagerView(const std::string& text) {
   ManagerView view;
   std::istringstream in(text);
@@ -74,7 +60,7 @@ inline ManagerView ReadManagerView(const std::string& text) {
       int index = 0, indent = 0, image = 0;
       words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags >> indent >> image;
       const size_t tab = line.find('\t');
-      if (tab != std::string::npos) row.cells = SplitCells(line.substr(tab + 1), '\t');
+      if (tab != std::string::npos) row.cells = SplitAtTabs(line.substr(tab + 1));
       view.rows.push_back(row);
     } else if (kind == "control") {
       int id = 0;
@@ -96,39 +82,21 @@ inline ManagerView ReadManagerView(const std::string& text) {
   return view;
 }
 
-class ManagerReviewer {
+// The reviewer of the playlist window's snapshots.
+class ManagerReviewer : public WindowReviewer {
  public:
-  ManagerReviewer(const std::string& fifo, std::string shots) : m_Pipe(fifo), m_Shots(std::move(shots)) {}
-  bool IsOpen() const { return m_Pipe.IsOpen(); }
-  void Send(const std::string& line) { ASSERT_TRUE(m_Pipe.Send(line)) << line; }
-  void Click(POINT at, const std::string& how = "click", const std::string& modifiers = "") {
-    Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));
-  }
-  // A snapshot; the playlist window's text, "" when it did not show.
-  std::string Snap() {
-    Send("snap");
-    const std::string path = m_Shots + "/PlayListEditor-" + std::to_string(++m_Snaps) + ".txt";
-    const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
-    for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return std::filesystem::exists(path) ? ReadText(path) : "";
-  }
-  int Snaps() const { return m_Snaps; }
-  // Snapshots until the list shows what is awaited (input may still be on
-  // its way when a snapshot is taken); the last list seen.
+  ManagerReviewer(const std::string& fifo, const std::string& shots) : WindowReviewer(fifo, shots, "PlayListEditor") {}
   template <class Condition>
   ManagerView SnapUntil(Condition condition) {
-    ManagerView view = ReadManagerView(Snap());
-    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = ReadManagerView(Snap());
-    return view;
+    return WindowReviewer::SnapUntil(ReadManagerView, condition);
   }
-
- private:
-  InputPipe m_Pipe;
-  std::string m_Shots;
-  int m_Snaps = 0;
 };
+
+inline std::vector<std::string> ManagerFileNames(const ManagerView& view) {
+  std::vector<std::string> names;
+  for (const auto& row : view.rows) names.push_back(row.cells.empty() ? "" : row.cells[0]);
+  return names;
+}
 
 // Alt+P until the PlayList Manager shows: keys reach no window until the
 // start brought the main window forward. Its snapshot text, "" when it
@@ -140,12 +108,6 @@ inline std::string ShowManager(ManagerReviewer& reviewer) {
     text = reviewer.Snap();
   }
   return text;
-}
-
-inline std::vector<std::string> ManagerFileNames(const ManagerView& view) {
-  std::vector<std::string> names;
-  for (const auto& row : view.rows) names.push_back(row.cells.empty() ? "" : row.cells[0]);
-  return names;
 }
 
 }  // namespace programtest

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "PlayListManagerView.h"
 #include "ProgramFolder.h"
+#include "PlayListManagerView.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
