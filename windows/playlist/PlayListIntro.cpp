@@ -1,22 +1,14 @@
 // The playlist window's quick introduction: fifteen pages, each pointing at
 // the list, the find field or one of the surface-drawn buttons.
-#include <iterator>
-#include <memory>
-
 #include "display/controls/DDButtons.h"
+#include "display/intro/IntroPageTexts.h"
 #include "display/intro/IntroWindow.h"
 #include "foundation/errors/LocalText.h"
 #include "windows/playlist/PlayListWindow.h"
 
 namespace {
 
-struct IntroText {
-  int control;  // -1: the page explains the whole window
-  const char* key;
-  const char* text;
-};
-
-constexpr IntroText kIntroTexts[] = {
+constexpr IntroPageText kPlayListIntroPages[] = {
     {-1, "CPlayListWindow.Intro.FirstPage",
      "Playlist Manager:\n\nThe playlist manager provides functions for editing and managing playlists. You can load "
      "and save playlists, add and remove files and so on. A playlist is a list of all the files that you want to "
@@ -68,11 +60,7 @@ constexpr IntroText kIntroTexts[] = {
 }  // namespace
 
 void CPlayListWindow::AddIntroPages() {
-  CIntro& intro = GetIntro();
-  intro.RemoveAllPages();
-  intro.SetName(LocalText("CPlayListWindow.Caption", "Playlist Manager").c_str());
-  for (const IntroText& page : kIntroTexts)
-    intro.AddPage(std::make_unique<CIntroPage>(page.control, LocalText(page.key, page.text).c_str()));
+  FillIntro(GetIntro(), LocalText("CPlayListWindow.Caption", "Playlist Manager").c_str(), kPlayListIntroPages);
 }
 
 // Called when the skin is applied: the buttons exist only then. A page
