@@ -212,6 +212,13 @@ TEST_F(PlaybackPagesTest, PreferredForBecomesLowerCaseRecordsForTheSelectedPlaye
   EXPECT_STREQ(stored.Get(0)->GetName(1).c_str(), "wavkey");
   EXPECT_STREQ(stored.Get(1)->GetPattern().c_str(), "*.wav");
   EXPECT_STREQ(stored.Get(1)->GetName(0).c_str(), "wavkey");
+  // Shown again, the field lists the player's patterns in record order.
+  SelectListRow(list, 1);
+  Pump();
+  SelectListRow(list, 0);
+  Pump();
+  EXPECT_EQ(WindowTextOf(field), "*.mp3, *.wav");
+  EXPECT_FALSE(IsApplyEnabled());
 
   // Selecting the other player applies this field first, then shows its own.
   SetWindowTextA(field, "*.wav");
