@@ -7,7 +7,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControl.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"

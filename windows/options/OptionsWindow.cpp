@@ -5,7 +5,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"

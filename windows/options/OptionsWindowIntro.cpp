@@ -1,24 +1,15 @@
 // The options window's quick introduction: its fifteen pages, their
 // targets taken from the page buttons, Apply and Close, and the question
 // asked when the window is shown for the first time.
-#include <iterator>
-#include <memory>
-
 #include "display/controls/DDButtons.h"
+#include "display/intro/IntroPageTexts.h"
 #include "display/intro/IntroWindow.h"
-#include "foundation/errors/LocalText.h"
 #include "windows/options/OptionsWindow.h"
 
 namespace {
 
-struct OptionsIntroText {
-  int control;  // -1: the page explains the whole window
-  const char* key;
-  const char* text;
-};
-
 // In page order: the window, the page buttons 0 to 9, Apply, Close, the end.
-constexpr OptionsIntroText kOptionsIntroTexts[] = {
+constexpr IntroPageText kOptionsIntroTexts[] = {
     {-1, "COptionsWindow.Intro.FirstPage",
      "Program options quick introduction.\nThis window holds all the settings of the player, sorted into "
      "pages.\n\nClick Continue for information on the pages and the buttons."},
@@ -62,11 +53,7 @@ constexpr OptionsIntroText kOptionsIntroTexts[] = {
 }  // namespace
 
 void COptionsWindow::AddIntroPages() {
-  CIntro& intro = GetIntro();
-  intro.RemoveAllPages();
-  intro.SetName(GetTitle().c_str());
-  for (const OptionsIntroText& page : kOptionsIntroTexts)
-    intro.AddPage(std::make_unique<CIntroPage>(page.control, LocalText(page.key, page.text).c_str()));
+  FillIntro(GetIntro(), GetTitle().c_str(), kOptionsIntroTexts);
 }
 
 CDDControl* COptionsWindow::FindWindowControl(int id) const {
