@@ -7,7 +7,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
@@ -16,6 +16,7 @@
 #include "foundation/errors/WindowsError.h"
 #include "playback/data/DataSystem.h"
 #include "playback/proxy/ProxyDataBase.h"
+#include "windows/options/FieldText.h"
 #include "windows/options/OptionsWindow.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CNetworkOptionsPage, COptionsPage)
@@ -39,15 +40,6 @@ const NetworkTexts& Texts() {
 
 std::unique_ptr<CLayoutItem> NetworkItem(INT width, INT height, double horizontal, double vertical) {
   return std::make_unique<CLayoutItem>(width, height, horizontal, vertical);
-}
-
-std::string FieldText(HWND field) {
-  const int length = GetWindowTextLengthA(field);
-  if (length <= 0) return "";
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const int read = GetWindowTextA(field, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(read, 0)));
-  return text;
 }
 
 }  // namespace
@@ -240,14 +232,12 @@ void CNetworkOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND control) {
 
 // Only digits stay; a change that was only a rejected character is none.
 void CNetworkOptionsPage::CheckTimeoutField() {
-  const std::string text = FieldText(m_TimeoutField);
+  const std::string text = GetFieldText(m_TimeoutField);
   if (text.empty()) {
     MarkChanged();
     return;
   }
-  std::string digits;
-  for (char c : text)
-    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  const std::string digits = DigitsOf(text);
   if (digits != text) {
     m_Writing = true;
     SetWindowTextA(m_TimeoutField, digits.c_str());
@@ -260,7 +250,7 @@ void CNetworkOptionsPage::CheckTimeoutField() {
 void CNetworkOptionsPage::Apply() {
   if (!m_Loaded) return;
   CDataSystem& data = GetDataSystem();
-  data.SetDefaultConnectionTimeout(TimeoutOfText(FieldText(m_TimeoutField)));
+  data.SetDefaultConnectionTimeout(TimeoutOfText(GetFieldText(m_TimeoutField)));
   m_ProxyList.StoreItems();
   CProxyDataBase& proxies = data.GetProxyDataBase();
   if (m_IgnoreLocal && !m_IgnoreLocal->IsDisabled()) {

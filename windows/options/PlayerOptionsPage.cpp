@@ -11,6 +11,7 @@
 #include "playback/player/ObjectPreference.h"
 #include "playback/player/Player.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "windows/options/FieldText.h"
 #include "windows/options/OptionsWindow.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CPlayerOptionsPage, CConfigurableObjectOptionsPage)
@@ -157,15 +158,6 @@ void CPlayerOptionsPage::RefreshPreferredFor() {
   m_Updating = false;
 }
 
-std::string CPlayerOptionsPage::ReadField() const {
-  const int length = GetWindowTextLengthA(m_Edit);
-  if (length <= 0) return "";
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const int read = GetWindowTextA(m_Edit, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(read, 0)));
-  return text;
-}
-
 std::vector<std::string> CPlayerOptionsPage::SplitPatterns(const std::string& text) {
   std::vector<std::string> patterns;
   size_t start = 0;
@@ -184,7 +176,7 @@ void CPlayerOptionsPage::Apply() {
   if (!player || !m_Edit) return;
   const char* key = player->GetKey();
   if (!key) return;
-  std::vector<std::string> wanted = SplitPatterns(ReadField());
+  std::vector<std::string> wanted = SplitPatterns(GetFieldText(m_Edit));
   CPlayerSystem& players = GetPlayerSystem();
   CObjectPreferenceManager& preferences = players.GetPlayerPreferences();
   bool changed = false;

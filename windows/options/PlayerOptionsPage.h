@@ -42,7 +42,6 @@ class CPlayerOptionsPage : public CConfigurableObjectOptionsPage {
 
  private:
   void RefreshPreferredFor();
-  std::string ReadField() const;
 
   HWND m_Edit = nullptr;
   CDDLabel* m_Label = nullptr;

@@ -1,7 +1,6 @@
 #include "windows/options/ProxyListView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "app/ui/UserInterface.h"
@@ -13,6 +12,7 @@
 #include "foundation/kernel/Error.h"
 #include "playback/proxy/ProxyDataBase.h"
 #include "playback/proxy/ProxyInfo.h"
+#include "windows/options/FieldText.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CProxyListViewItem, CTypedObject)
 TWL_IMPLEMENT_CREATABLE_CLASS(CProxyListView, CTypedObject)
@@ -35,15 +35,6 @@ constexpr int kTypeDropFactor = 6;
 
 std::unique_ptr<CLayoutItem> ProxyItem(INT width, INT height, double horizontal, double vertical) {
   return std::make_unique<CLayoutItem>(width, height, horizontal, vertical);
-}
-
-std::string TextOfWindow(HWND window) {
-  const int length = GetWindowTextLengthA(window);
-  if (length <= 0) return "";
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const int read = GetWindowTextA(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(read, 0)));
-  return text;
 }
 
 // Measured on the window's device context in its own font.
@@ -189,10 +180,8 @@ void CProxyListViewItem::OnCommand(UINT notifyCode, HWND control) {
 }
 
 bool CProxyListViewItem::FilterPort() {
-  const std::string typed = TextOfWindow(m_Controls[kPort]);
-  std::string digits;
-  for (char c : typed)
-    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  const std::string typed = GetFieldText(m_Controls[kPort]);
+  const std::string digits = DigitsOf(typed);
   // Writing the digits back sends its own change notice, which finds
   // nothing left to remove.
   if (digits != typed) SetWindowTextA(m_Controls[kPort], digits.c_str());
@@ -209,14 +198,14 @@ void CProxyListViewItem::Store() {
     m_Info->SelectNone();
     return;
   }
-  std::string port = TextOfWindow(m_Controls[kPort]);
+  std::string port = GetFieldText(m_Controls[kPort]);
   port.erase(0, port.find_first_not_of(" \t"));
   port.erase(port.find_last_not_of(" \t") + 1);
   // Digits only (the field filters what is typed); a number past the range
   // of a port is no port.
   const unsigned long number = port.empty() ? 0 : std::strtoul(port.c_str(), nullptr, 10);
   const LONG value = port.empty() || number > 65535 ? CProxyInfo::kNoPort : static_cast<LONG>(number);
-  m_Info->Select(static_cast<LONG>(selection - 1), TextOfWindow(m_Controls[kServer]).c_str(), value);
+  m_Info->Select(static_cast<LONG>(selection - 1), GetFieldText(m_Controls[kServer]).c_str(), value);
 }
 
 void CProxyListViewItem::Measure() {
