@@ -4,7 +4,7 @@
 image list, the desktop, the document of an unknown type, the playlist and
 the three pictures of the tray icon (at rest, under the mouse, menu open),
 the image file of the image plug-in and the list images of the options
-pages (stream, identifier, filter, file enum).
+pages (player, visualizer, stream, viewer, identifier, filter, file enum).
 Run it again after changing a drawing; the build uses the files it writes.
 twl.rlist and pictolan.rlist say which resource number each file is."""
 
@@ -228,6 +228,32 @@ def file_enum(canvas, small):
         canvas.fill(capsule(9, y, 23, y, 1.2 if small else 0.9), INK)
 
 
+def player_page(canvas, small):
+    """The player page: a play triangle on a round button."""
+    canvas.fill(disc(16, 16, 14), ORANGE_RIM)
+    canvas.fill(disc(16, 16, 12.5), ORANGE)
+    canvas.fill(polygon([(12, 8.5), (24, 16), (12, 23.5)]), WHITE)
+
+
+def visualizer_page(canvas, small):
+    """The visualizer page: the bars of a spectrum on a dark screen."""
+    canvas.fill(rounded_rect(2, 4, 30, 28, 2), PAPER_RIM)
+    canvas.fill(rounded_rect(3.5, 5.5, 28.5, 26.5, 1.5), (24, 32, 48))
+    heights = (8, 14, 19, 12, 16, 6) if not small else (9, 17, 13, 7)
+    step = 24 / len(heights)
+    for i, h in enumerate(heights):
+        x = 5 + i * step
+        canvas.fill(rounded_rect(x, 25 - h, x + step - 1.5, 25, 0.5), ORANGE)
+
+
+def viewer_page(canvas, small):
+    """The viewer page: a screen on its stand."""
+    canvas.fill(rounded_rect(2, 4, 30, 23, 2), INK)
+    canvas.fill(rounded_rect(4, 6, 28, 21, 1), (220, 236, 252))
+    canvas.fill(polygon([(13, 23), (19, 23), (21, 28), (11, 28)]), PAPER_RIM)
+    canvas.fill(polygon([(13, 10), (21, 13.5), (13, 17)]), ORANGE)
+
+
 def file_list_up(canvas, small):
     """The file browser's ".." row: a folder with a bold arrow pointing up
     out of it."""
@@ -277,7 +303,8 @@ ICONS = (('player', player), ('folder', folder), ('item', item), ('desktop', des
          ('ticked', ticked), ('unticked', unticked), ('kilnar', kilnar), ('stream', stream),
          ('identifier', identifier), ('filter', file_filter), ('file-enum', file_enum),
          ('filelistup', file_list_up), ('loadingfoldercontents', loading_folder_contents),
-         ('skinfolder', skin_folder), ('skinfile', skin_file))
+         ('skinfolder', skin_folder), ('skinfile', skin_file), ('player-page', player_page),
+         ('visualizer-page', visualizer_page), ('viewer-page', viewer_page))
 
 
 def main():

@@ -1,8 +1,24 @@
 #include "app/ui/ViewerHost.h"
 
+#include "app/ui/OptionsWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/frames/FramePainting.h"
 #include "display/window/Window.h"
+
+namespace {
+
+constexpr int kOptionsWindowIndex = 4;
+
+void UpdateOptionsViewerPage() {
+  if (auto* options = dynamic_cast<COptionsWindowNotices*>(GetUserInterface().GetMainWindow(kOptionsWindowIndex)))
+    options->UpdateViewerPage();
+}
+
+}  // namespace
+
+void CUserInterfaceViewerHost::OnControlWindowUserChanged() { UpdateOptionsViewerPage(); }
+
+void CUserInterfaceViewerHost::OnControlWindowStateChanged() { UpdateOptionsViewerPage(); }
 
 int CUserInterfaceViewerHost::GetMainWindowKind() { return GetUserInterface().GetMode(); }
 

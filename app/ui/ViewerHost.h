@@ -15,8 +15,9 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   void GetControlWindowHook(POINT* point, double* displacement) override;
   INT GetControlWindowDefaultWidth() override;
   void GetFullScreenMode(INT* width, INT* height, INT* bitsPerPixel) override;
-  void OnControlWindowUserChanged() override {}
-  void OnControlWindowStateChanged() override {}
+  // Both reach a shown viewer page of the options window.
+  void OnControlWindowUserChanged() override;
+  void OnControlWindowStateChanged() override;
   void PostNewGeneration() override;
   void OnProviderKey(UINT key, LPARAM keyData) override;
   void PlaceProviderWindow(HWND window) override;

@@ -19,7 +19,7 @@ TWLAPI int GetSystemMetrics(int index) {
     case SM_CYFULLSCREEN: return screen.workArea.bottom - screen.workArea.top - kCaption;
     case SM_CXMAXIMIZED: return screen.workArea.right - screen.workArea.left + 2 * kSizingFrame;
     case SM_CYMAXIMIZED: return screen.workArea.bottom - screen.workArea.top + 2 * kSizingFrame;
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 16;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
     case SM_CYCAPTION: return kCaption;
     case SM_CYSMCAPTION: return kSmallCaption;
     case SM_CXBORDER: case SM_CYBORDER: return kBorder;

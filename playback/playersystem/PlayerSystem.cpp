@@ -156,6 +156,11 @@ INT CPlayerSystem::GetPlayerCount() {
   return static_cast<INT>(m_Players.size());
 }
 
+CPlayer* CPlayerSystem::GetPlayer(INT index) {
+  CriticalSectionLock lock(m_PlayersLock);
+  return index >= 0 && index < static_cast<INT>(m_Players.size()) ? m_Players[static_cast<size_t>(index)] : nullptr;
+}
+
 // End reports still queued carry records that only their handler frees.
 void CPlayerSystem::DestroyMessageWindow() {
   if (HWND window = m_MessageWindow.GetWindowHandle()) {

@@ -131,6 +131,8 @@ class CPlayerSystem : public CTypedObject {
   // Takes ownership.
   void AddPlayer(CPlayer* player);
   INT GetPlayerCount();
+  // Null outside the list.
+  CPlayer* GetPlayer(INT index);
   // Lets every player add the proxy types it needs (the data system's
   // proxy start-up); what each answers is not used.
   void RegisterProxyTypes(CProxyDataBase& proxies);
@@ -248,6 +250,12 @@ class CPlayerSystem : public CTypedObject {
 
   // --- Player preferences
   CObjectPreferenceManager& GetPlayerPreferences() { return m_PlayerPreferences; }
+  // "PlayerPreference" of the settings key: a damaged value is logged and
+  // the records read before the damage are kept; a missing one leaves none.
+  void LoadPlayerPreference();
+  // Failures (the key, a text too long to store) are logged; the stored
+  // value then stays as it was.
+  void SavePlayerPreference();
   // The candidates of the URL named by the first preference that matches
   // it move to the front, the key added last to the record first; the
   // others keep their order.

@@ -93,7 +93,7 @@ void ReadSoundOptions(HKEY key, SoundOptions& options) {
 
 void CPlayerSystem::LoadOptions() {
   LoadSoundOptions();
-  // The player preferences join here once they have a stored form.
+  LoadPlayerPreference();
 }
 
 void CPlayerSystem::LoadSoundOptions() {

@@ -47,6 +47,9 @@ class CProxyInfo : public CTypedObject {
   const CStr& GetServer() const { return m_Server; }
   LONG GetPort() const { return m_Port; }
   bool GetOption() const { return m_Option; }
+  // The flag handed to plug-ins with the setting (the Network page's
+  // "Ignore proxy for local addresses").
+  void SetOption(bool on) { m_Option = on; }
   // An index that names no type selects no proxy.
   void Select(LONG typeIndex, const char* server, LONG port);
   void SelectNone();

@@ -3,7 +3,6 @@
 #include "windows/options/OptionsWindow.h"
 
 TWL_IMPLEMENT_CLASS(COptionsPage, CTypedObject)
-TWL_IMPLEMENT_CLASS(CPlainOptionsPage, COptionsPage)
 
 void COptionsPage::Create(COptionsWindow* window, int index) {
   Destroy();

@@ -67,15 +67,3 @@ class COptionsPage : public CTypedObject {
   int m_IdBase = 0;
   bool m_Shown = false;
 };
-
-// A page with a name and nothing on it, holding the place of a page this
-// program does not have yet.
-class CPlainOptionsPage : public COptionsPage {
-  TWL_DECLARE_CLASS(CPlainOptionsPage)
- public:
-  explicit CPlainOptionsPage(CStr name) : COptionsPage(std::move(name)) {}
-  void GetSize(int* width, int* height) override {
-    *width = 0;
-    *height = 0;
-  }
-};

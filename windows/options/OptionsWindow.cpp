@@ -12,6 +12,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"
 #include "windows/main/MainWindow.h"
+#include "windows/options/ControlWindowOptionsPage.h"
 #include "windows/options/OptionsPages.h"
 
 TWL_IMPLEMENT_CLASS(COptionsWindow, CAuxWindow)
@@ -27,6 +28,7 @@ constexpr int kPageFrameLight = 3;
 constexpr int kPageFrameShadow = 4;
 // Asks the window to keep an open introduction in front.
 constexpr UINT kKeepIntroInFrontMessage = 1304;
+constexpr int kViewerPage = 5;
 
 // The pages in the order they are made, each timed under its own label.
 struct PageStep {
@@ -233,6 +235,10 @@ void COptionsWindow::SelectPage(int index) {
   if (IsSkinApplied()) ShowCurrentPage();
   InvalidateRect(&m_PageFrame);
   PostMessageA(GetWindowHandle(), kKeepIntroInFrontMessage, 0, 0);
+}
+
+void COptionsWindow::UpdateViewerPage() {
+  if (auto* viewer = dynamic_cast<CControlWindowOptionsPage*>(GetPage(kViewerPage))) viewer->OnModesChanged();
 }
 
 void COptionsWindow::SetModified(int) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "app/ui/OptionsWindowNotices.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/layout/LayoutBox.h"
 #include "windows/options/OptionsPage.h"
@@ -21,7 +22,7 @@ class CDDControl;
 class CDDToggleButton;
 struct SkinControlStyle;
 
-class COptionsWindow : public CAuxWindow {
+class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   TWL_DECLARE_CLASS(COptionsWindow)
  public:
   static constexpr int kPageCount = 10;
@@ -41,6 +42,8 @@ class COptionsWindow : public CAuxWindow {
   // Every page applies, when anything was changed; Apply is disabled.
   void Apply();
   void SelectPage(int index);
+  // The viewer's mode changed elsewhere: a shown viewer page shows it.
+  void UpdateViewerPage() override;
 
   // Puts another page in a place: the one there is destroyed, the new one
   // created there (and shown when its place is the current one).

@@ -1,5 +1,5 @@
-// The native controls as window classes: "BUTTON", "STATIC", "EDIT" and
-// "SysListView32", drawn with the layer's GDI in a flat light theme. They
+// The native controls as window classes: "BUTTON", "STATIC", "EDIT",
+// "SCROLLBAR" and "SysListView32", drawn with the layer's GDI in a flat light theme. They
 // are registered when the library loads. A control is used from the thread
 // that created it; notifications go to its parent as WM_COMMAND or
 // WM_NOTIFY.
@@ -416,6 +416,51 @@ typedef struct tagTVSORTCB {
   PFNTVCOMPARE lpfnCompare;
   LPARAM lParam;
 } TVSORTCB, *LPTVSORTCB;
+
+// ---- SCROLLBAR -------------------------------------------------------------------
+// A scroll bar control: arrows at both ends, a track with a thumb. It does
+// not move by itself: every arrow click, track click and thumb drag is sent
+// to the parent as WM_VSCROLL (SBS_VERT) or WM_HSCROLL (SBS_HORZ) with the
+// request in the low word of wParam (the thumb's position in the high word
+// for SB_THUMBTRACK and SB_THUMBPOSITION) and the bar in lParam, followed
+// by SB_ENDSCROLL when the button is released; the parent sets the new
+// position. The position stays within the range.
+
+#define WC_SCROLLBARA "SCROLLBAR"
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+// wParam the position, lParam TRUE to redraw; answers the old position.
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+// wParam the minimum, lParam the maximum; answers the old position.
+#define SBM_SETRANGE 0x00E2
+// wParam and lParam point at the minimum and the maximum.
+#define SBM_GETRANGE 0x00E3
+
+// Only SB_CTL (the bar is the window itself): windows have no scroll bars
+// of their own here, and the other kinds fail.
+TWLAPI int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+TWLAPI int GetScrollPos(HWND window, int bar);
+TWLAPI BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+TWLAPI BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 
 // ---- COMBOBOX (drop-down lists) --------------------------------------------------
 // The closed field asks its parent for WM_CTLCOLOREDIT; the open list is a

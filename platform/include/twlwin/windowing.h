@@ -315,6 +315,8 @@ TWLAPI BOOL SetCursorPos(int x, int y);
 #define SM_CXCURSOR 13
 #define SM_CYCURSOR 14
 #define SM_CYMENU 15
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
 #define SM_CXFULLSCREEN 16
 #define SM_CYFULLSCREEN 17
 #define SM_MOUSEPRESENT 19

@@ -9,6 +9,11 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ControlsTest_Record(Heard{WM_COMMAND, HIWORD(wParam), LOWORD(wParam)});
     return 0;
   }
+  if (message == WM_VSCROLL || message == WM_HSCROLL) {
+    // The request, the bar's id, and the thumb's position as the item.
+    ControlsTest_Record(Heard{message, LOWORD(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), HIWORD(wParam)});
+    return 0;
+  }
   if (message == WM_NOTIFY) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (header->code == NM_CUSTOMDRAW) {

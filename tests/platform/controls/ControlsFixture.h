@@ -1,5 +1,5 @@
 // A visible top-level window at a known screen place that records what its
-// controls tell it (WM_COMMAND and WM_NOTIFY), for tests that drive
+// controls tell it (WM_COMMAND, WM_NOTIFY and the scroll bars' requests), for tests that drive
 // controls with injected input.
 #pragma once
 
@@ -16,7 +16,7 @@ struct Heard;
 void ControlsTest_Record(const Heard& h);
 
 struct Heard {
-  UINT message;  // WM_COMMAND or WM_NOTIFY
+  UINT message;  // WM_COMMAND, WM_NOTIFY, WM_VSCROLL or WM_HSCROLL
   UINT code;     // notification code
   int id;
   int item = -1;
