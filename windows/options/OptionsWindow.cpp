@@ -63,6 +63,7 @@ void COptionsWindow::Create(HWND parent, CWindowOwner* owner) {
     throw;
   }
   m_CurrentPage = 0;
+  AddIntroPages();
 }
 
 void COptionsWindow::CreatePages() {
@@ -186,6 +187,7 @@ void COptionsWindow::ApplySkin() {
   m_PageRect = m_PageFrame;
   InflateRect(&m_PageRect, -kPageMargin, -kPageMargin);
   ShowCurrentPage();
+  SetIntroTargets();
 }
 
 void COptionsWindow::ShowCurrentPage() {
