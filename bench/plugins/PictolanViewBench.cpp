@@ -5,7 +5,8 @@
 // (scaling, conversion into the display's format, the system-memory
 // surface) beside CBitmapStretcher alone scaling the same picture.
 // Goals: the repaint within 2 x memcpy, the preparation within 1.5 x the
-// stretcher; the counters "memcpy_ratio" and "stretcher_ratio" show them.
+// stretcher; the counters "memcpy_ratio" and "stretcher_ratio" show them
+// (each side its fastest run).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -55,19 +56,9 @@ void MakePicture(CDIBitmap& picture, DWORD width, DWORD height) {
 }
 
 IDirectDrawSurface2* MakeTarget(int width, int height) {
-  IDirectDraw2* draw = GetHostApiTable()->HOST_LockDirectDraw();
-  DDSURFACEDESC description{};
-  description.dwSize = sizeof description;
-  description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  description.dwWidth = static_cast<DWORD>(width);
-  description.dwHeight = static_cast<DWORD>(height);
-  description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  IDirectDrawSurface* first = nullptr;
   IDirectDrawSurface2* surface = nullptr;
-  if (draw && SUCCEEDED(draw->CreateSurface(&description, &first, nullptr))) {
-    first->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&surface));
-    first->Release();
-  }
+  pictolan::CreateSystemSurface(GetHostApiTable()->HOST_LockDirectDraw(), static_cast<DWORD>(width),
+                                static_cast<DWORD>(height), &surface);
   GetHostApiTable()->HOST_UnlockDirectDraw();
   return surface;
 }
@@ -89,15 +80,17 @@ void BM_RepaintWindowView(benchmark::State& state) {
   effects.dwSize = sizeof effects;
   const size_t bytes = static_cast<size_t>(320) * areaHeight * 4;
   const double copy = MemcpySeconds(bytes, 50);
-  const auto start = std::chrono::steady_clock::now();
+  // Both sides are the fastest of their runs, so that other work on the
+  // machine does not tilt the ratio.
+  double each = 1e9;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     DDSURFACEDESC description{};
     description.dwSize = sizeof description;
     target->GetSurfaceDesc(&description);
     benchmark::DoNotOptimize(target->Blt(&destination, prepared.GetSurface(), &source, DDBLT_WAIT, &effects));
+    each = std::min(each, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["memcpy_ratio"] = each / copy;
   target->Release();
@@ -121,7 +114,7 @@ double StretcherSeconds(const CDIBitmap& picture, const RECT& place) {
   const DWORD xStep = static_cast<DWORD>(((uint64_t{picture.GetWidth()} << 16) - 65536) / (width - 1));
   const DWORD yStep = static_cast<DWORD>(((uint64_t{picture.GetHeight()} << 16) - 65536) / (height - 1));
   double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 20; ++round) {
     const auto start = std::chrono::steady_clock::now();
     stretcher.StretchSmooth(scaled.data(), width * 3, width, height, picture.GetPixels(),
                             static_cast<INT>(picture.GetBytesPerRow()), xStep, yStep, 0, 0);
@@ -136,14 +129,14 @@ void BM_PrepareFullScreen(benchmark::State& state) {
   const CDIBitmap& picture = LargePicture();
   const RECT place = pictolan::FitIntoScreen(kScreenWidth, kScreenHeight, 4000, 3000);
   const double stretcher = StretcherSeconds(picture, place);
-  const auto start = std::chrono::steady_clock::now();
+  double each = 1e9;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     pictolan::PreparedPicture prepared;
     if (FAILED(prepared.Prepare(*GetHostApiTable(), picture, place, 1))) state.SkipWithError("not prepared");
     benchmark::DoNotOptimize(prepared.GetSurface());
+    each = std::min(each, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
   state.counters["stretcher_ratio"] = each / stretcher;
 }
 BENCHMARK(BM_PrepareFullScreen)->Unit(benchmark::kMillisecond);

@@ -134,6 +134,8 @@ class DirectDrawLocked {
   IDirectDraw2* m_Draw;
 };
 
+}  // namespace
+
 HRESULT CreateSystemSurface(IDirectDraw2* draw, DWORD width, DWORD height, IDirectDrawSurface2** surface) {
   if (!draw) return DDERR_GENERIC;
   DDSURFACEDESC description{};
@@ -149,8 +151,6 @@ HRESULT CreateSystemSurface(IDirectDraw2* draw, DWORD width, DWORD height, IDire
   first->Release();
   return result;
 }
-
-}  // namespace
 
 void ScalePicture(const CDIBitmap& picture, DWORD width, DWORD height, bool palettizedDisplay, CDIBitmap& scaled) {
   const CPixelFormat& own = picture.GetFormat();

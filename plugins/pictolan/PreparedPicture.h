@@ -21,6 +21,10 @@ namespace pictolan {
 // Throws the foundation's error objects (allocation, format).
 void ScalePicture(const CDIBitmap& picture, DWORD width, DWORD height, bool palettizedDisplay, CDIBitmap& scaled);
 
+// An off-screen system-memory surface of the display's format, asked for
+// as IDirectDrawSurface2; DDERR_GENERIC without a DirectDraw object.
+HRESULT CreateSystemSurface(IDirectDraw2* draw, DWORD width, DWORD height, IDirectDrawSurface2** surface);
+
 class PreparedPicture {
  public:
   PreparedPicture() = default;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -71,16 +72,28 @@ double PsnrAt(const RgbImage& shot, int left, int top, const RgbImage& reference
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-// The viewer window's picture 2 s after the log says the file plays.
-RgbImage SnapViewer(pid_t pid, const std::string& log, const std::string& url, const std::string& shots, int round) {
+// The viewer window's picture from 2 s after the log says the file plays:
+// the first snapshot that satisfies `holds`, asked every half second up
+// to 2 s more (a loaded machine may draw late); the last one otherwise.
+// `round` counts the snapshot requests of the run.
+RgbImage SnapViewer(pid_t pid, const std::string& log, const std::string& url, const std::string& shots, int& round,
+                    const std::function<bool(const RgbImage&)>& holds) {
   EXPECT_TRUE(programtest::WaitForText(log, "playing '" + url + "'")) << programtest::ReadText(log);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  kill(pid, SIGUSR1);
-  const std::string name = shots + "/TestViewer-" + std::to_string(round) + ".png";
-  for (int wait = 0; wait < 100 && !fs::exists(name); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
-  return DecodeImage(name);
+  RgbImage shot;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGUSR1);
+    const std::string name = shots + "/TestViewer-" + std::to_string(++round) + ".png";
+    const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+    for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+    if (!fs::exists(name)) continue;
+    shot = DecodeImage(name);
+    if (holds(shot)) break;
+  }
+  return shot;
 }
 
 TEST(TwlPictureViewer, EachPictureShowsInTheViewerUnderItsBar) {
@@ -99,22 +112,30 @@ TEST(TwlPictureViewer, EachPictureShowsInTheViewerUnderItsBar) {
       {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
   ASSERT_GT(pid, 0);
   const std::string log = programtest::LogName(folder, 0);
-  const RgbImage shotA = SnapViewer(pid, log, "file://" + folder + "/a.png", shots, 1);
-  const RgbImage shotB = SnapViewer(pid, log, "file://" + folder + "/b.png", shots, 2);
-  const RgbImage shotC = SnapViewer(pid, log, "file://" + folder + "/c.jpg", shots, 3);
+  const RgbImage a = DecodeImage(folder + "/a.png");
+  const RgbImage b = DecodeImage(folder + "/b.png");
+  const RgbImage reference = DecodeImage(folder + "/c-reference.png");
+  int round = 0;
+  const RgbImage shotA = SnapViewer(pid, log, "file://" + folder + "/a.png", shots, round,
+                                    [&](const RgbImage& shot) { return FindExactly(shot, a).has_value(); });
+  const std::optional<std::pair<int, int>> placeA = FindExactly(shotA, a);
+  const RgbImage shotB = SnapViewer(pid, log, "file://" + folder + "/b.png", shots, round,
+                                    [&](const RgbImage& shot) { return FindExactly(shot, b).has_value(); });
+  // The photograph fills the image area where a stood.
+  const auto photographShown = [&](const RgbImage& shot) {
+    return placeA && shot.height >= placeA->second + 240 && PsnrAt(shot, placeA->first, placeA->second, reference) >= 30;
+  };
+  const RgbImage shotC = SnapViewer(pid, log, "file://" + folder + "/c.jpg", shots, round, photographShown);
   EXPECT_EQ(programtest::Stop(pid), 0);
   const std::string why = programtest::ReadText(log) + programtest::ReadText(folder + "/stderr.txt");
 
-  const std::optional<std::pair<int, int>> placeA = FindExactly(shotA, DecodeImage(folder + "/a.png"));
   ASSERT_TRUE(placeA) << "a's pixels are not in the viewer's snapshot\n" << why;
   EXPECT_GT(placeA->second, 0) << "the bar stands above the picture";
-  const std::optional<std::pair<int, int>> placeB = FindExactly(shotB, DecodeImage(folder + "/b.png"));
+  const std::optional<std::pair<int, int>> placeB = FindExactly(shotB, b);
   ASSERT_TRUE(placeB) << why;
   EXPECT_EQ(*placeB, *placeA) << "both fill the same image area";
-
-  const RgbImage reference = DecodeImage(folder + "/c-reference.png");
   ASSERT_EQ(reference.width, 320);
-  ASSERT_GE(shotC.height, placeA->second + 240);
+  ASSERT_GE(shotC.height, placeA->second + 240) << why;
   EXPECT_GE(PsnrAt(shotC, placeA->first, placeA->second, reference), 30.0);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/kernel/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/plugins/PlugInRegistry.h"
+#include "plugins/pictolan/PreparedPicture.h"
 #include "skins/skin/Skin.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_display.h"
@@ -22,21 +23,9 @@ constexpr int32_t kViewerWidth = 320;
 const HostApiTable& ViewerRealHost() { return *GetHostApiTable(); }
 
 IDirectDrawSurface2* MakeTarget(int width, int height) {
-  IDirectDraw2* draw = ViewerRealHost().HOST_LockDirectDraw();
   IDirectDrawSurface2* surface = nullptr;
-  if (draw) {
-    DDSURFACEDESC description{};
-    description.dwSize = sizeof description;
-    description.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    description.dwWidth = static_cast<DWORD>(width);
-    description.dwHeight = static_cast<DWORD>(height);
-    description.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    IDirectDrawSurface* first = nullptr;
-    if (SUCCEEDED(draw->CreateSurface(&description, &first, nullptr))) {
-      first->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&surface));
-      first->Release();
-    }
-  }
+  pictolan::CreateSystemSurface(ViewerRealHost().HOST_LockDirectDraw(), static_cast<DWORD>(width),
+                                static_cast<DWORD>(height), &surface);
   ViewerRealHost().HOST_UnlockDirectDraw();
   return surface;
 }
