@@ -26,21 +26,40 @@ class QuickPlayReviewer {
   QuickPlayReviewer(const std::string& fifo, std::string shots) : m_Input(fifo), m_Shots(std::move(shots)) {}
   bool IsOpen() const { return m_Input.IsOpen(); }
   void Send(const std::string& line) { ASSERT_TRUE(m_Input.Send(line)) << line; }
-  // Answers the next dialog, then presses Alt+Q until it was asked (keys
-  // reach no window until the start brought the main window forward); the
-  // dialog's snapshot text, "" when none came.
-  std::string QuickPlay(const std::string& answer) {
-    Send("file " + answer);
-    const std::string path = m_Shots + "/dialog-" + std::to_string(++m_Dialogs) + ".txt";
-    for (int attempt = 0; attempt < 40 && !std::filesystem::exists(path); ++attempt) {
-      if (attempt % 10 == 0) Send("key alt+q");
+  // Presses Alt+Q until a dialog is asked (keys reach no window until the
+  // start brought the main window forward); with no answer waiting each
+  // one is cancelled. Presses still on their way ask dialogs of their own:
+  // they are counted once none came for a while. The first dialog's text.
+  std::string FirstDialog() {
+    const std::string first = DialogPath(1);
+    for (int attempt = 0; attempt < 300 && !std::filesystem::exists(first); ++attempt) {
+      if (attempt % 20 == 0) Send("key alt+q");
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    for (int quiet = 0; quiet < 20; ++quiet) {
+      while (std::filesystem::exists(DialogPath(m_Dialogs + 1))) {
+        ++m_Dialogs;
+        quiet = 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return m_Dialogs > 0 ? ReadText(first) : "";
+  }
+  // With the main window in front: answers the next dialog and presses
+  // Alt+Q once; the dialog's snapshot text, "" when none came.
+  std::string QuickPlay(const std::string& answer) {
+    Send("file " + answer);
+    Send("key alt+q");
+    const std::string path = DialogPath(++m_Dialogs);
+    for (int attempt = 0; attempt < 300 && !std::filesystem::exists(path); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole
     return std::filesystem::exists(path) ? ReadText(path) : "";
   }
 
  private:
+  std::string DialogPath(int number) const { return m_Shots + "/dialog-" + std::to_string(number) + ".txt"; }
+
   programtest::InputPipe m_Input;
   std::string m_Shots;
   int m_Dialogs = 0;
@@ -92,24 +111,28 @@ TEST(TwlQuickPlay, AltQPlaysTheChosenFilesAndRemembersTheFilter) {
   QuickPlayReviewer reviewer(fifo, shots);
   ASSERT_TRUE(reviewer.IsOpen());
 
-  // One playlist: it replaces the playing a.wav and plays from its first
-  // file.
-  const std::string dialog = reviewer.QuickPlay(media + "/list.m3u");
+  // Cancelled: nothing changes, nothing is stored.
+  const std::string dialog = reviewer.FirstDialog();
   EXPECT_TRUE(Contains(dialog, "kind open\ntitle QuickPlay\nfilter All files (*.*)\t*.*\n"
                                "filter Playlist files\t*.p4u;*.pp4u;*.vp4u;*.m3u;*.pls;*.wpl\n"
                                "filter Other supported file types\t*.wav\n"))
       << dialog;
-  EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/b.wav'")) << ReadText(log);
-  EXPECT_EQ(StoredFilter(), "-1") << "All files";
+  EXPECT_EQ(StoredFilter(), "none");
 
-  // Cancelled: the stored filter stays as it is now.
+  // One playlist: it replaces the playing a.wav and plays from its first
+  // file; the filter the dialog closed with (All files) is stored.
+  EXPECT_FALSE(reviewer.QuickPlay(media + "/list.m3u").empty());
+  EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/b.wav'")) << ReadText(log);
+  EXPECT_EQ(StoredFilter(), "-1");
+
+  // A cancel keeps what is stored.
   StoreFilter(4);
   EXPECT_FALSE(reviewer.QuickPlay("none").empty());
   EXPECT_EQ(StoredFilter(), "4");
 
   // A playlist with a file: both go to the end, the playlist as a folder
-  // (listed by the playlist enumerator);
-  // the preselected playlist filter is what the dialog closed with.
+  // (listed by the playlist enumerator); the preselected playlist filter
+  // is what the dialog closed with.
   EXPECT_FALSE(reviewer.QuickPlay(media + "/list.m3u " + media + "/a.wav").empty());
   EXPECT_EQ(StoredFilter(), "4");
 
