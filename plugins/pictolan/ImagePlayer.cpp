@@ -5,6 +5,7 @@
 
 #include "display/controls/DDControlServices.h"
 #include "foundation/bitmaps/PixelFormat.h"
+#include "plugins/pictolan/DisplayLocked.h"
 #include "plugins/pictolan/ImageMain.h"
 #include "plugins/pictolan/pictures/PictureLoader.h"
 #include "plugins/pluginsdk/APIStream.h"
@@ -23,20 +24,7 @@ constexpr UINT kLoadingTimerPeriod = 400;
 constexpr DWORD kStreamCapabilities = 5;
 constexpr DWORD kPlayPriority = 192;
 constexpr DWORD kPictureFileType = 2;
-constexpr DWORD kViewerWidth = 320;
 constexpr ULONGLONG kUnknownLength = ~0ULL;
-
-// The display lock for a scope.
-class DisplayLocked {
- public:
-  explicit DisplayLocked(const HostApiTable& host) : m_Host(host) { m_Host.HOST_LockDisplay(); }
-  ~DisplayLocked() { m_Host.HOST_UnlockDisplay(); }
-  DisplayLocked(const DisplayLocked&) = delete;
-  DisplayLocked& operator=(const DisplayLocked&) = delete;
-
- private:
-  const HostApiTable& m_Host;
-};
 
 // Pictures of fewer than 8 bits per pixel are widened once so that the
 // drawing never deals with packed pixels.
@@ -105,23 +93,9 @@ bool ImagePlayer::Exit() {
   // send a later load's window into the unloaded module.
   UnregisterClassA(kMessageClass, reinterpret_cast<HINSTANCE>(TheImageMain().GetModule()));
   m_Picture.Free();
+  ReleasePreparedPicture();
+  DestroyViewerControls();
   return ViewPlayerObject::Exit();
-}
-
-void ImagePlayer::ReadSettings() {
-  m_SlideTime.SetDisplayTime(SlideTime::kDefaultDisplayTime);
-  HKEY key = nullptr;
-  if (!Host().HOST_OpenPluginDataKey(KEY_QUERY_VALUE, &key, GetCaller()) || !key) return;
-  DWORD value = 0;
-  DWORD type = 0;
-  DWORD size = sizeof(value);
-  // Any stored number is taken as it stands; a value of another type or
-  // size leaves the default.
-  if (RegQueryValueExA(key, "DisplayTime", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-          ERROR_SUCCESS &&
-      type == REG_DWORD && size == sizeof(value))
-    m_SlideTime.SetDisplayTime(value);
-  RegCloseKey(key);
 }
 
 bool ImagePlayer::RegisterFileTypes(HOST_FILEEXTENSIONLIST list) {
@@ -155,6 +129,7 @@ bool ImagePlayer::Play(const char* url) {
   while (m_MessageWindow && PeekMessageA(&msg, m_MessageWindow, 0, 0, PM_REMOVE)) {
   }
   m_PlayStart = timeGetTime();
+  m_ViewRefused = false;
   m_SlideTime.Restart();
   m_Playing = true;
   {
@@ -302,13 +277,11 @@ bool ImagePlayer::LoadPicture(CAPIStream& stream) {
 void ImagePlayer::OnPictureLoaded(ULONGLONG length) {
   const DWORD width = m_Picture.GetWidth();
   const DWORD height = m_Picture.GetHeight();
-  // The picture's height scaled to the viewer's width.
-  m_ImageAreaHeight =
-      width == kViewerWidth ? height : static_cast<DWORD>(uint64_t{height} * kViewerWidth / width);
+  m_ImageAreaHeight = ImageAreaHeight(width, height);
   {
     DisplayLocked lock(Host());
     m_InfoText = CStr::Format("%lu x %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(height));
-    (void)length;  // the file size joins the text with the viewer's drawing
+    if (length != kUnknownLength) m_InfoText += (" - " + FormatByteSize(length, false)).c_str();
     m_PicturePresent = true;
   }
   PostMessageA(m_MessageWindow, kPictureReady, 0, 0);
@@ -329,6 +302,7 @@ void ImagePlayer::DropPicture() {
   DisplayLocked lock(Host());
   m_PicturePresent = false;
   m_Picture.Free();
+  ReleasePreparedPicture();
 }
 
 void ImagePlayer::OnLoadingTimer() {
@@ -349,7 +323,10 @@ void ImagePlayer::OnLoadingTimer() {
 
 void ImagePlayer::OnPictureReady() {
   KillLoadingTimer();
+  m_ViewRefused = false;
   ShowView();
+  // The label shows the new picture's size.
+  if (m_Label.IsCreated()) m_Label.Invalidate(nullptr);
 }
 
 void ImagePlayer::OnLoaderFinished() {

@@ -12,8 +12,12 @@
 
 #include <windows.h>
 
+#include "display/controls/DDButtons.h"
+#include "display/controls/DDTextControls.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "plugins/pictolan/PreparedPicture.h"
 #include "plugins/pictolan/SlideTime.h"
+#include "plugins/pictolan/ViewerLayout.h"
 #include "plugins/pictolan/pictures/ImageFileTypes.h"
 #include "plugins/pluginsdk/ViewPlayerObject.h"
 
@@ -29,6 +33,16 @@ class ImagePlayer : public pluginsdk::ViewPlayerObject {
   bool Init(PLUGIN_HANDLE caller) override;
   bool Exit() override;
   bool HasConfiguration() override { return true; }
+  // The display-time dialog, modal; a second call while it is open
+  // returns at once.
+  bool Configure(HWND owner) override;
+  // Everything on DirectDraw surfaces goes before the skin changes, and
+  // the view comes back after it.
+  void BeginSkinChange() override;
+  void EndSkinChange() override;
+  // A prepared picture lost with the display is made again at the next
+  // draw.
+  bool RestoreSurfaces() override;
   bool RegisterFileTypes(HOST_FILEEXTENSIONLIST list) override;
   BOOL CanPlay(const char* url, CanPlayAnswer* answer) override;
   bool Play(const char* url) override;
@@ -37,6 +51,17 @@ class ImagePlayer : public pluginsdk::ViewPlayerObject {
   bool Resume() override;
   // The loader's priority, when one runs.
   uintptr_t Slot19(uintptr_t priority) override;
+  bool Command(DWORD event, uintptr_t argument, uintptr_t data) override;
+
+  bool SupportsWindowView() override;
+  bool SupportsFullScreenView() override;
+  void HideInactiveViews() override;
+  void OnShowViewDone(bool success) override;
+  bool DrawWindowContent(pluginsdk::HOST_DRAWTARGET target, const RECT* update) override;
+  bool DrawFullScreenContent(IDirectDrawSurface2* surface, const RECT* update) override;
+
+  // The viewer button's action: the dialog, with the slide held meanwhile.
+  void ChangeDisplayTime();
 
   DWORD GetDisplayTime() { return m_SlideTime.GetDisplayTime(); }
   bool IsPlaying() const { return m_Playing; }
@@ -58,6 +83,23 @@ class ImagePlayer : public pluginsdk::ViewPlayerObject {
   void OnPictureReady();
   void OnLoaderFinished();
 
+  // Display (ImagePlayerDisplay.cpp).
+  static int OnControlNotify(int type, CDDControl* control, void* data);
+  BarMeasures MeasureBar();
+  void CreateViewerControls();
+  void DestroyViewerControls();
+  POINT ContentOrigin() const;
+  bool DrawContent(IDirectDrawSurface2* surface, int x, int y, const RECT* clip, bool fullScreen);
+  bool DrawControls(IDirectDrawSurface2* surface, int x, int y, const RECT* clip);
+  bool DrawPicture(IDirectDrawSurface2* surface, int x, int y, const RECT* clip, bool fullScreen);
+  bool DrawLoading(IDirectDrawSurface2* surface, const RECT& area, const RECT& clip, int x, int y, bool fullScreen);
+  HRESULT FillBlack(IDirectDrawSurface2* surface, const RECT& rect, bool fullScreen);
+  bool PreparePicture(bool fullScreen);
+  void ReleasePreparedPicture();
+  bool HasExpiredLoadingGrace();
+
+  // Settings (ImagePlayerSettings.cpp).
+  void WriteSettings();
   ImageFileTypeList m_Types;
   SlideTime m_SlideTime;
   char* m_Path = nullptr;
@@ -67,12 +109,23 @@ class ImagePlayer : public pluginsdk::ViewPlayerObject {
   HANDLE m_WakeEvent = nullptr;
   bool m_PicturePresent = false;
   CDIBitmap m_Picture;
-  DWORD m_ImageAreaHeight = 0;
+  int m_ImageAreaHeight = 0;
   CStr m_InfoText;
   HWND m_MessageWindow = nullptr;
   UINT_PTR m_LoadingTimer = 0;
   DWORD m_PlayStart = 0;
   bool m_Playing = false;
+
+  // The view's places, in content coordinates: [0] window, [1] full screen.
+  RECT m_Content[2]{};
+  RECT m_ImageArea[2]{};
+  WindowLayout m_WindowLayout;
+  CDDPushButton m_Button;
+  CDDLabel m_Label;
+  PreparedPicture m_Prepared;
+  bool m_DialogOpen = false;
+  // The viewer refused the last view asked for this picture.
+  bool m_ViewRefused = false;
 };
 
 }  // namespace pictolan

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ProgramFolder.h"
 #include "support/TestPaths.h"
@@ -26,6 +28,25 @@ void StoreSlideTime(DWORD milliseconds) {
   RegCloseKey(key);
 }
 
+// Where the log says the file played to its end ("playing 'URL'", then,
+// after any lines of its own, "FINISHED"); npos when it does not.
+size_t FinishedAt(const std::string& log, const std::string& url) {
+  const size_t playing = log.find("playing '" + url + "'");
+  if (playing == std::string::npos) return std::string::npos;
+  const size_t next = log.find("playing '", playing + 1);
+  const size_t finished = log.find("FINISHED", playing);
+  return finished < next ? playing : std::string::npos;
+}
+
+// Waits until the log says the file played to its end; false after 60 s.
+bool WaitUntilFinished(const std::string& path, const std::string& url) {
+  for (int round = 0; round < 600; ++round) {
+    if (FinishedAt(programtest::ReadText(path), url) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 TEST(TwlSlideShow, PicturesOnTheCommandLinePlayOneAfterTheOther) {
   const std::string folder = programtest::NewProgramFolder("slideshow");
   fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Pictolan.dll", folder + "/PlugIns/Pictolan.dll");
@@ -37,15 +58,16 @@ TEST(TwlSlideShow, PicturesOnTheCommandLinePlayOneAfterTheOther) {
   const std::string b = folder + "/b.png";
   const pid_t pid = programtest::Start(folder, {a, b}, {"TWL_SOUND_SINK=null"});
   const std::string log = programtest::LogName(folder, 0);
-  const std::string second = "playing 'file://" + b + "'FINISHED";
-  const bool ended = programtest::WaitForText(log, second);
+  // No viewer-window provider here: each picture's view is refused (the
+  // log says so) and the slide show goes on.
+  const bool ended = WaitUntilFinished(log, "file://" + b);
   EXPECT_EQ(0, programtest::Stop(pid));
   RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanDataKey);
   const std::string text = programtest::ReadText(log);
   ASSERT_TRUE(ended) << text << programtest::ReadText(folder + "/stderr.txt");
-  const size_t first = text.find("playing 'file://" + a + "'FINISHED");
+  const size_t first = FinishedAt(text, "file://" + a);
   ASSERT_NE(first, std::string::npos) << text;
-  EXPECT_LT(first, text.find(second)) << text;
+  EXPECT_LT(first, FinishedAt(text, "file://" + b)) << text;
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ class PictolanModule {
 
   const PlugInMainInterface* Main() const { return main_; }
   const HostApiTable* Table() const { return &table_; }
+  // Before Init: slots a test answers itself.
+  HostApiTable& EditTable() { return table_; }
   bool Init() { return main_ && main_->PLUGIN_Init(&table_, module_) != FALSE; }
   // The object's table and context, or null.
   template <class Table>

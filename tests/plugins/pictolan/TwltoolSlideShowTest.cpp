@@ -1,6 +1,6 @@
 // `twltool play` with Pictolan alone: a playlist of pictures is a slide
 // show; files no type reads are refused with Pictolan's reason and the
-// next file plays.
+// next file plays. There is no viewer-window provider.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -33,11 +33,17 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
   const size_t text = output.find("playing 'file://x.jpg'Unable to play 'file://x.jpg'.\n" + refused);
   const size_t gone = output.find("playing 'file://" + missing + "'Unable to play 'file://" + missing +
                                   "'.\nReported errors:\nVelbrook Pictolan Add-On - The file was not found.");
-  const size_t png = output.find("playing 'file://b.png'FINISHED\n");
+  // Without a viewer-window provider the picture plays unseen: the view
+  // it asks for is refused once, and the slide ends all the same.
+  const size_t png = output.find("playing 'file://b.png'");
+  const size_t refusedView = output.find("Unable to create viewer window - no viewer window provider.", png);
+  const size_t finished = output.find("FINISHED\n", png);
   ASSERT_NE(gif, std::string::npos) << output;
   ASSERT_NE(text, std::string::npos) << output;
   ASSERT_NE(gone, std::string::npos) << output;
   ASSERT_NE(png, std::string::npos) << output;
+  EXPECT_NE(refusedView, std::string::npos) << output;
+  EXPECT_NE(finished, std::string::npos) << output;
   EXPECT_TRUE(gif < text && text < gone && gone < png) << output;
 }
 

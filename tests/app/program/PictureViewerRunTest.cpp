@@ -1,0 +1,142 @@
+// `twl` headless with Pictolan and the fixture viewer-window provider: each
+// picture of the command line shows in the viewer window under its bar,
+// 2 s into its display time a snapshot holds its pixels, exactly for a
+// picture of the viewer's width, and a large photograph scaled to 320 x 240
+// close to ImageMagick's own resize of djpeg's decode.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramFolder.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned> pixels;  // 0xRRGGBB
+  unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+RgbImage DecodeImage(const std::string& path) {
+  RgbImage image;
+  std::string size;
+  if (twltest::RunCommand("identify -format '%w %h' '" + path + "[0]'", &size) != 0 ||
+      std::sscanf(size.c_str(), "%d %d", &image.width, &image.height) != 2)
+    return image;
+  const std::string raw = path + ".rgb";
+  if (twltest::RunCommand("convert '" + path + "[0]' -depth 8 rgb:'" + raw + "'") != 0) return image;
+  const std::string bytes = twltest::ReadFile(raw);
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (size_t i = 0; i < image.pixels.size() && i * 3 + 2 < bytes.size(); ++i)
+    image.pixels[i] = unsigned{static_cast<unsigned char>(bytes[i * 3])} << 16 |
+                      unsigned{static_cast<unsigned char>(bytes[i * 3 + 1])} << 8 |
+                      static_cast<unsigned char>(bytes[i * 3 + 2]);
+  return image;
+}
+
+// Where the picture stands in the snapshot with every pixel equal.
+std::optional<std::pair<int, int>> FindExactly(const RgbImage& shot, const RgbImage& picture) {
+  for (int y = 0; y + picture.height <= shot.height; ++y)
+    for (int x = 0; x + picture.width <= shot.width; ++x) {
+      bool equal = true;
+      for (int py = 0; equal && py < picture.height; ++py)
+        for (int px = 0; equal && px < picture.width; ++px) equal = shot.At(x + px, y + py) == picture.At(px, py);
+      if (equal) return std::make_pair(x, y);
+    }
+  return std::nullopt;
+}
+
+double PsnrAt(const RgbImage& shot, int left, int top, const RgbImage& reference) {
+  double squares = 0;
+  for (int y = 0; y < reference.height; ++y)
+    for (int x = 0; x < reference.width; ++x)
+      for (int shift : {0, 8, 16}) {
+        const double d = static_cast<double>((shot.At(left + x, top + y) >> shift) & 0xFF) -
+                         ((reference.At(x, y) >> shift) & 0xFF);
+        squares += d * d;
+      }
+  const double mse = squares / (reference.pixels.size() * 3.0);
+  return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The viewer window's picture from 2 s after the log says the file plays:
+// the first snapshot that satisfies `holds`, asked every half second up
+// to 2 s more (a loaded machine may draw late); the last one otherwise.
+// `round` counts the snapshot requests of the run.
+RgbImage SnapViewer(pid_t pid, const std::string& log, const std::string& url, const std::string& shots, int& round,
+                    const std::function<bool(const RgbImage&)>& holds) {
+  EXPECT_TRUE(programtest::WaitForText(log, "playing '" + url + "'")) << programtest::ReadText(log);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  RgbImage shot;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGUSR1);
+    const std::string name = shots + "/TestViewer-" + std::to_string(++round) + ".png";
+    const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+    for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+    if (!fs::exists(name)) continue;
+    shot = DecodeImage(name);
+    if (holds(shot)) break;
+  }
+  return shot;
+}
+
+TEST(TwlPictureViewer, EachPictureShowsInTheViewerUnderItsBar) {
+  const std::string folder = programtest::NewProgramFolder("pictureviewer");
+  fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Pictolan.dll", folder + "/PlugIns/Pictolan.dll");
+  fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
+  ASSERT_EQ(twltest::RunCommand("cd '" + folder +
+                                "' && convert -size 320x60 -seed 21 plasma: -depth 8 a.png"
+                                " && convert -size 320x60 -seed 22 plasma: -depth 8 b.png"
+                                " && convert -size 1600x1200 -seed 23 plasma: -blur 0x6 -depth 8 -quality 92 c.jpg"
+                                " && djpeg -ppm c.jpg > c.ppm && convert c.ppm -resize '320x240!' c-reference.png"),
+            0);
+  const std::string shots = twltest::MakeTempDir("pictureviewershots");
+  const pid_t pid = programtest::StartUntilDone(
+      folder, 0, {folder + "/a.png", folder + "/b.png", folder + "/c.jpg"},
+      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
+  ASSERT_GT(pid, 0);
+  const std::string log = programtest::LogName(folder, 0);
+  const RgbImage a = DecodeImage(folder + "/a.png");
+  const RgbImage b = DecodeImage(folder + "/b.png");
+  const RgbImage reference = DecodeImage(folder + "/c-reference.png");
+  int round = 0;
+  const RgbImage shotA = SnapViewer(pid, log, "file://" + folder + "/a.png", shots, round,
+                                    [&](const RgbImage& shot) { return FindExactly(shot, a).has_value(); });
+  const std::optional<std::pair<int, int>> placeA = FindExactly(shotA, a);
+  const RgbImage shotB = SnapViewer(pid, log, "file://" + folder + "/b.png", shots, round,
+                                    [&](const RgbImage& shot) { return FindExactly(shot, b).has_value(); });
+  // The photograph fills the image area where a stood.
+  const auto photographShown = [&](const RgbImage& shot) {
+    return placeA && shot.height >= placeA->second + 240 && PsnrAt(shot, placeA->first, placeA->second, reference) >= 30;
+  };
+  const RgbImage shotC = SnapViewer(pid, log, "file://" + folder + "/c.jpg", shots, round, photographShown);
+  EXPECT_EQ(programtest::Stop(pid), 0);
+  const std::string why = programtest::ReadText(log) + programtest::ReadText(folder + "/stderr.txt");
+
+  ASSERT_TRUE(placeA) << "a's pixels are not in the viewer's snapshot\n" << why;
+  EXPECT_GT(placeA->second, 0) << "the bar stands above the picture";
+  const std::optional<std::pair<int, int>> placeB = FindExactly(shotB, b);
+  ASSERT_TRUE(placeB) << why;
+  EXPECT_EQ(*placeB, *placeA) << "both fill the same image area";
+  ASSERT_EQ(reference.width, 320);
+  ASSERT_GE(shotC.height, placeA->second + 240) << why;
+  EXPECT_GE(PsnrAt(shotC, placeA->first, placeA->second, reference), 30.0);
+}
+
+}  // namespace
