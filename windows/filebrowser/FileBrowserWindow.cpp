@@ -119,6 +119,7 @@ void CFileBrowserWindow::CreateControls() {
   if (!m_List.Create("FileList", WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS, 0, 0, 10, 10,
                      window, kListId, nullptr))
     ThrowControlError("WindowError.CreateListView", "Error creating list view control");
+  CreateDropSource();
   SetControlColor(m_PathEdit, kEditColors, 0);
   SetControlColor(m_List.GetWindowHandle(), kListColors, 0);
   SetControlColor(m_FilterCombo, kComboColors, 0);
@@ -177,6 +178,7 @@ void CFileBrowserWindow::DestroyControls() {
   if (m_List.GetWindowHandle()) RemoveControlColor(m_List.GetWindowHandle());
   m_Tree.Destroy();
   m_List.Destroy();
+  DestroyDropSource();
   if (GetTickThread()) StopTicks();
 }
 
@@ -314,6 +316,7 @@ LRESULT CFileBrowserWindow::OnNotify(WPARAM id, NMHDR* header) {
         else if (m_CurrentFolder)
           SendMessageA(GetTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(m_CurrentFolder));
         return 0;
+      case TVN_BEGINDRAGA: DragTreeFolder(info->itemNew.hItem); return 0;
       case NM_CLICK: {
         TVHITTESTINFO hit{};
         GetCursorPos(&hit.pt);
@@ -338,6 +341,7 @@ LRESULT CFileBrowserWindow::OnNotify(WPARAM id, NMHDR* header) {
         RewritePathField();
       return 0;
     }
+    case LVN_BEGINDRAG: DragRows(); return 0;
     case LVN_KEYDOWN: OnListKey(reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey); return 0;
     case NM_DBLCLK: {
       const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;

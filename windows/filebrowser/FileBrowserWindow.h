@@ -35,6 +35,7 @@ class CDDLabel;
 class CFileBrowserControlItem;
 class CFileFilterDesc;
 class CFileObjectEnumerationManager;
+class CPlayListEntry;
 struct FileInfoRecord;
 struct FolderInfoRecord;
 struct FileObjectEntry;
@@ -179,6 +180,12 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void SelectAndScrollTo(HTREEITEM item);
   void OnListKey(UINT key);
   void ShowContextMenu(int row, POINT point);
+  // Dragging rows or a tree folder out as new playlist entries.
+  void CreateDropSource();
+  void DestroyDropSource();
+  void DragRows();
+  void DragTreeFolder(HTREEITEM item);
+  void DragEntries(const std::vector<std::unique_ptr<CPlayListEntry>>& entries);
   // The row's band, kBandCount outside the list.
   int BandOf(int row) const;
   LPARAM GetRowData(int row) const;
@@ -217,6 +224,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   CSkinListView m_List;
   HWND m_PathEdit = nullptr;
   WNDPROC m_PathFieldProc = nullptr;
+  IDropSource* m_DropSource = nullptr;
   HWND m_FilterCombo = nullptr;
   HTREEITEM m_CurrentFolder = nullptr;
   std::string m_InfoText;

@@ -19,6 +19,8 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/Error.h"
+#include "playback/playlist/PlayListEntriesBlock.h"
+#include "playback/playlist/PlayListEntriesDataObject.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -326,6 +328,88 @@ TEST_F(FileBrowserInputTest, TheContextMenuOffersTheSelectionElseTheRowClicked) 
   Click(VK_RBUTTON, 5, 1);  // the selection, not the row clicked
   EXPECT_EQ(Count("TestEnum: menu for 1 files 1 folders\n"), 1u) << log.Text();
   TwlTestSetMenuScript(nullptr, nullptr);
+}
+
+// A drop target that keeps the effects it was offered and the entries block
+// of the drop; it takes nothing (answers no effect).
+class EntriesTarget final : public IDropTarget {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    *object = (iid == IID_IUnknown || iid == IID_IDropTarget) ? this : nullptr;
+    if (!*object) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++references; }
+  ULONG Release() override { return --references; }
+  HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    offered = *effect;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+    offered = *effect;
+    return S_OK;
+  }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    offered = *effect;
+    *effect = DROPEFFECT_LINK;
+    FORMATETC format{CPlayListEntriesDataObject::GetClipboardFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (data->GetData(&format, &medium) != S_OK) return S_OK;
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(medium.hGlobal));
+    dropped = ReadPlayListEntriesBlock(bytes, GlobalSize(medium.hGlobal), block);
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    return S_OK;
+  }
+
+  ULONG references = 1;
+  DWORD offered = 0;
+  bool dropped = false;
+  PlayListEntriesBlock block;
+};
+
+TEST_F(FileBrowserInputTest, DraggedRowsLeaveAsNewEntriesOfNoInstanceOfferedForLinkingOnly) {
+  ShowListedFolder();
+  const HWND target = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 700, 100, 60, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(target, nullptr);
+  EntriesTarget recorder;
+  ASSERT_EQ(RegisterDragDrop(target, &recorder), S_OK);
+  const std::vector<std::string> before = window.DescribeRows();
+  // Pressed on a row (which selects it), moved in steps onto the target,
+  // let go there: the drag follows the queued input.
+  struct Case {
+    int row;
+    DWORD kind;
+    std::string url;
+  };
+  const Case cases[] = {{5, 0, "file://" + folderPath + "/two.txt"}, {1, 1, "file://" + folderPath + "/d1000"}};
+  for (const Case& c : cases) {
+    recorder.dropped = false;
+    recorder.offered = 0;
+    recorder.block = {};
+    const POINT from = RowCentre(c.row);
+    const POINT to{50, 730};
+    TwlTestMouseButton(VK_LBUTTON, TRUE, from.x, from.y);
+    for (int step = 1; step <= 20; ++step)
+      TwlTestMouseMove(from.x + (to.x - from.x) * step / 20, from.y + (to.y - from.y) * step / 20);
+    TwlTestMouseButton(VK_LBUTTON, FALSE, to.x, to.y);
+    TwlTestPumpMessages();
+    EXPECT_EQ(recorder.offered, DROPEFFECT_LINK) << c.url;
+    ASSERT_TRUE(recorder.dropped) << c.url;
+    EXPECT_EQ(recorder.block.source, 0xFFFFFFFFu) << "no instance: the playlist window inserts copies";
+    ASSERT_EQ(recorder.block.records.size(), 1u);
+    EXPECT_EQ(recorder.block.records[0].kind, c.kind);
+    EXPECT_EQ(recorder.block.records[0].url, c.url);
+    if (c.kind == 0) {
+      EXPECT_EQ(recorder.block.records[0].volume, 100u);
+    }
+  }
+  EXPECT_EQ(window.DescribeRows(), before) << "nothing moves in the browser";
+  RevokeDragDrop(target);
+  DestroyWindow(target);
 }
 
 void SeedQuotient(const std::vector<BYTE>& bytes) {
