@@ -16,9 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/hooks/InputLine.h"
 #include "app/hooks/SnapshotTexts.h"
 #include "app/keys/Hotkey.h"
+#include "platform/reviewer/DialogSnapshots.h"
+#include "platform/reviewer/InputLine.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ struct HookState {
   std::deque<std::vector<std::string>> fileAnswers;  // an empty one cancels
   std::atomic<SnapshotRequest> snapshot{nullptr};
   std::atomic<int> menusTracked{0};
-  std::atomic<int> fileDialogsAsked{0};
 };
 
 HookState& Hooks() {
@@ -62,12 +62,11 @@ std::optional<std::vector<std::string>> TakeFileAnswer() {
 }
 
 int AnswerFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* /*context*/) {
-  const int number = ++Hooks().fileDialogsAsked;
   const std::string folder = GetSnapshotFolder();
   if (!folder.empty()) {
     std::string text(TwlDescribeFileDialog(dialog, nullptr, 0) + 1, '\0');
     text.resize(TwlDescribeFileDialog(dialog, text.data(), static_cast<DWORD>(text.size())));
-    if (!WriteFile(folder + "/dialog-" + std::to_string(number) + ".txt", text))
+    if (!WriteDialogSnapshot(folder, text))
       std::fprintf(stderr, "twl: cannot write the dialog snapshot in %s\n", folder.c_str());
   }
   const auto paths = TakeFileAnswer();
@@ -198,9 +197,24 @@ void ReadInput(std::string path) {
   } while (pipe);
 }
 
+// The input's modifier bits are the hotkeys' own.
+static_assert(kInputCtrl == CHotkey::kCtrl && kInputAlt == CHotkey::kAlt && kInputShift == CHotkey::kShift &&
+              kInputHold == CHotkey::kHold);
+
+bool ReadHotkeyText(const char* text, UINT& key, DWORD& modifiers) {
+  CHotkey hotkey;
+  if (!hotkey.Parse(text)) return false;
+  key = hotkey.GetKey();
+  modifiers = hotkey.GetModifiers();
+  return true;
+}
+
 }  // namespace
 
+void InstallHotkeyReader() { SetKeyTextReader(ReadHotkeyText); }
+
 void StartReviewerHooks() {
+  InstallHotkeyReader();
   const char* input = std::getenv("TWL_INPUT");
   const bool hasInput = input && *input;
   if (!hasInput && GetSnapshotFolder().empty()) return;

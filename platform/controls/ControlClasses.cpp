@@ -25,6 +25,7 @@ __attribute__((constructor)) void RegisterControlClasses() {
   Register(WC_TREEVIEWA, TreeViewWindowProc(), CS_DBLCLKS);
   Register(WC_COMBOBOXA, ComboBoxWindowProc(), CS_DBLCLKS);
   Register(WC_HEADERA, HeaderWindowProc(), 0);
+  Register(PROGRESS_CLASSA, ProgressBarWindowProc(), 0);
 }
 
 }  // namespace

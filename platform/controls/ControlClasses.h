@@ -14,5 +14,6 @@ WNDPROC ListBoxWindowProc();
 WNDPROC TreeViewWindowProc();
 WNDPROC ComboBoxWindowProc();
 WNDPROC HeaderWindowProc();
+WNDPROC ProgressBarWindowProc();
 
 }  // namespace twl::controls
