@@ -1,6 +1,5 @@
 #include "app/hooks/ReviewerHooks.h"
 
-#include <sys/stat.h>
 #include <twlwin/presenter.h>
 #include <twlwin/testing_desktop.h>
 #include <twlwin/testing_gdi.h>
@@ -20,6 +19,7 @@
 #include "app/keys/Hotkey.h"
 #include "platform/reviewer/DialogSnapshots.h"
 #include "platform/reviewer/InputLine.h"
+#include "platform/reviewer/InputReader.h"
 
 namespace {
 
@@ -177,26 +177,6 @@ void Run(const InputLine& input) {
   }
 }
 
-// Reads lines until the writer closes the pipe, then waits for the next
-// writer; a plain file is read once.
-void ReadInput(std::string path) {
-  struct stat info {};
-  const bool pipe = stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-  do {
-    std::ifstream in(path);
-    if (!in) {
-      std::fprintf(stderr, "twl: cannot read the input %s\n", path.c_str());
-      return;
-    }
-    for (std::string line; std::getline(in, line);) {
-      if (auto input = ParseInputLine(line))
-        Run(*input);
-      else if (line.find_first_not_of(" \t\r") != std::string::npos)
-        std::fprintf(stderr, "twl: input not understood: %s\n", line.c_str());
-    }
-  } while (pipe);
-}
-
 // The input's modifier bits are the hotkeys' own.
 static_assert(kInputCtrl == CHotkey::kCtrl && kInputAlt == CHotkey::kAlt && kInputShift == CHotkey::kShift &&
               kInputHold == CHotkey::kHold);
@@ -220,7 +200,7 @@ void StartReviewerHooks() {
   if (!hasInput && GetSnapshotFolder().empty()) return;
   TwlTestSetMenuScript(AnswerMenu, nullptr);
   TwlTestSetFileDialogScript(AnswerFileDialog, nullptr);
-  if (hasInput) std::thread(ReadInput, std::string(input)).detach();
+  if (hasInput) std::thread(ReadInputLines, std::string(input), std::string("twl"), &Run).detach();
 }
 
 void SetSnapshotRequest(SnapshotRequest request) { Hooks().snapshot.store(request); }

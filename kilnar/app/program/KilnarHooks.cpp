@@ -2,14 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <twlwin/presenter.h>
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/reviewer/DialogSnapshots.h"
 #include "platform/reviewer/InputLine.h"
+#include "platform/reviewer/InputReader.h"
 
 namespace {
 
@@ -42,20 +41,10 @@ HWND MainDialog() {
   return application && application->m_pMainWnd ? application->m_pMainWnd->m_hWnd : nullptr;
 }
 
-std::string FileNamePart(const std::string& text) {
-  std::string name;
-  for (char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_';
-    name += plain ? c : '_';
-  }
-  return name;
-}
-
 std::string NameOf(HWND window) {
   char text[256] = {};
   GetWindowTextA(window, text, sizeof text);
-  if (*text) return FileNamePart(text);
+  if (*text) return SnapshotFileName(text);
   return "window" + std::to_string(reinterpret_cast<uintptr_t>(window));
 }
 
@@ -134,24 +123,6 @@ void Run(const InputLine& input) {
   }
 }
 
-void ReadInput(std::string path) {
-  struct stat info {};
-  const bool pipe = stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-  do {
-    std::ifstream in(path);
-    if (!in) {
-      std::fprintf(stderr, "kilnar: cannot read the input %s\n", path.c_str());
-      return;
-    }
-    for (std::string line; std::getline(in, line);) {
-      if (auto input = ParseInputLine(line))
-        Run(*input);
-      else if (line.find_first_not_of(" \t\r") != std::string::npos)
-        std::fprintf(stderr, "kilnar: input not understood: %s\n", line.c_str());
-    }
-  } while (pipe);
-}
-
 }  // namespace
 
 void StartKilnarHooks() {
@@ -168,5 +139,5 @@ void StartKilnarHooks() {
   g_hookWindow.store(CreateWindowExA(0, kHookClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
   std::thread(WatchSignals, signals).detach();
   const char* input = std::getenv("TWL_INPUT");
-  if (input && *input) std::thread(ReadInput, std::string(input)).detach();
+  if (input && *input) std::thread(ReadInputLines, std::string(input), std::string("kilnar"), &Run).detach();
 }

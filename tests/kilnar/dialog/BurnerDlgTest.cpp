@@ -18,17 +18,7 @@ TEST(BurnerDlgTest, FirstPollShowsRecorderDiscAndPlaylist) {
   ASSERT_TRUE(place.OpenWithPlaylist());
   place.Poll();
   auto shown = place.Shown();
-  EXPECT_NE(shown[1011].text.find(" (Host 0 Target 0)"), std::string::npos) << shown[1011].text;
-  EXPECT_EQ(shown[1012].text.rfind("Freier Platz: ", 0), 0u) << shown[1012].text;
-  EXPECT_EQ(shown[1012].text.substr(shown[1012].text.size() - 3), " MB");
-  EXPECT_EQ(shown[1013].text, "2");
-  // 3,000,000 bytes and the 2 MB of the installers.
-  EXPECT_EQ(shown[1014].text, "4 MB");
-  EXPECT_EQ(shown[1008].text, "Rock");
-  EXPECT_EQ(shown[1007].text, "Velbrook Kilnar! Media CD");
-  EXPECT_EQ(shown[1015].flags, "e");
-  EXPECT_EQ(shown[1002].flags, "ec");
-  EXPECT_EQ(shown[1018].flags, "ec");
+  ExpectFirstPoll(shown);
   EXPECT_EQ(shown[1001].text, "1x");
   EXPECT_EQ(shown[1017].flags, "eh");
   place.Click(1002);

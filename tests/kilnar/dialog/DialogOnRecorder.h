@@ -18,26 +18,46 @@
 
 namespace kilnartest {
 
-// One control's line of a dialog snapshot: its flags and text.
+// One control's line of a dialog snapshot.
 struct ShownControl {
+  int x = 0, y = 0, width = 0, height = 0;
   std::string flags;
   std::string text;
 };
 
-inline std::map<int, ShownControl> ShownControls(HWND dialog) {
+// The controls of a dialog snapshot's text by their ids.
+inline std::map<int, ShownControl> ParseShownDialog(const std::string& text) {
   std::map<int, ShownControl> shown;
-  std::istringstream lines(DescribeDialog(dialog));
+  std::istringstream lines(text);
   std::string line;
   std::getline(lines, line);  // the dialog's own rectangle
   while (std::getline(lines, line)) {
     std::istringstream words(line);
-    int id = 0, x = 0, y = 0, width = 0, height = 0;
+    int id = 0;
     ShownControl control;
-    words >> id >> x >> y >> width >> height >> control.flags;
+    words >> id >> control.x >> control.y >> control.width >> control.height >> control.flags;
     std::getline(words >> std::ws, control.text);
     shown[id] = control;
   }
   return shown;
+}
+
+inline std::map<int, ShownControl> ShownControls(HWND dialog) { return ParseShownDialog(DescribeDialog(dialog)); }
+
+// What the first poll shows for the playlist "Rock" of 3,000,000 bytes
+// with the stored defaults on a blank disc.
+inline void ExpectFirstPoll(std::map<int, ShownControl> shown) {
+  EXPECT_NE(shown[1011].text.find(" (Host 0 Target 0)"), std::string::npos) << shown[1011].text;
+  EXPECT_EQ(shown[1012].text.rfind("Freier Platz: ", 0), 0u) << shown[1012].text;
+  EXPECT_EQ(shown[1012].text.substr(shown[1012].text.size() - 3), " MB");
+  EXPECT_EQ(shown[1013].text, "2");
+  // 3,000,000 bytes and the 2 MB of the installers.
+  EXPECT_EQ(shown[1014].text, "4 MB");
+  EXPECT_EQ(shown[1008].text, "Rock");
+  EXPECT_EQ(shown[1007].text, "Velbrook Kilnar! Media CD");
+  EXPECT_EQ(shown[1015].flags, "e");
+  EXPECT_EQ(shown[1002].flags, "ec");
+  EXPECT_EQ(shown[1018].flags, "ec");
 }
 
 struct DialogOnRecorder : BurnFolder {

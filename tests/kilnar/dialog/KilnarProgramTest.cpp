@@ -3,36 +3,11 @@
 // SIGTERM.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <sstream>
 
-#include "kilnar/burn/BurnFolder.h"
+#include "kilnar/dialog/DialogOnRecorder.h"
 
 namespace kilnartest {
 namespace {
-
-struct ControlLine {
-  int x = 0, y = 0, width = 0, height = 0;
-  std::string flags;
-  std::string text;
-};
-
-std::map<int, ControlLine> ReadDialogText(const std::string& text) {
-  std::map<int, ControlLine> controls;
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    int id = 0;
-    ControlLine control;
-    words >> id >> control.x >> control.y >> control.width >> control.height >> control.flags;
-    std::getline(words >> std::ws, control.text);
-    controls[id] = control;
-  }
-  return controls;
-}
 
 struct HeadlessKilnar : BurnFolder {
   std::string snapshots = folder + "/snap";
@@ -90,24 +65,17 @@ TEST(KilnarProgramTest, HeadlessDialogShowsAPollAndEndsOnSigterm) {
       number);
   ASSERT_FALSE(text.empty()) << "no poll seen";
   EXPECT_EQ(text.rfind("dialog ", 0), 0u);
-  auto shown = ReadDialogText(text);
-  EXPECT_NE(shown[1011].text.find("(Host 0 Target 0)"), std::string::npos);
-  EXPECT_EQ(shown[1013].text, "2");
-  EXPECT_EQ(shown[1014].text, "4 MB");
-  EXPECT_EQ(shown[1008].text, "Rock");
-  EXPECT_EQ(shown[1007].text, "Velbrook Kilnar! Media CD");
-  EXPECT_EQ(shown[1015].flags, "e");
-  EXPECT_EQ(shown[1002].flags, "ec");
-  EXPECT_EQ(shown[1018].flags, "ec");
+  auto shown = ParseShownDialog(text);
+  ExpectFirstPoll(shown);
   EXPECT_GT(FileSize(place.snapshots + "/Velbrook_Kilnar__Add-On-" + std::to_string(number) + ".png"), 0);
   // Clicks at the boxes' centres clear them.
   for (int id : {1002, 1018})
     place.Send("click " + std::to_string(shown[id].x + shown[id].width / 2) + " " +
                std::to_string(shown[id].y + shown[id].height / 2));
   const std::string cleared = place.SnapUntil(
-      [](const std::string& after) { return ReadDialogText(after)[1014].text == "2 MB"; }, number);
+      [](const std::string& after) { return ParseShownDialog(after)[1014].text == "2 MB"; }, number);
   ASSERT_FALSE(cleared.empty());
-  shown = ReadDialogText(cleared);
+  shown = ParseShownDialog(cleared);
   EXPECT_EQ(shown[1002].flags, "e");
   EXPECT_EQ(shown[1018].flags, "e");
   place.Signal("TERM");
