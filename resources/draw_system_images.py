@@ -67,6 +67,9 @@ ARROW = polygon([(1, 1), (1, 22.5), (6.2, 17.6), (9.8, 26.2), (13.2, 24.8), (9.6
 # A double arrow across the middle, turned for the other directions.
 DOUBLE_ARROW = polygon([(3, 16), (9.5, 9.5), (9.5, 14.2), (22.5, 14.2), (22.5, 9.5), (29, 16), (22.5, 22.5),
                         (22.5, 17.8), (9.5, 17.8), (9.5, 22.5)])
+# An hourglass: two glasses meeting in the middle between two bars.
+HOURGLASS = union(polygon([(9, 4.5), (23, 4.5), (16, 16)]), polygon([(16, 16), (23, 27.5), (9, 27.5)]),
+                  capsule(7, 3.5, 25, 3.5, 1.2), capsule(7, 28.5, 25, 28.5, 1.2))
 
 
 def main():
@@ -82,7 +85,8 @@ def main():
                                  ('size-we', DOUBLE_ARROW, (16, 16)),
                                  ('size-ns', rotated(DOUBLE_ARROW, 90), (16, 16)),
                                  ('size-nwse', rotated(DOUBLE_ARROW, 45), (16, 16)),
-                                 ('size-nesw', rotated(DOUBLE_ARROW, -45), (16, 16))):
+                                 ('size-nesw', rotated(DOUBLE_ARROW, -45), (16, 16)),
+                                 ('wait', HOURGLASS, (16, 16))):
         with open(os.path.join(cursors, name + '.cur'), 'wb') as out:
             out.write(cursor(shape, hotspot))
 

@@ -1,6 +1,5 @@
 #include "app/hooks/ReviewerHooks.h"
 
-#include <sys/stat.h>
 #include <twlwin/presenter.h>
 #include <twlwin/testing_desktop.h>
 #include <twlwin/testing_gdi.h>
@@ -17,9 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/hooks/InputLine.h"
 #include "app/hooks/SnapshotTexts.h"
 #include "app/keys/Hotkey.h"
+#include "platform/reviewer/DialogSnapshots.h"
+#include "platform/reviewer/InputLine.h"
+#include "platform/reviewer/InputReader.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ struct HookState {
   std::deque<std::vector<std::string>> fileAnswers;  // an empty one cancels
   std::atomic<SnapshotRequest> snapshot{nullptr};
   std::atomic<int> menusTracked{0};
-  std::atomic<int> fileDialogsAsked{0};
 };
 
 HookState& Hooks() {
@@ -63,12 +63,11 @@ std::optional<std::vector<std::string>> TakeFileAnswer() {
 }
 
 int AnswerFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* /*context*/) {
-  const int number = ++Hooks().fileDialogsAsked;
   const std::string folder = GetSnapshotFolder();
   if (!folder.empty()) {
     std::string text(TwlDescribeFileDialog(dialog, nullptr, 0) + 1, '\0');
     text.resize(TwlDescribeFileDialog(dialog, text.data(), static_cast<DWORD>(text.size())));
-    if (!WriteFile(folder + "/dialog-" + std::to_string(number) + ".txt", text))
+    if (!WriteDialogSnapshot(folder, text))
       std::fprintf(stderr, "twl: cannot write the dialog snapshot in %s\n", folder.c_str());
   }
   const auto paths = TakeFileAnswer();
@@ -208,35 +207,30 @@ void Run(const InputLine& input) {
   }
 }
 
-// Reads lines until the writer closes the pipe, then waits for the next
-// writer; a plain file is read once.
-void ReadInput(std::string path) {
-  struct stat info {};
-  const bool pipe = stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
-  do {
-    std::ifstream in(path);
-    if (!in) {
-      std::fprintf(stderr, "twl: cannot read the input %s\n", path.c_str());
-      return;
-    }
-    for (std::string line; std::getline(in, line);) {
-      if (auto input = ParseInputLine(line))
-        Run(*input);
-      else if (line.find_first_not_of(" \t\r") != std::string::npos)
-        std::fprintf(stderr, "twl: input not understood: %s\n", line.c_str());
-    }
-  } while (pipe);
+// The input's modifier bits are the hotkeys' own.
+static_assert(kInputCtrl == CHotkey::kCtrl && kInputAlt == CHotkey::kAlt && kInputShift == CHotkey::kShift &&
+              kInputHold == CHotkey::kHold);
+
+bool ReadHotkeyText(const char* text, UINT& key, DWORD& modifiers) {
+  CHotkey hotkey;
+  if (!hotkey.Parse(text)) return false;
+  key = hotkey.GetKey();
+  modifiers = hotkey.GetModifiers();
+  return true;
 }
 
 }  // namespace
 
+void InstallHotkeyReader() { SetKeyTextReader(ReadHotkeyText); }
+
 void StartReviewerHooks() {
+  InstallHotkeyReader();
   const char* input = std::getenv("TWL_INPUT");
   const bool hasInput = input && *input;
   if (!hasInput && GetSnapshotFolder().empty()) return;
   TwlTestSetMenuScript(AnswerMenu, nullptr);
   TwlTestSetFileDialogScript(AnswerFileDialog, nullptr);
-  if (hasInput) std::thread(ReadInput, std::string(input)).detach();
+  if (hasInput) std::thread(ReadInputLines, std::string(input), std::string("twl"), &Run).detach();
 }
 
 void SetSnapshotRequest(SnapshotRequest request) { Hooks().snapshot.store(request); }

@@ -1,11 +1,12 @@
 // The hooks by which a reviewer or a test drives and observes a running
 // program from outside. They act only when their variables are set:
-//   TWL_INPUT=FIFO         a thread reads input lines (app/hooks/InputLine.h)
+//   TWL_INPUT=FIFO         a thread reads input lines (platform/reviewer/InputLine.h)
 //                          from the named pipe, reopening it for each writer
 //   TWL_SNAPSHOT_DIR=DIR   each tracked menu is written to DIR/menu-<n>.txt
 //                          (n = 1, 2, ...; app/hooks/SnapshotTexts.h), and
 //                          each file dialog asked to DIR/dialog-<n>.txt
-//                          (TwlDescribeFileDialog's text form)
+//                          (TwlDescribeFileDialog's text form, numbered by
+//                          platform/reviewer/DialogSnapshots.h)
 // With either set, tracked menus take their answers from the "menu" lines
 // in order and are dismissed when none is waiting, and file dialogs take
 // theirs from the "file" lines and are cancelled when none is waiting (on
@@ -21,6 +22,9 @@ class CWindow;
 
 // Reads the variables and starts what they ask for; once, at start-up.
 void StartReviewerHooks();
+// Lets "key" input lines name their keys as hotkey texts (StartReviewerHooks
+// does it).
+void InstallHotkeyReader();
 
 // What a "snap" line does: the program's snapshot taker installs itself
 // (as for SIGUSR1); without one a "snap" is ignored. Called on the hook's

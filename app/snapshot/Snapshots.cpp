@@ -12,6 +12,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "foundation/kernel/Error.h"
+#include "platform/reviewer/InputReader.h"
 #include "twlwin/presenter.h"
 
 namespace {
@@ -40,24 +41,14 @@ void PaintPending(HWND window) {
     if (IsWindowVisible(child)) PaintPending(child);
 }
 
-std::string FileNamePart(const std::string& text) {
-  std::string name;
-  for (char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_';
-    name += plain ? c : '_';
-  }
-  return name;
-}
-
 // The framework's windows go by their own names ("MainWindow").
 std::string NameOf(HWND window) {
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &CWindow::StaticWindowProc) {
     if (auto* framework = reinterpret_cast<CWindow*>(GetWindowLongPtrA(window, GWL_USERDATA)))
-      if (!framework->GetName().IsEmpty()) return FileNamePart(framework->GetName().c_str());
+      if (!framework->GetName().IsEmpty()) return SnapshotFileName(framework->GetName().c_str());
   }
   const CStr text = CWindow::GetWindowText(window);
-  if (!text.IsEmpty()) return FileNamePart(text.c_str());
+  if (!text.IsEmpty()) return SnapshotFileName(text.c_str());
   std::string name = "window";
   name += std::to_string(reinterpret_cast<uintptr_t>(window));
   return name;

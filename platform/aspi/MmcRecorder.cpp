@@ -216,6 +216,7 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
   if (opcode == 0x03) return RequestSense(data, dataLength);
   if (NeedsMedium(opcode)) {
     if (m_Switches.faults.noMedium || !m_Disc.HasMedium()) return Check(0x02, 0x3A, 0x00);
+    if (m_TrayOpen) return Check(0x02, 0x3A, 0x02);
     if (m_NotReadyLeft > 0) {
       --m_NotReadyLeft;
       return Check(0x02, 0x04, 0x01);
@@ -226,7 +227,8 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
   const uint32_t inLength = in ? dataLength : 0;
   switch (opcode) {
     case 0x00: return TestUnitReady();
-    case 0x01: case 0x1B: case 0x1E: case 0x53: return MmcAnswer{};
+    case 0x1B: return StartStopUnit(cdb);
+    case 0x01: case 0x1E: case 0x53: return MmcAnswer{};
     case 0x5D:
       if (SessionAtOnce() && out && dataLength >= 8) m_AtOnce = true;
       else m_Log.Note("cue sheet without the session-at-once write type");
@@ -299,6 +301,16 @@ MmcAnswer MmcRecorder::RequestSense(uint8_t* data, uint32_t dataLength) {
 }
 
 MmcAnswer MmcRecorder::TestUnitReady() { return MmcAnswer{}; }
+
+// With its load/eject bit an eject opens the tray (the disc is out of
+// reach until a load closes it again); without it the unit only starts or
+// stops, which changes nothing here.
+MmcAnswer MmcRecorder::StartStopUnit(const uint8_t* cdb) {
+  constexpr uint8_t kStart = 0x01;
+  constexpr uint8_t kLoadEject = 0x02;
+  if (cdb[4] & kLoadEject) m_TrayOpen = (cdb[4] & kStart) == 0;
+  return MmcAnswer{};
+}
 
 bool MmcRecorder::TestWrite() const { return (m_Pages.at(kWriteParametersPage)[2] & 0x10) != 0; }
 

@@ -43,6 +43,7 @@ class MmcRecorder {
   MmcAnswer Interpret(const uint8_t* cdb, int cdbLength, uint8_t* data, uint32_t dataLength, DataPhase phase);
   MmcAnswer Inquiry(uint8_t* data, uint32_t dataLength);
   MmcAnswer TestUnitReady();
+  MmcAnswer StartStopUnit(const uint8_t* cdb);
   MmcAnswer ModeSense(const uint8_t* cdb, bool tenByte, uint8_t* data, uint32_t dataLength);
   MmcAnswer ModeSelect(bool tenByte, const uint8_t* data, uint32_t dataLength);
   MmcAnswer Write(const uint8_t* cdb, int cdbLength, const uint8_t* data, uint32_t dataLength);
@@ -81,6 +82,7 @@ class MmcRecorder {
   uint32_t m_ReadSpeed = 0;
   uint32_t m_WriteSpeed = 0;
   int64_t m_PlayPosition = -1;  // where PLAY AUDIO started playing; -1 before any
+  bool m_TrayOpen = false;
   uint32_t m_NotReadyLeft = 0;
   uint32_t m_LongWritesLeft = 0;
   bool m_UnitAttentionDue = false;

@@ -6,6 +6,7 @@
 
 #include "ControlClasses.h"
 #include "ControlSupport.h"
+#include "twlwin/regions.h"
 
 namespace twl::controls {
 namespace {
@@ -78,6 +79,44 @@ void PaintCheck(HWND window, HDC dc, const RECT& client, const ButtonState& stat
   DrawTextA(dc, text.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
+// A frame with its caption set into the top line; it takes no clicks.
+void PaintGroup(HWND window, HDC dc, const RECT& client) {
+  HBRUSH brush = ParentBrush(window, dc, WM_CTLCOLORSTATIC);
+  const int line = LineHeightIn(window, nullptr) / 2;
+  Frame(dc, RECT{client.left, client.top + line, client.right, client.bottom}, GetSysColor(COLOR_BTNSHADOW));
+  const std::string text = WindowText(window);
+  if (text.empty()) return;
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  RECT label{client.left + 6, client.top, client.left + 10 + extent.cx, client.top + extent.cy};
+  if (brush) Fill(dc, label, brush);
+  else FillColour(dc, label, GetSysColor(COLOR_BTNFACE));
+  SetBkMode(dc, TRANSPARENT);
+  if (!brush) SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  label.left += 2;
+  DrawTextA(dc, text.c_str(), -1, &label, DT_LEFT | DT_TOP | DT_SINGLELINE);
+}
+
+// A group box is shaped to its frame and caption, so that the controls it
+// groups (its siblings inside it) show through it.
+void ShapeGroup(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const int line = LineHeightIn(window, States().Get(window)->font) / 2;
+  HRGN shape = CreateRectRgn(0, 0, client.right, client.bottom);
+  HRGN inside = CreateRectRgn(1, line + 1, client.right - 1, client.bottom - 1);
+  CombineRgn(shape, shape, inside, RGN_DIFF);
+  const std::string text = WindowText(window);
+  if (!text.empty()) {
+    const int width = TextWidthIn(window, States().Get(window)->font, text.c_str());
+    HRGN label = CreateRectRgn(6, 0, 10 + width + 2, 2 * line + 1);
+    CombineRgn(shape, shape, label, RGN_OR);
+    DeleteObject(label);
+  }
+  DeleteObject(inside);
+  SetWindowRgn(window, shape, TRUE);
+}
+
 void Paint(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
@@ -88,7 +127,8 @@ void Paint(HWND window) {
   HGDIOBJ oldFont = SelectObject(dc, FontOr(state->font));
   LONG kind = Kind(window);
   bool enabled = IsWindowEnabled(window);
-  if (IsCheckKind(kind)) PaintCheck(window, dc, client, *state, kind, enabled);
+  if (kind == BS_GROUPBOX) PaintGroup(window, dc, client);
+  else if (IsCheckKind(kind)) PaintCheck(window, dc, client, *state, kind, enabled);
   else PaintPush(window, dc, client, *state, enabled);
   SelectObject(dc, oldFont);
   EndPaint(window, &ps);
@@ -103,12 +143,17 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_SETFONT:
       States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      if (Kind(window) == BS_GROUPBOX) ShapeGroup(window);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
+    case WM_SIZE:
+      if (Kind(window) == BS_GROUPBOX) ShapeGroup(window);
+      break;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(States().Get(window)->font);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (Kind(window) == BS_GROUPBOX) return 0;
       States().Get(window)->pressed = true;
       SetCapture(window);
       SetFocus(window);
@@ -127,7 +172,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     }
     case WM_KEYUP:
-      if (wParam == VK_SPACE) Click(window);
+      if (wParam == VK_SPACE && Kind(window) != BS_GROUPBOX) Click(window);
       return 0;
     case BM_CLICK:
       Click(window);
@@ -144,6 +189,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+      if (Kind(window) == BS_GROUPBOX) ShapeGroup(window);
       InvalidateRect(window, nullptr, TRUE);
       return result;
     }

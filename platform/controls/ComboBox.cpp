@@ -6,7 +6,10 @@
 // directly, with it open they move its highlight, Enter chooses the
 // highlighted entry and Escape closes it unchanged. The parent hears
 // CBN_SELCHANGE once for each choice of the user, never for CB_SETCURSEL.
+#include <strings.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,25 @@ void Choose(HWND combo, ComboState& state, int index, bool byUser) {
   state.selected = index;
   InvalidateRect(combo, nullptr, TRUE);
   if (byUser) SendCommand(combo, CBN_SELCHANGE);
+}
+
+bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
+  const size_t length = std::strlen(prefix);
+  return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
+}
+
+// The first entry after `after` (-1: from the start), wrapping, that
+// begins with the text (or is it, when exact), compared without case.
+int FindEntry(const ComboState& state, int after, const char* text, bool exact) {
+  if (!text) return CB_ERR;
+  const int count = Count(state);
+  const int start = after >= 0 && after < count ? after + 1 : 0;
+  for (int step = 0; step < count; ++step) {
+    const int index = (start + step) % count;
+    const std::string& entry = state.entries[static_cast<size_t>(index)].text;
+    if (exact ? strcasecmp(entry.c_str(), text) == 0 : StartsWithIgnoringCase(entry, text)) return index;
+  }
+  return CB_ERR;
 }
 
 void CloseDropDown(HWND combo, ComboState& state) {
@@ -195,6 +217,17 @@ LRESULT HandleCombo(HWND combo, ComboState& state, UINT message, WPARAM wParam, 
       state.selected = CB_ERR;
       InvalidateRect(combo, nullptr, TRUE);
       return 0;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+    case CB_SELECTSTRING: {
+      const int found = FindEntry(state, static_cast<int>(static_cast<INT_PTR>(wParam)),
+                                  reinterpret_cast<const char*>(lParam), message == CB_FINDSTRINGEXACT);
+      if (message != CB_SELECTSTRING || found == CB_ERR) return found;
+      state.selected = found;
+      if (state.popup) SendMessageA(state.popup, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      InvalidateRect(combo, nullptr, TRUE);
+      return found;
+    }
     case CB_GETCOUNT: return Count(state);
     case CB_GETCURSEL: return state.selected;
     case CB_SETCURSEL: {
@@ -248,6 +281,13 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     case WM_WINDOWPOSCHANGING:
       if (lParam) KeepFieldHeight(combo, *reinterpret_cast<WINDOWPOS*>(lParam));
       break;
+    case WM_CREATE:
+      // The height it was made with is the room its list may drop into.
+      if (lParam) {
+        const auto* made = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowPos(combo, nullptr, 0, 0, made->cx, made->cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
     case WM_PAINT: PaintField(combo); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
@@ -284,7 +324,7 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCDESTROY: States().Drop(combo); break;
     default: break;
   }
-  if (message >= CB_ADDSTRING - 3 && message <= CB_GETDROPPEDSTATE)
+  if (message >= CB_ADDSTRING - 3 && message <= CB_FINDSTRINGEXACT)
     return HandleCombo(combo, *States().Get(combo), message, wParam, lParam);
   return DefWindowProcA(combo, message, wParam, lParam);
 }

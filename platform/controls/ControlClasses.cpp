@@ -26,6 +26,7 @@ __attribute__((constructor)) void RegisterControlClasses() {
   Register(WC_COMBOBOXA, ComboBoxWindowProc(), CS_DBLCLKS);
   Register(WC_HEADERA, HeaderWindowProc(), 0);
   Register(WC_SCROLLBARA, ScrollBarWindowProc(), CS_DBLCLKS);
+  Register(PROGRESS_CLASSA, ProgressBarWindowProc(), 0);
 }
 
 }  // namespace

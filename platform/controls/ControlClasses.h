@@ -15,5 +15,6 @@ WNDPROC TreeViewWindowProc();
 WNDPROC ComboBoxWindowProc();
 WNDPROC HeaderWindowProc();
 WNDPROC ScrollBarWindowProc();
+WNDPROC ProgressBarWindowProc();
 
 }  // namespace twl::controls

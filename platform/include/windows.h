@@ -39,6 +39,7 @@
 #include "twlwin/keyboard.h"
 #include "twlwin/cursors.h"
 #include "twlwin/help.h"
+#include "twlwin/dialogs.h"
 #include "twlwin/processes.h"
 #include "twlwin/sysinfo.h"
 #include "twlwin/fileversion.h"

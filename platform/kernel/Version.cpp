@@ -20,6 +20,12 @@ ReportedVersion reported;
 
 }  // namespace
 
+TWLAPI DWORD GetVersion() {
+  std::lock_guard lock(versionLock);
+  const DWORD notNt = reported.platform == VER_PLATFORM_WIN32_NT ? 0 : 0x8000u;
+  return (reported.major & 0xFF) | (reported.minor & 0xFF) << 8 | ((reported.build & 0x7FFF) | notNt) << 16;
+}
+
 TWLAPI BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) &&
                 info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXA))) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Cursors.h"
+#include "MouseTracking.h"
 #include "WindowManager.h"
 #include "twlwin/regions.h"
 #include "twlwin/presenter.h"
@@ -96,6 +97,7 @@ BOOL InjectMouse(int button, bool down, POINT screen) {
   uint32_t target = s.capture;
   bool blocked = false;
   if (!FindLocked(target)) target = HitTestLocked(screen, &blocked);
+  NoteMouseTargetLocked(blocked ? 0 : target, screen);
   Window* w = FindLocked(target);
   if (!w || blocked) return FALSE;
   ThreadQueue* queue = QueueLocked(w->threadId);

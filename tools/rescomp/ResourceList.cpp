@@ -10,6 +10,8 @@
 #include "platform/resources/DibFormat.h"
 #include "platform/resources/IconFormat.h"
 #include "platform/resources/VersionFormat.h"
+#include "DialogText.h"
+#include "Tokens.h"
 
 namespace rescomp {
 namespace {
@@ -20,11 +22,7 @@ constexpr uint16_t kString = 6;
 constexpr uint16_t kRcData = 10;
 constexpr uint16_t kIconGroup = 14;
 constexpr uint16_t kVersion = 16;
-
-struct Token {
-  std::string text;
-  bool quoted = false;
-};
+constexpr uint16_t kDialog = 5;
 
 [[noreturn]] void Fail(const std::string& list, int line, const std::string& reason) {
   throw std::runtime_error(list + ":" + std::to_string(line) + ": " + reason);
@@ -35,65 +33,6 @@ std::string Upper(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   return text;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Splits a line into words and quoted texts; false on a broken quote.
-bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& error) {
-  size_t at = 0;
-  while (at < line.size()) {
-    if (line[at] == ' ' || line[at] == '\t' || line[at] == '\r') {
-      ++at;
-      continue;
-    }
-    Token token;
-    if (line[at] != '"') {
-      while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') token.text += line[at++];
-      tokens.push_back(token);
-      continue;
-    }
-    token.quoted = true;
-    for (++at;; ++at) {
-      if (at >= line.size()) {
-        error = "quote not closed";
-        return false;
-      }
-      char c = line[at];
-      if (c == '"') break;
-      if (c != '\\') {
-        token.text += c;
-        continue;
-      }
-      if (++at >= line.size()) continue;
-      switch (line[at]) {
-        case 'n': token.text += '\n'; break;
-        case 't': token.text += '\t'; break;
-        case 'r': token.text += '\r'; break;
-        case '0': token.text += '\0'; break;
-        case 'x': {
-          int high = at + 1 < line.size() ? HexDigit(line[at + 1]) : -1;
-          int low = at + 2 < line.size() ? HexDigit(line[at + 2]) : -1;
-          if (high < 0 || low < 0) {
-            error = "\\x needs two hexadecimal digits";
-            return false;
-          }
-          token.text += static_cast<char>(high * 16 + low);
-          at += 2;
-          break;
-        }
-        default: token.text += line[at];
-      }
-    }
-    ++at;
-    tokens.push_back(token);
-  }
-  return true;
 }
 
 bool ParseNumber(const std::string& text, uint16_t& number) {
@@ -116,7 +55,7 @@ bool IsWord(const std::string& text) {
 void SetType(Resource& resource, const Token& token, const std::string& list, int line) {
   static const std::pair<const char*, uint16_t> kKnown[] = {
       {"ICON", kIconGroup}, {"CURSOR", kCursorGroup}, {"BITMAP", kBitmap}, {"STRING", kString}, {"RCDATA", kRcData},
-      {"VERSION", kVersion}};
+      {"VERSION", kVersion}, {"DIALOG", kDialog}};
   std::string upper = Upper(token.text);
   for (const auto& [word, id] : kKnown) {
     if (upper == word) {
@@ -159,6 +98,13 @@ void CheckData(Resource& resource, bool fromFile, const std::string& list, int l
     auto version = twl::resources::ParseVersionText(std::string(resource.data.begin(), resource.data.end()));
     if (!version) Fail(list, line, "not a version: up to four numbers 0..65535 with dots between");
     resource.data = twl::resources::BuildVersionBlock(*version);
+  } else if (resource.typeId == kDialog) {
+    if (!fromFile) Fail(list, line, "a dialog comes from a dialog text file");
+    try {
+      resource.data = twl::resources::BuildDialogBlock(ParseDialogText(std::string(resource.data.begin(), resource.data.end())));
+    } catch (const std::runtime_error& fault) {
+      Fail(list, line, fault.what());
+    }
   } else if (resource.typeId == kBitmap) {
     if (!fromFile) Fail(list, line, "a bitmap comes from a .bmp file");
     twl::resources::Dib dib;

@@ -149,6 +149,7 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   album->SetName(choices.folderName);
   if (ContentRefused(content)) return BurnOutcome::kRefused;
 
+  if (choices.beforeRun) choices.beforeRun();
   job.SetContent(&content);
   job.SetSimulation(choices.simulation);
   job.SetMultisessionMode(choices.multisession ? 1 : 0);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class BurnJob;
@@ -24,6 +25,9 @@ struct BurnChoices {
   // The image goes through a temporary image file instead of straight to
   // the recorder.
   bool imageFile = false;
+  // Called once the checks passed, just before the job runs (the dialog
+  // disables its controls there).
+  std::function<void()> beforeRun;
 };
 
 enum class BurnOutcome { kRefused, kSucceeded, kFailed };

@@ -1,9 +1,12 @@
 // kilnar: the CD burner. Started without a command line it has nothing to
 // burn and ends at once; with one it starts (texts, program folder, the
-// burn job and its recorder) and would then open its burn dialog.
-#include <cstdio>
+// burn job and its recorder) and runs its burn dialog until it closes: on
+// a desktop as a real window, headless as a window of the layer's model.
+#include <twlwin/presenter.h>
+
 #include <string>
 
+#include "KilnarHooks.h"
 #include "kilnar/app/start/BurnerApp.h"
 
 namespace {
@@ -23,10 +26,20 @@ std::string CommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CBurnerApp app;
   const std::string commandLine = CommandLine(argc, argv);
-  app.InitInstance(commandLine);
-  if (commandLine.empty()) return 0;
-  std::fputs("kilnar: the burn dialog is not built yet\n", stderr);
-  return 1;
+  if (commandLine.empty()) {
+    CBurnerApp app;
+    return app.Run(commandLine);
+  }
+  // The signals are blocked before the presenter's threads start, so that
+  // only the hooks' watcher takes them.
+  StartKilnarHooks();
+  TwlStartPresenter();
+  int code = 0;
+  {
+    CBurnerApp app;
+    code = app.Run(commandLine);
+  }
+  TwlStopPresenter();
+  return code;
 }

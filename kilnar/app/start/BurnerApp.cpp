@@ -2,6 +2,7 @@
 
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
+#include "kilnar/app/dialog/BurnerDlg.h"
 #include "kilnar/app/start/KilnarStrings.h"
 
 namespace {
@@ -16,22 +17,29 @@ CBurnerApp::~CBurnerApp() { ExitInstance(); }
 
 std::string CBurnerApp::GetProgramFolder() { return ProgramFolder(); }
 
-bool CBurnerApp::InitInstance(const std::string& commandLine) {
-  m_CommandLine = commandLine;
+BOOL CBurnerApp::InitInstance() {
   // A missing library is no fault: the program's own texts serve.
   m_ResourceLibrary = LoadLibraryA(kResourceLibrary);
   SetStringLibrary(m_ResourceLibrary);
+  AfxSetResourceHandle(m_ResourceLibrary);
+  SetRegistryKey(LoadKilnarString(102).c_str());
+  m_pszProfileName = LoadKilnarString(128);
   SetCurrentDirectoryA(GetProgramFolder().c_str());
-  if (commandLine.empty()) return false;
+  if (CommandLine().empty()) return FALSE;
   m_BurnJob = std::make_unique<BurnJob>();
   // A failure shows later as no recorder found.
   m_BurnJob->CreateScsiManager();
-  return false;
+  CBurnerDlg dialog(m_BurnJob.get(), CommandLine());
+  m_pMainWnd = &dialog;
+  dialog.DoModal();
+  m_pMainWnd = nullptr;
+  return FALSE;
 }
 
 int CBurnerApp::ExitInstance() {
   if (m_ResourceLibrary) {
     SetStringLibrary(nullptr);
+    AfxSetResourceHandle(nullptr);
     FreeLibrary(m_ResourceLibrary);
     m_ResourceLibrary = nullptr;
   }

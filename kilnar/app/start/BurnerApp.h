@@ -2,9 +2,8 @@
 // library kilnarresen.dll beside the program takes over from the program's
 // own German texts when it is there), makes the program folder the current
 // folder and, when there is something to burn, creates the burn job with
-// its recorder manager. The dialog it then runs is not part of it yet; the
-// object stays a plain class until the class library stand-in brings its
-// application base. One per process, on the user-interface thread.
+// its recorder manager, and runs the main dialog modally. One per process,
+// on the user-interface thread.
 #pragma once
 
 #include <windows.h>
@@ -12,30 +11,34 @@
 #include <memory>
 #include <string>
 
+#include "platform/mfc/WinApp.h"
+
 class BurnJob;
 
-class CBurnerApp {
+class CBurnerApp : public CWinApp {
  public:
   CBurnerApp();
-  CBurnerApp(const CBurnerApp&) = delete;
-  CBurnerApp& operator=(const CBurnerApp&) = delete;
-  ~CBurnerApp();
+  ~CBurnerApp() override;
 
-  // The start, steps in order; false always (nothing runs after it), and
-  // at once for an empty command line. The burn job exists afterwards
-  // unless the command line was empty.
-  bool InitInstance(const std::string& commandLine);
+  // The start, steps in order, ending with the main dialog run until it
+  // closes; false always (nothing runs after it), and at once for an
+  // empty command line. The burn job exists afterwards unless the command
+  // line was empty.
+  BOOL InitInstance() override;
+  bool InitInstance(const std::string& commandLine) {
+    SetCommandLine(commandLine);
+    return InitInstance() != FALSE;
+  }
   // Frees the resource library.
-  int ExitInstance();
+  int ExitInstance() override;
 
   BurnJob* GetBurnJob() const { return m_BurnJob.get(); }
-  const std::string& GetCommandLine() const { return m_CommandLine; }
+  const std::string& GetCommandLine() const { return CommandLine(); }
   // The folder of the program file, with its last separator.
   static std::string GetProgramFolder();
   HMODULE GetResourceLibrary() const { return m_ResourceLibrary; }
 
  private:
   std::unique_ptr<BurnJob> m_BurnJob;
-  std::string m_CommandLine;
   HMODULE m_ResourceLibrary = nullptr;
 };

@@ -45,7 +45,13 @@ typedef struct tagNMHDR {
 #define SS_LEFT 0x00000000L
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
+#define SS_ICON 0x00000003L
+#define SS_BITMAP 0x0000000EL
 #define SS_NOPREFIX 0x00000080L
+#define SS_NOTIFY 0x00000100L
+#define SS_CENTERIMAGE 0x00000200L
+#define SS_SUNKEN 0x00001000L
+#define STN_CLICKED 0
 
 // ---- EDIT ----------------------------------------------------------------------
 
@@ -475,11 +481,56 @@ TWLAPI BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 #define CB_GETLBTEXT 0x0148
 #define CB_GETLBTEXTLEN 0x0149
 #define CB_RESETCONTENT 0x014B
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
 #define CB_SETCURSEL 0x014E
 #define CB_SHOWDROPDOWN 0x014F
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
 #define CB_GETDROPPEDSTATE 0x0157
+#define CBS_DROPDOWN 0x0002
+#define CB_FINDSTRINGEXACT 0x0158
 #define CBN_SELCHANGE 1
 #define CBN_DROPDOWN 7
 #define CBN_CLOSEUP 8
+
+// ---- msctls_progress32 ------------------------------------------------------------
+// A bar filled in proportion to its position within its range (0 to 100
+// unless set); the position is kept within the range.
+
+#define PROGRESS_CLASSA "msctls_progress32"
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_GETPOS (WM_USER + 8)
+
+// ---- Tooltip texts ---------------------------------------------------------------
+// What a tooltip asks the window that owns its tools for the text of one
+// (WM_NOTIFY): with TTF_IDISHWND idFrom is the tool's window. The owner
+// fills szText (at most 80 characters with the terminator) or points
+// lpszText at its own text.
+
+#define TTN_FIRST (0U - 520U)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTN_GETDISPINFOW (TTN_FIRST - 10)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+#define TTN_NEEDTEXTW TTN_GETDISPINFOW
+#define TTF_IDISHWND 0x0001
+
+typedef struct tagNMTTDISPINFOA {
+  NMHDR hdr;
+  LPSTR lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
+
+typedef struct tagNMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+} NMTTDISPINFOW, *LPNMTTDISPINFOW;

@@ -271,6 +271,12 @@ TWLAPI BOOL LineTo(HDC dc, int x, int y);
 // text colour and 1 bits its background colour; into a monochrome
 // destination, pixels of the source's background colour become 1.
 TWLAPI BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// Copies the source rectangle onto the parallelogram whose top-left,
+// top-right and bottom-left corners are the three points. Only the
+// parallelograms of a quarter, half or three-quarter turn (and none) are
+// drawn, pixel for pixel; any other, or a mask, is refused (FALSE).
+TWLAPI BOOL PlgBlt(HDC dest, const POINT* points, HDC source, int sourceX, int sourceY, int width, int height,
+                   HBITMAP mask, int maskX, int maskY);
 TWLAPI BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 // Scales with the nearest source pixel.
 TWLAPI BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
@@ -437,3 +443,21 @@ TWLAPI BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // Width and height 0 draw at the icon's own size; other sizes scale it.
 TWLAPI BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree,
                        UINT flags);
+
+// Edges of a rectangle in the system's 3D colours: raised or sunken
+// borders, or etched lines (a shadow line with a highlight line just
+// inside it), on the sides named by the BF_ flags.
+#define BDR_RAISEDOUTER 0x0001
+#define BDR_SUNKENOUTER 0x0002
+#define BDR_RAISEDINNER 0x0004
+#define BDR_SUNKENINNER 0x0008
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define EDGE_BUMP (BDR_RAISEDOUTER | BDR_SUNKENINNER)
+#define BF_LEFT 0x0001
+#define BF_TOP 0x0002
+#define BF_RIGHT 0x0004
+#define BF_BOTTOM 0x0008
+#define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+TWLAPI BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags);

@@ -40,6 +40,9 @@
 
 #define MF_BYCOMMAND 0x00000000L
 #define MF_BYPOSITION 0x00000400L
+#define MF_STRING 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_SEPARATOR 0x00000800L
 
 // Bitmaps the system draws for an item (hbmpItem).
 #define HBMMENU_CALLBACK (reinterpret_cast<HBITMAP>(static_cast<LONG_PTR>(-1)))
@@ -108,6 +111,9 @@ TWLAPI BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEM
 // The item's text cut to size - 1 bytes; the bytes copied, or the text's
 // length when buffer is null. flags is MF_BYCOMMAND or MF_BYPOSITION.
 TWLAPI int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+// Adds a text item (MF_STRING, optionally MF_GRAYED) or a separator
+// (MF_SEPARATOR, no text) with that id at the end of the menu.
+TWLAPI BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 // Removes the item and destroys its submenu.
 TWLAPI BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 

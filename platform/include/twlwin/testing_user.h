@@ -49,6 +49,12 @@ TWLAPI int TwlTestPumpMessages();
 // Waits until the thread sleeps in GetMessageA (or WaitMessage) with
 // nothing to take. FALSE on timeout or when the thread has no queue.
 TWLAPI BOOL TwlTestWaitForIdle(DWORD threadId, DWORD timeoutMilliseconds);
+// Called on the dialog's thread each time a modal dialog is shown, just
+// before its loop runs: a test posts the input the dialog is to meet
+// (clicks, keys, WM_CLOSE) or ends it. Null stops the calls.
+typedef void(CALLBACK* TWL_DIALOG_SCRIPT)(HWND dialog, void* context);
+TWLAPI void TwlTestSetDialogScript(TWL_DIALOG_SCRIPT script, void* context);
+
 // The next GetMessageA of any thread fails with -1.
 TWLAPI void TwlTestFailNextGetMessage();
 // The same for one thread alone, so that other threads' loops (the log

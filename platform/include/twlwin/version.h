@@ -32,3 +32,7 @@ typedef struct _OSVERSIONINFOEXA {
 } OSVERSIONINFOEXA, *POSVERSIONINFOEXA, *LPOSVERSIONINFOEXA;
 
 TWLAPI BOOL GetVersionExA(LPOSVERSIONINFOA info);
+// The same version packed: major in the lowest byte, minor in the next,
+// the build in the high word, its top bit set for a platform other than
+// the NT family.
+TWLAPI DWORD GetVersion();

@@ -22,6 +22,20 @@ TWLAPI BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMI
   return Insert(menu, item, byPosition != FALSE, *info);
 }
 
+TWLAPI BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE;
+  info.wID = static_cast<UINT>(id);
+  info.fType = (flags & MF_SEPARATOR) ? MFT_SEPARATOR : MFT_STRING;
+  info.fState = (flags & MF_GRAYED) ? MFS_GRAYED : MFS_ENABLED;
+  if (!(flags & MF_SEPARATOR)) {
+    info.fMask |= MIIM_STRING;
+    info.dwTypeData = const_cast<LPSTR>(text ? text : "");
+  }
+  return Insert(menu, static_cast<UINT>(-1), TRUE, info);
+}
+
 TWLAPI BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA info) {
   if (!info) {
     SetLastError(ERROR_INVALID_PARAMETER);

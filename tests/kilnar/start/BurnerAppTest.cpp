@@ -2,6 +2,7 @@
 // texts it holds, the program folder becomes the current folder, and only
 // a command line brings the burn job with its recorder.
 #include <gtest/gtest.h>
+#include <twlwin/testing_user.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,6 +14,9 @@
 #include "support/TestPaths.h"
 
 namespace {
+
+// The main dialog the start runs is closed as soon as it shows.
+void CALLBACK CloseAtOnce(HWND dialog, void*) { PostMessageA(dialog, WM_CLOSE, 0, 0); }
 
 std::string CurrentFolder() {
   char folder[PATH_MAX] = {};
@@ -39,6 +43,7 @@ TEST(BurnerAppTest, ResourceLibraryTextsTakeOverWhileItIsLoaded) {
 TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
   const std::string folder = twltest::MakeTempDir("recorder");
   setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
+  TwlTestSetDialogScript(CloseAtOnce, nullptr);
   CBurnerApp app;
   EXPECT_FALSE(app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\""));
   EXPECT_EQ(app.GetCommandLine(), "-n \"Rock\" -p \"/t/x.p4u\"");
@@ -55,6 +60,7 @@ TEST(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
   setenv("TWL_CLOCK", "fast", 1);
   setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
   setenv("TWL_RECORDER_FAULTS", "nomedium", 1);
+  TwlTestSetDialogScript(CloseAtOnce, nullptr);
   CBurnerApp app;
   app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\"");
   BurnJob& job = *app.GetBurnJob();

@@ -65,6 +65,16 @@ TEST(ResourceCompiler, RefusesWhatTheLayerCouldNotUse) {
       {"a version with a word", "VERSION 1 \"1.75 build 64\"\n", {}, "not a version"},
       {"an empty version part", "VERSION 1 \"1..2\"\n", {}, "not a version"},
       {"a version from a file", "VERSION 1 v.txt\n", {{"v.txt", "1.0"}}, "a version is a quoted text"},
+      {"a dialog from text", "DIALOG 1 \"dialog\"\n", {}, "a dialog comes from a dialog text file"},
+      {"a dialog without its frame", "DIALOG 1 d.dlg\n", {{"d.dlg", "caption \"x\"\n"}}, "no dialog statement"},
+      {"a dialog style unknown", "DIALOG 1 d.dlg\n", {{"d.dlg", "dialog 0 0 10 10 WS_SHINY\n"}},
+       "list.rlist:1: line 1: unknown style 'WS_SHINY'"},
+      {"a control without its rectangle", "DIALOG 1 d.dlg\n",
+       {{"d.dlg", "dialog 0 0 10 10\ncontrol BUTTON 1 \"OK\" 1 2 3\n"}}, "line 2: expected control"},
+      {"a control id out of range", "DIALOG 1 d.dlg\n",
+       {{"d.dlg", "dialog 0 0 10 10\ncontrol BUTTON 65536 \"OK\" 1 2 3 4\n"}}, "not a control id"},
+      {"dialog units past 16 bits", "DIALOG 1 d.dlg\n", {{"d.dlg", "dialog 0 0 40000 10\n"}},
+       "not a number of dialog units"},
   };
   for (const auto& c : cases) {
     Outcome run = Compile(c.list, c.files);

@@ -6,11 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/hooks/InputLine.h"
 #include "app/hooks/ReviewerHooks.h"
 #include "app/hooks/SnapshotTexts.h"
+#include "platform/reviewer/InputLine.h"
 
 TEST(ReviewerInput, LinesAreReadStrictly) {
+  InstallHotkeyReader();
   struct Case {
     const char* line;
     const char* read;  // kind x y value, or "none" when refused

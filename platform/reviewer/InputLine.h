@@ -34,7 +34,10 @@
 //                   focus, key by key as a keyboard does (letters,
 //                   digits, the shifted digits and blanks)
 // Words are separated by blanks or tabs; numbers are decimal (a screen
-// point may be negative, an id is 1 to 65535). Anything else is no input.
+// point may be negative, an id is 1 to 65535). Anything else is no input;
+// so is a "key" line while no program installed the reader of its key
+// texts (SetKeyTextReader). Shared by the programs that take reviewers'
+// input; pure but for the installed reader, any thread.
 #pragma once
 
 #include <windows.h>
@@ -43,6 +46,17 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Modifier keys of a click or key line.
+constexpr DWORD kInputCtrl = 1;
+constexpr DWORD kInputAlt = 2;
+constexpr DWORD kInputShift = 4;
+constexpr DWORD kInputHold = 8;  // a key held long enough to repeat once
+
+// Reads a key text ("Ctrl+P"): its key and modifiers (kInput...); false
+// for a text that names no key.
+using KeyTextReader = bool (*)(const char* text, UINT& key, DWORD& modifiers);
+void SetKeyTextReader(KeyTextReader reader);
 
 struct InputLine {
   enum class Kind {
@@ -54,7 +68,7 @@ struct InputLine {
   int toX = 0;  // where a drag ends
   int toY = 0;
   UINT value = 0;  // the menu id (0: dismiss), the tray's mouse message, the key, or 1 to show boxes
-  DWORD modifiers = 0;  // of a key or a click: CHotkey's Ctrl, Alt, Shift (and hold for a key)
+  DWORD modifiers = 0;  // of a key or a click: kInputCtrl, Alt, Shift (and hold for a key)
   std::string text;     // what is typed, or the URL dropped
   std::vector<std::string> paths;  // of a file answer (none: cancel), or dropped
 };

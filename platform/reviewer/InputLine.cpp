@@ -1,12 +1,13 @@
-#include "app/hooks/InputLine.h"
+#include "platform/reviewer/InputLine.h"
 
+#include <atomic>
 #include <charconv>
 #include <string>
 #include <vector>
 
-#include "app/keys/Hotkey.h"
-
 namespace {
+
+std::atomic<KeyTextReader> g_keyTextReader{nullptr};
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -47,11 +48,11 @@ std::optional<UINT> TrayMessage(std::string_view name) {
 bool ParseClickModifiers(const std::vector<std::string_view>& words, size_t first, DWORD& modifiers) {
   for (size_t at = first; at < words.size(); ++at) {
     if (words[at] == "ctrl")
-      modifiers |= CHotkey::kCtrl;
+      modifiers |= kInputCtrl;
     else if (words[at] == "alt")
-      modifiers |= CHotkey::kAlt;
+      modifiers |= kInputAlt;
     else if (words[at] == "shift")
-      modifiers |= CHotkey::kShift;
+      modifiers |= kInputShift;
     else
       return false;
   }
@@ -178,13 +179,17 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
   }
   if (command == "key" && words.size() >= 2) {
     // The text runs to the end of the line: "Ctrl + P" is one hotkey.
-    CHotkey hotkey;
-    if (!hotkey.Parse(std::string(RestOfLine(line, words)).c_str())) return std::nullopt;
-    if (hotkey.GetKey() == 0 || hotkey.GetKey() > 0xFF) return std::nullopt;
+    const KeyTextReader reader = g_keyTextReader.load();
+    UINT key = 0;
+    DWORD modifiers = 0;
+    if (!reader || !reader(std::string(RestOfLine(line, words)).c_str(), key, modifiers)) return std::nullopt;
+    if (key == 0 || key > 0xFF) return std::nullopt;
     input.kind = InputLine::Kind::kKey;
-    input.value = hotkey.GetKey();
-    input.modifiers = hotkey.GetModifiers();
+    input.value = key;
+    input.modifiers = modifiers;
     return input;
   }
   return std::nullopt;
 }
+
+void SetKeyTextReader(KeyTextReader reader) { g_keyTextReader.store(reader); }

@@ -1,0 +1,88 @@
+// The kilnar program started headless as the player starts it: its
+// dialog observed through snapshots, driven by input lines and closed by
+// SIGTERM.
+#include <gtest/gtest.h>
+
+
+#include "kilnar/dialog/DialogOnRecorder.h"
+
+namespace kilnartest {
+namespace {
+
+struct HeadlessKilnar : BurnFolder {
+  std::string snapshots = folder + "/snap";
+  std::string input = folder + "/input";
+  std::string pidFile = folder + "/pid";
+  std::string exitFile = folder + "/exit";
+
+  HeadlessKilnar() { twltest::RunCommand("mkdir -p " + Quoted(snapshots) + " && mkfifo " + Quoted(input)); }
+  // Starts kilnar in the background with the command line's -n and -p.
+  void Start() {
+    const std::string command = Environment("TWL_SNAPSHOT_DIR=" + Quoted(snapshots) + " TWL_INPUT=" + Quoted(input)) +
+                                "sh -c '\"$0\" -n Rock -p \"$1\"; echo $? > \"$2\"' " +
+                                Quoted(twltest::ProgramPath("kilnar")) + " " + Quoted(playlist) + " " +
+                                Quoted(exitFile) + " >/dev/null 2>&1 & echo $! > " + Quoted(pidFile);
+    ASSERT_EQ(twltest::RunCommand(command), 0);
+  }
+  std::string Pid() const { return twltest::ReadFile(pidFile).substr(0, twltest::ReadFile(pidFile).find('\n')); }
+  // The program under the shell that waits for it.
+  void Signal(const char* name) const {
+    twltest::RunCommand("pkill -" + std::string(name) + " -P " + Pid() + " -x kilnar");
+  }
+  void Send(const std::string& line) const {
+    twltest::RunCommand("echo " + Quoted(line) + " > " + Quoted(input));
+  }
+  // Asks for snapshots until the dialog text of one satisfies the check
+  // (at most about 60 s); the text of the last.
+  template <class Check>
+  std::string SnapUntil(Check check, int& number) {
+    for (int tries = 0; tries < 120; ++tries) {
+      Send("snap");
+      twltest::RunCommand("sleep 0.5");
+      for (int n = number + 1;; ++n) {
+        const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(n) + ".txt");
+        if (text.empty()) break;
+        number = n;
+        if (check(text)) return text;
+      }
+    }
+    return {};
+  }
+  bool Ended() const {
+    for (int tries = 0; tries < 120 && twltest::ReadFile(exitFile).empty(); ++tries) twltest::RunCommand("sleep 0.5");
+    return !twltest::ReadFile(exitFile).empty();
+  }
+};
+
+TEST(KilnarProgramTest, HeadlessDialogShowsAPollAndEndsOnSigterm) {
+  HeadlessKilnar place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 1000000, 1), place.AddMedia("b.mp3", 2000000, 2)});
+  place.Start();
+  int number = 0;
+  const std::string text = place.SnapUntil(
+      [](const std::string& shown) { return shown.find(" Freier Platz: ") != std::string::npos &&
+                                            shown.find("Freier Platz: 700 MB") == std::string::npos; },
+      number);
+  ASSERT_FALSE(text.empty()) << "no poll seen";
+  EXPECT_EQ(text.rfind("dialog ", 0), 0u);
+  auto shown = ParseShownDialog(text);
+  ExpectFirstPoll(shown);
+  EXPECT_GT(FileSize(place.snapshots + "/Velbrook_Kilnar__Add-On-" + std::to_string(number) + ".png"), 0);
+  // Clicks at the boxes' centres clear them.
+  for (int id : {1002, 1018})
+    place.Send("click " + std::to_string(shown[id].x + shown[id].width / 2) + " " +
+               std::to_string(shown[id].y + shown[id].height / 2));
+  const std::string cleared = place.SnapUntil(
+      [](const std::string& after) { return ParseShownDialog(after)[1014].text == "2 MB"; }, number);
+  ASSERT_FALSE(cleared.empty());
+  shown = ParseShownDialog(cleared);
+  EXPECT_EQ(shown[1002].flags, "e");
+  EXPECT_EQ(shown[1018].flags, "e");
+  place.Signal("TERM");
+  ASSERT_TRUE(place.Ended());
+  EXPECT_EQ(twltest::ReadFile(place.exitFile), "0\n");
+  EXPECT_EQ(FileSize(place.playlist), -1);
+}
+
+}  // namespace
+}  // namespace kilnartest
