@@ -45,11 +45,15 @@ void StopPlayback();
 bool GetVideoSize(LONG* width, LONG* height);
 bool ShowVideo(bool on);
 
-// The video output (sound files need only its first steps).
+// The video output.
 bool CreateTopLevelWindow();
 void DestroyTopLevelWindow();
 bool StartVideo();
 void CloseViewer(bool deferred);
+// Places the video window in `owner` (kept centred on the screen with its
+// aspect for full screen); a failure undoes the placement.
+bool AttachVideoWindow(HWND owner, LONG x, LONG y, LONG width, LONG height);
+bool FitFullScreen(HWND window);
 void DetachVideoWindow();
 
 }  // namespace screevo

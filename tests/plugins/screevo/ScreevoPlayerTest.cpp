@@ -6,7 +6,9 @@
 #include <twlwin/testing_sound.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -99,22 +101,25 @@ TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
   soundtest::ExpectPlayedInOrder(capture_, {raw});
 }
 
-// The graph decodes no pictures: the file's video stands unconnected, and
-// the start must not wait for a picture that never comes.
-TEST_F(ScreevoPlayer, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
-  const std::string path = folder_ + "/clip.webm";
-  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=30 ! "
-                                "video/x-raw,width=64,height=48,framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! "
-                                "filesink location='" +
-                                path +
-                                "' audiotestsrc num-buffers=43 samplesperbuffer=1024 ! "
-                                "audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."),
-            0);
-  ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
-  ASSERT_TRUE(host_.PumpUntilFinished()) << "the start waited for a picture";
-  EXPECT_TRUE(Recorded("will play"));
-  EXPECT_TRUE(Recorded("finished 0"));
-  EXPECT_GT(Captured().size(), 44100u * kFrameBytes / 2) << "the sound played";
+// A video whose decoder is missing (its rank taken away before the media
+// framework starts) gives no picture: the start must not wait for one.
+TEST(ScreevoPlayerWithoutVideoDecoder, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
+  ASSERT_EQ(setenv("GST_PLUGIN_FEATURE_RANK", "vp8dec:NONE", 1), 0);
+  const std::string folder = twltest::MakeTempDir("screevo");
+  const std::string capture = folder + "/capture.wav";
+  ASSERT_TRUE(TwlTestSetSoundSink(("wav:" + capture).c_str()));
+  ScreevoHost host;
+  const PlayerInterface* player = host.Player();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->head.OBJECT_Init());
+  const std::string path = screevotest::VideoClip(folder, "clip.webm", 64, 48, 30, true);
+  ASSERT_TRUE(player->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
+  ASSERT_TRUE(host.PumpUntilFinished()) << "the start waited for a picture";
+  const auto& calls = Record().calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "will play"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "finished 0"), calls.end());
+  EXPECT_GT(soundtest::ReadCapture(capture).data.size(), 44100u * kFrameBytes / 2) << "the sound played";
+  player->head.OBJECT_Exit();
 }
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {
