@@ -163,11 +163,12 @@ ULONG FilterGraph::Release() {
 // --- Building
 
 HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR) {
-  // Filters of the caller's own cannot join a GStreamer pipeline yet.
-  return filter ? E_NOTIMPL : E_POINTER;
+  if (!filter) return E_POINTER;
+  if (pipeline_) return VFW_E_WRONG_STATE;
+  return soundFilters_.Add(filter);
 }
 
-HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) { return filter ? VFW_E_NOT_CONNECTED : E_POINTER; }
+HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) { return soundFilters_.Remove(filter); }
 
 HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
   if (!file) return E_POINTER;
@@ -201,6 +202,16 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     gst_object_unref(gst_object_ref_sink(output.element));
     ReleasePipeline();
     return VFW_E_CANNOT_RENDER;
+  }
+  if (!soundFilters_.Empty()) {
+    GstElement* filters = soundFilters_.MakeElement();
+    if (!filters) {
+      gst_object_unref(gst_object_ref_sink(output.element));
+      gst_object_unref(gst_object_ref_sink(pictureSink));
+      ReleasePipeline();
+      return VFW_E_CANNOT_RENDER;
+    }
+    g_object_set(pipeline_, "audio-filter", filters, nullptr);
   }
   WatchSinkInput(output.element, &soundWatch_);
   WatchSinkInput(pictureSink, &pictureWatch_);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "AudioOutput.h"
+#include "SoundFilterChain.h"
 #include "UrlSource.h"
 #include "VideoWindow.h"
 #include "twlwin/dshow.h"
@@ -44,6 +45,8 @@ class FilterGraph final : public IGraphBuilder,
   ULONG Release() override;
 
   // IGraphBuilder
+  // Takes filters built on the in-place transform base before RenderFile;
+  // they see the file's decoded sound (VFW_E_WRONG_STATE once rendered).
   HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
   HRESULT RemoveFilter(IBaseFilter* filter) override;
   HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) override;
@@ -128,6 +131,7 @@ class FilterGraph final : public IGraphBuilder,
   SharedGain gain_;           // the capture's, when it applies the volume itself
   bool outputAppliesGain_ = false;
   VideoWindow video_;
+  SoundFilterChain soundFilters_;
   bool autoShow_ = true;
   bool hasSound_ = true;
 

@@ -5,6 +5,7 @@
 #include <dshow.h>
 #include <windows.h>
 
+#include "AudioTapFilter.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 namespace screevo {
@@ -20,6 +21,7 @@ struct GraphState {
   IBasicAudio* audio = nullptr;
   IBasicVideo* video = nullptr;
   IVideoWindow* videoWindow = nullptr;
+  AudioTapFilter* tap = nullptr;  // one reference; null when the graph runs without it
   UINT_PTR timer = 0;
   bool videoAttached = false;
   LONG savedLeft = 0, savedTop = 0, savedWidth = 0, savedHeight = 0, savedStyle = 0;

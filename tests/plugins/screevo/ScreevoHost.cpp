@@ -13,7 +13,17 @@ std::string Text(const char* text) { return text ? text : "(null)"; }
 
 void PlayerWillPlay(PLUGIN_HANDLE) { Record().calls.push_back("will play"); }
 void PlayerFinished(DWORD result, PLUGIN_HANDLE) { Record().calls.push_back("finished " + std::to_string(result)); }
-void PlayerSetPosition(DWORD milliseconds, PLUGIN_HANDLE) { Record().positions.push_back(milliseconds); }
+void PlayerSetPosition(DWORD milliseconds, PLUGIN_HANDLE) {
+  Record().positions.push_back(milliseconds);
+  Record().positionTicks.push_back(timeGetTime());
+}
+void PlayerFeedSamples(const void* samples, DWORD bytes, DWORD time, DWORD frequency, DWORD bits, DWORD channels,
+                       PLUGIN_HANDLE) {
+  FedSamples& fed = Fed();
+  std::lock_guard guard(fed.lock);
+  fed.feeds.push_back({fed.bytes.size(), time, frequency, bits, channels});
+  fed.bytes.append(static_cast<const char*>(samples), bytes);
+}
 void PlayerSetDuration(DWORD milliseconds, PLUGIN_HANDLE) {
   Record().calls.push_back("duration " + std::to_string(milliseconds));
 }
@@ -83,6 +93,11 @@ void LogError(const char* text, DWORD category) {
 
 }  // namespace
 
+FedSamples& Fed() {
+  static FedSamples fed;
+  return fed;
+}
+
 Recorded& Record() {
   static Recorded recorded;
   return recorded;
@@ -93,6 +108,7 @@ ScreevoHost::ScreevoHost() {
   table_.HOST_PlayerWillPlay = &PlayerWillPlay;
   table_.HOST_PlayerFinished = &PlayerFinished;
   table_.HOST_PlayerSetPosition = &PlayerSetPosition;
+  table_.HOST_PlayerFeedSamples = &PlayerFeedSamples;
   table_.HOST_PlayerSetDuration = &PlayerSetDuration;
   table_.HOST_StopVisualization = &SeekReport;
   table_.HOST_GetVolume = &GetVolume;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,25 @@ struct ViewerSide {
   DWORD lastRequestId = 0;
 };
 
+// What the player fed the visualizers, from the graph's streaming thread.
+struct FedSamples {
+  std::mutex lock;
+  std::string bytes;
+  struct Feed {
+    size_t offset;  // into bytes
+    DWORD time, frequency, bits, channels;
+  };
+  std::vector<Feed> feeds;
+};
+FedSamples& Fed();
+
 struct Recorded {
   // "finished 0", "duration 2000", "extension .wav|WAV sound|1", "viewer
   // create 240 3", "full screen 0 0 0 2", "viewer close", "leave full
   // screen 0", "log Error showing ControlWindow|768", ...
   std::vector<std::string> calls;
   std::vector<DWORD> positions;
+  std::vector<DWORD> positionTicks;  // timeGetTime at each position report
   DWORD volume = 256;
   HWND mainWindow = nullptr;
   ViewerSide viewer;

@@ -122,6 +122,85 @@ TEST(ScreevoPlayerWithoutVideoDecoder, AVideoWithoutADecoderPlaysItsSoundToTheEn
   player->head.OBJECT_Exit();
 }
 
+constexpr double kBytesPerMs = 44100.0 * kFrameBytes / 1000.0;
+
+// Each position report (media ms at a moment) against the feed that holds
+// that media time: the feed's stamp, moved on by the part of it played
+// before, is the moment it is heard. `mediaMs` gives each feed's media time.
+void ExpectStampsMatchPositions(const std::vector<double>& mediaMs, size_t firstFeed, size_t firstReport) {
+  const auto& feeds = screevotest::Fed().feeds;
+  const auto& positions = Record().positions;
+  const auto& ticks = Record().positionTicks;
+  int checked = 0;
+  for (size_t r = firstReport; r < positions.size(); ++r) {
+    for (size_t f = firstFeed; f < feeds.size(); ++f) {
+      const size_t end = f + 1 < feeds.size() ? feeds[f + 1].offset : screevotest::Fed().bytes.size();
+      const double length = (end - feeds[f].offset) / kBytesPerMs;
+      if (mediaMs[f] < 0 || positions[r] < mediaMs[f] || positions[r] >= mediaMs[f] + length) continue;
+      const double heard = feeds[f].time + (positions[r] - mediaMs[f]);
+      EXPECT_NEAR(heard, static_cast<double>(ticks[r]), 50.0) << "position " << positions[r];
+      ++checked;
+      break;
+    }
+  }
+  EXPECT_GE(checked, 2) << "position reports with a feed";
+}
+
+// The tap hands the visualizers the decoded sound as 16-bit PCM, unchanged
+// and whole, each buffer stamped with the moment it is heard.
+TEST_F(ScreevoPlayer, TheTapFeedsTheDecodedSoundWithTheMomentsItIsHeard) {
+  std::string decoded;
+  const std::string path = screevotest::OggTone(folder_, "t.ogg", 86, &decoded);
+  ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
+  ASSERT_TRUE(host_.PumpUntilFinished());
+  std::lock_guard guard(screevotest::Fed().lock);
+  const auto& feeds = screevotest::Fed().feeds;
+  ASSERT_FALSE(feeds.empty());
+  EXPECT_TRUE(screevotest::Fed().bytes == decoded) << "fed " << screevotest::Fed().bytes.size() << " of "
+                                                   << decoded.size() << " bytes";
+  std::vector<double> mediaMs;
+  for (size_t i = 0; i < feeds.size(); ++i) {
+    EXPECT_EQ(feeds[i].frequency, 44100u);
+    EXPECT_EQ(feeds[i].bits, 16u);
+    EXPECT_EQ(feeds[i].channels, 2u);
+    if (i > 0) {
+      EXPECT_GT(static_cast<int32_t>(feeds[i].time - feeds[i - 1].time), 0) << "stamps rise";
+    }
+    mediaMs.push_back(feeds[i].offset / kBytesPerMs);
+  }
+  ExpectStampsMatchPositions(mediaMs, 0, 0);
+}
+
+// After a seek to 1 s the feed goes on with sample 44100, stamped with the
+// media time on the moved clock base.
+TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
+  const std::string path = folder_ + "/noise.wav";
+  ASSERT_EQ(twltest::RunCommand("sox -n -r 44100 -c 2 -b 16 " + screevotest::Quote(path) +
+                                " synth 2 whitenoise vol 0.3"),
+            0);
+  std::string raw = twltest::ReadFile(path);
+  raw = raw.substr(raw.find("data") + 8);
+  ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
+  host_.Pump(300);
+  ASSERT_TRUE(player_->PLAYER_Seek(1000));
+  const size_t reportsBefore = Record().positions.size();
+  ASSERT_TRUE(host_.PumpUntilFinished());
+  std::lock_guard guard(screevotest::Fed().lock);
+  const std::string& fed = screevotest::Fed().bytes;
+  const auto& feeds = screevotest::Fed().feeds;
+  // Where each feed's bytes lie in the file (noise does not repeat).
+  std::vector<double> mediaMs;
+  size_t resumed = feeds.size();
+  for (size_t i = 0; i < feeds.size(); ++i) {
+    const size_t at = raw.find(fed.substr(feeds[i].offset, 256));
+    mediaMs.push_back(at == std::string::npos ? -1.0 : at / kBytesPerMs);
+    if (at == 44100 * kFrameBytes) resumed = i;
+  }
+  ASSERT_LT(resumed, feeds.size()) << "a feed starts at sample 44100";
+  EXPECT_EQ(fed.substr(feeds[resumed].offset), raw.substr(44100 * kFrameBytes)) << "the rest, whole";
+  ExpectStampsMatchPositions(mediaMs, resumed, reportsBefore);
+}
+
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {
   std::string raw;
   const std::string path = screevotest::SoxTone(folder_, "a.wav", "1", "440", &raw);
