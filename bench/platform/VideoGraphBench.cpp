@@ -11,30 +11,23 @@
 #include <dshow.h>
 #include <gst/gst.h>
 #include <twlwin/testing_sound.h>
-#include <unistd.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
+
+#include "PlaybinYardstick.h"
 
 namespace {
 
 constexpr UINT kVideoNotice = WM_APP + 11;
 
 const std::string& ClipPath() {
-  static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string file =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/twl-video-bench-" + std::to_string(getpid()) + ".webm";
-    const std::string command =
-        "gst-launch-1.0 -q videotestsrc num-buffers=60 horizontal-speed=5 ! "
-        "video/x-raw,width=320,height=240,framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! filesink location='" +
-        file +
-        "' audiotestsrc num-buffers=60 samplesperbuffer=1470 ! audio/x-raw,rate=44100,channels=2 ! vorbisenc ! "
-        "queue ! mux.";
-    if (std::system(command.c_str()) != 0) std::abort();
-    return file;
-  }();
+  static const std::string path = benchyardstick::MakeMediaFile(
+      "twl-video-bench.webm",
+      "gst-launch-1.0 -q videotestsrc num-buffers=60 horizontal-speed=5 ! "
+      "video/x-raw,width=320,height=240,framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! filesink "
+      "location=@FILE@ audiotestsrc num-buffers=60 samplesperbuffer=1470 ! audio/x-raw,rate=44100,channels=2 ! "
+      "vorbisenc ! queue ! mux.");
   return path;
 }
 
@@ -94,31 +87,9 @@ void PlayVideoGraph(IGraphBuilder* graph) {
 }
 
 GstElement* OpenVideoPlaybin() {
-  gchar* uri = gst_filename_to_uri(ClipPath().c_str(), nullptr);
-  const std::string description =
-      std::string("playbin flags=0x13 audio-sink=\"fakesink sync=true\" video-sink=\"appsink sync=true "
-                  "max-buffers=1 drop=true caps=video/x-raw,format=BGRx\" uri=") +
-      uri;
-  g_free(uri);
-  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-  if (!pipeline) std::abort();
-  gst_element_set_state(pipeline, GST_STATE_PAUSED);
-  gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE);
-  return pipeline;
-}
-
-void PlayVideoPlaybin(GstElement* pipeline) {
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* message = gst_bus_timed_pop_filtered(
-      bus, GST_CLOCK_TIME_NONE, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  if (message) gst_message_unref(message);
-  gst_object_unref(bus);
-}
-
-void CloseVideoPlaybin(GstElement* pipeline) {
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
+  return benchyardstick::PrerolledPlaybin(ClipPath(),
+                                          "flags=0x13 audio-sink=\"fakesink sync=true\" video-sink=\"appsink "
+                                          "sync=true max-buffers=1 drop=true caps=video/x-raw,format=BGRx\"");
 }
 
 void SetUpVideo() {
@@ -128,7 +99,7 @@ void SetUpVideo() {
     LoadLibraryA("quartz.dll");
     // GStreamer loads its plug-ins on first use: once for both sides.
     OpenVideoGraph()->Release();
-    CloseVideoPlaybin(OpenVideoPlaybin());
+    benchyardstick::ClosePlaybin(OpenVideoPlaybin());
     return true;
   }();
   (void)done;
@@ -148,8 +119,8 @@ void BM_VideoPlaybackPlaybinDiscarding(benchmark::State& state) {
   SetUpVideo();
   for (auto _ : state) {
     GstElement* pipeline = OpenVideoPlaybin();
-    PlayVideoPlaybin(pipeline);
-    CloseVideoPlaybin(pipeline);
+    benchyardstick::PlayPlaybinToEnd(pipeline);
+    benchyardstick::ClosePlaybin(pipeline);
   }
 }
 BENCHMARK(BM_VideoPlaybackPlaybinDiscarding)->MeasureProcessCPUTime()->Iterations(4)->Unit(benchmark::kMillisecond);
@@ -170,7 +141,7 @@ void BM_VideoOpenPlaybin(benchmark::State& state) {
   for (auto _ : state) {
     GstElement* pipeline = OpenVideoPlaybin();
     state.PauseTiming();
-    CloseVideoPlaybin(pipeline);
+    benchyardstick::ClosePlaybin(pipeline);
     state.ResumeTiming();
   }
 }

@@ -227,8 +227,10 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     rendering_ = true;
     prerolled_ = false;
     failure_ = S_OK;
-    soundWatch_ = {this};
-    pictureWatch_ = {this};
+    for (SinkWatch* watch : {&soundWatch_, &pictureWatch_}) {
+      watch->arrivals = 0;
+      watch->atEnd = false;
+    }
   }
   HRESULT result = ChangeState(GST_STATE_PAUSED);
   if (result == S_FALSE) result = WaitUntilSettled();
@@ -398,6 +400,7 @@ void FilterGraph::ShowAutomatically() {
 }
 
 void FilterGraph::WatchSinkInput(GstElement* output, SinkWatch* watch) {
+  watch->graph.store(this, std::memory_order_release);
   GstPad* input = gst_element_get_static_pad(output, "sink");
   if (!input) return;
   gst_pad_add_probe(input,
@@ -409,7 +412,7 @@ void FilterGraph::WatchSinkInput(GstElement* output, SinkWatch* watch) {
 
 GstPadProbeReturn FilterGraph::OnSinkData(GstPad*, GstPadProbeInfo* info, gpointer data) {
   auto* watch = static_cast<SinkWatch*>(data);
-  FilterGraph* self = watch->graph;
+  FilterGraph* self = watch->graph.load(std::memory_order_acquire);
   bool progress = false;
   {
     std::lock_guard guard(self->lock_);

@@ -92,7 +92,9 @@ class FilterGraph final : public IGraphBuilder,
   };
   // What reaches one output: buffers and the end of the stream.
   struct SinkWatch {
-    FilterGraph* graph = nullptr;
+    // Stored (release) as the probe is installed and read (acquire) by
+    // it: what the graph's thread set up before is seen by the stream's.
+    std::atomic<FilterGraph*> graph = nullptr;
     uint64_t arrivals = 0;  // guarded by the graph's lock
     bool atEnd = false;
   };
@@ -145,8 +147,8 @@ class FilterGraph final : public IGraphBuilder,
   LONG notifyMessage_ = 0;
   LONG_PTR notifyData_ = 0;
   std::condition_variable eventQueued_;
-  SinkWatch soundWatch_{this};
-  SinkWatch pictureWatch_{this};
+  SinkWatch soundWatch_;
+  SinkWatch pictureWatch_;
   std::condition_variable sinkProgress_;
 };
 

@@ -14,16 +14,24 @@ namespace {
 // The graph's converter, as the filters' upstream pin names it.
 constexpr CLSID kConverterClassId = {0x3D1B6E58, 0x90A2, 0x4C17, {0xB4, 0x6E, 0x27, 0x5F, 0x0C, 0x93, 0xA8, 0x11}};
 
+// The answer of an object that lives as long as the layer (or, for a
+// sample, as long as the call it is handed to): itself for IUnknown and
+// its own interface, without counting references.
+template <typename Interface>
+HRESULT AnswerUncounted(Interface* self, REFIID iid, const IID& own, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (iid != IID_IUnknown && iid != own) return E_NOINTERFACE;
+  *object = self;
+  return S_OK;
+}
+
 class ConverterFilter final : public IBaseFilter {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IBaseFilter) return E_NOINTERFACE;
-    *object = static_cast<IBaseFilter*>(this);
-    return S_OK;
+    return AnswerUncounted<IBaseFilter>(this, iid, IID_IBaseFilter, object);
   }
-  ULONG AddRef() override { return 1; }  // lives as long as the layer
+  ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
   HRESULT GetClassID(CLSID* classId) override {
     if (!classId) return E_POINTER;
@@ -35,11 +43,7 @@ class ConverterFilter final : public IBaseFilter {
 class ConverterOutputPin final : public IPin {
  public:
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown) return E_NOINTERFACE;
-    *object = static_cast<IPin*>(this);
-    return S_OK;
+    return AnswerUncounted<IPin>(this, iid, IID_IUnknown, object);
   }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
@@ -72,11 +76,7 @@ class SoundFilterChain::Sample final : public IMediaSample {
       : map_(map), buffer_(buffer), segment_(segment), newType_(newType) {}
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown) return E_NOINTERFACE;
-    *object = static_cast<IMediaSample*>(this);
-    return S_OK;
+    return AnswerUncounted<IMediaSample>(this, iid, IID_IUnknown, object);
   }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }

@@ -120,6 +120,7 @@ void VideoWindow::GetPosition(LONG* left, LONG* top, LONG* width, LONG* height) 
 }
 
 bool VideoWindow::SetOwner(HWND owner) {
+  if (owner && window_ && GetParent(window_) == owner) return true;  // a refit keeps its window
   DestroyOwnWindow();
   if (!owner) return true;
   RegisterWindowClass(&VideoWindow::WindowProc);

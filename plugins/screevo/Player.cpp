@@ -177,6 +177,10 @@ void AddAudioTap() {
   g_Graph.tap = AudioTapFilter::CreateInstance(nullptr, &result);
   if (!g_Graph.tap) return;
   g_Graph.tap->SetHost(g_Host, g_Graph.caller);
+  // The sound decoded while the graph is built is heard once it runs,
+  // which for a sound file is right after: until RunGraph sets the base,
+  // now is the best guess.
+  g_Graph.tap->SetClockBase(timeGetTime());
   if (FAILED(g_Graph.graph->AddFilter(g_Graph.tap, nullptr))) ReleaseAndClear(g_Graph.tap);
 }
 

@@ -107,7 +107,8 @@ TEST_F(ScreevoVideo, AVideoIsPlacedInTheViewerOnceTheHostAnswers) {
 }
 
 TEST_F(ScreevoVideo, FullScreenKeepsTheAspectAndRefitsAfterADisplayChange) {
-  const std::string clip = screevotest::VideoClip(folder_, "a.webm", 640, 480, 60, false);
+  // Long enough to be still playing at the refit on a slow machine.
+  const std::string clip = screevotest::VideoClip(folder_, "a.webm", 640, 480, 150, false);
   ASSERT_TRUE(TwlTestSetDisplayMode(1280, 1024, 32));
   Record().viewer.playerMode = 1;
   Record().viewer.fullScreenWindow = screevotest::MakeHostWindow(1280, 1024);
