@@ -1,3 +1,14 @@
+# The plug-in ABI: header-only, shared by the host and every plug-in. Its
+# types are the platform layer's, which every plug-in shares with the host.
+add_library(pluginabi INTERFACE)
+target_include_directories(pluginabi INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(pluginabi INTERFACE twlwin)
+
+# The surface-drawn controls (display/controls/) stand on the plug-in ABI
+# alone: a static library of their own that twlcore and the plug-ins with
+# controls link, each module with its own copy and its own services table.
+add_subdirectory(${PROJECT_SOURCE_DIR}/display/controls ${CMAKE_BINARY_DIR}/display/controls)
+
 # twlcore: the player's own subsystems (plug-in host, playback, display,
 # skins, application core, application windows) as one static library, so
 # that the program, its drivers and the tests link the same code. The
@@ -10,7 +21,7 @@ set(TWL_CORE_SOURCES)
 foreach(folder IN LISTS TWL_CORE_FOLDERS)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder})
     twl_collect_sources(found ${PROJECT_SOURCE_DIR}/${folder})
-    list(FILTER found EXCLUDE REGEX "/app/program/")
+    list(FILTER found EXCLUDE REGEX "/app/program/|/display/controls/")
     list(APPEND TWL_CORE_SOURCES ${found})
   endif()
 endforeach()
@@ -26,10 +37,4 @@ else()
   set(scope INTERFACE)
 endif()
 target_include_directories(twlcore ${scope} ${PROJECT_SOURCE_DIR})
-target_link_libraries(twlcore ${scope} foundation playlistformat twlwin)
-
-# The plug-in ABI: header-only, shared by the host and every plug-in. Its
-# types are the platform layer's, which every plug-in shares with the host.
-add_library(pluginabi INTERFACE)
-target_include_directories(pluginabi INTERFACE ${PROJECT_SOURCE_DIR})
-target_link_libraries(pluginabi INTERFACE twlwin)
+target_link_libraries(twlcore ${scope} ddcontrols foundation playlistformat twlwin)

@@ -27,14 +27,17 @@ LAYERS = [
     ("playlistformat", ["playlistformat/"], ["platform"]),
     ("pluginabi", ["pluginhost/abi/"], ["platform"]),
     ("skins", ["skins/"], ["foundation", "platform"]),
-    ("display", ["display/"], ["skins", "pluginabi", "foundation", "platform"]),
+    # The surface-drawn controls that need only the host's API table: a
+    # static library the host and the plug-ins with controls both link.
+    ("ddcontrols", ["display/controls/"], ["pluginabi", "platform"]),
+    ("display", ["display/"], ["ddcontrols", "skins", "pluginabi", "foundation", "platform"]),
     # The plug-in host and playback use each other: the host's adapters are
     # playback's players and streams, and playback runs plug-in objects.
-    ("playback+pluginhost", ["playback/", "pluginhost/"], ["display", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
-    ("app", ["app/"], ["playback+pluginhost", "display", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
-    ("windows", ["windows/"], ["app", "playback+pluginhost", "display", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
+    ("playback+pluginhost", ["playback/", "pluginhost/"], ["display", "ddcontrols", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
+    ("app", ["app/"], ["playback+pluginhost", "display", "ddcontrols", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
+    ("windows", ["windows/"], ["app", "playback+pluginhost", "display", "ddcontrols", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
     ("kilnar", ["kilnar/"], ["playlistformat", "platform"]),
-    ("plugins", ["plugins/"], ["pluginabi", "foundation", "platform"]),
+    ("plugins", ["plugins/"], ["ddcontrols", "pluginabi", "foundation", "platform"]),
     # The program's entry, the tools, the tests, benchmarks and fuzzers may
     # use any layer.
     ("top", ["app/program/", "tools/", "tests/", "bench/", "fuzz/", "resources/", "samples/", "scripts/"], None),

@@ -6,6 +6,7 @@
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
 #include "windows/playlist/PlayListWindow.h"
+#include "windows/skinbrowser/SkinBrowserWindow.h"
 
 namespace {
 
@@ -37,12 +38,20 @@ CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
   return window.release();
 }
 
+// Made hidden: Alt+S, the menu, the main window's button and the general
+// options page's Change Skin show it.
+CWindow* MakeSkinBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
+  auto window = std::make_unique<CSkinBrowserWindow>();
+  window->Create(owner);
+  return window.release();
+}
+
 // Each window's maker goes into its entry; the order is the windows' index.
 constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
     {"create main window", &MakeMainWindow},
     {"create playlist window", &MakePlayListWindow},
     {"create file browser window", &MakeFileBrowserWindow},
-    {"create skin browser window", nullptr},
+    {"create skin browser window", &MakeSkinBrowserWindow},
     {"create options window", &MakeOptionsWindow},
 };
 

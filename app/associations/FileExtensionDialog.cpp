@@ -5,7 +5,7 @@
 
 #include "display/auxwindow/MessageBoxLines.h"
 #include "display/controls/DDControl.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDSkinFontSet.h"
 #include "display/skinrender/DDWriter.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/core/System.h"
+#include "app/playercommands/QuickPlay.h"
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/window/Window.h"
@@ -99,8 +100,9 @@ void CUserInterface::ExecuteAccelerator(int index) {
       if (GetSystem().HasLogWindow()) GetSystem().GetLogWindow().Show(true);
       break;
     case kContextHelp: ShowContextHelp(); break;
-    // QuickPlay comes with the player's windows.
-    case kQuickPlay: break;
+    case kQuickPlay:
+      if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle()) ::QuickPlay(main->GetWindowHandle());
+      break;
     default: break;
   }
 }

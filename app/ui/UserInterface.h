@@ -33,7 +33,7 @@
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/Str.h"
 #include "foundation/kernel/TypedObject.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 
 class CAuxWindow;
 class CColorTable;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/ui/UserInterface.h"
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/skinrender/DDBarSkin.h"
 #include "display/skinrender/DDMainWindowSkin.h"
 #include "foundation/streams/MemoryStream.h"

@@ -6,7 +6,7 @@
 #include "display/auxwindow/MessageBoxLines.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDSkinFontSet.h"

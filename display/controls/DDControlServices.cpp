@@ -7,6 +7,9 @@ namespace {
 const HostApiTable* g_Services = nullptr;
 HINSTANCE g_Instance = nullptr;
 bool g_FocusClassRegistered = false;
+// Whether this module's copy made the class (rather than finding it made
+// by the host or another module), so that only its maker takes it away.
+bool g_FocusClassOwned = false;
 
 }  // namespace
 
@@ -19,8 +22,24 @@ int InitDDControls(const HostApiTable* services, HINSTANCE instance) {
   windowClass.lpfnWndProc = &CDDControl::FocusWindowProc;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = ddcontrols::kFocusClassName;
-  g_FocusClassRegistered = RegisterClassA(&windowClass) != 0;
+  g_FocusClassOwned = RegisterClassA(&windowClass) != 0;
+  // Window classes belong to the process: a module that carries its own
+  // copy of the controls finds the host's class registered, and the
+  // host's focus window procedure serves its controls as well (it only
+  // calls the controls' own virtual operations).
+  g_FocusClassRegistered = g_FocusClassOwned || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
   return g_FocusClassRegistered ? 1 : 0;
+}
+
+void ExitDDControls() {
+  // A class this module made names this module's procedure: left behind,
+  // it would send a later focus window into an unloaded module.
+  if (g_FocusClassOwned && UnregisterClassA(ddcontrols::kFocusClassName, g_Instance)) {
+    g_FocusClassOwned = false;
+    g_FocusClassRegistered = false;
+  }
+  g_Services = nullptr;
+  g_Instance = nullptr;
 }
 
 namespace ddcontrols {

@@ -10,9 +10,13 @@
 #include "pluginhost/abi/PlugInAbi.h"
 
 // Keeps the table and the module instance, and registers the focus
-// window class once. 1 when the class is registered (now or before), 0
-// when its registration failed.
+// window class once. 1 when the class is registered (now, before, or by
+// another module of the process, such as the host), 0 when its
+// registration failed.
 int InitDDControls(const HostApiTable* services, HINSTANCE instance);
+// Before the module goes: takes the focus class away when this module
+// made it and no window of it is left, and forgets the table.
+void ExitDDControls();
 
 namespace ddcontrols {
 

@@ -2,6 +2,8 @@
 // minimising, and the clipper that binds the screen to it.
 #include "display/window/Window.h"
 
+#include <utility>
+
 #include "display/intro/IntroWindow.h"
 
 #include "display/directx/DirectDrawFailure.h"
@@ -70,7 +72,9 @@ void CWindow::Destroy() {
   m_SnapToEdges = false;
   m_SnapDistance = 20;
   StopTicks();
-  CloseIntro();
+  // The tour goes now, not by a posted close: a window destroyed with the
+  // program's last messages would leave its tour to a message nobody takes.
+  if (CIntroWindow* tour = std::exchange(m_IntroWindow, nullptr)) tour->Close();
   // The tooltips are top-level windows of their own; they go with their
   // owner.
   m_Tooltips.RemoveAll();

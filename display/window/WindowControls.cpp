@@ -5,7 +5,7 @@
 
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDSkinFontSet.h"
 #include "display/state/DisplaySurfaces.h"

@@ -15,20 +15,27 @@ thread_local DWORD lastError = 0;
 
 const char* KindText(bool save) { return save ? "save" : "open"; }
 
-// The owner is disabled while the dialog is up and active again after.
+// The owner is disabled while the dialog is up and active again after,
+// with the keyboard focus back where it was: disabling took it away, and
+// keys would otherwise reach no window until the user clicked one.
 class ModalOwner {
  public:
-  explicit ModalOwner(HWND owner) : owner_(owner) { disabledHere_ = owner_ && !EnableWindow(owner_, FALSE); }
+  explicit ModalOwner(HWND owner) : owner_(owner), focus_(GetFocus()) {
+    disabledHere_ = owner_ && !EnableWindow(owner_, FALSE);
+  }
   ~ModalOwner() {
     if (!disabledHere_ || !IsWindow(owner_)) return;
     EnableWindow(owner_, TRUE);
-    if (IsWindowVisible(owner_)) SetActiveWindow(owner_);
+    if (!IsWindowVisible(owner_)) return;
+    SetActiveWindow(owner_);
+    if (!GetFocus() && focus_ && IsWindow(focus_) && IsWindowEnabled(focus_)) SetFocus(focus_);
   }
   ModalOwner(const ModalOwner&) = delete;
   ModalOwner& operator=(const ModalOwner&) = delete;
 
  private:
   HWND owner_;
+  HWND focus_;
   bool disabledHere_ = false;
 };
 

@@ -113,6 +113,18 @@ void EnsureVisible(HWND window, TreeViewState& state, int id) {
     state.top = index - perPage + 1;
 }
 
+// Scrolls the item to the top row, as far as the rows below it fill the
+// page; false for an item that is not shown (inside a closed parent).
+bool ScrollToTop(HWND window, TreeViewState& state, int id) {
+  const std::vector<TreeRow> rows = state.model.VisibleRows();
+  const int index = RowIndexOf(rows, id);
+  if (index < 0) return false;
+  const int lastTop = std::max(0, static_cast<int>(rows.size()) - RowsPerPage(window, state));
+  state.top = std::min(index, lastTop);
+  InvalidateRect(window, nullptr, TRUE);
+  return true;
+}
+
 // Selects an item (0: none) with TVN_SELCHANGING, which the parent may
 // refuse, and one TVN_SELCHANGED when the selection changed.
 bool Select(HWND window, TreeViewState& state, int id, UINT action) {
@@ -423,10 +435,11 @@ LRESULT HandleTree(HWND window, TreeViewState& state, UINT message, WPARAM wPara
       return reinterpret_cast<LRESULT>(
           HandleOf(NextItem(window, state, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam))));
     case TVM_SELECTITEM: {
-      if (wParam != TVGN_CARET) return FALSE;
       const auto handle = reinterpret_cast<HTREEITEM>(lParam);
       const int id = IdOf(state, handle);
       if (handle && !id) return FALSE;
+      if (wParam == TVGN_FIRSTVISIBLE) return id && ScrollToTop(window, state, id);
+      if (wParam != TVGN_CARET) return FALSE;
       return Select(window, state, id, TVC_UNKNOWN);
     }
     case TVM_GETITEMA: return GetItem(state, reinterpret_cast<TVITEMA*>(lParam));

@@ -57,6 +57,11 @@ HICON ExtractIconFromFile(const char* file, int index);
 // the size already matches.
 IconImage ScaleIconImage(const IconImage& image, int width, int height);
 
+// The image as R, G, B, A bytes, top row first, with straight alpha: an
+// image with alpha keeps it; without, pixels where the mask lets the
+// background through are transparent and the others opaque.
+std::vector<uint8_t> IconImageRgba(const IconImage& image);
+
 // Draws the image with its top-left corner at logical x, y of the DC at
 // width x height (0 for the image's own size) with DI_ flags. False with
 // ERROR_INVALID_HANDLE for a bad DC.

@@ -118,6 +118,21 @@ IconImage ScaleIconImage(const IconImage& image, int width, int height) {
   return out;
 }
 
+std::vector<uint8_t> IconImageRgba(const IconImage& image) {
+  std::vector<uint8_t> rgba;
+  rgba.reserve(image.colour.size() * 4);
+  for (size_t at = 0; at < image.colour.size(); ++at) {
+    const uint32_t pixel = image.colour[at];
+    const bool through = at < image.mask.size() && image.mask[at];
+    const uint8_t alpha = image.hasAlpha ? static_cast<uint8_t>(pixel >> 24) : through ? 0 : 0xFF;
+    rgba.push_back(static_cast<uint8_t>(pixel >> 16));
+    rgba.push_back(static_cast<uint8_t>(pixel >> 8));
+    rgba.push_back(static_cast<uint8_t>(pixel));
+    rgba.push_back(alpha);
+  }
+  return rgba;
+}
+
 bool DrawIconImage(HDC handle, const IconImage& source, int x, int y, int width, int height, UINT flags) {
   auto dc = gdi::FindDc(handle);
   if (!dc) return false;

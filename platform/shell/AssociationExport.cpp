@@ -2,7 +2,8 @@
 // which program opens which file type; this hands it to the desktop. Each
 // type key with a "shell\VERB\command" becomes
 // $XDG_DATA_HOME/applications/<TYPE>.desktop (the default verb as its
-// Exec, the other verbs as desktop actions, hidden from menus), and each
+// Exec, the other verbs as desktop actions, hidden from menus, its
+// DefaultIcon as $XDG_DATA_HOME/icons/<TYPE>.png), and each
 // extension whose default names such a type puts that file first among the
 // default applications of every MIME type the shared MIME database gives
 // exactly "*.EXT", in both mimeapps.list files (the data home's, which
@@ -16,12 +17,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/IconObject.h"
+#include "platform/gdi/PngWriter.h"
 #include "twlwin/errors.h"
+#include "twlwin/gdi.h"
 #include "twlwin/registry.h"
 #include "twlwin/shell.h"
 
@@ -34,6 +39,7 @@ struct ExportedType {
   std::string exec;
   std::vector<std::pair<std::string, std::string>> actions;  // verb name, exec
   std::set<std::string> mimeTypes;
+  std::string icon;  // "FILE,INDEX"
 };
 
 std::string EnvironmentOr(const char* name, const std::string& fallback) {
@@ -114,6 +120,7 @@ std::map<std::string, ExportedType> CollectTypes() {
     ExportedType exported;
     exported.name = DefaultText(HKEY_CLASSES_ROOT, type);
     if (exported.name.empty()) exported.name = type;
+    exported.icon = DefaultText(HKEY_CLASSES_ROOT, type + "\\DefaultIcon");
     for (const std::string& verb : verbs) {
       const std::string command = DefaultText(HKEY_CLASSES_ROOT, shell + "\\" + verb + "\\command");
       if (command.empty()) continue;
@@ -156,10 +163,48 @@ std::map<std::string, std::set<std::string>> MimeTypesByExtension() {
   return byExtension;
 }
 
+// "FILE,INDEX" as a DefaultIcon names it (the file may be in double
+// quotes; without an index the first icon).
+bool ParseIconLocation(const std::string& location, std::string& file, int& index) {
+  file = location;
+  index = 0;
+  const size_t comma = location.rfind(',');
+  if (comma != std::string::npos) {
+    const std::string number = location.substr(comma + 1);
+    char* end = nullptr;
+    const long value = std::strtol(number.c_str(), &end, 10);
+    if (number.empty() || *end || value < -65535 || value > 65535) return false;
+    file = location.substr(0, comma);
+    index = static_cast<int>(value);
+  }
+  if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+  return !file.empty();
+}
+
+// The type's icon as a PNG file; its path, or empty when the location
+// names no icon this process can read.
+std::string WriteTypeIcon(const std::string& type, const std::string& location) {
+  std::string file;
+  int index = 0;
+  // A negative index would ask for the number of icons.
+  if (location.empty() || !ParseIconLocation(location, file, index) || index < 0) return {};
+  HICON icon = ExtractIconFromFile(file.c_str(), index);
+  std::shared_ptr<const IconImage> image = icon ? FindIconImage(icon) : nullptr;
+  if (icon) DestroyIcon(icon);
+  if (!image) return {};
+  const std::string folder = DataHome() + "/icons";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string path = folder + "/" + type + ".png";
+  return gdi::WritePngRgba(image->width, image->height, IconImageRgba(*image), path) ? path : std::string();
+}
+
 void WriteDesktopFile(const std::string& folder, const std::string& type, const ExportedType& exported) {
   std::ostringstream text;
   text << "[Desktop Entry]\nType=Application\nName=" << exported.name << "\nExec=" << exported.exec
        << "\nNoDisplay=true\n";
+  const std::string icon = WriteTypeIcon(type, exported.icon);
+  if (!icon.empty()) text << "Icon=" << icon << '\n';
   if (!exported.mimeTypes.empty()) {
     text << "MimeType=";
     for (const std::string& mime : exported.mimeTypes) text << mime << ';';

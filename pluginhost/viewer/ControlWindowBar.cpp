@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "display/controls/ControlSurfaces.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/frames/FramePainting.h"
 #include "display/skinrender/DDControlWindowSkin.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "display/controls/DDControlServices.h"
 #include "foundation/bitmaps/PixelFormat.h"
 #include "plugins/pictolan/ImageMain.h"
 #include "plugins/pictolan/pictures/PictureLoader.h"
@@ -52,9 +53,13 @@ ImagePlayer::ImagePlayer(bool& constructed)
     : ViewPlayerObject(constructed, "Velbrook Pictolan Add-On", "",
                        "The Velbrook Tunewell Pictolan Add-On displays single pictures and slide shows.\r\n\r\n"
                        "This software is based in part on the work of the Independent JPEG Group."),
-      m_Types(MakeImageFileTypes(&Host())) {}
+      m_Types(MakeImageFileTypes(&Host())) {
+  // The viewer's button and label are this module's own copy of the
+  // surface-drawn controls, measuring and drawing through the host.
+  InitDDControls(&Host(), reinterpret_cast<HINSTANCE>(TheImageMain().GetModule()));
+}
 
-ImagePlayer::~ImagePlayer() = default;
+ImagePlayer::~ImagePlayer() { ExitDDControls(); }
 
 bool ImagePlayer::Init(PLUGIN_HANDLE caller) {
   if (!ViewPlayerObject::Init(caller)) return false;

@@ -25,6 +25,9 @@ class PlugInSystemsStart {
   PlugInSystemsStart(const PlugInSystemsStart&) = delete;
   PlugInSystemsStart& operator=(const PlugInSystemsStart&) = delete;
 
+  // The folder's plug-ins, for the systems a command starts beside these.
+  CPlugInManager& GetManager() { return m_Loader.GetManager(); }
+
  private:
   class OwnedEnvironment : public CHostEnvironment {
    public:

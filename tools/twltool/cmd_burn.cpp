@@ -15,7 +15,7 @@
 
 TOOL_COMMAND(RunBurn, "burn",
              "[--load FILE] [TEXT...]  record the playlist to CD as the player's Burn button does: the playlist "
-             "is the native playlist FILE, or the one the TEXTs make as dropped files do; the burner is the "
+             "is the playlist FILE (native, M3U or PLS, by its extension), or the one the TEXTs make as dropped files do; the burner is the "
              "program of PlayListBurnerPath (user, then machine). Message boxes take their default answers "
              "(their texts go to stderr). Prints `start COMMANDLINE` for a started burner, and the log") {
   std::string load;
@@ -38,7 +38,7 @@ TOOL_COMMAND(RunBurn, "burn",
   if (!load.empty()) {
     try {
       CPlayList list;
-      list.Load(load.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+      list.LoadAny(load.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
       players.SetPlayList(list);
     } catch (CError* error) {
       status = tool::Fail("burn: " + load + ": " + error->GetText().c_str());

@@ -9,7 +9,7 @@
 #include "ControlStage.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDMainWindowSkin.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"

@@ -3,11 +3,13 @@
 // plug-ins, driven step by step as a user would.
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ControlStage.h"
+#include "PlugInSystemsStart.h"
 #include "StdoutLogFront.h"
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
@@ -17,11 +19,16 @@
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/Error.h"
 #include "app/core/System.h"
+#include "display/controls/DDControl.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/playlist/PlayListEntry.h"
+#include "playback/playlist/PlayListEntryHolder.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "twlwin/testing_desktop.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
@@ -65,13 +72,21 @@ void RunFor(std::chrono::milliseconds span) {
   Pump();
 }
 
-// Runs the ticks until the item's listing (any listing, for null) ended.
+// Runs the ticks until the item's listing ended; for null, until no
+// listing of the window's runs and the playlist's folder entries are
+// filled (polled as the main window polls them, only faster).
 bool WaitForListings(CFileBrowserWindow& window, HTREEITEM item) {
+  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
   const auto end = std::chrono::steady_clock::now() + kWaitLimit;
   for (;;) {
     Pump();
-    const bool pending = item ? window.IsPending(item) : window.HasPendingEnumerations();
-    if (!pending) return true;
+    if (!item) folders.Poll();
+    const bool pending = item ? window.IsPending(item) : window.HasPendingEnumerations() || folders.IsBusy();
+    if (!pending) {
+      if (!item) folders.Poll();  // what the last listings queued
+      Pump();
+      return true;
+    }
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -156,9 +171,173 @@ void PrintCached(const std::string& url) {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// The answers for the menus shown, in order; with none left a menu is
+// dismissed. Each menu is printed as shown, "menu " before each line.
+struct MenuAnswers {
+  std::deque<UINT> ids;
+};
+
+int AnswerMenu(HMENU menu, UINT, int, int, void* context) {
+  const DWORD length = TwlTestDescribeMenu(menu, nullptr, 0);
+  std::vector<char> text(length + 1);
+  TwlTestDescribeMenu(menu, text.data(), static_cast<DWORD>(text.size()));
+  std::string line;
+  for (const char* at = text.data(); *at; ++at) {
+    if (*at != '\n') {
+      line += *at;
+      continue;
+    }
+    std::printf("menu %s\n", line.c_str());
+    line.clear();
+  }
+  if (!line.empty()) std::printf("menu %s\n", line.c_str());
+  auto& answers = static_cast<MenuAnswers*>(context)->ids;
+  if (answers.empty()) return 0;
+  const UINT id = answers.front();
+  answers.pop_front();
+  return static_cast<int>(id);
+}
+
+bool ParseRow(const std::string& text, int& row) {
+  uint64_t value = 0;
+  if (!tool::ParseUnsigned(text, value, 0x7FFFFFFF)) return false;
+  row = static_cast<int>(value);
+  return true;
+}
+
+int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+void SetRowState(HWND list, int row, UINT state, UINT mask) {
+  LVITEMA item{};
+  item.state = state;
+  item.stateMask = mask;
+  SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// The rows selected one after the other, as Ctrl+clicks on an empty
+// selection: each becomes selected and takes the focus.
+bool SelectRows(HWND list, const std::string& rows) {
+  std::vector<int> chosen;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = rows.find(',', start);
+    int row = 0;
+    if (!ParseRow(rows.substr(start, comma == std::string::npos ? std::string::npos : comma - start), row) ||
+        row >= RowCount(list)) {
+      std::fprintf(stderr, "filebrowser: no row '%s'\n", rows.c_str());
+      return false;
+    }
+    chosen.push_back(row);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  SetRowState(list, -1, 0, LVIS_SELECTED);
+  for (int row : chosen) SetRowState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  Pump();
+  return true;
+}
+
+// The centre of a row on the screen.
+POINT RowCentre(HWND list, int row) {
+  RECT rect{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+  POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ClientToScreen(list, &centre);
+  return centre;
+}
+
+// A click on the surface-drawn button where it shows on the screen.
+bool ClickButton(CFileBrowserWindow& window, int id) {
+  CDDControl* button = window.GetControls().FindById(id);
+  if (!button) {
+    std::fprintf(stderr, "filebrowser: no button %d\n", id);
+    return false;
+  }
+  const RECT& rect = button->GetRect();
+  POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  ClientToScreen(window.GetWindowHandle(), &centre);
+  if (!TwlTestClick(centre.x, centre.y)) {
+    std::fprintf(stderr, "filebrowser: the click on button %d reached no window\n", id);
+    return false;
+  }
+  Pump();
+  return true;
+}
+
+// Enter pressed and released where the focus is, as a keyboard gives it.
+void PressEnterIn(CFileBrowserWindow& window, HWND control) {
+  SetForegroundWindow(window.GetWindowHandle());
+  SetFocus(control);
+  TwlTestKeyPress(VK_RETURN);
+  Pump();
+}
+
+void PrintPlayList() {
+  const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
+  for (INT index = 0; index < list.GetCount(); ++index) {
+    const CPlayListEntry* entry = list.GetEntry(index);
+    std::printf("entry %d %s %s\n", static_cast<int>(index), entry->IsFolder() ? "folder" : "file", entry->GetURL());
+  }
+}
+
+std::string PathText(HWND edit) {
+  char text[4096] = "";
+  GetWindowTextA(edit, text, sizeof text);
+  return text;
+}
+
 // One step; false ends the run with 1.
-bool RunStep(CFileBrowserWindow& window, const std::string& step) {
+bool RunStep(CFileBrowserWindow& window, MenuAnswers& menus, const std::string& step) {
   const HWND tree = window.GetTree();
+  const HWND list = window.GetList();
+  if (StartsWith(step, "select:")) return SelectRows(list, step.substr(7));
+  if (step == "path") {
+    std::printf("path %s\n", PathText(window.GetPathEdit()).c_str());
+    return true;
+  }
+  if (StartsWith(step, "settext:")) {
+    const HWND edit = window.GetPathEdit();
+    SetWindowTextA(edit, "");
+    for (const char c : step.substr(8)) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+    Pump();
+    return true;
+  }
+  if (step == "add") return ClickButton(window, CFileBrowserWindow::kAddButton);
+  if (step == "addplay") return ClickButton(window, CFileBrowserWindow::kAddAndPlayButton);
+  if (StartsWith(step, "menu:")) {
+    const std::string answer = step.substr(5);
+    int id = 0;
+    if (answer != "none" && !ParseRow(answer, id)) return false;
+    menus.ids.push_back(static_cast<UINT>(id));
+    return true;
+  }
+  if (step == "enter") {
+    PressEnterIn(window, window.GetPathEdit());
+    return true;
+  }
+  if (StartsWith(step, "enterrow:") || StartsWith(step, "dblclick:")) {
+    int row = 0;
+    if (!ParseRow(step.substr(step.find(':') + 1), row) || row >= RowCount(list)) {
+      std::fprintf(stderr, "filebrowser: no row in '%s'\n", step.c_str());
+      return false;
+    }
+    if (step[0] == 'e') {
+      SetRowState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
+      PressEnterIn(window, list);
+      return true;
+    }
+    const POINT centre = RowCentre(list, row);
+    for (int click = 0; click < 2; ++click) {
+      TwlTestMouseButton(VK_LBUTTON, TRUE, centre.x, centre.y);
+      TwlTestMouseButton(VK_LBUTTON, FALSE, centre.x, centre.y);
+    }
+    Pump();
+    return true;
+  }
+  if (step == "playlist") {
+    PrintPlayList();
+    return true;
+  }
   if (StartsWith(step, "go:")) {
     const std::string url = step.substr(3);
     const HTREEITEM root = TreeNext(tree, TVGN_ROOT, nullptr);
@@ -238,10 +417,19 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     SetFileObjectString(folders.Get("virtual://desktop")->displayText,
                         LocalText("CSystem.DesktopName", "Desktop").c_str());
   }
-  CPlugInLoader loader;
-  if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
-  GetFileObjectEnumerationSystem().Init(&loader.GetManager());
-  GetFileFilterSystem().Init(&loader.GetManager());
+  // The player system as the player starts it, with no last playlist; its
+  // folder entries fill through the playlist's folder listings.
+  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  twltool::PlugInSystemsStart start(plugIns, [&folders](CPlayerSystem& players) {
+    players.SetLastPlayListFolder("");
+    players.SetLoadLastPlayList(false);
+    folders.Init();
+    players.SetFolderEnumeration(&folders);
+  });
+  GetFileObjectEnumerationSystem().Init(&start.GetManager());
+  GetFileFilterSystem().Init(&start.GetManager());
+  MenuAnswers menus;
+  TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
     CFileBrowserWindow window;
@@ -249,7 +437,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     window.Show(true);
     Pump();
     for (const std::string& step : steps) {
-      const bool ran = RunStep(window, step);
+      const bool ran = RunStep(window, menus, step);
       std::fflush(stdout);
       if (!ran) {
         status = 1;
@@ -259,9 +447,11 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     window.PrepareExit();
     window.Destroy();
   }
+  TwlTestSetMenuScript(nullptr, nullptr);
+  GetPlayerSystem().Stop(true);
+  folders.Exit();
   GetFileFilterSystem().Exit();
   GetFileObjectEnumerationSystem().Exit();
-  loader.UnloadPlugIns();
   return status;
 }
 
@@ -269,16 +459,24 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
 
 TOOL_COMMAND(RunFileBrowserCommand, "filebrowser",
              "[--plugins DIR] STEP...  bring up the file browser (the built-in skin; the shell, playlist and DIR's "
-             "file-object providers and file filters), show it with its first selection done and run the steps, "
+             "file-object providers and file filters) beside the player system with an empty playlist (DIR's "
+             "players play what it plays), show it with its first selection done and run the steps, "
              "each step's output written before the next starts: go:URL selects the folder of URL in the tree, "
              "opening its ancestors from the root (\"not in tree URL\" and exit 1 when the tree does not reach it); "
-             "wait runs the window's ticks until no listing is pending (at most 20 s); list prints the file list, "
+             "wait runs the window's ticks and polls the playlist's folder listings until none is pending (at most "
+             "20 s); select:I[,J...] makes the file list's rows I, J (0-based, in list order) its selection as "
+             "Ctrl+clicks on an empty selection would; path prints \"path TEXT\", the path field's text; "
+             "settext:TEXT types TEXT into the emptied path field; add and addplay click Add and Add + Play; "
+             "menu:ID or menu:none answers the next menu shown (with none waiting a menu is dismissed), each "
+             "menu printed as shown, \"menu \" before each of its lines (\"ID TEXT\", \"-\" for a separator); enter "
+             "presses Enter in the path field; enterrow:I presses Enter on row I; dblclick:I double-clicks row I; "
+             "playlist prints \"entry N file|folder URL\" per top-level entry of the playlist (N from 0); list prints the file list, "
              "a line per row: up, loading, item TEXT, folder TEXT, file TEXT; tree prints \"tree DEPTH TEXT\" per "
              "tree item in order; cached:URL prints \"cached FLAGS FILES FOLDERS ITEMS\" of the folder's record "
              "(\"cached none\" without one); refresh clicks Refresh; filter:I chooses filter entry I; filters "
              "prints \"filter I TEXT\" per entry and \"selected I\"; info prints \"info TEXT\"; sleep:MS lets MS "
              "of real time pass with the window's messages running; png:FILE writes the window's picture. The log "
-             "goes to stderr") {
+             "(the player system's \"playing\" lines among it) goes to stderr") {
   std::string plugIns;
   std::vector<std::string> steps;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -13,6 +13,7 @@
 #include "pluginhost/filters/FileFilterDesc.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "windows/filebrowser/FileBrowserPending.h"
+#include "windows/filebrowser/PathText.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ const char* RecordText(const FileObjectInfoRecord& record) {
   return record.displayText ? record.displayText->c_str() : record.name;
 }
 
-LPARAM RowData(HWND list, int row) {
-  LVITEMA item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  if (!SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
-  return item.lParam;
-}
-
 std::string RowText(HWND list, int row) {
   char text[1024] = "";
   LVITEMA item{};
@@ -43,14 +36,30 @@ std::string RowText(HWND list, int row) {
   return text;
 }
 
-bool EndsWithSeparator(const std::string& text) { return !text.empty() && (text.back() == '/' || text.back() == '\\'); }
-
 }  // namespace
 
 int CFileBrowserWindow::BandStart(int band) const {
   int start = 0;
   for (int index = 0; index < band; ++index) start += m_BandRows[index];
   return start;
+}
+
+int CFileBrowserWindow::BandOf(int row) const {
+  if (row < 0) return kBandCount;
+  int start = 0;
+  for (int band = 0; band < kBandCount; ++band) {
+    start += m_BandRows[band];
+    if (row < start) return band;
+  }
+  return kBandCount;
+}
+
+LPARAM CFileBrowserWindow::GetRowData(int row) const {
+  LVITEMA item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  if (!SendMessageA(GetList(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return 0;
+  return item.lParam;
 }
 
 void CFileBrowserWindow::InsertRow(int band, int position, const char* text, int image, LPARAM data) {
@@ -69,17 +78,17 @@ void CFileBrowserWindow::ClearRows() {
   if (!list) return;
   const int itemStart = BandStart(kItemBand), folderStart = BandStart(kFolderBand), fileStart = BandStart(kFileBand);
   for (int row = itemStart; row < folderStart; ++row)
-    if (auto* item = reinterpret_cast<CFileBrowserControlItem*>(RowData(list, row))) item->Release();
+    if (auto* item = reinterpret_cast<CFileBrowserControlItem*>(GetRowData(row))) item->Release();
   {
     CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
     for (int row = folderStart; row < fileStart; ++row)
-      if (auto* folder = reinterpret_cast<FolderInfoRecord*>(RowData(list, row)))
+      if (auto* folder = reinterpret_cast<FolderInfoRecord*>(GetRowData(row)))
         RemoveFileObjectListener(folder, &m_FolderListener);
   }
   {
     CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
     for (int row = fileStart; row < fileStart + m_BandRows[kFileBand]; ++row)
-      if (auto* file = reinterpret_cast<FileInfoRecord*>(RowData(list, row)))
+      if (auto* file = reinterpret_cast<FileInfoRecord*>(GetRowData(row)))
         RemoveFileObjectListener(file, &m_FileListener);
   }
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -179,20 +188,22 @@ void CFileBrowserWindow::InsertEntryRows(const PendingEnumeration& pending, bool
   InsertFileRows(files, positions);
 }
 
+FolderInfoRecord* CFileBrowserWindow::CurrentFolderRecord() const {
+  if (!m_CurrentFolder) return nullptr;
+  TVITEMA data{};
+  data.mask = TVIF_PARAM | TVIF_HANDLE;
+  data.hItem = m_CurrentFolder;
+  if (!SendMessageA(GetTree(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) || data.lParam <= kLoadingData)
+    return nullptr;
+  return reinterpret_cast<FolderInfoRecord*>(data.lParam);
+}
+
 void CFileBrowserWindow::RefillFileList() {
   const HWND list = GetList();
   if (!list || m_Detached) return;
   ClearRows();
   const HWND tree = GetTree();
-  FolderInfoRecord* folder = nullptr;
-  if (m_CurrentFolder) {
-    TVITEMA data{};
-    data.mask = TVIF_PARAM | TVIF_HANDLE;
-    data.hItem = m_CurrentFolder;
-    if (SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) && data.lParam > kLoadingData)
-      folder = reinterpret_cast<FolderInfoRecord*>(data.lParam);
-  }
-  if (folder) {
+  if (FolderInfoRecord* folder = CurrentFolderRecord()) {
     if (SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(m_CurrentFolder)))
       InsertRow(kUpBand, 0, "..", m_UpImage, 0);
     DWORD missing = 0;
@@ -242,7 +253,7 @@ void CFileBrowserWindow::UpdateRows(WPARAM index, const FileObjectInfoRecord* re
   {
     CriticalSectionLock lock(base.GetLock());
     for (int row = start; row < start + m_BandRows[band]; ++row) {
-      if (RowData(list, row) != reinterpret_cast<LPARAM>(record)) continue;
+      if (GetRowData(row) != reinterpret_cast<LPARAM>(record)) continue;
       LVITEMA item{};
       item.mask = LVIF_TEXT | LVIF_IMAGE;
       item.iItem = row;
@@ -291,10 +302,8 @@ void CFileBrowserWindow::FillFilterCombo() {
   RefillFileList();
 }
 
-// The selected folder and file rows as URLs: one alone as it stands,
-// several each in double quotes joined by ", "; without a selection the
-// current folder. A folder ends in "/"; a file whose URL ends in a
-// separator or "<" gets the "<" that marks it as a plain file.
+// The selected folder and file rows as the path field's items; without a
+// selection the current folder.
 void CFileBrowserWindow::RewritePathField() {
   if (!m_PathEdit) return;
   const HWND list = GetList();
@@ -303,30 +312,13 @@ void CFileBrowserWindow::RewritePathField() {
   std::vector<std::string> items;
   for (int row = -1; (row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED))) >= 0;) {
     if (row < folderStart || row >= end) continue;
-    const auto* record = reinterpret_cast<const FileObjectInfoRecord*>(RowData(list, row));
+    const auto* record = reinterpret_cast<const FileObjectInfoRecord*>(GetRowData(row));
     if (!record) continue;
-    std::string url = record->key;
-    if (row < fileStart) {
-      if (!EndsWithSeparator(url)) url += '/';
-    } else if (EndsWithSeparator(url) || url.back() == '<') {
-      url += '<';
-    }
-    items.push_back(url);
+    items.push_back(row < fileStart ? PathItemOfFolder(record->key) : PathItemOfFile(record->key));
   }
-  std::string text;
-  if (items.size() == 1) {
-    text = items[0];
-  } else if (!items.empty()) {
-    for (size_t index = 0; index < items.size(); ++index) text += (index ? ", \"" : "\"") + items[index] + "\"";
-  } else if (m_CurrentFolder) {
-    TVITEMA data{};
-    data.mask = TVIF_PARAM | TVIF_HANDLE;
-    data.hItem = m_CurrentFolder;
-    if (SendMessageA(GetTree(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) && data.lParam > kLoadingData) {
-      text = reinterpret_cast<const FolderInfoRecord*>(data.lParam)->key;
-      if (!EndsWithSeparator(text)) text += '/';
-    }
-  }
+  std::string text = FormatPathText(items);
+  if (items.empty())
+    if (const FolderInfoRecord* folder = CurrentFolderRecord()) text = PathItemOfFolder(folder->key);
   SetWindowTextA(m_PathEdit, text.c_str());
 }
 

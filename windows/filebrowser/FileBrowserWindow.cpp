@@ -7,7 +7,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControl.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
@@ -106,6 +106,7 @@ void CFileBrowserWindow::CreateControls() {
                                reinterpret_cast<HMENU>(kPathEditId), program, nullptr);
   if (!m_PathEdit) ThrowControlError("WindowError.CreateEdit", "Error creating edit control");
   SendMessageA(m_PathEdit, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  SubclassPathField();
   m_FilterCombo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                                   0, 0, 10, 10, window, reinterpret_cast<HMENU>(kFilterComboId), program, nullptr);
   if (!m_FilterCombo) ThrowControlError("WindowError.CreateComboBox", "Error creating combo box");
@@ -329,12 +330,27 @@ LRESULT CFileBrowserWindow::OnNotify(WPARAM id, NMHDR* header) {
       default: return 0;
     }
   }
-  if (id == kListId && header->code == LVN_ITEMCHANGED) {
-    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
-      RewritePathField();
+  if (id != kListId) return 0;
+  switch (header->code) {
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+      if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
+        RewritePathField();
+      return 0;
+    }
+    case LVN_KEYDOWN: OnListKey(reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey); return 0;
+    case NM_DBLCLK: {
+      const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
+      if (row >= 0) ActOnRow(row, true);
+      return 0;
+    }
+    case NM_RCLICK: {
+      const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
+      ShowContextMenu(click->iItem, click->ptAction);
+      return 0;
+    }
+    default: return 0;
   }
-  return 0;
 }
 
 void CFileBrowserWindow::OnCommand(UINT notifyCode, UINT id, HWND control) {
@@ -348,6 +364,8 @@ void CFileBrowserWindow::OnCommand(UINT notifyCode, UINT id, HWND control) {
 
 void CFileBrowserWindow::OnControlClicked(CDDControl* control) {
   switch (control->GetId()) {
+    case kAddButton: AddPathText(control, false); break;
+    case kAddAndPlayButton: AddPathText(control, true); break;
     case kRefreshButton: RefreshCurrentFolder(); break;
     case kCloseButton: Show(false); break;
     default: break;

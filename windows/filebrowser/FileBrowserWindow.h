@@ -100,6 +100,14 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   // The Refresh button's action.
   void RefreshCurrentFolder();
 
+  // Add and Add + Play: what the path field names goes to the end of the
+  // playlist. With a folder in it and the button given, the add menu asks
+  // first whether folders stay folders. The running number of the first
+  // file added, -1 for none.
+  INT AddPathText(CDDControl* button, bool play);
+  // Enter (or a double click) on a row of the file list.
+  void ActOnRow(int row, bool doubleClick);
+
   // What a driver or test reads.
   HWND GetTree() const { return m_Tree.GetWindowHandle(); }
   HWND GetList() const { return m_List.GetWindowHandle(); }
@@ -156,7 +164,27 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void SelectFolder(HTREEITEM item);
   void UpdateTreeItems(HTREEITEM from, const FolderInfoRecord* folder);
 
+  // Adding (the path field, the add menu, rows acted on).
+  enum AddMenuId { kAddFolders = 1, kAddFolderContents = 2, kAddMenuHelp = 4 };
+  static LRESULT CALLBACK PathFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
+  void SubclassPathField();
+  std::string GetPathText() const;
+  // The add menu's choice above the button; 0 when none was made.
+  UINT AskAddMenu(const CDDControl& button);
+  INT AddPathItem(const std::string& item, bool integrate, bool& isFolder);
+  void AppendFileRow(FileInfoRecord* file);
+  void AddUrlOfRow(const char* url);
+  void GoUp();
+  void OpenFolderRow(const FolderInfoRecord* folder);
+  void SelectAndScrollTo(HTREEITEM item);
+  void OnListKey(UINT key);
+  void ShowContextMenu(int row, POINT point);
+  // The row's band, kBandCount outside the list.
+  int BandOf(int row) const;
+  LPARAM GetRowData(int row) const;
+
   // The file list.
+  FolderInfoRecord* CurrentFolderRecord() const;
   void RefillFileList();
   void ClearRows();
   int BandStart(int band) const;
@@ -188,6 +216,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   CSkinTreeView m_Tree;
   CSkinListView m_List;
   HWND m_PathEdit = nullptr;
+  WNDPROC m_PathFieldProc = nullptr;
   HWND m_FilterCombo = nullptr;
   HTREEITEM m_CurrentFolder = nullptr;
   std::string m_InfoText;

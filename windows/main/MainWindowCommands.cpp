@@ -89,6 +89,7 @@ void RunMenuCommand(UINT id, HMENU menu, int menuKind, CMainWindowActions& actio
     case kNextFile: actions.SelectNextFile(); break;
     case kPreviousFile: actions.SelectPreviousFile(); break;
     case kHelp: actions.ShowHelp(); break;
+    case kQuickPlay: actions.QuickPlay(); break;
     case kPlayListWindow: actions.ShowMainWindow(kPlayListWindowIndex); break;
     case kFileBrowser: actions.ShowMainWindow(kFileBrowserIndex); break;
     case kOptionsWindow: actions.ShowMainWindow(kOptionsWindowIndex); break;
@@ -140,7 +141,8 @@ void RunButtonAction(int button, CMainWindowActions& actions) {
     case kButtonInternet: actions.ShowInternetMenuAtCursor(); break;
     case kButtonMini: actions.ToggleMiniMode(); break;
     case kButtonBurn: actions.RecordPlayListToCD(); break;
-    default: break;  // QuickPlay: not built yet
+    case kButtonQuickPlay: actions.QuickPlay(); break;
+    default: break;
   }
 }
 

@@ -40,6 +40,8 @@ class CMainWindowActions {
   virtual void ShowIntroPage(int page) {}
   // Hands the playlist to the CD burner.
   virtual void RecordPlayListToCD() {}
+  // The QuickPlay dialog, whose choice is played.
+  virtual void QuickPlay() {}
   // A main window by index (1 playlist, 2 file browser, 3 skin browser,
   // 4 options), shown and brought to the top.
   virtual void ShowMainWindow(int index) = 0;

@@ -6,7 +6,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDBitmapButtons.h"
 #include "display/controls/DDButtons.h"
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
 #include "display/masks/RegionCreator.h"

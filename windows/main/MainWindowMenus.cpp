@@ -4,6 +4,7 @@
 // and the tray icon's messages.
 #include "app/core/System.h"
 #include "app/playercommands/BurnerLaunch.h"
+#include "app/playercommands/QuickPlay.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControl.h"
 #include "display/state/DisplayLock.h"
@@ -43,6 +44,7 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
   const CPlayListEntryHolder* GetPlayList() override { return &GetPlayerSystem().GetPlayList(); }
 
   void RecordPlayListToCD() override { ::RecordPlayListToCD(m_Window.GetWindowHandle()); }
+  void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle()); }
   void ShowHelp() override { GetUserInterface().ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
   void OpenWebPage(int index) override {

@@ -5,7 +5,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
 #include "display/state/DisplayLock.h"

@@ -3,7 +3,7 @@
 // for the rest of the window that points at the right-click menu.
 #include <array>
 
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/skinrender/DDButtonSkin.h"
 #include "display/skinrender/DDMainWindowSkin.h"
 #include "foundation/errors/LocalText.h"

@@ -6,7 +6,7 @@
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
 #include "pluginhost/hostapi/HostSlots.h"

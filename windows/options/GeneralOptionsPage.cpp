@@ -11,7 +11,7 @@
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"

@@ -3,7 +3,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"

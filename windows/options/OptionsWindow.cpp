@@ -5,7 +5,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"
@@ -63,6 +63,7 @@ void COptionsWindow::Create(HWND parent, CWindowOwner* owner) {
     throw;
   }
   m_CurrentPage = 0;
+  AddIntroPages();
 }
 
 void COptionsWindow::CreatePages() {
@@ -186,6 +187,7 @@ void COptionsWindow::ApplySkin() {
   m_PageRect = m_PageFrame;
   InflateRect(&m_PageRect, -kPageMargin, -kPageMargin);
   ShowCurrentPage();
+  SetIntroTargets();
 }
 
 void COptionsWindow::ShowCurrentPage() {

@@ -60,9 +60,20 @@ class COptionsWindow : public CAuxWindow {
   bool DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override;
   void ApplySkin() override;
   void ReleaseSkin(int phase) override;
+  // The first time the window is shown, the user is asked about its
+  // introduction.
+  void OnShow(bool shown) override;
+  // A right click on a page button, Apply or Close offers its
+  // introduction page.
+  int GetHelpTopicAt(int x, int y) override;
 
  private:
   void CreatePages();
+  void AddIntroPages();
+  // The introduction's pages point at the buttons the skin made.
+  void SetIntroTargets();
+  // A page button, Apply or Close by id; null when the skin made none.
+  CDDControl* FindWindowControl(int id) const;
   void BuildLayout();
   // The items' sizes from the skin and the pages; false when the skin
   // gives no measurements (no fonts).

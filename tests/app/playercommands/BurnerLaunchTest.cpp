@@ -96,6 +96,24 @@ TEST(BurnerLaunch, ANamedPlayListGoesToTheBurnerAsItsFileEntriesInOrder) {
   EXPECT_EQ(copy.find("folder"), std::string::npos) << copy;
 }
 
+TEST(BurnerLaunch, TextPlayListsAreHandedOnAsTheirFiles) {
+  const std::string folder = twltest::MakeTempDir("lists");
+  twltest::WriteFile(folder + "/mix.m3u", "/music/b.wav\n/music/a.wav\n");
+  twltest::WriteFile(folder + "/mix.pls", "[playlist]\nFile1=/music/c.wav\nNumberOfEntries=1\n");
+  for (const auto& [name, files] : {std::pair<std::string, std::string>{"mix.m3u", "b.wav\nfile 100 file:///music/a.wav\n"},
+                                    {"mix.pls", "c.wav\n"}}) {
+    const std::string script = MakeStandInBurner();
+    SetBurnerPath(script);
+    EXPECT_NE(Burn("--load '" + folder + "/" + name + "'").find("\nstart "), std::string::npos) << name;
+    WaitForArguments(script);
+    std::string copy;
+    twltest::RunCommand("'" + Tools() + "' playlist read '" + script.substr(0, script.find_last_of('/')) +
+                            "/copy.p4u'",
+                        &copy);
+    EXPECT_NE(copy.find("\nfile 100 file:///music/" + files), std::string::npos) << name << "\n" << copy;
+  }
+}
+
 TEST(BurnerLaunch, NamesAndQuotesArriveWhole) {
   const std::string script = MakeStandInBurner();
   SetBurnerPath(script);

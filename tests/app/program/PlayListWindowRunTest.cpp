@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ProgramFolder.h"
+#include "WindowReviewer.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
@@ -53,15 +54,6 @@ struct ManagerView {
   static POINT Middle(const std::vector<int>& rect) { return {rect[0] + rect[2] / 2, rect[1] + rect[3] / 2}; }
 };
 
-std::vector<std::string> SplitCells(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
-
 ManagerView ReadManagerView(const std::string& text) {
   ManagerView view;
   std::istringstream in(text);
@@ -82,7 +74,7 @@ ManagerView ReadManagerView(const std::string& text) {
       int index = 0, indent = 0, image = 0;
       words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags >> indent >> image;
       const size_t tab = line.find('\t');
-      if (tab != std::string::npos) row.cells = SplitCells(line.substr(tab + 1), '\t');
+      if (tab != std::string::npos) row.cells = programtest::SplitAtTabs(line.substr(tab + 1));
       view.rows.push_back(row);
     } else if (kind == "control") {
       int id = 0;
@@ -104,44 +96,14 @@ ManagerView ReadManagerView(const std::string& text) {
   return view;
 }
 
-class ManagerReviewer {
+// The reviewer of the playlist window's snapshots.
+class ManagerReviewer : public programtest::WindowReviewer {
  public:
-  ManagerReviewer(const std::string& fifo, std::string shots) : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
-  ~ManagerReviewer() {
-    if (m_Fd >= 0) close(m_Fd);
-  }
-  bool IsOpen() const { return m_Fd >= 0; }
-  void Send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  void Click(POINT at, const std::string& how = "click", const std::string& modifiers = "") {
-    Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));
-  }
-  // A snapshot; the playlist window's text, "" when it did not show.
-  std::string Snap() {
-    Send("snap");
-    const std::string path = m_Shots + "/PlayListEditor-" + std::to_string(++m_Snaps) + ".txt";
-    const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
-    for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return std::filesystem::exists(path) ? ReadText(path) : "";
-  }
-  int Snaps() const { return m_Snaps; }
-  // Snapshots until the list shows what is awaited (input may still be on
-  // its way when a snapshot is taken); the last list seen.
+  ManagerReviewer(const std::string& fifo, const std::string& shots) : WindowReviewer(fifo, shots, "PlayListEditor") {}
   template <class Condition>
   ManagerView SnapUntil(Condition condition) {
-    ManagerView view = ReadManagerView(Snap());
-    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = ReadManagerView(Snap());
-    return view;
+    return WindowReviewer::SnapUntil(ReadManagerView, condition);
   }
-
- private:
-  int m_Fd;
-  std::string m_Shots;
-  int m_Snaps = 0;
 };
 
 std::vector<std::string> ManagerFileNames(const ManagerView& view) {

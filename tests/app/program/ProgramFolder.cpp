@@ -145,6 +145,17 @@ void WriteTone(const std::string& path, int seconds) {
     put(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.345))), 2);
 }
 
+InputPipe::InputPipe(const std::string& fifo) : m_Fd(open(fifo.c_str(), O_WRONLY)) {}
+
+InputPipe::~InputPipe() {
+  if (m_Fd >= 0) close(m_Fd);
+}
+
+bool InputPipe::Send(const std::string& line) {
+  const std::string text = line + "\n";
+  return m_Fd >= 0 && write(m_Fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

@@ -47,6 +47,22 @@ void InstallWavPlayer(const std::string& folder);
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.
 void WriteTone(const std::string& path, int seconds);
 
+// The writing end of a running program's TWL_INPUT pipe: one line a Send.
+class InputPipe {
+ public:
+  // Waits for the program to open its reading end.
+  explicit InputPipe(const std::string& fifo);
+  ~InputPipe();
+  InputPipe(const InputPipe&) = delete;
+  InputPipe& operator=(const InputPipe&) = delete;
+  bool IsOpen() const { return m_Fd >= 0; }
+  // False when the line could not be written whole.
+  bool Send(const std::string& line);
+
+ private:
+  int m_Fd;
+};
+
 std::string ReadText(const std::string& path);
 bool Contains(const std::string& text, const std::string& part);
 

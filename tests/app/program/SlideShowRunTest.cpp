@@ -1,6 +1,7 @@
 // twl given pictures runs them as a slide show with Pictolan: each picture
 // plays for the display time stored in Pictolan's data key, then the next.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>

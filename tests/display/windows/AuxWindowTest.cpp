@@ -9,7 +9,7 @@
 
 #include "display/auxwindow/AuxWindowManager.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/frames/FramePainting.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "twlwin/testing_desktop.h"

@@ -10,7 +10,7 @@
 
 #include "ControlFixture.h"
 #include "display/controls/DDBitmapButtons.h"
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/skinrender/DDBarSkin.h"
 #include "display/skinrender/DDMainWindowSkin.h"
 #include "foundation/bitmaps/DIBitmap.h"

@@ -12,7 +12,7 @@
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDControlList.h"
 #include "display/controls/DDTextControls.h"
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 
 using namespace controltest;
 

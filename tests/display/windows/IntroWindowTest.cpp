@@ -98,6 +98,15 @@ TEST_F(TourTest, WalksThePagesWithTheArrowAtEachTargetAndCloses) {
   EXPECT_EQ(arrowPlace.right, 300 + 20 - 1) << "the tip at the target's lower-left corner";
   EXPECT_EQ(arrowPlace.top, 300 + 50);
 
+  // The explained window moves: the tour and its arrow go along.
+  MoveWindow(explained_.GetWindowHandle(), 320, 340, 400, 200, FALSE);
+  TwlTestPumpMessages();
+  EXPECT_EQ(Tour().GetRect().bottom, 340);
+  EXPECT_EQ((Tour().GetRect().left + Tour().GetRect().right) / 2, 520);
+  GetWindowRect(arrow, &arrowPlace);
+  EXPECT_EQ(arrowPlace.right, 320 + 20 - 1);
+  EXPECT_EQ(arrowPlace.top, 340 + 50);
+
   Press(CIntroWindow::kContinueButton);
   EXPECT_EQ(Tour().GetPage(), 3) << "the unavailable page is skipped";
   EXPECT_TRUE(Disabled(CIntroWindow::kContinueButton));
@@ -111,7 +120,14 @@ TEST_F(TourTest, WalksThePagesWithTheArrowAtEachTargetAndCloses) {
   TwlTestPumpMessages();
   EXPECT_EQ(explained_.GetIntroWindow(), nullptr);
   EXPECT_FALSE(IsWindow(arrow)) << "the arrow goes with the tour";
+
+  // Destroyed with its tour open and no message taken after: the tour goes
+  // at once (the leak check sees that it was deleted).
+  ASSERT_TRUE(explained_.ShowIntro(1));
+  HWND tour = Tour().GetWindowHandle();
   explained_.Destroy();
+  EXPECT_EQ(explained_.GetIntroWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(tour));
 }
 
 TEST_F(TourTest, StandsAtTheFirstAcceptablePlaceAndFallsBackToTheFirstWhenNoneIs) {

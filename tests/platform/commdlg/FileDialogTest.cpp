@@ -66,11 +66,13 @@ TEST(FileDialog, AQuestionNobodyAnswersIsCancelledAndRecordedWhileItsOwnerWaitsD
   save.request.hwndOwner = child;
   save.request.lpstrTitle = "Save PlayList";
   save.request.lpstrDefExt = "p4u";
+  SetFocus(child);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(GetSaveFileNameA(&save.request));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cancelled"), std::string::npos);
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(GetFocus(), child) << "the keys go where they went before";
   ASSERT_EQ(TwlTestFileDialogCount(), 1);
   EXPECT_EQ(RecordedQuestion(0),
             "kind save\ntitle Save PlayList\nfilter PlayList files (*.p4u)\t*.p4u\nfilter All files  (*.*)\t*.*\n"

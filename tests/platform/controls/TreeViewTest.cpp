@@ -181,6 +181,25 @@ TEST_F(TreeView, OneSelectionNoticePerChange) {
   EXPECT_EQ(std::count_if(treeNotes.begin(), treeNotes.end(), [](const std::string& n) { return n.rfind("selchanged", 0) == 0; }), 1);
 }
 
+TEST_F(TreeView, AnItemIsScrolledToTheTopAsFarAsTheRowsBelowFillThePage) {
+  // Forty more children under root: far more than the 200-pixel page shows.
+  std::vector<HTREEITEM> extra;
+  for (int i = 0; i < 40; ++i) extra.push_back(AddItem(tree, root, ("item" + std::to_string(i)).c_str()));
+  ASSERT_TRUE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(extra[10])));
+  EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), extra[10]);
+  EXPECT_TRUE(treeNotes.empty()) << "scrolling selects nothing";
+  EXPECT_EQ(Next(TVGN_CARET), nullptr);
+  // The last item cannot be the top row: the page stays full.
+  ASSERT_TRUE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(extra.back())));
+  const HTREEITEM top = Next(TVGN_FIRSTVISIBLE);
+  EXPECT_NE(top, extra.back());
+  EXPECT_LT(Rect(extra.back()).bottom, 201) << "the last item on the page's last row";
+  // An item inside a closed parent is not on show and cannot be the top.
+  const HTREEITEM hidden = AddItem(tree, books, "inside");
+  EXPECT_FALSE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(hidden)));
+  EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), top);
+}
+
 TEST_F(TreeView, DraggingAnItemTellsTheParentOnce) {
   const RECT label = Rect(books);
   POINT from{label.left + 3, (label.top + label.bottom) / 2};

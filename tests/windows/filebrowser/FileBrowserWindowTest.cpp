@@ -29,9 +29,11 @@
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
+#include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
+#include "windows/filebrowser/PathText.h"
 #include "windows/filebrowser/WidthQuotient.h"
 
 namespace {
@@ -227,6 +229,103 @@ TEST_F(FileBrowserWindowTest, ClosingWhileListingsRunEndsThemAndCachesNothing) {
   const FolderInfoRecord* folder = GetFolderInfoDataBase().Find(url.c_str());
   EXPECT_EQ(folder->cacheFlags, 0);
   EXPECT_TRUE(folder->listeners.empty()) << "no row or tree item listens any more";
+}
+
+// Input as a user gives it: keys to the focused control of the window,
+// clicks at a row's centre on the screen.
+class FileBrowserInputTest : public FileBrowserWindowTest {
+ protected:
+  // The listed folder of three subfolders and two files, current, all
+  // files shown; at the tree's top level, so without an up row.
+  void ShowListedFolder() {
+    Make();
+    const HTREEITEM item = AddTreeFolder(MakeFolder(3));
+    const HWND filters = window.GetFilterCombo();
+    SendMessageA(filters, CB_SETCURSEL, static_cast<WPARAM>(SendMessageA(filters, CB_GETCOUNT, 0, 0) - 1), 0);
+    SendMessageA(window.GetTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    PollUntilListed(item, [] {});
+    ASSERT_EQ(window.DescribeRows(), (std::vector<std::string>{"item TestEnum item", "folder d1000", "folder d1001",
+                                                               "folder d1002", "file one.txt", "file two.txt"}));
+    SetForegroundWindow(window.GetWindowHandle());
+    SetFocus(window.GetList());
+  }
+  void SetRowState(int row, UINT state, UINT mask) {
+    LVITEMA item{};
+    item.state = state;
+    item.stateMask = mask;
+    SendMessageA(window.GetList(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
+  void Press(UINT key, bool ctrl = false) {
+    if (ctrl) TwlTestKey(VK_CONTROL, TRUE);
+    TwlTestKeyPress(key);
+    if (ctrl) TwlTestKey(VK_CONTROL, FALSE);
+    TwlTestPumpMessages();
+  }
+  POINT RowCentre(int row) {
+    RECT rect{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageA(window.GetList(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(window.GetList(), &centre);
+    return centre;
+  }
+  void Click(int button, int row, int times) {
+    const POINT at = RowCentre(row);
+    for (int click = 0; click < times; ++click) {
+      TwlTestMouseButton(button, TRUE, at.x, at.y);
+      TwlTestMouseButton(button, FALSE, at.x, at.y);
+    }
+    TwlTestPumpMessages();
+  }
+  size_t Count(const std::string& line) const {
+    const std::string text = log.Text();
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+  }
+};
+
+TEST_F(FileBrowserInputTest, AControlItemHearsKeysOnItsRowAndDoubleClicks) {
+  ShowListedFolder();
+  SetRowState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+  Press(VK_F2);
+  Press(VK_RETURN);
+  Click(VK_LBUTTON, 0, 2);
+  EXPECT_EQ(Count("TestEnum: item 1 event 2 key 113\n"), 1u) << log.Text();
+  EXPECT_EQ(Count("TestEnum: item 1 event 2 key 13\n"), 1u) << log.Text();
+  EXPECT_EQ(Count("TestEnum: item 1 event 1 key 0\n"), 1u) << log.Text();
+  // Keys on a folder's row reach no item.
+  SetRowState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+  Press(VK_F2);
+  EXPECT_EQ(Count("TestEnum: item "), 3u);
+}
+
+TEST_F(FileBrowserInputTest, CtrlASelectsEveryRowAndThePathNamesTheFoldersAndFiles) {
+  ShowListedFolder();
+  Press('A');
+  EXPECT_EQ(SendMessageA(window.GetList(), LVM_GETSELECTEDCOUNT, 0, 0), 0) << "A alone selects nothing";
+  Press('A', true);
+  EXPECT_EQ(SendMessageA(window.GetList(), LVM_GETSELECTEDCOUNT, 0, 0), 6);
+  char text[4096] = "";
+  GetWindowTextA(window.GetPathEdit(), text, sizeof text);
+  const std::vector<std::string> items = ReadPathItems(text);
+  ASSERT_EQ(items.size(), 5u) << text;
+  EXPECT_EQ(items.front(), "file://" + folderPath + "/d1000/");
+  EXPECT_EQ(items.back(), "file://" + folderPath + "/two.txt");
+}
+
+TEST_F(FileBrowserInputTest, TheContextMenuOffersTheSelectionElseTheRowClicked) {
+  ShowListedFolder();
+  // Dismissed each time: what the providers were offered is in the log.
+  TwlTestSetMenuScript([](HMENU, UINT, int, int, void*) { return 0; }, nullptr);
+  Click(VK_RBUTTON, 5, 1);  // two.txt, nothing selected
+  EXPECT_EQ(Count("TestEnum: menu for 1 files 0 folders\n"), 1u) << log.Text();
+  Click(VK_RBUTTON, 0, 1);  // a control item is neither file nor folder
+  EXPECT_EQ(Count("TestEnum: menu for "), 1u) << log.Text();
+  SetRowState(1, LVIS_SELECTED, LVIS_SELECTED);
+  SetRowState(4, LVIS_SELECTED, LVIS_SELECTED);
+  Click(VK_RBUTTON, 5, 1);  // the selection, not the row clicked
+  EXPECT_EQ(Count("TestEnum: menu for 1 files 1 folders\n"), 1u) << log.Text();
+  TwlTestSetMenuScript(nullptr, nullptr);
 }
 
 void SeedQuotient(const std::vector<BYTE>& bytes) {

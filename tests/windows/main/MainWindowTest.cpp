@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/controls/DDButtons.h"
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
 #include "skins/masks/Mask.h"

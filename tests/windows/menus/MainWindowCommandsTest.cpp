@@ -46,6 +46,8 @@ class RecordingActions : public CMainWindowActions {
   void SetCurrentEntry(INT number) override { Add("Entry " + std::to_string(number)); }
   const CPlayListEntryHolder* GetPlayList() override { return playList; }
   void ShowHelp() override { Add("Help"); }
+  void RecordPlayListToCD() override { Add("Burn"); }
+  void QuickPlay() override { Add("QuickPlay"); }
   void ShowMainWindow(int index) override { Add("Window " + std::to_string(index)); }
   void ShowLogWindow() override { Add("LogWindow"); }
   void OpenWebPage(int index) override { Add("WebPage " + std::to_string(index)); }
@@ -98,6 +100,7 @@ TEST(MainWindowCommands, EachMenuCommandRunsItsActionAndUnbuiltOnesNothing) {
       {1007, "Next"},
       {1008, "Previous"},
       {1021, "Help"},
+      {1071, "QuickPlay"},
       {1076, "Window 1"},
       {1077, "Window 2"},
       {1078, "Window 4"},
@@ -138,7 +141,6 @@ TEST(MainWindowCommands, EachMenuCommandRunsItsActionAndUnbuiltOnesNothing) {
       {1040, ""},
       {1050, ""},
       {1054, ""},
-      {1071, ""},
       {1110, ""},
       {1121, ""},
       {1140, ""},
@@ -199,8 +201,8 @@ TEST(MainWindowCommands, ButtonsRunTheirActionsAndToggleButtonsShowTheNewState) 
       {14, "InternetMenu"},
       {15, "Window 3"},
       {16, "ToggleMini"},
-      {17, ""},  // Burn, QuickPlay: not built yet
-      {18, ""},
+      {17, "Burn"},
+      {18, "QuickPlay"},
       {19, ""},
       {-1, ""},
   };

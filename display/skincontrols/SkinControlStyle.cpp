@@ -1,4 +1,4 @@
-#include "display/controls/SkinControlStyle.h"
+#include "display/skincontrols/SkinControlStyle.h"
 
 #include "display/skinrender/DDSkin.h"
 

@@ -1,4 +1,4 @@
-#include "display/controls/DDImageControls.h"
+#include "display/skincontrols/DDImageControls.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,46 @@
+// The first start of a `twl` whose file associations are accepted: each
+// file type it registers reaches the desktop with the program's own icon
+// for it, written as a PNG picture its desktop file names.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ProgramFolder.h"
+#include "app/associations/FileExtensionDialog.h"
+#include "app/core/ProgramEntry.h"
+#include "support/TestPaths.h"
+
+using programtest::Contains;
+
+TWLTEST_CHILD(FirstStartAcceptsTheFileTypes) {
+  CFileExtensionDialog::SetUnseenScript([](CFileExtensionDialog&) { return int{CFileExtensionDialog::kScriptOk}; });
+  return RunProgram(GetModuleHandleA(nullptr), "");
+}
+
+TEST(TwlTypeIcons, EachRegisteredTypeGetsTheProgramsIconAsAPicture) {
+  const std::string folder = twltest::MakeTempDir("typeicons");
+  programtest::InstallProgram(folder, programtest::ThisTestProgram());
+  programtest::InstallWavPlayer(folder);
+  const pid_t pid = programtest::Start(folder, {"--twl-child", "FirstStartAcceptsTheFileTypes"});
+  ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone))
+      << programtest::ReadText(folder + "/stderr.txt");
+  // The child runs the entry without the program's signal handling.
+  programtest::Stop(pid);
+
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  for (const char* type : {"VelbrookTunewell.MediaFile", "VelbrookTunewell.AudioFile",
+                           "VelbrookTunewell.AnimationFile", "VelbrookTunewell.VideoFile"}) {
+    const std::string desktop = twltest::ReadFile(data + "/applications/" + type + ".desktop");
+    const std::string png = data + "/icons/" + type + ".png";
+    EXPECT_TRUE(Contains(desktop, "\nIcon=" + png + "\n")) << type << "\n" << desktop;
+    std::string size;
+    twltest::RunCommand("identify -format '%wx%h' '" + png + "'", &size);
+    EXPECT_EQ(size, "32x32") << type;
+  }
+  // Icons 1 and 2 of the program are different pictures.
+  EXPECT_NE(twltest::ReadFile(data + "/icons/VelbrookTunewell.MediaFile.png"),
+            twltest::ReadFile(data + "/icons/VelbrookTunewell.AudioFile.png"));
+}

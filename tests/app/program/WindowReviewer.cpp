@@ -1,0 +1,47 @@
+#include "WindowReviewer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace programtest {
+
+WindowReviewer::WindowReviewer(const std::string& fifo, std::string shots, std::string window)
+    : m_Pipe(fifo), m_Shots(std::move(shots)), m_Window(std::move(window)) {}
+
+void WindowReviewer::Send(const std::string& line) { ASSERT_TRUE(m_Pipe.Send(line)) << line; }
+
+void WindowReviewer::Click(POINT at, const std::string& how, const std::string& modifiers) {
+  Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));
+}
+
+std::string WindowReviewer::Snap() {
+  Send("snap");
+  const std::string screen = m_Shots + "/screen-" + std::to_string(++m_Snaps) + ".png";
+  for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  return std::filesystem::exists(TextPath()) ? ReadText(TextPath()) : "";
+}
+
+std::string WindowReviewer::TextPath() const {
+  return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".txt";
+}
+
+std::string WindowReviewer::PicturePath() const {
+  return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".png";
+}
+
+std::vector<std::string> SplitAtTabs(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, '\t')) parts.push_back(part);
+  if (!text.empty() && text.back() == '\t') parts.emplace_back();
+  return parts;
+}
+
+}  // namespace programtest

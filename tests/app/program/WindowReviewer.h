@@ -1,0 +1,51 @@
+// A reviewer of a running `twl`: writes input lines into its TWL_INPUT
+// pipe and takes snapshots, reading back one window's snapshot text.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ProgramFolder.h"
+
+namespace programtest {
+
+class WindowReviewer {
+ public:
+  // `window`: the window name whose `<window>-<n>.txt` Snap reads.
+  WindowReviewer(const std::string& fifo, std::string shots, std::string window);
+  WindowReviewer(const WindowReviewer&) = delete;
+  WindowReviewer& operator=(const WindowReviewer&) = delete;
+
+  bool IsOpen() const { return m_Pipe.IsOpen(); }
+  void Send(const std::string& line);
+  // `how`: click, dblclick or rclick; `modifiers` as the input line takes them.
+  void Click(POINT at, const std::string& how = "click", const std::string& modifiers = "");
+  // A snapshot; the window's text, "" when it did not show.
+  std::string Snap();
+  int Snaps() const { return m_Snaps; }
+  // The last snapshot's files of the window.
+  std::string TextPath() const;
+  std::string PicturePath() const;
+
+  // Snapshots until the parsed text shows what is awaited (input may still
+  // be on its way when a snapshot is taken); the last view seen.
+  template <class Parse, class Condition>
+  auto SnapUntil(Parse parse, Condition condition) {
+    auto view = parse(Snap());
+    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = parse(Snap());
+    return view;
+  }
+
+ private:
+  InputPipe m_Pipe;
+  std::string m_Shots;
+  std::string m_Window;
+  int m_Snaps = 0;
+};
+
+// The parts of a text between tabs; a final tab ends with an empty part.
+std::vector<std::string> SplitAtTabs(const std::string& text);
+
+}  // namespace programtest
