@@ -33,6 +33,9 @@ struct PlayerState {
   bool startPending = false;
   bool fullScreen = false;
   int viewerState = 0;  // 0 none, 1 requested, 2 shown
+  // The host refused every view for this file: it plays without a picture
+  // and later grants of the viewer ask no more.
+  bool viewRefused = false;
   LONG videoWidth = -1;
   LONG videoHeight = -1;
 };

@@ -333,6 +333,7 @@ void StopPlayback() {
   CloseGraph();
   g_PlayerState.requestId = 0;
   g_PlayerState.startPending = false;
+  g_PlayerState.viewRefused = false;
   CloseViewer(true);
 }
 

@@ -117,6 +117,7 @@ void OnViewerAnswer(bool ok, DWORD requestId) {
   if (requestId != g_PlayerState.requestId) return;  // an answer to an older request
   if (!ok) {
     LogUnlessTaken("Error showing ControlWindow", kWarning);
+    g_PlayerState.viewRefused = true;
     CloseViewer(false);
   } else if (AttachToViewer()) {
     g_PlayerState.viewerState = 2;
@@ -148,6 +149,7 @@ void OnFullScreenAnswer(bool ok, DWORD requestId) {
     // The window is asked for instead; its answer runs the start.
     if (RequestViewerWindow()) return;
     LogUnlessTaken("Error initializing ControlWindow.", kWarning);
+    g_PlayerState.viewRefused = true;
     CloseViewer(false);
   } else if (AttachToFullScreen()) {
     g_PlayerState.viewerState = 2;
@@ -211,6 +213,13 @@ bool StartVideo() {
     if (g_PlayerState.viewerState != 0) CloseViewer(false);
     return StartWithoutPicture();
   }
+  // The host hands the viewer over (command 0) while it handles a request
+  // of ours, and a host without a viewer refuses each request and hands it
+  // back: asking again then flooded the host with requests without end.
+  // The pending request's answer places the picture; a refused file plays
+  // without one.
+  if (g_PlayerState.viewerState == 1) return true;
+  if (g_PlayerState.viewRefused) return StartWithoutPicture();
   if (Host().HOST_ViewerGetPlayerMode() == 1) {
     if (RequestFullScreen()) return true;
     LogUnlessTaken("Error initializing fullscreen video", kWarning);

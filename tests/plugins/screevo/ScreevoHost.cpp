@@ -21,7 +21,7 @@ void PlayerFeedSamples(const void* samples, DWORD bytes, DWORD time, DWORD frequ
                        PLUGIN_HANDLE) {
   FedSamples& fed = Fed();
   std::lock_guard guard(fed.lock);
-  fed.feeds.push_back({fed.bytes.size(), time, frequency, bits, channels});
+  fed.feeds.push_back({fed.bytes.size(), time, frequency, bits, channels, timeGetTime()});
   fed.bytes.append(static_cast<const char*>(samples), bytes);
 }
 void PlayerSetDuration(DWORD milliseconds, PLUGIN_HANDLE) {

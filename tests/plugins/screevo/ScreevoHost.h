@@ -34,6 +34,7 @@ struct FedSamples {
   struct Feed {
     size_t offset;  // into bytes
     DWORD time, frequency, bits, channels;
+    DWORD fedAt;  // timeGetTime when it was fed
   };
   std::vector<Feed> feeds;
 };

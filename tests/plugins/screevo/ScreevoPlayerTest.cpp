@@ -127,13 +127,18 @@ constexpr double kBytesPerMs = 44100.0 * kFrameBytes / 1000.0;
 // Each position report (media ms at a moment) against the feed that holds
 // that media time: the feed's stamp, moved on by the part of it played
 // before, is the moment it is heard. `mediaMs` gives each feed's media time.
-void ExpectStampsMatchPositions(const std::vector<double>& mediaMs, size_t firstFeed, size_t firstReport) {
+// Only sound fed from `since` on counts (once the player's clock base
+// follows the position): what the graph decodes before it runs is stamped
+// with the moment it was opened.
+void ExpectStampsMatchPositions(const std::vector<double>& mediaMs, size_t firstFeed, size_t firstReport,
+                                DWORD since) {
   const auto& feeds = screevotest::Fed().feeds;
   const auto& positions = Record().positions;
   const auto& ticks = Record().positionTicks;
   int checked = 0;
   for (size_t r = firstReport; r < positions.size(); ++r) {
     for (size_t f = firstFeed; f < feeds.size(); ++f) {
+      if (static_cast<int32_t>(feeds[f].fedAt - since) < 0) continue;
       const size_t end = f + 1 < feeds.size() ? feeds[f + 1].offset : screevotest::Fed().bytes.size();
       const double length = (end - feeds[f].offset) / kBytesPerMs;
       if (mediaMs[f] < 0 || positions[r] < mediaMs[f] || positions[r] >= mediaMs[f] + length) continue;
@@ -168,7 +173,8 @@ TEST_F(ScreevoPlayer, TheTapFeedsTheDecodedSoundWithTheMomentsItIsHeard) {
     }
     mediaMs.push_back(feeds[i].offset / kBytesPerMs);
   }
-  ExpectStampsMatchPositions(mediaMs, 0, 0);
+  ASSERT_FALSE(Record().positionTicks.empty());
+  ExpectStampsMatchPositions(mediaMs, 0, 0, Record().positionTicks.front());
 }
 
 // After a seek to 1 s the feed goes on with sample 44100, stamped with the
@@ -182,6 +188,7 @@ TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
   raw = raw.substr(raw.find("data") + 8);
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
   host_.Pump(300);
+  const DWORD seekAt = timeGetTime();
   ASSERT_TRUE(player_->PLAYER_Seek(1000));
   const size_t reportsBefore = Record().positions.size();
   ASSERT_TRUE(host_.PumpUntilFinished());
@@ -198,7 +205,7 @@ TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
   }
   ASSERT_LT(resumed, feeds.size()) << "a feed starts at sample 44100";
   EXPECT_EQ(fed.substr(feeds[resumed].offset), raw.substr(44100 * kFrameBytes)) << "the rest, whole";
-  ExpectStampsMatchPositions(mediaMs, resumed, reportsBefore);
+  ExpectStampsMatchPositions(mediaMs, resumed, reportsBefore, seekAt);
 }
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {

@@ -91,6 +91,9 @@ TEST_F(ScreevoVideo, AVideoIsPlacedInTheViewerOnceTheHostAnswers) {
   ASSERT_TRUE(Play(clip)) << screevotest::ErrorText();
   EXPECT_TRUE(Recorded("viewer create 240 3"));
   EXPECT_FALSE(Recorded("will play")) << "the start waits for a place for the picture";
+  Record().calls.clear();
+  EXPECT_EQ(player_->PLAYER_Command(0, 1, 0), 1);  // the host hands the viewer over meanwhile
+  EXPECT_FALSE(Recorded("viewer create 240 3")) << "one request at a time";
   player_->PLAYER_Command(1, 1, Record().viewer.lastRequestId + 5);
   EXPECT_FALSE(Recorded("will play")) << "an answer to another request changes nothing";
 
@@ -150,6 +153,11 @@ TEST_F(ScreevoVideo, RefusedViewsFallBackToTheWindowAndThenToNoPicture) {
   Answer(1, false);
   EXPECT_TRUE(Recorded("log Error showing ControlWindow|768"));
   EXPECT_TRUE(Recorded("will play"));
+  // The host hands the viewer back: the refused file does not ask again
+  // (a host without a viewer would refuse and hand back without end).
+  Record().calls.clear();
+  EXPECT_EQ(player_->PLAYER_Command(0, 1, 0), 1);
+  EXPECT_FALSE(Recorded("viewer create 240 3"));
   ASSERT_TRUE(host_.PumpUntilFinished());
   EXPECT_TRUE(Recorded("finished 0"));
 }
