@@ -89,7 +89,7 @@ void PlayVideoGraph(IGraphBuilder* graph) {
 GstElement* OpenVideoPlaybin() {
   return benchyardstick::PrerolledPlaybin(ClipPath(),
                                           "flags=0x13 audio-sink=\"fakesink sync=true\" video-sink=\"appsink "
-                                          "sync=true max-buffers=1 drop=true caps=video/x-raw,format=BGRx\"");
+                                          "sync=true max-buffers=1 drop=true wait-on-eos=false caps=video/x-raw,format=BGRx\"");
 }
 
 void SetUpVideo() {
