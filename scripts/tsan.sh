@@ -15,7 +15,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWL_TSAN=ON 
 jobs=${TWL_JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs"
 
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# GLib and GStreamer are not instrumented: their calls into the sanitizer's
+# interceptors (their allocator, copies, string calls) are not counted as
+# accesses, since the atomics that order them are invisible; what is left
+# of theirs is in the suppression file.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/scripts/tsan.supp}
 filter=()
 if [[ "${1:-}" == "-L" ]]; then
   filter=(-L "${2:?an area after -L}")

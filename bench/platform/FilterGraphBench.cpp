@@ -21,17 +21,15 @@
 #include <fstream>
 #include <string>
 
+#include "PlaybinYardstick.h"
+
 namespace {
 
+using benchyardstick::ClosePlaybin;
+
 const std::string& TonePath() {
-  static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string file =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/twl-graph-bench-" + std::to_string(getpid()) + ".wav";
-    const std::string command = "sox -n -r 44100 -c 2 -b 16 '" + file + "' synth 0.5 sine 440";
-    if (std::system(command.c_str()) != 0) std::abort();
-    return file;
-  }();
+  static const std::string path =
+      benchyardstick::MakeMediaFile("twl-graph-bench.wav", "sox -n -r 44100 -c 2 -b 16 @FILE@ synth 0.5 sine 440");
   return path;
 }
 
@@ -65,30 +63,10 @@ void PlayGraph(IGraphBuilder* graph) {
 }
 
 GstElement* OpenPlaybin() {
-  gchar* uri = gst_filename_to_uri(TonePath().c_str(), nullptr);
-  const std::string description =
-      std::string("playbin flags=0x12 audio-sink=\"fakesink sync=true\" uri=") + uri;
-  g_free(uri);
-  GstElement* pipeline = gst_parse_launch(description.c_str(), nullptr);
-  if (!pipeline) std::abort();
-  gst_element_set_state(pipeline, GST_STATE_PAUSED);
-  gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE);
-  return pipeline;
+  return benchyardstick::PrerolledPlaybin(TonePath(), "flags=0x12 audio-sink=\"fakesink sync=true\"");
 }
 
-void PlayPlaybin(GstElement* pipeline) {
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* message = gst_bus_timed_pop_filtered(
-      bus, GST_CLOCK_TIME_NONE, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  if (message) gst_message_unref(message);
-  gst_object_unref(bus);
-}
-
-void ClosePlaybin(GstElement* pipeline) {
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-}
+void PlayPlaybin(GstElement* pipeline) { benchyardstick::PlayPlaybinToEnd(pipeline); }
 
 double OpenDescriptors() {
   double count = 0;

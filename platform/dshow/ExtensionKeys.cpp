@@ -34,6 +34,10 @@ constexpr MediaFormat kFormats[] = {
     {".au", "audio/basic", "AU sound", {"auparse", nullptr}},
     {".snd", "audio/basic", "AU sound", {"auparse", nullptr}},
     {".mka", "audio/x-matroska", "Matroska sound", {"matroskademux", "vorbisdec|opusdec|flacdec"}},
+    {".ogv", "video/ogg", "Ogg video", {"oggdemux", "theoradec"}},
+    {".webm", "video/webm", "WebM video", {"matroskademux", "vp8dec|vp9dec"}},
+    {".mkv", "video/x-matroska", "Matroska video", {"matroskademux", "vp8dec|vp9dec|theoradec|avdec_h264"}},
+    {".avi", "video/x-msvideo", "AVI video", {"avidemux", "jpegdec|avdec_mpeg4|avdec_h264"}},
 };
 
 bool HasAnyOf(const char* alternatives) {

@@ -26,7 +26,8 @@ constexpr GstClockTime kSeekLimit = 5 * GST_SECOND;
 // source that stalls (a slow server) only delays Run by this much.
 constexpr auto kProgressLimit = std::chrono::seconds(2);
 
-// playbin's flags: audio, with its own volume element.
+// playbin's flags: video and audio, with its own volume element.
+constexpr guint kPlayVideo = 0x1;
 constexpr guint kPlayAudio = 0x2;
 constexpr guint kPlaySoftVolume = 0x10;
 
@@ -162,11 +163,12 @@ ULONG FilterGraph::Release() {
 // --- Building
 
 HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR) {
-  // Filters of the caller's own cannot join a GStreamer pipeline yet.
-  return filter ? E_NOTIMPL : E_POINTER;
+  if (!filter) return E_POINTER;
+  if (pipeline_) return VFW_E_WRONG_STATE;
+  return soundFilters_.Add(filter);
 }
 
-HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) { return filter ? VFW_E_NOT_CONNECTED : E_POINTER; }
+HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) { return soundFilters_.Remove(filter); }
 
 HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
   if (!file) return E_POINTER;
@@ -195,9 +197,27 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     ReleasePipeline();
     return VFW_E_NO_AUDIO_HARDWARE;
   }
-  WatchSinkInput(output.element);
-  g_object_set(pipeline_, "uri", uri.c_str(), "audio-sink", output.element, "flags", kPlayAudio | kPlaySoftVolume,
-               "volume", outputAppliesGain_ ? 1.0 : LinearVolume(volume_), nullptr);
+  GstElement* pictureSink = video_.MakeSink();
+  if (!pictureSink) {
+    gst_object_unref(gst_object_ref_sink(output.element));
+    ReleasePipeline();
+    return VFW_E_CANNOT_RENDER;
+  }
+  if (!soundFilters_.Empty()) {
+    GstElement* filters = soundFilters_.MakeElement();
+    if (!filters) {
+      gst_object_unref(gst_object_ref_sink(output.element));
+      gst_object_unref(gst_object_ref_sink(pictureSink));
+      ReleasePipeline();
+      return VFW_E_CANNOT_RENDER;
+    }
+    g_object_set(pipeline_, "audio-filter", filters, nullptr);
+  }
+  WatchSinkInput(output.element, &soundWatch_);
+  WatchSinkInput(pictureSink, &pictureWatch_);
+  g_object_set(pipeline_, "uri", uri.c_str(), "audio-sink", output.element, "video-sink", pictureSink, "flags",
+               kPlayVideo | kPlayAudio | kPlaySoftVolume, "volume", outputAppliesGain_ ? 1.0 : LinearVolume(volume_),
+               nullptr);
   if (urlSource_) urlSource_->Attach(pipeline_);
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, &FilterGraph::OnBusMessage, this, nullptr);
@@ -207,8 +227,10 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     rendering_ = true;
     prerolled_ = false;
     failure_ = S_OK;
-    sinkArrivals_ = 0;
-    sinkAtEnd_ = false;
+    for (SinkWatch* watch : {&soundWatch_, &pictureWatch_}) {
+      watch->arrivals = 0;
+      watch->atEnd = false;
+    }
   }
   HRESULT result = ChangeState(GST_STATE_PAUSED);
   if (result == S_FALSE) result = WaitUntilSettled();
@@ -219,8 +241,10 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
     result = VFW_E_TIMEOUT;
   if (SUCCEEDED(result)) {
     gint audioStreams = 0;
-    g_object_get(pipeline_, "n-audio", &audioStreams, nullptr);
-    if (audioStreams <= 0) result = VFW_E_CANNOT_RENDER;
+    gint videoStreams = 0;
+    g_object_get(pipeline_, "n-audio", &audioStreams, "n-video", &videoStreams, nullptr);
+    hasSound_ = audioStreams > 0;
+    if (audioStreams <= 0 && videoStreams <= 0) result = VFW_E_CANNOT_RENDER;
   }
   {
     std::lock_guard guard(lock_);
@@ -291,8 +315,8 @@ void FilterGraph::OnError(GstMessage* message) {
       settled_.notify_all();
       return;
     }
-    // Nothing more reaches the output: a Run waiting for it goes on.
-    sinkAtEnd_ = true;
+    // Nothing more reaches the outputs: a Run waiting for one goes on.
+    soundWatch_.atEnd = pictureWatch_.atEnd = true;
   }
   sinkProgress_.notify_all();
   QueueEvent(EC_ERRORABORT, result);
@@ -355,8 +379,9 @@ HRESULT FilterGraph::Run() {
   uint64_t arrivals = 0;
   {
     std::lock_guard guard(lock_);
-    arrivals = sinkArrivals_;
+    arrivals = ProgressWatch().arrivals;
   }
+  ShowAutomatically();
   const HRESULT result = SettleState(GST_STATE_PLAYING);
   if (result == S_OK) WaitForSinkProgress(arrivals);
   return result;
@@ -364,34 +389,42 @@ HRESULT FilterGraph::Run() {
 
 void FilterGraph::WaitForSinkProgress(uint64_t arrivals) {
   std::unique_lock guard(lock_);
+  SinkWatch& watch = ProgressWatch();
   sinkProgress_.wait_for(guard, kProgressLimit,
-                         [&] { return sinkArrivals_ != arrivals || sinkAtEnd_ || FAILED(failure_); });
+                         [&] { return watch.arrivals != arrivals || watch.atEnd || FAILED(failure_); });
 }
 
-void FilterGraph::WatchSinkInput(GstElement* output) {
+// A window left to show itself appears when the graph starts moving.
+void FilterGraph::ShowAutomatically() {
+  if (autoShow_ && !video_.Visible()) video_.SetVisible(true);
+}
+
+void FilterGraph::WatchSinkInput(GstElement* output, SinkWatch* watch) {
+  watch->graph.store(this, std::memory_order_release);
   GstPad* input = gst_element_get_static_pad(output, "sink");
   if (!input) return;
   gst_pad_add_probe(input,
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
                                                  GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                    &FilterGraph::OnSinkData, this, nullptr);
+                    &FilterGraph::OnSinkData, watch, nullptr);
   gst_object_unref(input);
 }
 
 GstPadProbeReturn FilterGraph::OnSinkData(GstPad*, GstPadProbeInfo* info, gpointer data) {
-  auto* self = static_cast<FilterGraph*>(data);
+  auto* watch = static_cast<SinkWatch*>(data);
+  FilterGraph* self = watch->graph.load(std::memory_order_acquire);
   bool progress = false;
   {
     std::lock_guard guard(self->lock_);
     if (info->type & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
-      ++self->sinkArrivals_;
+      ++watch->arrivals;
       progress = true;
     } else if (GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info)) {
       if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
-        self->sinkAtEnd_ = true;
+        watch->atEnd = true;
         progress = true;
       } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
-        self->sinkAtEnd_ = false;
+        watch->atEnd = false;
       }
     }
   }
@@ -399,7 +432,10 @@ GstPadProbeReturn FilterGraph::OnSinkData(GstPad*, GstPadProbeInfo* info, gpoint
   return GST_PAD_PROBE_OK;
 }
 
-HRESULT FilterGraph::Pause() { return SettleState(GST_STATE_PAUSED); }
+HRESULT FilterGraph::Pause() {
+  ShowAutomatically();
+  return SettleState(GST_STATE_PAUSED);
+}
 // The graph keeps its place; only the media stops moving. A URL read
 // through the program's reader is shut down first, so the stop never waits
 // for its server.
@@ -495,55 +531,50 @@ HRESULT FilterGraph::get_Volume(LONG* volume) {
 
 // --- Picture
 
-// The graph decodes no pictures yet: a file's video streams stand
-// unconnected, and a file without any answers as one without a renderer.
 HRESULT FilterGraph::GetVideoSize(LONG* width, LONG* height) {
   if (!width || !height) return E_POINTER;
   if (!pipeline_) return VFW_E_WRONG_STATE;
+  if (video_.GetNativeSize(width, height)) return S_OK;
   gint videoStreams = 0;
   g_object_get(pipeline_, "n-video", &videoStreams, nullptr);
   return videoStreams > 0 ? VFW_E_NOT_CONNECTED : E_NOINTERFACE;
 }
 
 HRESULT FilterGraph::put_WindowStyle(LONG style) {
-  window_.style = style;
+  video_.SetStyle(style);
   return S_OK;
 }
 HRESULT FilterGraph::get_WindowStyle(LONG* style) {
   if (!style) return E_POINTER;
-  *style = window_.style;
+  *style = video_.Style();
   return S_OK;
 }
 HRESULT FilterGraph::put_AutoShow(LONG autoShow) {
-  window_.autoShow = autoShow;
+  autoShow_ = autoShow != 0;
   return S_OK;
 }
 HRESULT FilterGraph::put_Visible(LONG visible) {
-  window_.visible = visible;
+  video_.SetVisible(visible != 0);
   return S_OK;
 }
 HRESULT FilterGraph::get_Visible(LONG* visible) {
   if (!visible) return E_POINTER;
-  *visible = window_.visible;
+  *visible = video_.Visible() ? -1 : 0;
   return S_OK;
 }
 HRESULT FilterGraph::put_Owner(OAHWND owner) {
-  window_.owner = owner;
-  return S_OK;
+  HWND window = reinterpret_cast<HWND>(owner);
+  if (window && !IsWindow(window)) return E_INVALIDARG;
+  return video_.SetOwner(window) ? S_OK : E_FAIL;
 }
 HRESULT FilterGraph::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
-  window_.left = left;
-  window_.top = top;
-  window_.width = width;
-  window_.height = height;
+  if (width < 0 || height < 0) return E_INVALIDARG;
+  video_.SetPosition(left, top, width, height);
   return S_OK;
 }
 HRESULT FilterGraph::GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) {
   if (!left || !top || !width || !height) return E_POINTER;
-  *left = window_.left;
-  *top = window_.top;
-  *width = window_.width;
-  *height = window_.height;
+  video_.GetPosition(left, top, width, height);
   return S_OK;
 }
 

@@ -20,7 +20,9 @@
 #include <string>
 
 #include "AudioOutput.h"
+#include "SoundFilterChain.h"
 #include "UrlSource.h"
+#include "VideoWindow.h"
 #include "twlwin/dshow.h"
 
 namespace twl::dshow {
@@ -43,6 +45,8 @@ class FilterGraph final : public IGraphBuilder,
   ULONG Release() override;
 
   // IGraphBuilder
+  // Takes filters built on the in-place transform base before RenderFile;
+  // they see the file's decoded sound (VFW_E_WRONG_STATE once rendered).
   HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
   HRESULT RemoveFilter(IBaseFilter* filter) override;
   HRESULT RenderFile(LPCWSTR file, LPCWSTR playList) override;
@@ -66,11 +70,12 @@ class FilterGraph final : public IGraphBuilder,
   HRESULT put_Volume(LONG volume) override;
   HRESULT get_Volume(LONG* volume) override;
 
-  // IBasicVideo: the graph renders no video yet: VFW_E_NOT_CONNECTED for a
-  // file with video streams, E_NOINTERFACE for one without.
+  // IBasicVideo: the picture's size once a frame was decoded;
+  // VFW_E_NOT_CONNECTED for a video stream that gives no frames (no
+  // decoder), E_NOINTERFACE for a file without video.
   HRESULT GetVideoSize(LONG* width, LONG* height) override;
 
-  // IVideoWindow: without video the window's properties are only kept.
+  // IVideoWindow: the window showing the picture, a child of its owner.
   HRESULT put_WindowStyle(LONG style) override;
   HRESULT get_WindowStyle(LONG* style) override;
   HRESULT put_AutoShow(LONG autoShow) override;
@@ -85,12 +90,13 @@ class FilterGraph final : public IGraphBuilder,
     LONG code;
     LONG_PTR param1;
   };
-  struct WindowState {
-    LONG style = 0;
-    LONG visible = 0;
-    LONG autoShow = -1;
-    OAHWND owner = 0;
-    LONG left = 0, top = 0, width = 0, height = 0;
+  // What reaches one output: buffers and the end of the stream.
+  struct SinkWatch {
+    // Stored (release) as the probe is installed and read (acquire) by
+    // it: what the graph's thread set up before is seen by the stream's.
+    std::atomic<FilterGraph*> graph = nullptr;
+    uint64_t arrivals = 0;  // guarded by the graph's lock
+    bool atEnd = false;
   };
 
   FilterGraph() = default;
@@ -110,11 +116,15 @@ class FilterGraph final : public IGraphBuilder,
   HRESULT SettleState(GstState state);
   // Watches what reaches the sound output: each buffer, the end of the
   // stream, and a flush, which leaves the end behind.
-  static GstPadProbeReturn OnSinkData(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-  void WatchSinkInput(GstElement* output);
+  static GstPadProbeReturn OnSinkData(GstPad* pad, GstPadProbeInfo* info, gpointer watch);
+  void WatchSinkInput(GstElement* output, SinkWatch* watch);
+  // The output whose progress Run waits for: the sound's, or the
+  // picture's in a file without sound.
+  SinkWatch& ProgressWatch() { return hasSound_ ? soundWatch_ : pictureWatch_; }
   // Waits until the output has taken data after `arrivals` (so its thread
   // has left the wait for its first picture or sound), or the stream ended.
   void WaitForSinkProgress(uint64_t arrivals);
+  void ShowAutomatically();
 
   std::atomic<ULONG> references_{1};
   GstElement* pipeline_ = nullptr;
@@ -122,7 +132,10 @@ class FilterGraph final : public IGraphBuilder,
   LONG volume_ = 0;
   SharedGain gain_;           // the capture's, when it applies the volume itself
   bool outputAppliesGain_ = false;
-  WindowState window_;
+  VideoWindow video_;
+  SoundFilterChain soundFilters_;
+  bool autoShow_ = true;
+  bool hasSound_ = true;
 
   std::mutex lock_;  // guards what follows; taken by the bus handler
   std::condition_variable settled_;
@@ -134,8 +147,8 @@ class FilterGraph final : public IGraphBuilder,
   LONG notifyMessage_ = 0;
   LONG_PTR notifyData_ = 0;
   std::condition_variable eventQueued_;
-  uint64_t sinkArrivals_ = 0;  // buffers and stream ends at the sound output
-  bool sinkAtEnd_ = false;     // the output has the end of the stream
+  SinkWatch soundWatch_;
+  SinkWatch pictureWatch_;
   std::condition_variable sinkProgress_;
 };
 

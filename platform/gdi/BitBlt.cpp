@@ -32,6 +32,45 @@ int SourceCoordinate(int start, int extent, int destIndex, int destExtent) {
   return static_cast<int>(std::floor(origin + u * std::abs(extent)));
 }
 
+bool SameFormat(const PixelFormat& a, const PixelFormat& b) {
+  return a.bitsPerPixel == b.bitsPerPixel && a.redMask == b.redMask && a.greenMask == b.greenMask &&
+         a.blueMask == b.blueMask;
+}
+
+// A plain copy between 32-bit surfaces of one layout (a picture onto a
+// window, scaled or not) moves whole pixels instead of colours; false when
+// the copy needs the general path (other formats or operations, a masked
+// or shared source, a source area partly outside its bitmap).
+bool CopyPixels32(const DeviceContext& dest, const DeviceContext& source, const RECT& target, POINT destCorner,
+                  int width, int height, int sx, int sy, int sw, int sh) {
+  const Bitmap& from = *source.surface;
+  Bitmap& to = *dest.surface;
+  if (from.BitsPerPixel() != 32 || !SameFormat(from.Format(), to.Format()) || source.mask || &from == &to) return false;
+  if (source.pixelLock && source.pixelLock == dest.pixelLock) return false;
+  const POINT sourceOrigin = source.ToDevice(sx, sy);
+  const int columns = target.right - target.left;
+  const int rows = target.bottom - target.top;
+  std::vector<int> sourceX(static_cast<size_t>(columns));
+  std::vector<int> sourceY(static_cast<size_t>(rows));
+  for (int column = 0; column < columns; ++column) {
+    sourceX[column] = SourceCoordinate(sourceOrigin.x, sw, target.left + column - destCorner.x, width);
+    if (sourceX[column] < 0 || sourceX[column] >= from.Width()) return false;
+  }
+  for (int row = 0; row < rows; ++row) {
+    sourceY[row] = SourceCoordinate(sourceOrigin.y, sh, target.top + row - destCorner.y, height);
+    if (sourceY[row] < 0 || sourceY[row] >= from.Height()) return false;
+  }
+  const uint32_t colourBits = from.Format().redMask | from.Format().greenMask | from.Format().blueMask;
+  PixelAccess reading(source);
+  PixelAccess writing(dest, target);
+  dest.ForEachSpan(target, [&](int py, int left, int right) {
+    const auto* in = reinterpret_cast<const uint32_t*>(from.Row(sourceY[py - target.top]));
+    auto* out = reinterpret_cast<uint32_t*>(to.Row(py));
+    for (int px = left; px < right; ++px) out[px] = in[sourceX[px - target.left]] & colourBits;
+  });
+  return true;
+}
+
 BOOL Blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sx, int sy, int sw, int sh,
           DWORD rop) {
   auto dest = FindDc(destHandle);
@@ -55,6 +94,10 @@ BOOL Blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
   RECT target = dest->ToDeviceClipped(logical);
   POINT destCorner = dest->ToDevice(logical.left, logical.top);
   COLORREF pattern = dest->brushObject && !dest->brushObject->hollow ? dest->brushObject->colour : RGB(255, 255, 255);
+
+  if (source && rop == SRCCOPY &&
+      CopyPixels32(*dest, *source, target, destCorner, width, height, sx, sy, sw, sh))
+    return TRUE;
 
   // Read every source pixel first: source and destination may be one bitmap.
   int columns = target.right - target.left;

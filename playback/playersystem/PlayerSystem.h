@@ -97,6 +97,9 @@ class CPlayerSystem : public CTypedObject {
   // back. Set them before Init.
   void SetSessions(CPlayerSessions* sessions);
   void SetVisualizers(CPlayerVisualizers* visualizers);
+  // What SetVisualizers gave (an absent one's stand-in without it), for a
+  // caller that wraps it.
+  CPlayerVisualizers& GetVisualizers() const { return *m_Visualizers; }
   void SetViewer(CPlayerViewer* viewer);
   void SetMixer(CPlayerMixer* mixer);
   void SetFileIdentifier(CPlayerFileIdentifier* identifier);

@@ -5,6 +5,7 @@
 #include <dshow.h>
 #include <windows.h>
 
+#include "AudioTapFilter.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 namespace screevo {
@@ -20,6 +21,7 @@ struct GraphState {
   IBasicAudio* audio = nullptr;
   IBasicVideo* video = nullptr;
   IVideoWindow* videoWindow = nullptr;
+  AudioTapFilter* tap = nullptr;  // one reference; null when the graph runs without it
   UINT_PTR timer = 0;
   bool videoAttached = false;
   LONG savedLeft = 0, savedTop = 0, savedWidth = 0, savedHeight = 0, savedStyle = 0;
@@ -31,6 +33,9 @@ struct PlayerState {
   bool startPending = false;
   bool fullScreen = false;
   int viewerState = 0;  // 0 none, 1 requested, 2 shown
+  // The host refused every view for this file: it plays without a picture
+  // and later grants of the viewer ask no more.
+  bool viewRefused = false;
   LONG videoWidth = -1;
   LONG videoHeight = -1;
 };
@@ -45,11 +50,15 @@ void StopPlayback();
 bool GetVideoSize(LONG* width, LONG* height);
 bool ShowVideo(bool on);
 
-// The video output (sound files need only its first steps).
+// The video output.
 bool CreateTopLevelWindow();
 void DestroyTopLevelWindow();
 bool StartVideo();
 void CloseViewer(bool deferred);
+// Places the video window in `owner` (kept centred on the screen with its
+// aspect for full screen); a failure undoes the placement.
+bool AttachVideoWindow(HWND owner, LONG x, LONG y, LONG width, LONG height);
+bool FitFullScreen(HWND window);
 void DetachVideoWindow();
 
 }  // namespace screevo

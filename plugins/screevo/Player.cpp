@@ -60,6 +60,7 @@ void CloseGraph() {
   ReleaseAndClear(g_Graph.control);
   ReleaseAndClear(g_Graph.events);
   ReleaseAndClear(g_Graph.graph);
+  ReleaseAndClear(g_Graph.tap);
   Host().HOST_StopVisualization(g_Graph.caller);
   Host().HOST_RestoreError(saved);
   Host().HOST_FreeError(saved);
@@ -67,12 +68,26 @@ void CloseGraph() {
 
 // --- Events and the position
 
-void OnPositionTimer() {
+// The tap's clock base: the moment media time 0 is heard. The timer keeps
+// it current; a seek or a resume moves it at once, since the sound fed
+// right after them (a burst that fills the output) would otherwise carry
+// the times of the place left or of before the pause.
+void MoveClockBase(DWORD mediaMilliseconds) {
+  if (g_Graph.tap) g_Graph.tap->SetClockBase(timeGetTime() - mediaMilliseconds);
+}
+
+// The graph's position in milliseconds; false when it gives none.
+bool CurrentMilliseconds(DWORD* milliseconds) {
   REFTIME seconds = 0;
+  return g_Graph.position && SUCCEEDED(g_Graph.position->get_CurrentPosition(&seconds)) &&
+         ToMilliseconds(seconds, milliseconds);
+}
+
+void OnPositionTimer() {
   DWORD milliseconds = 0;
-  if (g_Graph.position && SUCCEEDED(g_Graph.position->get_CurrentPosition(&seconds)) &&
-      ToMilliseconds(seconds, &milliseconds))
-    Host().HOST_PlayerSetPosition(milliseconds, g_Graph.caller);
+  if (!CurrentMilliseconds(&milliseconds)) return;
+  MoveClockBase(milliseconds);
+  Host().HOST_PlayerSetPosition(milliseconds, g_Graph.caller);
 }
 
 void HandleGraphEvent(LONG code, LONG_PTR param1) {
@@ -155,6 +170,20 @@ bool Query(const IID& iid, Interface*& out, const char* failure) {
   return false;
 }
 
+// The tap joins the graph when it can be made and added; otherwise the
+// graph goes on without it.
+void AddAudioTap() {
+  HRESULT result = S_OK;
+  g_Graph.tap = AudioTapFilter::CreateInstance(nullptr, &result);
+  if (!g_Graph.tap) return;
+  g_Graph.tap->SetHost(g_Host, g_Graph.caller);
+  // The sound decoded while the graph is built is heard once it runs,
+  // which for a sound file is right after: until RunGraph sets the base,
+  // now is the best guess.
+  g_Graph.tap->SetClockBase(timeGetTime());
+  if (FAILED(g_Graph.graph->AddFilter(g_Graph.tap, nullptr))) ReleaseAndClear(g_Graph.tap);
+}
+
 bool BuildGraph(const char* url) {
   if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                               reinterpret_cast<void**>(&g_Graph.graph)))) {
@@ -172,8 +201,7 @@ bool BuildGraph(const char* url) {
     Host().HOST_SetErrorText("Error setting notify window.");
     return false;
   }
-  // The audio tap joins the graph here once it exists; until then the
-  // graph is built without it, as when the tap cannot be made.
+  AddAudioTap();
   WCHAR* wide = new (std::nothrow) WCHAR[kWideLimit + 1];
   if (!wide) {
     Host().HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
@@ -182,7 +210,14 @@ bool BuildGraph(const char* url) {
   bool ok = MultiByteToWideChar(CP_ACP, 0, url, -1, wide, kWideLimit) != 0;
   if (!ok) Host().HOST_SetErrorText("Error converting path to unicode.");
   if (ok) {
-    const HRESULT result = g_Graph.graph->RenderFile(wide, nullptr);
+    HRESULT result = g_Graph.graph->RenderFile(wide, nullptr);
+    if (FAILED(result) && g_Graph.tap) {
+      // Some files render only without the tap: they play without
+      // visualization data.
+      g_Graph.graph->RemoveFilter(g_Graph.tap);
+      ReleaseAndClear(g_Graph.tap);
+      result = g_Graph.graph->RenderFile(wide, nullptr);
+    }
     if (FAILED(result)) {
       ReportDirectShowError(result);
       ok = false;
@@ -224,6 +259,7 @@ bool PauseGraph() {
 
 bool ResumeGraph() {
   if (!g_Graph.graph || !g_Graph.control) return true;
+  if (DWORD milliseconds = 0; CurrentMilliseconds(&milliseconds)) MoveClockBase(milliseconds);
   const HRESULT result = g_Graph.control->Run();
   if (result != S_OK && result != S_FALSE) {
     ReportDirectShowError(result);
@@ -239,7 +275,9 @@ bool SeekTo(DWORD milliseconds) {
     Host().HOST_SetErrorText("The current device does not support seeking.");
     return false;
   }
+  MoveClockBase(milliseconds);  // for the sound fed while the seek settles
   const HRESULT result = g_Graph.position->put_CurrentPosition(milliseconds * 0.001);
+  MoveClockBase(milliseconds);
   if (result != S_OK && result != S_FALSE) {
     ReportDirectShowError(result);
     return false;
@@ -280,6 +318,7 @@ void ReportDirectShowError(HRESULT result) {
 bool RunGraph(bool videoShown) {
   if (!g_Graph.graph) return true;
   g_Graph.timer = SetTimer(g_Graph.messageWindow, kPositionTimer, kPositionPeriod, nullptr);
+  if (g_Graph.tap) g_Graph.tap->SetClockBase(timeGetTime());
   const HRESULT result = g_Graph.control->Run();
   if (result != S_OK && result != S_FALSE) {
     ReportDirectShowError(result);
@@ -294,6 +333,7 @@ void StopPlayback() {
   CloseGraph();
   g_PlayerState.requestId = 0;
   g_PlayerState.startPending = false;
+  g_PlayerState.viewRefused = false;
   CloseViewer(true);
 }
 

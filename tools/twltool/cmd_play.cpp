@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "FeedRecorder.h"
 #include "PlugInSystemsStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
@@ -17,6 +18,7 @@ struct PlayOptions {
   bool loop = false;
   bool shuffle = false;
   bool listed = false;
+  std::string feed;  // where the visualizers' feed is copied; none when empty
   std::vector<std::string> texts;
 };
 
@@ -49,7 +51,8 @@ void RunUntilStopped(CPlayerSystem& system) {
 }  // namespace
 
 TOOL_COMMAND(RunPlay, "play",
-             "[--plugins DIR] [--program-folder DIR] [--loop] [--shuffle] [--list FILE] [URL...]  build the "
+             "[--plugins DIR] [--program-folder DIR] [--loop] [--shuffle] [--list FILE] [--feed FILE] [URL...]  build "
+             "the "
              "playlist from the URLs and the lines of FILE as the player adds dropped files (paths, URLs, "
              "\"folder/\", \"name<\" for a file whatever its extension), play it from the first file of its play "
              "order with the players found in DIR's plug-ins (their sound goes where TWL_SOUND_SINK says) while the "
@@ -57,7 +60,8 @@ TOOL_COMMAND(RunPlay, "play",
              "message loop until playback stops and print the log as it is written; with no player every file is "
              "refused once and the exit code is still 0. With --program-folder the program folder's "
              "LastPlayList.p4u is loaded when no URL or list is given and the playlist is saved there at exit, "
-             "switches included") {
+             "switches included. With --feed the sound players hand to the visualizers is also written to FILE as "
+             "it comes, and each change of its format prints \"feed RATE BITS CHANNELS\"") {
   PlayOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -65,11 +69,13 @@ TOOL_COMMAND(RunPlay, "play",
       options.loop = true;
     } else if (arg == "--shuffle") {
       options.shuffle = true;
-    } else if (arg == "--plugins" || arg == "--list" || arg == "--program-folder") {
+    } else if (arg == "--plugins" || arg == "--list" || arg == "--program-folder" || arg == "--feed") {
       if (i + 1 == args.size()) return tool::Fail(arg + " takes a path");
       const std::string& value = args[++i];
       if (arg == "--plugins") {
         options.plugIns = value;
+      } else if (arg == "--feed") {
+        options.feed = value;
       } else if (arg == "--program-folder") {
         options.programFolder = value.empty() || value.back() == '/' ? value : value + "/";
         options.hasProgramFolder = !value.empty();
@@ -89,6 +95,15 @@ TOOL_COMMAND(RunPlay, "play",
     if (options.listed || !options.texts.empty()) system.SetLoadLastPlayList(false);
   });
   CPlayerSystem& system = GetPlayerSystem();
+  if (!options.feed.empty()) {
+    // Lives as long as the program: the player system keeps it.
+    auto* recorder = new twltool::FeedRecorder(system.GetVisualizers());
+    if (!recorder->Open(options.feed)) {
+      delete recorder;
+      return tool::Fail("cannot write " + options.feed);
+    }
+    system.SetVisualizers(recorder);
+  }
   // Switches not given stay as the last playlist had them.
   if (options.loop) system.SetLoop(true);
   std::vector<const char*> texts;

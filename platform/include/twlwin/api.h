@@ -7,7 +7,9 @@
 #define TWLCPP __attribute__((visibility("default")))
 #else
 #define TWLAPI extern "C"
-#define TWLCPP
+// Classes of the layer keep default visibility in modules built hidden, so
+// their members and type information resolve to the layer's one copy.
+#define TWLCPP __attribute__((visibility("default")))
 #endif
 
 // The calling-convention words of the Windows names mean nothing on x86-64

@@ -33,6 +33,8 @@ typedef struct _GUID {
   BYTE Data4[8];
 } GUID;
 typedef GUID IID;
+typedef GUID CLSID;
+typedef const GUID& REFCLSID;
 typedef GUID* LPGUID;
 typedef const GUID* LPCGUID;
 typedef const GUID& REFGUID;
@@ -42,6 +44,7 @@ inline bool IsEqualGUID(REFGUID a, REFGUID b) { return std::memcmp(&a, &b, sizeo
 inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
 
+inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // Reference counting: an object lives while its count is above zero;

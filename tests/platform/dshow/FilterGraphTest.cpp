@@ -71,6 +71,8 @@ TEST(FilterGraph, LoadingTheLibraryListsTheInstalledFormatsInTheRegistry) {
             0);
   EXPECT_NE(output.find(".ogg=audio/ogg\n"), std::string::npos) << output;
   EXPECT_NE(output.find(".wav=audio/wav\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(".webm=video/webm\n"), std::string::npos) << output;
+  EXPECT_NE(output.find(".ogv=video/ogg\n"), std::string::npos) << output;
 }
 
 TEST(FilterGraph, RenderFileAnswersWhatKeepsAFileFromPlaying) {

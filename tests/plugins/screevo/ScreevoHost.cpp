@@ -13,7 +13,17 @@ std::string Text(const char* text) { return text ? text : "(null)"; }
 
 void PlayerWillPlay(PLUGIN_HANDLE) { Record().calls.push_back("will play"); }
 void PlayerFinished(DWORD result, PLUGIN_HANDLE) { Record().calls.push_back("finished " + std::to_string(result)); }
-void PlayerSetPosition(DWORD milliseconds, PLUGIN_HANDLE) { Record().positions.push_back(milliseconds); }
+void PlayerSetPosition(DWORD milliseconds, PLUGIN_HANDLE) {
+  Record().positions.push_back(milliseconds);
+  Record().positionTicks.push_back(timeGetTime());
+}
+void PlayerFeedSamples(const void* samples, DWORD bytes, DWORD time, DWORD frequency, DWORD bits, DWORD channels,
+                       PLUGIN_HANDLE) {
+  FedSamples& fed = Fed();
+  std::lock_guard guard(fed.lock);
+  fed.feeds.push_back({fed.bytes.size(), time, frequency, bits, channels, timeGetTime()});
+  fed.bytes.append(static_cast<const char*>(samples), bytes);
+}
 void PlayerSetDuration(DWORD milliseconds, PLUGIN_HANDLE) {
   Record().calls.push_back("duration " + std::to_string(milliseconds));
 }
@@ -26,11 +36,6 @@ BOOL AddFileExtension(HOST_FILEEXTENSIONLIST, const char* extension, const char*
 }
 void SeekReport(PLUGIN_HANDLE) { Record().calls.push_back("stop visualization"); }
 
-// The slots not built yet, recording and then answering as the placeholder.
-uintptr_t Placeholder() {
-  GetHostApiTable()->HOST_SetMiscError(HOST_MISC_INVALID_PARAM);
-  return 0;
-}
 int32_t AddIcon(HICON icon) {
   Record().calls.push_back(std::string("add icon ") + (icon ? "given" : "none"));
   return 7;
@@ -47,10 +52,51 @@ BOOL AddFileFilterPattern(HOST_FILEFILTERLIST, const char* text, FILEFILTER_DESC
   Record().calls.push_back("filter " + Text(text) + "|" + std::to_string(value));
   return TRUE;
 }
-BOOL ViewerClose(PLUGIN_HANDLE) { return static_cast<BOOL>(Placeholder()); }
-BOOL ViewerSetFullScreen(DWORD*, PLUGIN_HANDLE, BOOL) { return static_cast<BOOL>(Placeholder()); }
+BOOL ViewerClose(PLUGIN_HANDLE) {
+  Record().calls.push_back("viewer close");
+  return TRUE;
+}
+BOOL ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE, BOOL deferred) {
+  Record().calls.push_back("leave full screen " + std::to_string(deferred));
+  if (requestId) *requestId = ++Record().viewer.lastRequestId;
+  return TRUE;
+}
+BOOL ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE) {
+  Record().calls.push_back("viewer create " + std::to_string(contentHeight) + " " + std::to_string(flags));
+  if (requestId) *requestId = ++Record().viewer.lastRequestId;
+  return TRUE;
+}
+BOOL ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bits, DWORD flags, DWORD* requestId, PLUGIN_HANDLE) {
+  Record().calls.push_back("full screen " + std::to_string(width) + " " + std::to_string(height) + " " +
+                           std::to_string(bits) + " " + std::to_string(flags));
+  if (requestId) *requestId = ++Record().viewer.lastRequestId;
+  return TRUE;
+}
+int32_t ViewerGetPlayerMode() { return Record().viewer.playerMode; }
+void ViewerGetBarMargins(int32_t margins[4]) {
+  for (int i = 0; i < 4; ++i) margins[i] = Record().viewer.margins[i];
+}
+int32_t ViewerGetHeight(BOOL content) { return content ? Record().viewer.contentHeight : 0; }
+BOOL ViewerGetWindowHandle(uintptr_t argument, PLUGIN_HANDLE) {
+  Record().calls.push_back("viewer handle");
+  *reinterpret_cast<HWND*>(argument) = Record().viewer.viewerWindow;
+  return Record().viewer.viewerWindow != nullptr;
+}
+void ViewerReleaseWindowHandle(PLUGIN_HANDLE) { Record().calls.push_back("viewer handle released"); }
+BOOL GetFullScreenWindowHandle(HWND* window, PLUGIN_HANDLE) {
+  *window = Record().viewer.fullScreenWindow;
+  return *window != nullptr;
+}
+void LogError(const char* text, DWORD category) {
+  Record().calls.push_back("log " + Text(text) + "|" + std::to_string(category));
+}
 
 }  // namespace
+
+FedSamples& Fed() {
+  static FedSamples fed;
+  return fed;
+}
 
 Recorded& Record() {
   static Recorded recorded;
@@ -62,6 +108,7 @@ ScreevoHost::ScreevoHost() {
   table_.HOST_PlayerWillPlay = &PlayerWillPlay;
   table_.HOST_PlayerFinished = &PlayerFinished;
   table_.HOST_PlayerSetPosition = &PlayerSetPosition;
+  table_.HOST_PlayerFeedSamples = &PlayerFeedSamples;
   table_.HOST_PlayerSetDuration = &PlayerSetDuration;
   table_.HOST_StopVisualization = &SeekReport;
   table_.HOST_GetVolume = &GetVolume;
@@ -71,7 +118,16 @@ ScreevoHost::ScreevoHost() {
   table_.HOST_SetFileInfo = &SetFileInfo;
   table_.HOST_AddFileFilterPattern = &AddFileFilterPattern;
   table_.HOST_ViewerClose = &ViewerClose;
-  table_.HOST_ViewerLeaveFullScreen = &ViewerSetFullScreen;
+  table_.HOST_ViewerLeaveFullScreen = &ViewerLeaveFullScreen;
+  table_.HOST_ViewerCreate = &ViewerCreate;
+  table_.HOST_ViewerEnterFullScreen = &ViewerEnterFullScreen;
+  table_.HOST_ViewerGetPlayerMode = &ViewerGetPlayerMode;
+  table_.HOST_ViewerGetBarMargins = &ViewerGetBarMargins;
+  table_.HOST_ViewerGetHeight = &ViewerGetHeight;
+  table_.HOST_ViewerGetWindowHandle = &ViewerGetWindowHandle;
+  table_.HOST_ViewerReleaseWindowHandle = &ViewerReleaseWindowHandle;
+  table_.HOST_GetFullScreenWindowHandle = &GetFullScreenWindowHandle;
+  table_.HOST_LogError = &LogError;
   if (!Record().mainWindow) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -144,6 +200,36 @@ std::string OggTone(const std::string& folder, const std::string& name, int buff
             0);
   *decoded = twltest::ReadFile(path + ".raw");
   return path;
+}
+
+}  // namespace screevotest
+
+namespace screevotest {
+
+std::string VideoClip(const std::string& folder, const std::string& name, int width, int height, int frames,
+                      bool withSound) {
+  const std::string path = folder + "/" + name;
+  // 1470 samples a buffer are one frame's time at 30 frames a second.
+  const std::string sound = withSound ? " audiotestsrc num-buffers=" + std::to_string(frames) +
+                                            " samplesperbuffer=1470 ! audio/x-raw,rate=44100,channels=2 ! "
+                                            "vorbisenc ! queue ! mux."
+                                      : "";
+  EXPECT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(frames) +
+                                " horizontal-speed=5 ! video/x-raw,width=" + std::to_string(width) +
+                                ",height=" + std::to_string(height) +
+                                ",framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! filesink location=" +
+                                Quote(path) + sound),
+            0);
+  return path;
+}
+
+HWND MakeHostWindow(int width, int height) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "screevo test host window";
+  RegisterClassA(&windowClass);
+  return CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                         nullptr, nullptr, nullptr);
 }
 
 }  // namespace screevotest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,39 @@
 
 namespace screevotest {
 
+// What the host's viewer answers: the test plays the viewer's side.
+struct ViewerSide {
+  int32_t playerMode = 0;  // 1: players show full screen
+  int32_t margins[4] = {0, 0, 0, 0};
+  int32_t contentHeight = 0;
+  HWND viewerWindow = nullptr;
+  HWND fullScreenWindow = nullptr;
+  DWORD lastRequestId = 0;
+};
+
+// What the player fed the visualizers, from the graph's streaming thread.
+struct FedSamples {
+  std::mutex lock;
+  std::string bytes;
+  struct Feed {
+    size_t offset;  // into bytes
+    DWORD time, frequency, bits, channels;
+    DWORD fedAt;  // timeGetTime when it was fed
+  };
+  std::vector<Feed> feeds;
+};
+FedSamples& Fed();
+
 struct Recorded {
-  std::vector<std::string> calls;  // "finished 0", "duration 2000", "extension .wav|WAV sound|1", ...
+  // "finished 0", "duration 2000", "extension .wav|WAV sound|1", "viewer
+  // create 240 3", "full screen 0 0 0 2", "viewer close", "leave full
+  // screen 0", "log Error showing ControlWindow|768", ...
+  std::vector<std::string> calls;
   std::vector<DWORD> positions;
+  std::vector<DWORD> positionTicks;  // timeGetTime at each position report
   DWORD volume = 256;
   HWND mainWindow = nullptr;
+  ViewerSide viewer;
 };
 Recorded& Record();
 
@@ -55,6 +84,13 @@ using twltest::SoxTone;
 // An Ogg Vorbis file made by gst-launch-1.0, and what gst-launch-1.0
 // decodes it to (16-bit little-endian).
 std::string OggTone(const std::string& folder, const std::string& name, int buffers, std::string* decoded);
+
+// A WebM clip of a moving test pattern (VP8), with a 440 Hz tone (Vorbis)
+// as long as the picture when `withSound`.
+std::string VideoClip(const std::string& folder, const std::string& name, int width, int height, int frames,
+                      bool withSound);
+// A visible top-level window of the test's, standing for a host window.
+HWND MakeHostWindow(int width, int height);
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 

@@ -6,7 +6,9 @@
 #include <twlwin/testing_sound.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -99,22 +101,111 @@ TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
   soundtest::ExpectPlayedInOrder(capture_, {raw});
 }
 
-// The graph decodes no pictures: the file's video stands unconnected, and
-// the start must not wait for a picture that never comes.
-TEST_F(ScreevoPlayer, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
-  const std::string path = folder_ + "/clip.webm";
-  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=30 ! "
-                                "video/x-raw,width=64,height=48,framerate=30/1 ! vp8enc ! queue ! webmmux name=mux ! "
-                                "filesink location='" +
-                                path +
-                                "' audiotestsrc num-buffers=43 samplesperbuffer=1024 ! "
-                                "audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."),
-            0);
+// A video whose decoder is missing (its rank taken away before the media
+// framework starts) gives no picture: the start must not wait for one.
+TEST(ScreevoPlayerWithoutVideoDecoder, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
+  ASSERT_EQ(setenv("GST_PLUGIN_FEATURE_RANK", "vp8dec:NONE", 1), 0);
+  const std::string folder = twltest::MakeTempDir("screevo");
+  const std::string capture = folder + "/capture.wav";
+  ASSERT_TRUE(TwlTestSetSoundSink(("wav:" + capture).c_str()));
+  ScreevoHost host;
+  const PlayerInterface* player = host.Player();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->head.OBJECT_Init());
+  const std::string path = screevotest::VideoClip(folder, "clip.webm", 64, 48, 30, true);
+  ASSERT_TRUE(player->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
+  ASSERT_TRUE(host.PumpUntilFinished()) << "the start waited for a picture";
+  const auto& calls = Record().calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "will play"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "finished 0"), calls.end());
+  EXPECT_GT(soundtest::ReadCapture(capture).data.size(), 44100u * kFrameBytes / 2) << "the sound played";
+  player->head.OBJECT_Exit();
+}
+
+constexpr double kBytesPerMs = 44100.0 * kFrameBytes / 1000.0;
+
+// Each position report (media ms at a moment) against the feed that holds
+// that media time: the feed's stamp, moved on by the part of it played
+// before, is the moment it is heard. `mediaMs` gives each feed's media time.
+// Only sound fed from `since` on counts (once the player's clock base
+// follows the position): what the graph decodes before it runs is stamped
+// with the moment it was opened.
+void ExpectStampsMatchPositions(const std::vector<double>& mediaMs, size_t firstFeed, size_t firstReport,
+                                DWORD since) {
+  const auto& feeds = screevotest::Fed().feeds;
+  const auto& positions = Record().positions;
+  const auto& ticks = Record().positionTicks;
+  int checked = 0;
+  for (size_t r = firstReport; r < positions.size(); ++r) {
+    for (size_t f = firstFeed; f < feeds.size(); ++f) {
+      if (static_cast<int32_t>(feeds[f].fedAt - since) < 0) continue;
+      const size_t end = f + 1 < feeds.size() ? feeds[f + 1].offset : screevotest::Fed().bytes.size();
+      const double length = (end - feeds[f].offset) / kBytesPerMs;
+      if (mediaMs[f] < 0 || positions[r] < mediaMs[f] || positions[r] >= mediaMs[f] + length) continue;
+      const double heard = feeds[f].time + (positions[r] - mediaMs[f]);
+      EXPECT_NEAR(heard, static_cast<double>(ticks[r]), 50.0) << "position " << positions[r];
+      ++checked;
+      break;
+    }
+  }
+  EXPECT_GE(checked, 2) << "position reports with a feed";
+}
+
+// The tap hands the visualizers the decoded sound as 16-bit PCM, unchanged
+// and whole, each buffer stamped with the moment it is heard.
+TEST_F(ScreevoPlayer, TheTapFeedsTheDecodedSoundWithTheMomentsItIsHeard) {
+  std::string decoded;
+  const std::string path = screevotest::OggTone(folder_, "t.ogg", 86, &decoded);
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
-  ASSERT_TRUE(host_.PumpUntilFinished()) << "the start waited for a picture";
-  EXPECT_TRUE(Recorded("will play"));
-  EXPECT_TRUE(Recorded("finished 0"));
-  EXPECT_GT(Captured().size(), 44100u * kFrameBytes / 2) << "the sound played";
+  ASSERT_TRUE(host_.PumpUntilFinished());
+  std::lock_guard guard(screevotest::Fed().lock);
+  const auto& feeds = screevotest::Fed().feeds;
+  ASSERT_FALSE(feeds.empty());
+  EXPECT_TRUE(screevotest::Fed().bytes == decoded) << "fed " << screevotest::Fed().bytes.size() << " of "
+                                                   << decoded.size() << " bytes";
+  std::vector<double> mediaMs;
+  for (size_t i = 0; i < feeds.size(); ++i) {
+    EXPECT_EQ(feeds[i].frequency, 44100u);
+    EXPECT_EQ(feeds[i].bits, 16u);
+    EXPECT_EQ(feeds[i].channels, 2u);
+    if (i > 0) {
+      EXPECT_GT(static_cast<int32_t>(feeds[i].time - feeds[i - 1].time), 0) << "stamps rise";
+    }
+    mediaMs.push_back(feeds[i].offset / kBytesPerMs);
+  }
+  ASSERT_FALSE(Record().positionTicks.empty());
+  ExpectStampsMatchPositions(mediaMs, 0, 0, Record().positionTicks.front());
+}
+
+// After a seek to 1 s the feed goes on with sample 44100, stamped with the
+// media time on the moved clock base.
+TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
+  const std::string path = folder_ + "/noise.wav";
+  ASSERT_EQ(twltest::RunCommand("sox -n -r 44100 -c 2 -b 16 " + screevotest::Quote(path) +
+                                " synth 2 whitenoise vol 0.3"),
+            0);
+  std::string raw = twltest::ReadFile(path);
+  raw = raw.substr(raw.find("data") + 8);
+  ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
+  host_.Pump(300);
+  const DWORD seekAt = timeGetTime();
+  ASSERT_TRUE(player_->PLAYER_Seek(1000));
+  const size_t reportsBefore = Record().positions.size();
+  ASSERT_TRUE(host_.PumpUntilFinished());
+  std::lock_guard guard(screevotest::Fed().lock);
+  const std::string& fed = screevotest::Fed().bytes;
+  const auto& feeds = screevotest::Fed().feeds;
+  // Where each feed's bytes lie in the file (noise does not repeat).
+  std::vector<double> mediaMs;
+  size_t resumed = feeds.size();
+  for (size_t i = 0; i < feeds.size(); ++i) {
+    const size_t at = raw.find(fed.substr(feeds[i].offset, 256));
+    mediaMs.push_back(at == std::string::npos ? -1.0 : at / kBytesPerMs);
+    if (at == 44100 * kFrameBytes) resumed = i;
+  }
+  ASSERT_LT(resumed, feeds.size()) << "a feed starts at sample 44100";
+  EXPECT_EQ(fed.substr(feeds[resumed].offset), raw.substr(44100 * kFrameBytes)) << "the rest, whole";
+  ExpectStampsMatchPositions(mediaMs, resumed, reportsBefore, seekAt);
 }
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {

@@ -39,4 +39,24 @@ TEST(TwltoolScreevo, APlaylistPlaysToItsEndAndAFileThatIsNoSoundIsSkippedWithThe
   soundtest::ExpectPlayedInOrder(capture, {decoded, raw});
 }
 
+// What Screevo hands the visualizers through the tap, as --feed copies it:
+// the Ogg file as gst-launch-1.0 decodes it, then the WAV file's samples.
+TEST(TwltoolScreevo, TheFeedHoldsEachFilesDecodedSoundInOrder) {
+  const std::string folder = twltest::MakeTempDir("screevo feed");
+  std::string decoded;
+  std::string raw;
+  const std::string ogg = screevotest::OggTone(folder, "tone.ogg", 40, &decoded);
+  const std::string wav = screevotest::SoxTone(folder, "s.wav", "0.5", "440", &raw);
+  const std::string fed = folder + "/fed.raw";
+  std::string output;
+  const int status = twltest::RunCommand("TWL_SOUND_SINK=null " + Quote(twltest::ProgramPath("twltool")) +
+                                             " play --plugins " + Quote(TWL_PLUGINS_DIR) + " --feed " + Quote(fed) +
+                                             " " + Quote(ogg) + " " + Quote(wav) + " 2>&1",
+                                         &output);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("feed 44100 16 2\n"), std::string::npos) << output;
+  EXPECT_TRUE(twltest::ReadFile(fed) == decoded + raw) << "fed " << twltest::ReadFile(fed).size() << " bytes of "
+                                                       << decoded.size() << " + " << raw.size();
+}
+
 }  // namespace
