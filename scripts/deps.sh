@@ -20,7 +20,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 sqlite3 imagemagick gifsicle libjpeg-turbo-progs libtiff-tools
   sox strace genisoimage xorriso libarchive-tools p7zip-full
-  xvfb xdotool x11-utils trayer openbox
+  xvfb xdotool x11-utils trayer openbox python3-gi gir1.2-gtk-3.0
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   curl python3-pyftpdlib xdg-utils shared-mime-info
 )
@@ -28,7 +28,8 @@ test_packages=(
 # and FFT benchmarks only; the presenter benchmark runs on an Xvfb of its
 # own when no display is named. The desktop presenter's tests drive Xvfb
 # with the X tools (xdotool; xwininfo and xprop from x11-utils), a window
-# manager (openbox) and an XEmbed tray (trayer). strace watches how a
+# manager (openbox) and an XEmbed tray (trayer); a GTK 3 window of python3
+# (python3-gi) is the other program whose files are dragged in. strace watches how a
 # playlist save reaches the disk. curl is the yardstick of Netvarra's HTTP
 # downloads. xdg-mime (xdg-utils) reads the default applications the file
 # associations hand the desktop, by the shared MIME database.

@@ -106,6 +106,39 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
     input.y = *y;
     return input;
   }
+  if (command == "drag" && words.size() >= 5) {
+    const auto x = Decimal<int>(words[1]);
+    const auto y = Decimal<int>(words[2]);
+    const auto toX = Decimal<int>(words[3]);
+    const auto toY = Decimal<int>(words[4]);
+    if (!x || !y || !toX || !toY || !ParseClickModifiers(words, 5, input.modifiers)) return std::nullopt;
+    input.kind = InputLine::Kind::kDrag;
+    input.x = *x;
+    input.y = *y;
+    input.toX = *toX;
+    input.toY = *toY;
+    return input;
+  }
+  if ((command == "drop" || command == "dropurl") && words.size() >= 4) {
+    const auto x = Decimal<int>(words[1]);
+    const auto y = Decimal<int>(words[2]);
+    if (!x || !y) return std::nullopt;
+    input.x = *x;
+    input.y = *y;
+    if (command == "dropurl") {
+      if (words.size() != 4) return std::nullopt;
+      input.kind = InputLine::Kind::kDropUrl;
+      input.text = std::string(words[3]);
+      return input;
+    }
+    auto paths = QuotedWords(line.substr(static_cast<size_t>(words[3].data() - line.data())));
+    if (!paths || paths->empty()) return std::nullopt;
+    for (const std::string& path : *paths)
+      if (path.empty()) return std::nullopt;
+    input.kind = InputLine::Kind::kDrop;
+    input.paths = std::move(*paths);
+    return input;
+  }
   if (command == "menu" && words.size() == 2) {
     input.kind = InputLine::Kind::kMenu;
     if (words[1] == "none") return input;

@@ -7,6 +7,15 @@
 //   dblclick X Y [ctrl] [alt] [shift]
 //                   a left double click, the same way
 //   move X Y        the pointer to a screen point, no button pressed
+//   drag X1 Y1 X2 Y2 [ctrl] [alt] [shift]
+//                   the left button pressed at the first point, the
+//                   pointer moved to the second in steps of at most 8
+//                   pixels and the button released there, the modifier
+//                   keys named held throughout
+//   drop X Y PATH...  files and folders dropped at a screen point as a
+//                   file manager drops them (a path holding blanks in
+//                   double quotes)
+//   dropurl X Y URL one URL dropped at a screen point as a link
 //   menu ID|none    the answer for the next tracked menu
 //   tray MSG        a mouse event over the tray icon: mousemove,
 //                   lbuttondown, lbuttonup, lbuttondblclk, rbuttondown,
@@ -36,14 +45,18 @@
 #include <vector>
 
 struct InputLine {
-  enum class Kind { kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType, kFile, kBoxes };
+  enum class Kind {
+    kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType, kFile, kBoxes, kDrag, kDrop, kDropUrl
+  };
   Kind kind = Kind::kSnap;
   int x = 0;
   int y = 0;
+  int toX = 0;  // where a drag ends
+  int toY = 0;
   UINT value = 0;  // the menu id (0: dismiss), the tray's mouse message, the key, or 1 to show boxes
   DWORD modifiers = 0;  // of a key or a click: CHotkey's Ctrl, Alt, Shift (and hold for a key)
-  std::string text;     // what is typed
-  std::vector<std::string> paths;  // of a file answer; none: cancel
+  std::string text;     // what is typed, or the URL dropped
+  std::vector<std::string> paths;  // of a file answer (none: cancel), or dropped
 };
 
 std::optional<InputLine> ParseInputLine(std::string_view line);

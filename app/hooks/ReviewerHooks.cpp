@@ -6,6 +6,7 @@
 #include <twlwin/testing_gdi.h>
 #include <twlwin/testing_user.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,30 @@ void Click(int button, int x, int y, DWORD modifiers, int clicks) {
   for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) TwlInputKey(*modifier, FALSE);
 }
 
+// The button goes down at the start, the pointer moves in steps of at most
+// 8 pixels, as a hand moves it, and the button comes up at the end.
+void Drag(const InputLine& input) {
+  constexpr int kStep = 8;
+  const std::vector<UINT> held = ModifierKeys(input.modifiers);
+  for (UINT modifier : held) TwlInputKey(modifier, TRUE);
+  TwlInputMouseMove(input.x, input.y);
+  TwlInputMouseButton(VK_LBUTTON, TRUE, input.x, input.y);
+  const int dx = input.toX - input.x;
+  const int dy = input.toY - input.y;
+  const int steps = std::max({1, (std::abs(dx) + kStep - 1) / kStep, (std::abs(dy) + kStep - 1) / kStep});
+  for (int step = 1; step <= steps; ++step)
+    TwlInputMouseMove(input.x + dx * step / steps, input.y + dy * step / steps);
+  TwlInputMouseButton(VK_LBUTTON, FALSE, input.toX, input.toY);
+  for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) TwlInputKey(*modifier, FALSE);
+}
+
+void Drop(const InputLine& input) {
+  std::vector<const char*> paths;
+  for (const std::string& path : input.paths) paths.push_back(path.c_str());
+  if (!TwlTestDropFiles(input.x, input.y, paths.data(), static_cast<int>(paths.size())))
+    std::fprintf(stderr, "twl: no window takes the dropped files\n");
+}
+
 // As a keyboard gives it: the modifiers go down first and up last, and a
 // held key repeats its key-down before it is released.
 void PressKey(UINT key, DWORD modifiers) {
@@ -151,6 +176,11 @@ void Run(const InputLine& input) {
     case InputLine::Kind::kRightClick: Click(VK_RBUTTON, input.x, input.y, input.modifiers, 1); break;
     case InputLine::Kind::kDoubleClick: Click(VK_LBUTTON, input.x, input.y, input.modifiers, 2); break;
     case InputLine::Kind::kType: Type(input.text); break;
+    case InputLine::Kind::kDrag: Drag(input); break;
+    case InputLine::Kind::kDrop: Drop(input); break;
+    case InputLine::Kind::kDropUrl:
+      if (!TwlTestDropUrl(input.x, input.y, input.text.c_str())) std::fprintf(stderr, "twl: no window takes the URL\n");
+      break;
     case InputLine::Kind::kMove:
       if (!TwlInputMouseMove(input.x, input.y)) std::fprintf(stderr, "twl: no window takes the pointer\n");
       break;

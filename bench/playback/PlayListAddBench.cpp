@@ -14,36 +14,22 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "support/PythonPlayList.h"
 
 namespace {
 
 constexpr int kFiles = 20000;
 
-std::string Script() { return std::string(TWL_SOURCE_DIR) + "/tests/playback/playlistfile/p4u_file.py"; }
-
-// Seconds python3 takes to parse a 20 000-entry file (best of a few
-// rounds' mean), or a negative value when python3 cannot be run.
+// Seconds python3 takes to parse a 20 000-entry file, or a negative value
+// when python3 cannot be run.
 double PythonParseSeconds() {
   char folder[] = "/tmp/twlbench-XXXXXX";
   if (!mkdtemp(folder)) return -1;
   const std::string file = std::string(folder) + "/many.p4u";
-  const std::string make = "python3 '" + Script() + "' many '" + file + "' " + std::to_string(kFiles);
-  if (std::system(make.c_str()) != 0) return -1;
-  double best = -1;
-  for (int run = 0; run < 3; ++run) {
-    FILE* pipe = popen(("python3 '" + Script() + "' parse '" + file + "' 5").c_str(), "r");
-    if (!pipe) return -1;
-    char line[512] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    pclose(pipe);
-    if (!read) return -1;
-    const std::string text = line;
-    const double seconds = std::atof(text.substr(text.find_last_of(' ') + 1).c_str());
-    if (best < 0 || seconds < best) best = seconds;
-  }
+  const double seconds = benchplaylist::WriteP4u(file, kFiles) ? benchplaylist::PythonParseSeconds(file) : -1;
   std::remove(file.c_str());
   std::remove(folder);
-  return best;
+  return seconds;
 }
 
 void BM_AddUrls20000Shuffled(benchmark::State& state) {

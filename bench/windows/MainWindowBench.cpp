@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "support/BuiltInSkinDisplay.h"
 #include "support/MemcpyTime.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
@@ -30,21 +31,14 @@ namespace {
 class Stage {
  public:
   Stage() {
-    TwlTestSetDisplayMode(1024, 768, 32);
-    CUserInterface& ui = GetUserInterface();
-    ui.InitDisplay();
-    CSkin skin;
-    skin.LoadFromFolder(TWL_BUILTIN_SKIN_DIR);
-    ui.GetDDSkin().Create(skin);
-    InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
+    StartBuiltInSkinDisplay();
     window_.Create(nullptr, nullptr);
     window_.Show(true);
     window_.StopTicks();
   }
   ~Stage() {
     window_.Destroy();
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
+    StopBuiltInSkinDisplay();
   }
   CMainWindow& Window() { return window_; }
 

@@ -37,11 +37,18 @@ struct ListViewState {
   int pressedRow = -1;
   POINT pressedAt{};
   bool dragStarted = false;
+  // Off while the owner fills or empties the list in one go (WM_SETREDRAW):
+  // no repaint is asked for each row, one is when it is turned on again.
+  bool redraw = true;
 };
 
 StateMap<ListViewState>& States() {
   static auto* states = new StateMap<ListViewState>;
   return *states;
+}
+
+void Repaint(HWND window, const ListViewState& state) {
+  if (state.redraw) InvalidateRect(window, nullptr, TRUE);
 }
 
 LONG Style(HWND window) { return static_cast<LONG>(GetWindowLongPtrA(window, GWL_STYLE)); }
@@ -140,7 +147,7 @@ bool ChangeState(HWND window, ListViewState& state, int row, UINT bits, UINT mas
     info.lParam = RowParam(state, change.row);
     SendNotify(window, &info.hdr, LVN_ITEMCHANGED);
   }
-  if (any) InvalidateRect(window, nullptr, TRUE);
+  if (any) Repaint(window, state);
   return true;
 }
 
@@ -158,7 +165,7 @@ void EnsureVisible(HWND window, ListViewState& state, int row) {
   else if (row >= top + perPage) top = row - perPage + 1;
   if (top != state.top) {
     state.top = top;
-    InvalidateRect(window, nullptr, TRUE);
+    Repaint(window, state);
   }
 }
 
@@ -323,7 +330,7 @@ void ScrollTo(HWND window, ListViewState& state, int top) {
   top = std::clamp(top, 0, std::max(0, last));
   if (top == state.top) return;
   state.top = top;
-  InvalidateRect(window, nullptr, TRUE);
+  Repaint(window, state);
 }
 
 void Paint(HWND window) {
@@ -370,7 +377,7 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (item->mask & LVIF_INDENT) row.indent = std::max(item->iIndent, 0);
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
   int at = state.model.InsertRow(item->iItem, std::move(row), Style(window) & LVS_SORTASCENDING);
-  if (at <= state.top + Measure(window, state).RowsPerPage()) InvalidateRect(window, nullptr, TRUE);
+  if (state.redraw && at <= state.top + Measure(window, state).RowsPerPage()) Repaint(window, state);
   return at;
 }
 
@@ -386,7 +393,7 @@ BOOL SetItem(HWND window, ListViewState& state, const LVITEMA* item) {
     if (item->mask & LVIF_STATE)
       ChangeState(window, state, item->iItem, item->state, item->stateMask, Style(window) & LVS_SINGLESEL);
   }
-  InvalidateRect(window, nullptr, TRUE);
+  Repaint(window, state);
   return TRUE;
 }
 
@@ -465,7 +472,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       if (column->mask & LVCF_WIDTH) made.width = std::max(0, column->cx);
       if (column->mask & LVCF_FMT) made.format = column->fmt & 3;
       int at = state.model.InsertColumn(static_cast<int>(wParam), std::move(made));
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return at;
     }
     case LVM_SETCOLUMNWIDTH: {
@@ -475,7 +482,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER)
         width = AutoWidth(window, state, static_cast<int>(wParam), width == LVSCW_AUTOSIZE_USEHEADER);
       column->width = std::max(0, width);
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     }
     case LVM_GETCOLUMNWIDTH: {
@@ -490,7 +497,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       auto* item = reinterpret_cast<const LVITEMA*>(lParam);
       if (!item || !state.model.SetText(static_cast<int>(wParam), item->iSubItem, item->pszText ? item->pszText : ""))
         return FALSE;
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     }
     case LVM_GETITEMA:
@@ -507,12 +514,12 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
     case LVM_DELETEITEM:
       if (!state.model.DeleteRow(static_cast<int>(wParam))) return FALSE;
       state.top = std::clamp(state.top, 0, std::max(0, state.model.RowCount() - 1));
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     case LVM_DELETEALLITEMS:
       state.model.DeleteAll();
       state.top = 0;
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     case LVM_SETITEMSTATE: {
       auto* item = reinterpret_cast<const LVITEMA*>(lParam);
@@ -546,7 +553,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       HIMAGELIST& slot = wParam == LVSIL_SMALL ? state.smallImages : state.normalImages;
       HIMAGELIST previous = slot;
       slot = reinterpret_cast<HIMAGELIST>(lParam);
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return reinterpret_cast<LRESULT>(previous);
     }
     case LVM_GETIMAGELIST:
@@ -558,7 +565,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
                        : message == LVM_SETBKCOLOR ? state.bkColour
                                                    : state.textBkColour;
       slot = static_cast<COLORREF>(lParam);
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     }
     case LVM_GETTEXTCOLOR:
@@ -590,7 +597,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       return TRUE;
     }
     case LVM_REDRAWITEMS:
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     case LVM_GETHEADER:
       UpdateHeader(window, state, Measure(window, state));
@@ -614,7 +621,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       if (column->mask & LVCF_WIDTH) data->width = std::max(0, column->cx);
       if (column->mask & LVCF_FMT) data->format = column->fmt & 3;
       if ((column->mask & LVCF_ORDER) && !state.model.SetOrder(static_cast<int>(wParam), column->iOrder)) return FALSE;
-      InvalidateRect(window, nullptr, TRUE);
+      Repaint(window, state);
       return TRUE;
     }
     case LVM_SETITEMCOUNT:
@@ -633,7 +640,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       const int previous = state.hot;
       const int row = static_cast<int>(static_cast<INT_PTR>(wParam));
       state.hot = state.model.Row(row) ? row : -1;
-      if (state.hot != previous) InvalidateRect(window, nullptr, TRUE);
+      if (state.hot != previous) Repaint(window, state);
       return previous;
     }
     case LVM_GETHOTITEM:
@@ -721,6 +728,12 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_KEYDOWN:
       KeyDown(window, *States().Get(window), wParam);
       return 0;
+    case WM_SETREDRAW: {
+      auto state = States().Get(window);
+      state->redraw = wParam != 0;
+      Repaint(window, *state);
+      return 0;
+    }
     case WM_NCDESTROY:
       States().Drop(window);
       return DefWindowProcA(window, message, wParam, lParam);

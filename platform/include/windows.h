@@ -28,6 +28,7 @@
 #include "twlwin/palettes.h"
 #include "twlwin/commctrl.h"
 #include "twlwin/shell.h"
+#include "twlwin/dragdrop.h"
 #include "twlwin/controls.h"
 #include "twlwin/bitmaps.h"
 #include "twlwin/registry.h"

@@ -1,9 +1,11 @@
 #include "RealWindow.h"
 
+#include <QDropEvent>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -327,6 +329,45 @@ void RealWindow::Key(QKeyEvent* event, bool down) {
   // A held key repeats as presses alone; the model sets the repeat bit.
   if (!down && event->isAutoRepeat()) return;
   if (unsigned vk = VirtualKeyOf(*event)) TwlInputKey(vk, down ? TRUE : FALSE);
+}
+
+// Whatever names files or links is taken; the model's target decides
+// what becomes of it when it is dropped.
+bool RealWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (!drag->mimeData()->hasUrls()) return QWindow::event(event);
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QList<QUrl> urls = drop->mimeData()->urls();
+      const QPoint at = ModelPoint(mapToGlobal(drop->position().toPoint()));
+      const bool files =
+          !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+      bool taken = false;
+      if (files) {
+        std::vector<QByteArray> paths;
+        for (const QUrl& url : urls) paths.push_back(url.toLocalFile().toUtf8());
+        std::vector<const char*> texts;
+        for (const QByteArray& path : paths) texts.push_back(path.constData());
+        taken = TwlInputDropFiles(at.x(), at.y(), texts.data(), static_cast<int>(texts.size())) != FALSE;
+      } else if (urls.size() == 1) {
+        taken = TwlInputDropUrl(at.x(), at.y(), urls.front().toString().toUtf8().constData()) != FALSE;
+      }
+      drop->setDropAction(Qt::CopyAction);
+      if (taken)
+        drop->accept();
+      else
+        drop->ignore();
+      return true;
+    }
+    default: return QWindow::event(event);
+  }
 }
 
 void RealWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }

@@ -46,6 +46,8 @@ class RealWindow : public QWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Drops from other programs: local files and folders, or one URL.
+  bool event(QEvent* event) override;
 
  private:
   void FollowKind(DWORD style, DWORD exStyle);

@@ -85,6 +85,7 @@ void NativePlayListReader::ReadHeader() {
   if (location.back() != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
   m_StoredURL = CStr(reinterpret_cast<const char*>(location.data()), locationLength - 1);
   m_Remaining -= locationLength;
+  m_Unpulled = m_Remaining;
 
   m_Rebase.storedFolder = rebasing::FolderOf(m_StoredURL.c_str());
   m_Rebase.currentFolder = currentFolder;
@@ -94,18 +95,50 @@ void NativePlayListReader::ReadHeader() {
     m_Rebase.tailLength = rebasing::GetCommonPathTailLength(m_Rebase.storedFolder, m_Rebase.currentFolder);
 }
 
+// The records are read ahead in steps, not one stream read per field:
+// what the size field still promises bounds each step, so nothing past the
+// playlist is asked for and memory follows what arrives.
+const unsigned char* NativePlayListReader::Fetch(DWORD count) {
+  if (m_BufferAt > 0 && m_Buffer.size() - m_BufferAt < count) {
+    m_Buffer.erase(m_Buffer.begin(), m_Buffer.begin() + static_cast<std::ptrdiff_t>(m_BufferAt));
+    m_BufferAt = 0;
+  }
+  while (m_Buffer.size() - m_BufferAt < count) {
+    const DWORD missing = count - static_cast<DWORD>(m_Buffer.size() - m_BufferAt);
+    const DWORD step = std::min(kReadStep, std::max(m_Unpulled, missing));
+    const size_t at = m_Buffer.size();
+    m_Buffer.resize(at + step);
+    const DWORD got = m_Stream.Read(m_Buffer.data() + at, step);
+    m_Buffer.resize(at + std::min(got, step));
+    m_Unpulled -= std::min(m_Unpulled, got);
+    if (got < step && m_Buffer.size() - m_BufferAt < count) ThrowStreamError(CStreamError::kEndOfStream, m_Stream);
+  }
+  const unsigned char* bytes = m_Buffer.data() + m_BufferAt;
+  m_BufferAt += count;
+  return bytes;
+}
+
+void NativePlayListReader::SkipBytes(DWORD count) {
+  const DWORD buffered = std::min(count, static_cast<DWORD>(m_Buffer.size() - m_BufferAt));
+  m_BufferAt += buffered;
+  const DWORD rest = count - buffered;
+  if (rest == 0) return;
+  if (m_Stream.Skip(rest) < rest) ThrowStreamError(CStreamError::kEndOfStream, m_Stream);
+  m_Unpulled -= std::min(m_Unpulled, rest);
+}
+
 bool NativePlayListReader::Next(NativePlayListEntry& entry) {
   while (m_EntriesLeft > 0) {
     --m_EntriesLeft;
     if (m_Remaining < 8) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
-    const std::vector<unsigned char> head = ReadBytes(m_Stream, 8);
+    const unsigned char* head = Fetch(8);
     m_Remaining -= 8;
-    const DWORD entrySize = LoadDword(head.data());
-    const DWORD kind = LoadDword(head.data() + 4);
+    const DWORD entrySize = LoadDword(head);
+    const DWORD kind = LoadDword(head + 4);
     if (entrySize < 4) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
     const DWORD restSize = entrySize - 4;
     if (kind != kKindFile && kind != kKindFolder) {
-      if (m_Stream.Skip(restSize) < restSize) ThrowStreamError(CStreamError::kEndOfStream, m_Stream);
+      SkipBytes(restSize);
       continue;
     }
     if (restSize < 9 || restSize > m_Remaining) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
@@ -119,11 +152,11 @@ bool NativePlayListReader::Next(NativePlayListEntry& entry) {
 // One entry's record after its size and kind: flags, URL, and for files
 // the volume and (from writer 1.75 on) title and duration.
 void NativePlayListReader::ReadRecord(DWORD kind, DWORD restSize, NativePlayListEntry& entry) {
-  const std::vector<unsigned char> rest = ReadBytes(m_Stream, restSize);
-  const DWORD flags = LoadDword(rest.data());
-  const DWORD urlLength = LoadDword(rest.data() + 4);
+  const unsigned char* rest = Fetch(restSize);
+  const DWORD flags = LoadDword(rest);
+  const DWORD urlLength = LoadDword(rest + 4);
   if (urlLength > restSize - 8 || urlLength < 2) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
-  const unsigned char* urlBytes = rest.data() + 8;
+  const unsigned char* urlBytes = rest + 8;
   if (urlBytes[urlLength - 1] != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
   // The URL is the text up to its first NUL, as every user of it reads
   // it; without any text the entry could be saved but never loaded again.
@@ -142,20 +175,20 @@ void NativePlayListReader::ReadRecord(DWORD kind, DWORD restSize, NativePlayList
 
   size_t at = 8 + urlLength;
   if (restSize - at < 4) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
-  entry.volume = static_cast<INT>(std::min<DWORD>(LoadDword(rest.data() + at), 100));
+  entry.volume = static_cast<INT>(std::min<DWORD>(LoadDword(rest + at), 100));
   at += 4;
   if (restSize - at < kTitleFieldsSize || m_WriterVersion < kTitlesVersion) return;
-  DWORD durationPriority = LoadDword(rest.data() + at);
-  const DWORD duration = LoadDword(rest.data() + at + 4);
-  DWORD titlePriority = LoadDword(rest.data() + at + 8);
-  const DWORD titleLength = LoadDword(rest.data() + at + 12);
+  DWORD durationPriority = LoadDword(rest + at);
+  const DWORD duration = LoadDword(rest + at + 4);
+  DWORD titlePriority = LoadDword(rest + at + 8);
+  const DWORD titleLength = LoadDword(rest + at + 12);
   at += kTitleFieldsSize;
   if (titleLength > restSize - at || titleLength == 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
   if (rest[at + titleLength - 1] != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
   if (durationPriority > 255) durationPriority = 0;
   if (titlePriority > 255) titlePriority = 0;
   if (durationPriority == 0 && titlePriority == 0) return;
-  const std::string title(reinterpret_cast<const char*>(rest.data() + at), titleLength - 1);
+  const std::string title(reinterpret_cast<const char*>(rest + at), titleLength - 1);
   m_Files.UpdateFileInfo(entry.url.c_str(), title.c_str(), static_cast<int>(titlePriority), 0, 0,
                          static_cast<int>(duration), static_cast<int>(durationPriority));
 }

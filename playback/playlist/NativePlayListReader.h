@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/kernel/Str.h"
 
@@ -53,6 +54,10 @@ class NativePlayListReader {
   };
 
   void Take(DWORD count);
+  // The next `count` bytes after the header, valid until the next call;
+  // CStreamError 8 when the stream ends first.
+  const unsigned char* Fetch(DWORD count);
+  void SkipBytes(DWORD count);
   void ReadRecord(DWORD kind, DWORD restSize, NativePlayListEntry& entry);
 
   CStream& m_Stream;
@@ -64,4 +69,9 @@ class NativePlayListReader {
   DWORD m_Remaining = 0;  // bytes of the size field not read yet
   DWORD m_EntriesLeft = 0;
   Rebase m_Rebase;
+  // Read from the stream, not yet taken; and what the size field promises
+  // that is still in the stream.
+  std::vector<unsigned char> m_Buffer;
+  size_t m_BufferAt = 0;
+  DWORD m_Unpulled = 0;
 };

@@ -90,8 +90,12 @@ size_t CPlayListWindow::CountRowsOf(const FileObjectInfoRecord* record) const {
 void CPlayListWindow::FillRows() {
   const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
   SendMessageA(GetList(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list.GetCounts()[2]), 0);
+  m_RowsOfRecord.reserve(m_RowsOfRecord.size() + static_cast<size_t>(list.GetCounts()[2]));
+  // One repaint for the whole list, not one per row and cell.
+  SendMessageA(GetList(), WM_SETREDRAW, FALSE, 0);
   INT row = 0;
   for (INT i = 0; i < list.GetCount(); ++i) row += InsertRows(list.GetEntry(i), row, 0);
+  SendMessageA(GetList(), WM_SETREDRAW, TRUE, 0);
   UpdateCurrentRow();
   UpdateButtonStates();
 }

@@ -84,6 +84,7 @@ void CPlayListWindow::Create(HWND owner) {
   m_Listener.SetWindow(GetWindowHandle());
   CreateList();
   InsertColumns();
+  CreateDragDrop();
   if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFolderIconResource)))
     m_FolderImage = GetSystem().GetIconManager().GetIconIndex(icon);
   CreateFindField();
@@ -91,6 +92,7 @@ void CPlayListWindow::Create(HWND owner) {
   SetControlColor(GetList(), kListColors, 0);
   FillRows();
   BuildLayout(LayoutSizes{});
+  AddIntroPages();
   ApplySkin();
 }
 
@@ -236,6 +238,7 @@ void CPlayListWindow::ApplySkin() {
   ShowWindow(GetList(), SW_SHOW);
   const RECT field = m_Items[kFindFieldItem]->GetRect();
   MoveWindow(m_FindField, field.left, field.top, field.right - field.left, field.bottom - field.top, TRUE);
+  SetIntroTargets();
 }
 
 // Busy lines in the gaps above and below Burn to CD, when they are roomy.
@@ -258,7 +261,10 @@ void CPlayListWindow::ReleaseSkin(int phase) {
   for (CLineAnimationWindow& animation : m_Animations) animation.Stop();
   CAuxWindow::ReleaseSkin(phase);
   GetControls().DestroyAll(true);
-  if (GetList()) ShowWindow(GetList(), SW_HIDE);
+  if (GetList()) {
+    EraseInsertionMark();
+    ShowWindow(GetList(), SW_HIDE);
+  }
 }
 
 CDDButtonBase* CPlayListWindow::GetButton(int id) {
@@ -275,7 +281,7 @@ void CPlayListWindow::SetButtonEnabled(int id, bool enabled) {
 
 void CPlayListWindow::OnShow(bool shown) {
   CAuxWindow::OnShow(shown);
-  // The first-use introduction joins here once the tour exists.
+  if (shown) AskForIntro();
 }
 
 void CPlayListWindow::Update() {
@@ -300,6 +306,7 @@ void CPlayListWindow::Destroy() {
 
 void CPlayListWindow::DestroyControls() {
   if (GetWindowHandle() && GetList()) StoreColumnWidths();
+  DestroyDragDrop();
   StopListeningToAll();
   m_List.Destroy();
   m_Listener.SetWindow(nullptr);
@@ -343,6 +350,7 @@ LRESULT CPlayListWindow::OnNotify(WPARAM id, NMHDR* header) {
     case NM_DBLCLK:
     case NM_RCLICK:
     case NM_RDBLCLK: OnListClick(header->code, *reinterpret_cast<NMITEMACTIVATE*>(header)); break;
+    case LVN_BEGINDRAG: BeginDrag(); break;
     default: break;
   }
   return CAuxWindow::OnNotify(id, header);

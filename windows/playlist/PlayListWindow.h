@@ -29,7 +29,9 @@
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 class CDDButtonBase;
+class CPlayListWindowDropTarget;
 class CPlayListEntry;
+struct PlayListEntriesBlock;
 class CPlayListFileEntry;
 class CPlayListFolderEntry;
 class CPlayListEntryHolder;
@@ -92,6 +94,15 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   // How many rows show the record (the index the listener's messages use).
   size_t CountRowsOf(const FileObjectInfoRecord* record) const;
 
+  // The list as drop target (PlayListDragDrop.cpp), told by its target
+  // object; each answers the effect. Points are on the screen.
+  DWORD OnDragEnter(IDataObject* data, DWORD allowed);
+  DWORD OnDragOver(DWORD keyState, POINT point, DWORD allowed);
+  void OnDragLeave();
+  DWORD OnDrop(IDataObject* data, DWORD keyState, POINT point, DWORD allowed);
+  // The row before which the insertion mark shows, -1 for none.
+  INT GetInsertionMarkRow() const { return m_MarkRow; }
+
  private:
   // Hears the records the rows show and posts their changes to the window.
   class InfoListener : public FileObjectListener {
@@ -121,6 +132,10 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   void SetButtonEnabled(int id, bool enabled);
   void DestroyControls();
   void StoreColumnWidths();
+  // The quick introduction (PlayListIntro.cpp): its pages at creation,
+  // their targets whenever the skin gives the buttons their places.
+  void AddIntroPages();
+  void SetIntroTargets();
 
   // Rows (PlayListRows.cpp).
   INT GetRowCount() const;
@@ -150,6 +165,27 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   void EnsureVisible(INT row);
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
 
+  // Drag and drop (PlayListDragDrop.cpp).
+  struct DropPlace {
+    CPlayListEntryHolder* holder;
+    INT index;
+  };
+  void CreateDragDrop();
+  void DestroyDragDrop();
+  void BeginDrag();
+  INT GetDropRow(POINT point) const;
+  std::vector<DropPlace> GetDropPlaces(INT row) const;
+  void ShowInsertionMark(INT row);
+  void EraseInsertionMark();
+  void DrawInsertionLine(INT y) const;
+  void ScrollForDrop(INT row);
+  bool InsertCopies(const PlayListEntriesBlock& block, INT position);
+  DWORD MoveOrCopy(const PlayListEntriesBlock& block, INT movePosition, INT insertPosition);
+  bool InsertFiles(IDataObject* data, INT position);
+  bool InsertUrl(IDataObject* data, INT position);
+  bool RefuseInsertIntoFolder(INT position);
+  void FocusEntryRow(const CPlayListEntry* entry);
+
   // Commands (PlayListCommands.cpp).
   void OnListKey(UINT key);
   void OnListClick(UINT code, const NMITEMACTIVATE& click);
@@ -176,6 +212,13 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   INT m_FolderImage = 0;
   INT m_CurrentRow = -1;
   bool m_InsertingByDrop = false;
+  CPlayListWindowDropTarget* m_DropTarget = nullptr;
+  IDropSource* m_DropSource = nullptr;
+  bool m_InternalDrag = false;
+  // The holder all dragged entries share, null when they do not.
+  CPlayListEntryHolder* m_DragHolder = nullptr;
+  INT m_MarkRow = -1;
+  INT m_MarkY = -1;
   std::string m_LastSearch;
   CPlayListEntry* m_LastFound = nullptr;
   CLineAnimationWindow m_Animations[2];

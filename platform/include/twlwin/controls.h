@@ -83,6 +83,8 @@ typedef struct tagNMHDR {
 #define LB_GETCOUNT 0x018B
 
 // ---- SysListView32 ---------------------------------------------------------------
+// WM_SETREDRAW FALSE holds back the repaints of row changes until redrawing
+// is turned on again, which repaints the list once.
 
 #define WC_LISTVIEWA "SysListView32"
 

@@ -67,6 +67,13 @@ TWLAPI BOOL TwlInputMouseMove(int x, int y);
 TWLAPI BOOL TwlInputMouseButton(int button, BOOL down, int x, int y);
 TWLAPI BOOL TwlInputMouseWheel(int x, int y, int delta);
 TWLAPI BOOL TwlInputKey(UINT virtualKey, BOOL down);
+// Files and folders (paths), or one URL, that another program dropped on a
+// real window at a screen point: to the registered drop target there, as
+// CF_HDROP or "UniformResourceLocator" data, on the target's own thread;
+// files without a target there go as WM_DROPFILES to a window that takes
+// them. FALSE when no window there takes the drop.
+TWLAPI BOOL TwlInputDropFiles(int x, int y, const LPCSTR* paths, int count);
+TWLAPI BOOL TwlInputDropUrl(int x, int y, LPCSTR url);
 // The desktop activated a top-level window (its real window got the focus):
 // it becomes the foreground window, activated on its own thread.
 TWLAPI BOOL TwlInputActivate(HWND window);

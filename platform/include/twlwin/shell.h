@@ -77,6 +77,10 @@ TWL_DECLARE_HANDLE(HDROP);
 // index 0xFFFFFFFF: the number of files. Otherwise the length of the name
 // of file `index` (0 when there is none) with a null buffer, else the bytes
 // copied: at most size - 1 (a UTF-8 character is never split), terminated.
+// The drop may also be the global memory of CF_HDROP data (a DROPFILES
+// block, twlwin/dragdrop.h), read within the block's size; a wide name
+// that is no valid UTF-16 is empty. Such a block is freed by whoever got
+// it (ReleaseStgMedium), not by DragFinish.
 TWLAPI UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
 TWLAPI void DragFinish(HDROP drop);
 

@@ -96,11 +96,19 @@ TWLAPI HCURSOR TwlTestGetCursor();
 TWLAPI int TwlTestGetCursorShowCount();
 
 // --- Files dropped from a file manager ---
-// The window under the screen point, or its nearest ancestor, with
-// WS_EX_ACCEPTFILES gets one WM_DROPFILES (posted) whose HDROP names the
-// paths (UTF-8, as given). FALSE when no window there accepts files, the
-// window there is disabled, or the list is empty.
+// The window under the screen point, or its nearest ancestor, with a
+// registered drop target (twlwin/dragdrop.h) or WS_EX_ACCEPTFILES takes
+// the drop, whichever comes first from the window under the point up: a
+// target hears DragEnter and, unless it refuses every effect, Drop, with a
+// data object offering CF_HDROP (the names as given, UTF-8), run on the
+// window's thread as a sent message is; otherwise the window gets one
+// WM_DROPFILES (posted) whose HDROP names the paths. FALSE when no window
+// there takes files, the window there is disabled, or the list is empty.
 TWLAPI BOOL TwlTestDropFiles(int x, int y, const LPCSTR* paths, int count);
+// One URL dropped as another program drops a link: a data object offering
+// "UniformResourceLocator" (the text and its zero) to the registered
+// target there, as above. FALSE without such a target.
+TWLAPI BOOL TwlTestDropUrl(int x, int y, LPCSTR url);
 
 // --- Programs the shell opens ---
 // ShellExecuteA, WinHelpA and HtmlHelpA open nothing but only record what

@@ -9,9 +9,12 @@
 #include <twlwin/testing_gdi.h>
 #include <windows.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -575,6 +578,87 @@ TEST_F(DesktopPresenter, AMaximisedPopUpOverTheWholeScreenIsARealFullScreenWindo
   std::string otherId = XWindow("Other");
   EXPECT_TRUE(GeometryIs(otherId, "100,100 200x100")) << Geometry(otherId);
   TwlTestSetDisplayMode(1024, 768, 32);
+}
+
+// The files' drop target of a model window: what a drop brought.
+class FilesTarget final : public IDropTarget {
+ public:
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    FORMATETC files{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    std::string names;
+    if (data->GetData(&files, &medium) == S_OK) {
+      auto drop = reinterpret_cast<HDROP>(medium.hGlobal);
+      for (UINT i = 0; i < DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
+        char name[512] = "";
+        DragQueryFileA(drop, i, name, sizeof name);
+        names += std::string(name) + "\n";
+      }
+      ReleaseStgMedium(&medium);
+    }
+    std::lock_guard guard(lock);
+    dropped = names;
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  std::string Dropped() {
+    std::lock_guard guard(lock);
+    return dropped;
+  }
+
+ private:
+  std::mutex lock;
+  std::string dropped;
+};
+
+// Files dragged out of another program's window (GTK's, as a file manager
+// drags them) onto a model window with a registered target arrive there as
+// CF_HDROP data. The system's python3 is the one Debian's GTK bindings are
+// installed for.
+TEST_F(DesktopPresenter, FilesDraggedFromAnotherProgramReachTheRegisteredTarget) {
+  ASSERT_TRUE(desktop_.Try("/usr/bin/python3 -c \"import gi; gi.require_version('Gtk', '3.0')\""))
+      << "python3-gi drags the files (scripts/deps.sh test)";
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND window = model_->Create("Drop here", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 400, 300});
+  FilesTarget target;
+  model_->Run([&] {
+    Paint(window, 40);
+    RegisterDragDrop(window, &target);
+  });
+  const std::string targetId = XWindow("Drop here");
+  std::string pid;
+  desktop_.Try("/usr/bin/python3 '" + twltest::SourceDir() + "/tests/platform/qt/gtk_drag_source.py' /m/a.wav '/m/My Dir' "
+               ">/dev/null 2>&1 & echo $!",
+               &pid);
+  const std::string sourceId = XWindow("Drag source");
+  desktop_.Run("xdotool windowactivate --sync " + sourceId);
+  // From the button's middle to the model window's, a step at a time as a
+  // hand drags.
+  const std::string place = Geometry(sourceId);
+  const int fromX = std::atoi(place.c_str()) + 60;
+  const int fromY = std::atoi(place.c_str() + place.find(',') + 1) + 40;
+  desktop_.Run("xdotool mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY) + " mousedown 1");
+  for (int step = 1; step <= 12; ++step)
+    desktop_.Run("xdotool mousemove --sync " + std::to_string(fromX + (250 - fromX) * step / 12) + " " +
+                 std::to_string(fromY + (200 - fromY) * step / 12) + " sleep 0.05");
+  desktop_.Run("xdotool mousemove --sync 252 202 sleep 0.3 mouseup 1");
+  EXPECT_TRUE(WaitFor([&] { return !target.Dropped().empty(); })) << "nothing was dropped";
+  EXPECT_EQ(target.Dropped(), "/m/a.wav\n/m/My Dir\n");
+  model_->Run([&] { RevokeDragDrop(window); });
+  if (std::atoi(pid.c_str()) > 0) kill(std::atoi(pid.c_str()), SIGTERM);
 }
 
 }  // namespace

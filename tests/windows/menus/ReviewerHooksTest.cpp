@@ -44,6 +44,12 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"file \"none\"", "file 0 0 0 none"},
       {"boxes show", "boxes 0 0 1"},
       {"boxes answer", "boxes 0 0 0"},
+      // Drags: the start, then the end and the modifiers; drops: the point
+      // and what is dropped.
+      {"drag 10 20 -30 40", "drag 10 20 0 -30 40 0"},
+      {"drag 1 2 3 4 ctrl shift", "drag 1 2 0 3 4 5"},
+      {"drop 5 6 /m/a.wav \"/m/My Dir\"", "drop 5 6 0 /m/a.wav|/m/My Dir"},
+      {"dropurl 7 8 http://example.invalid/x.ogg", "dropurl 7 8 0 http://example.invalid/x.ogg"},
       // Refused.
       {"", "none"},
       {"click 10", "none"},
@@ -74,8 +80,15 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"boxes hide", "none"},
       {"file \"/m/open", "none"},
       {"file \"\"", "none"},
+      {"drag 1 2 3", "none"},
+      {"drag 1 2 3 4 control", "none"},
+      {"drop 1 2", "none"},
+      {"drop 1 2 \"\"", "none"},
+      {"dropurl 1 2", "none"},
+      {"dropurl 1 2 a b", "none"},
   };
-  const char* kinds[] = {"click", "rclick", "dblclick", "menu", "tray", "snap", "key", "move", "type", "file", "boxes"};
+  const char* kinds[] = {"click", "rclick", "dblclick", "menu", "tray", "snap", "key",
+                         "move",  "type",   "file",     "boxes", "drag", "drop", "dropurl"};
   for (const Case& c : cases) {
     const auto input = ParseInputLine(c.line);
     std::string read = "none";
@@ -84,8 +97,10 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
              std::to_string(input->y) + " " + std::to_string(input->value);
       const bool modified = input->kind == InputLine::Kind::kKey || input->kind == InputLine::Kind::kClick ||
                             input->kind == InputLine::Kind::kRightClick || input->kind == InputLine::Kind::kDoubleClick;
-      if (modified) read += " " + std::to_string(input->modifiers);
-      if (input->kind == InputLine::Kind::kType) read += " " + input->text;
+      if (input->kind == InputLine::Kind::kDrag)
+        read += " " + std::to_string(input->toX) + " " + std::to_string(input->toY);
+      if (modified || input->kind == InputLine::Kind::kDrag) read += " " + std::to_string(input->modifiers);
+      if (input->kind == InputLine::Kind::kType || input->kind == InputLine::Kind::kDropUrl) read += " " + input->text;
       for (size_t at = 0; at < input->paths.size(); ++at) read += (at == 0 ? " " : "|") + input->paths[at];
     }
     EXPECT_EQ(read, c.read) << '"' << c.line << '"';

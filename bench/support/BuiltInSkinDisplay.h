@@ -1,0 +1,28 @@
+// The user interface's display at 1024x768x32 with the built-in skin (from
+// the program's resources, TWL_BUILTIN_SKIN_DIR) made into surfaces and the
+// surface-drawn controls ready, as the windows' benchmarks start it; and
+// its end.
+#pragma once
+
+#include <windows.h>
+
+#include "app/ui/UserInterface.h"
+#include "display/controls/DDControlServices.h"
+#include "pluginhost/hostapi/HostApi.h"
+#include "skins/skin/Skin.h"
+#include "twlwin/testing_display.h"
+
+inline void StartBuiltInSkinDisplay() {
+  TwlTestSetDisplayMode(1024, 768, 32);
+  CUserInterface& ui = GetUserInterface();
+  ui.InitDisplay();
+  CSkin skin;
+  skin.LoadFromFolder(TWL_BUILTIN_SKIN_DIR);
+  ui.GetDDSkin().Create(skin);
+  InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
+}
+
+inline void StopBuiltInSkinDisplay() {
+  GetUserInterface().GetDDSkin().Release();
+  GetUserInterface().ExitDisplay();
+}

@@ -1,0 +1,112 @@
+// Replacing the playlist with a native playlist of 20 000 titled entries
+// while the playlist window is shown: reading the file, handing it to the
+// player system, and the window's list emptied and filled with a row per
+// entry (told as the user interface tells it),
+// against python3's struct module parsing the same file, timed in the same
+// run. The counter times_python is the best replacement against python3's
+// best; the goal is at most 3.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/ui/UserInterface.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/playlist/PlayList.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "support/BuiltInSkinDisplay.h"
+#include "support/PythonPlayList.h"
+#include "twlwin/testing_user.h"
+#include "windows/playlist/PlayListWindow.h"
+
+namespace {
+
+constexpr int kEntries = 20000;
+constexpr int kPlayListWindowIndex = 1;
+
+// Replacing the playlist reports the clearing and the new playlist only.
+class ReplaceForwarder : public CPlayListObserver {
+ public:
+  explicit ReplaceForwarder(CPlayListWindowNotices& window) : m_Window(window) {}
+  void OnPlayListCleared() override { m_Window.OnPlayListCleared(); }
+  void OnPlayListStateChanged() override { m_Window.OnPlayListReplaced(); }
+
+ private:
+  CPlayListWindowNotices& m_Window;
+};
+
+// The display with the built-in skin, the player system and the playlist
+// window shown, the player's reports forwarded to it.
+class PlayListStage {
+ public:
+  PlayListStage() {
+    StartBuiltInSkinDisplay();
+    GetPlayerSystem().SetLastPlayListFolder("");
+    GetPlayerSystem().Init(nullptr);
+    GetUserInterface().SetMainWindow(kPlayListWindowIndex, &window_);
+    GetPlayerSystem().SetPlayListObserver(&forwarder_);
+    window_.Create(nullptr);
+    window_.Show(true);
+  }
+  ~PlayListStage() {
+    GetPlayerSystem().RemoveAllEntries();
+    window_.Destroy();
+    GetPlayerSystem().SetPlayListObserver(nullptr);
+    GetUserInterface().SetMainWindow(kPlayListWindowIndex, nullptr);
+    GetPlayerSystem().Exit();
+    StopBuiltInSkinDisplay();
+  }
+  CPlayListWindow& Window() { return window_; }
+
+ private:
+  CPlayListWindow window_;
+  ReplaceForwarder forwarder_{window_};
+};
+
+void BM_ReplacePlayList20000(benchmark::State& state) {
+  char folder[] = "/tmp/twlbench-XXXXXX";
+  if (!mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+  const std::string file = std::string(folder) + "/many.p4u";
+  if (!benchplaylist::WriteP4u(file, kEntries)) {
+    rmdir(folder);
+    return state.SkipWithError("python3 could not write the playlist");
+  }
+  {
+    PlayListStage stage;
+    HWND list = stage.Window().GetList();
+    // The best round, as python3's figure is its best: on a busy machine
+    // both sides then lose the same to other programs.
+    double replacing = -1;
+    double reading = 0;  // of which reading the file, in that round
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      CPlayList loaded;
+      loaded.Load(file.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+      const auto read = std::chrono::steady_clock::now();
+      GetPlayerSystem().SetPlayList(loaded);
+      const auto end = std::chrono::steady_clock::now();
+      const double took = std::chrono::duration<double>(end - start).count();
+      if (replacing < 0 || took < replacing) {
+        replacing = took;
+        reading = std::chrono::duration<double>(read - start).count();
+      }
+      if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != kEntries) state.SkipWithError("not every row was made");
+      TwlTestPumpMessages();
+    }
+    const double python = benchplaylist::PythonParseSeconds(file);
+    if (python > 0) {
+      state.counters["python_ms"] = python * 1000;
+      state.counters["replace_ms"] = replacing * 1000;
+      state.counters["read_ms"] = reading * 1000;
+      state.counters["times_python"] = replacing / python;
+    }
+  }
+  std::remove(file.c_str());
+  rmdir(folder);
+}
+BENCHMARK(BM_ReplacePlayList20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
