@@ -89,10 +89,13 @@ void Paint(HWND window) {
   else FillColour(dc, client, background);
   SetBkMode(dc, TRANSPARENT);
   RECT area = TextArea(window);
-  DrawTextA(dc, state->model.Text().c_str(), -1, &area, Format(window));
+  // A password field shows one asterisk per character, never the text.
+  const std::string shown =
+      Style(window) & ES_PASSWORD ? std::string(state->model.Text().size(), '*') : state->model.Text();
+  DrawTextA(dc, shown.c_str(), -1, &area, Format(window));
   if (state->focused && !readOnly && !(Style(window) & ES_MULTILINE)) {
     SIZE before{};
-    GetTextExtentPoint32A(dc, state->model.Text().c_str(), static_cast<int>(state->model.Caret()), &before);
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(state->model.Caret()), &before);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     RECT caret{area.left + before.cx, area.top, area.left + before.cx + 1, area.top + metrics.tmHeight};

@@ -8,7 +8,9 @@
 #include "plugins/netvarra/browse/FTPHostListing.h"
 #include "plugins/netvarra/ftp/FTPFileObjectEnumerator.h"
 #include "plugins/netvarra/module/EnumerationURL.h"
+#include "display/controls/DDControlServices.h"
 #include "plugins/netvarra/module/Module.h"
+#include "plugins/netvarra/module/ServerDialog.h"
 #include "plugins/netvarra/module/ServerMenu.h"
 
 namespace netvarra {
@@ -53,6 +55,8 @@ char* GetDescription() {
 
 BOOL ProviderStart() {
   if (!ModuleStart()) return FALSE;
+  // The server dialog's labels and buttons are drawn controls.
+  InitDDControls(g_Host, reinterpret_cast<HINSTANCE>(g_Module));
   g_Icons.desktopFolder = AddIcon(101);
   g_Icons.file = AddIcon(102);
   g_Icons.openFolder = AddIcon(103);
@@ -62,7 +66,15 @@ BOOL ProviderStart() {
   return TRUE;
 }
 
-void ProviderStop() { ModuleStop(); }
+void ProviderStop() {
+  CloseServerDialog();
+  ExitDDControls();
+  ModuleStop();
+}
+
+void BeginSkinChange() { DestroyServerDialogControls(); }
+
+void EndSkinChange() { BuildServerDialogControls(); }
 
 BOOL RegisterProxyTypes(HOST_PROXYTYPELIST proxies) {
   g_Host->HOST_RegisterProxyType(proxies, "ftp", "user@host", 8021,
@@ -149,12 +161,11 @@ void Release(PLUGIN_ENUMERATION enumeration) {
 // ---------------------------------------------------------------------------
 // Control item and menu
 
-void ExecuteControlItem(PLUGIN_ITEMDATA item, DWORD event, DWORD key, HWND) {
+void ExecuteControlItem(PLUGIN_ITEMDATA item, DWORD event, DWORD key, HWND owner) {
   const char* id = reinterpret_cast<const char*>(item);
   if (!id || std::strcmp(id, kAddServerId) != 0) return;
-  if (event == CONTROLITEM_ACTIVATED || (event == CONTROLITEM_CHARACTER && key == 13)) {
-    // The server dialog opens here.
-  }
+  if (event == CONTROLITEM_ACTIVATED || (event == CONTROLITEM_CHARACTER && key == 13))
+    AddServer(owner, const_cast<FileObjectEnumeratorProviderInterface*>(&Table()));
 }
 
 BOOL IsEqualItem(PLUGIN_ITEMDATA item, PLUGIN_ITEMDATA other) {
@@ -184,8 +195,8 @@ uintptr_t ExecuteCommand(PLUGIN_ITEMDATA item, DWORD kind, DWORD command, HWND o
 }
 
 constexpr FileObjectEnumeratorProviderInterface kTable = {
-    {&GetVersion, &GetName, &ProviderStart, &ProviderStop, &GetDescription, nullptr, nullptr, nullptr, nullptr,
-     nullptr},
+    {&GetVersion, &GetName, &ProviderStart, &ProviderStop, &GetDescription, nullptr, nullptr, &BeginSkinChange,
+     &EndSkinChange, nullptr},
     &RegisterProxyTypes,
     &EnumerateFolder,
     &OnResults,

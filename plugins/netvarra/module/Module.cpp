@@ -120,6 +120,8 @@ int ModuleStartCount() { return g_StartCount; }
 
 CFTPLoginDataBase& FTPLogins() { return g_Logins; }
 
+bool SaveLogins() { return SaveFTPLogins(g_Logins, LoginFolder()); }
+
 CFTPConnectionManager& FTPConnections() { return g_Connections; }
 
 void ReportErrorToHost(CError* error) noexcept {

@@ -32,6 +32,9 @@ int ModuleStartCount();
 // The saved FTP servers: loaded from the plug-ins folder at the first
 // start, saved and emptied at the last stop.
 CFTPLoginDataBase& FTPLogins();
+// Writes the saved servers to the plug-ins folder now; false when the file
+// could not be written.
+bool SaveLogins();
 // The logged-in FTP connections kept for reuse: three at most, each for
 // 60 s, checked on the module's 500 ms timer.
 CFTPConnectionManager& FTPConnections();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugins/netvarra/module/Module.h"
+#include "plugins/netvarra/module/ServerDialog.h"
 
 namespace netvarra {
 namespace {
@@ -52,9 +53,14 @@ void AddServerMenuItems(HOST_FILEOBJECTMENU menu, DWORD count, const char* const
   AddItem(menu, kRemoveServers, count == 1 ? "Remove server" : "Remove servers", list, table);
 }
 
-void RunServerMenuCommand(PLUGIN_ITEMDATA data, DWORD command, HWND, const void* caller) {
+void RunServerMenuCommand(PLUGIN_ITEMDATA data, DWORD command, HWND owner, const void* caller) {
   const char* keys = reinterpret_cast<const char*>(data);
-  if (!keys || command != kRemoveServers) return;
+  if (!keys) return;
+  if (command == kEditServer) {
+    EditServer(owner, keys, const_cast<void*>(caller));
+    return;
+  }
+  if (command != kRemoveServers) return;
   for (const char* key = keys; *key; key += std::strlen(key) + 1) FTPLogins().Remove(key);
   g_Host->HOST_RefreshFolder("virtual://ftpservers", const_cast<void*>(caller));
 }

@@ -121,4 +121,27 @@ TEST_F(Edits, ParentColoursAreUsed) {
   EXPECT_EQ(TwlTestGetWindowPixel(host, 50, 20), RGB(255, 255, 0));
 }
 
+// A password field draws one asterisk per character: it looks exactly
+// like a plain field holding asterisks, while its text stays the typed one.
+TEST_F(Edits, PasswordFieldsShowAsterisksOnly) {
+  HWND password = Make("EDIT", "Wq|Wq|", ES_PASSWORD | ES_AUTOHSCROLL, 10, 10, 100, 20, 14);
+  HWND plain = Make("EDIT", "******", ES_AUTOHSCROLL, 10, 40, 100, 20, 15);
+  HWND typed = Make("EDIT", "Wq|Wq|", ES_AUTOHSCROLL, 10, 70, 100, 20, 16);
+  Pump();
+  int differentFromTyped = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const COLORREF shown = TwlTestGetWindowPixel(host, 10 + x, 10 + y);
+      ASSERT_EQ(shown, TwlTestGetWindowPixel(host, 10 + x, 40 + y)) << x << "," << y;
+      if (shown != TwlTestGetWindowPixel(host, 10 + x, 70 + y)) ++differentFromTyped;
+    }
+  EXPECT_GT(differentFromTyped, 0);
+  char text[16] = {};
+  GetWindowTextA(password, text, sizeof text);
+  EXPECT_STREQ(text, "Wq|Wq|");
+  DestroyWindow(password);
+  DestroyWindow(plain);
+  DestroyWindow(typed);
+}
+
 }  // namespace
