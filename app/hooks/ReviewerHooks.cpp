@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -98,18 +99,27 @@ void Click(int button, int x, int y, DWORD modifiers, int clicks) {
 
 // The button goes down at the start, the pointer moves in steps of at most
 // 8 pixels, as a hand moves it, and the button comes up at the end.
+// Paced as a hand moves: the key and button states a drag reads as it goes
+// must still be down when its loop takes the moves, not already released by
+// input queued all at once.
 void Drag(const InputLine& input) {
   constexpr int kStep = 8;
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
   const std::vector<UINT> held = ModifierKeys(input.modifiers);
   for (UINT modifier : held) TwlInputKey(modifier, TRUE);
   TwlInputMouseMove(input.x, input.y);
   TwlInputMouseButton(VK_LBUTTON, TRUE, input.x, input.y);
+  pause();
   const int dx = input.toX - input.x;
   const int dy = input.toY - input.y;
   const int steps = std::max({1, (std::abs(dx) + kStep - 1) / kStep, (std::abs(dy) + kStep - 1) / kStep});
-  for (int step = 1; step <= steps; ++step)
+  for (int step = 1; step <= steps; ++step) {
     TwlInputMouseMove(input.x + dx * step / steps, input.y + dy * step / steps);
+    pause();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   TwlInputMouseButton(VK_LBUTTON, FALSE, input.toX, input.toY);
+  pause();
   for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) TwlInputKey(*modifier, FALSE);
 }
 
