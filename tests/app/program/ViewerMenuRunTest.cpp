@@ -65,7 +65,9 @@ TEST(TwlViewerMenu, TheViewerSubmenuMarksTheDefaultAndAChoiceIsStoredAtExit) {
   const std::string second = AwaitViewerShot(shots + "/menu-2.txt");
   EXPECT_TRUE(Contains(second, "    1033 rc Players\n")) << second;
   close(fd);
-  EXPECT_EQ(programtest::Wait(pid), 0);
+  // A menu that never came leaves the program waiting for it: bounded, so
+  // the failure shows instead of a hang.
+  EXPECT_EQ(programtest::WaitAtMost(pid, 60), 0);
   std::string stored;
   twltest::RunCommand("sqlite3 '" + std::string(std::getenv("TWL_REGISTRY")) +
                           "' \"select hex(data) from registry where name = 'ControlWindowMode'\"",
