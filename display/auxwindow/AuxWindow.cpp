@@ -6,6 +6,7 @@
 
 #include "display/WindowClassOnce.h"
 #include "display/auxwindow/AuxWindowManager.h"
+#include "display/controls/DDButtons.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/frames/FramePainting.h"
 #include "display/window/WindowHost.h"
@@ -187,4 +188,12 @@ void CAuxWindow::EndModal(int result) {
   if (!m_ModalRunning || m_ModalEndRequested) return;
   m_ModalEndRequested = true;
   m_ModalResult = result;
+}
+
+void CAuxWindow::SetButtonEnabled(int id, bool enabled) {
+  auto* button = dynamic_cast<CDDButtonBase*>(GetControls().FindById(id));
+  if (!button || (button->IsDisabled() == 0) == enabled) return;
+  button->SetDisabled(enabled ? 0 : 1);
+  const RECT rect = button->GetRect();
+  InvalidateRect(&rect);
 }

@@ -74,6 +74,9 @@ class CAuxWindow : public CWindow {
   // The introduction page of the control under the point; -1 for none.
   virtual int GetHelpTopicAt(int x, int y) { return -1; }
   virtual int MapHelpControlId(int id) { return id; }
+  // Enables or disables the drawn button of the id, if the skin made one,
+  // and repaints it when its state changes.
+  void SetButtonEnabled(int id, bool enabled);
 
   int GetClientWidth() const { return GetWidth() - m_Margins[0] - m_Margins[2]; }
   int GetClientHeight() const { return GetHeight() - m_Margins[1] - m_Margins[3]; }

@@ -267,18 +267,6 @@ void CPlayListWindow::ReleaseSkin(int phase) {
   }
 }
 
-CDDButtonBase* CPlayListWindow::GetButton(int id) {
-  return dynamic_cast<CDDButtonBase*>(GetControls().FindById(id));
-}
-
-void CPlayListWindow::SetButtonEnabled(int id, bool enabled) {
-  CDDButtonBase* button = GetButton(id);
-  if (!button || (button->IsDisabled() == 0) == enabled) return;
-  button->SetDisabled(enabled ? 0 : 1);
-  const RECT rect = button->GetRect();
-  InvalidateRect(&rect);
-}
-
 void CPlayListWindow::OnShow(bool shown) {
   CAuxWindow::OnShow(shown);
   if (shown) AskForIntro();

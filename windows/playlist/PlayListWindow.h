@@ -28,7 +28,6 @@
 #include "display/skinviews/SkinListView.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
-class CDDButtonBase;
 class CPlayListWindowDropTarget;
 class CPlayListEntry;
 struct PlayListEntriesBlock;
@@ -128,8 +127,6 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   void BuildLayout(const LayoutSizes& sizes);
   void ComputeSizes();
   void StartAnimations();
-  CDDButtonBase* GetButton(int id);
-  void SetButtonEnabled(int id, bool enabled);
   void DestroyControls();
   void StoreColumnWidths();
   // The quick introduction (PlayListIntro.cpp): its pages at creation,

@@ -234,18 +234,6 @@ void CSkinBrowserWindow::ReleaseSkin(int phase) {
   CAuxWindow::ReleaseSkin(phase);
 }
 
-CDDButtonBase* CSkinBrowserWindow::GetButton(int id) {
-  return dynamic_cast<CDDButtonBase*>(GetControls().FindById(id));
-}
-
-void CSkinBrowserWindow::SetButtonEnabled(int id, bool enabled) {
-  CDDButtonBase* button = GetButton(id);
-  if (!button) return;
-  button->SetDisabled(enabled ? 0 : 1);
-  const RECT rect = button->GetRect();
-  InvalidateRect(&rect);
-}
-
 void CSkinBrowserWindow::OnShow(bool shown) {
   CAuxWindow::OnShow(shown);
   if (shown) AskForIntro();

@@ -24,7 +24,6 @@
 #include "display/skinviews/SkinListView.h"
 #include "skins/info/SkinInfo.h"
 
-class CDDButtonBase;
 class CDDLabel;
 
 class CSkinBrowserWindow : public CAuxWindow {
@@ -95,8 +94,6 @@ class CSkinBrowserWindow : public CAuxWindow {
   bool MeasureLayout();
   void CreateSkinControls();
   void PlaceIntroPages();
-  CDDButtonBase* GetButton(int id);
-  void SetButtonEnabled(int id, bool enabled);
 
   // The list (SkinBrowserRows.cpp).
   void ClearList();
