@@ -276,18 +276,22 @@ TEST(TwlFileBrowser, RowsAndTreeFoldersDraggedToThePlayListArriveAsCopiesWhereDr
   EXPECT_EQ(view.rows[3].cells[2], "DIR");
 
   // Pressing the tree's folder opened it. Both its files selected (a click
-  // and Ctrl+A) and dragged by the second go before x.wav together.
+  // and a Ctrl+click) and dragged by the second go before x.wav together.
   browser = SnapBrowserUntil(reviewer, [](const std::string& shown) { return IsListed(shown, "b.wav"); });
   const std::optional<ShownRow> first = FindLastRow(ChildRowsOf(browser, kListId), "a.wav");
   const std::optional<ShownRow> second = FindLastRow(ChildRowsOf(browser, kListId), "b.wav");
   ASSERT_TRUE(first && second) << browser;
   reviewer.Click(first->Centre());
-  reviewer.Snap();
-  reviewer.Send("key ctrl+a");
+  // Away from where the drag starts, or its press would be a double click.
+  reviewer.Click(POINT{second->x + 8, second->Centre().y}, "click", "ctrl");
   browser = SnapBrowserUntil(reviewer, [](const std::string& shown) {
     const std::optional<ShownRow> row = FindLastRow(ChildRowsOf(shown, kListId), "b.wav");
     return row && row->IsSelected();
   });
+  const std::vector<ShownRow> selected = ChildRowsOf(browser, kListId);
+  EXPECT_EQ(std::count_if(selected.begin(), selected.end(), [](const ShownRow& row) { return row.IsSelected(); }), 2)
+      << browser;
+  EXPECT_TRUE(FindLastRow(selected, "a.wav")->IsSelected()) << browser;
   const std::vector<std::string> opened = TextsOf(ChildRowsOf(browser, kListId));
   reviewer.Send(DragLine(second->Centre(), view.Centre(0)));
   view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() >= 6; });
