@@ -10,8 +10,9 @@ report is accepted only when it cannot touch anything of ours:
 - every frame of each access stack (for a lock-order cycle: of each stack
   that takes a lock) lies in one of the libraries below, apart from the
   sanitizer's own interceptors and the C library's thread entry;
-- the memory is the libraries' own: a heap block their code allocated or a
-  global of theirs (never a stack, a block we allocated, or unknown memory).
+- the memory is the libraries' own: a heap block their code allocated, a
+  global of theirs, or a block gone when one side is their own allocator
+  call (never a stack, a block we allocated, or other unknown memory).
 Every other report is printed whole and fails the run. A report names the
 test whose body appears in its stacks, and the program that wrote it.
 """
@@ -33,6 +34,7 @@ ACCESS = re.compile(r"^  (Previous )?(atomic )?(read|write) of size \d+ at 0x[0-
 LOCK_TAKEN = re.compile(r"^  Mutex M\d+ (acquired here while holding|previously acquired by the same thread here)")
 GLOBAL = re.compile(r"^  Location is global '.*' of size \d+ at 0x[0-9a-f]+ \(([^()+]+)\+0x[0-9a-f]+\)$")
 HEAP = re.compile(r"^  Location is heap block of size \d+ at 0x[0-9a-f]+ allocated by ")
+ALLOCATOR_TOP = re.compile(r"^\s+#0 (free|malloc|calloc|realloc|posix_memalign|memalign|aligned_alloc|operator new|operator delete)\b")
 TEST_BODY = re.compile(r"TestBody (\S+):(\d+) ")
 KIND = re.compile(r"^WARNING: ThreadSanitizer: (.*) \(pid=\d+\)$")
 
@@ -84,14 +86,20 @@ def allocated_by_library(frames):
     return False
 
 
-def memory_is_library(stacks):
+def memory_is_library(stacks, sides):
     for heading, frames in stacks:
+        if not heading.startswith("  Location is"):
+            continue
         g = GLOBAL.match(heading)
         if g:
             return bool(LIBRARY.match(os.path.basename(g.group(1))))
         if HEAP.match(heading):
             return allocated_by_library(frames)
-    return False
+        return False  # a stack, TLS or a descriptor: whose is not known
+    # No location: the block is gone. It was the libraries' when one side
+    # is their allocator call (a free racing with their last use, or a
+    # block reused by their allocator).
+    return any(frames and ALLOCATOR_TOP.match(frames[0]) for frames in sides)
 
 
 def accepted(lines):
@@ -99,7 +107,7 @@ def accepted(lines):
     stacks = split_stacks(lines)
     if kind.startswith("data race"):
         sides = [frames for heading, frames in stacks if ACCESS.match(heading)]
-        return len(sides) == 2 and all(map(is_library_stack, sides)) and memory_is_library(stacks)
+        return len(sides) == 2 and all(map(is_library_stack, sides)) and memory_is_library(stacks, sides)
     if kind.startswith("lock-order-inversion"):
         sides = [frames for heading, frames in stacks if LOCK_TAKEN.match(heading)]
         return len(sides) >= 2 and all(map(is_library_stack, sides))
