@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -659,6 +660,159 @@ TEST_F(DesktopPresenter, FilesDraggedFromAnotherProgramReachTheRegisteredTarget)
   EXPECT_EQ(target.Dropped(), "/m/a.wav\n/m/My Dir\n");
   model_->Run([&] { RevokeDragDrop(window); });
   if (std::atoi(pid.c_str()) > 0) kill(std::atoi(pid.c_str()), SIGTERM);
+}
+
+}  // namespace
+}  // namespace qttest
+
+namespace qttest {
+namespace {
+
+// A data object offering one registered format's bytes, as a program's
+// dragged entries.
+class EntriesData final : public IDataObject {
+ public:
+  EntriesData(UINT format, std::string bytes) : format_(format), bytes_(std::move(bytes)) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = GlobalAlloc(GMEM_MOVEABLE, bytes_.size());
+    medium->pUnkForRelease = nullptr;
+    std::memcpy(GlobalLock(medium->hGlobal), bytes_.data(), bytes_.size());
+    GlobalUnlock(medium->hGlobal);
+    return S_OK;
+  }
+  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT QueryGetData(FORMATETC* format) override {
+    return format && format->cfFormat == format_ && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  UINT format_;
+  std::string bytes_;
+};
+
+// Drops when the left button goes up, as a program's drop source does.
+class ButtonSource final : public IDropSource {
+ public:
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+// Takes the entries format with the link effect, as a player takes
+// another's entries; what it heard, in order.
+class EntriesTarget final : public IDropTarget {
+ public:
+  explicit EntriesTarget(UINT format) : format_(format) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    FORMATETC wanted{static_cast<CLIPFORMAT>(format_), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    Note("enter");
+    *effect = data->QueryGetData(&wanted) == S_OK ? DROPEFFECT_LINK : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  HRESULT DragLeave() override {
+    Note("leave");
+    return S_OK;
+  }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
+    FORMATETC wanted{static_cast<CLIPFORMAT>(format_), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    std::string bytes;
+    if (data->GetData(&wanted, &medium) == S_OK) {
+      bytes.assign(static_cast<const char*>(GlobalLock(medium.hGlobal)), GlobalSize(medium.hGlobal));
+      GlobalUnlock(medium.hGlobal);
+      ReleaseStgMedium(&medium);
+    }
+    Note("drop " + bytes + " at " + std::to_string(point.x) + "," + std::to_string(point.y));
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  std::string Heard() {
+    std::lock_guard guard(lock_);
+    return heard_;
+  }
+
+ private:
+  void Note(const std::string& what) {
+    std::lock_guard guard(lock_);
+    heard_ += what + "\n";
+  }
+  UINT format_;
+  std::mutex lock_;
+  std::string heard_;
+};
+
+// A model drag whose pointer leaves the program's windows goes on as a
+// real drag of its registered formats, which a real window of a program
+// (here the same one) takes back into its model target; the effect that
+// target chose comes back as DoDragDrop's.
+TEST_F(DesktopPresenter, AModelDragLeavingTheProgramGoesOnAsARealDragAndBringsBackTheEffect) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND from = model_->Create("Drag from", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 300});
+  HWND to = model_->Create("Drop on", WS_POPUP | WS_VISIBLE, 0, RECT{600, 100, 800, 300});
+  const UINT format = RegisterClipboardFormatA("Twl test entries");
+  EntriesData data(format, std::string("two\0rows", 8));
+  ButtonSource source;
+  EntriesTarget target(format);
+  model_->Run([&] {
+    Paint(from, 30);
+    Paint(to, 150);
+    RegisterDragDrop(to, &target);
+  });
+  std::mutex lock;
+  std::string result;
+  model_->Handle([&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (window != from || message != WM_LBUTTONDOWN) return false;
+    DWORD effect = 0;
+    const HRESULT answer = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    std::lock_guard guard(lock);
+    result = (answer == DRAGDROP_S_DROP ? "drop " : "cancel ") + std::to_string(effect) + " button " +
+             (GetKeyState(VK_LBUTTON) < 0 ? "down" : "up");
+    return true;
+  });
+  XWindow("Drag from");
+  XWindow("Drop on");
+  desktop_.Run("xdotool mousemove --sync 200 200 mousedown 1");
+  // Out over the bare desktop, then onto the other window, a step at a
+  // time as a hand drags.
+  for (int step = 1; step <= 16; ++step)
+    desktop_.Run("xdotool mousemove --sync " + std::to_string(200 + 500 * step / 16) + " 200 sleep 0.05");
+  desktop_.Run("xdotool mousemove --sync 702 202 sleep 0.3 mousemove --sync 704 204 sleep 0.3 mouseup 1");
+  auto done = [&] {
+    std::lock_guard guard(lock);
+    return !result.empty();
+  };
+  ASSERT_TRUE(WaitFor(done)) << "the drag did not end; the target heard:\n" << target.Heard();
+  {
+    std::lock_guard guard(lock);
+    // The model's button went up with the real one once the drag ended.
+    EXPECT_EQ(result, "drop 4 button up");
+  }
+  EXPECT_EQ(target.Heard(), std::string("enter\ndrop ") + std::string("two\0rows", 8) + " at 704,204\n");
+  model_->Run([&] { RevokeDragDrop(to); });
 }
 
 }  // namespace
