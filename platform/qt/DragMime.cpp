@@ -11,6 +11,8 @@ namespace twl::qt {
 namespace {
 
 const QString kPrefix = QStringLiteral("application/x-twl-format.");
+constexpr qsizetype kLongestFormatName = 255;
+constexpr size_t kMostFormats = 16;
 
 bool KeptAsIs(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
@@ -114,7 +116,9 @@ std::vector<DragFormat> FormatsOf(const QMimeData& mime) {
   std::vector<DragFormat> formats;
   for (const QString& type : mime.formats()) {
     const QByteArray name = FormatNameOfMimeType(type);
-    if (name.isEmpty()) continue;
+    // Each name taken is registered for the rest of the process: another
+    // program's drag gets a few of sensible length.
+    if (name.isEmpty() || name.size() > kLongestFormatName || formats.size() >= kMostFormats) continue;
     formats.push_back(DragFormat{name, mime.data(type)});
   }
   const QList<QUrl> urls = mime.urls();

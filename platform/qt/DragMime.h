@@ -29,7 +29,8 @@ QByteArray FormatNameOfMimeType(const QString& type);
 // Whether the desktop's data carries formats of ours.
 bool CarriesFormats(const QMimeData& mime);
 std::unique_ptr<QMimeData> MimeDataOf(const std::vector<DragFormat>& formats);
-// Our formats in the data, and CF_HDROP for local files among its URLs.
+// Our formats in the data (at most 16, names of at most 255 bytes), and
+// CF_HDROP for local files among its URLs.
 std::vector<DragFormat> FormatsOf(const QMimeData& mime);
 
 }  // namespace twl::qt
