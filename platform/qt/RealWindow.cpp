@@ -405,6 +405,13 @@ void RealWindow::DragOfFormats(QDragMoveEvent* drag, bool entering) {
     drag->ignore();
     return;
   }
+  // Until the target first answers, the drag is let through as proposed
+  // (a drop then asks the target itself), so that a busy target does not
+  // lose a quick drop.
+  if (!dragAnswer_->given) {
+    drag->acceptProposedAction();
+    return;
+  }
   const Qt::DropAction action = ActionOfEffect(dragAnswer_->effect);
   if (action == Qt::IgnoreAction) {
     drag->ignore();

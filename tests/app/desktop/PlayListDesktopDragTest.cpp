@@ -109,16 +109,24 @@ POINT BelowLastRow(const ManagerView& view) {
   return point;
 }
 
+std::string MoveTo(int x, int y, const char* rest = "0.05") {
+  return "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep " + rest;
+}
+
 // The mouse pressed at one point, moved to the other in steps as a hand
-// drags, and released there after a rest.
+// drags, and released there after a rest; it lingers as a hand does where
+// the drag starts, over the bare desktop between the two managers (three
+// quarters of the way) and over the target.
 void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to) {
   desktop.Run("xdotool mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
+  desktop.Run(MoveTo(from.x + 12, from.y, "0.3"));
   constexpr int kSteps = 24;
-  for (int step = 1; step <= kSteps; ++step)
-    desktop.Run("xdotool mousemove --sync " + std::to_string(from.x + (to.x - from.x) * step / kSteps) + " " +
-                std::to_string(from.y + (to.y - from.y) * step / kSteps) + " sleep 0.05");
-  desktop.Run("xdotool mousemove --sync " + std::to_string(to.x + 2) + " " + std::to_string(to.y) +
-              " sleep 0.3 mousemove --sync " + std::to_string(to.x) + " " + std::to_string(to.y) + " sleep 0.3 mouseup 1");
+  for (int step = 1; step <= kSteps; ++step) {
+    const int x = from.x + 12 + (to.x - from.x - 12) * step / kSteps;
+    desktop.Run(MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05"));
+  }
+  for (int wiggle = 0; wiggle < 4; ++wiggle) desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+  desktop.Run("xdotool mouseup 1");
 }
 
 TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopies) {
