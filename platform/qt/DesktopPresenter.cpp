@@ -149,23 +149,6 @@ void CALLBACK DesktopPresenter::OnBeep(UINT, void* context) {
 
 namespace {
 
-Qt::DropActions ActionsOf(DWORD effects) {
-  Qt::DropActions actions;
-  if (effects & DROPEFFECT_COPY) actions |= Qt::CopyAction;
-  if (effects & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
-  if (effects & DROPEFFECT_LINK) actions |= Qt::LinkAction;
-  return actions;
-}
-
-DWORD EffectOf(Qt::DropAction action) {
-  switch (action) {
-    case Qt::CopyAction: return DROPEFFECT_COPY;
-    case Qt::MoveAction: return DROPEFFECT_MOVE;
-    case Qt::LinkAction: return DROPEFFECT_LINK;
-    default: return DROPEFFECT_NONE;
-  }
-}
-
 // The dragging thread's answer, given once: a drag that never ran (the
 // presenter went first) answers none as it goes, so the thread never waits
 // for ever.
@@ -201,7 +184,7 @@ BOOL CALLBACK DesktopPresenter::OnDrag(const TWLDRAGFORMAT* formats, int count, 
                                 QByteArray(reinterpret_cast<const char*>(formats[i].bytes),
                                            static_cast<qsizetype>(formats[i].size))});
   auto end = std::make_shared<DragEnd>(done, doneContext);
-  const Qt::DropActions actions = ActionsOf(allowedEffects);
+  const Qt::DropActions actions = ActionsOfEffects(allowedEffects);
   return QMetaObject::invokeMethod(
       presenter,
       [presenter, copied = std::move(copied), actions, end] {
@@ -210,7 +193,7 @@ BOOL CALLBACK DesktopPresenter::OnDrag(const TWLDRAGFORMAT* formats, int count, 
         const Qt::DropAction action = drag->exec(actions);
         const QPoint at = QCursor::pos();
         TwlInputMouseButton(VK_LBUTTON, FALSE, at.x(), at.y());
-        end->Give(EffectOf(action));
+        end->Give(EffectsOfActions(action));
       },
       Qt::QueuedConnection);
 }

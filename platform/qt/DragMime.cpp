@@ -93,6 +93,29 @@ QByteArray FormatNameOfMimeType(const QString& type) {
   return name;
 }
 
+Qt::DropActions ActionsOfEffects(DWORD effects) {
+  Qt::DropActions actions;
+  if (effects & DROPEFFECT_COPY) actions |= Qt::CopyAction;
+  if (effects & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
+  if (effects & DROPEFFECT_LINK) actions |= Qt::LinkAction;
+  return actions;
+}
+
+DWORD EffectsOfActions(Qt::DropActions actions) {
+  DWORD effects = DROPEFFECT_NONE;
+  if (actions & Qt::CopyAction) effects |= DROPEFFECT_COPY;
+  if (actions & Qt::MoveAction) effects |= DROPEFFECT_MOVE;
+  if (actions & Qt::LinkAction) effects |= DROPEFFECT_LINK;
+  return effects;
+}
+
+Qt::DropAction ActionOfEffect(DWORD effect) {
+  if (effect & DROPEFFECT_MOVE) return Qt::MoveAction;
+  if (effect & DROPEFFECT_COPY) return Qt::CopyAction;
+  if (effect & DROPEFFECT_LINK) return Qt::LinkAction;
+  return Qt::IgnoreAction;
+}
+
 bool CarriesFormats(const QMimeData& mime) {
   for (const QString& type : mime.formats())
     if (!FormatNameOfMimeType(type).isEmpty()) return true;

@@ -3,7 +3,8 @@
 // "application/x-twl-format." followed by the format's name (letters,
 // digits, '-' and '.' as they are, any other byte as '_' and two
 // upper-case hex digits), and files (CF_HDROP) also as text/uri-list, so
-// that file managers take them. Any thread.
+// that file managers take them; and OLE's drop effects as the desktop's
+// drop actions. Any thread.
 #pragma once
 
 #include <QMimeData>
@@ -25,6 +26,12 @@ struct DragFormat {
 QString MimeTypeOfFormatName(const QByteArray& name);
 // Empty for a type that is not one of ours or whose name is empty.
 QByteArray FormatNameOfMimeType(const QString& type);
+
+// OLE's drop effects and the desktop's drop actions: the effects allowed,
+// and the one action a target chose (move before copy before link).
+Qt::DropActions ActionsOfEffects(DWORD effects);
+DWORD EffectsOfActions(Qt::DropActions actions);
+Qt::DropAction ActionOfEffect(DWORD effect);
 
 // Whether the desktop's data carries formats of ours.
 bool CarriesFormats(const QMimeData& mime);

@@ -346,19 +346,15 @@ struct TargetAnswer {
 
 namespace {
 
-Qt::DropAction ActionOfEffect(DWORD effect) {
-  if (effect & DROPEFFECT_MOVE) return Qt::MoveAction;
-  if (effect & DROPEFFECT_COPY) return Qt::CopyAction;
-  if (effect & DROPEFFECT_LINK) return Qt::LinkAction;
-  return Qt::IgnoreAction;
-}
-
-DWORD EffectsOf(Qt::DropActions actions) {
-  DWORD effects = DROPEFFECT_NONE;
-  if (actions & Qt::CopyAction) effects |= DROPEFFECT_COPY;
-  if (actions & Qt::MoveAction) effects |= DROPEFFECT_MOVE;
-  if (actions & Qt::LinkAction) effects |= DROPEFFECT_LINK;
-  return effects;
+// A drag or drop answered with a target's effect.
+void AnswerWith(QDropEvent& event, DWORD effect) {
+  const Qt::DropAction action = ActionOfEffect(effect);
+  if (action == Qt::IgnoreAction) {
+    event.ignore();
+    return;
+  }
+  event.setDropAction(action);
+  event.accept();
 }
 
 DWORD KeyStateOf(const QDropEvent& event) {
@@ -400,7 +396,7 @@ void RealWindow::DragOfFormats(QDragMoveEvent* drag, bool entering) {
   }
   const QPoint at = ModelPoint(mapToGlobal(drag->position().toPoint()));
   void* context = AnswerContext(dragAnswer_);
-  if (!TwlInputDragOver(at.x(), at.y(), KeyStateOf(*drag), EffectsOf(drag->possibleActions()), &KeepAnswer, context)) {
+  if (!TwlInputDragOver(at.x(), at.y(), KeyStateOf(*drag), EffectsOfActions(drag->possibleActions()), &KeepAnswer, context)) {
     ReleaseAnswerContext(context);
     drag->ignore();
     return;
@@ -412,13 +408,7 @@ void RealWindow::DragOfFormats(QDragMoveEvent* drag, bool entering) {
     drag->acceptProposedAction();
     return;
   }
-  const Qt::DropAction action = ActionOfEffect(dragAnswer_->effect);
-  if (action == Qt::IgnoreAction) {
-    drag->ignore();
-    return;
-  }
-  drag->setDropAction(action);
-  drag->accept();
+  AnswerWith(*drag, dragAnswer_->effect);
 }
 
 // The drop waits for the target's answer, which it reports to the drag's
@@ -427,7 +417,7 @@ void RealWindow::DropOfFormats(QDropEvent* drop) {
   const QPoint at = ModelPoint(mapToGlobal(drop->position().toPoint()));
   auto answer = std::make_shared<TargetAnswer>();
   void* context = AnswerContext(answer);
-  if (!TwlInputDragDrop(at.x(), at.y(), KeyStateOf(*drop), EffectsOf(drop->possibleActions()), &KeepAnswer, context)) {
+  if (!TwlInputDragDrop(at.x(), at.y(), KeyStateOf(*drop), EffectsOfActions(drop->possibleActions()), &KeepAnswer, context)) {
     ReleaseAnswerContext(context);
     drop->ignore();
     return;
@@ -441,13 +431,7 @@ void RealWindow::DropOfFormats(QDropEvent* drop) {
   poll.start(10);
   if (!answer->given) wait.exec();
   if (!self) return;
-  const Qt::DropAction action = ActionOfEffect(answer->effect);
-  if (action == Qt::IgnoreAction) {
-    drop->ignore();
-    return;
-  }
-  drop->setDropAction(action);
-  drop->accept();
+  AnswerWith(*drop, answer->effect);
 }
 
 // Whatever names files or links is taken; the model's target decides

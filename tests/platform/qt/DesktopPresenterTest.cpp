@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "support/ButtonDropSource.h"
 #include "support/DesktopPeers.h"
 #include "ModelThread.h"
+#include "support/OfferedBytes.h"
 #include "support/SolidIcons.h"
 #include "support/TestPaths.h"
 
@@ -668,52 +670,6 @@ TEST_F(DesktopPresenter, FilesDraggedFromAnotherProgramReachTheRegisteredTarget)
 namespace qttest {
 namespace {
 
-// A data object offering one registered format's bytes, as a program's
-// dragged entries.
-class EntriesData final : public IDataObject {
- public:
-  EntriesData(UINT format, std::string bytes) : format_(format), bytes_(std::move(bytes)) {}
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override {
-    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = GlobalAlloc(GMEM_MOVEABLE, bytes_.size());
-    medium->pUnkForRelease = nullptr;
-    std::memcpy(GlobalLock(medium->hGlobal), bytes_.data(), bytes_.size());
-    GlobalUnlock(medium->hGlobal);
-    return S_OK;
-  }
-  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT QueryGetData(FORMATETC* format) override {
-    return format && format->cfFormat == format_ && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
-  }
-  HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-  HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
- private:
-  UINT format_;
-  std::string bytes_;
-};
-
-// Drops when the left button goes up, as a program's drop source does.
-class ButtonSource final : public IDropSource {
- public:
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
-    if (escape) return DRAGDROP_S_CANCEL;
-    return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
-  }
-  HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-};
-
 // Takes the entries format with the link effect, as a player takes
 // another's entries; what it heard, in order.
 class EntriesTarget final : public IDropTarget {
@@ -774,8 +730,8 @@ TEST_F(DesktopPresenter, AModelDragLeavingTheProgramGoesOnAsARealDragAndBringsBa
   HWND from = model_->Create("Drag from", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 300});
   HWND to = model_->Create("Drop on", WS_POPUP | WS_VISIBLE, 0, RECT{600, 100, 800, 300});
   const UINT format = RegisterClipboardFormatA("Twl test entries");
-  EntriesData data(format, std::string("two\0rows", 8));
-  ButtonSource source;
+  twltest::OfferedBytes data(static_cast<CLIPFORMAT>(format), std::string("two\0rows", 8));
+  twltest::ButtonDropSource source;
   EntriesTarget target(format);
   model_->Run([&] {
     Paint(from, 30);
