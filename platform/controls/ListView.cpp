@@ -37,6 +37,9 @@ struct ListViewState {
   int pressedRow = -1;
   POINT pressedAt{};
   bool dragStarted = false;
+  // The press fell on a row of a multiple selection, which it kept for a
+  // drag of all of them; let go without a drag, the row is selected alone.
+  bool selectAloneOnRelease = false;
   // Off while the owner fills or empties the list in one go (WM_SETREDRAW):
   // no repaint is asked for each row, one is when it is turned on again.
   bool redraw = true;
@@ -460,6 +463,15 @@ void KeyDown(HWND window, ListViewState& state, WPARAM key) {
   }
 }
 
+// A plain left press on a selected row of a multiple selection keeps the
+// selection, so that a drag carries every selected row. Presses with Ctrl or
+// Shift select the row alone, as every other press does.
+bool PressKeepsSelection(HWND window, const ListViewState& state, int row, WPARAM keys) {
+  if ((keys & (MK_CONTROL | MK_SHIFT)) || (Style(window) & LVS_SINGLESEL)) return false;
+  const ListRow* pressed = state.model.Row(row);
+  return pressed && (pressed->state & LVIS_SELECTED) && state.model.CountWithState(LVIS_SELECTED) > 1;
+}
+
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
 
 LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -682,7 +694,11 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       }
       int row = HitRow(window, *state, at);
       if (row >= 0) {
-        ChangeState(window, *state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, true);
+        state->selectAloneOnRelease = PressKeepsSelection(window, *state, row, wParam);
+        if (state->selectAloneOnRelease)
+          ChangeState(window, *state, row, LVIS_FOCUSED, LVIS_FOCUSED, false);
+        else
+          ChangeState(window, *state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, true);
         state->pressedRow = row;
         state->pressedAt = at;
         state->dragStarted = false;
@@ -716,7 +732,13 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK: {
       auto state = States().Get(window);
-      if (message == WM_LBUTTONUP) state->pressedRow = -1;
+      if (message == WM_LBUTTONUP) {
+        if (state->pressedRow >= 0 && state->selectAloneOnRelease && !state->dragStarted)
+          ChangeState(window, *state, state->pressedRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED,
+                      true);
+        state->pressedRow = -1;
+        state->selectAloneOnRelease = false;
+      }
       POINT at = PointOf(lParam);
       UINT code = message == WM_LBUTTONUP      ? NM_CLICK
                   : message == WM_LBUTTONDBLCLK ? NM_DBLCLK

@@ -273,4 +273,72 @@ TEST_F(ListView, SortedListsStaySortedAndListViewFillsColumnsDownFirst) {
   EXPECT_GT(next.left, first.left);
 }
 
+// A list that allows several selected rows, rows 0 and 2 selected, pressed
+// on a row with the left button (and a modifier key held), maybe moved far
+// enough to start a drag, let go.
+TEST_F(ListView, APressOnARowOfASelectionKeepsItForADragAndALetGoSelectsTheRowAlone) {
+  list = Make(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 220, 10, 170, 120, 33);
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 150;
+  column.pszText = const_cast<char*>("Name");
+  ASSERT_EQ(SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)), 0);
+  for (const char* text : {"alpha", "beta", "gamma"}) Add(text, 0);
+  Pump();
+  auto selected = [&] {
+    std::vector<int> rows;
+    for (int row = -1; (row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                            LVNI_SELECTED))) >= 0;)
+      rows.push_back(row);
+    return rows;
+  };
+  struct Case {
+    const char* behaviour;
+    UINT modifier;
+    int pressed;
+    bool drag;
+    std::vector<int> afterPress;
+    std::vector<int> afterRelease;
+  };
+  const Case cases[] = {
+      {"a drag from a selected row carries the whole selection", 0, 2, true, {0, 2}, {0, 2}},
+      {"let go without a drag, the pressed row is selected alone", 0, 2, false, {0, 2}, {2}},
+      {"a row outside the selection is selected alone at once", 0, 1, true, {1}, {1}},
+      {"a press with Ctrl selects the row alone", VK_CONTROL, 2, false, {2}, {2}},
+      {"a press with Shift selects the row alone", VK_SHIFT, 0, false, {0}, {0}},
+  };
+  int place = 0;
+  for (const Case& c : cases) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED;
+    item.stateMask = LVIS_SELECTED;
+    for (int row : {0, 2}) SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    ASSERT_EQ(selected(), (std::vector<int>{0, 2}));
+    heard.clear();
+    const RECT rect = RowRect(c.pressed);
+    // Each press elsewhere: two at one place make a double click.
+    POINT at{20 + 25 * place++, (rect.top + rect.bottom) / 2};
+    ClientToScreen(list, &at);
+    if (c.modifier) TwlTestKey(c.modifier, TRUE);
+    TwlTestMouseButton(VK_LBUTTON, TRUE, at.x, at.y);
+    Pump();
+    EXPECT_EQ(selected(), c.afterPress) << c.behaviour;
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.pressed) << c.behaviour;
+    if (c.drag) {
+      for (int step = 1; step <= 4; ++step) TwlTestMouseMove(at.x + 5 * step, at.y);
+      Pump();
+      int dragged = -1;
+      for (const Heard& h : Notes())
+        if (h.code == static_cast<UINT>(LVN_BEGINDRAG)) dragged = h.item;
+      EXPECT_EQ(dragged, c.pressed) << c.behaviour;
+    }
+    TwlTestMouseButton(VK_LBUTTON, FALSE, at.x, at.y);
+    if (c.modifier) TwlTestKey(c.modifier, FALSE);
+    Pump();
+    EXPECT_EQ(selected(), c.afterRelease) << c.behaviour;
+  }
+}
+
 }  // namespace
