@@ -163,13 +163,18 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   ManagerView viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 1; });
   ASSERT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav"}));
 
-  // b.wav (volume 40), then a.wav, each below the second list's last row.
+  // Both rows selected (a click, then Ctrl+A) and dragged by the second
+  // below the second list's last row.
+  const POINT firstRow = InRow(viewOne, 0);
+  desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
+              " click 1 sleep 0.3 key ctrl+a");
+  viewOne = reviewerOne.SnapUntil([](const ManagerView& list) {
+    return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
+  });
+  ASSERT_NE(viewOne.rows[1].flags.find('s'), std::string::npos) << "Ctrl+A selected no second row";
   DragWithMouse(desktop, InRow(viewOne, 1), BelowLastRow(viewTwo));
-  viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 2; });
-  ASSERT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav", "b.wav"}));
-  DragWithMouse(desktop, InRow(viewOne, 0), BelowLastRow(viewTwo));
   viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
-  EXPECT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav", "b.wav", "a.wav"}));
+  EXPECT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav", "a.wav", "b.wav"}));
   viewOne = reviewerOne.SnapUntil([](const ManagerView& list) { return list.rows.size() == 2; });
   EXPECT_EQ(ManagerFileNames(viewOne), (std::vector<std::string>{"a.wav", "b.wav"}));
 
@@ -181,8 +186,8 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   }
   EXPECT_EQ(ListedPlayList(first + "/LastPlayList.p4u"), before);
   const std::string arrived = ListedPlayList(second + "/LastPlayList.p4u");
-  EXPECT_TRUE(Contains(arrived, "file 100 file://" + media + "/c.wav\nfile 40 file://" + media +
-                                     "/b.wav\nfile 100 file://" + media + "/a.wav\n"))
+  EXPECT_TRUE(Contains(arrived, "file 100 file://" + media + "/c.wav\nfile 100 file://" + media +
+                                     "/a.wav\nfile 40 file://" + media + "/b.wav\n"))
       << arrived;
 }
 
