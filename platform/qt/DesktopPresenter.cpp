@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QDrag>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
@@ -10,8 +12,10 @@
 #include <unistd.h>
 
 #include <future>
+#include <utility>
 #include <vector>
 
+#include "DragMime.h"
 #include "FileDialogPopup.h"
 #include "IconImages.h"
 #include "MenuPopup.h"
@@ -42,6 +46,7 @@ void DesktopPresenter::Attach() {
   TwlSetMenuPresenter(&DesktopPresenter::OnMenu, this);
   TwlSetFileDialogPresenter(&DesktopPresenter::OnFileDialog, this);
   TwlSetBeeper(&DesktopPresenter::OnBeep, this);
+  TwlSetDragPresenter(&DesktopPresenter::OnDrag, this);
   std::vector<HWND> existing;
   EnumWindows(&CollectOwnWindow, reinterpret_cast<LPARAM>(&existing));
   // EnumWindows goes from the top: raise from the bottom up.
@@ -59,6 +64,7 @@ void DesktopPresenter::Detach() {
   TwlSetMenuPresenter(nullptr, nullptr);
   TwlSetFileDialogPresenter(nullptr, nullptr);
   TwlSetBeeper(nullptr, nullptr);
+  TwlSetDragPresenter(nullptr, nullptr);
   TwlRemoveScreenListener(cookie_);
   cookie_ = 0;
   // Menus still open answer "dismissed" as they go.
@@ -139,6 +145,57 @@ int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILE
 
 void CALLBACK DesktopPresenter::OnBeep(UINT, void* context) {
   QMetaObject::invokeMethod(static_cast<DesktopPresenter*>(context), [] { QApplication::beep(); }, Qt::QueuedConnection);
+}
+
+namespace {
+
+// The dragging thread's answer, given once: a drag that never ran (the
+// presenter went first) answers none as it goes, so the thread never waits
+// for ever.
+class DragEnd {
+ public:
+  DragEnd(TWLDRAGANSWER done, void* context) : done_(done), context_(context) {}
+  ~DragEnd() { Give(DROPEFFECT_NONE); }
+  DragEnd(const DragEnd&) = delete;
+  DragEnd& operator=(const DragEnd&) = delete;
+  void Give(DWORD effect) {
+    if (!done_) return;
+    TWLDRAGANSWER done = std::exchange(done_, nullptr);
+    done(effect, context_);
+  }
+
+ private:
+  TWLDRAGANSWER done_;
+  void* context_;
+};
+
+}  // namespace
+
+// The model's drag left the program: it goes on as the desktop's, which
+// takes the pointer and the button until the drop. Qt's drag sees the
+// button go up; the model hears of it afterwards, so that it does not
+// think the button still held.
+BOOL CALLBACK DesktopPresenter::OnDrag(const TWLDRAGFORMAT* formats, int count, DWORD allowedEffects,
+                                       TWLDRAGANSWER done, void* doneContext, void* context) {
+  auto* presenter = static_cast<DesktopPresenter*>(context);
+  std::vector<DragFormat> copied;
+  for (int i = 0; i < count; ++i)
+    copied.push_back(DragFormat{QByteArray(formats[i].name ? formats[i].name : ""),
+                                QByteArray(reinterpret_cast<const char*>(formats[i].bytes),
+                                           static_cast<qsizetype>(formats[i].size))});
+  auto end = std::make_shared<DragEnd>(done, doneContext);
+  const Qt::DropActions actions = ActionsOfEffects(allowedEffects);
+  return QMetaObject::invokeMethod(
+      presenter,
+      [presenter, copied = std::move(copied), actions, end] {
+        auto* drag = new QDrag(presenter);
+        drag->setMimeData(MimeDataOf(copied).release());
+        const Qt::DropAction action = drag->exec(actions);
+        const QPoint at = QCursor::pos();
+        TwlInputMouseButton(VK_LBUTTON, FALSE, at.x(), at.y());
+        end->Give(EffectsOfActions(action));
+      },
+      Qt::QueuedConnection);
 }
 
 bool DesktopPresenter::event(QEvent* event) {

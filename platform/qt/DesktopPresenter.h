@@ -2,7 +2,7 @@
 // model's changes (through a ScreenInbox, so the model's threads never wait
 // for Qt), keeps one real window per top-level window of the model, shows
 // tracked menus as real menus, file dialogs as real ones and the tray
-// icons as real ones. The model's
+// icons as real ones, and drags that leave the program as real drags. The model's
 // threads reach it only by filing events and by asking for a menu; it
 // reaches the model only through the presenter seam's calls, which take
 // the model's locks briefly and never wait for a window's thread.
@@ -46,6 +46,8 @@ class DesktopPresenter : public QObject {
   static int CALLBACK OnMenu(HMENU menu, UINT flags, int x, int y, HWND owner, void* context);
   static int CALLBACK OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context);
   static void CALLBACK OnBeep(UINT type, void* context);
+  static BOOL CALLBACK OnDrag(const TWLDRAGFORMAT* formats, int count, DWORD allowedEffects, TWLDRAGANSWER done,
+                              void* doneContext, void* context);
   void Drain();
   void Apply(const TWLSCREENEVENT& change);
   RealWindow* Ensure(HWND window);

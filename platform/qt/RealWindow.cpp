@@ -1,6 +1,7 @@
 #include "RealWindow.h"
 
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,12 +9,17 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <vector>
 
+#include "DragMime.h"
 #include "IconImages.h"
 #include "KeyCodes.h"
 #include "TaskbarHint.h"
@@ -331,6 +337,103 @@ void RealWindow::Key(QKeyEvent* event, bool down) {
   if (unsigned vk = VirtualKeyOf(*event)) TwlInputKey(vk, down ? TRUE : FALSE);
 }
 
+// A drop target's answer as the Qt thread reads it: the effect, and
+// whether it came.
+struct TargetAnswer {
+  std::atomic<DWORD> effect{DROPEFFECT_NONE};
+  std::atomic<bool> given{false};
+};
+
+namespace {
+
+// A drag or drop answered with a target's effect.
+void AnswerWith(QDropEvent& event, DWORD effect) {
+  const Qt::DropAction action = ActionOfEffect(effect);
+  if (action == Qt::IgnoreAction) {
+    event.ignore();
+    return;
+  }
+  event.setDropAction(action);
+  event.accept();
+}
+
+DWORD KeyStateOf(const QDropEvent& event) {
+  DWORD keys = 0;
+  if (event.buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (event.buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+  if (event.buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
+  if (event.modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (event.modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  if (event.modifiers() & Qt::AltModifier) keys |= MK_ALT;
+  return keys;
+}
+
+void CALLBACK KeepAnswer(DWORD effect, void* context) {
+  std::unique_ptr<std::shared_ptr<TargetAnswer>> holder(static_cast<std::shared_ptr<TargetAnswer>*>(context));
+  (*holder)->effect = effect;
+  (*holder)->given = true;
+}
+
+void* AnswerContext(const std::shared_ptr<TargetAnswer>& answer) { return new std::shared_ptr<TargetAnswer>(answer); }
+
+void ReleaseAnswerContext(void* context) { delete static_cast<std::shared_ptr<TargetAnswer>*>(context); }
+
+}  // namespace
+
+// Drags carrying formats of ours (of another player, or of this one coming
+// back) go to the model's drop targets as they move: the drag is answered
+// with what the target there said last, since it answers on its own thread.
+void RealWindow::DragOfFormats(QDragMoveEvent* drag, bool entering) {
+  if (entering || !dragAnswer_) {
+    const std::vector<DragFormat> formats = FormatsOf(*drag->mimeData());
+    std::vector<TWLDRAGFORMAT> offered;
+    for (const DragFormat& format : formats)
+      offered.push_back(TWLDRAGFORMAT{format.name.isEmpty() ? nullptr : format.name.constData(),
+                                      reinterpret_cast<const BYTE*>(format.bytes.constData()),
+                                      static_cast<DWORD>(format.bytes.size())});
+    TwlInputDragEnter(offered.data(), static_cast<int>(offered.size()));
+    dragAnswer_ = std::make_shared<TargetAnswer>();
+  }
+  const QPoint at = ModelPoint(mapToGlobal(drag->position().toPoint()));
+  void* context = AnswerContext(dragAnswer_);
+  if (!TwlInputDragOver(at.x(), at.y(), KeyStateOf(*drag), EffectsOfActions(drag->possibleActions()), &KeepAnswer, context)) {
+    ReleaseAnswerContext(context);
+    drag->ignore();
+    return;
+  }
+  // Until the target first answers, the drag is let through as proposed
+  // (a drop then asks the target itself), so that a busy target does not
+  // lose a quick drop.
+  if (!dragAnswer_->given) {
+    drag->acceptProposedAction();
+    return;
+  }
+  AnswerWith(*drag, dragAnswer_->effect);
+}
+
+// The drop waits for the target's answer, which it reports to the drag's
+// source; the desktop goes on meanwhile (the target may ask the user).
+void RealWindow::DropOfFormats(QDropEvent* drop) {
+  const QPoint at = ModelPoint(mapToGlobal(drop->position().toPoint()));
+  auto answer = std::make_shared<TargetAnswer>();
+  void* context = AnswerContext(answer);
+  if (!TwlInputDragDrop(at.x(), at.y(), KeyStateOf(*drop), EffectsOfActions(drop->possibleActions()), &KeepAnswer, context)) {
+    ReleaseAnswerContext(context);
+    drop->ignore();
+    return;
+  }
+  QPointer<RealWindow> self(this);
+  QEventLoop wait;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &wait, [&wait, answer] {
+    if (answer->given) wait.quit();
+  });
+  poll.start(10);
+  if (!answer->given) wait.exec();
+  if (!self) return;
+  AnswerWith(*drop, answer->effect);
+}
+
 // Whatever names files or links is taken; the model's target decides
 // what becomes of it when it is dropped.
 bool RealWindow::event(QEvent* event) {
@@ -338,13 +441,24 @@ bool RealWindow::event(QEvent* event) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (CarriesFormats(*drag->mimeData())) {
+        DragOfFormats(drag, event->type() == QEvent::DragEnter);
+        return true;
+      }
       if (!drag->mimeData()->hasUrls()) return QWindow::event(event);
       drag->setDropAction(Qt::CopyAction);
       drag->accept();
       return true;
     }
+    case QEvent::DragLeave:
+      TwlInputDragLeave();
+      return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
+      if (CarriesFormats(*drop->mimeData())) {
+        DropOfFormats(drop);
+        return true;
+      }
       const QList<QUrl> urls = drop->mimeData()->urls();
       const QPoint at = ModelPoint(mapToGlobal(drop->position().toPoint()));
       const bool files =

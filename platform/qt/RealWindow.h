@@ -13,9 +13,16 @@
 #include <QBackingStore>
 #include <QWindow>
 
+#include <memory>
+
 #include <windows.h>
 
+class QDragMoveEvent;
+class QDropEvent;
+
 namespace twl::qt {
+
+struct TargetAnswer;
 
 class RealWindow : public QWindow {
  public:
@@ -46,7 +53,8 @@ class RealWindow : public QWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // Drops from other programs: local files and folders, or one URL.
+  // Drags and drops of other programs (local files and folders, or one
+  // URL) and of players (formats of ours), to the model's drop targets.
   bool event(QEvent* event) override;
 
  private:
@@ -58,6 +66,8 @@ class RealWindow : public QWindow {
   void FollowShape();
   void ReportFrameGeometry();
   void Key(QKeyEvent* event, bool down);
+  void DragOfFormats(QDragMoveEvent* drag, bool entering);
+  void DropOfFormats(QDropEvent* drop);
 
   HWND model_;
   QBackingStore store_;
@@ -69,6 +79,7 @@ class RealWindow : public QWindow {
   QSize modelSize_;          // full screen: the model's window size
   QRect picture_;            // full screen: where its picture shows, real window coordinates
   double scale_ = 1.0;       // full screen: real pixels per model pixel
+  std::shared_ptr<TargetAnswer> dragAnswer_;  // the drag over it: its target's last answer
 };
 
 }  // namespace twl::qt

@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DesktopDragOut.h"
 #include "DragDropTargets.h"
+#include "DragInput.h"
 #include "twlwin/errors.h"
 #include "twlwin/keyboard.h"
 #include "twlwin/memory.h"
@@ -40,13 +42,6 @@ std::vector<IDropTarget*> TakeOrphansLocked(Targets& targets) {
   }
   return orphans;
 }
-
-bool IsMouseMessage(UINT message) {
-  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
-}
-
-bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
 POINTL PointOf(POINT point) { return POINTL{point.x, point.y}; }
 
@@ -146,10 +141,14 @@ IDropTarget* GetRegisteredDropTarget(HWND window) {
   return found;
 }
 
-IDropTarget* FindDropTarget(POINT point) {
+IDropTarget* FindDropTarget(POINT point, HWND* found) {
   for (HWND window = WindowFromPoint(point); window;
-       window = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr)
-    if (IDropTarget* target = GetRegisteredDropTarget(window)) return target;
+       window = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr) {
+    if (IDropTarget* target = GetRegisteredDropTarget(window)) {
+      if (found) *found = window;
+      return target;
+    }
+  }
   return nullptr;
 }
 
@@ -185,6 +184,7 @@ TWLAPI HRESULT DoDragDrop(LPDATAOBJECT data, IDropSource* source, DWORD allowedE
   if (!data || !source || !effect) return E_INVALIDARG;
   *effect = DROPEFFECT_NONE;
   DragSession session(data, source, allowedEffects);
+  DesktopDragOut desktop;
   // The drag starts where the message that started it happened.
   const DWORD position = GetMessagePos();
   POINT point{static_cast<SHORT>(LOWORD(position)), static_cast<SHORT>(HIWORD(position))};
@@ -207,6 +207,10 @@ TWLAPI HRESULT DoDragDrop(LPDATAOBJECT data, IDropSource* source, DWORD allowedE
     }
     if (IsMouseMessage(message.message)) {
       point = message.pt;
+      if (desktop.LeavesProgram(point) && (KeyState() & MK_LBUTTON)) {
+        session.Leave();
+        if (desktop.Start(data, allowedEffects)) return desktop.Wait(allowedEffects, effect);
+      }
       session.Over(point, KeyState());
     } else if (IsKeyMessage(message.message)) {
       if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) escape = TRUE;

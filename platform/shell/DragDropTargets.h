@@ -9,7 +9,7 @@ namespace twl::shell {
 // The window's own target.
 IDropTarget* GetRegisteredDropTarget(HWND window);
 // The target of the window at a screen point or of its nearest ancestor
-// that has one.
-IDropTarget* FindDropTarget(POINT point);
+// that has one; `window`, when given, gets the window it is registered for.
+IDropTarget* FindDropTarget(POINT point, HWND* window = nullptr);
 
 }  // namespace twl::shell

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClipboardFormats.h"
 #include "twlwin/dataobject.h"
 #include "twlwin/errors.h"
 
@@ -25,6 +26,19 @@ FormatNames& RegisteredFormatNames() {
 }
 
 }  // namespace
+
+namespace twl::user {
+
+std::vector<RegisteredFormat> RegisteredClipboardFormats() {
+  FormatNames& formats = RegisteredFormatNames();
+  std::lock_guard<std::mutex> guard(formats.lock);
+  std::vector<RegisteredFormat> all;
+  for (size_t i = 0; i < formats.names.size(); ++i)
+    all.push_back(RegisteredFormat{kFirstRegisteredFormat + static_cast<UINT>(i), formats.names[i]});
+  return all;
+}
+
+}  // namespace twl::user
 
 TWLAPI UINT RegisterClipboardFormatA(LPCSTR name) {
   if (!name || !*name) {

@@ -74,6 +74,35 @@ TWLAPI BOOL TwlInputKey(UINT virtualKey, BOOL down);
 // them. FALSE when no window there takes the drop.
 TWLAPI BOOL TwlInputDropFiles(int x, int y, const LPCSTR* paths, int count);
 TWLAPI BOOL TwlInputDropUrl(int x, int y, LPCSTR url);
+// Drags between programs. A drag carries its data as clipboard formats
+// with their bytes, each registered format by its name (the name a
+// program registers it by), files as CF_HDROP (a DROPFILES block).
+typedef struct {
+  LPCSTR name;  // null: CF_HDROP
+  const BYTE* bytes;
+  DWORD size;
+} TWLDRAGFORMAT;
+// The answer of a drop target to a drag over it or a drop: the effect it
+// chose (DROPEFFECT_NONE when none, or when the target went away unasked).
+// Called once, on the target's thread, or on the caller's when no target
+// was asked.
+typedef void(CALLBACK* TWLDRAGANSWER)(DWORD effect, void* context);
+// A real drag over the program's real windows, of another program or of
+// this one, handed to the registered drop targets as an OLE drag: Enter
+// gives the data the drag offers (the formats are copied), each Over the
+// pointer at a screen point with the key state (MK_*) and the effects the
+// drag allows. The target there (the window's or its nearest ancestor's)
+// hears DragEnter with a data object offering the formats when the pointer
+// reaches it, DragOver after, DragLeave when the pointer goes elsewhere or
+// the drag leaves the program (Leave); Drop ends the drag there, as OLE
+// drops: a target whose last answer was DROPEFFECT_NONE hears DragLeave
+// instead and answers none. The target runs on its own thread. Over and
+// Drop answer FALSE, with no call of `answer`, when no target is there or
+// no drag entered.
+TWLAPI BOOL TwlInputDragEnter(const TWLDRAGFORMAT* formats, int count);
+TWLAPI BOOL TwlInputDragOver(int x, int y, DWORD keyState, DWORD allowedEffects, TWLDRAGANSWER answer, void* context);
+TWLAPI void TwlInputDragLeave(void);
+TWLAPI BOOL TwlInputDragDrop(int x, int y, DWORD keyState, DWORD allowedEffects, TWLDRAGANSWER answer, void* context);
 // The desktop activated a top-level window (its real window got the focus):
 // it becomes the foreground window, activated on its own thread.
 TWLAPI BOOL TwlInputActivate(HWND window);
@@ -110,6 +139,19 @@ TWLAPI void TwlSetMenuPresenter(TWLMENUPRESENTER presenter, void* context);
 // (twlwin/filedialogs.h); the asking thread waits for it. Null brings back
 // the testing header's scripted answers.
 TWLAPI void TwlSetFileDialogPresenter(TWLFILEDIALOGANSWERER presenter, void* context);
+
+// OLE drags leaving the program: a model drag (DoDragDrop) whose pointer
+// leaves every window of the program is handed to the presenter, which
+// carries it on as a real drag of the data object's formats (copied before
+// the call returns) with the allowed effects, and calls `done` once, from
+// any thread, with the effect the receiving program chose (DROPEFFECT_NONE
+// when nobody took the drop). FALSE when it cannot start one: the model's
+// drag goes on. Runs on the dragging thread, which waits for `done` taking
+// sent messages and queued work meanwhile, but no mouse or key input (the
+// real drag has them). Null: drags stay inside the program.
+typedef BOOL(CALLBACK* TWLDRAGPRESENTER)(const TWLDRAGFORMAT* formats, int count, DWORD allowedEffects,
+                                         TWLDRAGANSWER done, void* doneContext, void* context);
+TWLAPI void TwlSetDragPresenter(TWLDRAGPRESENTER presenter, void* context);
 
 // MessageBeep on a desktop: the presenter sounds the desktop's bell. Null
 // leaves beeps recorded only (twlwin/testing_desktop.h).

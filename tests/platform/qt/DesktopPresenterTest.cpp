@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "support/ButtonDropSource.h"
 #include "support/DesktopPeers.h"
 #include "ModelThread.h"
+#include "support/OfferedBytes.h"
 #include "support/SolidIcons.h"
 #include "support/TestPaths.h"
 
@@ -659,6 +662,113 @@ TEST_F(DesktopPresenter, FilesDraggedFromAnotherProgramReachTheRegisteredTarget)
   EXPECT_EQ(target.Dropped(), "/m/a.wav\n/m/My Dir\n");
   model_->Run([&] { RevokeDragDrop(window); });
   if (std::atoi(pid.c_str()) > 0) kill(std::atoi(pid.c_str()), SIGTERM);
+}
+
+}  // namespace
+}  // namespace qttest
+
+namespace qttest {
+namespace {
+
+// Takes the entries format with the link effect, as a player takes
+// another's entries; what it heard, in order.
+class EntriesTarget final : public IDropTarget {
+ public:
+  explicit EntriesTarget(UINT format) : format_(format) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    FORMATETC wanted{static_cast<CLIPFORMAT>(format_), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    Note("enter");
+    *effect = data->QueryGetData(&wanted) == S_OK ? DROPEFFECT_LINK : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  HRESULT DragLeave() override {
+    Note("leave");
+    return S_OK;
+  }
+  HRESULT Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) override {
+    FORMATETC wanted{static_cast<CLIPFORMAT>(format_), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    std::string bytes;
+    if (data->GetData(&wanted, &medium) == S_OK) {
+      bytes.assign(static_cast<const char*>(GlobalLock(medium.hGlobal)), GlobalSize(medium.hGlobal));
+      GlobalUnlock(medium.hGlobal);
+      ReleaseStgMedium(&medium);
+    }
+    Note("drop " + bytes + " at " + std::to_string(point.x) + "," + std::to_string(point.y));
+    *effect = DROPEFFECT_LINK;
+    return S_OK;
+  }
+  std::string Heard() {
+    std::lock_guard guard(lock_);
+    return heard_;
+  }
+
+ private:
+  void Note(const std::string& what) {
+    std::lock_guard guard(lock_);
+    heard_ += what + "\n";
+  }
+  UINT format_;
+  std::mutex lock_;
+  std::string heard_;
+};
+
+// A model drag whose pointer leaves the program's windows goes on as a
+// real drag of its registered formats, which a real window of a program
+// (here the same one) takes back into its model target; the effect that
+// target chose comes back as DoDragDrop's.
+TEST_F(DesktopPresenter, AModelDragLeavingTheProgramGoesOnAsARealDragAndBringsBackTheEffect) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND from = model_->Create("Drag from", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 300});
+  HWND to = model_->Create("Drop on", WS_POPUP | WS_VISIBLE, 0, RECT{600, 100, 800, 300});
+  const UINT format = RegisterClipboardFormatA("Twl test entries");
+  twltest::OfferedBytes data(static_cast<CLIPFORMAT>(format), std::string("two\0rows", 8));
+  twltest::ButtonDropSource source;
+  EntriesTarget target(format);
+  model_->Run([&] {
+    Paint(from, 30);
+    Paint(to, 150);
+    RegisterDragDrop(to, &target);
+  });
+  std::mutex lock;
+  std::string result;
+  model_->Handle([&](HWND window, UINT message, WPARAM, LPARAM, LRESULT*) {
+    if (window != from || message != WM_LBUTTONDOWN) return false;
+    DWORD effect = 0;
+    const HRESULT answer = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    std::lock_guard guard(lock);
+    result = (answer == DRAGDROP_S_DROP ? "drop " : "cancel ") + std::to_string(effect) + " button " +
+             (GetKeyState(VK_LBUTTON) < 0 ? "down" : "up");
+    return true;
+  });
+  XWindow("Drag from");
+  XWindow("Drop on");
+  desktop_.Run("xdotool mousemove --sync 200 200 mousedown 1");
+  // Out over the bare desktop, then onto the other window, a step at a
+  // time as a hand drags.
+  for (int step = 1; step <= 16; ++step)
+    desktop_.Run("xdotool mousemove --sync " + std::to_string(200 + 500 * step / 16) + " 200 sleep 0.05");
+  desktop_.Run("xdotool mousemove --sync 702 202 sleep 0.3 mousemove --sync 704 204 sleep 0.3 mouseup 1");
+  auto done = [&] {
+    std::lock_guard guard(lock);
+    return !result.empty();
+  };
+  ASSERT_TRUE(WaitFor(done)) << "the drag did not end; the target heard:\n" << target.Heard();
+  {
+    std::lock_guard guard(lock);
+    // The model's button went up with the real one once the drag ended.
+    EXPECT_EQ(result, "drop 4 button up");
+  }
+  EXPECT_EQ(target.Heard(), std::string("enter\ndrop ") + std::string("two\0rows", 8) + " at 704,204\n");
+  model_->Run([&] { RevokeDragDrop(to); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/user/windows/Recorder.h"
+#include "support/ButtonDropSource.h"
 
 using namespace usertest;
 
@@ -83,22 +84,7 @@ class RecordingTarget final : public IDropTarget {
   }
 };
 
-// Goes on while the left button is held, cancels on Escape.
-class ButtonSource final : public IDropSource {
- public:
-  std::vector<DWORD> feedback;
-  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override {
-    if (escape) return DRAGDROP_S_CANCEL;
-    return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
-  }
-  HRESULT GiveFeedback(DWORD effect) override {
-    feedback.push_back(effect);
-    return DRAGDROP_S_USEDEFAULTCURSORS;
-  }
-};
+using ButtonSource = twltest::ButtonDropSource;
 
 // Any data: the drag never looks into it.
 class EmptyData final : public IDataObject {

@@ -1,0 +1,194 @@
+// Two players on one desktop (Xvfb with openbox, each with the desktop
+// presenter): rows dragged by the mouse out of the first one's PlayList
+// Manager, across the bare desktop, onto the second one's arrive there as
+// copies with their volumes; the first one's playlist stays as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "PlayListManagerView.h"
+#include "ProgramFolder.h"
+#include "support/DesktopPeers.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+using programtest::Contains;
+using programtest::ManagerFileNames;
+using programtest::ManagerReviewer;
+using programtest::ManagerView;
+using programtest::ReadText;
+
+void PutInt32(std::vector<BYTE>& bytes, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(static_cast<uint32_t>(value) >> (8 * i)));
+}
+
+// Settings as a user left them: no questions at the start, and the PlayList
+// Manager at a place of the screen (read when a player opens it).
+void StoreSettings(int managerLeft, int managerTop) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD off = 0;
+  for (const char* name : {"UpdateNotification", "MainWindow_ShowIntro", "PlayListEditor_ShowIntro"})
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+  std::vector<BYTE> place;
+  for (int32_t field : {managerLeft, managerTop, 420, 280}) PutInt32(place, field);
+  RegSetValueExA(key, "PlayListEditor_WindowRect", 0, REG_BINARY, place.data(), static_cast<DWORD>(place.size()));
+  RegCloseKey(key);
+}
+
+std::string ListedPlayList(const std::string& path) {
+  std::string listed;
+  twltest::RunCommand("TWL_HEADLESS=1 '" + twltest::ProgramPath("twltool") + "' playlist read '" + path + "'", &listed);
+  return listed;
+}
+
+// A native playlist of the files, the one named last at volume 40.
+void WritePlayList(const std::string& path, const std::vector<std::string>& files) {
+  std::string command = "TWL_HEADLESS=1 '" + twltest::ProgramPath("twltool") + "' playlist write '" + path + "'";
+  for (const std::string& file : files) command += " 'file://" + file + "'";
+  ASSERT_EQ(twltest::RunCommand(command), 0) << command;
+  // The volume is the field after the entry's URL.
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string url = files.back() + std::string(1, '\0');
+  const size_t at = bytes.rfind(url);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.compare(at + url.size(), 4, std::string("\x64\0\0\0", 4)), 0);
+  bytes[at + url.size()] = 40;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A program folder whose `twl` finds the desktop presenter beside the
+// platform library, as in the build's own program folder.
+std::string NewDesktopProgramFolder(const std::string& hint) {
+  const std::string folder = twltest::MakeTempDir(hint);
+  programtest::InstallProgram(folder, programtest::BuiltTwl());
+  programtest::InstallWavPlayer(folder);
+  std::filesystem::copy_file(twltest::ProgramPath("libtwlqt.so"), folder + "/libtwlqt.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  return folder;
+}
+
+// A player on the desktop: not headless, its snapshots and input pipe in
+// its own folder.
+struct Player {
+  std::string folder, shots, fifo;
+  pid_t pid = -1;
+};
+
+Player StartPlayer(const std::string& folder, int instance, const std::vector<std::string>& args) {
+  Player player{folder, twltest::MakeTempDir("shots"), folder + "/input"};
+  EXPECT_EQ(mkfifo(player.fifo.c_str(), 0600), 0);
+  // Start() makes runs headless; a name without '=' takes that away.
+  player.pid = programtest::StartUntilDone(folder, instance, args,
+                                           {"TWL_HEADLESS", "TWL_SNAPSHOT_DIR=" + player.shots, "TWL_INPUT=" + player.fifo,
+                                            "TWL_SOUND_SINK=null", "TWL_DISPLAY=1024x768x32", "QT_QPA_PLATFORM=xcb"});
+  return player;
+}
+
+// Inside a row's first cell (a row may run on past the list's right edge).
+POINT InRow(const ManagerView& view, int row) {
+  return {view.rows[row].x + 20, view.rows[row].y + view.rows[row].height / 2};
+}
+
+// Just below the last row, inside the list.
+POINT BelowLastRow(const ManagerView& view) {
+  POINT point = InRow(view, static_cast<int>(view.rows.size()) - 1);
+  point.y += view.rows.back().height;
+  return point;
+}
+
+std::string MoveTo(int x, int y, const char* rest = "0.05") {
+  return "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep " + rest;
+}
+
+// The mouse pressed at one point, moved to the other in steps as a hand
+// drags, and released there after a rest; it lingers as a hand does where
+// the drag starts, over the bare desktop between the two managers (three
+// quarters of the way) and over the target.
+void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to) {
+  desktop.Run("xdotool mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
+  desktop.Run(MoveTo(from.x + 12, from.y, "0.3"));
+  constexpr int kSteps = 24;
+  for (int step = 1; step <= kSteps; ++step) {
+    const int x = from.x + 12 + (to.x - from.x - 12) * step / kSteps;
+    desktop.Run(MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05"));
+  }
+  for (int wiggle = 0; wiggle < 4; ++wiggle) desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+  desktop.Run("xdotool mouseup 1");
+}
+
+TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopies) {
+  ASSERT_TRUE(qttest::HaveProgram("Xvfb")) << "Xvfb is needed (scripts/deps.sh test)";
+  qttest::Desktop desktop;
+  ASSERT_TRUE(desktop.Start());
+  ASSERT_TRUE(desktop.StartWindowManager());
+  const std::string media = twltest::MakeTempDir("media");
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) programtest::WriteTone(media + "/" + name, 2);
+
+  const std::string first = NewDesktopProgramFolder("first");
+  WritePlayList(first + "/LastPlayList.p4u", {media + "/a.wav", media + "/b.wav"});
+  const std::string before = ListedPlayList(first + "/LastPlayList.p4u");
+  ASSERT_TRUE(Contains(before, "file 100 file://" + media + "/a.wav\nfile 40 file://" + media + "/b.wav\n")) << before;
+  const std::string second = NewDesktopProgramFolder("second");
+
+  // A first start asks on a desktop which file types to take; one without
+  // a desktop settles that for the players' plug-ins.
+  const std::string settle = NewDesktopProgramFolder("settle");
+  ASSERT_EQ(programtest::Stop(programtest::StartUntilDone(settle, 0, {}, {"TWL_SOUND_SINK=null"})), 0);
+
+  // The first player's manager at the left, the second's at the right,
+  // the bare desktop between them.
+  StoreSettings(10, 10);
+  Player one = StartPlayer(first, 0, {});
+  ManagerReviewer reviewerOne(one.fifo, one.shots);
+  ASSERT_FALSE(programtest::ShowManager(reviewerOne).empty()) << ReadText(first + "/stderr.txt");
+  ManagerView viewOne = reviewerOne.SnapUntil([](const ManagerView& list) { return list.rows.size() == 2; });
+  ASSERT_EQ(ManagerFileNames(viewOne), (std::vector<std::string>{"a.wav", "b.wav"}));
+  StoreSettings(590, 10);
+  Player two = StartPlayer(second, 1, {"-n", "-a", media + "/c.wav"});
+  ManagerReviewer reviewerTwo(two.fifo, two.shots);
+  ASSERT_FALSE(programtest::ShowManager(reviewerTwo).empty()) << ReadText(second + "/stderr.txt");
+  ManagerView viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 1; });
+  ASSERT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav"}));
+
+  // Both rows selected (a click, then Ctrl+A) and dragged by the second
+  // below the second list's last row.
+  const POINT firstRow = InRow(viewOne, 0);
+  desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
+              " click 1 sleep 0.3 key ctrl+a");
+  viewOne = reviewerOne.SnapUntil([](const ManagerView& list) {
+    return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
+  });
+  ASSERT_NE(viewOne.rows[1].flags.find('s'), std::string::npos) << "Ctrl+A selected no second row";
+  DragWithMouse(desktop, InRow(viewOne, 1), BelowLastRow(viewTwo));
+  viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
+  EXPECT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav", "a.wav", "b.wav"}));
+  viewOne = reviewerOne.SnapUntil([](const ManagerView& list) { return list.rows.size() == 2; });
+  EXPECT_EQ(ManagerFileNames(viewOne), (std::vector<std::string>{"a.wav", "b.wav"}));
+
+  EXPECT_EQ(programtest::Stop(two.pid), 0);
+  EXPECT_EQ(programtest::Stop(one.pid), 0);
+  for (const std::string& folder : {first, second}) {
+    const std::string errors = ReadText(folder + "/stderr.txt");
+    EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+  }
+  EXPECT_EQ(ListedPlayList(first + "/LastPlayList.p4u"), before);
+  const std::string arrived = ListedPlayList(second + "/LastPlayList.p4u");
+  EXPECT_TRUE(Contains(arrived, "file 100 file://" + media + "/c.wav\nfile 100 file://" + media +
+                                     "/a.wav\nfile 40 file://" + media + "/b.wav\n"))
+      << arrived;
+}
+
+}  // namespace
