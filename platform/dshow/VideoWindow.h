@@ -13,7 +13,9 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
+#include <cstdint>
 #include <mutex>
 
 #include "twlwin/types.h"
@@ -51,6 +53,7 @@ class VideoWindow {
   void Offer(GstSample* sample);
   void Paint(HWND window);
   void DrawFrame(HDC dc, const RECT& client);
+  bool CopyIntoSection(HDC dc, GstSample* sample, const GstVideoInfo& info);
   void DestroyOwnWindow();
 
   // Properties as the graph's caller set them; applied to each new window.
@@ -61,9 +64,17 @@ class VideoWindow {
 
   std::mutex frameLock_;  // guards what follows; taken by the streaming thread
   GstSample* newest_ = nullptr;
+  // The layout of the newest frame, read from its caps once per caps (a
+  // negotiation), not once per frame: `newestCaps_` holds a reference.
+  GstCaps* newestCaps_ = nullptr;
+  GstVideoInfo newestInfo_{};
+  bool newestDrawable_ = false;  // 32-bit BGRx of a size above zero
+  uint64_t newestSerial_ = 0;    // counts the frames offered
   HWND invalidate_ = nullptr;  // the window to invalidate at each new frame
 
-  // The paint thread's copy target, sized to the picture.
+  // The paint thread's copy target, sized to the picture, and the serial of
+  // the frame it holds (0: none).
+  uint64_t copiedSerial_ = 0;
   HBITMAP section_ = nullptr;
   void* sectionBits_ = nullptr;
   int sectionWidth_ = 0, sectionHeight_ = 0;

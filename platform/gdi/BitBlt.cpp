@@ -32,6 +32,15 @@ int SourceCoordinate(int start, int extent, int destIndex, int destExtent) {
   return static_cast<int>(std::floor(origin + u * std::abs(extent)));
 }
 
+// out[i] = in[i] & bits for `count` pixels of two rows that do not
+// overlap; eight at a time so that the compiler moves them as vectors.
+void CopyRowMasked(uint32_t* __restrict out, const uint32_t* __restrict in, int count, uint32_t bits) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int k = 0; k < 8; ++k) out[i + k] = in[i + k] & bits;
+  for (; i < count; ++i) out[i] = in[i] & bits;
+}
+
 bool SameFormat(const PixelFormat& a, const PixelFormat& b) {
   return a.bitsPerPixel == b.bitsPerPixel && a.redMask == b.redMask && a.greenMask == b.greenMask &&
          a.blueMask == b.blueMask;
@@ -48,6 +57,23 @@ bool CopyPixels32(const DeviceContext& dest, const DeviceContext& source, const 
   if (from.BitsPerPixel() != 32 || !SameFormat(from.Format(), to.Format()) || source.mask || &from == &to) return false;
   if (source.pixelLock && source.pixelLock == dest.pixelLock) return false;
   const POINT sourceOrigin = source.ToDevice(sx, sy);
+  const uint32_t colourBits = from.Format().redMask | from.Format().greenMask | from.Format().blueMask;
+  if (sw == width && sh == height && width > 0 && height > 0) {
+    // Unscaled: each row is one run of the source (a video frame a paint).
+    const int dx = sourceOrigin.x - destCorner.x;
+    const int dy = sourceOrigin.y - destCorner.y;
+    if (target.left + dx < 0 || target.right + dx > from.Width() || target.top + dy < 0 ||
+        target.bottom + dy > from.Height())
+      return false;
+    PixelAccess reading(source);
+    PixelAccess writing(dest, target);
+    dest.ForEachSpan(target, [&](int py, int left, int right) {
+      const auto* in = reinterpret_cast<const uint32_t*>(from.Row(py + dy)) + dx;
+      auto* out = reinterpret_cast<uint32_t*>(to.Row(py));
+      CopyRowMasked(out + left, in + left, right - left, colourBits);
+    });
+    return true;
+  }
   const int columns = target.right - target.left;
   const int rows = target.bottom - target.top;
   std::vector<int> sourceX(static_cast<size_t>(columns));
@@ -60,7 +86,6 @@ bool CopyPixels32(const DeviceContext& dest, const DeviceContext& source, const 
     sourceY[row] = SourceCoordinate(sourceOrigin.y, sh, target.top + row - destCorner.y, height);
     if (sourceY[row] < 0 || sourceY[row] >= from.Height()) return false;
   }
-  const uint32_t colourBits = from.Format().redMask | from.Format().greenMask | from.Format().blueMask;
   PixelAccess reading(source);
   PixelAccess writing(dest, target);
   dest.ForEachSpan(target, [&](int py, int left, int right) {
