@@ -4,7 +4,6 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "twlwin/gdi.h"
 
@@ -33,7 +32,6 @@ VideoWindow::VideoWindow() = default;
 
 VideoWindow::~VideoWindow() {
   DestroyOwnWindow();
-  if (section_) DeleteObject(section_);
   if (newest_) gst_sample_unref(newest_);
   if (newestCaps_) gst_caps_unref(newestCaps_);
 }
@@ -43,6 +41,9 @@ GstElement* VideoWindow::MakeSink() {
   if (!sink) return nullptr;
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
   // One frame waits at most: a slow painter sees the newest, never a queue.
+  // A frame later than max-lateness is dropped here; no QoS event goes
+  // upstream for each frame (travelling up through the playback bins cost
+  // a tenth of the playback's processor time).
   g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "qos", FALSE, "max-lateness",
                kMaxLateness, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
@@ -70,7 +71,6 @@ void VideoWindow::Offer(GstSample* sample) {
     std::lock_guard guard(frameLock_);
     old = newest_;
     newest_ = sample;
-    ++newestSerial_;
     GstCaps* caps = gst_sample_get_caps(sample);
     if (caps != newestCaps_) {
       oldCaps = newestCaps_;
@@ -182,70 +182,40 @@ void VideoWindow::Paint(HWND window) {
   EndPaint(window, &paint);
 }
 
-// Copies a new frame into the DIB section (a repaint of the same frame, as
-// while paused, copies nothing) and puts the section onto the window, scaled
+// Puts the newest frame onto the window straight from its buffer, scaled
 // when the sizes differ; black until the first frame.
 void VideoWindow::DrawFrame(HDC dc, const RECT& client) {
   GstSample* sample = nullptr;
   GstVideoInfo info;
-  uint64_t serial = 0;
   {
     std::lock_guard guard(frameLock_);
-    if (newest_ && newestDrawable_ && newestSerial_ != copiedSerial_) {
+    if (newest_ && newestDrawable_) {
       sample = gst_sample_ref(newest_);
       info = newestInfo_;
-      serial = newestSerial_;
     }
-  }
-  if (sample) {
-    if (CopyIntoSection(dc, sample, info)) copiedSerial_ = serial;
-    gst_sample_unref(sample);
   }
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  if (!copiedSerial_ || !section_) {
-    PatBlt(dc, 0, 0, width, height, BLACKNESS);
-    return;
-  }
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, section_);
-  if (width == sectionWidth_ && height == sectionHeight_)
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-  else
-    StretchBlt(dc, 0, 0, width, height, memory, 0, 0, sectionWidth_, sectionHeight_, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-}
-
-bool VideoWindow::CopyIntoSection(HDC dc, GstSample* sample, const GstVideoInfo& info) {
   GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) return false;
-  if (!section_ || sectionWidth_ != info.width || sectionHeight_ != info.height) {
-    if (section_) DeleteObject(section_);
-    copiedSerial_ = 0;
+  const bool mapped = sample && gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ);
+  const int stride = mapped ? GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0) : 0;
+  bool drawn = false;
+  if (mapped && stride % 4 == 0 && stride / 4 >= info.width) {
+    // The buffer's rows as a top-down picture as wide as a row holds
+    // pixels; the frame is its left part.
     BITMAPINFO header{};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.width;
-    header.bmiHeader.biHeight = -info.height;  // top row first, as the frames
+    header.bmiHeader.biWidth = stride / 4;
+    header.bmiHeader.biHeight = -info.height;
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = 32;
     header.bmiHeader.biCompression = BI_RGB;
-    sectionBits_ = nullptr;
-    section_ = CreateDIBSection(dc, &header, DIB_RGB_COLORS, &sectionBits_, nullptr, 0);
-    sectionWidth_ = section_ && sectionBits_ ? info.width : 0;
-    sectionHeight_ = section_ && sectionBits_ ? info.height : 0;
+    drawn = StretchDIBits(dc, 0, 0, width, height, 0, 0, info.width, info.height, GST_VIDEO_FRAME_PLANE_DATA(&frame, 0),
+                          &header, DIB_RGB_COLORS, SRCCOPY) != 0;
   }
-  const bool copied = section_ && sectionBits_;
-  if (copied) {
-    const auto* source = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    auto* target = static_cast<uint8_t*>(sectionBits_);
-    const size_t row = static_cast<size_t>(sectionWidth_) * 4;
-    for (int y = 0; y < sectionHeight_; ++y)
-      std::memcpy(target + row * y, source + static_cast<ptrdiff_t>(stride) * y, row);
-  }
-  gst_video_frame_unmap(&frame);
-  return copied;
+  if (mapped) gst_video_frame_unmap(&frame);
+  if (sample) gst_sample_unref(sample);
+  if (!drawn) PatBlt(dc, 0, 0, width, height, BLACKNESS);
 }
 
 }  // namespace twl::dshow

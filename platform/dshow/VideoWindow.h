@@ -6,9 +6,9 @@
 // once. A paused graph keeps its frame.
 //
 // Threading: the streaming thread only swaps the newest frame under the
-// frame lock and invalidates the window; painting (a copy into a DIB
-// section, scaled onto the window) runs on the window's thread. Every
-// other call comes from the graph's thread.
+// frame lock and invalidates the window; painting (the frame's buffer
+// put onto the window, scaled when the sizes differ) runs on the window's
+// thread. Every other call comes from the graph's thread.
 #pragma once
 
 #include <gst/app/gstappsink.h>
@@ -53,7 +53,6 @@ class VideoWindow {
   void Offer(GstSample* sample);
   void Paint(HWND window);
   void DrawFrame(HDC dc, const RECT& client);
-  bool CopyIntoSection(HDC dc, GstSample* sample, const GstVideoInfo& info);
   void DestroyOwnWindow();
 
   // Properties as the graph's caller set them; applied to each new window.
@@ -69,15 +68,7 @@ class VideoWindow {
   GstCaps* newestCaps_ = nullptr;
   GstVideoInfo newestInfo_{};
   bool newestDrawable_ = false;  // 32-bit BGRx of a size above zero
-  uint64_t newestSerial_ = 0;    // counts the frames offered
   HWND invalidate_ = nullptr;  // the window to invalidate at each new frame
-
-  // The paint thread's copy target, sized to the picture, and the serial of
-  // the frame it holds (0: none).
-  uint64_t copiedSerial_ = 0;
-  HBITMAP section_ = nullptr;
-  void* sectionBits_ = nullptr;
-  int sectionWidth_ = 0, sectionHeight_ = 0;
 };
 
 }  // namespace twl::dshow
