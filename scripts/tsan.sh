@@ -15,15 +15,23 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWL_TSAN=ON 
 jobs=${TWL_JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs"
 
-# GLib and GStreamer are not instrumented: their calls into the sanitizer's
-# interceptors (their allocator, copies, string calls) are not counted as
-# accesses, since the atomics that order them are invisible; what is left
-# of theirs is in the suppression file.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/scripts/tsan.supp}
+# Every report goes to a log of its process and the run goes on; the logs
+# are judged after the tests (scripts/tsan-reports.py): a report fails the
+# run unless both sides lie wholly inside GStreamer or GLib, whose own
+# threads hand each other data through atomics the sanitizer cannot see.
+# Their calls into the sanitizer's interceptors (their allocator, copies,
+# string calls) are not counted as accesses for the same reason.
+logs=$PWD/$build/tsan-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:exitcode=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:log_path=$logs/report:log_exe_name=1}
 filter=()
 if [[ "${1:-}" == "-L" ]]; then
   filter=(-L "${2:?an area after -L}")
 elif [[ -n "${1:-}" ]]; then
   filter=(-R "$1")
 fi
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "${filter[@]}"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" "${filter[@]}" || status=$?
+python3 scripts/tsan-reports.py "$logs" || status=1
+exit "$status"

@@ -37,6 +37,9 @@ struct ListViewState {
   int pressedRow = -1;
   POINT pressedAt{};
   bool dragStarted = false;
+  // The press fell on a selected row and kept the selection for a drag of
+  // every selected row; what a release without a drag does instead.
+  enum class Release { kNothing, kSelectAlone, kUnselect } onRelease = Release::kNothing;
   // Off while the owner fills or empties the list in one go (WM_SETREDRAW):
   // no repaint is asked for each row, one is when it is turned on again.
   bool redraw = true;
@@ -123,10 +126,10 @@ LPARAM RowParam(const ListViewState& state, int row) {
 }
 
 // Changes row states with LVN_ITEMCHANGING (the parent may refuse one) and
-// LVN_ITEMCHANGED for each row that changes, rows losing state first.
-bool ChangeState(HWND window, ListViewState& state, int row, UINT bits, UINT mask, bool single) {
+// LVN_ITEMCHANGED for each row that changes, in the order planned.
+bool ApplyChanges(HWND window, ListViewState& state, const std::vector<StateChange>& changes) {
   bool any = false;
-  for (const StateChange& change : state.model.PlanState(row, bits, mask, single)) {
+  for (const StateChange& change : changes) {
     NMLISTVIEW info{};
     info.iItem = change.row;
     info.uNewState = change.newState;
@@ -149,6 +152,27 @@ bool ChangeState(HWND window, ListViewState& state, int row, UINT bits, UINT mas
   }
   if (any) Repaint(window, state);
   return true;
+}
+
+bool ChangeState(HWND window, ListViewState& state, int row, UINT bits, UINT mask, bool single) {
+  return ApplyChanges(window, state, state.model.PlanState(row, bits, mask, single));
+}
+
+bool MultipleSelection(HWND window) { return !(Style(window) & LVS_SINGLESEL); }
+
+// Selects the rows from the anchor to `row`, in addition to the selection
+// when `add`, and focuses `row`. Without an anchor the range starts at `row`,
+// which then anchors the following ranges.
+void SelectRangeTo(HWND window, ListViewState& state, int row, bool add) {
+  int from = state.model.Anchor();
+  if (from < 0) from = row;
+  state.model.SetAnchor(from);
+  ApplyChanges(window, state, state.model.PlanRange(from, row, add, row));
+}
+
+void SelectAlone(HWND window, ListViewState& state, int row) {
+  ChangeState(window, state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, true);
+  state.model.SetAnchor(row);
 }
 
 void EnsureVisible(HWND window, ListViewState& state, int row) {
@@ -417,10 +441,15 @@ int AutoWidth(HWND window, ListViewState& state, int column, bool withHeader) {
   return widest + 3 * kCellPadding;
 }
 
+// The focus moves to `row`, selected alone; with Shift held the selection
+// reaches from the anchor to it.
 void MoveFocus(HWND window, ListViewState& state, int row) {
   row = std::clamp(row, 0, state.model.RowCount() - 1);
   if (row < 0) return;
-  ChangeState(window, state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, true);
+  if (GetKeyState(VK_SHIFT) < 0 && MultipleSelection(window))
+    SelectRangeTo(window, state, row, false);
+  else
+    SelectAlone(window, state, row);
   EnsureVisible(window, state, row);
 }
 
@@ -458,6 +487,51 @@ void KeyDown(HWND window, ListViewState& state, WPARAM key) {
     default:
       break;
   }
+}
+
+// A left press on a row. Shift selects the range from the anchor to the row,
+// with Ctrl too in addition to the selection. Ctrl alone adds an unselected
+// row to the selection; a plain press selects an unselected row alone. A
+// press on a selected row keeps the selection, so that a drag carries every
+// selected row, and only a release without a drag unselects the row (Ctrl)
+// or selects it alone. A list of single selection selects the row alone.
+void PressRow(HWND window, ListViewState& state, int row, WPARAM keys) {
+  using Release = ListViewState::Release;
+  state.onRelease = Release::kNothing;
+  const ListRow* pressed = state.model.Row(row);
+  if (!pressed) return;
+  if (!MultipleSelection(window)) {
+    SelectAlone(window, state, row);
+    return;
+  }
+  const bool ctrl = keys & MK_CONTROL;
+  if (keys & MK_SHIFT) {
+    SelectRangeTo(window, state, row, ctrl);
+    return;
+  }
+  const bool selected = pressed->state & LVIS_SELECTED;
+  if (ctrl && !selected) {
+    ChangeState(window, state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, false);
+  } else if (ctrl || (selected && state.model.CountWithState(LVIS_SELECTED) > 1)) {
+    ChangeState(window, state, row, LVIS_FOCUSED, LVIS_FOCUSED, false);
+    state.onRelease = ctrl ? Release::kUnselect : Release::kSelectAlone;
+  } else {
+    SelectAlone(window, state, row);
+    return;
+  }
+  state.model.SetAnchor(row);
+}
+
+// The left button let go over the list: a press that kept the selection
+// for a drag and did not start one does now what a click does.
+void ReleaseRow(HWND window, ListViewState& state) {
+  using Release = ListViewState::Release;
+  if (state.pressedRow >= 0 && !state.dragStarted) {
+    if (state.onRelease == Release::kSelectAlone) SelectAlone(window, state, state.pressedRow);
+    if (state.onRelease == Release::kUnselect) ChangeState(window, state, state.pressedRow, 0, LVIS_SELECTED, false);
+  }
+  state.pressedRow = -1;
+  state.onRelease = Release::kNothing;
 }
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
@@ -682,11 +756,13 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       }
       int row = HitRow(window, *state, at);
       if (row >= 0) {
-        ChangeState(window, *state, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED, true);
+        PressRow(window, *state, row, wParam);
         state->pressedRow = row;
         state->pressedAt = at;
         state->dragStarted = false;
-      } else {
+      } else if (!(wParam & (MK_CONTROL | MK_SHIFT))) {
+        // Outside the rows a plain press clears the selection; with a
+        // modifier held it is kept, as it is being built.
         ChangeState(window, *state, -1, 0, LVIS_SELECTED, false);
       }
       return 0;
@@ -716,7 +792,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK: {
       auto state = States().Get(window);
-      if (message == WM_LBUTTONUP) state->pressedRow = -1;
+      if (message == WM_LBUTTONUP) ReleaseRow(window, *state);
       POINT at = PointOf(lParam);
       UINT code = message == WM_LBUTTONUP      ? NM_CLICK
                   : message == WM_LBUTTONDBLCLK ? NM_DBLCLK

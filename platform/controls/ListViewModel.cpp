@@ -57,6 +57,7 @@ int ListViewModel::InsertRow(int at, ListRow row, bool sorted) {
     at = RowCount();
   }
   rows_.insert(rows_.begin() + at, std::move(row));
+  if (anchor_ >= at) ++anchor_;
   return at;
 }
 
@@ -69,6 +70,8 @@ const ListRow* ListViewModel::Row(int index) const {
 bool ListViewModel::DeleteRow(int index) {
   if (!Row(index)) return false;
   rows_.erase(rows_.begin() + index);
+  if (anchor_ == index) anchor_ = -1;
+  else if (anchor_ > index) --anchor_;
   return true;
 }
 
@@ -103,14 +106,34 @@ std::vector<StateChange> ListViewModel::PlanState(int row, UINT state, UINT mask
       if ((mask & state & LVIS_SELECTED) && singleSelection) wanted[i] &= ~LVIS_SELECTED;
     }
   }
-  // Rows that lose something come first, then the one that gains, as the
+  return ChangesTo(wanted, row);
+}
+
+std::vector<StateChange> ListViewModel::PlanRange(int from, int to, bool keepOthers, int focus) const {
+  const auto [low, high] = std::minmax(from, to);
+  std::vector<UINT> wanted(rows_.size());
+  for (int i = 0; i < RowCount(); ++i) {
+    wanted[i] = rows_[i].state & ~LVIS_FOCUSED;
+    if (i >= low && i <= high) wanted[i] |= LVIS_SELECTED;
+    else if (!keepOthers) wanted[i] &= ~LVIS_SELECTED;
+    if (i == focus) wanted[i] |= LVIS_FOCUSED;
+  }
+  return ChangesTo(wanted, focus);
+}
+
+std::vector<StateChange> ListViewModel::ChangesTo(const std::vector<UINT>& wanted, int last) const {
+  // Rows that lose something come first, then those that gain, as the
   // notifications of a moving selection arrive.
-  std::vector<StateChange> changes;
-  for (size_t i = 0; i < rows_.size(); ++i)
-    if (wanted[i] != rows_[i].state && static_cast<int>(i) != row)
-      changes.push_back({static_cast<int>(i), rows_[i].state, wanted[i]});
-  if (Row(row) && wanted[row] != rows_[row].state) changes.push_back({row, rows_[row].state, wanted[row]});
-  return changes;
+  std::vector<StateChange> losing;
+  std::vector<StateChange> gaining;
+  for (int i = 0; i < RowCount(); ++i) {
+    const UINT now = rows_[i].state;
+    if (wanted[i] == now || i == last) continue;
+    (now & ~wanted[i] ? losing : gaining).push_back({i, now, wanted[i]});
+  }
+  losing.insert(losing.end(), gaining.begin(), gaining.end());
+  if (Row(last) && wanted[last] != rows_[last].state) losing.push_back({last, rows_[last].state, wanted[last]});
+  return losing;
 }
 
 void ListViewModel::Apply(const StateChange& change) {
@@ -122,6 +145,8 @@ int ListViewModel::NextWithState(int start, UINT state) const {
     if ((rows_[i].state & state) == state) return i;
   return -1;
 }
+
+int ListViewModel::Anchor() const { return Row(anchor_) ? anchor_ : NextWithState(-1, LVIS_FOCUSED); }
 
 int ListViewModel::CountWithState(UINT state) const {
   return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [&](const ListRow& r) { return (r.state & state) == state; }));

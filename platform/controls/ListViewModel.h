@@ -52,7 +52,10 @@ class ListViewModel {
   ListRow* Row(int index);
   const ListRow* Row(int index) const;
   bool DeleteRow(int index);
-  void DeleteAll() { rows_.clear(); }
+  void DeleteAll() {
+    rows_.clear();
+    anchor_ = -1;
+  }
   // Sets a cell's text; cells beyond the row's end are added.
   bool SetText(int row, int column, const std::string& text);
   const std::string& Text(int row, int column) const;
@@ -62,6 +65,9 @@ class ListViewModel {
   // selected row at most when `singleSelection`. Nothing changes yet: the
   // caller asks whoever may veto, then calls Apply for each change.
   std::vector<StateChange> PlanState(int row, UINT state, UINT mask, bool singleSelection) const;
+  // The changes that select the rows from `from` to `to` (either order),
+  // unselect every other row unless `keepOthers`, and focus `focus`.
+  std::vector<StateChange> PlanRange(int from, int to, bool keepOthers, int focus) const;
   void Apply(const StateChange& change);
 
   // Next row after `start` (-1: from the first) whose state has all of
@@ -69,10 +75,21 @@ class ListViewModel {
   int NextWithState(int start, UINT state) const;
   int CountWithState(UINT state) const;
 
+  // Where a range selected with Shift starts: the row of the last click
+  // that was not a range, kept on its row as rows come and go; the focused
+  // row when there is none; -1 when neither is.
+  int Anchor() const;
+  void SetAnchor(int row) { anchor_ = Row(row) ? row : -1; }
+
  private:
+  // The changes from the rows' states to `wanted`: rows that lose a state
+  // first, then those that only gain one, `last` at the very end.
+  std::vector<StateChange> ChangesTo(const std::vector<UINT>& wanted, int last) const;
+
   std::vector<ListColumn> columns_;
   std::vector<int> order_;
   std::vector<ListRow> rows_;
+  int anchor_ = -1;
 };
 
 }  // namespace twl::controls

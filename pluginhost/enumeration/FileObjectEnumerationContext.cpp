@@ -62,7 +62,7 @@ CFileObjectEnumerationContext::~CFileObjectEnumerationContext() {
 
 FileObjectEntry* CFileObjectEnumerationContext::NewEntry(INT order) const {
   auto* entry = new FileObjectEntry;
-  entry->providerIndex = m_ProviderIndex;
+  entry->providerIndex = GetProviderIndex();
   entry->order = order;
   return entry;
 }

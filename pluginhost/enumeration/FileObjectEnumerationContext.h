@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
@@ -77,8 +79,8 @@ class CFileObjectEnumerationContext : public CTypedObject {
   };
   Taken TakeChains();
 
-  INT GetProviderIndex() const { return m_ProviderIndex; }
-  void SetProviderIndex(INT index) { m_ProviderIndex = index; }
+  INT GetProviderIndex() const { return m_ProviderIndex.load(std::memory_order_relaxed); }
+  void SetProviderIndex(INT index) { m_ProviderIndex.store(index, std::memory_order_relaxed); }
   INT GetOrder() const { return m_Order; }
   DWORD GetEnumFlags() const { return m_EnumFlags; }
   CFileObjectEnumeratorProvider* GetProvider() const { return m_Provider; }
@@ -94,7 +96,10 @@ class CFileObjectEnumerationContext : public CTypedObject {
   const FolderIconIndices m_FolderIcons;
   CriticalSection m_Lock;
   FileObjectEntryChain m_Lists[kListCount];  // under m_Lock
-  INT m_ProviderIndex;
+  // Moved by the user-interface thread when another manager takes this
+  // context over, while the provider's thread stamps its entries with it;
+  // nothing else is ordered by it.
+  std::atomic<INT> m_ProviderIndex;
   const DWORD m_EnumFlags;
   const INT m_Order;
   CFileObjectEnumeratorProvider* const m_Provider;

@@ -1,56 +1,79 @@
-// `twl` headless with the file browser shown (Alt+F) over a desktop folder
-// of two playlists: a right click on a file row shows the providers'
-// context menu, TestEnum's items among it.
-#include <fcntl.h>
+// `twl` headless with the file browser shown (Alt+F) over a desktop folder:
+// a right click on a file row shows the providers' context menu, TestEnum's
+// items among it; rows and tree folders dragged to the PlayList Manager
+// arrive there as copies where they are dropped, and nothing moves in the
+// browser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "PlayListManagerView.h"
 #include "ProgramFolder.h"
+#include "WindowReviewer.h"
+#include "foundation/appcore/WindowRect.h"
+#include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 using programtest::Contains;
+using programtest::ManagerFileNames;
+using programtest::ManagerReviewer;
+using programtest::ManagerView;
 using programtest::ReadText;
+using programtest::WindowReviewer;
 
-// A row of a list view in a window's snapshot text.
-struct SnapRow {
+constexpr int kTreeId = 31;
+constexpr int kListId = 32;
+constexpr int kFilterComboId = 36;
+
+// A row of a list view or an item of a tree view in a window's snapshot
+// text, where the screen shows it.
+struct ShownRow {
   int x = 0, y = 0, width = 0, height = 0;
   std::string flags;
   std::string text;
   POINT Centre() const { return {x + width / 2, y + height / 2}; }
+  bool IsSelected() const { return flags.find('s') != std::string::npos; }
 };
 
-// The rows of the window's child list view with the id, as shown.
-std::vector<SnapRow> ListRowsOf(const std::string& snapshot, int id) {
-  std::vector<SnapRow> rows;
+// The rows ("  row INDEX X Y W H FLAGS INDENT IMAGE\tTEXT") or items
+// ("  item DEPTH X Y W H FLAGS TEXT") of the window's child with the id.
+std::vector<ShownRow> ChildRowsOf(const std::string& snapshot, int id) {
+  std::vector<ShownRow> rows;
   std::istringstream in(snapshot);
-  bool inList = false;
+  bool inChild = false;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("child ", 0) == 0) {
       std::istringstream words(line.substr(6));
       int child = 0;
       words >> child;
-      inList = child == id;
+      inChild = child == id;
       continue;
     }
-    if (!inList || line.rfind("  row ", 0) != 0) continue;
-    std::istringstream words(line.substr(6));
-    SnapRow row;
-    int index = 0, indent = 0, image = 0;
-    words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags >> indent >> image;
-    const size_t tab = line.find('\t');
-    row.text = tab == std::string::npos ? "" : line.substr(tab + 1);
+    const bool isRow = line.rfind("  row ", 0) == 0;
+    if (!inChild || !(isRow || line.rfind("  item ", 0) == 0)) continue;
+    std::istringstream words(line.substr(isRow ? 6 : 7));
+    ShownRow row;
+    int index = 0;
+    words >> index >> row.x >> row.y >> row.width >> row.height >> row.flags;
+    if (isRow) {
+      const size_t tab = line.find('\t');
+      row.text = tab == std::string::npos ? "" : line.substr(tab + 1);
+    } else {
+      std::getline(words >> std::ws, row.text);
+    }
     rows.push_back(row);
   }
   return rows;
@@ -58,105 +81,236 @@ std::vector<SnapRow> ListRowsOf(const std::string& snapshot, int id) {
 
 // The last row showing the text: a playlist file is listed as a folder
 // too, and files come after folders.
-const SnapRow* FindLastRow(const std::vector<SnapRow>& rows, const std::string& text) {
+std::optional<ShownRow> FindLastRow(const std::vector<ShownRow>& rows, const std::string& text) {
   for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-    if (row->text == text) return &*row;
-  return nullptr;
+    if (row->text == text) return *row;
+  return std::nullopt;
 }
 
-// The desktop's listing ended and shows the file.
+// The centre of the window's child with the id; {-1, -1} when not shown.
+POINT ChildCentre(const std::string& snapshot, int id) {
+  std::istringstream in(snapshot);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("child ", 0) != 0) continue;
+    std::istringstream words(line.substr(6));
+    int child = 0, x = 0, y = 0, width = 0, height = 0;
+    std::string kind;
+    words >> child >> kind >> x >> y >> width >> height;
+    if (child == id) return {x + width / 2, y + height / 2};
+  }
+  return {-1, -1};
+}
+
+std::vector<std::string> TextsOf(const std::vector<ShownRow>& rows) {
+  std::vector<std::string> texts;
+  for (const ShownRow& row : rows) texts.push_back(row.text);
+  return texts;
+}
+
+// The folder's listing ended and shows the file.
 bool IsListed(const std::string& snapshot, const std::string& file) {
-  const std::vector<SnapRow> rows = ListRowsOf(snapshot, 32);
-  for (const SnapRow& row : rows)
+  const std::vector<ShownRow> rows = ChildRowsOf(snapshot, kListId);
+  for (const ShownRow& row : rows)
     if (row.text.rfind("...loading", 0) == 0) return false;
-  return FindLastRow(rows, file) != nullptr;
+  return FindLastRow(rows, file).has_value();
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
+// Waits up to 30 s for a file the program writes.
+bool WaitForRecord(const std::string& path) {
   for (int round = 0; round < 300; ++round) {
-    if (done()) return true;
+    if (std::filesystem::exists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
 }
 
-class BrowserReviewer {
+// Snapshots until the browser's text satisfies the condition (input may
+// still be on its way when one is taken); the last text seen.
+std::string SnapBrowserUntil(WindowReviewer& reviewer, const std::function<bool(const std::string&)>& condition) {
+  reviewer.Snap();
+  std::string text = reviewer.TextOf("FileBrowser");
+  for (int attempt = 0; attempt < 40 && !condition(text); ++attempt) {
+    reviewer.Snap();
+    text = reviewer.TextOf("FileBrowser");
+  }
+  return text;
+}
+
+// Alt+F until the file browser shows: keys reach no window until the start
+// brought the main window forward. Its snapshot text, "" when it never
+// showed.
+std::string ShowBrowser(WindowReviewer& reviewer) {
+  std::string text;
+  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
+    reviewer.Send("key alt+f");
+    reviewer.Snap();
+    text = reviewer.TextOf("FileBrowser");
+  }
+  return text;
+}
+
+std::string DragLine(POINT from, POINT to) {
+  return "drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(to.x) + " " +
+         std::to_string(to.y);
+}
+
+// A running twl stopped when the test ends early, so a failed step leaves
+// no program behind.
+class RunningProgram {
  public:
-  BrowserReviewer(const std::string& fifo, std::string shots)
-      : m_Fd(open(fifo.c_str(), O_WRONLY)), m_Shots(std::move(shots)) {}
-  ~BrowserReviewer() {
-    if (m_Fd >= 0) close(m_Fd);
+  explicit RunningProgram(pid_t pid) : m_Pid(pid) {}
+  ~RunningProgram() {
+    if (m_Pid > 0) programtest::Stop(m_Pid);
   }
-  bool IsOpen() const { return m_Fd >= 0; }
-  void Send(const std::string& line) {
-    const std::string text = line + "\n";
-    ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  void At(const std::string& how, POINT at) { Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y)); }
-  // A snapshot's text of the named window, "" when it is not shown.
-  std::string Snap(const std::string& window) {
-    Send("snap");
-    ++m_Snaps;
-    const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
-    WaitUntil([&] { return std::filesystem::exists(screen); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string path = m_Shots + "/" + window + "-" + std::to_string(m_Snaps) + ".txt";
-    return std::filesystem::exists(path) ? ReadText(path) : "";
-  }
-  // Snapshots until the window's text satisfies the condition; the last.
-  std::string SnapUntil(const std::string& window, const std::function<bool(const std::string&)>& condition) {
-    std::string text = Snap(window);
-    for (int attempt = 0; attempt < 40 && !condition(text); ++attempt) text = Snap(window);
-    return text;
-  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  // Its exit code.
+  int Stop() { return programtest::Stop(std::exchange(m_Pid, 0)); }
 
  private:
-  int m_Fd;
-  std::string m_Shots;
-  int m_Snaps = 0;
+  pid_t m_Pid;
+};
+
+// A home whose desktop, the root of the browser's tree, holds the files.
+struct Home {
+  std::string path = twltest::MakeTempDir("home");
+  std::string desktop = path + "/Desktop";
+  Home() { std::filesystem::create_directory(desktop); }
 };
 
 TEST(TwlFileBrowser, ARightClickOnAFileShowsTheProvidersMenu) {
   const std::string folder = twltest::MakeTempDir("browserrun");
   programtest::InstallProgram(folder, programtest::BuiltTwl());
   std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", folder + "/PlugIns/TestEnum.dll");
-  // The desktop is the root of the browser's tree: its files show at once.
-  const std::string home = twltest::MakeTempDir("home");
-  const std::string desktop = home + "/Desktop";
-  std::filesystem::create_directory(desktop);
+  const Home home;
   const std::string tool = "'" + twltest::ProgramPath("twltool") + "' playlist write ";
-  ASSERT_EQ(twltest::RunCommand(tool + "'" + desktop + "/x.p4u' '" + desktop + "/a.wav'"), 0);
+  ASSERT_EQ(twltest::RunCommand(tool + "'" + home.desktop + "/x.p4u' '" + home.desktop + "/a.wav'"), 0);
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::Start(folder, {}, {"HOME=" + home, "TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
+  RunningProgram program(
+      programtest::Start(folder, {}, {"HOME=" + home.path, "TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo}));
   ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone)) << ReadText(folder + "/stderr.txt");
-  BrowserReviewer reviewer(fifo, shots);
+  WindowReviewer reviewer(fifo, shots, "FileBrowser");
   ASSERT_TRUE(reviewer.IsOpen());
 
-  // Keys reach no window until the start brought the main window forward.
-  std::string text;
-  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-    reviewer.Send("key alt+f");
-    text = reviewer.Snap("FileBrowser");
-  }
-  ASSERT_FALSE(text.empty()) << "no FileBrowser snapshot";
-  text = reviewer.SnapUntil("FileBrowser", [](const std::string& shown) { return IsListed(shown, "x.p4u"); });
-  const std::vector<SnapRow> rows = ListRowsOf(text, 32);
-  const SnapRow* file = FindLastRow(rows, "x.p4u");
-  ASSERT_NE(file, nullptr) << text;
+  ASSERT_FALSE(ShowBrowser(reviewer).empty()) << "no FileBrowser snapshot";
+  const std::string text = SnapBrowserUntil(reviewer, [](const std::string& shown) { return IsListed(shown, "x.p4u"); });
+  const std::vector<ShownRow> rows = ChildRowsOf(text, kListId);
+  const std::optional<ShownRow> file = FindLastRow(rows, "x.p4u");
+  ASSERT_TRUE(file) << text;
 
-  reviewer.At("rclick", file->Centre());
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(shots + "/menu-1.txt"); }))
+  reviewer.Click(file->Centre(), "rclick");
+  ASSERT_TRUE(WaitForRecord(shots + "/menu-1.txt"))
       << text << ReadText(folder + "/stderr.txt") << ReadText(folder + "/Log.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string menu = ReadText(shots + "/menu-1.txt");
   EXPECT_TRUE(Contains(menu, " Test item\n")) << menu;
   EXPECT_TRUE(Contains(ReadText(folder + "/Log.txt"), "TestEnum: menu for 1 files 0 folders"));
 
-  EXPECT_EQ(programtest::Stop(pid), 0);
+  EXPECT_EQ(program.Stop(), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+}
+
+// The playlist holds x.wav and y.wav; the desktop p.wav and the folder
+// "music" of a.wav and b.wav. The browser stands at the screen's bottom
+// right above the PlayList Manager at its top left, so that the rows of
+// both show.
+TEST(TwlFileBrowser, RowsAndTreeFoldersDraggedToThePlayListArriveAsCopiesWhereDropped) {
+  const std::string folder = twltest::MakeTempDir("browserdrag");
+  programtest::InstallProgram(folder, programtest::BuiltTwl());
+  programtest::InstallWavPlayer(folder);
+  const Home home;
+  std::filesystem::create_directory(home.desktop + "/music");
+  twltest::SoxTone(home.desktop, "p.wav", "1", "440");
+  for (const char* name : {"a.wav", "b.wav"}) twltest::SoxTone(home.desktop + "/music", name, "1", "440");
+  const std::string media = twltest::MakeTempDir("media");
+  for (const char* name : {"x.wav", "y.wav"}) twltest::SoxTone(media, name, "1", "440");
+  const RECT place{400, 300, 1020, 750};
+  ASSERT_TRUE(SaveWindowRect(WindowRectValueName("FileBrowser").c_str(), &place));
+  const std::string shots = twltest::MakeTempDir("shots");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RunningProgram program(programtest::Start(folder, {"-a", media + "/x.wav", "-a", media + "/y.wav"},
+                                            {"HOME=" + home.path, "TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo,
+                                             "TWL_SOUND_SINK=null"}));
+  ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone)) << ReadText(folder + "/stderr.txt");
+  ManagerReviewer reviewer(fifo, shots);
+  ASSERT_TRUE(reviewer.IsOpen());
+  ASSERT_FALSE(programtest::ShowManager(reviewer).empty()) << "no PlayListEditor snapshot";
+  const std::string opening = ShowBrowser(reviewer);
+  ASSERT_FALSE(opening.empty()) << "no FileBrowser snapshot";
+  // The test player's files are shown among all files, the last file type.
+  // Keys go to the window focused when they are read: each waits for a
+  // snapshot taken after the input before it.
+  reviewer.Click(ChildCentre(opening, kFilterComboId));
+  reviewer.Snap();
+  reviewer.Send("key end");
+  reviewer.Snap();
+  reviewer.Send("key enter");
+  std::string browser = SnapBrowserUntil(reviewer, [](const std::string& shown) { return IsListed(shown, "p.wav"); });
+  ManagerView view = programtest::ReadManagerView(ReadText(reviewer.TextPath()));
+  ASSERT_EQ(ManagerFileNames(view), (std::vector<std::string>{"x.wav", "y.wav"}));
+
+  // A file row dropped on y.wav's row goes before it, a copy: the browser
+  // keeps its rows.
+  const std::vector<std::string> listed = TextsOf(ChildRowsOf(browser, kListId));
+  const std::optional<ShownRow> file = FindLastRow(ChildRowsOf(browser, kListId), "p.wav");
+  ASSERT_TRUE(file) << browser;
+  reviewer.Send(DragLine(file->Centre(), view.Centre(1)));
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
+  EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"x.wav", "p.wav", "y.wav"}));
+  EXPECT_EQ(TextsOf(ChildRowsOf(reviewer.TextOf("FileBrowser"), kListId)), listed) << "nothing moves in the browser";
+
+  // The tree's music folder dropped below the last row arrives there as a
+  // folder entry.
+  const std::optional<ShownRow> musicItem = FindLastRow(ChildRowsOf(browser, kTreeId), "music");
+  ASSERT_TRUE(musicItem) << browser;
+  POINT end = view.Centre(2);
+  end.y += view.rows[2].height;
+  reviewer.Send(DragLine(musicItem->Centre(), end));
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() >= 4; });
+  ASSERT_GE(view.rows.size(), 4u);
+  EXPECT_EQ(ManagerFileNames(view)[3], "music");
+  EXPECT_EQ(view.rows[3].cells[2], "DIR");
+
+  // Pressing the tree's folder opened it. Both its files selected (a click
+  // and a Ctrl+click) and dragged by the second go before x.wav together.
+  browser = SnapBrowserUntil(reviewer, [](const std::string& shown) { return IsListed(shown, "b.wav"); });
+  const std::optional<ShownRow> first = FindLastRow(ChildRowsOf(browser, kListId), "a.wav");
+  const std::optional<ShownRow> second = FindLastRow(ChildRowsOf(browser, kListId), "b.wav");
+  ASSERT_TRUE(first && second) << browser;
+  reviewer.Click(first->Centre());
+  // Away from where the drag starts, or its press would be a double click.
+  reviewer.Click(POINT{second->x + 8, second->Centre().y}, "click", "ctrl");
+  browser = SnapBrowserUntil(reviewer, [](const std::string& shown) {
+    const std::optional<ShownRow> row = FindLastRow(ChildRowsOf(shown, kListId), "b.wav");
+    return row && row->IsSelected();
+  });
+  const std::vector<ShownRow> selected = ChildRowsOf(browser, kListId);
+  EXPECT_EQ(std::count_if(selected.begin(), selected.end(), [](const ShownRow& row) { return row.IsSelected(); }), 2)
+      << browser;
+  EXPECT_TRUE(FindLastRow(selected, "a.wav")->IsSelected()) << browser;
+  const std::vector<std::string> opened = TextsOf(ChildRowsOf(browser, kListId));
+  reviewer.Send(DragLine(second->Centre(), view.Centre(0)));
+  view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() >= 6; });
+  std::vector<std::string> names = ManagerFileNames(view);
+  names.resize(std::min<size_t>(names.size(), 6));  // the folder's own rows may follow
+  EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "b.wav", "x.wav", "p.wav", "y.wav", "music"}));
+  EXPECT_EQ(TextsOf(ChildRowsOf(reviewer.TextOf("FileBrowser"), kListId)), opened) << "nothing moves in the browser";
+
+  EXPECT_EQ(program.Stop(), 0);
+  const std::string errors = ReadText(folder + "/stderr.txt");
+  EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+  std::string stored;
+  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' playlist read '" + folder + "/LastPlayList.p4u'",
+                      &stored);
+  const std::string music = "file://" + home.desktop + "/music";
+  EXPECT_TRUE(Contains(stored, "file 100 " + music + "/a.wav\nfile 100 " + music + "/b.wav\nfile 100 file://" +
+                                   media + "/x.wav\nfile 100 file://" + home.desktop + "/p.wav\nfile 100 file://" +
+                                   media + "/y.wav\nfolder 0 " + music + "\n"))
+      << stored;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // `twl` headless with three tones: in the PlayList Manager a reviewer's
-// drag moves a row and, with Ctrl, copies one; files, a folder and a URL
-// dropped on the list are inserted where they land; what the list shows is
-// in LastPlayList.p4u after the exit.
+// drag moves a row and, with Ctrl, copies the row clicked before; files, a
+// folder and a URL dropped on the list are inserted where they land; what
+// the list shows is in LastPlayList.p4u after the exit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -63,6 +63,17 @@ TEST(TwlPlayListDragDrop, RowsDraggedAndFilesDroppedChangeThePlayList) {
     return ManagerFileNames(list) == std::vector<std::string>{"b.wav", "c.wav", "a.wav"};
   });
   EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"b.wav", "c.wav", "a.wav"}));
+  // The moved a.wav is still selected: a click on b.wav first selects it
+  // alone (away from where the drag starts, or the press would be a double
+  // click), so the Ctrl+drag copies that one row.
+  const POINT name = view.Cell(0, 0);
+  reviewer.Send("click " + std::to_string(name.x) + " " + std::to_string(name.y));
+  view = reviewer.SnapUntil([](const ManagerView& list) {
+    return list.rows.size() == 3 && list.rows[0].flags.find('s') != std::string::npos &&
+           list.rows[2].flags.find('s') == std::string::npos;
+  });
+  ASSERT_EQ(view.rows.size(), 3u);
+  EXPECT_EQ(view.rows[2].flags.find('s'), std::string::npos) << view.rows[2].flags;
   reviewer.Send("drag " + Points(view.Centre(0), BelowLastRow(view)) + " ctrl");
   view = reviewer.SnapUntil([](const ManagerView& list) { return list.rows.size() == 4; });
   EXPECT_EQ(ManagerFileNames(view), (std::vector<std::string>{"b.wav", "c.wav", "a.wav", "b.wav"}));

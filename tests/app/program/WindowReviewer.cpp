@@ -31,6 +31,11 @@ std::string WindowReviewer::TextPath() const {
   return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".txt";
 }
 
+std::string WindowReviewer::TextOf(const std::string& window) const {
+  const std::string path = m_Shots + "/" + window + "-" + std::to_string(m_Snaps) + ".txt";
+  return std::filesystem::exists(path) ? ReadText(path) : "";
+}
+
 std::string WindowReviewer::PicturePath() const {
   return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".png";
 }

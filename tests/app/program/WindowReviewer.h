@@ -27,6 +27,8 @@ class WindowReviewer {
   int Snaps() const { return m_Snaps; }
   // The last snapshot's files of the window.
   std::string TextPath() const;
+  // The last snapshot's text of another window, "" when it did not show.
+  std::string TextOf(const std::string& window) const;
   std::string PicturePath() const;
 
   // Snapshots until the parsed text shows what is awaited (input may still

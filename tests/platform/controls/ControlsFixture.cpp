@@ -24,7 +24,7 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return CDRF_DODEFAULT;
     }
     Heard h{WM_NOTIFY, header->code, static_cast<int>(header->idFrom)};
-    if (header->code == LVN_ITEMCHANGED || header->code == LVN_ITEMCHANGING) {
+    if (header->code == LVN_ITEMCHANGED || header->code == LVN_ITEMCHANGING || header->code == LVN_BEGINDRAG) {
       auto* change = reinterpret_cast<NMLISTVIEW*>(lParam);
       h.item = change->iItem;
       h.oldState = change->uOldState;

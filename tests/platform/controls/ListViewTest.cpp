@@ -273,4 +273,172 @@ TEST_F(ListView, SortedListsStaySortedAndListViewFillsColumnsDownFirst) {
   EXPECT_GT(next.left, first.left);
 }
 
+// Selection by mouse and keys in a list of five rows, made afresh for each
+// case with some rows selected: each step presses a row (or below the rows)
+// with the left button and modifier keys held, maybe drags, and lets go, or
+// presses a key. After every step the LVN_ITEMCHANGED notices, replayed over
+// the rows' states, must give the rows' states as the list reports them.
+TEST_F(ListView, ClicksWithCtrlAndShiftBuildASelectionAndADragCarriesAllOfIt) {
+  constexpr UINT kCtrl = 1;
+  constexpr UINT kShift = 2;
+  constexpr int kBelow = -1;  // a press below the last row
+  struct Step {
+    UINT modifiers;
+    int row;
+    bool drag = false;
+    WPARAM key = 0;  // a key press instead of a click
+  };
+  struct Case {
+    const char* behaviour;
+    std::vector<int> selectedBefore;  // the last of them focused
+    std::vector<Step> steps;
+    std::vector<int> selected;  // after the last step
+    int focused;
+    DWORD style = 0;
+  };
+  const Case cases[] = {
+      {"a drag from a selected row carries the whole selection", {0, 2}, {{0, 2, true}}, {0, 2}, 2},
+      {"let go without a drag, the pressed row is selected alone", {0, 2}, {{0, 2}}, {2}, 2},
+      {"a row outside the selection is selected alone at once", {0, 2}, {{0, 1, true}}, {1}, 1},
+      {"a plain press below the rows clears the selection", {0, 2}, {{0, kBelow}}, {}, 2},
+      {"Ctrl+click adds a row to the selection", {0, 2}, {{kCtrl, 1}}, {0, 1, 2}, 1},
+      {"Ctrl+click on a selected row takes it out", {0, 2}, {{kCtrl, 2}}, {0}, 2},
+      {"Ctrl+click on the only selected row leaves none", {3}, {{kCtrl, 3}}, {}, 3},
+      {"Ctrl+drag from a selected row carries and keeps the selection", {0, 2}, {{kCtrl, 2, true}}, {0, 2}, 2},
+      {"Ctrl+drag from another row adds it and carries all", {0, 2}, {{kCtrl, 3, true}}, {0, 2, 3}, 3},
+      {"Ctrl+press below the rows keeps the selection", {0, 2}, {{kCtrl, kBelow}}, {0, 2}, 2},
+      {"a click and a Ctrl+click select two rows", {}, {{0, 4}, {kCtrl, 1}}, {1, 4}, 1},
+      {"Shift+click selects from the last click to the row", {}, {{0, 1}, {kShift, 3}}, {1, 2, 3}, 3},
+      {"Shift+click ranges from the last Ctrl+click and replaces the selection",
+       {},
+       {{0, 0}, {kCtrl, 3}, {kShift, 1}},
+       {1, 2, 3},
+       1},
+      {"further Shift+clicks range from the same row", {}, {{0, 2}, {kShift, 4}, {kShift, 0}}, {0, 1, 2}, 0},
+      {"Ctrl+Shift+click adds the range to the selection", {}, {{0, 0}, {kCtrl, 2}, {kCtrl | kShift, 4}}, {0, 2, 3, 4}, 4},
+      {"without a click Shift ranges from the focused row", {1}, {{kShift, 3}}, {1, 2, 3}, 3},
+      {"a Shift+drag carries the range", {}, {{0, 3}, {kShift, 1, true}}, {1, 2, 3}, 1},
+      {"Shift+arrows extend from the clicked row, an arrow alone moves it",
+       {},
+       {{0, 1}, {kShift, 0, false, VK_DOWN}, {kShift, 0, false, VK_DOWN}, {kShift, 0, false, VK_UP}},
+       {1, 2},
+       2},
+      {"Shift+arrows range from where an arrow alone went",
+       {},
+       {{0, 1}, {0, 0, false, VK_DOWN}, {kShift, 0, false, VK_END}, {kShift, 0, false, VK_UP}},
+       {2, 3},
+       3},
+      {"a single selection list keeps one row whatever is held",
+       {},
+       {{0, 0}, {kCtrl, 2}, {kCtrl | kShift, 4}, {kShift, 0, false, VK_UP}},
+       {3},
+       3,
+       LVS_SINGLESEL},
+  };
+  int place = 0;
+  int id = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    list = Make(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS | c.style, 220, 10, 170, 170, id++);
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 150;
+    column.pszText = const_cast<char*>("Name");
+    ASSERT_EQ(SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)), 0);
+    for (const char* text : {"alpha", "beta", "gamma", "delta", "epsilon"}) Add(text, 0);
+    LVITEMA item{};
+    item.state = LVIS_SELECTED;
+    item.stateMask = LVIS_SELECTED;
+    for (int row : c.selectedBefore) SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    if (!c.selectedBefore.empty()) Select(c.selectedBefore.back());
+    Pump();
+    std::vector<UINT> told(5);
+    for (int row = 0; row < 5; ++row)
+      told[row] = static_cast<UINT>(SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_SELECTED | LVIS_FOCUSED));
+    for (const Step& step : c.steps) {
+      heard.clear();
+      if (step.modifiers & kCtrl) TwlTestKey(VK_CONTROL, TRUE);
+      if (step.modifiers & kShift) TwlTestKey(VK_SHIFT, TRUE);
+      if (step.key) {
+        TwlTestKeyPress(static_cast<UINT>(step.key));
+      } else {
+        const RECT rect = RowRect(step.row == kBelow ? 4 : step.row);
+        // Each press elsewhere: two at one place make a double click.
+        POINT at{15 + 11 * (place++ % 12), (rect.top + rect.bottom) / 2 + (step.row == kBelow ? 20 : 0)};
+        ClientToScreen(list, &at);
+        TwlTestMouseButton(VK_LBUTTON, TRUE, at.x, at.y);
+        if (step.drag) {
+          for (int move = 1; move <= 4; ++move) TwlTestMouseMove(at.x + 5 * move, at.y);
+          Pump();
+          int dragged = -1;
+          for (const Heard& h : Notes())
+            if (h.code == static_cast<UINT>(LVN_BEGINDRAG)) dragged = h.item;
+          EXPECT_EQ(dragged, step.row);
+        }
+        TwlTestMouseButton(VK_LBUTTON, FALSE, at.x, at.y);
+      }
+      if (step.modifiers & kShift) TwlTestKey(VK_SHIFT, FALSE);
+      if (step.modifiers & kCtrl) TwlTestKey(VK_CONTROL, FALSE);
+      Pump();
+      for (const Heard& h : Notes()) {
+        if (h.code != static_cast<UINT>(LVN_ITEMCHANGED)) continue;
+        ASSERT_TRUE(h.item >= 0 && h.item < 5);
+        EXPECT_EQ(h.oldState, told[h.item]) << "row " << h.item;
+        told[h.item] = h.newState;
+      }
+      for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(told[row], SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_SELECTED | LVIS_FOCUSED)) << "row " << row;
+    }
+    std::vector<int> selected;
+    for (int row = 0; row < 5; ++row)
+      if (told[row] & LVIS_SELECTED) selected.push_back(row);
+    EXPECT_EQ(selected, c.selected);
+    EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), c.focused);
+    DestroyWindow(list);
+  }
+}
+
+// The row a range starts from stays on its row as rows are inserted and
+// deleted above it, and is gone with its row.
+TEST_F(ListView, TheRangeStartStaysWithItsRow) {
+  list = Make(WC_LISTVIEWA, "", LVS_REPORT | LVS_SHOWSELALWAYS, 220, 10, 170, 170, 39);
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.cx = 150;
+  column.pszText = const_cast<char*>("Name");
+  ASSERT_EQ(SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column)), 0);
+  for (const char* text : {"alpha", "beta", "gamma", "delta"}) Add(text, 0);
+  Pump();
+  auto click = [&](int row, int x, bool shift) {
+    const RECT rect = RowRect(row);
+    POINT at{x, (rect.top + rect.bottom) / 2};
+    ClientToScreen(list, &at);
+    if (shift) TwlTestKey(VK_SHIFT, TRUE);
+    TwlTestClick(at.x, at.y);
+    if (shift) TwlTestKey(VK_SHIFT, FALSE);
+    Pump();
+  };
+  auto selected = [&] {
+    std::vector<int> rows;
+    for (int row = -1; (row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(row),
+                                                            LVNI_SELECTED))) >= 0;)
+      rows.push_back(row);
+    return rows;
+  };
+  click(1, 20, false);  // beta anchors
+  LVITEMA item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = 0;
+  item.pszText = const_cast<char*>("first");
+  ASSERT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), 0);
+  click(4, 40, true);
+  EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4})) << "from beta, now row 2";
+  ASSERT_TRUE(SendMessageA(list, LVM_DELETEITEM, 0, 0));
+  click(0, 60, true);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1})) << "from beta, now row 1";
+  ASSERT_TRUE(SendMessageA(list, LVM_DELETEITEM, 1, 0));
+  click(2, 80, true);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2})) << "beta gone: from the focused row 0";
+}
+
 }  // namespace

@@ -152,6 +152,9 @@ TEST_F(PlayListDragDropTest, DraggedRowsMoveInsideTheirHolderAndCtrlCopiesThem) 
   Add({"/m/a.wav", "/m/b.wav", "/m/c.wav"});
   DragRow(0, 3);
   EXPECT_EQ(Files(), (std::vector<std::string>{"b.wav", "c.wav", "a.wav"}));
+  // The moved a.wav stays selected: a click selects b.wav alone, so that
+  // the Ctrl+drag copies that one row.
+  ClickCell(0, CPlayListWindow::kNumberColumn, VK_LBUTTON);
   DragRow(0, 3, {VK_CONTROL});
   EXPECT_EQ(Files(), (std::vector<std::string>{"b.wav", "c.wav", "a.wav", "b.wav"})) << "a copy, the original stays";
 }
