@@ -4,7 +4,6 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "twlwin/gdi.h"
 
@@ -33,8 +32,8 @@ VideoWindow::VideoWindow() = default;
 
 VideoWindow::~VideoWindow() {
   DestroyOwnWindow();
-  if (section_) DeleteObject(section_);
   if (newest_) gst_sample_unref(newest_);
+  if (newestCaps_) gst_caps_unref(newestCaps_);
 }
 
 GstElement* VideoWindow::MakeSink() {
@@ -42,7 +41,10 @@ GstElement* VideoWindow::MakeSink() {
   if (!sink) return nullptr;
   GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
   // One frame waits at most: a slow painter sees the newest, never a queue.
-  g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "qos", TRUE, "max-lateness",
+  // A frame later than max-lateness is dropped here; no QoS event goes
+  // upstream for each frame (travelling up through the playback bins cost
+  // a tenth of the playback's processor time).
+  g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "qos", FALSE, "max-lateness",
                kMaxLateness, "enable-last-sample", FALSE, nullptr);
   gst_caps_unref(caps);
   GstAppSinkCallbacks callbacks{};
@@ -64,32 +66,33 @@ GstFlowReturn VideoWindow::OnSample(GstAppSink* sink, gpointer self) {
 
 void VideoWindow::Offer(GstSample* sample) {
   GstSample* old = nullptr;
+  GstCaps* oldCaps = nullptr;
   {
     std::lock_guard guard(frameLock_);
     old = newest_;
     newest_ = sample;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    if (caps != newestCaps_) {
+      oldCaps = newestCaps_;
+      newestCaps_ = caps ? gst_caps_ref(caps) : nullptr;
+      newestDrawable_ = caps && gst_video_info_from_caps(&newestInfo_, caps) &&
+                        GST_VIDEO_INFO_FORMAT(&newestInfo_) == GST_VIDEO_FORMAT_BGRx && newestInfo_.width > 0 &&
+                        newestInfo_.height > 0;
+    }
     // Under the lock, so the window cannot go away in between; painting
     // never holds this lock while it calls the window manager.
     if (invalidate_) InvalidateRect(invalidate_, nullptr, FALSE);
   }
   if (old) gst_sample_unref(old);
+  if (oldCaps) gst_caps_unref(oldCaps);
 }
 
 bool VideoWindow::GetNativeSize(LONG* width, LONG* height) {
-  GstSample* sample = nullptr;
-  {
-    std::lock_guard guard(frameLock_);
-    if (newest_) sample = gst_sample_ref(newest_);
-  }
-  if (!sample) return false;
-  GstVideoInfo info;
-  const bool known = gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && info.width > 0 && info.height > 0;
-  if (known) {
-    *width = info.width;
-    *height = info.height;
-  }
-  gst_sample_unref(sample);
-  return known;
+  std::lock_guard guard(frameLock_);
+  if (!newest_ || !newestDrawable_) return false;
+  *width = newestInfo_.width;
+  *height = newestInfo_.height;
+  return true;
 }
 
 // --- The window
@@ -101,7 +104,13 @@ void VideoWindow::SetStyle(LONG style) {
 
 void VideoWindow::SetVisible(bool visible) {
   visible_ = visible;
-  if (window_) ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
+  if (!window_) return;
+  {
+    // A hidden window is not woken for every frame; showing it paints it.
+    std::lock_guard guard(frameLock_);
+    invalidate_ = visible ? window_ : nullptr;
+  }
+  ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void VideoWindow::SetPosition(LONG left, LONG top, LONG width, LONG height) {
@@ -131,7 +140,7 @@ bool VideoWindow::SetOwner(HWND owner) {
   {
     std::lock_guard guard(frameLock_);
     window_ = window;
-    invalidate_ = window;
+    invalidate_ = visible_ ? window : nullptr;
   }
   if (visible_) ShowWindow(window, SW_SHOWNA);
   return true;
@@ -173,56 +182,40 @@ void VideoWindow::Paint(HWND window) {
   EndPaint(window, &paint);
 }
 
-// Copies the newest frame into the DIB section and scales that onto the
-// window; black until the first frame.
+// Puts the newest frame onto the window straight from its buffer, scaled
+// when the sizes differ; black until the first frame.
 void VideoWindow::DrawFrame(HDC dc, const RECT& client) {
   GstSample* sample = nullptr;
+  GstVideoInfo info;
   {
     std::lock_guard guard(frameLock_);
-    if (newest_) sample = gst_sample_ref(newest_);
+    if (newest_ && newestDrawable_) {
+      sample = gst_sample_ref(newest_);
+      info = newestInfo_;
+    }
   }
-  GstVideoInfo info;
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
   GstVideoFrame frame;
-  bool mapped = sample && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-                GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx && info.width > 0 && info.height > 0 &&
-                gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ);
-  if (mapped && (!section_ || sectionWidth_ != info.width || sectionHeight_ != info.height)) {
-    if (section_) DeleteObject(section_);
+  const bool mapped = sample && gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ);
+  const int stride = mapped ? GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0) : 0;
+  bool drawn = false;
+  if (mapped && stride % 4 == 0 && stride / 4 >= info.width) {
+    // The buffer's rows as a top-down picture as wide as a row holds
+    // pixels; the frame is its left part.
     BITMAPINFO header{};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = info.width;
-    header.bmiHeader.biHeight = -info.height;  // top row first, as the frames
+    header.bmiHeader.biWidth = stride / 4;
+    header.bmiHeader.biHeight = -info.height;
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = 32;
     header.bmiHeader.biCompression = BI_RGB;
-    sectionBits_ = nullptr;
-    section_ = CreateDIBSection(dc, &header, DIB_RGB_COLORS, &sectionBits_, nullptr, 0);
-    sectionWidth_ = section_ ? info.width : 0;
-    sectionHeight_ = section_ ? info.height : 0;
-  }
-  if (mapped && section_ && sectionBits_) {
-    const auto* source = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    auto* target = static_cast<uint8_t*>(sectionBits_);
-    const size_t row = static_cast<size_t>(sectionWidth_) * 4;
-    for (int y = 0; y < sectionHeight_; ++y) std::memcpy(target + row * y, source + static_cast<ptrdiff_t>(stride) * y, row);
+    drawn = StretchDIBits(dc, 0, 0, width, height, 0, 0, info.width, info.height, GST_VIDEO_FRAME_PLANE_DATA(&frame, 0),
+                          &header, DIB_RGB_COLORS, SRCCOPY) != 0;
   }
   if (mapped) gst_video_frame_unmap(&frame);
   if (sample) gst_sample_unref(sample);
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-  if (!mapped || !section_) {
-    PatBlt(dc, 0, 0, width, height, BLACKNESS);
-    return;
-  }
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, section_);
-  if (width == sectionWidth_ && height == sectionHeight_)
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-  else
-    StretchBlt(dc, 0, 0, width, height, memory, 0, 0, sectionWidth_, sectionHeight_, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  if (!drawn) PatBlt(dc, 0, 0, width, height, BLACKNESS);
 }
 
 }  // namespace twl::dshow

@@ -6,14 +6,16 @@
 // once. A paused graph keeps its frame.
 //
 // Threading: the streaming thread only swaps the newest frame under the
-// frame lock and invalidates the window; painting (a copy into a DIB
-// section, scaled onto the window) runs on the window's thread. Every
-// other call comes from the graph's thread.
+// frame lock and invalidates the window; painting (the frame's buffer
+// put onto the window, scaled when the sizes differ) runs on the window's
+// thread. Every other call comes from the graph's thread.
 #pragma once
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
+#include <cstdint>
 #include <mutex>
 
 #include "twlwin/types.h"
@@ -61,12 +63,12 @@ class VideoWindow {
 
   std::mutex frameLock_;  // guards what follows; taken by the streaming thread
   GstSample* newest_ = nullptr;
+  // The layout of the newest frame, read from its caps once per caps (a
+  // negotiation), not once per frame: `newestCaps_` holds a reference.
+  GstCaps* newestCaps_ = nullptr;
+  GstVideoInfo newestInfo_{};
+  bool newestDrawable_ = false;  // 32-bit BGRx of a size above zero
   HWND invalidate_ = nullptr;  // the window to invalidate at each new frame
-
-  // The paint thread's copy target, sized to the picture.
-  HBITMAP section_ = nullptr;
-  void* sectionBits_ = nullptr;
-  int sectionWidth_ = 0, sectionHeight_ = 0;
 };
 
 }  // namespace twl::dshow

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DeviceContext.h"
+#include "PixelRows.h"
 #include "Raster.h"
 #include "twlwin/errors.h"
 #include "twlwin/gdi.h"
@@ -32,6 +33,21 @@ int SourceCoordinate(int start, int extent, int destIndex, int destExtent) {
   return static_cast<int>(std::floor(origin + u * std::abs(extent)));
 }
 
+PixelRows32 RowsOf(const Bitmap& bitmap) {
+  const uint8_t* top = bitmap.Row(0);
+  const ptrdiff_t step = bitmap.Height() > 1 ? bitmap.Row(1) - top : bitmap.Stride();
+  return PixelRows32{top, step, bitmap.Width(), bitmap.Height()};
+}
+
+// out[i] = in[i] & bits for `count` pixels of two rows that do not
+// overlap; eight at a time so that the compiler moves them as vectors.
+void CopyRowMasked(uint32_t* __restrict out, const uint32_t* __restrict in, int count, uint32_t bits) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    for (int k = 0; k < 8; ++k) out[i + k] = in[i + k] & bits;
+  for (; i < count; ++i) out[i] = in[i] & bits;
+}
+
 bool SameFormat(const PixelFormat& a, const PixelFormat& b) {
   return a.bitsPerPixel == b.bitsPerPixel && a.redMask == b.redMask && a.greenMask == b.greenMask &&
          a.blueMask == b.blueMask;
@@ -47,28 +63,10 @@ bool CopyPixels32(const DeviceContext& dest, const DeviceContext& source, const 
   Bitmap& to = *dest.surface;
   if (from.BitsPerPixel() != 32 || !SameFormat(from.Format(), to.Format()) || source.mask || &from == &to) return false;
   if (source.pixelLock && source.pixelLock == dest.pixelLock) return false;
-  const POINT sourceOrigin = source.ToDevice(sx, sy);
-  const int columns = target.right - target.left;
-  const int rows = target.bottom - target.top;
-  std::vector<int> sourceX(static_cast<size_t>(columns));
-  std::vector<int> sourceY(static_cast<size_t>(rows));
-  for (int column = 0; column < columns; ++column) {
-    sourceX[column] = SourceCoordinate(sourceOrigin.x, sw, target.left + column - destCorner.x, width);
-    if (sourceX[column] < 0 || sourceX[column] >= from.Width()) return false;
-  }
-  for (int row = 0; row < rows; ++row) {
-    sourceY[row] = SourceCoordinate(sourceOrigin.y, sh, target.top + row - destCorner.y, height);
-    if (sourceY[row] < 0 || sourceY[row] >= from.Height()) return false;
-  }
   const uint32_t colourBits = from.Format().redMask | from.Format().greenMask | from.Format().blueMask;
   PixelAccess reading(source);
-  PixelAccess writing(dest, target);
-  dest.ForEachSpan(target, [&](int py, int left, int right) {
-    const auto* in = reinterpret_cast<const uint32_t*>(from.Row(sourceY[py - target.top]));
-    auto* out = reinterpret_cast<uint32_t*>(to.Row(py));
-    for (int px = left; px < right; ++px) out[px] = in[sourceX[px - target.left]] & colourBits;
-  });
-  return true;
+  return CopyRows32(dest, target, destCorner, width, height, RowsOf(from), source.ToDevice(sx, sy), sw, sh,
+                    colourBits);
 }
 
 BOOL Blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sx, int sy, int sw, int sh,
@@ -135,6 +133,49 @@ BOOL Blit(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle,
 }
 
 }  // namespace
+
+namespace twl::gdi {
+
+bool CopyRows32(const DeviceContext& dest, const RECT& target, POINT destCorner, int width, int height,
+                const PixelRows32& from, POINT sourceOrigin, int sw, int sh, uint32_t colourBits) {
+  if (target.left >= target.right || target.top >= target.bottom) return true;
+  Bitmap& to = *dest.surface;
+  if (sw == width && sh == height && width > 0 && height > 0) {
+    // Unscaled: each row is one run of the source (a video frame a paint).
+    const int dx = sourceOrigin.x - destCorner.x;
+    const int dy = sourceOrigin.y - destCorner.y;
+    if (target.left + dx < 0 || target.right + dx > from.width || target.top + dy < 0 ||
+        target.bottom + dy > from.height)
+      return false;
+    PixelAccess writing(dest, target);
+    dest.ForEachSpan(target, [&](int py, int left, int right) {
+      auto* out = reinterpret_cast<uint32_t*>(to.Row(py));
+      CopyRowMasked(out + left, from.Row(py + dy) + dx + left, right - left, colourBits);
+    });
+    return true;
+  }
+  const int columns = target.right - target.left;
+  const int rows = target.bottom - target.top;
+  std::vector<int> sourceX(static_cast<size_t>(columns));
+  std::vector<int> sourceY(static_cast<size_t>(rows));
+  for (int column = 0; column < columns; ++column) {
+    sourceX[column] = SourceCoordinate(sourceOrigin.x, sw, target.left + column - destCorner.x, width);
+    if (sourceX[column] < 0 || sourceX[column] >= from.width) return false;
+  }
+  for (int row = 0; row < rows; ++row) {
+    sourceY[row] = SourceCoordinate(sourceOrigin.y, sh, target.top + row - destCorner.y, height);
+    if (sourceY[row] < 0 || sourceY[row] >= from.height) return false;
+  }
+  PixelAccess writing(dest, target);
+  dest.ForEachSpan(target, [&](int py, int left, int right) {
+    const uint32_t* in = from.Row(sourceY[py - target.top]);
+    auto* out = reinterpret_cast<uint32_t*>(to.Row(py));
+    for (int px = left; px < right; ++px) out[px] = in[sourceX[px - target.left]] & colourBits;
+  });
+  return true;
+}
+
+}  // namespace twl::gdi
 
 TWLAPI BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
   if (width < 0 || height < 0) return TRUE;

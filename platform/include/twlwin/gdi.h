@@ -149,6 +149,12 @@ TWLAPI HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // `offset` must be null and 0.
 TWLAPI HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                 DWORD offset);
+// Puts the picture `bits` in the format of `info` (as CreateDIBSection takes
+// it; DIB_RGB_COLORS only) onto the DC as StretchBlt from a DIB section of
+// it would; the source rectangle of a bottom-up picture counts from its
+// bottom row. The number of source lines, 0 on failure.
+TWLAPI int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                         int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 // Copies rows of the bitmap into `bits` in the format of `info`, or, with
 // null bits, fills in the header (size, bit count, image size).
 TWLAPI int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);

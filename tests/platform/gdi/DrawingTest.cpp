@@ -140,6 +140,38 @@ TEST_F(Drawing, BitBltClipsToBothBitmaps) {
   DeleteDC(source);
 }
 
+// Each source pixel lands at its own place, for bottom-up and top-down
+// sources alike, cut at the destination's edge, without the unused byte.
+TEST_F(Drawing, UnscaledCopiesMoveEveryPixelToItsPlace) {
+  for (bool topDown : {true, false}) {
+    SCOPED_TRACE(topDown ? "top-down source" : "bottom-up source");
+    RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC source = CreateCompatibleDC(dc);
+    void* sourceBits = nullptr;
+    HBITMAP sourceBitmap = MakeDib(16, 12, &sourceBits, 32, topDown);
+    ASSERT_NE(sourceBitmap, nullptr);
+    HGDIOBJ old = SelectObject(source, sourceBitmap);
+    const auto pixel = [](int x, int y) { return RGB(x * 9, y * 13, (x + y) * 5); };
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int row = topDown ? y : 11 - y;
+        const COLORREF c = pixel(x, y);
+        static_cast<uint32_t*>(sourceBits)[row * 16 + x] =
+            0xFF000000u | uint32_t{GetRValue(c)} << 16 | uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+      }
+    // Source (3, 2) onwards to (kWidth - 6, kHeight - 5): 6 x 5 pixels fit.
+    ASSERT_TRUE(BitBlt(dc, kWidth - 6, kHeight - 5, 10, 8, source, 3, 2, SRCCOPY));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) ASSERT_EQ(At(kWidth - 6 + x, kHeight - 5 + y), pixel(3 + x, 2 + y)) << x << "," << y;
+    EXPECT_EQ(At(kWidth - 7, kHeight - 5), RGB(255, 255, 255));
+    EXPECT_EQ(static_cast<const uint32_t*>(bits)[(kHeight - 1) * kWidth + kWidth - 1] >> 24, 0u);
+    SelectObject(source, old);
+    DeleteObject(sourceBitmap);
+    DeleteDC(source);
+  }
+}
+
 TEST_F(Drawing, BitBltWithinOneBitmapHandlesOverlap) {
   for (int x = 0; x < 8; ++x) SetPixel(dc, x, 0, RGB(x * 10, 0, 0));
   ASSERT_TRUE(BitBlt(dc, 2, 0, 8, 1, dc, 0, 0, SRCCOPY));

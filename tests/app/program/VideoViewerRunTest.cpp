@@ -1,0 +1,172 @@
+// `twl clip.webm` headless with Screevo and the fixture viewer-window
+// provider: the clip plays in the viewer window, and snapshots taken about
+// a second apart each hold a frame of the clip as gst-launch-1.0 decodes it
+// (scaled to the video window as a stretching blit scales it), later frames
+// in later snapshots. The clip is a slowly moving test pattern, every frame
+// of it different from the others.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramFolder.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kClipWidth = 320;
+constexpr int kClipHeight = 240;
+constexpr int kClipFrames = 180;  // 6 s at 30 frames a second
+constexpr size_t kClipFrameSize = static_cast<size_t>(kClipWidth) * kClipHeight * 3;
+
+// Where the video window stands in the viewer window's snapshot.
+struct VideoPlace {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// From the snapshot's text: the viewer window's corner and the video
+// child's rectangle (both screen coordinates); nothing before the video
+// window exists.
+std::optional<VideoPlace> FindVideoPlace(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  int windowX = 0, windowY = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind, id, windowClass;
+    words >> kind;
+    if (kind == "window") {
+      words >> windowX >> windowY;
+    } else if (kind == "child" && (words >> id >> windowClass) && windowClass == "TwlVideoWindow") {
+      VideoPlace place;
+      if (!(words >> place.left >> place.top >> place.width >> place.height)) return std::nullopt;
+      place.left -= windowX;
+      place.top -= windowY;
+      return place;
+    }
+  }
+  return std::nullopt;
+}
+
+// A snapshot's pixels, RGB, with its width.
+struct ShotRgb {
+  int width = 0;
+  int height = 0;
+  std::string bytes;
+};
+
+ShotRgb ReadShot(const std::string& png) {
+  ShotRgb shot;
+  std::string size;
+  if (twltest::RunCommand("identify -format '%w %h' '" + png + "'", &size) != 0) return shot;
+  std::istringstream(size) >> shot.width >> shot.height;
+  if (twltest::RunCommand("convert '" + png + "' -depth 8 rgb:'" + png + ".rgb'") != 0) return shot;
+  shot.bytes = twltest::ReadFile(png + ".rgb");
+  return shot;
+}
+
+// PSNR of the video window's area against frame `index` stretched to it by
+// nearest pixels, the way the window's blit stretches it.
+double PsnrAgainstFrame(const ShotRgb& shot, const VideoPlace& place, const std::string& frames, int index) {
+  const char* frame = frames.data() + static_cast<size_t>(index) * kClipFrameSize;
+  double squares = 0;
+  for (int y = 0; y < place.height; ++y) {
+    const int sourceY = static_cast<int>(std::floor((y + 0.5) * kClipHeight / place.height));
+    for (int x = 0; x < place.width; ++x) {
+      const int sourceX = static_cast<int>(std::floor((x + 0.5) * kClipWidth / place.width));
+      const char* want = frame + (static_cast<size_t>(sourceY) * kClipWidth + sourceX) * 3;
+      const char* got = shot.bytes.data() + (static_cast<size_t>(place.top + y) * shot.width + place.left + x) * 3;
+      for (int channel = 0; channel < 3; ++channel) {
+        const double d = static_cast<double>(static_cast<uint8_t>(got[channel])) - static_cast<uint8_t>(want[channel]);
+        squares += d * d;
+      }
+    }
+  }
+  if (squares == 0) return 99;
+  const double samples = static_cast<double>(place.width) * place.height * 3;
+  return 10 * std::log10(255.0 * 255.0 * samples / squares);
+}
+
+// The clip's frame the snapshot shows best, and how well.
+std::pair<int, double> BestFrame(const ShotRgb& shot, const VideoPlace& place, const std::string& frames) {
+  std::pair<int, double> best{-1, 0};
+  for (int index = 0; index < kClipFrames; ++index) {
+    const double psnr = PsnrAgainstFrame(shot, place, frames, index);
+    if (psnr > best.second) best = {index, psnr};
+  }
+  return best;
+}
+
+TEST(TwlVideoViewer, SnapshotsASecondApartShowTheClipsFramesInOrder) {
+  const std::string folder = programtest::NewProgramFolder("videoviewer");
+  fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Screevo.dll", folder + "/PlugIns/Screevo.dll");
+  fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
+  const std::string clip = folder + "/clip.webm";
+  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(kClipFrames) +
+                                " horizontal-speed=1 ! video/x-raw,width=320,height=240,framerate=30/1 ! vp8enc ! "
+                                "queue ! webmmux name=mux ! filesink location='" + clip +
+                                "' audiotestsrc num-buffers=" + std::to_string(kClipFrames) +
+                                " samplesperbuffer=1470 ! audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."),
+            0);
+  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q filesrc location='" + clip +
+                                "' ! decodebin ! videoconvert ! video/x-raw,format=RGB ! filesink location='" + clip +
+                                ".rgb'"),
+            0);
+  const std::string frames = twltest::ReadFile(clip + ".rgb");
+  ASSERT_EQ(frames.size(), kClipFrames * kClipFrameSize);
+
+  const std::string shots = twltest::MakeTempDir("videoviewershots");
+  const pid_t pid = programtest::StartUntilDone(folder, 0, {clip}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
+  ASSERT_GT(pid, 0);
+  const std::string log = programtest::LogName(folder, 0);
+  EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + clip + "'")) << programtest::ReadText(log);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // All three taken first, then read: reading takes time.
+  for (int round = 1; round <= 3; ++round) {
+    if (round > 1) std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(pid, SIGUSR1);
+    const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+    for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+  EXPECT_EQ(programtest::Stop(pid), 0);
+  std::vector<std::pair<int, double>> shown;
+  std::string texts;
+  for (int round = 1; round <= 3; ++round) {
+    const std::string name = shots + "/TestViewer-" + std::to_string(round);
+    const std::string text = programtest::ReadText(name + ".txt");
+    texts += text;
+    const std::optional<VideoPlace> place = FindVideoPlace(text);
+    if (!place) continue;
+    const ShotRgb shot = ReadShot(name + ".png");
+    if (place->left < 0 || place->top < 0 || place->width <= 0 || place->height <= 0 ||
+        place->left + place->width > shot.width || place->top + place->height > shot.height ||
+        shot.bytes.size() < static_cast<size_t>(shot.width) * shot.height * 3)
+      continue;
+    shown.push_back(BestFrame(shot, *place, frames));
+  }
+  const std::string why = texts + programtest::ReadText(log) + programtest::ReadText(folder + "/stderr.txt");
+
+  ASSERT_EQ(shown.size(), 3u) << "the viewer window holds no video window in some snapshot\n" << why;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_GE(shown[i].second, 35.0) << "snapshot " << i + 1 << " is no frame of the clip (best " << shown[i].first
+                                     << ")\n" << why;
+    // A second later the clip is well on: no frame twice, none earlier.
+    if (i > 0) {
+      EXPECT_GE(shown[i].first, shown[i - 1].first + 15) << "snapshot " << i + 1;
+    }
+  }
+}
+
+}  // namespace
