@@ -179,6 +179,9 @@ bool CFileIdentifierSystem::IdentifyHead() {
 }
 
 bool CFileIdentifierSystem::IdentifyRecord(FileInfoRecord* record) {
+  // Identifiers added before the record was queued must all be asked; the
+  // ones taken at the top of the pass may predate a plug-in loaded since.
+  TakeNewIdentifiers();
   CDataSystem& data = GetDataSystem();
   data.SetSessionUrl(kIdentifierSession, record->key);
   bool interrupted = false;
