@@ -58,6 +58,8 @@ INT_PTR CALLBACK CDialog::DialogProcedure(HWND window, UINT message, WPARAM wPar
   }
   LRESULT result = 0;
   if (dialog->OnWndMsg(message, wParam, lParam, result)) {
+    // A colour question's brush is the procedure's own answer.
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) return static_cast<INT_PTR>(result);
     ::SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
     return TRUE;
   }

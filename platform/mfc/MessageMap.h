@@ -14,6 +14,13 @@
 
 class CWnd;
 
+// A message a parent hands back to the child it came from (reflection):
+// the child's own class decides first. WM_CTLCOLOR stands for every
+// WM_CTLCOLOR* message; its reflection carries the device context and
+// the CTLCOLOR_ kind.
+#define WM_CTLCOLOR 0x0019
+#define WM_REFLECT_BASE 0xBC00
+
 // The handler of one entry: the window, the message's parameters and
 // where its answer goes; false when it leaves the message to the default.
 using AfxHandler = bool (*)(CWnd* window, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -81,3 +88,11 @@ struct AFX_MSGMAP {
   AFX_ENTRY(WM_NOTIFY, code, first, last,                                                          \
             return self->member(static_cast<UINT>(reinterpret_cast<NMHDR*>(lParam)->idFrom),       \
                                 reinterpret_cast<NMHDR*>(lParam), &result) != FALSE;)
+// The colours a control asks its parent for, answered by the control:
+// HBRUSH CtlColor(HDC dc, UINT kind). A null brush leaves them to the
+// parent.
+#define ON_WM_CTLCOLOR_REFLECT()                                                                     \
+  AFX_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0,                                                  \
+            result = reinterpret_cast<LRESULT>(self->CtlColor(reinterpret_cast<HDC>(wParam),         \
+                                                              static_cast<UINT>(lParam)));           \
+            return result != 0;)

@@ -18,6 +18,15 @@ Bindings& WindowObjects() {
   return *bindings;
 }
 
+// A mouse button went down on the window or, told through
+// WM_PARENTNOTIFY, on one of its controls.
+bool IsButtonPress(UINT message, WPARAM wParam) {
+  const UINT press = message == WM_PARENTNOTIFY ? LOWORD(wParam) : message;
+  return press == WM_LBUTTONDOWN || press == WM_RBUTTONDOWN || press == WM_MBUTTONDOWN;
+}
+
+bool IsColourQuestion(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
+
 bool IsToolTipQuestion(UINT message, LPARAM lParam) {
   if (message != WM_NOTIFY || !lParam) return false;
   const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
@@ -73,6 +82,7 @@ void CWnd::Unbind() {
     auto found = WindowObjects().windows.find(m_hWnd);
     if (found != WindowObjects().windows.end() && found->second == this) WindowObjects().windows.erase(found);
   }
+  m_toolTipPopup.reset();
   m_hWnd = nullptr;
   m_items.clear();
 }
@@ -135,6 +145,8 @@ BOOL CWnd::UpdateData(BOOL save) {
 BOOL CWnd::EnableToolTips(BOOL enable) {
   const BOOL before = m_toolTips;
   m_toolTips = enable != FALSE;
+  if (!m_toolTips) m_toolTipPopup.reset();
+  else if (m_hWnd && !m_toolTipPopup) m_toolTipPopup = std::make_unique<ToolTipPopup>(m_hWnd);
   return before;
 }
 
@@ -146,7 +158,24 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
 
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
+bool CWnd::ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  HWND control = reinterpret_cast<HWND>(lParam);
+  if (!control || control == m_hWnd) return false;
+  CWnd* object = FromHandlePermanent(control);
+  return object && object->OnChildNotify(message, wParam, lParam, &result);
+}
+
+bool CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!IsColourQuestion(message)) return false;
+  LRESULT answer = 0;
+  if (!OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, wParam, message - WM_CTLCOLORMSGBOX, answer)) return false;
+  *result = answer;
+  return true;
+}
+
 bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (IsColourQuestion(message) && ReflectToControl(message, wParam, lParam, result)) return true;
+  if (m_toolTipPopup && IsButtonPress(message, wParam)) m_toolTipPopup->Pop();
   if (IsToolTipQuestion(message, lParam) && !m_toolTips) return false;
   for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* entry = map->entries; entry->handler; ++entry) {

@@ -12,6 +12,7 @@
 
 #include "platform/mfc/MessageMap.h"
 #include "platform/mfc/String.h"
+#include "platform/mfc/ToolTipPopup.h"
 
 class CWnd {
  public:
@@ -68,9 +69,12 @@ class CWnd {
   // into the members when `save` is set, else into the controls.
   BOOL UpdateData(BOOL save = TRUE);
   // While on, the window answers tooltips' questions for its controls
-  // (WM_NOTIFY TTN_NEEDTEXTA and W by window handle); off, they get none.
+  // (WM_NOTIFY TTN_NEEDTEXTA and W by window handle), and its pop-up shows
+  // the answer when the pointer rests on a control; off, neither.
   BOOL EnableToolTips(BOOL enable = TRUE);
   bool ToolTipsEnabled() const { return m_toolTips; }
+  // The pop-up of the tooltips while they are on; null otherwise.
+  const ToolTipPopup* GetToolTipPopup() const { return m_toolTipPopup.get(); }
 
   // Passes a message through the message map; the answer of the handler,
   // or of the default handling.
@@ -78,6 +82,10 @@ class CWnd {
   // True, with the answer, when an entry of the map handled the message.
   bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // A message a control sent its parent, handed back to the control's own
+  // object: true, with the answer, when the control's map took it. The
+  // colour questions arrive as WM_REFLECT_BASE + WM_CTLCOLOR.
+  virtual bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   HWND m_hWnd = nullptr;
 
@@ -93,9 +101,13 @@ class CWnd {
   virtual const AFX_MSGMAP* GetMessageMap() const;
   void Bind(HWND window);
   void Unbind();
+  // The control a colour question names answers it first when it is an
+  // object of this library.
+  bool ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   WNDPROC m_oldProcedure = nullptr;
 
  private:
   std::map<int, std::unique_ptr<CWnd>> m_items;
   bool m_toolTips = false;
+  std::unique_ptr<ToolTipPopup> m_toolTipPopup;
 };

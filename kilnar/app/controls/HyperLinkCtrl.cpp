@@ -12,6 +12,38 @@ COLORREF Face() { return GetSysColor(COLOR_BTNFACE); }
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(HyperLinkCtrl, CStatic)
+  ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+HyperLinkCtrl::~HyperLinkCtrl() {
+  if (m_ownBrush) DeleteObject(m_ownBrush);
+}
+
+HBRUSH HyperLinkCtrl::BackgroundBrush() {
+  if (m_backgroundBrush) return m_backgroundBrush;
+  const COLORREF colour = BackgroundNow();
+  if (m_ownBrush && m_ownBrushColour != colour) {
+    DeleteObject(m_ownBrush);
+    m_ownBrush = nullptr;
+  }
+  if (!m_ownBrush) {
+    m_ownBrush = CreateSolidBrush(colour);
+    m_ownBrushColour = colour;
+  }
+  return m_ownBrush;
+}
+
+HBRUSH HyperLinkCtrl::CtlColor(HDC dc, UINT kind) {
+  if (!m_systemPainting) return nullptr;
+  if (kind == CTLCOLOR_STATIC) {
+    if (m_font) SelectObject(dc, m_font);
+    SetTextColor(dc, TextColourNow());
+    SetBkMode(dc, TRANSPARENT);
+  }
+  return BackgroundBrush();
+}
+
 std::string HyperLinkCtrl::PreparedText() const {
   std::string text = m_textShown ? m_text : std::string();
   for (char& c : text) {

@@ -11,6 +11,9 @@
 
 class HyperLinkCtrl : public CStatic {
  public:
+  HyperLinkCtrl() = default;
+  ~HyperLinkCtrl() override;
+
   static constexpr UINT_PTR kFlashTextTimer = 1;
   static constexpr UINT_PTR kFlashBackgroundTimer = 2;
   // Style bits of the text's place.
@@ -48,13 +51,25 @@ class HyperLinkCtrl : public CStatic {
 
  protected:
   void OnPaint();
+  // With system painting the plain static text draws itself in the
+  // control's font, text colour and background; otherwise the control
+  // paints all of it and the parent's colours are left alone.
+  HBRUSH CtlColor(HDC dc, UINT kind);
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  DECLARE_MESSAGE_MAP()
+
  private:
+  // The background brush given, else one of the background colour made
+  // for the control and kept while it lives.
+  HBRUSH BackgroundBrush();
   std::string PreparedText() const;
   COLORREF BackgroundNow() const;
   COLORREF TextColourNow() const;
   void DrawBitmap(HDC dc, const RECT& client);
   void DrawTextDirectly(HDC dc, const RECT& client, const std::string& text);
+
+  HBRUSH m_ownBrush = nullptr;
+  COLORREF m_ownBrushColour = 0;
 };

@@ -118,8 +118,9 @@ void Run(const InputLine& input) {
       TwlInputMouseButton(VK_LBUTTON, TRUE, input.x, input.y);
       TwlInputMouseButton(VK_LBUTTON, FALSE, input.x, input.y);
       break;
+    case InputLine::Kind::kMove: TwlInputMouseMove(input.x, input.y); break;
     case InputLine::Kind::kSnap: Post(kSnapMessage); break;
-    default: std::fprintf(stderr, "kilnar: input not taken: only click and snap lines are\n"); break;
+    default: std::fprintf(stderr, "kilnar: input not taken: only click, move and snap lines are\n"); break;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "kilnar/app/controls/HoverHelpWnd.h"
 #include "kilnar/app/controls/HyperLinkCtrl.h"
 #include "kilnar/app/controls/RotatedTextPainter.h"
+#include "kilnar/app/dialog/AboutDlg.h"
 
 namespace {
 
@@ -178,6 +179,48 @@ TEST(HyperLinkCtrlTest, PaintsItsTurnedText) {
     for (int x = 0; x < 120; ++x) dark += GetPixel(dc, x, y) == RGB(0, 0, 0) ? 1 : 0;
   ReleaseDC(parent.control, dc);
   EXPECT_GT(dark, 0);
+}
+
+// A link left to the plain static text (system painting) is coloured
+// through its parent's colour question handed back to it, under a window
+// of the library and under a dialog alike.
+TEST(HyperLinkCtrlTest, SystemPaintingTakesTheLinksColoursThroughTheParent) {
+  constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
+  constexpr COLORREF kBackground = RGB(255, 255, 0);
+  for (const bool underDialog : {false, true}) {
+    SCOPED_TRACE(underDialog ? "under a dialog" : "under a window of the library");
+    CWnd window;
+    CAboutDlg dialog;
+    if (underDialog) ASSERT_TRUE(dialog.Create(CAboutDlg::IDD));
+    else ASSERT_TRUE(window.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 400}, nullptr, 0));
+    HWND parent = underDialog ? dialog.m_hWnd : window.m_hWnd;
+    ShowWindow(parent, SW_SHOW);
+    HWND control = CreateWindowExA(0, WC_STATICA, "https://example.org/", WS_CHILD | WS_VISIBLE, 5, 5, 150, 20, parent,
+                                   reinterpret_cast<HMENU>(77), nullptr, nullptr);
+    HyperLinkCtrl link;
+    ASSERT_TRUE(link.SubclassWindow(control));
+    link.m_systemPainting = true;
+    link.m_textColour = kLinkBlue;
+    link.m_backgroundColour = kBackground;
+    InvalidateRect(control, nullptr, TRUE);
+    UpdateWindow(control);
+    HDC dc = GetDC(control);
+    int blue = 0, background = 0, face = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 150; ++x) {
+        const COLORREF pixel = GetPixel(dc, x, y);
+        if (pixel == kLinkBlue) ++blue;
+        else if (pixel == kBackground) ++background;
+        else if (pixel == GetSysColor(COLOR_BTNFACE)) ++face;
+      }
+    }
+    ReleaseDC(control, dc);
+    EXPECT_GT(blue, 20);
+    EXPECT_GT(background, 150 * 20 / 2);
+    EXPECT_EQ(face, 0) << "the parent's own colours drawn";
+    DestroyWindow(control);
+    if (!underDialog) window.DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <twlwin/testing_desktop.h>
 #include <twlwin/testing_user.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kilnar/dialog/DialogOnRecorder.h"
@@ -153,6 +154,98 @@ TEST(BurnerDlgMenuTest, HelpButtonAndF1OpenTheHelpFile) {
     EXPECT_STREQ(record.call, "HtmlHelp");
     EXPECT_STREQ(record.target, "Kilnar.chm");
   }
+}
+
+struct HoverPlace : OpenDialog {
+  // The clock moves on in the pop-up's watch steps.
+  void Wait(DWORD milliseconds) {
+    for (DWORD passed = 0; passed < milliseconds; passed += ToolTipPopup::kWatchMilliseconds) {
+      TwlTestAdvanceClock(ToolTipPopup::kWatchMilliseconds);
+      TwlTestPumpMessages();
+    }
+  }
+  POINT CentreOf(int id) const {
+    RECT rect{};
+    GetWindowRect(Control(id), &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  }
+  HWND Popup() const { return dialog->GetToolTipPopup() ? dialog->GetToolTipPopup()->GetSafeHwnd() : nullptr; }
+  bool Shown() const { return Popup() && IsWindowVisible(Popup()); }
+  std::string PopupText() const {
+    char text[128] = {};
+    GetWindowTextA(Popup(), text, sizeof text);
+    return text;
+  }
+};
+
+// Resting the pointer on a control shows its tip in a small topmost
+// window below the pointer once the delay has passed; a press or leaving
+// the control hides it, and after a press it comes back only once the
+// pointer has been elsewhere.
+TEST(BurnerDlgMenuTest, PointerRestingOnAControlShowsItsTip) {
+  HoverPlace place;
+  ASSERT_NE(place.Popup(), nullptr);
+  const POINT burn = place.CentreOf(1015);
+  TwlTestMouseMove(burn.x, burn.y);
+  place.Wait(ToolTipPopup::kRestMilliseconds / 2);
+  EXPECT_FALSE(place.Shown()) << "shown before the delay";
+  place.Wait(ToolTipPopup::kRestMilliseconds);
+  ASSERT_TRUE(place.Shown());
+  EXPECT_EQ(place.PopupText(), "Click to start recording.");
+  RECT tip{};
+  GetWindowRect(place.Popup(), &tip);
+  EXPECT_EQ(tip.top, burn.y + ToolTipPopup::kBelowPointer);
+  EXPECT_GT(tip.right - tip.left, 40);
+  EXPECT_TRUE(GetWindowLongPtrA(place.Popup(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // Painted in the tip colours: the background inside the border.
+  HDC dc = GetDC(place.Popup());
+  EXPECT_EQ(GetPixel(dc, 2, 2), GetSysColor(COLOR_INFOBK));
+  ReleaseDC(place.Popup(), dc);
+
+  TwlTestMouseButton(VK_RBUTTON, TRUE, burn.x, burn.y);
+  TwlTestMouseButton(VK_RBUTTON, FALSE, burn.x, burn.y);
+  TwlTestPumpMessages();
+  EXPECT_FALSE(place.Shown()) << "still shown after a press";
+  place.Wait(2 * ToolTipPopup::kRestMilliseconds);
+  EXPECT_FALSE(place.Shown()) << "back after a press without leaving";
+
+  const POINT size = place.CentreOf(1014);
+  TwlTestMouseMove(size.x, size.y);
+  place.Wait(2 * ToolTipPopup::kRestMilliseconds);
+  ASSERT_TRUE(place.Shown());
+  EXPECT_EQ(place.PopupText(), "Size of your current playlist in megabytes.");
+  // A disabled control has its tip too.
+  EnableWindow(place.Control(1015), FALSE);
+  TwlTestMouseMove(burn.x, burn.y);
+  place.Wait(2 * ToolTipPopup::kRestMilliseconds);
+  ASSERT_TRUE(place.Shown());
+  EXPECT_EQ(place.PopupText(), "Click to start recording.");
+  RECT frame{};
+  GetWindowRect(place.dialog->m_hWnd, &frame);
+  TwlTestMouseMove(frame.right + 20, frame.bottom + 20);
+  place.Wait(ToolTipPopup::kWatchMilliseconds);
+  EXPECT_FALSE(place.Shown()) << "still shown after the pointer left";
+}
+
+// While the tips are off (during a burn) nothing shows.
+TEST(BurnerDlgMenuTest, NoTipWhileTooltipsAreOff) {
+  HoverPlace place;
+  place.dialog->EnableToolTips(FALSE);
+  EXPECT_EQ(place.Popup(), nullptr);
+  const POINT burn = place.CentreOf(1015);
+  TwlTestMouseMove(burn.x, burn.y);
+  place.Wait(2 * ToolTipPopup::kRestMilliseconds);
+  std::vector<HWND> windows(64);
+  const int count = TwlTestListWindows(windows.data(), static_cast<int>(windows.size()));
+  windows.resize(static_cast<size_t>(std::min(count, static_cast<int>(windows.size()))));
+  for (HWND window : windows) {
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof text);
+    EXPECT_FALSE(IsWindowVisible(window) && std::string(text) == "Click to start recording.");
+  }
+  place.dialog->EnableToolTips(TRUE);
+  place.Wait(2 * ToolTipPopup::kRestMilliseconds);
+  EXPECT_TRUE(place.Shown());
 }
 
 }  // namespace

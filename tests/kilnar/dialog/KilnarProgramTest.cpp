@@ -78,6 +78,16 @@ TEST(KilnarProgramTest, HeadlessDialogShowsAPollAndEndsOnSigterm) {
   shown = ParseShownDialog(cleared);
   EXPECT_EQ(shown[1002].flags, "e");
   EXPECT_EQ(shown[1018].flags, "e");
+  // The pointer resting on the Kilnar button brings its tip, a window of
+  // its own in the snapshot's pictures.
+  place.Send("move " + std::to_string(shown[1015].x + shown[1015].width / 2) + " " +
+             std::to_string(shown[1015].y + shown[1015].height / 2));
+  const std::string tipped = place.SnapUntil(
+      [&](const std::string&) {
+        return FileSize(place.snapshots + "/Click_to_start_recording_-" + std::to_string(number) + ".png") > 0;
+      },
+      number);
+  EXPECT_FALSE(tipped.empty()) << "no tip in the snapshots";
   place.Signal("TERM");
   ASSERT_TRUE(place.Ended());
   EXPECT_EQ(twltest::ReadFile(place.exitFile), "0\n");

@@ -128,5 +128,25 @@ TEST(DefaultFolderNameTest, ProposalsSkipAlbumsOnTheDiscAndTakenNamesAreRefused)
   EXPECT_EQ(twltest::ReadFile(place.disc + ".layout"), layout);
 }
 
+// A disc whose last session (made by another program) already holds
+// Album 01 to Album 99: the proposal goes on with three digits.
+TEST(DefaultFolderNameTest, PastAlbum99TheNumbersGoOn) {
+  SessionFolder place;
+  const std::string tree = place.folder + "/albums";
+  ASSERT_EQ(twltest::RunCommand("mkdir -p " + Quoted(tree) + " && cd " + Quoted(tree) +
+                                " && for n in $(seq -w 1 99); do mkdir \"Album $n\"; done"),
+            0);
+  const std::string image = place.folder + "/albums.iso";
+  ASSERT_EQ(twltest::RunCommand("genisoimage -quiet -J -o " + Quoted(image) + " " + Quoted(tree)), 0);
+  std::string output, error;
+  ASSERT_EQ(place.Record(image, output, "--simulation 0"), 0) << output;
+
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 52)});
+  ASSERT_EQ(place.Burn(std::string(kMerged) + " --scheme 1", output, error), 0) << output << error;
+  EXPECT_NE(output.find("name Album 100\n"), std::string::npos) << output;
+  const std::string listing = place.FindIn(place.SessionStart(2));
+  EXPECT_NE(listing.find("'/Album 100/a.mp3'"), std::string::npos) << listing;
+}
+
 }  // namespace
 }  // namespace kilnartest

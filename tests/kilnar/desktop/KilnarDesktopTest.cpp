@@ -1,0 +1,140 @@
+// The kilnar program on a desktop (Xvfb with openbox and the Qt
+// presenter), started as the player starts it: its dialog is a real
+// window with its caption, a pointer resting on a control shows the
+// control's tip as a real window, a real click on the Kilnar button
+// starts the burn onto the emulated recorder's disc and real clicks on
+// Cancel stop it and close the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kilnar/burn/BurnFolder.h"
+#include "kilnar/dialog/DialogOnRecorder.h"
+#include "support/DesktopPeers.h"
+
+namespace kilnartest {
+namespace {
+
+using qttest::Desktop;
+using qttest::WaitFor;
+
+constexpr char kCaption[] = "Velbrook Kilnar! Add-On";
+
+std::string FirstLine(std::string text) {
+  const auto end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+struct DesktopKilnar : BurnFolder {
+  std::string snapshots = folder + "/snap";
+  std::string pidFile = folder + "/pid";
+  std::string exitFile = folder + "/exit";
+  int snapshot = 0;
+
+  DesktopKilnar() { twltest::RunCommand("mkdir -p " + Quoted(snapshots)); }
+  // kilnar in the background on the test's desktop (DISPLAY as the
+  // desktop set it), its registry, recorder and snapshots in the folder.
+  void Start() {
+    const std::string command =
+        "cd " + Quoted(folder) + " && QT_QPA_PLATFORM=xcb TWL_REGISTRY=" + Quoted(folder + "/registry.sqlite") +
+        " TWL_RECORDER=emulated:" + Quoted(disc) + " TWL_RECORDER_LOG=" + Quoted(log) +
+        " TWL_SNAPSHOT_DIR=" + Quoted(snapshots) + " sh -c '\"$0\" -n Rock -p \"$1\"; echo $? > \"$2\"' " +
+        Quoted(twltest::ProgramPath("kilnar")) + " " + Quoted(playlist) + " " + Quoted(exitFile) +
+        " >/dev/null 2>&1 & echo $! > " + Quoted(pidFile);
+    ASSERT_EQ(twltest::RunCommand(command), 0);
+  }
+  std::string Pid() const { return FirstLine(twltest::ReadFile(pidFile)); }
+  void Signal(const char* name) const {
+    twltest::RunCommand("pkill -" + std::string(name) + " -P " + Pid() + " -x kilnar");
+  }
+  // Asks for snapshots until the dialog's text satisfies the check; the
+  // controls of that text, empty after `rounds` waits of the desktop's.
+  template <class Check>
+  std::map<int, ShownControl> SnapUntil(Check check, int rounds = 1) {
+    std::map<int, ShownControl> found;
+    for (int round = 0; round < rounds && found.empty(); ++round) WaitFor([&] {
+      Signal("USR1");
+      twltest::RunCommand("sleep 0.3");
+      for (;;) {
+        const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(snapshot + 1) + ".txt");
+        if (text.empty()) return false;
+        ++snapshot;
+        auto shown = ParseShownDialog(text);
+        if (check(shown)) {
+          found = shown;
+          return true;
+        }
+      }
+    });
+    return found;
+  }
+  bool Ended() const {
+    return WaitFor([&] { return !twltest::ReadFile(exitFile).empty(); });
+  }
+};
+
+std::string Centre(const ShownControl& control) {
+  return std::to_string(control.x + control.width / 2) + " " + std::to_string(control.y + control.height / 2);
+}
+
+TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
+  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
+    if (!qttest::HaveProgram(tool)) GTEST_SKIP() << tool << " is needed (scripts/deps.sh test)";
+  Desktop desktop;
+  ASSERT_TRUE(desktop.Start()) << "Xvfb did not start";
+  ASSERT_TRUE(desktop.StartWindowManager());
+  DesktopKilnar place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 1000000, 1), place.AddMedia("b.mp3", 2000000, 2)});
+  place.Start();
+
+  std::string id;
+  ASSERT_TRUE(WaitFor([&] {
+    return desktop.Try("xdotool search --onlyvisible --name '^Velbrook Kilnar! Add-On$'", &id) && !id.empty();
+  })) << "no window captioned " << kCaption;
+  id = FirstLine(id);
+  const std::string name = desktop.Run("xprop -id " + id + " _NET_WM_NAME WM_NAME");
+  EXPECT_NE(name.find(std::string("\"") + kCaption + "\""), std::string::npos) << name;
+
+  // After the first poll of the drive the Kilnar button is on; a real
+  // click clears Simulation first, so that the burn writes the disc.
+  auto shown = place.SnapUntil([](auto& controls) { return controls[1015].flags == "e"; });
+  ASSERT_FALSE(shown.empty()) << "the Kilnar button never came on";
+  desktop.Run("xdotool mousemove " + Centre(shown[1002]) + " click 1");
+  shown = place.SnapUntil([](auto& controls) { return controls[1002].flags == "e"; });
+  ASSERT_FALSE(shown.empty()) << "the click on Simulation did not reach the dialog";
+  // The pointer resting on the button shows its tip as a window of its
+  // own; the click hides it and starts the burn.
+  desktop.Run("xdotool mousemove " + Centre(shown[1015]));
+  std::string tip;
+  EXPECT_TRUE(WaitFor([&] {
+    return desktop.Try("xdotool search --onlyvisible --name '^Click to start recording[.]$'", &tip) && !tip.empty();
+  })) << "no tip shown";
+  desktop.Run("xdotool click 1");
+
+  // The burn runs: its status and progress show on the real window and
+  // the recorder is written.
+  shown = place.SnapUntil([](auto& controls) {
+    return controls[1016].text == "Recording CD in Track At Once mode..." && controls[1005].text != "0";
+  });
+  ASSERT_FALSE(shown.empty()) << "no burn seen";
+  EXPECT_EQ(shown[1015].flags, "d");
+  EXPECT_GT(place.CountLogged(kWrite12), 0);
+
+  // Cancel, clicked during the burn, fails it with nothing fixated; once
+  // idle, a second click closes the dialog and the program.
+  desktop.Run("xdotool mousemove " + Centre(shown[IDCANCEL]) + " click 1");
+  shown = place.SnapUntil([](auto& controls) {
+    return controls[1016].text == "Cancel request registered." && controls[1002].flags[0] == 'e';
+  });
+  ASSERT_FALSE(shown.empty()) << "the cancel did not end the burn";
+  EXPECT_EQ(place.CountLogged(kCloseTrackSession), 0);
+  desktop.Run("xdotool mousemove " + Centre(shown[IDCANCEL]) + " click 1");
+  ASSERT_TRUE(place.Ended());
+  EXPECT_EQ(twltest::ReadFile(place.exitFile), "0\n");
+  EXPECT_EQ(FileSize(place.playlist), -1);
+}
+
+}  // namespace
+}  // namespace kilnartest
