@@ -119,14 +119,17 @@ TEST(CallerFilter, TheDecodedSoundPassesTheFilterWholeAndAfterASeekItsSegmentSta
     position->Release();
     graph.Play();
   }
-  std::lock_guard guard(filter->lock);
-  EXPECT_EQ(filter->formatText, "44100 16 2 18");
-  ASSERT_FALSE(filter->segmentStarts.empty());
-  EXPECT_EQ(filter->segmentStarts.front(), 0);
-  EXPECT_EQ(filter->segmentStarts.back(), 10'000'000);
-  const std::string tail = raw.substr(44100 * 4);
-  ASSERT_GE(filter->bytes.size(), tail.size());
-  EXPECT_TRUE(filter->bytes.substr(filter->bytes.size() - tail.size()) == tail) << "from sample 44100 on, unchanged";
+  {
+    // The lock lives in the filter: it is let go before the last reference.
+    std::lock_guard guard(filter->lock);
+    EXPECT_EQ(filter->formatText, "44100 16 2 18");
+    ASSERT_FALSE(filter->segmentStarts.empty());
+    EXPECT_EQ(filter->segmentStarts.front(), 0);
+    EXPECT_EQ(filter->segmentStarts.back(), 10'000'000);
+    const std::string tail = raw.substr(44100 * 4);
+    ASSERT_GE(filter->bytes.size(), tail.size());
+    EXPECT_TRUE(filter->bytes.substr(filter->bytes.size() - tail.size()) == tail) << "from sample 44100 on, unchanged";
+  }
   filter->Release();
 }
 
