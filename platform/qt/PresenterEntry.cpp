@@ -2,12 +2,14 @@
 // and TwlStopPresenter: the Qt thread with its application object and the
 // presenter. Qt runs on a thread of its own, so the model's threads keep
 // their own message loops as on Windows.
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -17,7 +19,9 @@ namespace {
 
 struct QtThread {
   std::mutex lock;
-  std::thread thread;
+  bool running = false;
+  std::thread::id id;                   // the Qt thread's
+  std::shared_future<void> finished;    // ready once Qt is done on the thread
   QApplication* application = nullptr;  // guarded by lock; lives on the thread
 };
 
@@ -35,7 +39,8 @@ bool DisplayReachable() {
   return reachable;
 }
 
-void RunQt(std::promise<bool>* started) {
+// Qt's application on this thread, until the presenter is stopped.
+void RunApplication(std::promise<bool>* started) {
   // On an X display Qt runs on X even in a Wayland session (through
   // XWayland): shapes and placing windows need it.
   static char name[] = "twl";
@@ -58,34 +63,54 @@ void RunQt(std::promise<bool>* started) {
   Running().application = nullptr;
 }
 
+// The thread never ends: objects Qt made on it (its plug-ins' instances)
+// are destroyed by the exit handlers on the main thread and still point at
+// this thread's data, which Qt frees when the thread ends; the heap was
+// corrupted now and then as the program ended. Once Qt is done the thread
+// says so and waits for the process to end.
+[[noreturn]] void RunQt(std::promise<bool>* started, std::shared_ptr<std::promise<void>> finished) {
+  RunApplication(started);
+  finished->set_value();
+  for (;;) pause();
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void TwlQtPresenterStop() {
   QtThread& running = Running();
-  std::thread thread;
+  std::shared_future<void> finished;
   {
     std::lock_guard guard(running.lock);
-    if (!running.thread.joinable()) return;
+    // Qt itself ends the process from its thread when the display goes
+    // away: that thread cannot wait for itself.
+    if (!running.running || std::this_thread::get_id() == running.id) return;
     if (running.application) QMetaObject::invokeMethod(running.application, &QCoreApplication::quit, Qt::QueuedConnection);
-    thread = std::move(running.thread);
+    running.running = false;
+    finished = running.finished;
   }
-  thread.join();
+  finished.wait();
 }
 
 extern "C" __attribute__((visibility("default"))) int TwlQtPresenterStart() {
   QtThread& running = Running();
   {
     std::lock_guard guard(running.lock);
-    if (running.thread.joinable()) return 1;
+    if (running.running) return 1;
   }
   if (!DisplayReachable()) return 0;
   std::promise<bool> started;
   std::future<bool> ready = started.get_future();
-  std::thread thread(RunQt, &started);
+  auto finished = std::make_shared<std::promise<void>>();
+  std::shared_future<void> done = finished->get_future().share();
+  std::thread thread(RunQt, &started, finished);
+  const std::thread::id id = thread.get_id();
+  thread.detach();
   bool ok = ready.get();
   {
     std::lock_guard guard(running.lock);
-    running.thread = std::move(thread);
+    running.running = true;
+    running.id = id;
+    running.finished = done;
   }
   static std::once_flag atExit;
   std::call_once(atExit, [] { std::atexit(TwlQtPresenterStop); });

@@ -178,8 +178,8 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   viewOne = reviewerOne.SnapUntil([](const ManagerView& list) { return list.rows.size() == 2; });
   EXPECT_EQ(ManagerFileNames(viewOne), (std::vector<std::string>{"a.wav", "b.wav"}));
 
-  EXPECT_EQ(programtest::Stop(two.pid), 0);
-  EXPECT_EQ(programtest::Stop(one.pid), 0);
+  EXPECT_EQ(programtest::Stop(two.pid), 0) << ReadText(second + "/stderr.txt");
+  EXPECT_EQ(programtest::Stop(one.pid), 0) << ReadText(first + "/stderr.txt");
   for (const std::string& folder : {first, second}) {
     const std::string errors = ReadText(folder + "/stderr.txt");
     EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
