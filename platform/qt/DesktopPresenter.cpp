@@ -217,7 +217,7 @@ void DesktopPresenter::Drain() {
 
 RealWindow* DesktopPresenter::Ensure(HWND window) {
   auto& entry = windows_[window];
-  if (!entry) entry = std::make_unique<RealWindow>(window);
+  if (!entry) entry = std::make_unique<RealWindow>(window, [this](HWND mapped) { RaiseWindowsAbove(mapped); });
   return entry.get();
 }
 

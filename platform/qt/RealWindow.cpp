@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "DragMime.h"
@@ -70,7 +71,8 @@ unsigned VirtualKeyOf(const QKeyEvent& event) {
 
 }  // namespace
 
-RealWindow::RealWindow(HWND window) : model_(window), store_(this) {
+RealWindow::RealWindow(HWND window, std::function<void(HWND)> mapped)
+    : model_(window), store_(this), mapped_(std::move(mapped)) {
   setSurfaceType(QSurface::RasterSurface);
 }
 
@@ -275,8 +277,16 @@ void RealWindow::Present(const RECT& area) {
   store_.flush(wanted);
 }
 
+void RealWindow::showEvent(QShowEvent*) {
+  awaitingMap_ = true;
+  focusedByDesktop_ = true;
+}
+
 void RealWindow::exposeEvent(QExposeEvent*) {
   if (!isExposed()) return;
+  // The window manager stacks a window as it maps it, which may come after
+  // the model's later changes of order: the model's order is shown again.
+  if (std::exchange(awaitingMap_, false) && mapped_) mapped_(model_);
   if (fullScreen_) PaintBorders();
   Present(RECT{contentOrigin_.x(), contentOrigin_.y(), contentOrigin_.x() + width(), contentOrigin_.y() + height()});
 }
@@ -306,6 +316,7 @@ void RealWindow::ReportFrameGeometry() {
 }
 
 void RealWindow::mousePressEvent(QMouseEvent* event) {
+  focusedByDesktop_ = false;
   QPoint at = ModelPoint(event->globalPosition().toPoint());
   if (int button = ButtonOf(event->button())) TwlInputMouseButton(button, TRUE, at.x(), at.y());
 }
@@ -487,8 +498,15 @@ bool RealWindow::event(QEvent* event) {
 void RealWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }
 void RealWindow::keyReleaseEvent(QKeyEvent* event) { Key(event, false); }
 
+// The window manager focuses a window as it maps it: that focus is not
+// the user's choice, and the model's active window stays active (a window
+// the model shows without activating it stays inactive, as on Windows).
 void RealWindow::focusInEvent(QFocusEvent*) {
-  if (GetForegroundWindow() != model_) TwlInputActivate(model_);
+  const bool onMap = std::exchange(focusedByDesktop_, false);
+  const HWND foreground = GetForegroundWindow();
+  if (foreground == model_) return;
+  if (onMap && foreground && IsWindowVisible(foreground)) return;
+  TwlInputActivate(model_);
 }
 
 void RealWindow::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include <QBackingStore>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 #include <windows.h>
@@ -26,7 +27,9 @@ struct TargetAnswer;
 
 class RealWindow : public QWindow {
  public:
-  explicit RealWindow(HWND window);
+  // `mapped` hears the model's window each time the window manager has
+  // mapped its real window after a show.
+  RealWindow(HWND window, std::function<void(HWND)> mapped);
   RealWindow(const RealWindow&) = delete;
   RealWindow& operator=(const RealWindow&) = delete;
 
@@ -41,6 +44,7 @@ class RealWindow : public QWindow {
   void RaiseAsModel();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void exposeEvent(QExposeEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -80,6 +84,9 @@ class RealWindow : public QWindow {
   QRect picture_;            // full screen: where its picture shows, real window coordinates
   double scale_ = 1.0;       // full screen: real pixels per model pixel
   std::shared_ptr<TargetAnswer> dragAnswer_;  // the drag over it: its target's last answer
+  std::function<void(HWND)> mapped_;
+  bool awaitingMap_ = false;    // shown, not yet exposed
+  bool focusedByDesktop_ = false;  // shown, and no input or focus since
 };
 
 }  // namespace twl::qt
