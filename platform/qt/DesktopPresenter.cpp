@@ -232,6 +232,11 @@ void DesktopPresenter::Apply(const TWLSCREENEVENT& change) {
     return;
   }
   if (!IsWindow(change.window)) return;  // gone since: its DESTROYED follows
+  if (change.kind == TWL_SCREEN_TEXT) {
+    for (auto& [model, window] : windows_)
+      if (window->TitleFrom() == change.window) window->FollowTitle();
+    return;
+  }
   RealWindow* window = Ensure(change.window);
   switch (change.kind) {
     case TWL_SCREEN_CREATED:

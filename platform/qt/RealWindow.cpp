@@ -99,11 +99,10 @@ void RealWindow::FollowKind(DWORD style, DWORD exStyle) {
   RECT ownerRect{};
   bool ownerShows = owner && GetWindowRect(owner, &ownerRect) && ownerRect.right > ownerRect.left &&
                     ownerRect.bottom > ownerRect.top;
-  char title[256] = "";
   // A full-screen window keeps its own title: the task list's entry is the
   // main window's.
-  GetWindowTextA(ownerShows || !owner || fullScreen_ ? model_ : owner, title, sizeof title);
-  setTitle(QString::fromUtf8(title));
+  titleFrom_ = ownerShows || !owner || fullScreen_ ? model_ : owner;
+  FollowTitle();
   if (owner && !ownerShows) {
     HICON icon = reinterpret_cast<HICON>(GetClassLongA(owner, GCL_HICON));
     QImage image = IconImage(icon);
@@ -111,6 +110,14 @@ void RealWindow::FollowKind(DWORD style, DWORD exStyle) {
   }
   create();
   if (ownerShows) KeepOffTaskList(this);
+}
+
+void RealWindow::FollowTitle() {
+  if (!titleFrom_) return;
+  char text[256] = "";
+  GetWindowTextA(titleFrom_, text, sizeof text);
+  const QString title = QString::fromUtf8(text);
+  if (title != this->title()) setTitle(title);
 }
 
 void RealWindow::FollowShape() {

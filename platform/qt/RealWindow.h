@@ -37,6 +37,10 @@ class RealWindow : public QWindow {
   // Takes the model's place, size, shape and kind of window; shows the
   // real window when the model's is visible and has an area.
   void FollowModel();
+  // The title from the text of the window it is taken from (its own, or
+  // its owner's for a task-list entry standing for a hidden owner).
+  void FollowTitle();
+  HWND TitleFrom() const { return titleFrom_; }
   // Copies the model's pixels of `area` (window coordinates) to the screen.
   void Present(const RECT& area);
   // Takes the model's z-order place and, for the foreground window, the
@@ -79,6 +83,7 @@ class RealWindow : public QWindow {
   QPoint contentOrigin_;     // where the shown part starts in the model's window
   QRect placed_;             // the geometry last taken from the model
   bool kindChosen_ = false;
+  HWND titleFrom_ = nullptr;  // chosen with the kind
   bool fullScreen_ = false;
   QSize modelSize_;          // full screen: the model's window size
   QRect picture_;            // full screen: where its picture shows, real window coordinates

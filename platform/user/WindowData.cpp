@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "ScreenEvents.h"
 #include "WindowRecords.h"
 #include "WindowManager.h"
 #include "twlwin/errors.h"
@@ -171,14 +172,18 @@ bool StoredTitle(HWND window, std::string* title) {
 
 void StoreTitle(HWND window, const char* text) {
   RecordUpdate records;
+  ScreenChanges changes;
   {
     Guard guard(Lock());
     Window* w = FindLocked(window);
     if (!w) return;
     w->text = text ? text : "";
     records.WindowChangedLocked(*w);
+    // A child's text shows only in its own pixels, which it repaints.
+    if (!w->parent) changes.AddLocked(TWL_SCREEN_TEXT, *w, RECT{});
   }
   records.Write();
+  changes.Tell();
 }
 
 }  // namespace twl::user

@@ -43,6 +43,9 @@
 #define TWL_SCREEN_CURSOR 10
 #define TWL_SCREEN_TRAY 11
 #define TWL_SCREEN_CAPTURE 12
+// The text of a top-level window changed (read it with GetWindowTextA): a
+// real window's title follows it.
+#define TWL_SCREEN_TEXT 13
 
 typedef struct {
   UINT kind;

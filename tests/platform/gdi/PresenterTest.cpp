@@ -68,6 +68,7 @@ const EventCase kEventCases[] = {
     {"Raised", [](World& w) { SetWindowPos(w.top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
      TWL_SCREEN_ZORDER, true, {}},
     {"Destroyed", [](World& w) { DestroyWindow(w.other); }, TWL_SCREEN_DESTROYED, false, {}},
+    {"Retitled", [](World& w) { SetWindowTextA(w.top, "New title"); }, TWL_SCREEN_TEXT, true, {}},
     {"DrawnInto",
      [](World& w) {
        HDC dc = GetDC(w.top);

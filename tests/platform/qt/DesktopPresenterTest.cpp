@@ -138,6 +138,15 @@ TEST_F(DesktopPresenter, MapsWindowsAtTheModelsPlaceWithShapePixelsAndDesktopSta
   EXPECT_NE(states.find("_NET_WM_STATE_ABOVE"), std::string::npos) << states;
   EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
   EXPECT_EQ(desktop_.Run("xprop -id " + mainId + " _NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+
+  // Titles follow the texts while the windows show: the task-list entry
+  // its owner's, the tool window its own.
+  model_->Run([&] {
+    SetWindowTextA(owner, "Player - Second song");
+    SetWindowTextA(tool, "Tool 2");
+  });
+  EXPECT_EQ(XWindow("Player - Second song"), mainId);
+  EXPECT_EQ(XWindow("Tool 2"), toolId);
 }
 
 // The colour of one pixel of a picture that `reader` (an ImageMagick
