@@ -163,6 +163,13 @@ void ToolTipPopup::Hide() {
 
 void ToolTipPopup::Pop() {
   Hide();
+  // The press counts for the control under the pointer now: the watch may
+  // not have seen the pointer arrive on it yet.
+  POINT pointer{};
+  ::GetCursorPos(&pointer);
+  m_tool = ToolUnderPointer(pointer);
+  m_restPoint = pointer;
+  m_restSince = ::GetTickCount();
   m_done = m_tool != nullptr;
 }
 

@@ -225,6 +225,15 @@ TEST(BurnerDlgMenuTest, PointerRestingOnAControlShowsItsTip) {
   TwlTestMouseMove(frame.right + 20, frame.bottom + 20);
   place.Wait(ToolTipPopup::kWatchMilliseconds);
   EXPECT_FALSE(place.Shown()) << "still shown after the pointer left";
+
+  // A press at once on arrival, before the watch has seen the pointer
+  // there, keeps that control's tip away too.
+  TwlTestMouseMove(size.x, size.y);
+  TwlTestMouseButton(VK_LBUTTON, TRUE, size.x, size.y);
+  TwlTestMouseButton(VK_LBUTTON, FALSE, size.x, size.y);
+  TwlTestPumpMessages();
+  place.Wait(2 * ToolTipPopup::kRestMilliseconds);
+  EXPECT_FALSE(place.Shown()) << "shown after a press on arrival";
 }
 
 // While the tips are off (during a burn) nothing shows.
