@@ -62,6 +62,17 @@ class TipRun {
   std::string Shot(const std::string& name, int number, const char* kind) const {
     return m_Shots + "/" + name + "-" + std::to_string(number) + "." + kind;
   }
+  // Snapshots until one shows the tooltip window (or, with `shown` false,
+  // shows none), at most 40; the last one's number. The tip shows after a
+  // rest and goes at the next poll, later on a loaded machine.
+  int SnapUntilTip(bool shown) {
+    int number = Snap();
+    for (int tries = 1; tries < 40 && std::filesystem::exists(Shot("Tooltip", number, "png")) != shown; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      number = Snap();
+    }
+    return number;
+  }
   // The centre of the main window's control with that id.
   POINT Centre(int snap, int id) const {
     std::istringstream lines(ReadText(Shot("MainWindow", snap, "txt")));
@@ -104,8 +115,7 @@ TEST(TwlTooltips, RestingOnPlayShowsItsTooltipUntilAClickOrAMoveAway) {
   TipRun run("tooltips");
   const POINT play = run.Centre(run.Snap(), 0);
   run.Send("move " + At(play));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  int shown = run.Snap();
+  int shown = run.SnapUntilTip(true);
   ASSERT_TRUE(std::filesystem::exists(run.Shot("Tooltip", shown, "png")));
   const std::string text = ReadText(run.Shot("Tooltip", shown, "txt"));
   EXPECT_NE(text.find("tip Play - starts playing the current media file\n"), std::string::npos) << text;
@@ -118,13 +128,11 @@ TEST(TwlTooltips, RestingOnPlayShowsItsTooltipUntilAClickOrAMoveAway) {
 
   run.Send("move " + At(POINT{play.x + 200, play.y + 200}));
   // Outside the window only the next poll (every 100 ms) sees it gone.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  int away = run.Snap();
+  int away = run.SnapUntilTip(false);
   EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", away, "png"))) << "a move away removes it";
 
   run.Send("move " + At(play));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  shown = run.Snap();
+  shown = run.SnapUntilTip(true);
   ASSERT_TRUE(std::filesystem::exists(run.Shot("Tooltip", shown, "png")));
   run.Send("click " + At(POINT{play.x, play.y}));
   away = run.Snap();
