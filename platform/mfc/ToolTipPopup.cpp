@@ -168,8 +168,6 @@ void ToolTipPopup::Pop() {
   POINT pointer{};
   ::GetCursorPos(&pointer);
   m_tool = ToolUnderPointer(pointer);
-  m_restPoint = pointer;
-  m_restSince = ::GetTickCount();
   m_done = m_tool != nullptr;
 }
 
