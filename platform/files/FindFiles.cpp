@@ -1,6 +1,7 @@
 // FindFirstFileA / FindNextFileA / FindClose: the names of a folder that
 // match a pattern, listed when the search starts and sorted as NTFS lists
-// them ("." and ".." first, then ignoring case).
+// them ("." and ".." first, then ignoring case). A pattern without
+// wildcards that names an entry exactly finds that entry only.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,7 +98,9 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string text = twl::WithSlashes(pattern);
+  const bool literal = !twl::HasWildcards(pattern);
+  // A backslash in an existing native name is part of that name.
+  std::string text = literal && twl::NamesExistingAsGiven(pattern) ? std::string(pattern) : twl::WithSlashes(pattern);
   auto slash = text.find_last_of('/');
   std::string folderPart = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
   std::string namePattern = slash == std::string::npos ? text : text.substr(slash + 1);
@@ -109,7 +112,14 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     return INVALID_HANDLE_VALUE;
   }
   std::vector<std::string> names;
-  if (!namePattern.empty()) {
+  // Names that differ only in case are two entries here: a name asked for
+  // as it is written finds that entry alone, and only a name that does not
+  // exist as written is looked up without regard to case. (A trailing dot
+  // keeps its Windows meaning: the name without an extension.)
+  struct stat exact {};
+  if (literal && !namePattern.empty() && namePattern.back() != '.' && lstat((folder + "/" + namePattern).c_str(), &exact) == 0) {
+    names.push_back(namePattern);
+  } else if (!namePattern.empty()) {
     while (dirent* entry = readdir(dir)) {
       if (twl::MatchesPattern(namePattern, entry->d_name)) names.emplace_back(entry->d_name);
     }
