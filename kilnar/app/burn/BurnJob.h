@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kilnar/recorder/CwProgressStream.h"
+#include "kilnar/recorder/SessionRecords.h"
 
 class BlockBufferSet;
 class CdContent;
@@ -24,6 +25,7 @@ class CwStream;
 class FileNode;
 class IsoTrack;
 class NativePlaylist;
+struct SessionExtent;
 class ScsiDevice;
 class ScsiDrive;
 class ScsiMan;
@@ -49,6 +51,9 @@ class BurnJob {
   static constexpr uint16_t kErrorMergeTree = 10110;
   static constexpr uint16_t kErrorJolietRecord = 10111;
   static constexpr uint16_t kErrorNameScheme = 10113;
+  // The disc's last session was begun and never closed (a burn that failed
+  // left it so), and closing it was not allowed.
+  static constexpr uint16_t kErrorOpenSession = 10114;
 
   // Phases reported while a run goes on.
   static constexpr int16_t kPhaseIdle = -1;
@@ -75,6 +80,10 @@ class BurnJob {
   bool SetMultisessionMode(uint16_t mode);
   bool SetNameScheme(uint16_t scheme);
   void SetDirectMode(bool on) { m_DirectMode = on; }
+  // A run may close the session a failed burn left open: the new session
+  // then continues the last closed one and the open one's track is left
+  // behind. Without it such a disc is refused before anything is written.
+  void SetCloseOpenSession(bool allowed) { m_CloseOpenSession = allowed; }
   void SetContent(CdContent* content) { m_Content = content; }
   // An empty text makes the label "NONAME".
   void SetVolumeLabel(const std::string& label);
@@ -90,6 +99,9 @@ class BurnJob {
   int16_t GetPhase() const { return m_Phase; }
   bool IsBusy() const { return m_Busy; }
   uint16_t GetErrorCode() const { return m_ErrorCode; }
+  // The last failure in words: the code's text, with what was found where
+  // it is known (a failed run also ends with it as its status).
+  std::string GetFailureText() const;
   const std::string& GetStatusText() const { return m_StatusText; }
 
   // The recorder.
@@ -115,6 +127,9 @@ class BurnJob {
   bool AllowMediumRemoval();
   // -1 not usable, 0 empty, 1 holds data and takes another session.
   int CheckDisc();
+  // The disc's last session holds written blocks and was never closed, as
+  // a burn that failed leaves it; false too for a drive that cannot tell.
+  bool FindLeftOpenSession(OpenSession& open);
   std::string ReadDiscLabel();
   // The last session's root holds an entry of exactly this name, as the
   // session shows it under the job's name scheme (its Joliet names under
@@ -173,7 +188,15 @@ class BurnJob {
   // Internal services of the stages.
   void SetStatus(const std::string& text);
   void ReportProgress(int percent);
-  void SetError(uint16_t code) { m_ErrorCode = code; }
+  void SetError(uint16_t code) {
+    m_ErrorCode = code;
+    m_FailureDetail.clear();
+  }
+  // The code with what was found, in words.
+  void SetError(uint16_t code, const std::string& detail) {
+    m_ErrorCode = code;
+    m_FailureDetail = detail;
+  }
   void SetErrorFromDevice();
   void SetErrorFromSystem();
   IsoTrack* GetImage() const { return m_Image.get(); }
@@ -202,11 +225,24 @@ class BurnJob {
   // The disc takes the blocks (kErrorTooFewBlocks; 0 blocks kErrorMissing)
   // and the recorder is configured for writing them.
   bool CheckRoomAndConfigure(ScsiDevice& recorder, uint32_t blocks);
-  // Ends a run: phase idle, busy off, cancel off.
+  // kErrorTooFewBlocks with both figures in its text.
+  void SetTooFewBlocks(uint32_t needed, uint32_t free);
+  // Ends a run: phase idle, busy off, cancel off; a failure's text
+  // becomes the status.
   bool EndRun(bool result);
+  // A session left open on the disc: refused (kErrorOpenSession) unless
+  // the run may close it; false when refused.
+  bool TakeLeftOpenSession();
+  // Closes the session taken by TakeLeftOpenSession before the new one is
+  // written (a simulation closes nothing).
+  bool CloseLeftOpenSession();
   // Stores the phase and reports it.
   void SetPhase(int16_t phase);
   void SetErrorFromSense(const ScsiDrive& recorder);
+  // The session's first track, where the drive tells of it: refused when
+  // its session is still open or holds another track after it; the
+  // session's end moved to the track's last written block.
+  bool CheckSessionTrack(ScsiDevice& recorder, uint16_t track, SessionExtent& session);
   // The session read before is stale: the disc may have changed.
   void ForgetSession();
   // The last session's volume descriptors, each taken over by the image;
@@ -256,6 +292,11 @@ class BurnJob {
   uint16_t m_SessionScheme = 0;
   uint16_t m_SessionError = 0;
   CdContent* m_Content = nullptr;
+  bool m_CloseOpenSession = false;
+  // This run closes the session a failed burn left open.
+  bool m_ClosingOpenSession = false;
+  OpenSession m_OpenSession;
+  std::string m_FailureDetail;
   std::string m_ImagePath;
   uint32_t m_FileCount = 0;
 };

@@ -18,6 +18,7 @@
 #include "kilnar/recorder/DiskSpace.h"
 #include "kilnar/recorder/FileInfo.h"
 #include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/SleepSeconds.h"
 #include "kilnar/recorder/SmallTransferMode.h"
 
 namespace {
@@ -137,8 +138,9 @@ bool BurnJob::BuildImageFile(const CwProgressStream::ProgressCallback& progress)
   if (CancelledHere()) return false;
   SetPhase(kPhaseImageFile);
   SetStatus("Creating an image file with your data (this image will then be recorded to CD).");
-  if (m_Image->CreateImageFile(m_ImagePath.c_str(), static_cast<uint32_t>(start), progress)) {
-    SetError(m_CancelRequested ? kErrorCancelled : kErrorImageFile);
+  if (const auto failure = m_Image->CreateImageFile(m_ImagePath.c_str(), static_cast<uint32_t>(start), progress)) {
+    if (m_CancelRequested) SetError(kErrorCancelled);
+    else SetError(kErrorImageFile, "The temporary image file could not be written: " + *failure);
     return false;
   }
   ReportProgress(100);
@@ -225,7 +227,7 @@ bool BurnJob::StreamImageFile(ScsiDevice& recorder, CwStream& file, BlockBufferS
       moved = true;
     }
     if (ring.IsEmpty() || state != 0 || outstanding) {
-      if (!moved) Sleep(kIdlePause);
+      if (!moved) WaitMilliseconds(kIdlePause);
       continue;
     }
     uint32_t length = 0;
@@ -250,14 +252,14 @@ bool BurnJob::StreamImageFile(ScsiDevice& recorder, CwStream& file, BlockBufferS
     address += count;
     ReportProgress(static_cast<int>(uint64_t{written} * 100 / blocks));
   }
-  Sleep(kSettlePause);
+  WaitMilliseconds(kSettlePause);
   for (int16_t state = recorder.Poll(); state != 0; state = recorder.Poll()) {
     if (state == -1) {
       SetErrorFromSense(recorder);
       WriteDiagnosticLog("ProcessStatus: Fehler");
       return false;
     }
-    Sleep(kIdlePause);
+    WaitMilliseconds(kIdlePause);
   }
   return true;
 }
