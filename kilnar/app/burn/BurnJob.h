@@ -64,6 +64,9 @@ class BurnJob {
   static constexpr int16_t kPhaseWritingTrack = 4;
   static constexpr int16_t kPhaseClosing = 5;
 
+  // The image's name mode of a name scheme.
+  static int NameModeOfScheme(uint16_t scheme);
+
   // The byte limit handed to the image writer (700 MB).
   static constexpr uint64_t kByteLimit = 734003200;
 
@@ -131,10 +134,10 @@ class BurnJob {
   // a burn that failed leaves it; false too for a drive that cannot tell.
   bool FindLeftOpenSession(OpenSession& open);
   std::string ReadDiscLabel();
-  // The last session's root holds an entry of exactly this name, as the
-  // session shows it under the job's name scheme (its Joliet names under
-  // scheme 1, its ISO names otherwise); false for an empty disc or one
-  // whose session cannot be read.
+  // The last session's root holds an entry that a new folder of this name
+  // would merge with (its names as a burn under the job's name scheme
+  // makes them, compared as merging compares them: without regard to
+  // case); false for an empty disc or one whose session cannot be read.
   bool FolderExistsOnDisc(const std::string& name);
 
   // The disc's last session read into the job's image: its tree, whose
@@ -253,6 +256,10 @@ class BurnJob {
   // into the job's image and the new tree merged into it.
   bool MergeIntoLastSession(IsoTrack& fresh, CdContent& content, int mode);
   bool MergeDirectory(FileNode& oldFolder, const FileNode& newFolder, bool replace);
+  // The entry of the folder that a new entry merges with: the one of its
+  // name as the scheme shows names (Joliet names under scheme 1, ISO names
+  // otherwise), compared without regard to case; -1 for none.
+  long FindMergePartner(const FileNode& folder, const FileNode& entry) const;
   // A name for the entry that the folder does not hold yet, set on it.
   bool RenameForMerge(FileNode& entry, const FileNode& folder);
   // The old CD playlist of the session in the job's image, when there is

@@ -25,14 +25,13 @@ void RemoveFirstNamed(FileNode& folder, const std::string& name) {
   }
 }
 
-// The image's name mode of a name scheme.
-int NameModeOfScheme(uint16_t scheme) {
+}  // namespace
+
+int BurnJob::NameModeOfScheme(uint16_t scheme) {
   if (scheme == 0) return 1;
   if (scheme == 2) return 4;
   return 5;
 }
-
-}  // namespace
 
 void BurnJob::SetPhase(int16_t phase) {
   m_Phase = phase;

@@ -13,6 +13,7 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/burn/SessionTreeReader.h"
+#include "kilnar/app/playlists/Transliteration.h"
 #include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/recorder/ScsiDevice.h"
 #include "kilnar/recorder/SessionRecords.h"
@@ -221,12 +222,14 @@ bool BurnJob::FolderExistsOnDisc(const std::string& name) {
   m_Image = std::make_unique<IsoTrack>();
   bool exists = false;
   if (ReadLastSession()) {
-    if (const FileNode* root = m_Image->GetRoot()) {
-      for (size_t i = 0; i < root->GetCount() && !exists; ++i) {
-        const auto* entry = static_cast<const FileNode*>(root->GetChild(i));
-        const std::string shown = m_NameScheme == 1 ? entry->GetNames().GetJolietText() : entry->GetIsoName();
-        exists = shown == name;
-      }
+    if (FileNode* root = m_Image->GetRoot()) {
+      // Both names as the burn would have them when it merges.
+      m_Image->SetNameMode(NameModeOfScheme(m_NameScheme));
+      m_Image->RemapNames(root);
+      FileNode folder;
+      folder.GetNames().SetLongName(Transliterated(name));
+      m_Image->RemapNodeName(&folder, true);
+      exists = FindMergePartner(*root, folder) >= 0;
     }
   }
   m_Image.reset();
