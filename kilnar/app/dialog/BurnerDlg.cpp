@@ -10,6 +10,7 @@
 #include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/CommandLineSwitches.h"
 #include "kilnar/app/start/KilnarStrings.h"
+#include "kilnar/app/start/PlayersCopy.h"
 #include "kilnar/recorder/SleepSeconds.h"
 #include "platform/mfc/WinApp.h"
 
@@ -317,8 +318,10 @@ void CBurnerDlg::OnCancel() {
     CDialog::OnCancel();
     return;
   }
+  // The player's copy goes with the dialog; a playlist named by hand is
+  // the user's own.
   const std::string playlist = GetPlaylistArgument();
-  if (!playlist.empty()) ::DeleteFileA(playlist.c_str());
+  if (!playlist.empty() && IsPlayersCopy(playlist)) ::DeleteFileA(playlist.c_str());
   CDialog::OnCancel();
 }
 
