@@ -6,6 +6,7 @@
 #include "BurnerRecorder.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/StartBurn.h"
 
 namespace {
@@ -48,7 +49,8 @@ TOOL_COMMAND(RunBurn, "burn",
              "or its message boxes (their texts on stderr) refuse; prints `status TEXT` per status (line breaks as "
              "\\n), `phase N` at each change (a failed burn's last status is its failure in words), and last `burn ok`, "
              "`burn failed CODE` (the burn job's error code) or `burn refused`; exit 0 only after `burn ok`; saves "
-             "the settings and ejects the disc at the end") {
+             "the settings and ejects the disc at the end; first, as Kilnar's start, removes the temporary folders that burns "
+             "killed while they ran left behind") {
   BurnChoices choices;
   int simulation = -1, multisession = -1, installer = -1, autorun = -1;
   uint64_t speed = 0, scheme = 1;
@@ -83,6 +85,8 @@ TOOL_COMMAND(RunBurn, "burn",
   }
   if (choices.playlistPath.empty()) return tool::Fail(kUsage);
 
+  // As the program's start does.
+  RemoveDeadRunFolders();
   BurnJob job;
   job.SetProgressCallback([](int) {});
   kilnartool::PrintPhaseChanges(job);

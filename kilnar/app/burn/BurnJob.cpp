@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/recorder/AspiTarget.h"
 #include "kilnar/recorder/ScsiDevice.h"

@@ -25,6 +25,7 @@ class CwStream;
 class FileNode;
 class IsoTrack;
 class NativePlaylist;
+class RunFolder;
 struct SessionExtent;
 class ScsiDevice;
 class ScsiDrive;
@@ -175,7 +176,8 @@ class BurnJob {
   bool WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags);
   bool CloseSession();
   // Image-file mode: the image written into a new temporary file ("IMG"
-  // in the temporary folder, which must have room: else kErrorNoImageDrive)
+  // in a run folder of the temporary folder, which must have room: else
+  // kErrorNoImageDrive)
   // after every source was test-opened; then a file made for the disc's
   // next writable address recorded as one track, 27 blocks a request (10
   // with small transfers), through a ring of buffers refilled while the
@@ -305,5 +307,6 @@ class BurnJob {
   OpenSession m_OpenSession;
   std::string m_FailureDetail;
   std::string m_ImagePath;
+  std::unique_ptr<RunFolder> m_ImageFolder;
   uint32_t m_FileCount = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/recorder/BlockBufferSet.h"
@@ -43,9 +44,9 @@ uint32_t CountFiles(const FileNode& folder) {
 }  // namespace
 
 void BurnJob::DeleteImageFile() {
-  if (m_ImagePath.empty()) return;
-  DeleteFileA(m_ImagePath.c_str());
+  if (!m_ImagePath.empty()) DeleteFileA(m_ImagePath.c_str());
   m_ImagePath.clear();
+  m_ImageFolder.reset();
 }
 
 std::string BurnJob::FindImageDrive(uint64_t bytes) {
@@ -71,9 +72,14 @@ bool BurnJob::CreateImageFile() {
     SetError(kErrorNoImageDrive);
     return false;
   }
+  // In a folder of this run's own: a run killed while it burns leaves the
+  // image to the next start to remove.
+  m_ImageFolder = std::make_unique<RunFolder>();
   char name[MAX_PATH] = {};
-  if (GetTempFileNameA(folder.c_str(), "IMG", 0, name) == 0) {
+  if (!m_ImageFolder->Make() || GetTempFileNameA(m_ImageFolder->GetPath().c_str(), "IMG", 0, name) == 0) {
     SetErrorFromSystem();
+    if (m_ErrorCode == 0) SetError(kErrorImageFile);
+    m_ImageFolder.reset();
     return false;
   }
   m_ImagePath = name;
