@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "kilnar/recorder/ModelTable.h"
+#include "kilnar/recorder/ProgramFolder.h"
 
 namespace {
 
@@ -39,9 +41,17 @@ uint16_t TypeOfModel(const std::string& modelName) {
   return TypeFromModelTable(modelName);
 }
 
-void WriteDeviceList(const std::string& text) {
-  FILE* file = std::fopen("devicelist_cdr.txt", "w");
-  if (!file) return;
-  std::fprintf(file, "%s\n", text.c_str());
-  std::fclose(file);
+bool WriteDeviceListIn(const std::vector<std::string>& folders, const std::string& text) {
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    FILE* file = std::fopen((folder + kDeviceListName).c_str(), "w");
+    if (!file) continue;
+    std::fprintf(file, "%s\n", text.c_str());
+    if (std::fclose(file) == 0) return true;
+  }
+  return false;
 }
+
+void WriteDeviceList(const std::string& text) { WriteDeviceListIn({ProgramFolder(), UserSettingsFolder()}, text); }
