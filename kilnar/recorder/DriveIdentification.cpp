@@ -46,10 +46,15 @@ bool WriteDeviceListIn(const std::vector<std::string>& folders, const std::strin
     if (folder.empty()) continue;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    FILE* file = std::fopen((folder + kDeviceListName).c_str(), "w");
+    // Written aside and renamed into place: a reader (or another run's
+    // drive search) never meets a list half written.
+    const std::string list = folder + kDeviceListName;
+    const std::string aside = list + "." + std::to_string(GetCurrentProcessId());
+    FILE* file = std::fopen(aside.c_str(), "w");
     if (!file) continue;
-    std::fprintf(file, "%s\n", text.c_str());
-    if (std::fclose(file) == 0) return true;
+    const bool written = std::fprintf(file, "%s\n", text.c_str()) >= 0;
+    if (std::fclose(file) == 0 && written && std::rename(aside.c_str(), list.c_str()) == 0) return true;
+    std::remove(aside.c_str());
   }
   return false;
 }
