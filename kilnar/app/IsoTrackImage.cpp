@@ -255,10 +255,18 @@ bool IsoTrack::WritePathTables(CwStream& stream, std::span<uint8_t> buffer) {
     if (!table.Finish()) return false;
   }
   if (m_NameMode != 5) return true;
+  // The Joliet table lists the same folders breadth-first in the Joliet
+  // tree's order, numbered by their places in it.
+  std::vector<FileNode*> folders{m_Folders.empty() ? nullptr : m_Folders.front()};
+  if (!folders.front()) return false;
   SectorStager table(stream, buffer);
-  for (const FileNode* folder : m_Folders) {
-    folder->WriteJolietPathRecord(record);
-    if (!table.Append(record, folder->JolietPathRecordLength())) return false;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    FileNode& folder = *folders[i];
+    folder.SetJolietFolderNumber(static_cast<uint16_t>(i + 1));
+    folder.WriteJolietPathRecord(record);
+    if (!table.Append(record, folder.JolietPathRecordLength())) return false;
+    for (FileNode* child : folder.JolietChildren())
+      if (child->IsFolder()) folders.push_back(child);
   }
   return table.Finish();
 }
