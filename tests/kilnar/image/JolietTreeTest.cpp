@@ -62,6 +62,28 @@ TEST(JolietTreeTest, AHostileTreesImageIsInJolietOrderWithoutForbiddenCharacters
   ExpectSoundJolietTree(image);
 }
 
+// A name that holds a backslash is listed whole and its file read; the
+// image names it with "_" in both trees.
+TEST(JolietTreeTest, ABackslashInAListedNameIsPartOfIt) {
+  const std::string folder = twltest::MakeTempDir("backslash");
+  imagetest::MakeWithPython(folder, "open('back\\\\slash.txt', 'w').write('odd')\nopen('plain.txt', 'w').write('x')\n");
+  for (const char* mode : {"4", "5"}) {
+    SCOPED_TRACE(std::string("mode ") + mode);
+    const std::string image = twltest::SandboxDir() + "/backslash" + mode + ".iso";
+    const auto run = imagetest::RunImage(std::string("--mode ") + mode + " " + Quoted(image) + " " + Quoted(folder));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string listing;
+    twltest::RunCommand("isoinfo -f -i " + Quoted(image) + (std::string(mode) == "5" ? " -J" : "") + " 2>/dev/null",
+                        &listing);
+    EXPECT_NE(listing.find("/back_slash.txt"), std::string::npos) << listing;
+    const std::string extracted = twltest::SandboxDir() + "/extracted" + mode;
+    ASSERT_EQ(twltest::RunCommand("osirrox -indev " + Quoted(image) + " -extract / " + Quoted(extracted) +
+                                  " >/dev/null 2>&1"),
+              0);
+    EXPECT_EQ(twltest::ReadFile(extracted + "/back_slash.txt"), "odd");
+  }
+}
+
 TEST(JolietTreeTest, AOneAlbumDiscIsInJolietOrder) {
   kilnartest::BurnFolder place;
   const std::string a = place.AddMedia("Track 01.mp3", 1200000, 41), b = place.AddMedia("track 02.mp3", 1100000, 42);
