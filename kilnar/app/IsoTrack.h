@@ -159,6 +159,8 @@ class IsoTrack : public Track {
   // The tree can be written: none of the faults CalcImageSize names.
   bool CheckTree();
   void Refuse(const char* section, const char* key, std::initializer_list<std::string> figures = {});
+  // The refusal of a folder list that could not be built.
+  void RefuseFolderList();
   // Lays the image out from the sector after the volume descriptors.
   void Allocate(FileNode& root, uint32_t startSector);
   bool HasAutorun() const { return !m_AutorunOpen.empty() || !m_AutorunIcon.empty(); }

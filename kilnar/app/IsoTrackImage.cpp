@@ -111,6 +111,11 @@ void IsoTrack::SumPathTables() {
   if (m_NameMode != 5) m_JolietPathTableSize = 0;
 }
 
+void IsoTrack::RefuseFolderList() {
+  // The list fails only when the folders are too many for it.
+  Refuse("ERROR", "ERR_ISOTRACK_TOO_MANY_FOLDERS", {std::to_string(kMostFolders)});
+}
+
 void IsoTrack::Refuse(const char* section, const char* key, std::initializer_list<std::string> figures) {
   m_Refusal = TreeMessage(section, key, figures);
   PrintTreeMessage(section, key, figures);
@@ -167,7 +172,7 @@ uint32_t IsoTrack::CalcImageSize() {
   FileNode* root = GetRoot();
   if (!root) return 0;
   if (!BuildFolderList(*root)) {
-    Refuse("ERROR", "ERR_ISOTRACK_CANNOT_CALC_SIZE");
+    RefuseFolderList();
     return 0;
   }
   SumPathTables();
@@ -193,7 +198,7 @@ bool IsoTrack::CreateImage(CwStream& stream, uint32_t startSector, std::span<uin
     return false;
   }
   if (!BuildFolderList(*root)) {
-    Refuse("ERROR", "ERR_ISOTRACK_CANNOT_CALC_SIZE");
+    RefuseFolderList();
     return false;
   }
   SumPathTables();
