@@ -45,7 +45,7 @@ TOOL_COMMAND(RunBurn, "burn",
              "that session first, the new session then continuing the last closed one); unset switches "
              "take the stored settings, the speed the stored one when the recorder offers it (else its last), the label the disc's (else \"Velbrook Kilnar! Media "
              "CD\"), the name scheme 1 (ISO names with Joliet names; 0 ISO level-1 names, 2 the long names as ISO "
-             "names); refused as the dialog's disabled button (2 MB or less to burn, or more than the free space) "
+             "names); refused as the dialog's disabled button (2 MB or less to burn, or more than the free space; without a disc \"Keine CD im Laufwerk\" on stderr) "
              "or its message boxes (their texts on stderr) refuse; prints `status TEXT` per status (line breaks as "
              "\\n), `phase N` at each change (a failed burn's last status is its failure in words), and last `burn ok`, "
              "`burn failed CODE` (the burn job's error code) or `burn refused`; exit 0 only after `burn ok`; saves "
@@ -114,10 +114,15 @@ TOOL_COMMAND(RunBurn, "burn",
     if (choices.label.empty()) choices.label = LoadKilnarString(107);
   }
   const uint64_t bytes = PlaylistBytes(choices.playlistPath, choices.installer);
-  const uint64_t freeBytes = job.IsDiscReady() ? job.GetFreeBytes() : 0;
+  const bool ready = job.IsDiscReady();
+  const uint64_t freeBytes = ready ? job.GetFreeBytes() : 0;
   if (!BurnButtonEnabled(bytes, freeBytes)) {
-    std::fprintf(stderr, "kilnartool: %llu bytes to burn, %llu bytes free\n", static_cast<unsigned long long>(bytes),
-                 static_cast<unsigned long long>(freeBytes));
+    // As the dialog's free-space field says it.
+    if (!ready)
+      std::fprintf(stderr, "kilnartool: %s\n", LoadKilnarString(104).c_str());
+    else
+      std::fprintf(stderr, "kilnartool: %llu bytes to burn, %llu bytes free\n", static_cast<unsigned long long>(bytes),
+                   static_cast<unsigned long long>(freeBytes));
     return Refused();
   }
   switch (StartBurn(job, choices)) {
