@@ -1,7 +1,7 @@
 // FindFirstFileA / FindNextFileA / FindClose: the names of a folder that
 // match a pattern, listed when the search starts and sorted as NTFS lists
 // them ("." and ".." first, then ignoring case). A pattern without
-// wildcards that names an entry exactly finds that entry only.
+// wildcards that names an entry exactly finds that entry first.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,20 +112,21 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     return INVALID_HANDLE_VALUE;
   }
   std::vector<std::string> names;
-  // Names that differ only in case are two entries here: a name asked for
-  // as it is written finds that entry alone, and only a name that does not
-  // exist as written is looked up without regard to case. (A trailing dot
-  // keeps its Windows meaning: the name without an extension.)
-  struct stat exact {};
-  if (literal && !namePattern.empty() && namePattern.back() != '.' && lstat((folder + "/" + namePattern).c_str(), &exact) == 0) {
-    names.push_back(namePattern);
-  } else if (!namePattern.empty()) {
+  if (!namePattern.empty()) {
     while (dirent* entry = readdir(dir)) {
       if (twl::MatchesPattern(namePattern, entry->d_name)) names.emplace_back(entry->d_name);
     }
   }
   closedir(dir);
   SortInListOrder(names);
+  // Names that differ only in case are two entries here: a name asked for
+  // as it is written finds that entry first, and its case twins only after
+  // it. (A trailing dot keeps its Windows meaning: the name without an
+  // extension.)
+  if (literal && !namePattern.empty() && namePattern.back() != '.') {
+    const auto exact = std::find(names.begin(), names.end(), namePattern);
+    if (exact != names.end()) std::rotate(names.begin(), exact, exact + 1);
+  }
 
   auto find = std::make_shared<FindObject>(folder, std::move(names));
   if (!find->Next(*data)) {

@@ -124,9 +124,9 @@ TEST(FindFiles, FindHandlesAreNotFileHandles) {
 
 // On this system names that differ only in case are two files, and a
 // backslash may be part of a name: a name asked for exactly as it exists
-// is that entry alone; only a name missing as written is looked up without
-// regard to case.
-TEST(FindFiles, AnExactNameFindsThatEntryAlone) {
+// is the entry found first (its case twins follow); a name missing as
+// written finds its case variants in list order.
+TEST(FindFiles, AnExactNameIsFoundFirst) {
   const std::string dir = twltest::MakeTempDir("find");
   twltest::WriteFile(dir + "/song.mp3", std::string(2600, 'a'));
   twltest::WriteFile(dir + "/Song.mp3", std::string(2500, 'b'));
@@ -137,9 +137,9 @@ TEST(FindFiles, AnExactNameFindsThatEntryAlone) {
     DWORD firstSize;
   };
   const Row rows[] = {
-      {dir + "/song.mp3", {"song.mp3"}, 2600},
-      {dir + "/Song.mp3", {"Song.mp3"}, 2500},
-      {dir + "\\song.mp3", {"song.mp3"}, 2600},
+      {dir + "/song.mp3", {"Song.mp3", "song.mp3"}, 2600},
+      {dir + "/Song.mp3", {"Song.mp3", "song.mp3"}, 2500},
+      {dir + "\\song.mp3", {"Song.mp3", "song.mp3"}, 2600},
       {dir + "/SONG.MP3", {"Song.mp3", "song.mp3"}, 2500},
       {dir + "/back\\slash.txt", {"back\\slash.txt"}, 7},
   };
