@@ -4,7 +4,8 @@
 // (page 2Ah and 05h), given to the emulated recorder as scripted replies,
 // while the common recorder class reads the disc's layout, next writable
 // address and label, and the ATAPI recorder class its sessions, speeds,
-// configuration and free blocks.
+// configuration and free blocks, the last session's state and a session
+// left open, which it closes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "kilnar/recorder/DiscLayout.h"
 #include "kilnar/recorder/ScsiDevice.h"
 #include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/SessionRecords.h"
 #include "twlwin/testing_recorder.h"
 
 namespace {
@@ -86,5 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteConfig config;
   recorder.GetConfig(0, config);
   recorder.WriteTrack(0, 1, 1, 0, 0, 0, 0, 0);
+  // The last session's state, a track's record and a session left open.
+  LastSessionRecord last;
+  ReadLastSessionRecord(recorder, last);
+  TrackRecord track;
+  ReadTrackRecord(recorder, kNextTrack, track);
+  OpenSession open;
+  if (FindOpenSession(recorder, open)) CloseOpenSession(recorder, open);
   return 0;
 }

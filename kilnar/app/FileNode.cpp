@@ -57,6 +57,7 @@ void FileNode::CopyFrom(const FileNode& other) {
   m_Extent = other.m_Extent;
   m_JolietExtent = other.m_JolietExtent;
   m_FolderNumber = other.m_FolderNumber;
+  m_JolietFolderNumber = other.m_JolietFolderNumber;
   m_FromDisc = other.m_FromDisc;
   m_FilesScanned = other.m_FilesScanned;
   m_FoldersScanned = other.m_FoldersScanned;

@@ -144,6 +144,9 @@ class FileNode : public Node {
   // as unsigned bytes, whatever the folder's sort order: the size worked
   // out before writing is the size written.
   std::vector<FileNode*> ImageChildren() const;
+  // The Joliet tree's order: by the Joliet names' UCS-2 units, as readers
+  // that search a directory by name expect it.
+  std::vector<FileNode*> JolietChildren() const;
   // Directory bytes (whole sectors) with the records in the image's order;
   // the allocation stores them, the writers use the stored sizes.
   uint32_t GetDirSize() const;
@@ -205,6 +208,10 @@ class FileNode : public Node {
   void SetJolietExtent(uint32_t extent) { m_JolietExtent = extent; }
   uint16_t GetFolderNumber() const { return m_FolderNumber; }
   void SetFolderNumber(uint16_t number) { m_FolderNumber = number; }
+  // The place in the Joliet path table, which orders folders by their
+  // Joliet names.
+  uint16_t GetJolietFolderNumber() const { return m_JolietFolderNumber; }
+  void SetJolietFolderNumber(uint16_t number) { m_JolietFolderNumber = number; }
 
  protected:
   // Names, fields, flags and clones of the children of another node.
@@ -223,6 +230,7 @@ class FileNode : public Node {
   uint32_t m_Extent = 0;
   uint32_t m_JolietExtent = 0;
   uint16_t m_FolderNumber = 0;
+  uint16_t m_JolietFolderNumber = 0;
   bool m_FromDisc = false;
   bool m_FilesScanned = true;
   bool m_FoldersScanned = true;

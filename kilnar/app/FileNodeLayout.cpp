@@ -41,12 +41,20 @@ std::vector<FileNode*> FileNode::ImageChildren() const {
   return children;
 }
 
+std::vector<FileNode*> FileNode::JolietChildren() const {
+  std::vector<FileNode*> children = ImageChildren();
+  std::stable_sort(children.begin(), children.end(), [](const FileNode* a, const FileNode* b) {
+    return a->GetNames().GetJolietName() < b->GetNames().GetJolietName();
+  });
+  return children;
+}
+
 uint32_t FileNode::GetDirSize() const {
   return PackedDirectoryBytes(ImageChildren(), [](const FileNode& child) { return child.DirRecordLength(); });
 }
 
 uint32_t FileNode::GetJolietDirSize() const {
-  return PackedDirectoryBytes(ImageChildren(), [](const FileNode& child) { return child.JolietRecordLength(); });
+  return PackedDirectoryBytes(JolietChildren(), [](const FileNode& child) { return child.JolietRecordLength(); });
 }
 
 void FileNode::AllocateDirectories(uint32_t& counter) {
@@ -58,10 +66,11 @@ void FileNode::AllocateDirectories(uint32_t& counter) {
   for (FileNode* child : children) child->AllocateDirectories(counter);
 }
 
-// The same walk as the ISO directories', with the Joliet records.
+// The same walk as the ISO directories', with the Joliet records in the
+// Joliet tree's order.
 void FileNode::AllocateJolietDirectories(uint32_t& counter) {
   if (!m_IsFolder) return;
-  const std::vector<FileNode*> children = ImageChildren();
+  const std::vector<FileNode*> children = JolietChildren();
   m_JolietDirSize = PackedDirectoryBytes(children, [](const FileNode& child) { return child.JolietRecordLength(); });
   m_JolietExtent = counter;
   counter += m_JolietDirSize / kSector;

@@ -75,7 +75,7 @@ void FileNode::WriteJolietPathRecord(uint8_t* record) const {
   const FileNode* parent = GetParentFolder();
   std::memset(record, 0, JolietPathRecordLength());
   SetLittleEndian32(record + 2, m_JolietExtent);
-  SetLittleEndian16(record + 6, parent ? parent->m_FolderNumber : 1);
+  SetLittleEndian16(record + 6, parent ? parent->m_JolietFolderNumber : 1);
   record[0] = parent ? PutUnits(record + 8, m_Names.GetJolietName()) : 1;
 }
 
@@ -102,7 +102,7 @@ bool WriteFolderDirectory(const FileNode& folder, const FileNode& parent, Tree t
   up.identifier = &kParentIdentifier;
   PutDirRecord(sector + 34, 34, up);
   uint32_t offset = 68;
-  for (const FileNode* child : folder.ImageChildren()) {
+  for (const FileNode* child : joliet ? folder.JolietChildren() : folder.ImageChildren()) {
     const uint32_t length = joliet ? child->JolietRecordLength() : child->DirRecordLength();
     if (offset + length > kSector) {
       if (!stream.Write(sector, kSector)) return false;
@@ -128,7 +128,7 @@ bool WriteDirectoriesBelow(const FileNode& folder, Tree tree, CwStream& stream, 
   const bool written =
       tree == Tree::kJoliet ? folder.WriteJolietDirectory(stream, sector) : folder.WriteDirectory(stream, sector);
   if (!written) return false;
-  for (const FileNode* child : folder.ImageChildren())
+  for (const FileNode* child : tree == Tree::kJoliet ? folder.JolietChildren() : folder.ImageChildren())
     if (!WriteDirectoriesBelow(*child, tree, stream, sector)) return false;
   return true;
 }

@@ -109,6 +109,8 @@ bool FileNode::ScanSubfolders(uint16_t& counter, bool countFlag, const ScanProgr
     if (real.empty() || !scan.folders.insert(real).second) return true;
     try {
       auto folder = std::make_unique<FileNode>(path, true, 0);
+      // The name as the folder lists it: it may hold a backslash here.
+      folder->m_Names.SetLongName(entry.cFileName);
       folder->m_Time = TimeStampOfFileTime(entry.ftLastWriteTime);
       folder->m_Hidden = (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
       if (shortNames) folder->m_Names.SetShortName(entry.cAlternateFileName);
@@ -141,6 +143,7 @@ bool FileNode::ScanFiles() {
     try {
       auto file = std::make_unique<FileNode>(ChildPath(GetSourcePath(), entry.cFileName), false,
                                              static_cast<uint32_t>(entry.nFileSizeLow));
+      file->m_Names.SetLongName(entry.cFileName);
       file->m_Time = TimeStampOfFileTime(entry.ftLastWriteTime);
       file->m_Hidden = (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
       file->m_TooLarge = entry.nFileSizeHigh != 0;

@@ -127,6 +127,9 @@ class IsoTrack : public Track {
   bool IsBusy() const { return m_Busy; }
   int32_t GetImageStartSector() const { return m_ImageStartSector; }
 
+  // Why the last image could not be sized or written, in words.
+  std::string FailureText() const;
+
   // The figures of the last image laid out.
   uint32_t GetVolumeSpaceSize() const { return m_VolumeSpaceSize; }
   uint32_t GetPathTableSize() const { return m_PathTableSize; }
@@ -156,6 +159,8 @@ class IsoTrack : public Track {
   // The tree can be written: none of the faults CalcImageSize names.
   bool CheckTree();
   void Refuse(const char* section, const char* key, std::initializer_list<std::string> figures = {});
+  // The refusal of a folder list that could not be built.
+  void RefuseFolderList();
   // Lays the image out from the sector after the volume descriptors.
   void Allocate(FileNode& root, uint32_t startSector);
   bool HasAutorun() const { return !m_AutorunOpen.empty() || !m_AutorunIcon.empty(); }
@@ -167,7 +172,6 @@ class IsoTrack : public Track {
   bool WritePadding(CwStream& stream, std::span<uint8_t> buffer);
   void FillPrimaryDescriptor(uint8_t* sector) const;
   void FillJolietDescriptor(uint8_t* sector) const;
-  std::string FailureText() const;
   // The fields both descriptors keep at the same places (Joliet: UCS-2).
   void ReadDescriptorTexts(std::span<const uint8_t> sector, bool wide);
 

@@ -111,6 +111,11 @@ void IsoTrack::SumPathTables() {
   if (m_NameMode != 5) m_JolietPathTableSize = 0;
 }
 
+void IsoTrack::RefuseFolderList() {
+  // The list fails only when the folders are too many for it.
+  Refuse("ERROR", "ERR_ISOTRACK_TOO_MANY_FOLDERS", {std::to_string(kMostFolders)});
+}
+
 void IsoTrack::Refuse(const char* section, const char* key, std::initializer_list<std::string> figures) {
   m_Refusal = TreeMessage(section, key, figures);
   PrintTreeMessage(section, key, figures);
@@ -167,7 +172,7 @@ uint32_t IsoTrack::CalcImageSize() {
   FileNode* root = GetRoot();
   if (!root) return 0;
   if (!BuildFolderList(*root)) {
-    Refuse("ERROR", "ERR_ISOTRACK_CANNOT_CALC_SIZE");
+    RefuseFolderList();
     return 0;
   }
   SumPathTables();
@@ -193,7 +198,7 @@ bool IsoTrack::CreateImage(CwStream& stream, uint32_t startSector, std::span<uin
     return false;
   }
   if (!BuildFolderList(*root)) {
-    Refuse("ERROR", "ERR_ISOTRACK_CANNOT_CALC_SIZE");
+    RefuseFolderList();
     return false;
   }
   SumPathTables();
@@ -255,10 +260,18 @@ bool IsoTrack::WritePathTables(CwStream& stream, std::span<uint8_t> buffer) {
     if (!table.Finish()) return false;
   }
   if (m_NameMode != 5) return true;
+  // The Joliet table lists the same folders breadth-first in the Joliet
+  // tree's order, numbered by their places in it.
+  std::vector<FileNode*> folders{m_Folders.empty() ? nullptr : m_Folders.front()};
+  if (!folders.front()) return false;
   SectorStager table(stream, buffer);
-  for (const FileNode* folder : m_Folders) {
-    folder->WriteJolietPathRecord(record);
-    if (!table.Append(record, folder->JolietPathRecordLength())) return false;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    FileNode& folder = *folders[i];
+    folder.SetJolietFolderNumber(static_cast<uint16_t>(i + 1));
+    folder.WriteJolietPathRecord(record);
+    if (!table.Append(record, folder.JolietPathRecordLength())) return false;
+    for (FileNode* child : folder.JolietChildren())
+      if (child->IsFolder()) folders.push_back(child);
   }
   return table.Finish();
 }

@@ -81,7 +81,13 @@ void CutLong(NameParts& parts, bool isFolder) {
 }  // namespace
 
 void NodeName::MapIsoName(int mode, bool isFolder, const NameCharMap& table) {
-  if (mode == 4) return;
+  if (mode == 4) {
+    // The long name as it stands, but a backslash (a name may hold one on
+    // this system) separates folders to other systems' readers.
+    for (char& c : m_IsoName)
+      if (c == '\\') c = '_';
+    return;
+  }
   if (mode == 5) m_IsoName = CutUtf8(Utf8Of(m_Joliet), kIsoNameMost);
   const std::string name = In1252(m_IsoName);
   const size_t dot = name.find_last_of('.');

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "kilnar/recorder/ModelTable.h"
+#include "kilnar/recorder/ProgramFolder.h"
 
 namespace {
 
@@ -39,9 +41,22 @@ uint16_t TypeOfModel(const std::string& modelName) {
   return TypeFromModelTable(modelName);
 }
 
-void WriteDeviceList(const std::string& text) {
-  FILE* file = std::fopen("devicelist_cdr.txt", "w");
-  if (!file) return;
-  std::fprintf(file, "%s\n", text.c_str());
-  std::fclose(file);
+bool WriteDeviceListIn(const std::vector<std::string>& folders, const std::string& text) {
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    // Written aside and renamed into place: a reader (or another run's
+    // drive search) never meets a list half written.
+    const std::string list = folder + kDeviceListName;
+    const std::string aside = list + "." + std::to_string(GetCurrentProcessId());
+    FILE* file = std::fopen(aside.c_str(), "w");
+    if (!file) continue;
+    const bool written = std::fprintf(file, "%s\n", text.c_str()) >= 0;
+    if (std::fclose(file) == 0 && written && std::rename(aside.c_str(), list.c_str()) == 0) return true;
+    std::remove(aside.c_str());
+  }
+  return false;
 }
+
+void WriteDeviceList(const std::string& text) { WriteDeviceListIn({ProgramFolder(), UserSettingsFolder()}, text); }

@@ -130,6 +130,12 @@ void DiscImage::Save() const {
   std::rename(fresh.c_str(), layout.c_str());
 }
 
+int DiscImage::LastClosedSession() const {
+  for (auto session = m_Sessions.rbegin(); session != m_Sessions.rend(); ++session)
+    if (session->state != SessionState::Open) return session->number;
+  return 0;
+}
+
 uint32_t DiscImage::NextSessionStart() const {
   if (m_Tracks.empty()) return 0;
   const DiscTrack& last = m_Tracks.back();

@@ -56,6 +56,14 @@ class DiscImage {
   bool IsBlank() const { return m_Tracks.empty() && !m_TrackOpen; }
   bool IsFinal() const { return !m_Sessions.empty() && m_Sessions.back().state == SessionState::Final; }
   bool TrackOpen() const { return m_TrackOpen; }
+  // The track begun and not closed yet: its first block and the blocks
+  // written to it.
+  uint32_t OpenTrackStart() const { return m_OpenStart; }
+  uint32_t OpenTrackWritten() const { return m_OpenWritten; }
+  // The last session takes further tracks (it was never closed).
+  bool LastSessionOpen() const { return !m_Sessions.empty() && m_Sessions.back().state == SessionState::Open; }
+  // The number of the last closed session; 0 when none is.
+  int LastClosedSession() const;
 
   // Where the next block goes; -1 when the disc takes no more.
   int64_t NextWritable() const;

@@ -124,6 +124,8 @@ void MmcRecorder::Configure(const RecorderSwitches& switches) {
   m_ReadBlockSize = kUserBytes;
   m_ReadSpeed = kLargestReadSpeed;
   m_WriteSpeed = kLargestWriteSpeed;
+  // The disc is loaded anew: the tray is closed.
+  m_TrayOpen = false;
   m_NotReadyLeft = switches.faults.notReady;
   m_LongWritesLeft = switches.faults.longWrite;
   m_UnitAttentionDue = switches.faults.unitAttention;
@@ -558,7 +560,10 @@ MmcAnswer MmcRecorder::ReadToc(const uint8_t* cdb, uint8_t* data, uint32_t dataL
     address(entry + 4, lba);
     toc.insert(toc.end(), entry, entry + 8);
   };
-  const int lastSession = tracks.back().session;
+  // The session forms tell the sessions whose lead-in is written: those
+  // closed. An open session is known from its tracks alone.
+  const int lastSession = m_Disc.LastClosedSession();
+  if (format != 0 && lastSession == 0) return Check(0x05, 0x24, 0x00);
   if (format == 0) {
     toc[2] = 1;
     toc[3] = static_cast<uint8_t>(tracks.size());
@@ -570,6 +575,7 @@ MmcAnswer MmcRecorder::ReadToc(const uint8_t* cdb, uint8_t* data, uint32_t dataL
     toc[2] = 1;
     toc[3] = static_cast<uint8_t>(lastSession);
     const auto first = std::find_if(tracks.begin(), tracks.end(), [&](const DiscTrack& t) { return t.session == lastSession; });
+    if (first == tracks.end()) return Check(0x05, 0x24, 0x00);
     descriptor(first->audio ? 0x10 : 0x14, static_cast<uint8_t>(first->number), first->start);
   } else if (format == 2) {
     toc[2] = 1;
@@ -618,8 +624,15 @@ MmcAnswer MmcRecorder::ReadDiscInformation(uint8_t* data, uint32_t dataLength) {
   info[3] = 1;
   const size_t sessionCount = sessions.size() + (m_Disc.IsFinal() || lastState == 1 ? 0 : 1);
   info[4] = static_cast<uint8_t>(sessionCount);
-  info[5] = static_cast<uint8_t>(tracks.size() + (m_Disc.IsFinal() ? 0 : 1));
-  info[6] = info[5];
+  // The last session's tracks: in an open session those closed in it and
+  // the one being written; after a closed session the next one's first;
+  // on a closed disc its last session's.
+  const int lastNumber = static_cast<int>(sessionCount);
+  const auto firstOfLast =
+      std::find_if(tracks.begin(), tracks.end(), [&](const DiscTrack& t) { return t.session == lastNumber; });
+  const size_t incomplete = m_Disc.IsFinal() ? 0 : 1;
+  info[5] = static_cast<uint8_t>(firstOfLast != tracks.end() ? firstOfLast->number : tracks.size() + incomplete);
+  info[6] = static_cast<uint8_t>(tracks.size() + incomplete);
   const int64_t next = m_Disc.NextWritable();
   if (m_Disc.IsBlank()) {
     info[17] = 97, info[18] = 26, info[19] = 66;
@@ -653,15 +666,20 @@ MmcAnswer MmcRecorder::ReadTrackInformation(const uint8_t* cdb, uint8_t* data, u
   }
   const int64_t next = m_Disc.NextWritable();
   if ((number != 0xFF && number != tracks.size() + 1) || next < 0) return Check(0x05, 0x64, 0x00);
+  // The track to be written next: in an open session it belongs to it,
+  // and a track begun starts where its first block went.
+  const bool begun = m_Disc.TrackOpen() && m_Disc.OpenTrackWritten() > 0;
+  const int64_t start = m_Disc.TrackOpen() ? m_Disc.OpenTrackStart() : next;
   info[2] = static_cast<uint8_t>(tracks.size() + 1);
-  info[3] = static_cast<uint8_t>(m_Disc.Sessions().size() + (m_Disc.TrackOpen() ? 0 : 1));
+  info[3] = static_cast<uint8_t>(m_Disc.Sessions().size() + (m_Disc.LastSessionOpen() ? 0 : 1));
   info[5] = 0x04;
-  info[6] = 0x40 | 0x01;  // blank, mode 1
-  info[7] = 0x01;         // next writable address valid
-  PutBig32(&info[8], static_cast<uint32_t>(next));
+  info[6] = static_cast<uint8_t>((begun ? 0x00 : 0x40) | 0x01);  // blank until begun, mode 1
+  info[7] = static_cast<uint8_t>(0x01 | (begun ? 0x02 : 0x00));  // next writable address valid, last recorded too
+  PutBig32(&info[8], static_cast<uint32_t>(start));
   PutBig32(&info[12], static_cast<uint32_t>(next));
   PutBig32(&info[16], static_cast<uint32_t>(m_Disc.LeadOutStart() - next));
   PutBig32(&info[24], static_cast<uint32_t>(m_Disc.LeadOutStart() - next));
+  if (begun) PutBig32(&info[28], static_cast<uint32_t>(next - 1));
   return Answer(data, dataLength, info);
 }
 

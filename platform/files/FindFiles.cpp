@@ -1,6 +1,7 @@
 // FindFirstFileA / FindNextFileA / FindClose: the names of a folder that
 // match a pattern, listed when the search starts and sorted as NTFS lists
-// them ("." and ".." first, then ignoring case).
+// them ("." and ".." first, then ignoring case). A pattern without
+// wildcards that names an entry exactly finds that entry first.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,7 +98,9 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  std::string text = twl::WithSlashes(pattern);
+  const bool literal = !twl::HasWildcards(pattern);
+  // A backslash in an existing native name is part of that name.
+  std::string text = literal && twl::NamesExistingAsGiven(pattern) ? std::string(pattern) : twl::WithSlashes(pattern);
   auto slash = text.find_last_of('/');
   std::string folderPart = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
   std::string namePattern = slash == std::string::npos ? text : text.substr(slash + 1);
@@ -116,6 +119,14 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   }
   closedir(dir);
   SortInListOrder(names);
+  // Names that differ only in case are two entries here: a name asked for
+  // as it is written finds that entry first, and its case twins only after
+  // it. (A trailing dot keeps its Windows meaning: the name without an
+  // extension.)
+  if (literal && !namePattern.empty() && namePattern.back() != '.') {
+    const auto exact = std::find(names.begin(), names.end(), namePattern);
+    if (exact != names.end()) std::rotate(names.begin(), exact, exact + 1);
+  }
 
   auto find = std::make_shared<FindObject>(folder, std::move(names));
   if (!find->Next(*data)) {

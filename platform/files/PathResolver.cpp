@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace twl {
@@ -99,6 +100,11 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+bool NamesExistingAsGiven(const char* path) {
+  if (!path || !std::strchr(path, '\\')) return false;
+  return Exists(Normalised(path));
+}
+
 std::string WithSlashes(const char* path) {
   std::string text = path ? path : "";
   for (char& c : text) {
@@ -108,6 +114,7 @@ std::string WithSlashes(const char* path) {
 }
 
 std::string ResolvePath(const char* path, ResolveMode mode) {
+  if (mode == ResolveMode::Existing && NamesExistingAsGiven(path)) return Normalised(path);
   std::string normalised = Normalised(WithSlashes(path));
   if (mode == ResolveMode::Existing) return ResolveExisting(normalised);
   auto slash = normalised.find_last_of('/');

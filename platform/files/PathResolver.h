@@ -22,7 +22,13 @@ enum class ResolveMode {
 // (ERROR_FILE_NOT_FOUND) or a missing folder on the way (ERROR_PATH_NOT_FOUND).
 // A creation thus gets the existing folders as they are on disk and the new
 // name as given; a file that differs only in case is used in its place.
+// A native name may hold a backslash, which is no separator on this system:
+// a path holding one that names an existing entry as it stands is taken as
+// it stands, before any backslash is read as a separator.
 std::string ResolvePath(const char* path, ResolveMode mode = ResolveMode::Existing);
+
+// The path holds a backslash and names an existing entry as it stands.
+bool NamesExistingAsGiven(const char* path);
 
 // Only the separators converted: '\' to '/'.
 std::string WithSlashes(const char* path);

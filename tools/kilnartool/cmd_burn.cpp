@@ -6,13 +6,14 @@
 #include "BurnerRecorder.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/StartBurn.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "burn takes [--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] "
-    "[--label TEXT] [--scheme N] [--image-file] [-n NAME] -p PLAYLIST";
+    "[--label TEXT] [--scheme N] [--image-file] [--close-open-session] [-n NAME] -p PLAYLIST";
 
 // Line breaks of a status as "\n", so that each status is one line.
 std::string OneLineStatus(const std::string& text) {
@@ -36,16 +37,20 @@ int Refused() {
 
 TOOL_COMMAND(RunBurn, "burn",
              "[--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] [--label TEXT] "
-             "[--scheme N] [--image-file] [-n NAME] -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
+             "[--scheme N] [--image-file] [--close-open-session] [-n NAME] -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
              "dialog does, after loading the tray (without -n the folder is the first \"Album NN\" the disc does "
              "not hold, printed as `name NAME`; a NAME the disc's last session holds is refused; --image-file "
-             "records through a temporary image file in $TMPDIR instead of straight to the recorder); unset switches "
+             "records through a temporary image file in $TMPDIR instead of straight to the recorder; a disc whose last session a "
+             "failed burn left open is refused, as the dialog's question answered no, unless --close-open-session closes "
+             "that session first, the new session then continuing the last closed one); unset switches "
              "take the stored settings, the speed the stored one when the recorder offers it (else its last), the label the disc's (else \"Velbrook Kilnar! Media "
              "CD\"), the name scheme 1 (ISO names with Joliet names; 0 ISO level-1 names, 2 the long names as ISO "
-             "names); refused as the dialog's disabled button (2 MB or less to burn, or more than the free space) "
+             "names); refused as the dialog's disabled button (2 MB or less to burn, or more than the free space; without a disc \"Keine CD im Laufwerk\" on stderr) "
              "or its message boxes (their texts on stderr) refuse; prints `status TEXT` per status (line breaks as "
-             "\\n), `phase N` at each change, and last `burn ok`, `burn failed CODE` (the burn job's error code) or "
-             "`burn refused`; exit 0 only after `burn ok`; saves the settings and ejects the disc at the end") {
+             "\\n), `phase N` at each change (a failed burn's last status is its failure in words), and last `burn ok`, "
+             "`burn failed CODE` (the burn job's error code) or `burn refused`; exit 0 only after `burn ok`; saves "
+             "the settings and ejects the disc at the end; first, as Kilnar's start, removes the temporary folders that burns "
+             "killed while they ran left behind") {
   BurnChoices choices;
   int simulation = -1, multisession = -1, installer = -1, autorun = -1;
   uint64_t speed = 0, scheme = 1;
@@ -53,8 +58,8 @@ TOOL_COMMAND(RunBurn, "burn",
   bool nameGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
-    if (option == "--image-file") {
-      choices.imageFile = true;
+    if (option == "--image-file" || option == "--close-open-session") {
+      (option == "--image-file" ? choices.imageFile : choices.closeOpenSession) = true;
       continue;
     }
     if (i + 1 >= args.size()) return tool::Fail(kUsage);
@@ -80,6 +85,8 @@ TOOL_COMMAND(RunBurn, "burn",
   }
   if (choices.playlistPath.empty()) return tool::Fail(kUsage);
 
+  // As the program's start does.
+  RemoveDeadRunFolders();
   BurnJob job;
   job.SetProgressCallback([](int) {});
   kilnartool::PrintPhaseChanges(job);
@@ -107,10 +114,15 @@ TOOL_COMMAND(RunBurn, "burn",
     if (choices.label.empty()) choices.label = LoadKilnarString(107);
   }
   const uint64_t bytes = PlaylistBytes(choices.playlistPath, choices.installer);
-  const uint64_t freeBytes = job.IsDiscReady() ? job.GetFreeBytes() : 0;
+  const bool ready = job.IsDiscReady();
+  const uint64_t freeBytes = ready ? job.GetFreeBytes() : 0;
   if (!BurnButtonEnabled(bytes, freeBytes)) {
-    std::fprintf(stderr, "kilnartool: %llu bytes to burn, %llu bytes free\n", static_cast<unsigned long long>(bytes),
-                 static_cast<unsigned long long>(freeBytes));
+    // As the dialog's free-space field says it.
+    if (!ready)
+      std::fprintf(stderr, "kilnartool: %s\n", LoadKilnarString(104).c_str());
+    else
+      std::fprintf(stderr, "kilnartool: %llu bytes to burn, %llu bytes free\n", static_cast<unsigned long long>(bytes),
+                   static_cast<unsigned long long>(freeBytes));
     return Refused();
   }
   switch (StartBurn(job, choices)) {

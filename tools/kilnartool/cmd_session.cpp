@@ -9,6 +9,7 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/SessionRecords.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ TOOL_COMMAND(RunSession, "session",
              "tray: prints `session START` (the session's first block), then one line per file or folder in "
              "depth-first pre-order, `d` or `f`, extent, size and path tab-separated (names as the name scheme N "
              "shows them, 1 by default: the Joliet names when the session has them; 0 and 2 the ISO names), joined "
-             "with \"/\"; last `session ok`, or `session failed CODE` (the burn job's error code) and exit 1") {
+             "with \"/\"; last `session ok`, or `reason TEXT` (what was found, in words) and `session failed CODE` "
+             "(the burn job's error code) and exit 1. The session read is the last closed one; a session begun after "
+             "it and never closed (as a burn that failed leaves it) is named first, `open session N: B blocks from "
+             "block S, left open by a burn that failed`, and is neither read nor written into by a burn") {
   uint64_t scheme = 1;
   if (args.size() == 2 && args[0] == "--scheme") {
     if (!tool::ParseUnsigned(args[1], scheme, 2)) return tool::Fail("--scheme takes 0, 1 or 2");
@@ -42,11 +46,16 @@ TOOL_COMMAND(RunSession, "session",
   BurnJob job;
   if (!kilnartool::ChooseBurnRecorder(job)) return tool::Fail(kilnartool::RecorderText(job));
   job.SetNameScheme(static_cast<uint16_t>(scheme));
+  OpenSession open;
+  if (job.FindLeftOpenSession(open))
+    std::printf("open session %u: %u blocks from block %d, left open by a burn that failed\n", open.number,
+                open.blocks, open.start);
   int32_t start = -1;
   job.GetRecorder()->GetLastSessionStart(start);
   std::printf("session %d\n", start);
   IsoTrack image;
   if (!job.ReadSessionTree(job.GetRecorder(), &image)) {
+    std::printf("reason %s\n", job.GetFailureText().c_str());
     std::printf("session failed %u\n", job.GetErrorCode());
     return 1;
   }

@@ -47,7 +47,7 @@ TOOL_COMMAND(RunWriteImage, "write-image",
              "the first drive of a known model unless --drive names one; --test writes in test mode (nothing "
              "stored, the session not closed), --speed sets the speed factor (default the drive's highest); "
              "prints `recorder CLASS`, `free-blocks N`, `start LBA`, `progress P` as the recorder reports it, and "
-             "`closed`; --dao writes the image at once instead, as one Mode 1 track described by the recorder's cue "
+             "`closed`; an image of more blocks than the recorder says the disc has free is refused before anything is written; --dao writes the image at once instead, as one Mode 1 track described by the recorder's cue "
              "sheet, its raw lead-in or its vendor track table (raw 2352-byte sectors when the recorder takes "
              "them), and prints `closed` after its end") {
   if (args.empty()) return tool::Fail(kUsage);
@@ -84,9 +84,15 @@ TOOL_COMMAND(RunWriteImage, "write-image",
   if (!recorder) return tool::Fail(std::string("the drive's class ") + drive->GetClassName() + " writes no disc");
   const auto fail = [&] { return tool::Fail(kilnartool::OneLine(recorder->GetErrorText())); };
   std::printf("recorder %s\n", recorder->GetClassName());
-  // The drive refuses what does not fit; the count is only shown.
-  std::printf("free-blocks %u\n", recorder->GetFreeBlocks());
+  const uint32_t free = recorder->GetFreeBlocks();
+  std::printf("free-blocks %u\n", free);
   std::fflush(stdout);
+  // A track that does not fit would end part-written in an open session.
+  // (Some classes cannot tell the free blocks and answer 0; a disc that
+  // takes nothing refuses the track's start.)
+  if (free != 0 && blocks > free)
+    return tool::Fail(args[0] + " needs " + std::to_string(blocks) + " blocks, the disc has " + std::to_string(free) +
+                      " free: nothing was written");
 
   WriteConfig config;
   if (recorder->GetConfig(0, config) != 0) return fail();

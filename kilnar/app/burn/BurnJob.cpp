@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/recorder/AspiTarget.h"
 #include "kilnar/recorder/ScsiDevice.h"
 #include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/SessionRecords.h"
+#include "kilnar/recorder/SleepSeconds.h"
 
 namespace {
 
@@ -167,6 +170,8 @@ uint64_t BurnJob::GetFreeBytes() { return m_Recorder ? uint64_t{m_Recorder->GetF
 
 uint16_t BurnJob::GetSessionCount() { return m_Recorder ? m_Recorder->GetSessionCount() : 0; }
 
+bool BurnJob::FindLeftOpenSession(OpenSession& open) { return m_Recorder && FindOpenSession(*m_Recorder, open); }
+
 bool BurnJob::IsDiscWritable() { return m_Recorder && m_Recorder->FirstWriteAdress(0, 1, 0, 0) != -1; }
 
 bool BurnJob::Eject() {
@@ -192,7 +197,7 @@ bool BurnJob::AllowMediumRemoval() { return m_Recorder && m_Recorder->AllowMedia
 bool BurnJob::WaitUntilReady(int tests, uint32_t waitMs, bool checkCancel) {
   for (int test = 0; test < tests; ++test) {
     if (test > 0) {
-      Sleep(waitMs);
+      WaitMilliseconds(waitMs);
       if (checkCancel && m_CancelRequested) {
         SetError(kErrorCancelled);
         return false;
@@ -210,6 +215,9 @@ int BurnJob::CheckDisc() {
     return -1;
   }
   if (m_Recorder->FirstWriteAdress(0, 1, 0, 0) == 0) return 0;
+  // The session a run closes holds nothing to continue; no session before
+  // it was closed.
+  if (m_ClosingOpenSession && m_OpenSession.number <= 1) return 0;
   if (!IsDiscWritable()) {
     WriteDiagnosticLog("not writable");
     SetErrorFromDevice();
@@ -227,7 +235,7 @@ std::string BurnJob::ReadDiscLabel() {
   if (!m_Recorder) return {};
   for (int test = 0; !IsDiscReady(); ++test) {
     if (test == 5) return {};
-    Sleep(3000);
+    WaitMilliseconds(3000);
   }
   if (m_Recorder->FirstWriteAdress(0, 1, 0, 0) == 0) return {};
   int32_t start = -1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kilnar/recorder/CwProgressStream.h"
+#include "kilnar/recorder/SessionRecords.h"
 
 class BlockBufferSet;
 class CdContent;
@@ -24,6 +25,8 @@ class CwStream;
 class FileNode;
 class IsoTrack;
 class NativePlaylist;
+class RunFolder;
+struct SessionExtent;
 class ScsiDevice;
 class ScsiDrive;
 class ScsiMan;
@@ -49,6 +52,9 @@ class BurnJob {
   static constexpr uint16_t kErrorMergeTree = 10110;
   static constexpr uint16_t kErrorJolietRecord = 10111;
   static constexpr uint16_t kErrorNameScheme = 10113;
+  // The disc's last session was begun and never closed (a burn that failed
+  // left it so), and closing it was not allowed.
+  static constexpr uint16_t kErrorOpenSession = 10114;
 
   // Phases reported while a run goes on.
   static constexpr int16_t kPhaseIdle = -1;
@@ -58,6 +64,9 @@ class BurnJob {
   static constexpr int16_t kPhaseImageFile = 3;
   static constexpr int16_t kPhaseWritingTrack = 4;
   static constexpr int16_t kPhaseClosing = 5;
+
+  // The image's name mode of a name scheme.
+  static int NameModeOfScheme(uint16_t scheme);
 
   // The byte limit handed to the image writer (700 MB).
   static constexpr uint64_t kByteLimit = 734003200;
@@ -75,6 +84,10 @@ class BurnJob {
   bool SetMultisessionMode(uint16_t mode);
   bool SetNameScheme(uint16_t scheme);
   void SetDirectMode(bool on) { m_DirectMode = on; }
+  // A run may close the session a failed burn left open: the new session
+  // then continues the last closed one and the open one's track is left
+  // behind. Without it such a disc is refused before anything is written.
+  void SetCloseOpenSession(bool allowed) { m_CloseOpenSession = allowed; }
   void SetContent(CdContent* content) { m_Content = content; }
   // An empty text makes the label "NONAME".
   void SetVolumeLabel(const std::string& label);
@@ -90,6 +103,9 @@ class BurnJob {
   int16_t GetPhase() const { return m_Phase; }
   bool IsBusy() const { return m_Busy; }
   uint16_t GetErrorCode() const { return m_ErrorCode; }
+  // The last failure in words: the code's text, with what was found where
+  // it is known (a failed run also ends with it as its status).
+  std::string GetFailureText() const;
   const std::string& GetStatusText() const { return m_StatusText; }
 
   // The recorder.
@@ -115,11 +131,14 @@ class BurnJob {
   bool AllowMediumRemoval();
   // -1 not usable, 0 empty, 1 holds data and takes another session.
   int CheckDisc();
+  // The disc's last session holds written blocks and was never closed, as
+  // a burn that failed leaves it; false too for a drive that cannot tell.
+  bool FindLeftOpenSession(OpenSession& open);
   std::string ReadDiscLabel();
-  // The last session's root holds an entry of exactly this name, as the
-  // session shows it under the job's name scheme (its Joliet names under
-  // scheme 1, its ISO names otherwise); false for an empty disc or one
-  // whose session cannot be read.
+  // The last session's root holds an entry that a new folder of this name
+  // would merge with (its names as a burn under the job's name scheme
+  // makes them, compared as merging compares them: without regard to
+  // case); false for an empty disc or one whose session cannot be read.
   bool FolderExistsOnDisc(const std::string& name);
 
   // The disc's last session read into the job's image: its tree, whose
@@ -157,7 +176,8 @@ class BurnJob {
   bool WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags);
   bool CloseSession();
   // Image-file mode: the image written into a new temporary file ("IMG"
-  // in the temporary folder, which must have room: else kErrorNoImageDrive)
+  // in a run folder of the temporary folder, which must have room: else
+  // kErrorNoImageDrive)
   // after every source was test-opened; then a file made for the disc's
   // next writable address recorded as one track, 27 blocks a request (10
   // with small transfers), through a ring of buffers refilled while the
@@ -173,7 +193,15 @@ class BurnJob {
   // Internal services of the stages.
   void SetStatus(const std::string& text);
   void ReportProgress(int percent);
-  void SetError(uint16_t code) { m_ErrorCode = code; }
+  void SetError(uint16_t code) {
+    m_ErrorCode = code;
+    m_FailureDetail.clear();
+  }
+  // The code with what was found, in words.
+  void SetError(uint16_t code, const std::string& detail) {
+    m_ErrorCode = code;
+    m_FailureDetail = detail;
+  }
   void SetErrorFromDevice();
   void SetErrorFromSystem();
   IsoTrack* GetImage() const { return m_Image.get(); }
@@ -202,11 +230,24 @@ class BurnJob {
   // The disc takes the blocks (kErrorTooFewBlocks; 0 blocks kErrorMissing)
   // and the recorder is configured for writing them.
   bool CheckRoomAndConfigure(ScsiDevice& recorder, uint32_t blocks);
-  // Ends a run: phase idle, busy off, cancel off.
+  // kErrorTooFewBlocks with both figures in its text.
+  void SetTooFewBlocks(uint32_t needed, uint32_t free);
+  // Ends a run: phase idle, busy off, cancel off; a failure's text
+  // becomes the status.
   bool EndRun(bool result);
+  // A session left open on the disc: refused (kErrorOpenSession) unless
+  // the run may close it; false when refused.
+  bool TakeLeftOpenSession();
+  // Closes the session taken by TakeLeftOpenSession before the new one is
+  // written (a simulation closes nothing).
+  bool CloseLeftOpenSession();
   // Stores the phase and reports it.
   void SetPhase(int16_t phase);
   void SetErrorFromSense(const ScsiDrive& recorder);
+  // The session's first track, where the drive tells of it: refused when
+  // its session is still open or holds another track after it; the
+  // session's end moved to the track's last written block.
+  bool CheckSessionTrack(ScsiDevice& recorder, uint16_t track, SessionExtent& session);
   // The session read before is stale: the disc may have changed.
   void ForgetSession();
   // The last session's volume descriptors, each taken over by the image;
@@ -217,6 +258,10 @@ class BurnJob {
   // into the job's image and the new tree merged into it.
   bool MergeIntoLastSession(IsoTrack& fresh, CdContent& content, int mode);
   bool MergeDirectory(FileNode& oldFolder, const FileNode& newFolder, bool replace);
+  // The entry of the folder that a new entry merges with: the one of its
+  // name as the scheme shows names (Joliet names under scheme 1, ISO names
+  // otherwise), compared without regard to case; -1 for none.
+  long FindMergePartner(const FileNode& folder, const FileNode& entry) const;
   // A name for the entry that the folder does not hold yet, set on it.
   bool RenameForMerge(FileNode& entry, const FileNode& folder);
   // The old CD playlist of the session in the job's image, when there is
@@ -256,6 +301,12 @@ class BurnJob {
   uint16_t m_SessionScheme = 0;
   uint16_t m_SessionError = 0;
   CdContent* m_Content = nullptr;
+  bool m_CloseOpenSession = false;
+  // This run closes the session a failed burn left open.
+  bool m_ClosingOpenSession = false;
+  OpenSession m_OpenSession;
+  std::string m_FailureDetail;
   std::string m_ImagePath;
+  std::unique_ptr<RunFolder> m_ImageFolder;
   uint32_t m_FileCount = 0;
 };

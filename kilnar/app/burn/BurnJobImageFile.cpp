@@ -11,6 +11,7 @@
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/recorder/BlockBufferSet.h"
@@ -18,6 +19,7 @@
 #include "kilnar/recorder/DiskSpace.h"
 #include "kilnar/recorder/FileInfo.h"
 #include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/SleepSeconds.h"
 #include "kilnar/recorder/SmallTransferMode.h"
 
 namespace {
@@ -42,9 +44,9 @@ uint32_t CountFiles(const FileNode& folder) {
 }  // namespace
 
 void BurnJob::DeleteImageFile() {
-  if (m_ImagePath.empty()) return;
-  DeleteFileA(m_ImagePath.c_str());
+  if (!m_ImagePath.empty()) DeleteFileA(m_ImagePath.c_str());
   m_ImagePath.clear();
+  m_ImageFolder.reset();
 }
 
 std::string BurnJob::FindImageDrive(uint64_t bytes) {
@@ -70,9 +72,14 @@ bool BurnJob::CreateImageFile() {
     SetError(kErrorNoImageDrive);
     return false;
   }
+  // In a folder of this run's own: a run killed while it burns leaves the
+  // image to the next start to remove.
+  m_ImageFolder = std::make_unique<RunFolder>();
   char name[MAX_PATH] = {};
-  if (GetTempFileNameA(folder.c_str(), "IMG", 0, name) == 0) {
+  if (!m_ImageFolder->Make() || GetTempFileNameA(m_ImageFolder->GetPath().c_str(), "IMG", 0, name) == 0) {
     SetErrorFromSystem();
+    if (m_ErrorCode == 0) SetError(kErrorImageFile);
+    m_ImageFolder.reset();
     return false;
   }
   m_ImagePath = name;
@@ -137,8 +144,9 @@ bool BurnJob::BuildImageFile(const CwProgressStream::ProgressCallback& progress)
   if (CancelledHere()) return false;
   SetPhase(kPhaseImageFile);
   SetStatus("Creating an image file with your data (this image will then be recorded to CD).");
-  if (m_Image->CreateImageFile(m_ImagePath.c_str(), static_cast<uint32_t>(start), progress)) {
-    SetError(m_CancelRequested ? kErrorCancelled : kErrorImageFile);
+  if (const auto failure = m_Image->CreateImageFile(m_ImagePath.c_str(), static_cast<uint32_t>(start), progress)) {
+    if (m_CancelRequested) SetError(kErrorCancelled);
+    else SetError(kErrorImageFile, "The temporary image file could not be written: " + *failure);
     return false;
   }
   ReportProgress(100);
@@ -225,7 +233,7 @@ bool BurnJob::StreamImageFile(ScsiDevice& recorder, CwStream& file, BlockBufferS
       moved = true;
     }
     if (ring.IsEmpty() || state != 0 || outstanding) {
-      if (!moved) Sleep(kIdlePause);
+      if (!moved) WaitMilliseconds(kIdlePause);
       continue;
     }
     uint32_t length = 0;
@@ -250,14 +258,14 @@ bool BurnJob::StreamImageFile(ScsiDevice& recorder, CwStream& file, BlockBufferS
     address += count;
     ReportProgress(static_cast<int>(uint64_t{written} * 100 / blocks));
   }
-  Sleep(kSettlePause);
+  WaitMilliseconds(kSettlePause);
   for (int16_t state = recorder.Poll(); state != 0; state = recorder.Poll()) {
     if (state == -1) {
       SetErrorFromSense(recorder);
       WriteDiagnosticLog("ProcessStatus: Fehler");
       return false;
     }
-    Sleep(kIdlePause);
+    WaitMilliseconds(kIdlePause);
   }
   return true;
 }

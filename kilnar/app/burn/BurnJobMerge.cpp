@@ -28,12 +28,12 @@ SplitName Split(const std::string& name) {
   return {name.substr(0, dot), name.substr(dot)};
 }
 
-long FindByShownName(const FileNode& folder, const FileNode& entry, bool joliet) {
-  return joliet ? folder.FindChildByJolietName(entry.GetNames().GetJolietName())
-                : folder.FindChildByIsoName(entry.GetIsoName());
-}
-
 }  // namespace
+
+long BurnJob::FindMergePartner(const FileNode& folder, const FileNode& entry) const {
+  return m_NameScheme == 1 ? folder.FindChildByJolietName(entry.GetNames().GetJolietName())
+                           : folder.FindChildByIsoName(entry.GetIsoName());
+}
 
 bool BurnJob::RenameForMerge(FileNode& entry, const FileNode& folder) {
   if (m_NameScheme == 1) {
@@ -66,10 +66,9 @@ bool BurnJob::MergeDirectory(FileNode& oldFolder, const FileNode& newFolder, boo
     SetError(kErrorMissing);
     return false;
   }
-  const bool joliet = m_NameScheme == 1;
   for (size_t i = 0; i < newFolder.GetCount(); ++i) {
     const auto& entry = static_cast<const FileNode&>(*newFolder.GetChild(i));
-    const long found = FindByShownName(oldFolder, entry, joliet);
+    const long found = FindMergePartner(oldFolder, entry);
     auto* old = found >= 0 ? static_cast<FileNode*>(oldFolder.GetChild(static_cast<size_t>(found))) : nullptr;
     if (old && old->IsFolder() && entry.IsFolder()) {
       if (!MergeDirectory(*old, entry, replace)) return false;

@@ -67,7 +67,7 @@ bool BurnJob::WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags) {
     // The failing write's sense names the fault; the track is still ended.
     if (m_CancelRequested) SetError(kErrorCancelled);
     else if ((recorder->GetSenseData()[2] & 0x0F) != 0) SetErrorFromDevice();
-    else SetError(kErrorMissing);
+    else SetError(kErrorMissing, m_Image->FailureText());
     recorder->EndTrack(track, flags, 0);
     recorder->ClearErrorText();
     return false;
@@ -83,14 +83,25 @@ bool BurnJob::WriteDirect(ScsiDevice* recorder, uint16_t track, uint8_t flags) {
 
 bool BurnJob::CheckRoomAndConfigure(ScsiDevice& recorder, uint32_t blocks) {
   if (blocks == 0) {
-    SetError(kErrorMissing);
+    SetError(kErrorMissing, m_Image ? m_Image->FailureText() : std::string());
     return false;
   }
-  if (recorder.GetFreeBlocks() < blocks) {
-    SetError(kErrorTooFewBlocks);
+  const uint32_t free = recorder.GetFreeBlocks();
+  if (free < blocks) {
+    SetTooFewBlocks(blocks, free);
     return false;
   }
   return PrepareWriteConfig();
+}
+
+void BurnJob::SetTooFewBlocks(uint32_t needed, uint32_t free) {
+  SetError(kErrorTooFewBlocks);
+  // Megabytes rounded up for what is needed and down for what is free, so
+  // that the two never read alike.
+  constexpr uint32_t kBlocksPerMegabyte = 512;
+  SetError(kErrorTooFewBlocks, GetFailureText().substr(0, GetFailureText().size() - 1) + ": " +
+                                   std::to_string((needed + kBlocksPerMegabyte - 1) / kBlocksPerMegabyte) +
+                                   " MB needed, " + std::to_string(free / kBlocksPerMegabyte) + " MB free.");
 }
 
 bool BurnJob::CloseSession() {

@@ -6,7 +6,9 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/burn/BurnJob.h"
+#include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/playlists/CdContent.h"
+#include "kilnar/recorder/SessionRecords.h"
 #include "kilnar/recorder/ScsiDevice.h"
 
 namespace {
@@ -23,14 +25,13 @@ void RemoveFirstNamed(FileNode& folder, const std::string& name) {
   }
 }
 
-// The image's name mode of a name scheme.
-int NameModeOfScheme(uint16_t scheme) {
+}  // namespace
+
+int BurnJob::NameModeOfScheme(uint16_t scheme) {
   if (scheme == 0) return 1;
   if (scheme == 2) return 4;
   return 5;
 }
-
-}  // namespace
 
 void BurnJob::SetPhase(int16_t phase) {
   m_Phase = phase;
@@ -43,7 +44,37 @@ bool BurnJob::EndRun(bool result) {
   m_Phase = kPhaseIdle;
   m_Busy = false;
   m_CancelRequested = false;
+  m_ClosingOpenSession = false;
+  // A failed run says why, whatever status the step that failed left.
+  if (!result) SetStatus(GetFailureText());
   return result;
+}
+
+bool BurnJob::TakeLeftOpenSession() {
+  m_ClosingOpenSession = false;
+  OpenSession open;
+  if (!FindLeftOpenSession(open)) return true;
+  if (!m_CloseOpenSession) {
+    SetError(kErrorOpenSession);
+    SetError(kErrorOpenSession, GetFailureText() + " (Session " + std::to_string(open.number) + ": " +
+                                    std::to_string(open.blocks) + " blocks from block " + std::to_string(open.start) +
+                                    ".)");
+    return false;
+  }
+  m_ClosingOpenSession = true;
+  m_OpenSession = open;
+  return true;
+}
+
+bool BurnJob::CloseLeftOpenSession() {
+  if (!m_ClosingOpenSession || m_Simulation) return true;
+  SetStatus("Closing the session a failed burn left open...");
+  if (!CloseOpenSession(*m_Recorder, m_OpenSession)) {
+    SetErrorFromDevice();
+    WriteDiagnosticLog("Fehler beim Fixieren!");
+    return false;
+  }
+  return true;
 }
 
 void BurnJob::Cancel() {
@@ -76,6 +107,9 @@ bool BurnJob::Run() {
     SetError(kErrorCancelled);
     return EndRun(false);
   }
+  // After the last closed session was read, before the new session's
+  // address is asked: the new track goes into a session of its own.
+  if (!CloseLeftOpenSession()) return EndRun(false);
   if (!m_DirectMode) return EndRun(RecordThroughImageFile());
   SetStatus("Recording CD in Track At Once mode...");
   // In a simulation the track is written in test mode throughout, so the
@@ -96,8 +130,12 @@ bool BurnJob::Analyze(CdContent& content) {
   }
   auto fresh = std::make_unique<IsoTrack>();
   SetStatus("Analyzing CD structure...");
-  const int state = CheckDisc();
+  // A session left open is never written into: its track would hide the
+  // new one from readers, which find a session by its first track.
+  int state = CheckDisc();
+  if (state >= 0 && !TakeLeftOpenSession()) state = -1;
   if (state < 0) return false;
+  if (m_ClosingOpenSession && m_OpenSession.number <= 1) state = 0;
   SetStatus("Generating file list...");
   SetPhase(kPhaseFileList);
   const int mode = NameModeOfScheme(m_NameScheme);

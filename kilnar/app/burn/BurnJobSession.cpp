@@ -13,8 +13,11 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/burn/SessionTreeReader.h"
+#include "kilnar/app/playlists/Transliteration.h"
 #include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/SessionRecords.h"
+#include "kilnar/recorder/SleepSeconds.h"
 
 namespace {
 
@@ -28,6 +31,7 @@ constexpr uint32_t kReadyPauseMs = 10000;
 constexpr uint8_t kPrimaryType = 1;
 constexpr uint8_t kSupplementaryType = 2;
 constexpr uint8_t kTerminatorType = 255;
+constexpr const char* kReadFailed = "Could not read last session from CD!";
 
 // A supplementary descriptor is Joliet's when its escape sequence names
 // one of the three UCS-2 levels.
@@ -37,13 +41,37 @@ bool IsJolietDescriptor(const uint8_t* sector) {
 
 bool ReadWithRetries(ScsiDevice& recorder, uint32_t address) {
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    if (attempt > 0) Sleep(kAttemptPauseMs);
+    if (attempt > 0) WaitMilliseconds(kAttemptPauseMs);
     if (recorder.Read_1(address, 1, kBlock) == 0) return true;
   }
   return false;
 }
 
 }  // namespace
+
+bool BurnJob::CheckSessionTrack(ScsiDevice& recorder, uint16_t track, SessionExtent& session) {
+  TrackRecord record;
+  // A drive of an older command set tells nothing of this: the table of
+  // contents and the tree's own checks bound the read then.
+  if (!ReadTrackRecord(recorder, track, record)) return true;
+  LastSessionRecord last;
+  if (ReadLastSessionRecord(recorder, last) && last.open && record.session == last.number) {
+    SetError(kErrorMissing, std::string(kReadFailed) + " The session of track " + std::to_string(track) +
+                                " was never closed: a burn that failed left it open.");
+    return false;
+  }
+  // Readers find a session's files through its first track: a second one
+  // (a track written into a session left open) is hidden behind it.
+  TrackRecord next;
+  if (ReadTrackRecord(recorder, track + 1u, next) && next.session == record.session && !next.blank) {
+    SetError(kErrorMissing, std::string(kReadFailed) + " Its session holds more than one track, from track " +
+                                std::to_string(track) + " on.");
+    return false;
+  }
+  if (record.lastRecordedKnown && static_cast<uint32_t>(record.lastRecorded) + 1 < session.end)
+    session.end = static_cast<uint32_t>(record.lastRecorded) + 1;
+  return true;
+}
 
 void BurnJob::SetErrorFromSense(const ScsiDrive& recorder) {
   SetError(static_cast<uint16_t>(kErrorDevice + (recorder.GetSenseData()[2] & 0x0F)));
@@ -91,7 +119,7 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
       WriteDiagnosticLog("CD not ready");
       return false;
     }
-    Sleep(kReadyPauseMs);
+    WaitMilliseconds(kReadyPauseMs);
   }
   WriteConfig config;
   if (recorder->GetConfig(0, config) != 0) {
@@ -113,12 +141,18 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
   if (track < 1 || track > 99 || start < 0 ||
       !recorder->GetTrackInfo(track, trackStart, trackLength, audio, data) || trackStart != start ||
       trackLength <= 0) {
-    SetError(kErrorMissing);
+    OpenSession open;
+    if (FindOpenSession(*recorder, open) && open.number == 1)
+      SetError(kErrorMissing, std::string(kReadFailed) + " No session on this CD is closed: a burn that failed left "
+                                                         "session 1 open.");
+    else
+      SetError(kErrorMissing, std::string(kReadFailed) + " The CD's table of contents names no session to read.");
     return false;
   }
   SessionExtent session;
   session.start = static_cast<uint32_t>(start);
   session.end = session.start + static_cast<uint32_t>(trackLength);
+  if (!CheckSessionTrack(*recorder, track, session)) return false;
   uint32_t primary = 0, joliet = 0;
   if (!ScanDescriptors(*recorder, *image, session.start, session.end, primary, joliet)) return false;
   if (primary == 0) {
@@ -147,7 +181,8 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
   SessionTreeReader reader(*recorder, *image, session, std::move(job));
   if (!reader.Read()) {
     if (reader.GetErrorCode() == 0) SetErrorFromSense(*recorder);
-    else SetError(reader.GetErrorCode());
+    else if (reader.GetReason().empty()) SetError(reader.GetErrorCode());
+    else SetError(reader.GetErrorCode(), std::string(kReadFailed) + " " + reader.GetReason());
     return false;
   }
   ReportProgress(100);
@@ -187,12 +222,14 @@ bool BurnJob::FolderExistsOnDisc(const std::string& name) {
   m_Image = std::make_unique<IsoTrack>();
   bool exists = false;
   if (ReadLastSession()) {
-    if (const FileNode* root = m_Image->GetRoot()) {
-      for (size_t i = 0; i < root->GetCount() && !exists; ++i) {
-        const auto* entry = static_cast<const FileNode*>(root->GetChild(i));
-        const std::string shown = m_NameScheme == 1 ? entry->GetNames().GetJolietText() : entry->GetIsoName();
-        exists = shown == name;
-      }
+    if (FileNode* root = m_Image->GetRoot()) {
+      // Both names as the burn would have them when it merges.
+      m_Image->SetNameMode(NameModeOfScheme(m_NameScheme));
+      m_Image->RemapNames(root);
+      FileNode folder;
+      folder.GetNames().SetLongName(Transliterated(name));
+      m_Image->RemapNodeName(&folder, true);
+      exists = FindMergePartner(*root, folder) >= 0;
     }
   }
   m_Image.reset();

@@ -6,6 +6,6 @@
 
 #include <string>
 
-// The folder of the running program, with its last separator.
-std::string ProgramFolder();
+#include "kilnar/recorder/ProgramFolder.h"
+
 void WriteDiagnosticLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -77,8 +77,9 @@ struct ExtentSignature {
 SessionTreeReader::SessionTreeReader(ScsiDevice& recorder, IsoTrack& image, const SessionExtent& session, Job job)
     : m_Recorder(recorder), m_Image(image), m_Session(session), m_Job(std::move(job)) {}
 
-bool SessionTreeReader::Fail(uint16_t code) {
+bool SessionTreeReader::Fail(uint16_t code, const char* reason) {
   m_Error = code;
+  m_Reason = code == 0 || code == BurnJob::kErrorCancelled ? "" : reason;
   return false;
 }
 
@@ -232,6 +233,11 @@ bool SessionTreeReader::ReadDirectoryRecords() {
     records += directory.files.size();
     if (records > kMostFileRecords) return Fail(BurnJob::kErrorMissing);
     for (const FileRecord& file : directory.files) {
+      // Data that was never written reads as another file's bytes, or not
+      // at all.
+      const uint64_t blocks = (uint64_t{file.size} + kBlock - 1) / kBlock;
+      if (file.size > 0 && uint64_t{file.extent} + blocks > m_Session.end)
+        return Fail(BurnJob::kErrorMissing, "A file's data runs past the session's written blocks.");
       const std::span<const uint8_t> record = directory.Record(file);
       auto node = std::make_unique<FileNode>();
       if (!node->FromDirRecord(record, RecordDate(record.data() + kDirRecordDate))) return Fail(BurnJob::kErrorMissing);
@@ -356,7 +362,8 @@ bool SessionTreeReader::ReadJolietDirectoryRecords() {
     }
     for (const FileRecord& file : jolietDirectories[j].files) {
       const auto found = unnamed.find(uint64_t{file.extent} << 32 | file.size);
-      if (found == unnamed.end() || found->second.empty()) return Fail(BurnJob::kErrorJolietRecord);
+      if (found == unnamed.end() || found->second.empty())
+        return Fail(BurnJob::kErrorJolietRecord, "A Joliet record names no file of its folder.");
       FileNode* child = found->second.front();
       found->second.pop_front();
       const uint8_t* record = jolietDirectories[j].Record(file).data();

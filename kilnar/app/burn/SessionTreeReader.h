@@ -7,7 +7,9 @@
 // record inside its block, every parent number name an earlier folder,
 // and no folder's directory may be an ancestor's; a disc that breaks one
 // of these fails the read as a whole (kErrorMissing) rather than giving a
-// tree with folders left out. Joliet folders are matched to ISO folders
+// tree with folders left out. A file whose data runs past the session's
+// written blocks (a track cut short by a failed write) fails it too.
+// Joliet folders are matched to ISO folders
 // by the files their directories share, since other programs order the
 // two path tables by different names. User-interface thread only.
 #pragma once
@@ -53,6 +55,9 @@ class SessionTreeReader {
   // recorder's sense names the failure).
   bool Read();
   uint16_t GetErrorCode() const { return m_Error; }
+  // What was found wrong, in words; empty when the recorder's sense names
+  // the failure.
+  const std::string& GetReason() const { return m_Reason; }
 
  private:
   // One record of a path table.
@@ -97,7 +102,9 @@ class SessionTreeReader {
   // A record date read once per read of a session: every conversion asks
   // the system's time zone again, and a session's files share few dates.
   const TimeStamp& RecordDate(const uint8_t* date);
-  bool Fail(uint16_t code);
+  // Fails with the code; the reason says what was found.
+  bool Fail(uint16_t code, const char* reason = kDamaged);
+  static constexpr const char* kDamaged = "Its tables or directories are damaged or lie outside its written blocks.";
   bool Cancelled();
 
   ScsiDevice& m_Recorder;
@@ -105,6 +112,7 @@ class SessionTreeReader {
   SessionExtent m_Session;
   Job m_Job;
   uint16_t m_Error = 0;
+  std::string m_Reason;
   // Folders by their number in the ISO path table (slot 0 unused).
   std::vector<FileNode*> m_Folders;
   std::vector<uint16_t> m_IsoParents;

@@ -13,6 +13,7 @@
 #include "kilnar/app/playlists/Transliteration.h"
 #include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/KilnarStrings.h"
+#include "kilnar/recorder/SessionRecords.h"
 
 namespace {
 
@@ -70,6 +71,28 @@ void AddAutorunFiles(CdContent& content, const std::string& programFolder) {
   content.SetAutorunInfPath(programFolder + LoadKilnarString(130));
   content.SetIconPath(programFolder + LoadKilnarString(132));
   content.SetStartProgramPath(programFolder + LoadKilnarString(129));
+}
+
+// A session a failed burn left open is never written into. The user may
+// have it closed: the new session then continues the last closed one, and
+// what the failed burn wrote stays unreadable; else nothing is burned.
+bool OpenSessionRefused(BurnJob& job, bool closeWithoutAsking) {
+  OpenSession open;
+  job.SetCloseOpenSession(false);
+  if (!job.FindLeftOpenSession(open)) return false;
+  if (!closeWithoutAsking) {
+    const std::string question =
+        "The last session on this CD was left open by a burn that failed (session " + std::to_string(open.number) +
+        ", " + std::to_string(open.blocks) + " blocks from block " + std::to_string(open.start) +
+        "). Its files cannot be read, and nothing can be added to that session.\n\nClose it and burn the album "
+        "into a new session? The new session keeps the CD's earlier albums; what the failed burn wrote stays "
+        "unreadable. A rewritable CD can be blanked instead.";
+    if (MessageBoxA(nullptr, question.c_str(), LoadKilnarString(128).c_str(),
+                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+      return true;
+  }
+  job.SetCloseOpenSession(true);
+  return false;
 }
 
 bool ContentRefused(const CdContent& content) {
@@ -148,6 +171,7 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   if (!album) return BurnOutcome::kRefused;
   album->SetName(choices.folderName);
   if (ContentRefused(content)) return BurnOutcome::kRefused;
+  if (OpenSessionRefused(job, choices.closeOpenSession)) return BurnOutcome::kRefused;
 
   if (choices.beforeRun) choices.beforeRun();
   job.SetContent(&content);

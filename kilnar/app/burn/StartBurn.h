@@ -25,6 +25,9 @@ struct BurnChoices {
   // The image goes through a temporary image file instead of straight to
   // the recorder.
   bool imageFile = false;
+  // A session a failed burn left open on the disc is closed without a
+  // question (else the user is asked, the default being no).
+  bool closeOpenSession = false;
   // Called once the checks passed, just before the job runs (the dialog
   // disables its controls there).
   std::function<void()> beforeRun;

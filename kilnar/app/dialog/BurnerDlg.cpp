@@ -10,7 +10,8 @@
 #include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/CommandLineSwitches.h"
 #include "kilnar/app/start/KilnarStrings.h"
-#include "kilnar/recorder/IniFile.h"
+#include "kilnar/app/start/PlayersCopy.h"
+#include "kilnar/recorder/SleepSeconds.h"
 #include "platform/mfc/WinApp.h"
 
 namespace {
@@ -126,21 +127,24 @@ BOOL CBurnerDlg::OnInitDialog() {
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
   if (m_job) {
+    // Each report is shown first, then the queue is pumped: whatever a
+    // paint or a snapshot takes meanwhile sees the burn as it stands, and
+    // a cancel clicked meanwhile reaches the job at once.
     m_job->SetProgressCallback([this](int percent) {
-      PumpMessages();
       m_statusBar.SetPos(percent);
-      if (m_cancelRequest) m_job->Cancel();
       UpdateData(FALSE);
+      PumpMessages();
+      if (m_cancelRequest) m_job->Cancel();
     });
     m_job->SetPhaseCallback([this](int16_t phase) {
-      PumpMessages();
       m_phaseText = Formatted("%d", phase);
       UpdateData(FALSE);
+      PumpMessages();
     });
     m_job->SetStatusCallback([this](std::string text) {
-      PumpMessages();
       m_statusText = CString(std::move(text));
       UpdateData(FALSE);
+      PumpMessages();
     });
     m_job->SelectNextRecorder();
   }
@@ -314,8 +318,10 @@ void CBurnerDlg::OnCancel() {
     CDialog::OnCancel();
     return;
   }
+  // The player's copy goes with the dialog; a playlist named by hand is
+  // the user's own.
   const std::string playlist = GetPlaylistArgument();
-  if (!playlist.empty()) ::DeleteFileA(playlist.c_str());
+  if (!playlist.empty() && IsPlayersCopy(playlist)) ::DeleteFileA(playlist.c_str());
   CDialog::OnCancel();
 }
 
@@ -364,21 +370,7 @@ BOOL CBurnerDlg::OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result) {
   return TRUE;
 }
 
-std::string CBurnerDlg::StatusAfterBurn(bool burned) const {
-  if (burned) return {};
-  // A failure of the drive (10000 plus its sense key) is told in the
-  // engine's message file's words for that key; any other failure keeps
-  // the job's last status.
-  const uint16_t code = m_job->GetErrorCode();
-  if (code >= BurnJob::kErrorDevice && code < BurnJob::kErrorDevice + 16) {
-    char section[8] = {};
-    std::snprintf(section, sizeof section, "%02x", code - BurnJob::kErrorDevice);
-    IniFile messages("MSG\\SCSI.MSG", nullptr);
-    const std::string text = messages.GetString(section, "DEFAULT");
-    if (!text.empty()) return text;
-  }
-  return m_job->GetStatusText();
-}
+std::string CBurnerDlg::StatusAfterBurn(bool burned) const { return burned ? std::string() : m_job->GetFailureText(); }
 
 void CBurnerDlg::StartBurn() {
   UpdateData(TRUE);
@@ -397,8 +389,15 @@ void CBurnerDlg::StartBurn() {
   choices.beforeRun = [this] {
     DisableControls();
     m_cancelRequest = false;
+    // The drive's long waits (a session is closed in minutes) keep the
+    // window alive as the job's reports do.
+    SetWaitHook([this] {
+      PumpMessages();
+      if (m_cancelRequest) m_job->Cancel();
+    });
   };
   const BurnOutcome outcome = ::StartBurn(*m_job, choices);
+  SetWaitHook(nullptr);
   if (outcome == BurnOutcome::kRefused) return;
   EnableControls();
   m_statusText = CString(StatusAfterBurn(outcome == BurnOutcome::kSucceeded));

@@ -1,7 +1,5 @@
 #include "kilnar/app/playlists/CdContent.h"
 
-#include <stdlib.h>
-#include <unistd.h>
 #include <windows.h>
 
 #include "kilnar/app/playlists/PlaylistKinds.h"
@@ -14,33 +12,23 @@ namespace {
 constexpr DWORD kValueNameSize = 200;
 constexpr DWORD kValueDataSize = 256;
 
-std::string TemporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder && *folder ? folder : "/tmp";
-}
-
 }  // namespace
 
+CdContent::CdContent() = default;
+
 CdContent::~CdContent() {
+  // The albums delete their copies; the run folder goes with the rest.
   m_albums.clear();
-  if (m_privateFolder.empty()) return;
-  const std::string cdPlaylist = GetCdPlaylistLocalPath();
-  if (!cdPlaylist.empty()) unlink(cdPlaylist.c_str());
-  rmdir(m_privateFolder.c_str());
 }
 
 std::string CdContent::GetCdPlaylistLocalPath() const {
-  if (m_privateFolder.empty() || m_cdPlaylistPath.empty()) return {};
-  return JoinFolder(m_privateFolder, FileNameOf(m_cdPlaylistPath));
+  if (!m_runFolder.IsMade() || m_cdPlaylistPath.empty()) return {};
+  return JoinFolder(m_runFolder.GetPath(), FileNameOf(m_cdPlaylistPath));
 }
 
 bool CdContent::SetConversionFolder(const std::string& /*requested*/) {
-  if (m_privateFolder.empty()) {
-    std::string pattern = JoinFolder(TemporaryFolder(), "kilnar-XXXXXX");
-    if (!mkdtemp(pattern.data())) return false;
-    m_privateFolder = pattern;
-  }
-  m_conversionFolder = m_privateFolder;
+  if (!m_runFolder.IsMade() && !m_runFolder.Make()) return false;
+  m_conversionFolder = m_runFolder.GetPath();
   return true;
 }
 

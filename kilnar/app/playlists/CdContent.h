@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/playlists/CdPlaylist.h"
 
 class CdContent {
@@ -17,7 +18,7 @@ class CdContent {
   // The characters a name may have on the CD.
   static constexpr size_t kLongestName = 64;
 
-  CdContent() = default;
+  CdContent();
   CdContent(const CdContent&) = delete;
   CdContent& operator=(const CdContent&) = delete;
   // Destroys the albums (which delete their copies) and the CD playlist
@@ -78,6 +79,7 @@ class CdContent {
   std::string m_installerPath;
   std::vector<std::unique_ptr<CdPlaylist>> m_albums;
   std::vector<std::string> m_installers;
-  // The folder this object made, removed with it.
-  std::string m_privateFolder;
+  // The folder this object made, removed with it (left by a run that was
+  // killed, the next start removes it).
+  RunFolder m_runFolder;
 };

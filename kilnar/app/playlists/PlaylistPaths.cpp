@@ -64,7 +64,22 @@ uint64_t FileSizeOf(const std::string& path) {
   return known && size.QuadPart > 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
 }
 
-std::string CdFileName(const std::string& name) { return Transliterated(name); }
+std::string FileNameOnDisk(const std::string& path) {
+  WIN32_FIND_DATAA found{};
+  HANDLE find = FindFirstFileA(path.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return FileNameOf(path);
+  FindClose(find);
+  const std::string name(found.cFileName);
+  return name.find('\\') == std::string::npos ? FileNameOf(path) : name;
+}
+
+std::string CdFileName(const std::string& name) {
+  std::string cdName = Transliterated(name);
+  // The playlists on the CD separate folders with it.
+  for (char& c : cdName)
+    if (c == '\\') c = '_';
+  return cdName;
+}
 
 std::vector<std::string> UniqueCdNames(const std::vector<std::string>& paths, const std::string& reserved) {
   std::unordered_set<std::string> taken;
@@ -74,7 +89,7 @@ std::vector<std::string> UniqueCdNames(const std::vector<std::string>& paths, co
   std::vector<std::string> names;
   names.reserve(paths.size());
   for (const std::string& path : paths) {
-    const std::string name = CdFileName(FileNameOf(path));
+    const std::string name = CdFileName(FileNameOnDisk(path));
     std::string candidate = name;
     const size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);

@@ -23,7 +23,12 @@ std::string LocalPathOfUrl(const std::string& url);
 // The file's whole size; 0 when there is no such file.
 uint64_t FileSizeOf(const std::string& path);
 
-// The name a file has on the CD: its transliterated name.
+// The name of the file the path names, as the file system has it when
+// that name holds a backslash (which the path's text reads as a
+// separator), else the text after the path's last separator.
+std::string FileNameOnDisk(const std::string& path);
+// The name a file has on the CD: its transliterated name, a backslash (a
+// separator to the CD's playlists) replaced by "_".
 std::string CdFileName(const std::string& name);
 // The CD names of the files of one folder, in order: each file's own CD
 // name, with "(2)", "(3)", ... before its extension when an earlier file or

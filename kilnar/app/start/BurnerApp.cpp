@@ -1,5 +1,6 @@
 #include "kilnar/app/start/BurnerApp.h"
 
+#include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/dialog/BurnerDlg.h"
@@ -26,6 +27,8 @@ BOOL CBurnerApp::InitInstance() {
   m_pszProfileName = LoadKilnarString(128);
   SetCurrentDirectoryA(GetProgramFolder().c_str());
   if (CommandLine().empty()) return FALSE;
+  // What runs killed while they burned left in the temporary folder.
+  RemoveDeadRunFolders();
   m_BurnJob = std::make_unique<BurnJob>();
   // A failure shows later as no recorder found.
   m_BurnJob->CreateScsiManager();

@@ -1,8 +1,9 @@
 // Kilnar's application object: its start prepares the texts (the resource
 // library kilnarresen.dll beside the program takes over from the program's
 // own German texts when it is there), makes the program folder the current
-// folder and, when there is something to burn, creates the burn job with
-// its recorder manager, and runs the main dialog modally. One per process,
+// folder and, when there is something to burn, removes what runs killed
+// while they burned left behind, creates the burn job with its recorder
+// manager, and runs the main dialog modally. One per process,
 // on the user-interface thread.
 #pragma once
 

@@ -8,7 +8,7 @@
 #include "types.h"
 
 // Reads the switches again, forgets every control below and the pending
-// requests, and reopens the disc.
+// requests, and loads the disc anew (the tray closed).
 TWLAPI void TwlTestRecorderReset();
 // The system calls through which the machine's drives (TWL_RECORDER=sg or
 // sg:PATH,...) are reached, and the sysfs folder they are looked for in;

@@ -16,17 +16,25 @@ struct FailureRow {
   const char* lastLine;
   bool writes;
   bool keepsTrack;
+  // A failed burn's last status says what failed.
+  const char* lastStatus;
 };
+
+std::string LastStatus(const std::string& output) {
+  const auto statuses = LinesStarting(output, "status ");
+  return statuses.empty() ? std::string() : statuses.back();
+}
 
 TEST(BurnFailuresTest, EachEndsAsItsCauseSaysAndNeverCloses) {
   const FailureRow rows[] = {
       // A test write: nothing kept, nothing closed, yet the run succeeds.
-      {"simulation by default", "", "", "burn ok", true, false},
+      {"simulation by default", "", "", "burn ok", true, false, nullptr},
       // The files fit the free blocks, the image with its tables does not.
       {"image larger than the free blocks", "--simulation 0", "TWL_RECORDER_MEDIUM=cdr:1540", "burn failed 10108",
-       false, false},
+       false, false, "status The CD has too little free space for this album: 4 MB needed, 3 MB free."},
       // Sense key 3 (medium error) of the failing WRITE.
-      {"write error", "--simulation 0", "TWL_RECORDER_FAULTS=writeerror=200", "burn failed 10003", true, true},
+      {"write error", "--simulation 0", "TWL_RECORDER_FAULTS=writeerror=200", "burn failed 10003", true, true,
+       "status The disc has a fault or cannot be written at this place. Try another disc."},
   };
   BurnFolder place;
   const std::string intro = place.AddMedia("01 Intro.mp3", 1600000, 5);
@@ -39,6 +47,9 @@ TEST(BurnFailuresTest, EachEndsAsItsCauseSaysAndNeverCloses) {
     std::string output, error;
     const int status = place.Burn(std::string(row.options) + " --installer 0 -n Rock", output, error, row.environment);
     EXPECT_EQ(LastLine(output), row.lastLine) << output << error;
+    if (row.lastStatus) {
+      EXPECT_EQ(LastStatus(output), row.lastStatus) << output;
+    }
     EXPECT_EQ(status == 0, std::string(row.lastLine) == "burn ok");
     EXPECT_EQ(place.CountLogged(kWrite12) > 0, row.writes);
     EXPECT_EQ(place.CountLogged(kCloseTrackSession), 0);

@@ -44,6 +44,16 @@ TEST(BurnRefusalsTest, TwoMegabytesAreTooFewAndOneByteMoreBurns) {
   EXPECT_EQ(LastLine(output), "burn ok");
 }
 
+// Without a disc the refusal says so, in the dialog's words.
+TEST(BurnRefusalsTest, NoDiscInTheDriveIsSaid) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 12)});
+  std::string output, error;
+  EXPECT_NE(place.Burn("--installer 0 -n Rock", output, error, "TWL_RECORDER_FAULTS=nomedium"), 0);
+  EXPECT_EQ(LastLine(output), "burn refused") << output;
+  EXPECT_NE(error.find("kilnartool: Keine CD im Laufwerk\n"), std::string::npos) << error;
+}
+
 // A native playlist cut short, and one whose entry sizes lie, name no file
 // worth burning: refused, without a crash.
 TEST(BurnRefusalsTest, BrokenNativePlaylistsAreRefused) {

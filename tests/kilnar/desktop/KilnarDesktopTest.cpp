@@ -86,6 +86,8 @@ TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
   ASSERT_TRUE(desktop.Start()) << "Xvfb did not start";
   ASSERT_TRUE(desktop.StartWindowManager());
   DesktopKilnar place;
+  // The copy the player writes for the burner, which goes with the dialog.
+  place.playlist = std::string(std::getenv("TMPDIR")) + "/TWLTmp0001.p4u";
   place.WritePlaylist({place.AddMedia("a.mp3", 8000000, 1), place.AddMedia("b.mp3", 16000000, 2)});
   place.Start();
 

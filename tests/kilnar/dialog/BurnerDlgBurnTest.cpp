@@ -3,6 +3,11 @@
 #include <twlwin/registry.h>
 #include <twlwin/testing_user.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "kilnar/dialog/DialogOnRecorder.h"
 
 namespace kilnartest {
@@ -16,11 +21,12 @@ struct ReadyToBurn : DialogOnRecorder {
   std::string first = AddMedia("a.mp3", 1500000, 4);
   std::string second = AddMedia("b.mp3", 1500000, 5);
 
-  explicit ReadyToBurn(const std::string& faults = "") {
-    if (!faults.empty()) {
-      setenv("TWL_RECORDER_FAULTS", faults.c_str(), 1);
-      TwlTestRecorderReset();
-    }
+  explicit ReadyToBurn(const std::string& faults = "", const std::string& medium = "") {
+    if (!faults.empty()) setenv("TWL_RECORDER_FAULTS", faults.c_str(), 1);
+    if (!medium.empty()) setenv("TWL_RECORDER_MEDIUM", medium.c_str(), 1);
+    // A new blank disc of that medium (the one made already is dropped).
+    if (!medium.empty()) twltest::RunCommand("rm -f " + Quoted(disc) + " " + Quoted(disc + ".layout"));
+    if (!faults.empty() || !medium.empty()) TwlTestRecorderReset();
     WritePlaylist({first, second});
     EXPECT_TRUE(OpenWithPlaylist());
     Click(1002);
@@ -67,15 +73,165 @@ TEST(BurnerDlgBurnTest, BurnsForRealAndEjectsTheDisc) {
 }
 
 // A failed burn does not look like a good one: the status keeps the
-// failure's text until the next burn.
+// failure's text until the next burn, whatever failed.
 TEST(BurnerDlgBurnTest, FailedBurnKeepsItsFailureInTheStatus) {
-  ReadyToBurn place("writeerror=100");
+  struct Failure {
+    const char* why;
+    const char* faults;
+    const char* medium;
+    int code;
+    const char* status;
+  };
+  const Failure failures[] = {
+      // The message file's text for a medium error.
+      {"write error", "writeerror=100", "", BurnJob::kErrorDevice + 3,
+       "The disc has a fault or cannot be written at this place. Try another disc."},
+      // The files fit the free blocks, the image with its tables does not.
+      {"disc too small", "", "cdr:1470", BurnJob::kErrorTooFewBlocks,
+       "The CD has too little free space for this album: 3 MB needed, 2 MB free."},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.why);
+    ReadyToBurn place(failure.faults, failure.medium);
+    place.Burn();
+    EXPECT_EQ(place.job.GetErrorCode(), failure.code);
+    EXPECT_EQ(place.Shown()[1016].text, failure.status);
+    EXPECT_EQ(place.dialog->IsCancelRequested(), false);
+    EXPECT_EQ(place.Shown()[1015].flags, "e");
+    unsetenv("TWL_RECORDER_FAULTS");
+    unsetenv("TWL_RECORDER_MEDIUM");
+  }
+}
+
+// What the dialog shows each time its thread takes a message from the
+// queue, as a user (or a snapshot) sees it meanwhile: a timer of a window
+// of the test's own fires whenever the clock has moved on.
+struct DialogWatcher {
+  struct Seen {
+    std::string status;
+    int bar;
+  };
+  static inline HWND dialog = nullptr;
+  static inline std::vector<Seen> seen;
+  HWND window = nullptr;
+
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_TIMER) return DefWindowProcA(hwnd, message, wParam, lParam);
+    char text[512] = {};
+    GetWindowTextA(GetDlgItem(dialog, 1016), text, sizeof text);
+    seen.push_back({text, static_cast<int>(SendMessageA(GetDlgItem(dialog, 1005), PBM_GETPOS, 0, 0))});
+    return 0;
+  }
+  explicit DialogWatcher(HWND watched) {
+    dialog = watched;
+    seen.clear();
+    WNDCLASSA watcherClass{};
+    watcherClass.lpfnWndProc = Procedure;
+    watcherClass.lpszClassName = "KilnarDialogWatcher";
+    RegisterClassA(&watcherClass);
+    window = CreateWindowExA(0, "KilnarDialogWatcher", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(window, 1, 50, nullptr);
+  }
+  ~DialogWatcher() { DestroyWindow(window); }
+  // The bar's positions seen while the status was this text, in order,
+  // each once.
+  static std::vector<int> BarsWith(const std::string& status) {
+    std::vector<int> bars;
+    for (const Seen& one : seen)
+      if (one.status == status && (bars.empty() || bars.back() != one.bar)) bars.push_back(one.bar);
+    return bars;
+  }
+};
+
+// Writing takes the drive time (each WRITE 200 ms of the clock) and the
+// session is closed in its two minutes: all the while the dialog shows
+// the job's status and its progress.
+TEST(BurnerDlgBurnTest, TheDialogShowsTheBurnWhileItRuns) {
+  ReadyToBurn place;
+  TwlTestRecorderDelay(0xAA, 200);
+  DialogWatcher watcher(place.dialog->m_hWnd);
+  // The drive's time passes while the job waits for each WRITE.
+  std::atomic<bool> burning{true};
+  std::thread drive([&burning] {
+    while (burning) {
+      TwlTestAdvanceClock(5);
+      std::this_thread::yield();
+    }
+  });
   place.Burn();
-  EXPECT_EQ(place.job.GetErrorCode(), BurnJob::kErrorDevice + 3);
-  // The message file's text for a medium error.
-  EXPECT_EQ(place.Shown()[1016].text, "The disc has a fault or cannot be written at this place. Try another disc.");
-  EXPECT_EQ(place.dialog->IsCancelRequested(), false);
-  EXPECT_EQ(place.Shown()[1015].flags, "e");
+  burning = false;
+  drive.join();
+  TwlTestRecorderDelay(0xAA, 0);
+  ASSERT_EQ(place.job.GetErrorCode(), 0);
+  std::vector<int> writing = DialogWatcher::BarsWith("Recording CD in Track At Once mode...");
+  // The bar keeps the file list's last position until the first block.
+  writing.erase(writing.begin(), std::find(writing.begin(), writing.end(), 0));
+  EXPECT_GE(writing.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(writing.begin(), writing.end())) << ::testing::PrintToString(writing);
+  // The session is closed in 120 s of the clock: the dialog answers
+  // throughout, showing what the job does.
+  const std::vector<int> closing =
+      DialogWatcher::BarsWith("Closing current session...\nThis can take a few minutes - please be patient!");
+  size_t closingSeen = 0;
+  for (const auto& one : DialogWatcher::seen)
+    closingSeen += one.status == "Closing current session...\nThis can take a few minutes - please be patient!";
+  EXPECT_GE(closingSeen, 100u);
+  EXPECT_FALSE(closing.empty());
+  EXPECT_EQ(place.Shown()[1016].text, "");
+}
+
+// A burn that failed on a real write left its session open. The next
+// burn asks before it closes that session (no, the default, burns
+// nothing); yes closes it, and the new session holds the older album and
+// the new one.
+TEST(BurnerDlgBurnTest, ASessionLeftOpenIsClosedOnlyWhenTheUserSaysSo) {
+  ReadyToBurn place;
+  place.Burn();
+  ASSERT_EQ(place.job.GetErrorCode(), 0);
+  // Session 2 begins 11400 blocks after session 1; its file data lies 300
+  // blocks further on.
+  const std::string layout = twltest::ReadFile(place.disc + ".layout");
+  const size_t length = layout.find("length ", layout.find("track 1 "));
+  ASSERT_NE(length, std::string::npos) << layout;
+  const long second = std::stol(layout.substr(length + 7)) + 11400;
+  setenv("TWL_RECORDER_FAULTS", ("writeerror=" + std::to_string(second + 300)).c_str(), 1);
+  TwlTestRecorderReset();
+  place.Poll();
+  place.SetText(1008, "Jazz");
+  place.Burn();
+  ASSERT_EQ(place.job.GetErrorCode(), BurnJob::kErrorDevice + 3);
+  unsetenv("TWL_RECORDER_FAULTS");
+  TwlTestRecorderReset();
+  place.Poll();
+
+  const std::string kept = twltest::ReadFile(place.disc + ".layout");
+  place.SetText(1008, "Soul");
+  TwlTestResetMessageBoxes();
+  place.Burn();
+  ASSERT_EQ(TwlTestMessageBoxCount(), 1);
+  char text[1024] = {};
+  ASSERT_TRUE(TwlTestGetMessageBox(0, text, sizeof text, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(std::string(text).rfind("The last session on this CD was left open by a burn that failed (session 2, ", 0),
+            0u)
+      << text;
+  EXPECT_EQ(twltest::ReadFile(place.disc + ".layout"), kept);
+
+  TwlTestResetMessageBoxes();
+  TwlTestPushMessageBoxAnswer(IDYES);
+  place.Burn();
+  EXPECT_EQ(place.job.GetErrorCode(), 0) << place.Shown()[1016].text;
+  EXPECT_EQ(TwlTestMessageBoxCount(), 1);
+  const size_t third = twltest::ReadFile(place.disc + ".layout").find("track 3 session 3 start ");
+  ASSERT_NE(third, std::string::npos) << twltest::ReadFile(place.disc + ".layout");
+  const std::string extracted = place.folder + "/third";
+  ASSERT_EQ(twltest::RunCommand("osirrox -load sbsector " +
+                                std::to_string(std::stol(twltest::ReadFile(place.disc + ".layout").substr(third + 24))) +
+                                " -indev " + Quoted(place.disc) + " -extract / " + Quoted(extracted) +
+                                " >/dev/null 2>&1"),
+            0);
+  EXPECT_TRUE(place.Same(place.first, extracted + "/Rock/a.mp3"));
+  EXPECT_TRUE(place.Same(place.first, extracted + "/Soul/a.mp3"));
+  EXPECT_EQ(FileSize(extracted + "/Jazz"), -1);
 }
 
 // Schließen once during a burn: the next progress registers the cancel and

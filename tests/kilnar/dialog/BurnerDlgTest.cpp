@@ -2,6 +2,8 @@
 // playlist after its polls, and how the Kilnar button follows the sizes.
 #include <twlwin/registry.h>
 
+#include <cstdlib>
+
 #include "kilnar/dialog/DialogOnRecorder.h"
 
 namespace kilnartest {
@@ -133,13 +135,35 @@ TEST(BurnerDlgTest, DiscRemovedDisablesTheButtonAtTheNextPoll) {
   EXPECT_EQ(shown[1008].text, "Rock");
 }
 
-TEST(BurnerDlgTest, ClosingWhileIdleDeletesThePlaylistFile) {
+// Closing while idle deletes the copy the player wrote for the burner in
+// the temporary folder, and never a playlist of the user's named by hand.
+TEST(BurnerDlgTest, ClosingWhileIdleDeletesOnlyThePlayersCopy) {
+  struct Row {
+    const char* why;
+    std::string path;
+    bool deleted;
+  };
+  const std::string temporary = std::getenv("TMPDIR");
   DialogOnRecorder place;
   TwoFiles(place, 2000000, 2000000);
-  ASSERT_TRUE(place.OpenWithPlaylist());
-  place.Click(2);
-  EXPECT_EQ(FileSize(place.playlist), -1);
-  EXPECT_FALSE(IsWindowVisible(place.dialog->m_hWnd));
+  const Row rows[] = {
+      {"the player's copy", temporary + "/TWLTmp0007.p4u", true},
+      {"the player's copy, a longer count", temporary + "/TWLTmp12345.p4u", true},
+      {"a user's native playlist", place.folder + "/mine.p4u", false},
+      {"a user's M3U", place.folder + "/mine.m3u", false},
+      {"a copy's name outside the temporary folder", place.folder + "/TWLTmp0007.p4u", false},
+      {"another name in the temporary folder", temporary + "/mine.p4u", false},
+      {"a copy's name with more after it", temporary + "/TWLTmp0007x.p4u", false},
+  };
+  const std::string bytes = twltest::ReadFile(place.playlist);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    twltest::WriteFile(row.path, bytes);
+    ASSERT_TRUE(place.Open("-n \"Mine\" -p \"" + row.path + "\""));
+    place.Click(2);
+    EXPECT_FALSE(IsWindowVisible(place.dialog->m_hWnd));
+    EXPECT_EQ(FileSize(row.path) == -1, row.deleted);
+  }
 }
 
 TEST(BurnerDlgTest, WithoutNameTheFolderIsTheFirstFreeAlbum) {

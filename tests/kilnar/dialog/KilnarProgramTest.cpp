@@ -3,6 +3,8 @@
 // SIGTERM.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 
 #include "kilnar/dialog/DialogOnRecorder.h"
 
@@ -16,12 +18,15 @@ struct HeadlessKilnar : BurnFolder {
   std::string exitFile = folder + "/exit";
 
   HeadlessKilnar() { twltest::RunCommand("mkdir -p " + Quoted(snapshots) + " && mkfifo " + Quoted(input)); }
+  // The playlist is the copy the player writes for the burner.
+  void AsPlayersCopy() { playlist = std::string(std::getenv("TMPDIR")) + "/TWLTmp0001.p4u"; }
   // Starts kilnar in the background with the command line's -n and -p.
-  void Start() {
+  void Start(const std::string& name = "Rock") {
     const std::string command = Environment("TWL_SNAPSHOT_DIR=" + Quoted(snapshots) + " TWL_INPUT=" + Quoted(input)) +
-                                "sh -c '\"$0\" -n Rock -p \"$1\"; echo $? > \"$2\"' " +
+                                "sh -c '\"$0\" -n \"$3\" -p \"$1\"; echo $? > \"$2\"' " +
                                 Quoted(twltest::ProgramPath("kilnar")) + " " + Quoted(playlist) + " " +
-                                Quoted(exitFile) + " >/dev/null 2>&1 & echo $! > " + Quoted(pidFile);
+                                Quoted(exitFile) + " " + Quoted(name) + " >/dev/null 2>&1 & echo $! > " +
+                                Quoted(pidFile);
     ASSERT_EQ(twltest::RunCommand(command), 0);
   }
   std::string Pid() const { return twltest::ReadFile(pidFile).substr(0, twltest::ReadFile(pidFile).find('\n')); }
@@ -56,6 +61,7 @@ struct HeadlessKilnar : BurnFolder {
 
 TEST(KilnarProgramTest, HeadlessDialogShowsAPollAndEndsOnSigterm) {
   HeadlessKilnar place;
+  place.AsPlayersCopy();
   place.WritePlaylist({place.AddMedia("a.mp3", 1000000, 1), place.AddMedia("b.mp3", 2000000, 2)});
   place.Start();
   int number = 0;
@@ -92,6 +98,24 @@ TEST(KilnarProgramTest, HeadlessDialogShowsAPollAndEndsOnSigterm) {
   ASSERT_TRUE(place.Ended());
   EXPECT_EQ(twltest::ReadFile(place.exitFile), "0\n");
   EXPECT_EQ(FileSize(place.playlist), -1);
+}
+
+// A playlist named by hand is the user's own: closing leaves it.
+TEST(KilnarProgramTest, AUsersPlaylistOutlivesTheDialog) {
+  HeadlessKilnar place;
+  const std::string mine = place.folder + "/mine.m3u";
+  place.AddMedia("a.mp3", 2200000, 3);
+  twltest::WriteFile(mine, "media/a.mp3\n");
+  place.playlist = mine;
+  place.Start("Mine");
+  int number = 0;
+  ASSERT_FALSE(place.SnapUntil([](const std::string& shown) { return shown.find(" Freier Platz: ") != std::string::npos; },
+                               number)
+                   .empty());
+  place.Signal("TERM");
+  ASSERT_TRUE(place.Ended());
+  EXPECT_EQ(twltest::ReadFile(place.exitFile), "0\n");
+  EXPECT_EQ(twltest::ReadFile(mine), "media/a.mp3\n");
 }
 
 }  // namespace

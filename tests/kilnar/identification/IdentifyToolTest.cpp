@@ -77,7 +77,9 @@ TEST(IdentifyToolTest, OverrideDecidesWithoutFallingBack) {
     EXPECT_EQ(output, "override \"" + std::string(row.model) + "\" " + row.driver + "\n");
     ASSERT_EQ(RunKilnartool("identify", &output, env), 0);
     EXPECT_NE(output.find(row.type), std::string::npos) << row.model << " / " << row.driver << ": " << output;
-    EXPECT_EQ(twltest::ReadFile(place.folder + "/devicelist_cdr.txt"), std::string(row.model).substr(0, 24) + "\n");
+    // The list goes beside the program, never into the current folder.
+    EXPECT_EQ(kilnartest::FileSize(place.folder + "/devicelist_cdr.txt"), -1);
+    EXPECT_GT(kilnartest::FileSize(twltest::ProgramPath("devicelist_cdr.txt")), 0);
   }
 }
 

@@ -33,8 +33,8 @@ struct HostileCase {
 
 TEST(HostileTreeTest, RefusedTreesLeaveNoImage) {
   const HostileCase cases[] = {
-      {"2001 folders", "for i in range(2000): os.mkdir('%04d' % i)\n", "4", "ERROR", "ERR_ISOTRACK_CANNOT_CALC_SIZE",
-       nullptr, ""},
+      {"2001 folders", "for i in range(2000): os.mkdir('%04d' % i)\n", "4", "ERROR", "ERR_ISOTRACK_TOO_MANY_FOLDERS",
+       nullptr, "2000"},
       {"a sparse source of 4 GiB", "open('huge.bin', 'wb').truncate(4 << 30)\n", "4", "ERROR", "ERR_FILENODE_TOO_LARGE",
        "/huge.bin", ""},
       {"Joliet names equal in their first 64 characters",

@@ -128,6 +128,28 @@ TEST(DefaultFolderNameTest, ProposalsSkipAlbumsOnTheDiscAndTakenNamesAreRefused)
   EXPECT_EQ(twltest::ReadFile(place.disc + ".layout"), layout);
 }
 
+// A folder name that differs from one on the disc only in case is the
+// same folder to the merge, which looks names up without regard to case:
+// it is refused, and the old folder's files stay as they were.
+TEST(DefaultFolderNameTest, ANameDifferingOnlyInCaseIsRefused) {
+  for (const char* scheme : {"0", "1", "2"}) {
+    SCOPED_TRACE(std::string("scheme ") + scheme);
+    SessionFolder place;
+    const std::string options = std::string(kMerged) + " --scheme " + scheme;
+    std::string output, error;
+    const std::string track = place.AddMedia("Track 01.mp3", 2200000, 53);
+    place.WritePlaylist({track});
+    ASSERT_EQ(place.Burn(options + " -n 'Album 01'", output, error), 0) << output << error;
+    const std::string layout = twltest::ReadFile(place.disc + ".layout");
+    place.WritePlaylist({place.AddMedia("other/Track 01.mp3", 2300000, 54)});
+    EXPECT_NE(place.Burn(options + " -n 'album 01'", output, error), 0);
+    EXPECT_EQ(LastLine(output), "burn refused") << output;
+    EXPECT_NE(error.find("Das Verzeichnis mit dem Namen:\nalbum 01\nexistiert auf der CD bereits."), std::string::npos)
+        << error;
+    EXPECT_EQ(twltest::ReadFile(place.disc + ".layout"), layout);
+  }
+}
+
 // A disc whose last session (made by another program) already holds
 // Album 01 to Album 99: the proposal goes on with three digits.
 TEST(DefaultFolderNameTest, PastAlbum99TheNumbersGoOn) {

@@ -40,9 +40,14 @@ TEST(BurnerAppTest, ResourceLibraryTextsTakeOverWhileItIsLoaded) {
   EXPECT_EQ(LoadKilnarString(106), "Keinen unterstützten Brenner gefunden");
 }
 
+// The start also removes what a run killed while it burned left in the
+// temporary folder: its folder with its image and copies.
 TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
   const std::string folder = twltest::MakeTempDir("recorder");
   setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
+  const std::string dead = std::string(std::getenv("TMPDIR")) + "/kilnar-DEAD03";
+  ASSERT_EQ(twltest::RunCommand("mkdir -p '" + dead + "'"), 0);
+  for (const char* name : {".owner", "IMG0001.tmp"}) twltest::WriteFile(dead + "/" + name, "left");
   TwlTestSetDialogScript(CloseAtOnce, nullptr);
   CBurnerApp app;
   EXPECT_FALSE(app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\""));
@@ -50,6 +55,8 @@ TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
   ASSERT_NE(app.GetBurnJob(), nullptr);
   EXPECT_TRUE(app.GetBurnJob()->SelectNextRecorder());
   EXPECT_EQ(app.GetBurnJob()->GetHostAdapter(), 0);
+  EXPECT_EQ(twltest::ReadFile(dead + "/IMG0001.tmp"), "");
+  EXPECT_NE(twltest::RunCommand("test -e '" + dead + "'"), 0);
 }
 
 // A disc that never becomes ready: the job's check gives up after its

@@ -73,7 +73,8 @@ TEST(IsoNameTest, LongNamesKeepTheirFirst64JolietUnitsAnd63IsoBytes) {
 
   NodeName pairAtTheCut;
   pairAtTheCut.SetLongName(std::string(63, 'x') + "\xF0\x9F\x8E\xB5" + std::string(6, 'y'));
-  EXPECT_EQ(pairAtTheCut.GetJolietLength(), 63u) << "the 64th unit would split a surrogate pair";
+  EXPECT_EQ(pairAtTheCut.GetJolietText(), std::string(63, 'x') + "_")
+      << "a character outside UCS-2 is one \"_\", never half a surrogate pair";
   EXPECT_EQ(pairAtTheCut.GetIsoName(), std::string(63, 'x'));
 
   NodeName umlauts;

@@ -100,10 +100,12 @@ TEST(TreeToolTest, JolietPathsAreThoseOfOsWalk) {
                 "for top, dirs, files in os.walk(root):\n"
                 "    dirs[:] = [d for d in dirs if not d.startswith('.') and not os.path.islink(os.path.join(top, d))]\n"
                 "    rel = os.path.relpath(top, root)\n"
-                "    for d in dirs: print('d', 0, os.path.normpath(os.path.join(rel, d)).replace('/', '\\\\'))\n"
+                // Joliet names hold no character outside UCS-2: each is a "_".
+                "    joliet = lambda p: ''.join('_' if ord(c) > 0xFFFF else c for c in p).replace('/', '\\\\')\n"
+                "    for d in dirs: print('d', 0, joliet(os.path.normpath(os.path.join(rel, d))))\n"
                 "    files = [f for f in files if os.path.isfile(os.path.join(top, f))]\n"
                 "    for f in files: print('f', os.path.getsize(os.path.join(top, f)),\n"
-                "                          os.path.normpath(os.path.join(rel, f)).replace('/', '\\\\'))\n",
+                "                          joliet(os.path.normpath(os.path.join(rel, f))))\n",
             &walked);
   std::set<std::string> expected;
   std::istringstream in(walked);
@@ -120,7 +122,7 @@ TEST(TreeToolTest, JolietPathsAreThoseOfOsWalk) {
       << "names that differ only in case are both kept and numbered apart";
   // 0xE9 (an accented e in one code page, an accented U in the other)
   // folds to U, as the character table holds.
-  EXPECT_EQ(names.at("Caf\xC3\xA9\\Fr\xC3\xBC" "h\\St\xC3\xBC" "ck \xF0\x9F\x8E\xB5.flac"), "CAFU\\FRUH\\STUCK.FLA");
+  EXPECT_EQ(names.at("Caf\xC3\xA9\\Fr\xC3\xBC" "h\\St\xC3\xBC" "ck _.flac"), "CAFU\\FRUH\\STUCK_.FLA");
   EXPECT_EQ(names.at(".hidden.mp3"), "HIDDEN.MP3") << "a hidden file is taken";
 }
 

@@ -110,6 +110,10 @@ TEST(WritingToolTest, RefusalsAndFailures) {
        "no recorder of a known model found"},
       {"an unknown switch", "write-image IMAGE --fast", "", "write-image takes IMAGE [--test] [--dao] [--speed F] [--drive H:T]"},
       {"verify of a blank disc", "verify IMAGE", "", "the disc holds no track"},
+      // Refused as the burn refuses it, before a part of it ends in an
+      // open session.
+      {"an image larger than the free blocks", "write-image IMAGE", "TWL_RECORDER_MEDIUM=cdr:100",
+       "IMAGE needs BLOCKS blocks, the disc has 100 free: nothing was written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,10 +127,15 @@ TEST(WritingToolTest, RefusalsAndFailures) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
     if (c.error) {
       std::string expected = c.error;
-      if (expected.rfind("IMAGE.part", 0) == 0) expected.replace(0, 5, image);
+      if (expected.rfind("IMAGE", 0) == 0) expected.replace(0, 5, image);
+      if (const size_t blocks = expected.find("BLOCKS"); blocks != std::string::npos)
+        expected.replace(blocks, 6, std::to_string(kilnartest::FileSize(image) / 2048));
       EXPECT_EQ(error, "kilnartool: " + expected + "\n");
     } else {
       EXPECT_EQ(error.rfind("kilnartool: Not Ready!", 0), 0u) << error;
+    }
+    if (std::string(c.switches).find("MEDIUM") != std::string::npos) {
+      EXPECT_EQ(twltest::ReadFile(place.disc + ".layout"), "medium cdr 100\n");
     }
   }
 }

@@ -121,3 +121,39 @@ TEST(FindFiles, FindHandlesAreNotFileHandles) {
   EXPECT_FALSE(FindNextFileA(find, &data));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
+
+// On this system names that differ only in case are two files, and a
+// backslash may be part of a name: a name asked for exactly as it exists
+// is the entry found first (its case twins follow); a name missing as
+// written finds its case variants in list order.
+TEST(FindFiles, AnExactNameIsFoundFirst) {
+  const std::string dir = twltest::MakeTempDir("find");
+  twltest::WriteFile(dir + "/song.mp3", std::string(2600, 'a'));
+  twltest::WriteFile(dir + "/Song.mp3", std::string(2500, 'b'));
+  twltest::WriteFile(dir + "/back\\slash.txt", std::string(7, 'c'));
+  struct Row {
+    std::string path;
+    std::set<std::string> names;
+    DWORD firstSize;
+  };
+  const Row rows[] = {
+      {dir + "/song.mp3", {"Song.mp3", "song.mp3"}, 2600},
+      {dir + "/Song.mp3", {"Song.mp3", "song.mp3"}, 2500},
+      {dir + "\\song.mp3", {"Song.mp3", "song.mp3"}, 2600},
+      {dir + "/SONG.MP3", {"Song.mp3", "song.mp3"}, 2500},
+      {dir + "/back\\slash.txt", {"back\\slash.txt"}, 7},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Search(row.path).names, row.names) << row.path;
+    WIN32_FIND_DATAA data{};
+    HANDLE find = FindFirstFileA(row.path.c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << row.path;
+    EXPECT_EQ(data.nFileSizeLow, row.firstSize) << row.path;
+    FindClose(find);
+  }
+  // The file of that name opens, and reads as itself.
+  HANDLE file = filetest::Open(dir + "/back\\slash.txt", GENERIC_READ);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(file, nullptr), 7u);
+  CloseHandle(file);
+}
