@@ -100,13 +100,14 @@ TEST_F(HTTPStreamTest, RequestsAsTheServerReadsThem) {
   const std::string host = "127.0.0.1:" + std::to_string(peer.Port());
   EXPECT_EQ("", Fetch(Url(peer, "/a b")).error);
   EXPECT_EQ("", Fetch("http://" + host).error);
-  // The same server as an HTTP proxy: the whole URL, Accept, no Host.
+  // The same server as an HTTP proxy: the whole URL, its blank escaped as
+  // in the direct request, and the Host field HTTP/1.1 asks for.
   EXPECT_EQ("", ReadAll(Open("http://far.example/x y", 30000, "127.0.0.1", peer.Port())).error);
   EXPECT_EQ("", ReadAll(Open("ftp://far.example/pub/f.ogg", 30000, "127.0.0.1", peer.Port())).error);
   EXPECT_EQ("GET /a%20b HTTP/1.1\r\nHost: " + host + "\r\n----\r\n" +
                 "GET / HTTP/1.1\r\nHost: " + host + "\r\nAccept: */*\r\n----\r\n" +
-                "GET http://far.example/x y HTTP/1.1\r\nAccept: */*\r\n----\r\n" +
-                "GET ftp://far.example/pub/f.ogg HTTP/1.1\r\nAccept: */*\r\n----\r\n",
+                "GET http://far.example/x%20y HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n" +
+                "GET ftp://far.example/pub/f.ogg HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n",
             ReadFileText(record));
 }
 

@@ -238,7 +238,7 @@ TEST_F(NetvarraModuleTest, FtpThroughAnHttpProxyReachesTheProxyWhole) {
   EXPECT_EQ("ftp data", std::string(buffer, read));
   provider_->STREAM_Close(stream);
   std::ifstream in(record, std::ios::binary);
-  EXPECT_EQ("GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nAccept: */*\r\n----\r\n",
+  EXPECT_EQ("GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
             std::string(std::istreambuf_iterator<char>(in), {}));
 }
 

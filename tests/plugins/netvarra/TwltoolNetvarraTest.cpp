@@ -66,8 +66,8 @@ TEST(TwltoolNetvarra, RequestsReachServersAndStoredProxiesAsTheyShould) {
     EXPECT_EQ(0, run.exitCode) << run.err;
     EXPECT_EQ("abc", run.out);
   }
-  EXPECT_EQ(std::string("GET http://far.example/x HTTP/1.1\r\nAccept: */*\r\n----\r\n") +
-                "GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nAccept: */*\r\n----\r\n",
+  EXPECT_EQ(std::string("GET http://far.example/x HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n") +
+                "GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
             twltest::ReadFile(proxied));
 }
 
