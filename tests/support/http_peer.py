@@ -17,7 +17,10 @@ Modes:
   endless-header     a status line, then header lines without end.
   redirect PATH      302 to http://127.0.0.1:PORT/moved for every path except
                      /moved, which is served with the file PATH.
-  redirect-relative  302 to the path /moved.
+  redirect-relative LOCATION PATH
+                     302 with the Location LOCATION ("%PORT%" in it becomes
+                     the port) for every target that does not hold "moved";
+                     those that do are served with the file PATH.
   redirect-loop      302 to the same URL, forever.
   reset-mid          Content-Length 100000, 1000 bytes, then a reset.
   close-mid          Content-Length 100000, 1000 bytes, then an orderly close.
@@ -140,7 +143,11 @@ def serve(conn):
             conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:%d/moved\r\n"
                          b"Content-Length: 5\r\n\r\nstale" % port)
     elif mode == "redirect-relative":
-        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\n\r\n")
+        if b"moved" in target:
+            send_file(conn, args[2])
+        else:
+            location = args[1].replace("%PORT%", str(port)).encode()
+            conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: " + location + b"\r\nContent-Length: 0\r\n\r\n")
     elif mode == "redirect-loop":
         conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:%d/again\r\n"
                      b"Content-Length: 0\r\n\r\n" % port)

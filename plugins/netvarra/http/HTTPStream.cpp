@@ -11,6 +11,7 @@
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/http/HTTPErrors.h"
+#include "plugins/netvarra/http/UrlReference.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "plugins/netvarra/tcp/TCPSettings.h"
@@ -95,6 +96,7 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
     m_SocketEvent = CreateManualResetEvent();
     m_ReaderEvent = CreateManualResetEvent();
     m_URL = url;
+    m_RequestURL = url;
     m_Timeout = timeoutMs;
     m_Request = request;
     m_Redirects = 0;
@@ -534,10 +536,12 @@ void CHTTPStream::ReceiveHead() {
 
 void CHTTPStream::FollowRedirect() {
   if (++m_Redirects > kMaxRedirects) ThrowHTTPError(kTooManyRedirects);
-  const std::string location = m_Parser.GetLocation();
-  if (location.empty()) ThrowHTTPError(kRedirectNoLocation);
+  if (m_Parser.GetLocation().empty()) ThrowHTTPError(kRedirectNoLocation);
+  // A relative reference names a URL beside the one just asked for.
+  const std::string location = ResolveUrlReference(m_RequestURL, m_Parser.GetLocation());
   PreparedRequest request;
   if (!PrepareRequest(location.c_str(), !m_ProxyHost.empty(), request)) ThrowHTTPError(kRedirectInvalidURL);
+  m_RequestURL = location;
   m_Finder.Cancel();
   m_Socket.Close();
   ClearError();

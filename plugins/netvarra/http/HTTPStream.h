@@ -98,6 +98,9 @@ class CHTTPStream : public CFlowingStream {
 
   // Request.
   CStr m_URL;
+  // The URL asked for last (the first or a redirect's), which a relative
+  // Location is read against.
+  std::string m_RequestURL;
   PreparedRequest m_Request;
   const std::string* m_RequestInUse = nullptr;
   size_t m_RequestSent = 0;

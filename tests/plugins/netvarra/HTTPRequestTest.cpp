@@ -1,7 +1,9 @@
-// URLs taken apart and the GET requests made from them.
+// URLs taken apart, the GET requests made from them, and the references
+// a Location may hold read against the URL asked for.
 #include <gtest/gtest.h>
 
 #include "plugins/netvarra/http/HTTPRequest.h"
+#include "plugins/netvarra/http/UrlReference.h"
 
 namespace {
 
@@ -51,6 +53,46 @@ TEST(HTTPRequestTest, UrlsAndRequests) {
     EXPECT_EQ(row.direct, request.directRequest) << row.why;
     EXPECT_EQ(row.proxy, request.proxyRequest) << row.why;
   }
+}
+
+// The examples of RFC 3986 (5.4), whose base is http://a/b/c/d;p?q.
+TEST(UrlReferenceTest, ReferencesResolveAgainstTheBase) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"g:h", "g:h"},
+      {"http://other/x", "http://other/x"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"g?y#s", "http://a/b/c/g?y#s"},
+      {";x", "http://a/b/c/;x"},
+      {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},
+      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../g", "http://a/g"},
+      {"../../../g", "http://a/g"},
+      {"/./g", "http://a/g"},
+      {"/../g", "http://a/g"},
+      {"g.", "http://a/b/c/g."},
+      {"..g", "http://a/b/c/..g"},
+      {"./../g", "http://a/b/g"},
+      {"./g/.", "http://a/b/c/g/"},
+      {"g/../h", "http://a/b/c/h"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"g?y/./x", "http://a/b/c/g?y/./x"},
+      {"g#s/../x", "http://a/b/c/g#s/../x"},
+  };
+  for (const auto& [reference, resolved] : rows)
+    EXPECT_EQ(resolved, ResolveUrlReference("http://a/b/c/d;p?q", reference)) << reference;
+  EXPECT_EQ("http://host:81/g", ResolveUrlReference("http://host:81", "g")) << "a base without a path";
+  EXPECT_EQ("http://host/x", ResolveUrlReference("http://host/a#frag", "x")) << "the base's fragment goes";
+  EXPECT_EQ("", ResolveUrlReference("no-scheme", "x"));
 }
 
 }  // namespace

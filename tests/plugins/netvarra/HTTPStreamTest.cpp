@@ -2,6 +2,7 @@
 // the requests as the server reads them, chunked replies from a server
 // that keeps the connection, redirects, time-outs, shut-down, and every
 // kind of bad server, each ending in a clear error.
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -158,6 +159,34 @@ TEST_F(HTTPStreamTest, AbsoluteRedirectIsFollowedAndTheUrlStays) {
   EXPECT_TRUE(std::string(buffer, 8) + rest.data == ReadFileText(file)) << "the redirect's own body is dropped";
 }
 
+TEST_F(HTTPStreamTest, RelativeRedirectsAreReadAgainstTheUrlAskedFor) {
+  const std::string file = WriteRandomFile("moved.bin", 3000);
+  const std::string record = std::string(getenv("TMPDIR")) + "/relative.txt";
+  struct Row {
+    const char* path;
+    const char* location;
+    const char* next;  // the request line the Location leads to
+  } rows[] = {
+      {"/dir/first", "/moved", "GET /moved HTTP/1.1"},
+      {"/dir/first", "moved", "GET /dir/moved HTTP/1.1"},
+      {"/a/b/first", "../moved", "GET /a/moved HTTP/1.1"},
+      {"/dir/first", "./sub/../re moved.bin", "GET /dir/re%20moved.bin HTTP/1.1"},
+      {"/dir/first?x=1", "?moved=1", "GET /dir/first?moved=1 HTTP/1.1"},
+      {"/dir/first", "//127.0.0.1:%PORT%/other/moved", "GET /other/moved HTTP/1.1"},
+  };
+  for (const Row& row : rows) {
+    std::remove(record.c_str());
+    twltest::LoopbackPeer peer("http_peer.py", {"--record", record, "redirect-relative", row.location, file});
+    const Fetched fetched = Fetch(Url(peer, row.path));
+    EXPECT_EQ("", fetched.error) << row.location;
+    EXPECT_TRUE(fetched.data == ReadFileText(file)) << row.location;
+    const std::string requests = ReadFileText(record);
+    const size_t second = requests.find("----\r\n");
+    ASSERT_NE(std::string::npos, second) << row.location << ": " << requests;
+    EXPECT_EQ(row.next, requests.substr(second + 6, requests.find("\r\n", second + 6) - second - 6)) << row.location;
+  }
+}
+
 TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
   struct Row {
     const char* why;
@@ -175,7 +204,8 @@ TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
       {"gzip", {"raw", nettest::Hex("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n")},
        "Unknown transfer coding (gzip)", 30000},
       {"a redirect loop", {"redirect-loop"}, "Too many redirects.", 30000},
-      {"a relative redirect", {"redirect-relative"}, "Invalid redirect URL.", 30000},
+      {"a redirect to an unusable URL", {"redirect-relative", "http://h:8o/x", "/dev/null"}, "Invalid redirect URL.",
+       30000},
       {"a reset mid-body", {"reset-mid"}, "(10054) Connection reset by peer.", 30000},
       {"a close mid-body", {"close-mid"}, "The connection was lost.", 30000},
       {"a server that never answers", {"silent"}, "The connection timed out.", 2000},
