@@ -263,6 +263,16 @@ TEST_F(NetvarraModuleTest, SavedLoginsLiveInThePlugInsFolder) {
   EXPECT_EQ(1u, Record().errorLog.size()) << "the saved file loads again";
 }
 
+TEST_F(NetvarraModuleTest, AFailedSaveOfTheSavedServersIsLogged) {
+  const std::string folder = Record().plugInsFolder;
+  Record().plugInsFolder = folder + "gone/";  // a folder that does not exist
+  provider_->head.OBJECT_Exit();
+  EXPECT_EQ(std::vector<std::string>{"Unable to save ftp login database. / 256"}, Record().errorLog);
+  EXPECT_STRNE("", table_.HOST_GetErrorText()) << "the failure's own text";
+  Record().plugInsFolder = folder;
+  ASSERT_TRUE(provider_->head.OBJECT_Init());
+}
+
 }  // namespace
 
 namespace {
