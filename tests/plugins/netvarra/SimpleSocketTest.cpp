@@ -1,10 +1,11 @@
 // CSimpleSocket and CBufferedSocket against python3 peers and each other on
 // 127.0.0.1: the event record, the owner's event, failures as recorded
-// codes or thrown socket errors.
+// codes or thrown socket errors; the message windows' class.
 #include <string>
 
 #include "NetTestSupport.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
+#include "plugins/netvarra/sockets/MessageWindowClass.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "support/LoopbackPeer.h"
 
@@ -156,6 +157,30 @@ TEST_F(SimpleSocketTest, ListenAcceptAndAttachBuffered) {
   listener.Close();
   CloseHandle(clientEvent);
   CloseHandle(serverEvent);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK FirstProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+LRESULT CALLBACK SecondProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A plug-in unloaded and loaded again finds its classes registered with the
+// procedures of the earlier load, whose code is gone.
+TEST(MessageWindowClass, AClassLeftWithAnotherProcedureTakesTheNewOne) {
+  const char* name = "message window class of a reloaded plug-in";
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &FirstProcedure));
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &FirstProcedure)) << "the same procedure: kept";
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &SecondProcedure));
+  WNDCLASSA found{};
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), name, &found));
+  EXPECT_EQ(&SecondProcedure, found.lpfnWndProc);
+  UnregisterClassA(name, GetModuleHandleA(nullptr));
 }
 
 }  // namespace
