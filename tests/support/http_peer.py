@@ -25,10 +25,10 @@ Modes:
   reset-mid          Content-Length 100000, 1000 bytes, then a reset.
   close-mid          Content-Length 100000, 1000 bytes, then an orderly close.
   silent             accept, read the request and never answer.
-  trickle PATH [FIRST [INTERVAL_MS]]
+  trickle PATH [FIRST [INTERVAL_MS [STEP]]]
                      200 with Content-Length, the file's first FIRST bytes
-                     (default 0) at once, then 100 bytes every INTERVAL_MS
-                     (default 100).
+                     (default 0) at once, then STEP bytes (default 100) every
+                     INTERVAL_MS (default 100).
 """
 import os
 import signal
@@ -164,9 +164,10 @@ def serve(conn):
             body = source.read()
         first = int(args[2]) if len(args) > 2 else 0
         interval = int(args[3]) / 1000.0 if len(args) > 3 else 0.1
+        step = int(args[4]) if len(args) > 4 else 100
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) + body[:first])
-        for at in range(first, len(body), 100):
-            conn.sendall(body[at:at + 100])
+        for at in range(first, len(body), step):
+            conn.sendall(body[at:at + step])
             time.sleep(interval)
     conn.close()
 

@@ -68,7 +68,9 @@ void CFTPHostListing::AddParentEntry(const std::string& folderUrl) { AddFolder(f
 void CFTPHostListing::AddEntry(const char* name, int type) {
   if (m_AtTop || !name) return;
   const bool first = !m_EntriesAdded;
-  const std::string entryUrl = m_CurrentFolderURL + "/" + name;
+  // Built in a buffer that keeps its room: a long listing costs no churn.
+  std::string& entryUrl = m_EntryURL;
+  entryUrl.assign(m_CurrentFolderURL).append("/").append(name);
   const std::string_view shown(name);
   switch (type) {
     case FTPListEntry::kFile:

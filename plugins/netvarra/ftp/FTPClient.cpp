@@ -146,6 +146,10 @@ bool CFTPClient::GetPeerAddress(SOCKADDR_IN& address) {
          length == sizeof(address) && address.sin_family == AF_INET;
 }
 
+// The socket's own lock is enough: the outer lock may be held by a Close
+// that waits for the client thread.
+uint64_t CFTPClient::GetReceivedCount() { return m_Socket.GetReceivedCount(); }
+
 bool CFTPClient::IsConnected() {
   CriticalSectionLock outer(m_OuterLock);
   return m_Connected;

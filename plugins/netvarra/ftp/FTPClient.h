@@ -49,6 +49,9 @@ class CFTPClient : public CTypedObject {
   // connection of a passive transfer.
   bool GetPeerAddress(SOCKADDR_IN& address);
   bool IsConnected();
+  // Every byte the server sent on this connection, for an owner that
+  // watches its pace.
+  uint64_t GetReceivedCount();
 
  private:
   static DWORD WINAPI ClientThread(LPVOID client);

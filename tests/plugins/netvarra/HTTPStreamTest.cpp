@@ -2,6 +2,7 @@
 // the requests as the server reads them, chunked replies from a server
 // that keeps the connection, redirects, time-outs, shut-down, and every
 // kind of bad server, each ending in a clear error.
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -247,18 +248,38 @@ TEST_F(HTTPStreamTest, PausedReaderKeepsAHealthyStream) {
 }
 
 TEST_F(HTTPStreamTest, ShutdownEndsAWaitingReadAtOnce) {
-  twltest::LoopbackPeer peer("http_peer.py", {"silent"});
-  CStream* stream = Open(Url(peer), 600000);
-  ASSERT_NE(nullptr, stream);
-  CStr type;
-  EXPECT_EQ(2u, stream->GetContentType(type)) << "no header yet";
-  std::thread stopper([stream] {
-    Sleep(200);
+  const std::string file = WriteRandomFile("slow.bin", 1000);
+  struct Row {
+    const char* why;
+    std::vector<std::string> server;
+    bool body;  // the wait is in the body: the reader waits in the network
+  } rows[] = {
+      {"before the header", {"silent"}, false},
+      {"in the body", {"trickle", file, "10", "60000"}, true},
+  };
+  for (const Row& row : rows) {
+    twltest::LoopbackPeer peer("http_peer.py", row.server);
+    CStream* stream = Open(Url(peer), 600000);
+    ASSERT_NE(nullptr, stream);
+    CStr type;
+    EXPECT_EQ(2u, stream->GetContentType(type)) << row.why << ": no header yet";
+    Fetched fetched;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      fetched = ReadAll(stream);
+      done = true;
+    });
+    // In the body: once the reader has taken the first bytes and waits.
+    nettest::Eventually([&] {
+      CStr seen;
+      return !row.body || (stream->GetContentType(seen) != 2 && !static_cast<CFlowingStream*>(stream)->HasData());
+    });
     stream->Shutdown();
-  });
-  const Fetched fetched = ReadAll(stream);
-  stopper.join();
-  EXPECT_EQ(DWORD{CStreamError::kShutdown}, fetched.code) << fetched.error;
+    EXPECT_TRUE(nettest::Eventually([&] { return done.load(); })) << row.why << ": the read still waits";
+    peer.Wait();  // ends a read that Shutdown did not reach
+    reader.join();
+    EXPECT_EQ(DWORD{CStreamError::kShutdown}, fetched.code) << row.why << ": " << fetched.error;
+  }
 }
 
 TEST_F(HTTPStreamTest, UnusableUrlsAndFlagsAreNotOpened) {
