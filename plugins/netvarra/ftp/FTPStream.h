@@ -2,7 +2,10 @@
 // It takes a logged-in control connection from the pool, changes to the
 // file's folder, learns the file's size from a listing of the file, switches
 // to binary and retrieves the file on a worker thread of its own; the reader
-// takes the bytes straight from the data socket.
+// takes the bytes straight from the data socket, and one that waits for all
+// it asked for waits in the network itself (the socket's blocking reads).
+// Besides its time-out the worker ends a server that delivers too slowly
+// (ConnectionWatch), and gives up a size listing that will not end.
 //
 // Locks: reader operations take the operation lock, then the state lock;
 // the worker takes only the state lock, once per cycle. A reader waiting

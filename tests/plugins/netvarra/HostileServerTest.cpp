@@ -27,6 +27,13 @@ using netvarratest::NetvarraModuleTest;
 using netvarratest::Record;
 
 constexpr long kGrowthLimitKiB = 32 * 1024;
+// ThreadSanitizer's own memory grows with every thread and access: there
+// the runs are watched for their time only.
+#ifdef __SANITIZE_THREAD__
+constexpr bool kMemoryWatched = false;
+#else
+constexpr bool kMemoryWatched = true;
+#endif
 constexpr DWORD kTimeoutMs = 5000;
 
 // The process's resident memory in KiB (VmRSS), 0 when unknown. Read
@@ -68,7 +75,7 @@ HostileOutcome RunAgainst(twltest::LoopbackPeer& server, DWORD boundMs,
   while (!done) {
     outcome.growthKiB = std::max(outcome.growthKiB, ResidentKiB() - start);
     const bool late = std::chrono::steady_clock::now() > deadline;
-    if (!serverEnded && (late || outcome.growthKiB >= kGrowthLimitKiB)) {
+    if (!serverEnded && (late || (kMemoryWatched && outcome.growthKiB >= kGrowthLimitKiB))) {
       server.Wait();
       serverEnded = true;
     }
@@ -204,7 +211,9 @@ TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMem
         ReadStream(url, out);
     });
     EXPECT_TRUE(outcome.ended) << row.why << ": not within the time-out plus 2 s";
-    EXPECT_LT(outcome.growthKiB, kGrowthLimitKiB) << row.why;
+    if (kMemoryWatched) {
+      EXPECT_LT(outcome.growthKiB, kGrowthLimitKiB) << row.why;
+    }
     EXPECT_NE(std::string::npos, outcome.error.find(row.error)) << row.why << ": " << outcome.error;
     if (row.error.empty()) {
       EXPECT_EQ("", outcome.error) << row.why;

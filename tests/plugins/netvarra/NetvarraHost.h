@@ -4,6 +4,7 @@
 // reach Netvarra through its entry points.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,19 @@ inline HostRecord& Record() {
   return record;
 }
 
+// The plug-in's threads may call the slots side by side: their records
+// are written under this lock.
+inline std::mutex& RecordLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 inline char* CopyOrNull(const std::string& text) {
   return text.empty() ? nullptr : GetHostApiTable()->HOST_AllocString(text.c_str());
 }
 
 inline BOOL RecordGetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE) {
+  std::lock_guard<std::mutex> guard(RecordLock());
   Record().calls.push_back(std::string("get proxy ") + protocol);
   const ProxyAnswer& answer = std::string(protocol) == "ftp" ? Record().ftp : Record().http;
   *info = HostProxyInfo{CopyOrNull(answer.type), CopyOrNull(answer.host), answer.port, answer.option};
@@ -48,13 +57,15 @@ inline BOOL RecordGetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HAN
 }
 
 inline void RecordFreeProxyInfo(HostProxyInfo* info) {
+  std::lock_guard<std::mutex> guard(RecordLock());
   GetHostApiTable()->HOST_Free(info->typeName);
   GetHostApiTable()->HOST_Free(info->host);
   --Record().liveProxyRecords;
 }
 
 inline BOOL RecordRegisterProxyType(HOST_PROXYTYPELIST, const char* protocol, const char* type, int32_t port,
-                             PLUGIN_HANDLE) {
+                                    PLUGIN_HANDLE) {
+  std::lock_guard<std::mutex> guard(RecordLock());
   Record().calls.push_back(std::string("proxy type ") + protocol + " " + type + " " + std::to_string(port));
   return TRUE;
 }
@@ -62,6 +73,7 @@ inline BOOL RecordRegisterProxyType(HOST_PROXYTYPELIST, const char* protocol, co
 inline DWORD RecordGetTimeout(PLUGIN_HANDLE) { return Record().timeout; }
 
 inline BOOL RecordRefreshFolder(const char* url, PLUGIN_HANDLE) {
+  std::lock_guard<std::mutex> guard(RecordLock());
   Record().calls.push_back(std::string("refresh ") + url);
   return TRUE;
 }
@@ -71,6 +83,7 @@ inline const char* RecordGetFolder(DWORD which) {
 }
 
 inline void RecordLogError(const char* text, DWORD category) {
+  std::lock_guard<std::mutex> guard(RecordLock());
   Record().errorLog.push_back(std::string(text) + " / " + std::to_string(category));
 }
 
