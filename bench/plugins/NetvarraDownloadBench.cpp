@@ -1,13 +1,16 @@
 // A 500 MB file from python3's http.server, and from pyftpdlib (the tests'
 // FTP server), on 127.0.0.1, fetched side by side by Netvarra (twltool
 // hostcat --plugins --stats, its bytes to /dev/null) and by curl with its
-// defaults (curl -s -o /dev/null URL), each pinned to the same CPU, the
-// servers to another one. Each iteration runs both once. Counters: each
+// defaults (curl -s -o /dev/null URL), each pinned to the same two CPUs
+// (room for a program with more than one thread, as a desktop gives it), the
+// servers to a third. Each iteration runs both once, each first every other
+// time. Counters: each
 // one's rate (MB/s: Netvarra's from hostcat's own "read N bytes in S s",
 // open to close; curl's from its time_total) and CPU seconds (user and
 // system time of the whole process, wait4), and Netvarra's over curl's
 // (`rate_ratio`, the goal at least 1.0; `cpu_ratio`, the goal at most 1.3).
-// TWL_BENCH_CPUS=CLIENT,SERVER chooses the two CPUs (default: the last two).
+// TWL_BENCH_CPUS=CLIENTS:SERVER chooses them as taskset lists (default:
+// the last two CPUs for the clients, the one before for the servers).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -34,7 +37,7 @@ const std::string& NetFilePath() {
   return file.Path();
 }
 
-// The CPU the clients run on and the one the servers run on.
+// The CPUs the clients run on and those the servers run on (taskset lists).
 struct Cpus {
   std::string client, server;
 };
@@ -42,12 +45,13 @@ struct Cpus {
 const Cpus& BenchCpus() {
   static const Cpus cpus = [] {
     const char* chosen = std::getenv("TWL_BENCH_CPUS");
-    if (chosen && std::string(chosen).find(',') != std::string::npos) {
+    if (chosen && std::string(chosen).find(':') != std::string::npos) {
       const std::string text(chosen);
-      return Cpus{text.substr(0, text.find(',')), text.substr(text.find(',') + 1)};
+      return Cpus{text.substr(0, text.find(':')), text.substr(text.find(':') + 1)};
     }
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return Cpus{std::to_string(count > 1 ? count - 1 : 0), std::to_string(count > 1 ? count - 2 : 0)};
+    if (count < 3) return Cpus{"0", "0"};
+    return Cpus{std::to_string(count - 2) + "," + std::to_string(count - 1), std::to_string(count - 3)};
   }();
   return cpus;
 }
@@ -146,11 +150,25 @@ void MeasureAgainstCurl(benchmark::State& state, const std::string& url) {
   const std::string plugIns = twltool.substr(0, twltool.find_last_of('/')) + "/PlugIns";
   setenv("TWL_HEADLESS", "1", 1);
   double ours = 0, theirs = 0, ourCpu = 0, theirCpu = 0;
+  bool netvarraFirst = true;
   for (auto _ : state) {
-    const ChildRun netvarra = RunPinned(BenchCpus().client, {twltool, "hostcat", "--plugins", plugIns, "--stats", url},
-                                        true);
-    const ChildRun curl = RunPinned(BenchCpus().client, {"curl", "-s", "-o", "/dev/null", "-w", "curl %{time_total}\n", url},
-                                    false);
+    // Each goes first every other time: neither gains from what the other
+    // left warm.
+    ChildRun netvarra, curl;
+    const auto runNetvarra = [&] {
+      netvarra = RunPinned(BenchCpus().client, {twltool, "hostcat", "--plugins", plugIns, "--stats", url}, true);
+    };
+    const auto runCurl = [&] {
+      curl = RunPinned(BenchCpus().client, {"curl", "-s", "-o", "/dev/null", "-w", "curl %{time_total}\n", url}, false);
+    };
+    if (netvarraFirst) {
+      runNetvarra();
+      runCurl();
+    } else {
+      runCurl();
+      runNetvarra();
+    }
+    netvarraFirst = !netvarraFirst;
     unsigned long long bytes = 0;
     double seconds = 0, curlSeconds = 0;
     const size_t stats = netvarra.output.find("read ");
@@ -184,7 +202,7 @@ void BM_NetvarraDownload(benchmark::State& state) {
   }
   MeasureAgainstCurl(state, "http://127.0.0.1:" + std::to_string(server.Port()) + "/" + Name());
 }
-BENCHMARK(BM_NetvarraDownload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetvarraDownload)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 void BM_NetvarraFtpDownload(benchmark::State& state) {
   Server server({"python3", std::string(TWL_SOURCE_DIR) + "/tests/support/ftpd_peer.py", Folder()}, "port ");
@@ -194,6 +212,6 @@ void BM_NetvarraFtpDownload(benchmark::State& state) {
   }
   MeasureAgainstCurl(state, "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/" + Name());
 }
-BENCHMARK(BM_NetvarraFtpDownload)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetvarraFtpDownload)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
