@@ -86,7 +86,8 @@ ChildRun RunPinned(const std::string& cpu, std::vector<std::string> words, bool 
     return run;
   }
   char buffer[4096];
-  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<size_t>(got));
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<size_t>(got));
   close(out[0]);
   int status = 0;
   rusage usage{};

@@ -238,7 +238,6 @@ bool CFTPStream::UseBlockingReads(bool waitForAll) {
   return true;
 }
 
-
 void CFTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
 void CFTPStream::Flush() {

@@ -216,7 +216,6 @@ bool CHTTPStream::UseBlockingReads(bool waitForAll) {
   return true;
 }
 
-
 void CHTTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
 void CHTTPStream::Flush() {}

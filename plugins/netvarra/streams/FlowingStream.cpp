@@ -50,8 +50,7 @@ void CFlowingStream::ThrowPendingError() {
   throw copy;
 }
 
-DWORD CFlowingStream::ReceiveWaiting(CriticalSectionLock& stateLock, CSimpleSocket& socket, char* target,
-                                     DWORD want) {
+DWORD CFlowingStream::ReceiveWaiting(CriticalSectionLock& stateLock, CSimpleSocket& socket, char* target, DWORD want) {
   m_ReaderWaiting = true;
   stateLock.Leave();
   DWORD received = 0;

@@ -39,13 +39,14 @@ TEST(ConnectionWatch, APeriodWithFewerBytesThanTheFloorFailsUnlessExcused) {
     bool excused;
     bool kept;
   } steps[] = {
-      {kPeriod + 99, 500, false, true},                            // the period runs
-      {kPeriod + 100, 500 + kFloor - 1, false, false},             // one byte short
-      {2 * kPeriod + 100, 500 + 2 * kFloor - 1, false, true},      // the next period from there
-      {3 * kPeriod + 100, 500 + 2 * kFloor - 1, true, true},       // nothing came, but the reader owes
+      {kPeriod + 99, 500, false, true},                        // the period runs
+      {kPeriod + 100, 500 + kFloor - 1, false, false},         // one byte short
+      {2 * kPeriod + 100, 500 + 2 * kFloor - 1, false, true},  // the next period from there
+      {3 * kPeriod + 100, 500 + 2 * kFloor - 1, true, true},   // nothing came, but the reader owes
       {4 * kPeriod + 100, 500 + 3 * kFloor - 1, false, true},
   };
-  for (const Step& step : steps) EXPECT_EQ(step.kept, watch.KeepsPace(step.now, step.delivered, step.excused)) << step.now;
+  for (const Step& step : steps)
+    EXPECT_EQ(step.kept, watch.KeepsPace(step.now, step.delivered, step.excused)) << step.now;
 }
 
 }  // namespace

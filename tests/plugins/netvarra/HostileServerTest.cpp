@@ -198,8 +198,8 @@ TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMem
        after({"250 ok", "200 ascii", "pasv-endless:" + kListingLine, "150 here", "200 binary",
               "pasv-file:" + folder + "/file.bin", "150 here|226 done"}),
        false, "", std::string(100000, 'f')},
-      {"an endless folder listing", after({"250 ok", "257 \"/pub\"", "200 ascii", "pasv-endless:" + kListingLine, "150 here"}),
-       true, "The folder listing is too long.", ""},
+      {"an endless folder listing",
+       after({"250 ok", "257 \"/pub\"", "200 ascii", "pasv-endless:" + kListingLine, "150 here"}), true, "The folder listing is too long.", ""},
   };
   for (const Row& row : rows) {
     twltest::LoopbackPeer server("ftp_peer.py", row.steps);

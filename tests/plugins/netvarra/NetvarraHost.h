@@ -105,8 +105,8 @@ inline const PlugInMainInterface* LoadNetvarra(HostApiTable* table, HMODULE* mod
 
 // The plug-in's FTP browsing provider, started; null when it fails.
 inline const FileObjectEnumeratorProviderInterface* StartBrowsing(const PlugInMainInterface& main) {
-  const auto* browsing =
-      static_cast<const FileObjectEnumeratorProviderInterface*>(main.PLUGIN_GetObject(PLUGINOBJ_FILEOBJECTENUMERATORPROVIDER));
+  const auto* browsing = static_cast<const FileObjectEnumeratorProviderInterface*>(
+      main.PLUGIN_GetObject(PLUGINOBJ_FILEOBJECTENUMERATORPROVIDER));
   EXPECT_NE(nullptr, browsing);
   if (!browsing) return nullptr;
   const bool started = browsing->head.OBJECT_Init();
