@@ -58,28 +58,41 @@ struct HostileOutcome {
   long growthKiB = 0;           // the resident memory's peak over the start
 };
 
+// What a run's watch may do to a run that goes on after its server ended:
+// shut its stream down, or give its listing up.
+struct RunControl {
+  std::atomic<PLUGIN_STREAM> stream{0};
+  std::atomic<bool> giveUp{false};
+};
+
 // Runs `work` on a thread of its own and waits for it up to `boundMs`
 // (a bounded poll), watching the resident memory meanwhile. Past the bound
-// or the memory limit the server is ended, so that the run ends too.
+// or the memory limit the server is ended, so that the run ends too; a run
+// still going 5 s later is given up through `stop`.
 HostileOutcome RunAgainst(twltest::LoopbackPeer& server, DWORD boundMs,
-                          const std::function<void(HostileOutcome&)>& work) {
+                          const std::function<void(HostileOutcome&, RunControl&)>& work,
+                          const std::function<void(RunControl&)>& stop) {
   HostileOutcome outcome;
+  RunControl control;
   const long start = ResidentKiB();
   std::atomic<bool> done{false};
   std::thread runner([&] {
-    work(outcome);
+    work(outcome, control);
     done = true;
   });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  bool serverEnded = false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  bool serverEnded = false, stopped = false;
   while (!done) {
     outcome.growthKiB = std::max(outcome.growthKiB, ResidentKiB() - start);
     const bool late = std::chrono::steady_clock::now() > deadline;
     if (!serverEnded && (late || (kMemoryWatched && outcome.growthKiB >= kGrowthLimitKiB))) {
       server.Wait();
       serverEnded = true;
+      deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    } else if (serverEnded && late && !stopped) {
+      stop(control);
+      stopped = true;
     }
-    if (!serverEnded) outcome.ended = true;
     Sleep(2);
   }
   runner.join();
@@ -131,12 +144,13 @@ class HostileServerTest : public NetvarraModuleTest {
   }
 
   // Reads a stream through the entry points to its end or its error.
-  void ReadStream(const std::string& url, HostileOutcome& outcome) {
+  void ReadStream(const std::string& url, HostileOutcome& outcome, RunControl& control) {
     const PLUGIN_STREAM stream = provider_->STREAMPROVIDER_Open(url.c_str(), kReadOpen);
     if (!stream) {
       outcome.error = table_.HOST_GetErrorText();
       return;
     }
+    control.stream = stream;
     std::string buffer(65536, '\0');
     for (;;) {
       DWORD read = 0;
@@ -147,11 +161,13 @@ class HostileServerTest : public NetvarraModuleTest {
       outcome.data.append(buffer.data(), read);
       if (read < buffer.size()) break;
     }
+    control.stream = 0;
     provider_->STREAM_CloseNoThrow(stream);
   }
 
-  // Lists a folder through the entry points until the host hears it done.
-  void ListFolder(const std::string& url, HostileOutcome& outcome) {
+  // Lists a folder through the entry points until the host hears it done
+  // (or the run is given up).
+  void ListFolder(const std::string& url, HostileOutcome& outcome, RunControl& control) {
     ListingHeard heard;
     g_Heard = &heard;
     PLUGIN_ENUMERATION enumeration = 0;
@@ -160,10 +176,16 @@ class HostileServerTest : public NetvarraModuleTest {
       outcome.error = table_.HOST_GetErrorText();
       return;
     }
-    while (!heard.done) Sleep(2);
+    while (!heard.done && !control.giveUp) Sleep(2);
     browsing_->FILEENUMERATOR_Release(enumeration);
     outcome.error = heard.error;
     outcome.data = std::to_string(heard.entries) + " entries";
+  }
+
+  // Ends a run that went on after its server ended.
+  void Stop(RunControl& control) {
+    control.giveUp = true;
+    if (const PLUGIN_STREAM stream = control.stream) provider_->STREAM_Shutdown(stream);
   }
 
   std::string Url(const twltest::LoopbackPeer& server, const char* path) {
@@ -204,12 +226,15 @@ TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMem
   for (const Row& row : rows) {
     twltest::LoopbackPeer server("ftp_peer.py", row.steps);
     const std::string url = Url(server, row.listing ? "/pub/" : "/file.bin");
-    const HostileOutcome outcome = RunAgainst(server, kTimeoutMs + 2000, [&](HostileOutcome& out) {
-      if (row.listing)
-        ListFolder(url, out);
-      else
-        ReadStream(url, out);
-    });
+    const HostileOutcome outcome = RunAgainst(
+        server, kTimeoutMs + 2000,
+        [&](HostileOutcome& out, RunControl& control) {
+          if (row.listing)
+            ListFolder(url, out, control);
+          else
+            ReadStream(url, out, control);
+        },
+        [this](RunControl& control) { Stop(control); });
     EXPECT_TRUE(outcome.ended) << row.why << ": not within the time-out plus 2 s";
     if (kMemoryWatched) {
       EXPECT_LT(outcome.growthKiB, kGrowthLimitKiB) << row.why;
@@ -236,15 +261,23 @@ TEST_F(HostileServerTest, ServersSendingAByteASecondTimeOutAfterThePacePeriod) {
   HostileOutcome outcomes[3];
   std::thread runs[] = {
       std::thread([&] {
-        outcomes[0] = RunAgainst(http, bound, [&](HostileOutcome& out) {
-          ReadStream("http://127.0.0.1:" + std::to_string(http.Port()) + "/song.bin", out);
-        });
+        outcomes[0] = RunAgainst(
+            http, bound,
+            [&](HostileOutcome& out, RunControl& control) {
+              ReadStream("http://127.0.0.1:" + std::to_string(http.Port()) + "/song.bin", out, control);
+            },
+            [this](RunControl& control) { Stop(control); });
       }),
       std::thread([&] {
-        outcomes[1] = RunAgainst(file, bound, [&](HostileOutcome& out) { ReadStream(Url(file, "/f"), out); });
+        outcomes[1] = RunAgainst(
+            file, bound, [&](HostileOutcome& out, RunControl& control) { ReadStream(Url(file, "/f"), out, control); },
+            [this](RunControl& control) { Stop(control); });
       }),
       std::thread([&] {
-        outcomes[2] = RunAgainst(listing, bound, [&](HostileOutcome& out) { ListFolder(Url(listing, "/pub/"), out); });
+        outcomes[2] = RunAgainst(
+            listing, bound,
+            [&](HostileOutcome& out, RunControl& control) { ListFolder(Url(listing, "/pub/"), out, control); },
+            [this](RunControl& control) { Stop(control); });
       }),
   };
   for (std::thread& run : runs) run.join();
