@@ -1,6 +1,7 @@
 // Shared by the benchmarks that read a large file: one 256 MiB file of
 // pseudo-random bytes in $TMPDIR (made on first use, in the page cache
-// after the first pass, removed at exit), the programs of the program
+// after the first pass, removed at exit; a benchmark may make one of
+// another size), the programs of the program
 // folder, and a benchmark that runs a shell command per iteration.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,11 +18,13 @@ namespace benchfile {
 
 constexpr size_t kFileSize = 256u << 20;
 
+// A file of `size` pseudo-random bytes (256 MiB unless said otherwise).
 class BigFile {
  public:
-  BigFile() {
+  explicit BigFile(size_t size = kFileSize) {
     const char* tmp = std::getenv("TMPDIR");
-    m_Path = std::string(tmp && *tmp ? tmp : "/tmp") + "/twl-bigfile-bench-" + std::to_string(getpid()) + ".bin";
+    m_Path = std::string(tmp && *tmp ? tmp : "/tmp") + "/twl-bigfile-bench-" + std::to_string(getpid()) + "-" +
+             std::to_string(size) + ".bin";
     const int fd = open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
       std::perror(m_Path.c_str());
@@ -28,9 +32,10 @@ class BigFile {
     }
     std::string block(1u << 20, '\0');
     unsigned state = 12345;
-    for (size_t written = 0; written < kFileSize; written += block.size()) {
+    for (size_t written = 0; written < size; written += block.size()) {
       for (char& byte : block) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-      if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) {
+      const size_t piece = std::min(block.size(), size - written);
+      if (write(fd, block.data(), piece) != static_cast<ssize_t>(piece)) {
         std::perror("write");
         std::exit(1);
       }

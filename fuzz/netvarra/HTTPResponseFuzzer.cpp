@@ -1,6 +1,7 @@
 // The HTTP response parser over random bytes cut into random runs: it must
 // never crash, and two different cuts of the same bytes must give the
-// same outcome (error text, header fields, payload).
+// same outcome (error text, header fields, payload, the payload before an
+// error included).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,9 @@ Outcome ParseCut(const uint8_t* data, size_t size, uint32_t seed) {
       const size_t payload = parser.DecodeBody(run.data() + used, run.size() - used);
       outcome.payload.append(run.data() + used, payload);
     }
+    // The end of the data: an error still owed for the last run comes now,
+    // as the stream's next read would bring it.
+    if (parser.IsHeadDone()) parser.DecodeBody(nullptr, 0);
   } catch (CError* error) {
     outcome.error = error->GetText().c_str();
     DisposeError(error);

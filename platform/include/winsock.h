@@ -24,6 +24,10 @@ typedef UINT_PTR SOCKET;
 #define IPPROTO_TCP 6
 
 #define MSG_PEEK 0x2
+// The commands of ioctlsocket (the numbers the C library gives the same
+// requests, so that both headers may meet in one file).
+#define FIONREAD 0x541B
+#define FIONBIO 0x5421
 #define SD_RECEIVE 0
 #define SD_SEND 1
 #define SD_BOTH 2
@@ -170,6 +174,14 @@ TWLAPI HANDLE WSAAsyncGetHostByAddr(HWND window, UINT message, const char* addre
 TWLAPI int WSACancelAsyncRequest(HANDLE request);
 
 TWLAPI int closesocket(SOCKET socket);
+
+// FIONREAD: *argument becomes the count of bytes a recv would take now.
+// FIONBIO: *argument non-zero makes the socket non-blocking, zero blocking;
+// while a WSAAsyncSelect selection is in force the socket cannot be made
+// blocking (WSAEINVAL): the selection is ended first. Any other command
+// fails with WSAEINVAL. A blocking recv waits for the first byte, the
+// peer's close (0) or a shutdown of the socket from another thread (0).
+TWLAPI int ioctlsocket(SOCKET socket, LONG command, ULONG* argument);
 
 // The layer's exports behind the calls below.
 TWLAPI SOCKET TwlWsSocket(int family, int type, int protocol);

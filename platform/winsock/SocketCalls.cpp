@@ -4,6 +4,7 @@
 // descriptor. Sends never raise SIGPIPE.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,6 +108,27 @@ TWLAPI int WSAAsyncSelect(uintptr_t s, HWND window, UINT message, LONG events) {
   entry->message = message;
   entry->events = events;
   ApplySelection(Fd(s), *entry);
+  return 0;
+}
+
+TWLAPI int ioctlsocket(uintptr_t s, LONG command, ULONG* argument) {
+  if (!Usable(s)) return -1;
+  if (!argument) return FailWith(10014);
+  if (command == FIONREAD) {
+    int count = 0;
+    if (::ioctl(Fd(s), FIONREAD, &count) != 0) return FailWith(WsaCodeFromErrno(errno));
+    *argument = static_cast<ULONG>(count);
+    return 0;
+  }
+  if (command != FIONBIO) return FailWith(10022);
+  Guard guard(Sockets().Lock());
+  SocketEntry* entry = Sockets().FindLocked(Fd(s));
+  if (!entry) return FailWith(10038);
+  // Notices are promised for a non-blocking socket only.
+  if (!*argument && entry->events && entry->window) return FailWith(10022);
+  const int flags = fcntl(Fd(s), F_GETFL);
+  const int wanted = *argument ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+  if (flags < 0 || fcntl(Fd(s), F_SETFL, wanted) < 0) return FailWith(WsaCodeFromErrno(errno));
   return 0;
 }
 

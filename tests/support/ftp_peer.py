@@ -19,6 +19,12 @@ one after the next command line arrives:
   pasv-stall:N the same with N bytes, then the data connection stays open.
   pasv-file:PATH the same with the bytes of the file PATH (for data larger
                than a command line may carry).
+  pasv-endless:TEXT the same with the line TEXT sent again and again without
+               end; once the client breaks the data connection, the control
+               connection gets "426 Transfer aborted.".
+  pasv-trickle:N the same with N bytes, one a second, then the close.
+  endless:TEXT the reply line TEXT sent again and again without end.
+  trickle:TEXT the reply line TEXT sent one byte a second.
 After the last step the server answers nothing more and keeps the connection
 open until the client closes it.
 """
@@ -78,7 +84,19 @@ class Reader:
             pass
 
 
-def offer_data(payload, end):
+def send_endlessly(conn, line):
+    block = (line.encode() + b"\r\n") * (65536 // (len(line) + 2) + 1)
+    while True:
+        conn.sendall(block)
+
+
+def send_trickling(conn, payload):
+    for at in range(len(payload)):
+        conn.sendall(payload[at:at + 1])
+        time.sleep(1)
+
+
+def offer_data(payload, end, control=None):
     data = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     data.bind(("127.0.0.1", 0))
     data.listen(1)
@@ -88,7 +106,16 @@ def offer_data(payload, end):
     def send():
         try:
             conn, _ = data.accept()
-            conn.sendall(payload)
+            if end == "endless":
+                try:
+                    send_endlessly(conn, payload.decode())
+                except OSError:
+                    control.sendall(b"426 Transfer aborted.\r\n")
+                    raise
+            if end == "trickle":
+                send_trickling(conn, payload)
+            else:
+                conn.sendall(payload)
             if end == "stall":
                 time.sleep(60)
             if end == "reset":
@@ -129,6 +156,14 @@ def serve(conn):
             conn.sendall(offer_data(b"r" * int(step[11:]), "reset").encode())
         elif step.startswith("pasv-stall:"):
             conn.sendall(offer_data(b"s" * int(step[11:]), "stall").encode())
+        elif step.startswith("pasv-endless:"):
+            conn.sendall(offer_data(step[13:].encode(), "endless", conn).encode())
+        elif step.startswith("pasv-trickle:"):
+            conn.sendall(offer_data(b"t" * int(step[13:]), "trickle").encode())
+        elif step.startswith("endless:"):
+            send_endlessly(conn, step[8:])
+        elif step.startswith("trickle:"):
+            send_trickling(conn, step[8:].encode() + b"\r\n")
         else:
             conn.sendall(b"".join(line.encode() + b"\r\n" for line in step.split("|")))
     reader.drain()

@@ -2,9 +2,10 @@
 """A real FTP server (pyftpdlib) on 127.0.0.1 for the FTP stream tests. It
 serves FOLDER to anonymous users and to the user "alice" with the password
 "s3cret", listens on a free port, prints "port N" and ends when its stdin
-closes (or after ten minutes).
+closes (or after ten minutes). With "--record FILE" first, every command
+line a client sends is appended to FILE (PASS with its argument hidden).
 
-Usage: ftpd_peer.py FOLDER
+Usage: ftpd_peer.py [--record FILE] FOLDER
 """
 import logging
 import os
@@ -25,11 +26,26 @@ from pyftpdlib.servers import FTPServer
 
 signal.alarm(600)
 logging.disable(logging.CRITICAL)
-folder = sys.argv[1]
+args = sys.argv[1:]
+record = None
+if args[:1] == ["--record"]:
+    record = args[1]
+    args = args[2:]
+folder = args[0]
 authorizer = DummyAuthorizer()
 authorizer.add_anonymous(folder)
 authorizer.add_user("alice", "s3cret", folder, perm="elr")
-handler = FTPHandler
+
+
+class RecordingHandler(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        if record:
+            with open(record, "a") as out:
+                out.write(("PASS ******" if cmd == "PASS" else line) + "\n")
+        return super().pre_process_command(line, cmd, arg)
+
+
+handler = RecordingHandler
 handler.authorizer = authorizer
 handler.banner = "ready"
 server = FTPServer(("127.0.0.1", 0), handler)

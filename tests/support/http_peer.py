@@ -17,15 +17,18 @@ Modes:
   endless-header     a status line, then header lines without end.
   redirect PATH      302 to http://127.0.0.1:PORT/moved for every path except
                      /moved, which is served with the file PATH.
-  redirect-relative  302 to the path /moved.
+  redirect-relative LOCATION PATH
+                     302 with the Location LOCATION ("%PORT%" in it becomes
+                     the port) for every target that does not hold "moved";
+                     those that do are served with the file PATH.
   redirect-loop      302 to the same URL, forever.
   reset-mid          Content-Length 100000, 1000 bytes, then a reset.
   close-mid          Content-Length 100000, 1000 bytes, then an orderly close.
   silent             accept, read the request and never answer.
-  trickle PATH [FIRST [INTERVAL_MS]]
+  trickle PATH [FIRST [INTERVAL_MS [STEP]]]
                      200 with Content-Length, the file's first FIRST bytes
-                     (default 0) at once, then 100 bytes every INTERVAL_MS
-                     (default 100).
+                     (default 0) at once, then STEP bytes (default 100) every
+                     INTERVAL_MS (default 100).
 """
 import os
 import signal
@@ -140,7 +143,11 @@ def serve(conn):
             conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:%d/moved\r\n"
                          b"Content-Length: 5\r\n\r\nstale" % port)
     elif mode == "redirect-relative":
-        conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\n\r\n")
+        if b"moved" in target:
+            send_file(conn, args[2])
+        else:
+            location = args[1].replace("%PORT%", str(port)).encode()
+            conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: " + location + b"\r\nContent-Length: 0\r\n\r\n")
     elif mode == "redirect-loop":
         conn.sendall(b"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:%d/again\r\n"
                      b"Content-Length: 0\r\n\r\n" % port)
@@ -157,9 +164,10 @@ def serve(conn):
             body = source.read()
         first = int(args[2]) if len(args) > 2 else 0
         interval = int(args[3]) / 1000.0 if len(args) > 3 else 0.1
+        step = int(args[4]) if len(args) > 4 else 100
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body) + body[:first])
-        for at in range(first, len(body), 100):
-            conn.sendall(body[at:at + 100])
+        for at in range(first, len(body), step):
+            conn.sendall(body[at:at + step])
             time.sleep(interval)
     conn.close()
 

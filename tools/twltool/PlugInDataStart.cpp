@@ -1,5 +1,6 @@
 #include "PlugInDataStart.h"
 
+#include "app/core/DataSystemUrlReader.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/kernel/Error.h"
 
@@ -22,18 +23,21 @@ PlugInsFolderEnvironment::~PlugInsFolderEnvironment() {
   if (&GetHostEnvironment() == this) SetHostEnvironment(nullptr);
 }
 
-PlugInDataStart::PlugInDataStart(const std::string& folder) : m_Environment(folder) {
-  if (folder.empty()) return;
-  m_Started = true;
+void StartDataSystem(CPlugInManager& plugIns) {
   CDataSystem& data = GetDataSystem();
-  m_Loader.LoadPlugIns(folder.c_str());
   data.LoadOptions();
-  data.Init(m_Loader.GetManager());
+  data.Init(plugIns);
+  RegisterDataSystemUrlReader();
 }
 
-void PlugInDataStart::StartProxies() {
+void StopDataSystem() {
+  UnregisterDataSystemUrlReader();
+  GetDataSystem().Exit();
+}
+
+void StartProxies(const ProxyTypeRegistrar& others) {
   try {
-    GetDataSystem().InitProxyDataBase();
+    GetDataSystem().InitProxyDataBase(others);
   } catch (CError* error) {
     // A stored setting that cannot be read leaves the registrations; the
     // command goes on without the user's proxies, as the player does.
@@ -42,9 +46,18 @@ void PlugInDataStart::StartProxies() {
   }
 }
 
+PlugInDataStart::PlugInDataStart(const std::string& folder) : m_Environment(folder) {
+  if (folder.empty()) return;
+  m_Started = true;
+  m_Loader.LoadPlugIns(folder.c_str());
+  StartDataSystem(m_Loader.GetManager());
+}
+
+void PlugInDataStart::StartProxies() { twltool::StartProxies(); }
+
 PlugInDataStart::~PlugInDataStart() {
   if (!m_Started) return;
-  GetDataSystem().Exit();
+  StopDataSystem();
   m_Loader.UnloadPlugIns();
 }
 

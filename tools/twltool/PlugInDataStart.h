@@ -30,6 +30,18 @@ class PlugInsFolderEnvironment : public CHostEnvironment {
   CStr m_Folder;
 };
 
+// The data system's start as the player runs it over loaded plug-ins: the
+// stored connection time-out, the plug-ins' stream providers, and the
+// filter graph's reader of network URLs (so that a graph reads http:// and
+// ftp:// through the data system, as in the player). StopDataSystem is its
+// end, before the plug-ins unload.
+void StartDataSystem(CPlugInManager& plugIns);
+void StopDataSystem();
+// The proxy start-up as the player runs it, `others` registering the proxy
+// types of systems beside the providers; a stored setting that cannot be
+// read is logged and leaves the registrations.
+void StartProxies(const ProxyTypeRegistrar& others = nullptr);
+
 class PlugInDataStart {
  public:
   // An empty folder loads nothing and leaves the data system alone.

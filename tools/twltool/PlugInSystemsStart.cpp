@@ -1,6 +1,7 @@
 #include "PlugInSystemsStart.h"
 
 #include "HiddenWindow.h"
+#include "PlugInDataStart.h"
 
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
@@ -23,6 +24,9 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   viewer.LoadSettings();
   visualizers.LoadOptions();
   if (!folder.empty()) m_Loader.LoadPlugIns(folder.c_str());
+  // Files and network URLs are read through the data system, as in the
+  // player: a graph's http:// and ftp:// go through the plug-ins' providers.
+  StartDataSystem(m_Loader.GetManager());
   viewer.Init(&m_Loader.GetManager());
   visualizers.SetViewer(&viewer);
   visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
@@ -33,6 +37,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   players.SeedRandom(timeGetTime());
   preparePlayers(players);
   players.Init(&m_Loader.GetManager());
+  StartProxies([&players](CProxyDataBase& proxies) { players.RegisterProxyTypes(proxies); });
 }
 
 PlugInSystemsStart::~PlugInSystemsStart() {
@@ -44,6 +49,7 @@ PlugInSystemsStart::~PlugInSystemsStart() {
   visualizers.Exit();
   visualizers.SetViewer(nullptr);
   GetControlWindowSystem().Exit();
+  StopDataSystem();
   m_Loader.UnloadPlugIns();
 }
 

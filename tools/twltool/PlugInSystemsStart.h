@@ -1,6 +1,6 @@
-// The viewer, the visualizers and the players started with a folder's
-// plug-ins as the player starts them, and ended in the player's order, for
-// the twltool commands that run plug-in objects. A hidden window of the
+// The data system, the viewer, the visualizers and the players started
+// with a folder's plug-ins as the player starts them, and ended in the
+// player's order, for the twltool commands that run plug-in objects. A hidden window of the
 // tool's owns what players open, DirectSound's cooperative level among it.
 //
 // Threading: the thread that runs the command.

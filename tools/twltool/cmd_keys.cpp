@@ -41,7 +41,8 @@ void PrintFired(CTriggerManager& triggers, const std::string& text, const CHotke
   const DWORD flags = KeyDownFlagsOf(hotkey.GetModifiers());
   std::string names;
   for (CTrigger* trigger : triggers.CollectMatching(hotkey.GetKey(), HotkeyModifiersOf(flags))) {
-    names += (names.empty() ? " " : "|") + std::string(trigger->GetName().c_str());
+    names += names.empty() ? ' ' : '|';
+    names += trigger->GetName().c_str();
     trigger->Release();
   }
   std::printf("fire %s:%s\n", text.c_str(), names.c_str());

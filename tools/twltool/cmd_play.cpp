@@ -56,6 +56,8 @@ TOOL_COMMAND(RunPlay, "play",
              "playlist from the URLs and the lines of FILE as the player adds dropped files (paths, URLs, "
              "\"folder/\", \"name<\" for a file whatever its extension), play it from the first file of its play "
              "order with the players found in DIR's plug-ins (their sound goes where TWL_SOUND_SINK says) while the "
+             "data system (DIR's stream providers, the stored proxies and time-out, the reader that hands a filter "
+             "graph's http:// and ftp:// to them), the "
              "viewer window system and the visualizers of DIR's plug-ins run as in the player, run the "
              "message loop until playback stops and print the log as it is written; with no player every file is "
              "refused once and the exit code is still 0. With --program-folder the program folder's "

@@ -10,6 +10,17 @@ namespace {
 
 constexpr DWORD kEntryFlags = FILEOBJECT_SORTBYTEXT | FILEOBJECT_NOCASE;
 
+// The URL without the slashes that end it (a folder given as
+// "ftp://host/dir/"), so that the entries, the parent entry and the last
+// segment's name are those of "ftp://host/dir".
+std::string WithoutFinalSlashes(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t keep = scheme == std::string::npos ? 0 : scheme + 3;
+  size_t end = url.size();
+  while (end > keep && url[end - 1] == '/') --end;
+  return url.substr(0, end);
+}
+
 bool EndsWithNoCase(const std::string& text, const char* suffix) {
   const size_t length = std::char_traits<char>::length(suffix);
   return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
@@ -22,7 +33,7 @@ CFTPHostListing::CFTPHostListing(const HostApiTable* host, HOST_ENUMCONTEXT cont
     : m_Host(host),
       m_Context(context),
       m_URL(url ? url : ""),
-      m_CurrentFolderURL(m_URL),
+      m_CurrentFolderURL(WithoutFinalSlashes(m_URL)),
       m_TypeMask(typeMask),
       m_AddParent(addParent),
       m_Icons(icons) {}
@@ -57,7 +68,9 @@ void CFTPHostListing::AddParentEntry(const std::string& folderUrl) { AddFolder(f
 void CFTPHostListing::AddEntry(const char* name, int type) {
   if (m_AtTop || !name) return;
   const bool first = !m_EntriesAdded;
-  const std::string entryUrl = m_CurrentFolderURL + "/" + name;
+  // Built in a buffer that keeps its room: a long listing costs no churn.
+  std::string& entryUrl = m_EntryURL;
+  entryUrl.assign(m_CurrentFolderURL).append("/").append(name);
   const std::string_view shown(name);
   switch (type) {
     case FTPListEntry::kFile:
@@ -97,13 +110,15 @@ void CFTPHostListing::OnDone(bool) {
         m_Host->HOST_SetErrorText(m_SavedErrorText.c_str());
         m_Host->HOST_EnumReportError(m_Context, 0);
       } else {
-        // The folder could not be entered: the URL names a file.
-        const size_t slash = m_URL.rfind('/');
-        const std::string display = slash == std::string::npos ? m_URL : m_URL.substr(slash + 1);
+        // The folder could not be entered: the URL names a file, shown
+        // under its last segment.
+        const std::string named = WithoutFinalSlashes(m_URL);
+        const size_t slash = named.rfind('/');
+        const std::string display = slash == std::string::npos ? named : named.substr(slash + 1);
         m_Host->HOST_EnumAddFile(m_Context, m_URL.c_str(), display.c_str(), m_Icons.file, kEntryFlags);
       }
     } else if (!m_EntriesAdded && !m_ErrorSeen && WantsFolders() && m_AddParent) {
-      AddParentEntry(m_URL);
+      AddParentEntry(WithoutFinalSlashes(m_URL));
     }
   }
   m_Host->HOST_EnumSetDone(m_Context);

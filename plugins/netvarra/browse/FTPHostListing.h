@@ -36,6 +36,7 @@ class CFTPHostListing : public CFTPListingReceiver {
   HOST_ENUMCONTEXT m_Context;
   std::string m_URL;
   std::string m_CurrentFolderURL;
+  std::string m_EntryURL;
   DWORD m_TypeMask;
   bool m_AddParent;
   FTPListingIcons m_Icons;

@@ -78,7 +78,7 @@ void CFTPClient::SetNotifyEvent(HANDLE event) {
   CriticalSectionLock outer(m_OuterLock);
   CriticalSectionLock inner(m_InnerLock);
   m_NotifyEvent = event;
-  if (event && (m_Collector.HasReply() || !m_Collector.OtherLines().empty() || m_PendingError)) SetEvent(event);
+  if (event && (m_Collector.HasReply() || m_PendingError)) SetEvent(event);
 }
 
 HANDLE CFTPClient::GetNotifyEvent() {
@@ -146,6 +146,10 @@ bool CFTPClient::GetPeerAddress(SOCKADDR_IN& address) {
          length == sizeof(address) && address.sin_family == AF_INET;
 }
 
+// The socket's own lock is enough: the outer lock may be held by a Close
+// that waits for the client thread.
+uint64_t CFTPClient::GetReceivedCount() { return m_Socket.GetReceivedCount(); }
+
 bool CFTPClient::IsConnected() {
   CriticalSectionLock outer(m_OuterLock);
   return m_Connected;
@@ -168,7 +172,7 @@ void CFTPClient::RunLoop() {
       if (IsEventSignalled(m_SocketEvent, 0)) HandleSocketEvents();
       if (IsEventSignalled(m_LineEvent, 0)) {
         ResetEventHandle(m_LineEvent);
-        CollectLines();
+        CollectLines(false);
       }
       CheckUnendedLine();
     }
@@ -191,21 +195,26 @@ void CFTPClient::HandleSocketEvents() {
   // Lines that came with the close are still collected first: a server's
   // last reply often arrives together with its close.
   if (record.pending & (1u << kSocketClose)) {
-    CollectLines();
+    CollectLines(true);
     ThrowError<CError>(LocalText("FTPError.Caption", "FTP error"),
                        LocalText("FTPError.ControlSocketClosed",
                                  "Control connection has been unexpectedly closed by remote host"));
   }
 }
 
-void CFTPClient::CollectLines() {
+// The owner hears of complete replies only: lines that make none (noise,
+// or a reply still going on) must not keep it from its time-out. A pass
+// takes a bounded number of lines, so that a server sending them without
+// end cannot keep the thread from its stop event.
+void CFTPClient::CollectLines(bool all) {
   CStr line;
-  while (m_Socket.ReadLine(line, 0)) {
+  for (size_t taken = 0; all || taken < kLinesPerPass; ++taken) {
+    if (!m_Socket.ReadLine(line, 0)) return;
     const std::string text(line.c_str(), line.GetLength());
     CriticalSectionLock inner(m_InnerLock);
-    m_Collector.AddLine(text);
-    SetNotifyLocked();
+    if (m_Collector.AddLine(text)) SetNotifyLocked();
   }
+  SetEvent(m_LineEvent);  // more may wait: the next pass takes them
 }
 
 // A server that sends without ever ending its line would otherwise fill

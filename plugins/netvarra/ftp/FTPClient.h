@@ -1,7 +1,9 @@
 // CFTPClient: an FTP control connection. A thread of its own reads the
 // socket, collects complete replies into a queue and sets the owner's
-// notify event whenever a reply, another line or an error arrives; the
-// owner sends commands and takes replies from its own thread.
+// notify event whenever a reply is complete or an error arrives (lines that
+// complete no reply do not wake the owner, so a server sending only those
+// still meets the owner's time-out); the owner sends commands and takes
+// replies from its own thread.
 //
 // Locks: every public operation takes the outer lock, then the inner one;
 // the client thread takes only the inner lock, to publish replies and
@@ -47,12 +49,18 @@ class CFTPClient : public CTypedObject {
   // connection of a passive transfer.
   bool GetPeerAddress(SOCKADDR_IN& address);
   bool IsConnected();
+  // Every byte the server sent on this connection, for an owner that
+  // watches its pace.
+  uint64_t GetReceivedCount();
 
  private:
   static DWORD WINAPI ClientThread(LPVOID client);
   void RunLoop();
   void HandleSocketEvents();
-  void CollectLines();
+  static constexpr size_t kLinesPerPass = 256;
+  // Moves complete lines to the collector: at most kLinesPerPass a pass
+  // unless `all` (the lines that came with the close).
+  void CollectLines(bool all);
   void CheckUnendedLine();
   void ApplySkipRangeLocked();
   void SetNotifyLocked();

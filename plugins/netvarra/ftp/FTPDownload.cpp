@@ -147,6 +147,13 @@ void CFTPDownload::Process(DWORD flags) {
   if ((flags & kDataSocket) && m_DataSocket && m_DataSocket->IsOpen()) HandleDataEvents();
 }
 
+void CFTPDownload::AbandonData() {
+  if (m_State != kData && m_State != kReplySeen) return;
+  if (m_DataSocket && m_DataSocket->IsOpen()) m_DataSocket->Close();
+  m_DataClosed = true;
+  if (m_State == kReplySeen) Advance();
+}
+
 void CFTPDownload::HandleReply(const std::string& reply) {
   const int code = GetReplyCode(reply.c_str());
   switch (m_State) {

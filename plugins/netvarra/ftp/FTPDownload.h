@@ -48,6 +48,10 @@ class CFTPDownload : public CTypedObject {
   void Start(const char* command, CFTPClient* client, CSimpleSocket* dataSocket, HANDLE dataEvent,
              CSimpleSocket* listenSocket, HANDLE listenEvent, bool passive, SOCKADDR_IN* localAddress);
   void Process(DWORD flags);
+  // The owner gives the data up in the data phase (it will not end): the
+  // data connection closes at once and counts as ended, so that the reply
+  // ending the transfer, whatever it says, ends it.
+  void AbandonData();
   int32_t GetState() const { return m_State; }
   int64_t GetSize() const { return m_Size; }
   // A copy of the pending error, or null; the caller owns it.

@@ -97,6 +97,8 @@ void CFTPFileObjectEnumerator::Start(CFTPListingReceiver* receiver, const char* 
     m_CommandPending = false;
     m_Entries.Reset(typeMask);
     m_Lines.Reset();
+    m_ListingBytes = 0;
+    m_Watch.Reset(m_Timeout, GetTickCount());
     m_LocalAddress = SOCKADDR_IN{};
     m_LocalAddress.sin_family = AF_INET;
     m_StopEvent = CreateManualResetEvent();
@@ -173,12 +175,13 @@ void CFTPFileObjectEnumerator::RunWorker() {
   CError* failure = nullptr;
   try {
     while (m_State < kDone) {
-      const int woken = WaitForEvents(events, 5, false, m_Timeout ? m_Timeout : 1);
-      if (woken < 0)
-        ThrowError<CError>(LocalText("SocketError.Caption", "Connection error"),
-                           LocalText("SocketError.Timeout", "The connection timed out."));
-      if (IsEventSignalled(m_StopEvent, 0)) return;
-      Cycle();
+      const int woken = WaitForEvents(events, 5, false, m_Watch.WaitTime(GetTickCount()));
+      if (woken >= 0) {
+        if (IsEventSignalled(m_StopEvent, 0)) return;
+        m_Watch.Alive(GetTickCount());
+        Cycle();
+      }
+      if (m_State < kDone) WatchConnection();
     }
   } catch (CError* error) {
     failure = error;
@@ -192,6 +195,18 @@ void CFTPFileObjectEnumerator::RunWorker() {
   m_Receiver->OnError(*failure);
   DisposeError(failure);
   m_Receiver->OnDone(false);
+}
+
+// The time-out since the last sign of life, and the server's pace from the
+// connect on (a lookup cannot trickle): a listing that comes a byte now
+// and then times out as well.
+void CFTPFileObjectEnumerator::WatchConnection() {
+  const DWORD now = GetTickCount();
+  const uint64_t delivered = (m_Client ? m_Client->GetReceivedCount() : 0) + m_ListingBytes;
+  if (m_Connection->GetState() >= CFTPConnection::kConnecting) m_Watch.StartPace(now, delivered);
+  if (m_Watch.IsTimedOut(now) || !m_Watch.KeepsPace(now, delivered, false))
+    ThrowError<CError>(LocalText("SocketError.Caption", "Connection error"),
+                       LocalText("SocketError.Timeout", "The connection timed out."));
 }
 
 void CFTPFileObjectEnumerator::Cycle() {
@@ -283,18 +298,18 @@ void CFTPFileObjectEnumerator::Advance() {
   }
 }
 
-// The FIFO is held only while its bytes are cut into lines; the entries go
-// to the receiver after it is given back.
+// The bytes leave the FIFO into a buffer of the enumerator's own, which
+// keeps its room from one pass to the next: the receiver is never called
+// with the socket's lock held, and a long listing costs no memory churn.
 void CFTPFileObjectEnumerator::ReadLines() {
   if (!m_ListingSocket.IsOpen()) return;
-  std::vector<std::string> lines;
+  m_Taken.clear();
   CFifoBuffer& fifo = m_ListingSocket.LockFifo();
   try {
     BYTE* data = nullptr;
     DWORD length = 0;
     while (fifo.GetReadSpan(&data, &length) && length) {
-      m_Lines.Feed(reinterpret_cast<const char*>(data), length,
-                   [&lines](std::string_view line) { lines.emplace_back(line); });
+      m_Taken.append(reinterpret_cast<const char*>(data), length);
       fifo.Consume(length);
     }
   } catch (...) {
@@ -302,7 +317,13 @@ void CFTPFileObjectEnumerator::ReadLines() {
     throw;
   }
   m_ListingSocket.UnlockFifo();
-  for (const std::string& line : lines) HandleLine(line);
+  m_ListingBytes += m_Taken.size();
+  m_Lines.Feed(m_Taken.data(), m_Taken.size(), [this](std::string_view line) { HandleLine(line); });
+  // A server can send a listing without end: the folder is shown up to a
+  // size no real folder reaches, then the listing fails.
+  if (m_ListingBytes > kMaxListingBytes)
+    ThrowError<CError>(LocalText("FTPError.Caption", "FTP error"),
+                       LocalText("FTPError.ListingTooLong", "The folder listing is too long."));
 }
 
 void CFTPFileObjectEnumerator::HandleLine(std::string_view line) {

@@ -2,8 +2,10 @@
 // takes a logged-in control connection from the pool, changes to the
 // folder, asks where it is (PWD), lists it in ASCII mode over a data
 // connection and hands every entry of the answer to the receiver, all on a
-// worker thread of its own. Start and Stop run on the caller's thread and
-// stop the worker before they touch the connection or the sockets.
+// worker thread of its own; besides its time-out the worker ends a server
+// that delivers too slowly (ConnectionWatch) or a listing without end.
+// Start and Stop run on the caller's thread and stop the worker before they
+// touch the connection or the sockets.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +22,7 @@
 #include "plugins/netvarra/ftp/FTPListingLines.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
 #include "plugins/netvarra/sockets/SimpleSocket.h"
+#include "plugins/netvarra/streams/ConnectionWatch.h"
 
 class CFTPClient;
 class CFTPConnection;
@@ -39,6 +42,9 @@ class CFTPFileObjectEnumerator : public CTypedObject {
   };
   // typeMask bits.
   static constexpr DWORD kWantFiles = 1, kWantFolders = 2;
+  // The longest listing taken (above a hundred thousand entries of a Unix
+  // listing); a longer one fails with "The folder listing is too long."
+  static constexpr uint64_t kMaxListingBytes = 8 * 1024 * 1024;
 
   CFTPFileObjectEnumerator() = default;
   ~CFTPFileObjectEnumerator() override;
@@ -58,6 +64,7 @@ class CFTPFileObjectEnumerator : public CTypedObject {
   static DWORD WINAPI WorkerThread(LPVOID enumerator);
   void RunWorker();
   void Cycle();
+  void WatchConnection();
   void ProcessReplies();
   void HandleReply(const std::string& reply);
   void ProcessTransfer();
@@ -84,6 +91,9 @@ class CFTPFileObjectEnumerator : public CTypedObject {
   SOCKADDR_IN m_LocalAddress{};
   FTPListingLines m_Lines;
   FTPListingEntries m_Entries;
+  std::string m_Taken;  // the listing's bytes last taken from the socket
+  uint64_t m_ListingBytes = 0;
+  ConnectionWatch m_Watch;
   // stop, listen, data (own); resolve, notify (the connection's).
   HANDLE m_StopEvent = nullptr, m_ListenEvent = nullptr, m_DataEvent = nullptr;
   HANDLE m_ResolveEvent = nullptr, m_NotifyEvent = nullptr;

@@ -49,15 +49,16 @@ bool LoadFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::st
 // Written beside the file under a name of this process and moved over it
 // whole, so that a reader (another instance, or the next start after a
 // crash mid-save) never finds half a database.
-bool SaveFTPLogins(CFTPLoginDataBase& logins, const std::string& folder) {
+bool SaveFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::string* errorText) {
   const std::string path = folder + kFTPLoginFileName;
   const std::string temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
   if (!WithDiskFile(temporary, kStreamRead | kStreamWrite | kStreamSeek | kStreamCreateAlways,
-                    [&logins](CStream& stream) { logins.Save(stream); })) {
+                    [&logins](CStream& stream) { logins.Save(stream); }, errorText)) {
     DeleteFileA(temporary.c_str());
     return false;
   }
   if (MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (errorText) *errorText = "Unable to replace " + path + ".";
   DeleteFileA(temporary.c_str());
   return false;
 }

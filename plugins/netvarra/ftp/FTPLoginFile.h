@@ -15,5 +15,6 @@ inline constexpr const char* kFTPLoginFileName = "ftplogins.dat";
 // logs it), and a copy of it is kept as ftplogins.dat.bad before any save
 // can replace it. The failure's text goes to `errorText`. Never throws.
 bool LoadFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::string& errorText);
-// False when the file could not be written. Never throws.
-bool SaveFTPLogins(CFTPLoginDataBase& logins, const std::string& folder);
+// False when the file could not be written, with the failure's text in
+// `errorText` when given. Never throws.
+bool SaveFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::string* errorText = nullptr);

@@ -38,6 +38,7 @@ bool FTPReplyCollector::AddLine(const std::string& line) {
 }
 
 void FTPReplyCollector::Queue() {
+  if (m_Replies.size() >= kMaxWaitingReplies) ThrowOversizedReply(m_Partial);
   m_Replies.push_back(std::move(m_Partial));
   m_Partial.clear();
   m_MultiLine = false;

@@ -3,7 +3,8 @@
 // begins with the same three characters and a blank, joined by "\n".
 // Lines outside replies are held apart, only the latest few. A server
 // cannot make it hold more than a bounded amount: an overlong line or
-// multi-line reply throws the unexpected-reply error.
+// multi-line reply, or more complete replies waiting than any conversation
+// leaves unread, throws the unexpected-reply error.
 // Not locked: the client calls it under its own lock.
 #pragma once
 
@@ -15,6 +16,7 @@ class FTPReplyCollector {
   static constexpr size_t kMaxLineLength = 64 * 1024;
   static constexpr size_t kMaxReplyLength = 1024 * 1024;
   static constexpr size_t kMaxOtherLines = 64;
+  static constexpr size_t kMaxWaitingReplies = 64;
 
   // One line without its CR LF. True when it completed a reply.
   bool AddLine(const std::string& line);

@@ -103,6 +103,11 @@ bool CFTPStream::Open(const char* url, const char* user, const char* password, b
     m_DataEvent = CreateManualResetEvent();
     m_ListingEvent = CreateManualResetEvent();
     m_ReaderEvent = CreateManualResetEvent();
+    m_ReadableEvent = CreateManualResetEvent();
+    m_ListingReceived = 0;
+    m_DataPhaseSet = false;
+    m_DataEnded = false;
+    m_Watch.Reset(m_Timeout, GetTickCount());
     m_Pool = pool;
     m_Connection = pool->GetConnection(host.c_str(), port, m_User.c_str(), m_Password.c_str());
     m_Client = &m_Connection->GetClient();
@@ -171,7 +176,7 @@ void CFTPStream::CloseTransfer() {
     m_Connection = nullptr;
     m_Client = nullptr;
     m_ResolveEvent = m_NotifyEvent = nullptr;
-    CloseEvents({&m_StopEvent, &m_ListenEvent, &m_DataEvent, &m_ListingEvent, &m_ReaderEvent});
+    CloseEvents({&m_StopEvent, &m_ListenEvent, &m_DataEvent, &m_ListingEvent, &m_ReaderEvent, &m_ReadableEvent});
     m_Download.Close();
     m_ListenSocket.Close();
     m_ListingSocket.Close();
@@ -193,6 +198,8 @@ void CFTPStream::Shutdown() {
   m_ShutDown = true;
   if (m_StopEvent) SetEvent(m_StopEvent);
   if (m_ReaderEvent) SetEvent(m_ReaderEvent);
+  // A reader waiting in the network itself.
+  if (m_ReaderWaiting) m_DataSocket.StopReceiving();
 }
 
 // ---------------------------------------------------------------------------
@@ -205,6 +212,31 @@ CStr& CFTPStream::GetURL(CStr& url) {
 }
 
 DWORD CFTPStream::GetCapabilities() { return kFTPCapabilities; }
+
+void CFTPStream::SetProperty(DWORD index, DWORD value) {
+  CFlowingStream::SetProperty(index, value);
+  CriticalSectionLock operationLock(m_OperationLock);
+  CriticalSectionLock stateLock(m_StateLock);
+  if (m_DataPhaseSet) UpdateReadNotify();
+}
+
+// The reader's own event always, and the data event a reader gave; a
+// reader that waits on its data event needs the socket's notices.
+void CFTPStream::UpdateReadNotify() {
+  const DWORD dataEvent = m_Properties[kDataEventProperty];
+  m_DataSocket.SetReadNotify(m_ReadableEvent, dataEvent ? ULongToHandle(dataEvent) : nullptr);
+  if (dataEvent) m_DataSocket.SetBlockingReads(false);
+}
+
+// Blocking reads for a reader that waits for all it asked for in the data
+// phase, unless a data event is given (which only the notices set).
+bool CFTPStream::UseBlockingReads(bool waitForAll) {
+  if (!waitForAll || !m_DataPhaseSet || m_DataEnded || m_State != kRetrieving || !m_DataSocket.IsOpen() ||
+      m_Properties[kDataEventProperty])
+    return false;
+  m_DataSocket.SetBlockingReads(true);
+  return true;
+}
 
 void CFTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
@@ -245,8 +277,8 @@ DWORD CFTPStream::GetTransferRate() {
 // -1 when nothing waits yet.
 int CFTPStream::PeekDataByte() {
   if (!m_DataSocket.IsOpen()) return 0;
-  char byte;
-  if (m_DataSocket.Receive(&byte, 1, MSG_PEEK) > 0) return 1;
+  if (m_DataSocket.GetWaitingCount() > 0) return 1;
+  if (m_DataEnded) return 0;
   SocketEventRecord record{};
   m_DataSocket.GetEvents(&record, true);
   return (record.pending & (1u << kSocketClose)) ? 0 : -1;
@@ -287,11 +319,8 @@ DWORD CFTPStream::Skip(DWORD count) { return Transfer(nullptr, count, true, true
 DWORD CFTPStream::SkipSome(DWORD count) { return Transfer(nullptr, count, false, true); }
 
 void CFTPStream::WaitForWorker(CriticalSectionLock& stateLock, bool orData) {
-  // In the data phase the data socket's own notice wakes the reader as
-  // soon as it wakes the worker, a thread switch earlier than the worker's
-  // signal; the worker's signal still comes, so a notice the worker took
-  // first is not lost.
-  const HANDLE events[2] = {m_ReaderEvent, m_DataEvent};
+  // In the data phase the data socket's read notice wakes the reader itself.
+  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
   const DWORD timeout = m_Timeout;
   stateLock.Leave();
   WaitForEvents(events, orData ? 2 : 1, false, timeout ? timeout : 1);
@@ -317,26 +346,54 @@ DWORD CFTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disca
   }
   char scratch[kScratchSize];
   DWORD delivered = 0;
+  // Straight from the data socket into the caller's buffer; a reader that
+  // waits for all it asked for waits in the network itself, any other
+  // waits only after its events were reset and one more receive found
+  // nothing, so that no notice is missed.
+  bool eventsReset = false;
   for (bool first = true; delivered < size; first = false) {
     if (!first && !waitForAll) break;
     Guard();
-    ResetEvent(m_ReaderEvent);
     char* target = discard ? scratch : buffer + delivered;
     const DWORD want = discard ? std::min(size - delivered, kScratchSize) : size - delivered;
     DWORD received = 0;
     try {
-      received = m_DataSocket.IsOpen() ? m_DataSocket.Receive(target, want, 0) : 0;
+      if (UseBlockingReads(waitForAll)) {
+        received = ReceiveWaiting(stateLock, m_DataSocket, target, want);
+        if (!received) {
+          Guard();  // a Shutdown or the worker's failure ended the wait
+          // Otherwise the server closed the data connection: the notices
+          // come back, so that the worker sees the close and the transfer ends.
+          m_DataEnded = true;
+          m_DataSocket.SetBlockingReads(false);
+        }
+      } else if (m_DataSocket.IsOpen()) {
+        received = m_DataSocket.Receive(target, want, 0);
+      }
     } catch (CError* error) {
-      const int code = error->IsKindOf(&CSocketError::ClassRecord) ? static_cast<CSocketError*>(error)->GetCode() : 10054;
+      // The pending error of the worker, or a Shutdown, passes as it is.
+      if (!error->IsKindOf(&CSocketError::ClassRecord)) throw;
+      const int code = static_cast<CSocketError*>(error)->GetCode();
       DisposeError(error);
       throw MakeSocketStreamErrorForStream(code, *this);
     }
     delivered += received;
     m_Position += received;
-    if (received) continue;
+    if (received) {
+      m_Watch.Alive(GetTickCount());
+      eventsReset = false;
+      continue;
+    }
     if (m_State >= kComplete) break;
     if (!waitForAll) break;
+    if (!eventsReset) {
+      ResetEvent(m_ReaderEvent);
+      ResetEvent(m_ReadableEvent);
+      eventsReset = true;
+      continue;
+    }
     WaitForWorker(stateLock, true);
+    eventsReset = false;
   }
   return delivered;
 }
@@ -351,7 +408,6 @@ DWORD WINAPI CFTPStream::WorkerThread(LPVOID stream) {
 
 void CFTPStream::RunWorker() {
   HANDLE events[6];
-  DWORD timeout;
   {
     CriticalSectionLock stateLock(m_StateLock);
     events[0] = m_StopEvent;
@@ -360,19 +416,23 @@ void CFTPStream::RunWorker() {
     events[3] = m_ListingEvent;
     events[4] = m_ResolveEvent;
     events[5] = m_NotifyEvent;
-    timeout = m_Timeout;
   }
   try {
     for (;;) {
-      const int woken = WaitForEvents(events, 6, false, timeout ? timeout : 1);
-      CriticalSectionLock stateLock(m_StateLock);
-      if (woken < 0) {
-        OnTimeout();
-        continue;
+      DWORD wait;
+      {
+        CriticalSectionLock stateLock(m_StateLock);
+        wait = WaitTime(GetTickCount());
       }
-      if (IsEventSignalled(events[0], 0)) return;
-      Cycle();
-      if (m_State > kRetrieving) return;
+      const int woken = WaitForEvents(events, 6, false, wait);
+      CriticalSectionLock stateLock(m_StateLock);
+      if (woken >= 0) {
+        if (IsEventSignalled(events[0], 0)) return;
+        m_Watch.Alive(GetTickCount());
+        Cycle();
+        if (m_State > kRetrieving) return;
+      }
+      WatchConnection();
     }
   } catch (CError* error) {
     Fail(error);
@@ -426,15 +486,55 @@ void CFTPStream::ThrowUnexpectedReply(const std::string& reply) {
   ThrowError<CStreamError>(CStreamError::kGenericOpen, m_URL.c_str(), CStr(out.c_str()));
 }
 
-void CFTPStream::OnTimeout() {
+// How long the worker may wait for its events: until the time-out, the
+// end of the pace's period, or the size listing's last moment.
+DWORD CFTPStream::WaitTime(DWORD now) const {
+  DWORD wait = m_Watch.WaitTime(now);
+  if (m_State == kListing && !m_ListingAbandoned) {
+    const DWORD running = now - m_ListingStart;
+    wait = std::min(wait, std::max<DWORD>(running >= ListingTimeLimit() ? 0 : ListingTimeLimit() - running, 1));
+  }
+  return wait;
+}
+
+DWORD CFTPStream::ListingTimeLimit() const { return m_Timeout ? m_Timeout : 1; }
+
+// Every byte the server sent for this stream: replies, the size listing,
+// the file.
+uint64_t CFTPStream::Delivered() {
+  return (m_Client ? m_Client->GetReceivedCount() : 0) + m_ListingReceived + m_Position;
+}
+
+// The time-out since the last sign of life, the server's pace (from the
+// connect on: a lookup cannot trickle), and the size listing's time. A
+// reader that has not taken what waits is not a dead connection, nor a
+// slow one: the server only waits for room.
+void CFTPStream::WatchConnection() {
   if (m_State >= kComplete) return;
-  // A reader that has not taken what waits is not a dead connection: the
-  // server is only waiting for room.
-  if (m_State == kRetrieving && PeekDataByte() == 1) return;
+  const DWORD now = GetTickCount();
+  if (m_DataSocket.HasBlockingReads() && !m_ReaderWaiting) {
+    // Nobody reads: the notices take over again, so that a close or new
+    // data is seen, and the judgement waits for the next look.
+    m_DataSocket.SetBlockingReads(false);
+    m_Watch.Alive(now);
+    m_Watch.KeepsPace(now, Delivered(), true);
+    return;
+  }
   const int connection = m_Connection ? m_Connection->GetState() : 0;
   const bool connecting = m_State == kLoggingIn && (connection == CFTPConnection::kResolving ||
                                                     connection == CFTPConnection::kConnecting);
-  ThrowStreamError(connecting ? CStreamError::kCanEstablishConnection : CStreamError::kDeadConnection, *this);
+  if (connection >= CFTPConnection::kConnecting) m_Watch.StartPace(now, Delivered());
+  const bool unread = m_State == kRetrieving && PeekDataByte() == 1;
+  if (m_Watch.IsTimedOut(now)) {
+    if (!unread)
+      ThrowStreamError(connecting ? CStreamError::kCanEstablishConnection : CStreamError::kDeadConnection, *this);
+    m_Watch.Alive(now);
+  }
+  if (!m_Watch.KeepsPace(now, Delivered(), unread)) ThrowStreamError(CStreamError::kDeadConnection, *this);
+  if (m_State == kListing && !m_ListingAbandoned && now - m_ListingStart >= ListingTimeLimit()) {
+    AbandonListing();
+    if (m_Download.GetState() == CFTPDownload::kFinished) Advance();
+  }
 }
 
 void CFTPStream::Cycle() {
@@ -503,27 +603,52 @@ void CFTPStream::ProcessTransfer() {
     KeepListing();
   } else {
     if (m_Size < 0) m_Size = m_Download.GetSize();
+    if (m_Download.GetState() >= CFTPDownload::kData) EnterDataPhase();
     if (m_Download.GetState() >= CFTPDownload::kData && (bits & CFTPDownload::kDataSocket))
       ThrowDataSocketErrors(m_DataSocket);
-    // The data phase's start, data, the end: the reader looks again.
+    // The data phase's start, the end: the reader looks again.
     if (bits) NotifyReader();
   }
   if (m_Download.GetState() == CFTPDownload::kFinished) Advance();
 }
 
-// Moves what the listing socket holds into the kept listing, up to its limit.
+// The data connection's reads reach the reader, not the worker: the
+// worker's notice is for its start, errors and its end only.
+void CFTPStream::EnterDataPhase() {
+  if (m_DataPhaseSet) return;
+  m_DataPhaseSet = true;
+  m_DataSocket.SetNotify(m_DataEvent, CSimpleSocket::kSelectedEvents & ~(1u << kSocketRead));
+  UpdateReadNotify();
+}
+
+// Moves what the listing socket holds into the kept listing. A listing
+// longer than a file's listing can be is given up.
 void CFTPStream::KeepListing() {
   char chunk[4096];
-  for (;;) {
+  while (!m_ListingAbandoned) {
     const DWORD got = m_ListingSocket.IsOpen() ? m_ListingSocket.Receive(chunk, sizeof chunk, 0) : 0;
     if (!got) return;
-    const size_t room = kMaxListingBytes - std::min(kMaxListingBytes, m_Listing.size());
-    m_Listing.append(chunk, std::min<size_t>(room, got));
+    m_ListingReceived += got;
+    if (m_Listing.size() + got > kMaxListingBytes) return AbandonListing();
+    m_Listing.append(chunk, got);
   }
+}
+
+// The size listing is only a help: one that will not end, in bytes or in
+// time, is given up. Its data connection closes, the reply that ends the
+// listing (whatever it says) is awaited, and the file is fetched without a
+// size.
+void CFTPStream::AbandonListing() {
+  const int32_t transfer = m_Download.GetState();
+  if (transfer != CFTPDownload::kData && transfer != CFTPDownload::kReplySeen) return;
+  m_ListingAbandoned = true;
+  m_Listing.clear();
+  m_Download.AbandonData();
 }
 
 void CFTPStream::ReadSizeFromListing() {
   KeepListing();
+  if (m_ListingAbandoned) m_Listing.clear();
   std::string listing = m_Listing;
   if (!listing.empty() && (listing.size() < 2 || listing.compare(listing.size() - 2, 2, "\r\n") != 0))
     listing += "\r\n";
@@ -569,6 +694,8 @@ void CFTPStream::Advance() {
       break;
     case kListing:
       m_Listing.clear();
+      m_ListingAbandoned = false;
+      m_ListingStart = GetTickCount();
       StartTransfer("LIST " + m_FileName, m_ListingSocket, m_ListingEvent);
       break;
     case kBinaryType:

@@ -2,7 +2,10 @@
 // It takes a logged-in control connection from the pool, changes to the
 // file's folder, learns the file's size from a listing of the file, switches
 // to binary and retrieves the file on a worker thread of its own; the reader
-// takes the bytes straight from the data socket.
+// takes the bytes straight from the data socket, and one that waits for all
+// it asked for waits in the network itself (the socket's blocking reads).
+// Besides its time-out the worker ends a server that delivers too slowly
+// (ConnectionWatch), and gives up a size listing that will not end.
 //
 // Locks: reader operations take the operation lock, then the state lock;
 // the worker takes only the state lock, once per cycle. A reader waiting
@@ -19,6 +22,7 @@
 #include "plugins/netvarra/ftp/FTPDownload.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
 #include "plugins/netvarra/sockets/SimpleSocket.h"
+#include "plugins/netvarra/streams/ConnectionWatch.h"
 #include "plugins/netvarra/streams/FlowingStream.h"
 
 class CFTPClient;
@@ -29,7 +33,8 @@ class CFTPStream : public CFlowingStream {
   TWL_DECLARE_CLASS(CFTPStream)
  public:
   static constexpr DWORD kTransferRate = 5000;
-  // What of the size listing is kept; the rest is read and dropped.
+  // The longest size listing taken: a longer one is given up (as one that
+  // runs longer than the time-out), and the file fetched without a size.
   static constexpr size_t kMaxListingBytes = 64 * 1024;
 
   enum State : int32_t {
@@ -53,6 +58,7 @@ class CFTPStream : public CFlowingStream {
 
   CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
+  void SetProperty(DWORD index, DWORD value) override;
   DWORD Read(void* buffer, DWORD size) override;
   DWORD ReadSome(void* buffer, DWORD size) override;
   DWORD Skip(DWORD count) override;
@@ -74,9 +80,11 @@ class CFTPStream : public CFlowingStream {
 
  private:
   // Reader side.
-  void Guard();
+  void Guard() override;
   DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard);
   void WaitForWorker(CriticalSectionLock& stateLock, bool orData);
+  void UpdateReadNotify();
+  bool UseBlockingReads(bool waitForAll);
   int PeekDataByte();
   void CloseTransfer();
   bool ReuseVerdict();
@@ -86,7 +94,12 @@ class CFTPStream : public CFlowingStream {
   void RunWorker();
   void Fail(CError* error);
   void Cycle();
-  void OnTimeout();
+  DWORD WaitTime(DWORD now) const;
+  DWORD ListingTimeLimit() const;
+  uint64_t Delivered();
+  void WatchConnection();
+  void EnterDataPhase();
+  void AbandonListing();
   void ProcessTransfer();
   void ProcessReplies();
   void Advance();
@@ -119,8 +132,18 @@ class CFTPStream : public CFlowingStream {
   // stop, listen, data, listing data (own); resolve, notify (the connection's).
   HANDLE m_StopEvent = nullptr, m_ListenEvent = nullptr, m_DataEvent = nullptr, m_ListingEvent = nullptr;
   HANDLE m_ResolveEvent = nullptr, m_NotifyEvent = nullptr;
-  // Set whenever the reader may go on: data, the end, an error, Shutdown.
-  HANDLE m_ReaderEvent = nullptr;
+  // Set whenever the reader may go on: the data phase's start and end, an
+  // error, Shutdown (by the worker); data or the close (by the data socket).
+  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
+  // The time-out and the server's pace, over every byte it sent.
+  ConnectionWatch m_Watch;
+  uint64_t m_ListingReceived = 0;
+  DWORD m_ListingStart = 0;
+  bool m_ListingAbandoned = false;
+  // The data phase's notices are set up; the server has closed the data
+  // connection (seen by a reader waiting in the network).
+  bool m_DataPhaseSet = false;
+  bool m_DataEnded = false;
   HANDLE m_Thread = nullptr;
   bool m_Opened = false;
   bool m_ShutDown = false;

@@ -12,14 +12,22 @@ std::string Trimmed(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-std::string EscapeBlanks(const std::string& path) {
+// Blanks become "%20"; so does every other control character as its own
+// %XX: a line end in a URL (a Location can carry an LF) must not end the
+// request line.
+std::string EscapeBlanks(const std::string& text) {
+  static const char kDigits[] = "0123456789ABCDEF";
   std::string escaped;
-  escaped.reserve(path.size());
-  for (char c : path) {
-    if (c == ' ')
-      escaped += "%20";
-    else
+  escaped.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      escaped += '%';
+      escaped += kDigits[byte >> 4];
+      escaped += kDigits[byte & 15];
+    } else {
       escaped += c;
+    }
   }
   return escaped;
 }
@@ -61,9 +69,12 @@ bool PrepareRequest(const char* url, bool haveProxy, PreparedRequest& request) {
   if (!isHTTP && !haveProxy) return false;
   request = PreparedRequest();
   request.notHTTP = !isHTTP;
-  request.proxyRequest = std::string("GET ") + url + " HTTP/1.1\r\nAccept: */*\r\n\r\n";
   const std::string hostField =
       parsed.port == -1 ? parsed.host : parsed.host + ":" + std::to_string(parsed.port);
+  // The whole URL, escaped as the direct request's path is, and the Host
+  // field HTTP/1.1 asks of every request: a proxy refuses a request line
+  // with a blank, or fetches another file.
+  request.proxyRequest = "GET " + EscapeBlanks(url) + " HTTP/1.1\r\nHost: " + hostField + "\r\nAccept: */*\r\n\r\n";
   if (parsed.path.empty())
     request.directRequest = "GET / HTTP/1.1\r\nHost: " + hostField + "\r\nAccept: */*\r\n\r\n";
   else

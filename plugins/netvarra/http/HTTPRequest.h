@@ -1,6 +1,8 @@
 // The URL of an HTTP transfer taken apart, and the GET requests made from
 // it: the direct one (path and Host field) and the one for an HTTP proxy
-// (the whole URL). The same rules serve the first URL and every redirect.
+// (the whole URL and the Host field). Blanks and other control characters
+// travel as %XX in both. The same rules serve the first URL and every
+// redirect.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@ struct ParsedURL {
   std::string scheme;
   std::string host;
   int port = -1;      // -1: the URL gives none
-  std::string path;   // begins with '/', blanks as "%20"; empty: none
+  std::string path;   // begins with '/', blanks and control characters as %XX; empty: none
 };
 
 // False when the URL cannot be used: no "://", an empty scheme, or a port

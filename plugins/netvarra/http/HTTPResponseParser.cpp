@@ -211,8 +211,22 @@ void CHTTPResponseParser::ReadTransferEncoding(const char* value) {
 }
 
 size_t CHTTPResponseParser::DecodeBody(char* data, size_t size) {
+  if (m_BrokenChunkHeader) ThrowHTTPError(kCorruptChunkHeader);
   if (!m_Chunked) return size;
   size_t read = 0, written = 0;
+  try {
+    DecodeChunks(data, size, read, written);
+  } catch (CError* error) {
+    // The payload before a bad chunk header is handed over first, however
+    // the network cut the bytes; the error comes with the next call.
+    m_BrokenChunkHeader = true;
+    if (!written) throw;
+    DisposeError(error);
+  }
+  return written;
+}
+
+void CHTTPResponseParser::DecodeChunks(char* data, size_t size, size_t& read, size_t& written) {
   while (read < size && !m_LastChunk) {
     switch (m_ChunkPhase) {
       case kChunkSize:
@@ -236,7 +250,6 @@ size_t CHTTPResponseParser::DecodeBody(char* data, size_t size) {
         break;
     }
   }
-  return written;
 }
 
 void CHTTPResponseParser::StartChunk() {

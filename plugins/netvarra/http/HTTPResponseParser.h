@@ -37,7 +37,10 @@ class CHTTPResponseParser {
 
   // Decodes a run of body bytes in place: the payload is moved to the
   // front and its length returned. Without the chunked coding every byte is
-  // payload; after the last chunk nothing more is.
+  // payload; after the last chunk nothing more is. A bad chunk header
+  // throws, but never takes the payload before it along: a run that
+  // decoded payload ahead of the bad header returns that payload, and the
+  // next call (a run of 0 bytes too) and every one after throws.
   size_t DecodeBody(char* data, size_t size);
   bool IsLastChunkSeen() const { return m_LastChunk; }
 
@@ -62,6 +65,7 @@ class CHTTPResponseParser {
   void ReadHeaderField(const std::string& line);
   void ReadContentLength(const char* value);
   void ReadTransferEncoding(const char* value);
+  void DecodeChunks(char* data, size_t size, size_t& read, size_t& written);
   void StartChunk();
   // Collects into `line` up to and including a CR LF; true once it ends
   // there. `crSeen` carries a CR across runs.
@@ -86,4 +90,5 @@ class CHTTPResponseParser {
   bool m_ChunkCrSeen = false;
   uint64_t m_ChunkLeft = 0;
   bool m_LastChunk = false;
+  bool m_BrokenChunkHeader = false;
 };

@@ -11,6 +11,7 @@
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/http/HTTPErrors.h"
+#include "plugins/netvarra/http/UrlReference.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "plugins/netvarra/tcp/TCPSettings.h"
@@ -22,7 +23,11 @@ namespace {
 
 constexpr DWORD kHTTPCapabilities = kStreamRead | kStreamFlowing;
 constexpr DWORD kScratchSize = 1024;
+// What wakes the worker: every event up to the header's end; in the body
+// only those that change the state, since the reader takes the data itself
+// and wakes on the socket's read events.
 constexpr DWORD kNotifyMask = (1u << kSocketRead) | (1u << kSocketWrite) | (1u << kSocketConnect) | (1u << kSocketClose);
+constexpr DWORD kBodyNotifyMask = kNotifyMask & ~(1u << kSocketRead);
 
 [[noreturn]] void ThrowStreamError(DWORD code, CStream& stream) { ThrowError<CStreamError>(code, stream); }
 
@@ -94,11 +99,15 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
     m_LookupEvent = CreateManualResetEvent();
     m_SocketEvent = CreateManualResetEvent();
     m_ReaderEvent = CreateManualResetEvent();
+    m_ReadableEvent = CreateManualResetEvent();
     m_URL = url;
+    m_RequestURL = url;
     m_Timeout = timeoutMs;
     m_Request = request;
     m_Redirects = 0;
     m_ShutDown = false;
+    m_Delivered = 0;
+    m_Watch.Reset(m_Timeout, GetTickCount());
     ResetTransfer(ChooseRoute());
     m_Thread = BeginThread(nullptr, 0, &CHTTPStream::WorkerThread, this, 0, nullptr);
     if (!m_Thread)
@@ -149,11 +158,11 @@ void CHTTPStream::CloseTransfer() {
     }
     m_Finder.Cancel();
     CriticalSectionLock stateLock(m_StateLock);
-    CloseEvents({&m_StopEvent, &m_LookupEvent, &m_SocketEvent, &m_ReaderEvent});
+    m_Socket.Close();
+    CloseEvents({&m_StopEvent, &m_LookupEvent, &m_SocketEvent, &m_ReaderEvent, &m_ReadableEvent});
     m_Buffer.reset();
     m_Fill = 0;
     m_State = kDecidingProxy;
-    m_Socket.Close();
     ClearError();
   }
   if (m_DeleteOnClose) delete this;
@@ -168,6 +177,8 @@ void CHTTPStream::Shutdown() {
   m_ShutDown = true;
   if (m_StopEvent) SetEvent(m_StopEvent);
   if (m_ReaderEvent) SetEvent(m_ReaderEvent);
+  // A reader waiting in the network itself.
+  if (m_ReaderWaiting) m_Socket.StopReceiving();
 }
 
 // ---------------------------------------------------------------------------
@@ -180,6 +191,30 @@ CStr& CHTTPStream::GetURL(CStr& url) {
 }
 
 DWORD CHTTPStream::GetCapabilities() { return kHTTPCapabilities; }
+
+void CHTTPStream::SetProperty(DWORD index, DWORD value) {
+  CFlowingStream::SetProperty(index, value);
+  CriticalSectionLock operationLock(m_OperationLock);
+  CriticalSectionLock stateLock(m_StateLock);
+  UpdateReadNotify();
+}
+
+// The reader's own event always; the data event a reader gave, once the
+// body runs (before that nothing can be read). A reader that waits on its
+// data event needs the socket's notices: no blocking reads for it.
+void CHTTPStream::UpdateReadNotify() {
+  const DWORD dataEvent = m_State >= kReadingBody ? m_Properties[kDataEventProperty] : 0;
+  m_Socket.SetReadNotify(m_ReadableEvent, dataEvent ? ULongToHandle(dataEvent) : nullptr);
+  if (m_Properties[kDataEventProperty]) m_Socket.SetBlockingReads(false);
+}
+
+// Blocking reads for a reader that waits for all it asked for in the body,
+// unless a data event is given (which only the notices set).
+bool CHTTPStream::UseBlockingReads(bool waitForAll) {
+  if (!waitForAll || m_State != kReadingBody || !m_Socket.IsOpen() || m_Properties[kDataEventProperty]) return false;
+  m_Socket.SetBlockingReads(true);
+  return true;
+}
 
 void CHTTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
@@ -212,10 +247,7 @@ DWORD CHTTPStream::GetTransferRate() {
   return kTransferRate;
 }
 
-bool CHTTPStream::SocketHasByte() {
-  char byte;
-  return m_Socket.IsOpen() && m_Socket.Receive(&byte, 1, MSG_PEEK) > 0;
-}
+bool CHTTPStream::SocketHasByte() { return m_Socket.IsOpen() && m_Socket.GetWaitingCount() > 0; }
 
 LONGLONG CHTTPStream::GetLength(bool, HANDLE) {
   CriticalSectionLock operationLock(m_OperationLock);
@@ -288,9 +320,8 @@ void CHTTPStream::EndBodyWhenComplete() {
 }
 
 void CHTTPStream::WaitForWorker(CriticalSectionLock& stateLock, bool orSocket) {
-  // In the body the socket's own notice wakes the reader as soon as it
-  // wakes the worker, a thread switch earlier than the worker's signal.
-  const HANDLE events[2] = {m_ReaderEvent, m_SocketEvent};
+  // In the body the socket's read notice wakes the reader itself.
+  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
   const DWORD timeout = m_Timeout;
   stateLock.Leave();
   WaitForEvents(events, orSocket ? 2 : 1, false, timeout ? timeout : 1);
@@ -327,15 +358,42 @@ DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool 
 
   char scratch[kScratchSize];
   DWORD delivered = TakeLeftovers(buffer, size, discard);
+  // Straight from the socket into the caller's buffer; the reader waits
+  // only when nothing is left, after its events are reset and one more
+  // receive found nothing, so that no notice is missed.
+  bool eventsReset = false;
   for (bool first = true; delivered < size; first = false) {
     if (m_Parser.IsChunked() && m_Parser.IsLastChunkSeen()) break;
     if (!first && !waitForAll) break;
     Guard();
-    ResetEvent(m_ReaderEvent);
     char* target = discard ? scratch : buffer + delivered;
     const DWORD want = discard ? std::min(size - delivered, kScratchSize) : size - delivered;
-    const DWORD received = m_Socket.IsOpen() ? m_Socket.Receive(target, want, 0) : 0;
-    const DWORD payload = static_cast<DWORD>(m_Parser.DecodeBody(target, received));
+    DWORD received = 0;
+    if (UseBlockingReads(waitForAll)) {
+      received = ReceiveWaiting(stateLock, m_Socket, target, want);
+      if (!received) {
+        Guard();  // a Shutdown or the worker's failure ended the wait
+        // Otherwise the server closed: the body ends here.
+        if (m_State == kReadingBody) Advance();
+      }
+    } else if (m_Socket.IsOpen()) {
+      received = m_Socket.Receive(target, want, 0);
+    }
+    if (received) {
+      m_Delivered += received;
+      m_Watch.Alive(GetTickCount());
+      eventsReset = false;
+    }
+    DWORD payload = 0;
+    try {
+      payload = static_cast<DWORD>(m_Parser.DecodeBody(target, received));
+    } catch (CError* error) {
+      // What came before a broken body is the caller's; the error comes
+      // with the next call.
+      if (!delivered) throw;
+      DisposeError(error);
+      break;
+    }
     delivered += payload;
     m_Position += payload;
     EndBodyWhenComplete();
@@ -347,7 +405,14 @@ DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool 
       break;
     }
     if (!waitForAll) break;
+    if (!eventsReset) {
+      ResetEvent(m_ReaderEvent);
+      ResetEvent(m_ReadableEvent);
+      eventsReset = true;
+      continue;
+    }
     WaitForWorker(stateLock, true);
+    eventsReset = false;
   }
   EndBodyWhenComplete();
   return delivered;
@@ -363,32 +428,39 @@ DWORD WINAPI CHTTPStream::WorkerThread(LPVOID stream) {
 
 void CHTTPStream::RunWorker() {
   HANDLE events[3];
-  DWORD timeout;
   {
     CriticalSectionLock stateLock(m_StateLock);
     events[0] = m_StopEvent;
     events[1] = m_LookupEvent;
     events[2] = m_SocketEvent;
-    timeout = m_Timeout;
   }
   try {
     for (;;) {
-      if (WaitForEvents(events, 3, false, timeout) < 0) {
-        OnTimeout();
-        continue;
+      DWORD wait;
+      {
+        CriticalSectionLock stateLock(m_StateLock);
+        wait = m_Watch.WaitTime(GetTickCount());
       }
-      if (IsEventSignalled(events[0], 0)) return;
-      if (IsEventSignalled(events[1], 0)) OnLookupDone();
-      if (IsEventSignalled(events[2], 0)) OnSocketEvents();
+      const int woken = WaitForEvents(events, 3, false, wait);
+      if (woken >= 0) {
+        if (IsEventSignalled(events[0], 0)) return;
+        {
+          CriticalSectionLock stateLock(m_StateLock);
+          m_Watch.Alive(GetTickCount());
+        }
+        if (IsEventSignalled(events[1], 0)) OnLookupDone();
+        if (IsEventSignalled(events[2], 0)) OnSocketEvents();
+      }
       CriticalSectionLock stateLock(m_StateLock);
       if (m_State >= kEnded) return;
+      WatchConnection();
     }
   } catch (CError* error) {
     CriticalSectionLock stateLock(m_StateLock);
     SetError(*error);
     DisposeError(error);
     m_State = kFailed;
-    m_Socket.Close();
+    m_Socket.Close();  // a reader waiting in the network wakes
     NotifyReader();
   } catch (const std::bad_alloc&) {
     CriticalSectionLock stateLock(m_StateLock);
@@ -404,12 +476,27 @@ void CHTTPStream::NotifyReader() {
   if (m_ReaderEvent) SetEvent(m_ReaderEvent);
 }
 
-void CHTTPStream::OnTimeout() {
-  CriticalSectionLock stateLock(m_StateLock);
-  // A reader that has not taken what waits is not a dead connection.
-  if (m_State == kReadingBody && (m_Fill || SocketHasByte())) return;
-  ThrowStreamError(m_State <= kConnecting ? CStreamError::kCanEstablishConnection : CStreamError::kDeadConnection,
-                   *this);
+// The time-out since the last sign of life, and the server's pace. A
+// reader that has not taken what waits is not a dead connection, nor a
+// slow one: the server only waits for room.
+void CHTTPStream::WatchConnection() {
+  const DWORD now = GetTickCount();
+  if (m_Socket.HasBlockingReads() && !m_ReaderWaiting) {
+    // Nobody reads: the notices take over again, so that a close or new
+    // data is seen, and the judgement waits for the next look.
+    m_Socket.SetBlockingReads(false);
+    m_Watch.Alive(now);
+    m_Watch.KeepsPace(now, m_Delivered, true);
+    return;
+  }
+  const bool unread = m_State == kReadingBody && (m_Fill || SocketHasByte());
+  if (m_Watch.IsTimedOut(now)) {
+    if (!unread)
+      ThrowStreamError(m_State <= kConnecting ? CStreamError::kCanEstablishConnection : CStreamError::kDeadConnection,
+                       *this);
+    m_Watch.Alive(now);
+  }
+  if (!m_Watch.KeepsPace(now, m_Delivered, unread)) ThrowStreamError(CStreamError::kDeadConnection, *this);
 }
 
 void CHTTPStream::OnLookupDone() {
@@ -466,8 +553,16 @@ void CHTTPStream::Advance() {
   switch (old) {
     case kDecidingProxy: DecideProxy(); break;
     case kLookingUp: ConnectSocket(); break;
-    case kConnecting: SendRequest(); break;
+    case kConnecting:
+      // Connected: from here on the server's pace counts.
+      m_Watch.StartPace(GetTickCount(), m_Delivered);
+      SendRequest();
+      break;
     case kSending: ReceiveHead(); break;
+    case kReadingHead:
+      m_Socket.SetNotify(m_SocketEvent, kBodyNotifyMask);
+      UpdateReadNotify();
+      break;
     case kReadingBody: NotifyReader(); break;
     default: break;
   }
@@ -497,6 +592,7 @@ void CHTTPStream::ConnectSocket() {
   }
   m_Socket.Create(AF_INET, SOCK_STREAM, 0);
   m_Socket.SetNotify(m_SocketEvent, kNotifyMask);
+  UpdateReadNotify();
   SOCKADDR_IN address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<USHORT>(m_ConnectPort));
@@ -518,6 +614,7 @@ void CHTTPStream::ReceiveHead() {
   while (m_State == kReadingHead) {
     const DWORD received = m_Socket.Receive(m_Buffer.get() + m_Fill, kReceiveBufferSize - m_Fill, 0);
     if (!received) return;
+    m_Delivered += received;
     m_Fill += received;
     const size_t used = m_Parser.ParseHead(m_Buffer.get(), m_Fill);
     std::memmove(m_Buffer.get(), m_Buffer.get() + used, m_Fill - used);
@@ -534,10 +631,12 @@ void CHTTPStream::ReceiveHead() {
 
 void CHTTPStream::FollowRedirect() {
   if (++m_Redirects > kMaxRedirects) ThrowHTTPError(kTooManyRedirects);
-  const std::string location = m_Parser.GetLocation();
-  if (location.empty()) ThrowHTTPError(kRedirectNoLocation);
+  if (m_Parser.GetLocation().empty()) ThrowHTTPError(kRedirectNoLocation);
+  // A relative reference names a URL beside the one just asked for.
+  const std::string location = ResolveUrlReference(m_RequestURL, m_Parser.GetLocation());
   PreparedRequest request;
   if (!PrepareRequest(location.c_str(), !m_ProxyHost.empty(), request)) ThrowHTTPError(kRedirectInvalidURL);
+  m_RequestURL = location;
   m_Finder.Cancel();
   m_Socket.Close();
   ClearError();

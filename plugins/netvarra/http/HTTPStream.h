@@ -6,8 +6,13 @@
 // A worker thread of the stream drives the transfer: host lookup, the
 // proxy decision for local targets, connect, request, status and header
 // (through CHTTPResponseParser), redirects. The reader then takes the body
-// straight from the socket into its own buffer. Worker failures become the
-// pending error that the reader's next operation throws.
+// straight from the socket into its own buffer, as much as there is at
+// once; a reader that waits for all it asked for waits in the network
+// itself (the socket's blocking reads), one that waits on its data event
+// on the socket's read notices. The worker stays out of the body's way and
+// wakes for its end, an error, its time-out and the server's pace
+// (ConnectionWatch). Worker failures become the pending error that the
+// reader's next operation throws.
 //
 // Threads: reader operations take the operation lock, then the state lock;
 // the worker takes only the state lock. A reader waiting for data holds
@@ -23,6 +28,7 @@
 #include "plugins/netvarra/http/HTTPResponseParser.h"
 #include "plugins/netvarra/sockets/AsyncHostFinder.h"
 #include "plugins/netvarra/sockets/SimpleSocket.h"
+#include "plugins/netvarra/streams/ConnectionWatch.h"
 #include "plugins/netvarra/streams/FlowingStream.h"
 
 class CHTTPStream : public CFlowingStream {
@@ -43,6 +49,7 @@ class CHTTPStream : public CFlowingStream {
 
   CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
+  void SetProperty(DWORD index, DWORD value) override;
   DWORD Read(void* buffer, DWORD size) override;
   DWORD ReadSome(void* buffer, DWORD size) override;
   DWORD Skip(DWORD count) override;
@@ -65,7 +72,7 @@ class CHTTPStream : public CFlowingStream {
   enum State { kFailed = -1, kDecidingProxy, kLookingUp, kConnecting, kSending, kReadingHead, kReadingBody, kEnded };
 
   // Reader side.
-  void Guard();
+  void Guard() override;
   DWORD TransferBody(char* buffer, DWORD size, bool waitForAll, bool discard);
   // Waits with the state lock left; `orSocket` also wakes on the socket's
   // notice (the body phase).
@@ -76,6 +83,8 @@ class CHTTPStream : public CFlowingStream {
   bool IsBodyComplete() const;
   void EndBodyWhenComplete();
   bool SocketHasByte();
+  void UpdateReadNotify();
+  bool UseBlockingReads(bool waitForAll);
   void CloseTransfer();
 
   // Transfer set-up, shared by Open and redirects.
@@ -85,7 +94,7 @@ class CHTTPStream : public CFlowingStream {
   // Worker side.
   static DWORD WINAPI WorkerThread(LPVOID stream);
   void RunWorker();
-  void OnTimeout();
+  void WatchConnection();
   void OnLookupDone();
   void OnSocketEvents();
   void Advance();
@@ -98,6 +107,9 @@ class CHTTPStream : public CFlowingStream {
 
   // Request.
   CStr m_URL;
+  // The URL asked for last (the first or a redirect's), which a relative
+  // Location is read against.
+  std::string m_RequestURL;
   PreparedRequest m_Request;
   const std::string* m_RequestInUse = nullptr;
   size_t m_RequestSent = 0;
@@ -117,8 +129,12 @@ class CHTTPStream : public CFlowingStream {
   DWORD m_Address = 0;
   CSimpleSocket m_Socket;
   HANDLE m_StopEvent = nullptr, m_LookupEvent = nullptr, m_SocketEvent = nullptr;
-  // Set whenever the reader may go on: data, the end, an error, Shutdown.
-  HANDLE m_ReaderEvent = nullptr;
+  // Set whenever the reader may go on: the body's start and end, an error,
+  // Shutdown (by the worker); data or the close (by the socket itself).
+  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
+  // The time-out and the server's pace, over every byte it sent.
+  ConnectionWatch m_Watch;
+  uint64_t m_Delivered = 0;
   HANDLE m_Thread = nullptr;
   int m_State = kDecidingProxy;
   bool m_ShutDown = false;

@@ -87,7 +87,7 @@ bool StartServices() {
 }
 
 void StopServices() {
-  SaveFTPLogins(g_Logins, LoginFolder());
+  SaveLogins();
   g_Logins.Clear();
   g_Connections.Clear();
   if (g_TimerWindow) {
@@ -120,7 +120,13 @@ int ModuleStartCount() { return g_StartCount; }
 
 CFTPLoginDataBase& FTPLogins() { return g_Logins; }
 
-bool SaveLogins() { return SaveFTPLogins(g_Logins, LoginFolder()); }
+bool SaveLogins() {
+  std::string errorText;
+  if (SaveFTPLogins(g_Logins, LoginFolder(), &errorText)) return true;
+  SetHostErrorText(errorText.c_str());
+  if (g_Host) g_Host->HOST_LogError("Unable to save ftp login database.", 0x100);
+  return false;
+}
 
 CFTPConnectionManager& FTPConnections() { return g_Connections; }
 

@@ -33,7 +33,7 @@ int ModuleStartCount();
 // start, saved and emptied at the last stop.
 CFTPLoginDataBase& FTPLogins();
 // Writes the saved servers to the plug-ins folder now; false when the file
-// could not be written.
+// could not be written, which is logged and becomes the thread error.
 bool SaveLogins();
 // The logged-in FTP connections kept for reuse: three at most, each for
 // 60 s, checked on the module's 500 ms timer.

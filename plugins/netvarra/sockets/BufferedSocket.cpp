@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "foundation/errors/LocalText.h"
 #include "plugins/netvarra/sockets/SocketError.h"
@@ -72,6 +73,9 @@ void CBufferedSocket::Close() {
   CriticalSectionLock eventLock(m_EventLock);
   FreeSendQueue();
   m_Connected = false;
+  m_ReceivePaused = m_ResumePosted = false;
+  m_HeldCloseCode = -1;
+  m_ReceivedCount = 0;
 }
 
 void CBufferedSocket::FreeSendQueue() {
@@ -83,13 +87,29 @@ void CBufferedSocket::FreeSendQueue() {
 DWORD CBufferedSocket::Receive(void* buffer, DWORD length, int flags) {
   CriticalSectionLock socketLock(m_SocketLock);
   CriticalSectionLock eventLock(m_EventLock);
-  return (flags & MSG_PEEK) ? m_Fifo.Peek(buffer, length) : m_Fifo.Read(buffer, length);
+  if (flags & MSG_PEEK) return m_Fifo.Peek(buffer, length);
+  const DWORD count = m_Fifo.Read(buffer, length);
+  ResumeReceiving();
+  return count;
 }
 
 DWORD CBufferedSocket::Discard(DWORD count) {
   CriticalSectionLock socketLock(m_SocketLock);
   CriticalSectionLock eventLock(m_EventLock);
-  return m_Fifo.Skip(count);
+  const DWORD skipped = m_Fifo.Skip(count);
+  ResumeReceiving();
+  return skipped;
+}
+
+void CBufferedSocket::ResumeReceiving() {
+  if (!m_ReceivePaused || m_ResumePosted || m_Fifo.GetCount() > kMaxFifoBytes / 2) return;
+  m_ResumePosted = true;
+  PostReadNotice();
+}
+
+uint64_t CBufferedSocket::GetReceivedCount() {
+  CriticalSectionLock eventLock(m_EventLock);
+  return m_ReceivedCount;
 }
 
 DWORD CBufferedSocket::Send(const void* buffer, DWORD length, int flags) {
@@ -133,7 +153,10 @@ CFifoBuffer& CBufferedSocket::LockFifo() {
   return m_Fifo;
 }
 
-void CBufferedSocket::UnlockFifo() { m_EventLock.Leave(); }
+void CBufferedSocket::UnlockFifo() {
+  ResumeReceiving();
+  m_EventLock.Leave();
+}
 
 void CBufferedSocket::OnNetworkEvent(int index, int code) {
   bool record = true;
@@ -173,8 +196,14 @@ bool CBufferedSocket::OnWrite(int code) {
 }
 
 bool CBufferedSocket::OnClose(int code) {
-  if (code < 10000) OnRead(0);
-  return true;
+  if (code >= 10000) return true;
+  OnRead(0);
+  // Data still in the network comes first: the close is recorded once the
+  // owner has made room for it and it has been received.
+  CriticalSectionLock eventLock(m_EventLock);
+  if (!m_ReceivePaused) return true;
+  m_HeldCloseCode = code;
+  return false;
 }
 
 void CBufferedSocket::RecordWriteFailure(CError* error) {
@@ -184,10 +213,18 @@ void CBufferedSocket::RecordWriteFailure(CError* error) {
 }
 
 // Drains the network into the FIFO: repeated, 1 ms apart, while the
-// receive fills the whole free span, since more may be waiting.
+// receive fills the whole free span, since more may be waiting; until the
+// FIFO holds its cap, or the socket is closing.
 void CBufferedSocket::ReceiveIntoFifo() {
   for (;;) {
     CriticalSectionLock eventLock(m_EventLock);
+    m_ResumePosted = false;
+    if (IsClosing()) return;
+    if (m_Fifo.GetCount() >= kMaxFifoBytes) {
+      m_ReceivePaused = true;
+      return;
+    }
+    m_ReceivePaused = false;
     BYTE* span;
     DWORD length;
     try {
@@ -205,6 +242,7 @@ void CBufferedSocket::ReceiveIntoFifo() {
     }
     const DWORD count = got > 0 ? static_cast<DWORD>(got) : 0;
     if (count) {
+      m_ReceivedCount += count;
       const DWORD passed = FilterReceived(span, count);
       if (passed) {
         m_Fifo.Commit(passed);
@@ -212,7 +250,11 @@ void CBufferedSocket::ReceiveIntoFifo() {
       }
       AfterReceiveStep();
     }
-    if (count < length) return;
+    if (count < length) {
+      // The network is drained: a close held back can be told now.
+      if (m_HeldCloseCode >= 0) RecordEvent(kSocketClose, std::exchange(m_HeldCloseCode, -1));
+      return;
+    }
     eventLock.Leave();
     SleepEx(1, FALSE);
   }

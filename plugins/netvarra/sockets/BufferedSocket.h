@@ -4,10 +4,17 @@
 // in a send queue that every write event flushes. Before the connect event
 // every send is queued.
 //
+// The FIFO holds at most kMaxFifoBytes: a server sends faster than its
+// owner reads, or without end, only as fast as the owner takes the data.
+// At the cap the message thread stops receiving; once the owner has taken
+// half of it the receiving goes on. A close that comes while data still
+// waits in the network is recorded only once that data is in the FIFO.
+//
 // The FIFO and the send queue are guarded by the event lock; the message
 // thread takes only that lock (see CSimpleSocket).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "plugins/netvarra/sockets/FifoBuffer.h"
@@ -17,6 +24,7 @@ class CBufferedSocket : public CSimpleSocket {
   TWL_DECLARE_CLASS(CBufferedSocket)
  public:
   static constexpr DWORD kBlockSize = 16384;
+  static constexpr DWORD kMaxFifoBytes = 16 * kBlockSize;
 
   CBufferedSocket();
   ~CBufferedSocket() override;
@@ -41,6 +49,9 @@ class CBufferedSocket : public CSimpleSocket {
   // The FIFO for direct use, under the event lock until UnlockFifo.
   CFifoBuffer& LockFifo();
   void UnlockFifo();
+  // Every byte received so far (the FIFO's and those taken from it), for
+  // an owner that watches how fast the server delivers.
+  uint64_t GetReceivedCount();
 
  protected:
   // Each returns whether the event is still to be recorded.
@@ -60,6 +71,9 @@ class CBufferedSocket : public CSimpleSocket {
   void SendOrQueueLocked(const BYTE* bytes, DWORD length, int flags);
   // A failed send on the message thread becomes the write event's code.
   void RecordWriteFailure(CError* error);
+  // After the owner took bytes from the FIFO, event lock held: a receive
+  // that stopped at the cap goes on once half of it is free.
+  void ResumeReceiving();
 
   CFifoBuffer m_Fifo;
 
@@ -78,4 +92,10 @@ class CBufferedSocket : public CSimpleSocket {
   std::unique_ptr<QueuedSend> m_First;
   QueuedSend* m_Last = nullptr;
   bool m_Connected = false;
+  // The receive stopped at the cap; a read notice is on its way to resume it.
+  bool m_ReceivePaused = false;
+  bool m_ResumePosted = false;
+  // The code of a close held back while data still waited in the network.
+  int m_HeldCloseCode = -1;
+  uint64_t m_ReceivedCount = 0;
 };

@@ -105,6 +105,11 @@ DWORD CFifoBuffer::Read(void* destination, DWORD count) { return Walk(destinatio
 DWORD CFifoBuffer::Peek(void* destination, DWORD count) { return Walk(destination, count, false); }
 DWORD CFifoBuffer::Skip(DWORD count) { return Walk(nullptr, count, true); }
 
+DWORD CFifoBuffer::GetCount() const {
+  if (!m_BlocksInUse) return 0;
+  return (m_BlocksInUse - 1) * m_BlockSize + m_WriteOffset - m_ReadOffset;
+}
+
 bool CFifoBuffer::GetBlockSpan(DWORD block, BYTE** data, DWORD* length, DWORD* free) {
   if (block >= m_BlocksInUse) return false;
   const bool last = block == m_BlocksInUse - 1;

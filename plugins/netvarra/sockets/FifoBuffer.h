@@ -40,6 +40,8 @@ class CFifoBuffer : public CTypedObject {
   // last block, its free bytes; false past the ring's end.
   bool GetBlockSpan(DWORD block, BYTE** data, DWORD* length, DWORD* free);
 
+  // The bytes written and not yet read.
+  DWORD GetCount() const;
   DWORD GetBlocksInUse() const { return m_BlocksInUse; }
   DWORD GetBlocksAllocated() const { return m_BlocksAllocated; }
 

@@ -3,7 +3,12 @@
 bool RegisterMessageWindowClass(const char* name, WNDPROC procedure) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA existing;
-  if (GetClassInfoA(instance, name, &existing)) return true;
+  if (GetClassInfoA(instance, name, &existing)) {
+    if (existing.lpfnWndProc == procedure) return true;
+    // Left by an earlier load of the plug-in, whose procedure is gone with
+    // it: a window of that class would call into freed code.
+    UnregisterClassA(name, instance);
+  }
   WNDCLASSA windowClass{};
   windowClass.style = CS_NOCLOSE;
   windowClass.lpfnWndProc = procedure;

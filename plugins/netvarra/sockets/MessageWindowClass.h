@@ -6,7 +6,9 @@
 #include <windows.h>
 
 // True when the class is registered now: by this call, or by another thread
-// meanwhile (a failed registration waits 100 ms and looks again).
+// meanwhile (a failed registration waits 100 ms and looks again). A class
+// of that name with another procedure (left by an earlier load of the
+// plug-in, which the process outlived) is registered again with this one.
 bool RegisterMessageWindowClass(const char* name, WNDPROC procedure);
 
 // A hidden pop-up window of that class at (-500, -500), 10 x 10, no owner,

@@ -88,6 +88,7 @@ void CSimpleSocket::SelectEvents() {
 
 void CSimpleSocket::Close() {
   CriticalSectionLock socketLock(m_SocketLock);
+  m_Closing = true;
   if (m_Thread) {
     {
       CriticalSectionLock eventLock(m_EventLock);
@@ -102,6 +103,10 @@ void CSimpleSocket::Close() {
     m_StartError = nullptr;
   }
   if (m_Open) {
+    // A blocking receive of another thread ends with the shutdown; a
+    // close alone would leave it waiting.
+    if (m_BlockingReads) shutdown(m_Handle, SD_BOTH);
+    m_BlockingReads = false;
     m_Open = false;
     closesocket(m_Handle);
     m_Handle = INVALID_SOCKET;
@@ -109,6 +114,7 @@ void CSimpleSocket::Close() {
   CriticalSectionLock eventLock(m_EventLock);
   m_NotifyEvent = nullptr;
   m_NotifyMask = 0;
+  m_ReadNotify[0] = m_ReadNotify[1] = nullptr;
   m_Record = SocketEventRecord{};
 }
 
@@ -191,6 +197,12 @@ bool CSimpleSocket::Accept(SOCKET* handle, SOCKADDR* address, int* length) {
 DWORD CSimpleSocket::Receive(void* buffer, DWORD length, int flags) {
   CriticalSectionLock socketLock(m_SocketLock);
   CriticalSectionLock eventLock(m_EventLock);
+  if (m_BlockingReads) {
+    // Only what waits: a blocking socket must not hold this caller.
+    const DWORD waiting = GetWaitingCount();
+    if (!waiting) return 0;
+    length = std::min(length, waiting);
+  }
   const int count = recv(m_Handle, static_cast<char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7FFFFFFF)),
                          flags);
   if (count >= 0) return static_cast<DWORD>(count);
@@ -198,6 +210,58 @@ DWORD CSimpleSocket::Receive(void* buffer, DWORD length, int flags) {
   if (code == WSAEWOULDBLOCK) return 0;
   eventLock.Leave();
   ThrowSocketError(code, "SocketError.Read", "Error reading data from socket");
+}
+
+void CSimpleSocket::SetBlockingReads(bool on) {
+  CriticalSectionLock socketLock(m_SocketLock);
+  CriticalSectionLock eventLock(m_EventLock);
+  if (!m_Open || m_BlockingReads == on) return;
+  if (!on) {
+    // The selection makes the socket non-blocking again.
+    SelectEvents();
+    m_BlockingReads = false;
+    return;
+  }
+  ULONG blocking = 0;
+  if (WSAAsyncSelect(m_Handle, nullptr, 0, 0) != 0 || ioctlsocket(m_Handle, FIONBIO, &blocking) != 0) {
+    const int code = WSAGetLastError();
+    eventLock.Leave();
+    ThrowSocketError(code, "SocketError.AsyncSelect", "unable to set up event handling");
+  }
+  m_BlockingReads = true;
+}
+
+bool CSimpleSocket::HasBlockingReads() {
+  CriticalSectionLock socketLock(m_SocketLock);
+  return m_BlockingReads;
+}
+
+DWORD CSimpleSocket::ReceiveBlocking(void* buffer, DWORD length) {
+  SOCKET handle;
+  {
+    CriticalSectionLock socketLock(m_SocketLock);
+    if (!m_BlockingReads) return Receive(buffer, length, 0);
+    handle = m_Handle;
+  }
+  const int count = recv(handle, static_cast<char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7FFFFFFF)), 0);
+  if (count >= 0) return static_cast<DWORD>(count);
+  const int code = WSAGetLastError();
+  if (code == WSAEWOULDBLOCK) return 0;
+  ThrowSocketError(code, "SocketError.Read", "Error reading data from socket");
+}
+
+void CSimpleSocket::StopReceiving() {
+  CriticalSectionLock socketLock(m_SocketLock);
+  CriticalSectionLock eventLock(m_EventLock);
+  if (m_Open) shutdown(m_Handle, SD_BOTH);
+}
+
+DWORD CSimpleSocket::GetWaitingCount() {
+  CriticalSectionLock socketLock(m_SocketLock);
+  CriticalSectionLock eventLock(m_EventLock);
+  ULONG count = 0;
+  if (!m_Open || ioctlsocket(m_Handle, FIONREAD, &count) != 0) return 0;
+  return count;
 }
 
 DWORD CSimpleSocket::Discard(DWORD count) {
@@ -234,6 +298,19 @@ void CSimpleSocket::SetNotify(HANDLE event, DWORD mask) {
   if (event && (m_Record.pending & mask)) SetEvent(event);
 }
 
+void CSimpleSocket::SetReadNotify(HANDLE reader, HANDLE consumer) {
+  CriticalSectionLock socketLock(m_SocketLock);
+  CriticalSectionLock eventLock(m_EventLock);
+  m_ReadNotify[0] = reader;
+  m_ReadNotify[1] = consumer;
+  if (m_Record.pending & ((1u << kSocketRead) | (1u << kSocketClose))) SignalReadNotify();
+}
+
+void CSimpleSocket::SignalReadNotify() {
+  for (HANDLE event : m_ReadNotify)
+    if (event) SetEvent(event);
+}
+
 void CSimpleSocket::GetEvents(SocketEventRecord* record, bool keep) {
   CriticalSectionLock socketLock(m_SocketLock);
   CriticalSectionLock eventLock(m_EventLock);
@@ -251,6 +328,12 @@ void CSimpleSocket::RecordEvent(int index, int code) {
   m_Record.pending |= bit;
   m_Record.errors[index] = static_cast<DWORD>(code);
   if (m_NotifyEvent && (m_NotifyMask & bit)) SetEvent(m_NotifyEvent);
+  if (index == kSocketRead || index == kSocketClose) SignalReadNotify();
+}
+
+void CSimpleSocket::PostReadNotice() {
+  CriticalSectionLock eventLock(m_EventLock);
+  if (m_Window) PostMessageA(m_Window, kNoticeMessage, static_cast<WPARAM>(m_Handle), FD_READ);
 }
 
 void CSimpleSocket::MarkReadable() {
@@ -258,6 +341,7 @@ void CSimpleSocket::MarkReadable() {
   const DWORD bit = 1u << kSocketRead;
   m_Record.pending |= bit;
   if (m_NotifyEvent && (m_NotifyMask & bit)) SetEvent(m_NotifyEvent);
+  SignalReadNotify();
 }
 
 bool CSimpleSocket::IsOpen() {
@@ -272,6 +356,7 @@ void CSimpleSocket::StartMessageThread() {
     m_ThreadStarted = false;
     m_StartError = nullptr;
   }
+  m_Closing = false;
   m_Thread = BeginThread(nullptr, 0, &CSimpleSocket::MessageThread, this, 0, nullptr);
   if (!m_Thread)
     ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),

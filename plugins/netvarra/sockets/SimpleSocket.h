@@ -7,11 +7,14 @@
 // Threads: the owner's operations take the socket lock, then the event
 // lock; the message thread takes only the event lock. Close waits for the
 // message thread while holding the socket lock, so the message thread never
-// waits for the socket lock. Every call returns at once except
-// ConnectByName, whose name lookup blocks.
+// waits for the socket lock; and no work of the message thread goes on once
+// Close has begun (IsClosing), so that wait is short. Every call returns at
+// once except ConnectByName, whose name lookup blocks, and ReceiveBlocking.
 #pragma once
 
 #include <winsock.h>
+
+#include <atomic>
 
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/Error.h"
@@ -58,12 +61,17 @@ class CSimpleSocket : public CTypedObject {
   virtual void Listen(int backlog);
   // False when no connection waits.
   virtual bool Accept(SOCKET* handle, SOCKADDR* address, int* length);
-  // 0 when nothing waits; 0 after a successful call also means the peer closed.
+  // 0 when nothing waits; 0 after a successful call also means the peer
+  // closed. Never waits, with blocking reads on too.
   virtual DWORD Receive(void* buffer, DWORD length, int flags);
   virtual DWORD Discard(DWORD count);
   // 0 when the network takes nothing now.
   virtual DWORD Send(const void* buffer, DWORD length, int flags);
   virtual void SetNotify(HANDLE event, DWORD mask);
+  // Up to two more events, set on every read and close notice (and when
+  // bytes reach a buffered socket's FIFO), for a reader that takes the data
+  // itself and waits only when none is left. Null for none.
+  void SetReadNotify(HANDLE reader, HANDLE consumer);
   // Copies the record; unless `keep`, clears the pending bits and resets
   // the notify event.
   virtual void GetEvents(SocketEventRecord* record, bool keep);
@@ -73,27 +81,56 @@ class CSimpleSocket : public CTypedObject {
   bool IsOpen();
   SOCKET GetHandle() const { return m_Handle; }
 
+  // Blocking reads, for a reader that takes a long run of data itself: the
+  // notices stop (the message thread idles) and ReceiveBlocking waits in the
+  // network, the cheapest wait there is. Switched off, the notices come
+  // back with the socket's present state (data waiting, the peer's close).
+  void SetBlockingReads(bool on);
+  bool HasBlockingReads();
+  // With blocking reads: up to `length` bytes, waiting for the first; 0
+  // once the peer has closed or after StopReceiving. Holds neither lock
+  // while it waits, so that StopReceiving reaches it from any thread; throws
+  // as Receive does. Without: as Receive.
+  DWORD ReceiveBlocking(void* buffer, DWORD length);
+  // Ends every receive, a waiting one too: the socket is shut down both
+  // ways. Close still follows.
+  void StopReceiving();
+  // The bytes a receive would take now; never waits.
+  DWORD GetWaitingCount();
+
  protected:
-  // Base behaviour of an event: pending bit, error word, notify. Takes the
-  // event lock.
+  // Base behaviour of an event: pending bit, error word, notify (and the
+  // read events for a read or close). Takes the event lock.
   void RecordEvent(int index, int code);
   // Sets the read bit and notifies, leaving the read error word alone.
   void MarkReadable();
+  // True from the start of Close on: work of the message thread that could
+  // go on for long (draining the network) stops, so Close's wait for the
+  // thread ends at once.
+  bool IsClosing() const { return m_Closing; }
+  // A read notice for the message thread, as the network gives one: for a
+  // receive that stopped while the network still holds data.
+  void PostReadNotice();
 
   CriticalSection m_SocketLock;
   CriticalSection m_EventLock;
 
  private:
+  // Event lock held.
+  void SignalReadNotify();
   void StartMessageThread();
   void SelectEvents();
   static DWORD WINAPI MessageThread(LPVOID socket);
   void RunMessageLoop();
 
+  std::atomic<bool> m_Closing{false};
   bool m_Open = false;
+  bool m_BlockingReads = false;
   SOCKET m_Handle = INVALID_SOCKET;
   int m_Family = AF_INET, m_Type = SOCK_STREAM, m_Protocol = 0;
   HANDLE m_NotifyEvent = nullptr;
   DWORD m_NotifyMask = 0;
+  HANDLE m_ReadNotify[2] = {nullptr, nullptr};
   HANDLE m_Thread = nullptr;
   HWND m_Window = nullptr;
   bool m_ThreadStarted = false;

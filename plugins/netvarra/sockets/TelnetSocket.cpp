@@ -100,7 +100,10 @@ bool CTelnetSocket::ReadLine(CStr& text, int flags) {
   auto line = std::make_unique<char[]>(static_cast<size_t>(end) + 1);
   m_Fifo.Peek(line.get(), static_cast<DWORD>(end));
   text = CStr(line.get(), static_cast<size_t>(end));
-  if (!(flags & MSG_PEEK)) m_Fifo.Skip(static_cast<DWORD>(end) + 2);
+  if (!(flags & MSG_PEEK)) {
+    m_Fifo.Skip(static_cast<DWORD>(end) + 2);
+    ResumeReceiving();
+  }
   return true;
 }
 

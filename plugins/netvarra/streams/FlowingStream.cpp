@@ -50,6 +50,32 @@ void CFlowingStream::ThrowPendingError() {
   throw copy;
 }
 
+DWORD CFlowingStream::ReceiveWaiting(CriticalSectionLock& stateLock, CSimpleSocket& socket, char* target, DWORD want) {
+  m_ReaderWaiting = true;
+  stateLock.Leave();
+  DWORD received = 0;
+  try {
+    received = socket.ReceiveBlocking(target, want);
+  } catch (CError* error) {
+    stateLock.Enter();
+    m_ReaderWaiting = false;
+    try {
+      Guard();
+    } catch (...) {
+      DisposeError(error);
+      throw;
+    }
+    throw;
+  } catch (...) {
+    stateLock.Enter();
+    m_ReaderWaiting = false;
+    throw;
+  }
+  stateLock.Enter();
+  m_ReaderWaiting = false;
+  return received;
+}
+
 void CFlowingStream::ClearError() {
   CriticalSectionLock stateLock(m_StateLock);
   m_PendingError.Clear();

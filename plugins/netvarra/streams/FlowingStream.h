@@ -13,6 +13,7 @@
 #include "foundation/emulators/PendingStreamError.h"
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/streams/Stream.h"
+#include "plugins/netvarra/sockets/SimpleSocket.h"
 
 class CFlowingStream : public CStream {
   TWL_DECLARE_CLASS(CFlowingStream)
@@ -36,10 +37,21 @@ class CFlowingStream : public CStream {
   void SignalEvent(DWORD index);
   // Throws a copy of the pending error, when there is one.
   void ThrowPendingError();
+  // The reader's check before each step: throws the pending error (and,
+  // in the streams, a Shutdown's error first).
+  virtual void Guard() { ThrowPendingError(); }
+  // A reader that waits in the network for its next bytes (the socket's
+  // blocking reads), with the state lock left so that the worker and
+  // Shutdown go on meanwhile; either ends the wait by stopping or closing
+  // the socket, and then the reader hears their error (Guard), not the
+  // socket's.
+  DWORD ReceiveWaiting(CriticalSectionLock& stateLock, CSimpleSocket& socket, char* target, DWORD want);
   void ClearError();
 
   CriticalSection m_StateLock;
   CriticalSection m_OperationLock;
+  // A reader waits in ReceiveWaiting (state lock).
+  bool m_ReaderWaiting = false;
 
  private:
   PendingStreamError m_PendingError;

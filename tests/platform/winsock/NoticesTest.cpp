@@ -1,8 +1,15 @@
 // The window notices of WSAAsyncSelect between two sockets of the test on
-// 127.0.0.1: their order, their re-enabling and their end.
+// 127.0.0.1: their order, their re-enabling and their end; blocking
+// receives once the selection has ended.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "NoticeWindow.h"
 #include "twlwin/testing_net.h"
@@ -159,6 +166,52 @@ TEST_F(WinsockNotices, NoNoticesAfterMaskZeroOrClose) {
   SOCKET third = accept(listener, nullptr, nullptr);
   closesocket(third);
   closesocket(next);
+}
+
+// A thread's state letter in /proc ('S' while it sleeps in a call).
+char ThreadState(long thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+TEST_F(WinsockNotices, BlockingReadsOnceTheSelectionHasEnded) {
+  Connect();
+  ULONG value = 0;
+  EXPECT_EQ(SOCKET_ERROR, ioctlsocket(client, FIONBIO, &value)) << "selected: never blocking";
+  EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+  EXPECT_EQ(SOCKET_ERROR, ioctlsocket(client, 0x1234, &value));
+  EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+  ASSERT_EQ(0, WSAAsyncSelect(client, window.Handle(), 0, 0));
+  ASSERT_EQ(0, ioctlsocket(client, FIONBIO, &value));
+
+  ASSERT_EQ(5, send(accepted, "hello", 5, 0));
+  ULONG waiting = 0;
+  for (int i = 0; i < 5000 && waiting < 5; ++i) {
+    ASSERT_EQ(0, ioctlsocket(client, FIONREAD, &waiting));
+    if (waiting < 5) Sleep(1);
+  }
+  EXPECT_EQ(5u, waiting);
+  char buffer[16];
+  EXPECT_EQ(5, recv(client, buffer, sizeof buffer, 0));
+
+  // A blocking receive waits for the data, and a shutdown of the socket
+  // from another thread ends it.
+  std::atomic<long> reader{0};
+  std::atomic<int> got{-2};
+  std::thread waiter([&] {
+    reader = static_cast<long>(syscall(SYS_gettid));
+    got = recv(client, buffer, sizeof buffer, 0);
+  });
+  for (int i = 0; i < 5000 && (reader == 0 || ThreadState(reader) != 'S'); ++i) Sleep(1);
+  EXPECT_EQ(-2, got) << "still waiting for data";
+  ASSERT_EQ(0, shutdown(client, SD_BOTH));
+  waiter.join();
+  EXPECT_EQ(0, got) << "ended by the shutdown, not failed as a non-blocking receive";
+  EXPECT_TRUE(window.Quiet(100)) << "no notices without a selection";
+  closesocket(client);
+  closesocket(accepted);
 }
 
 TEST_F(WinsockNotices, RefusedConnectIsOneConnectNotice) {

@@ -35,7 +35,7 @@ TEST(TwltoolWinsock, ExportsTheWinsockNamesButNoneOfTheCLibrarys) {
   std::istringstream lines(symbols);
   for (std::string line; std::getline(lines, line);) names.insert(line.substr(line.rfind(' ') + 1));
   for (const char* name : {"WSAStartup", "WSAAsyncSelect", "WSAAsyncGetHostByName", "WSAAsyncGetHostByAddr",
-                           "WSACancelAsyncRequest", "WSAGetLastError", "closesocket"})
+                           "WSACancelAsyncRequest", "WSAGetLastError", "closesocket", "ioctlsocket"})
     EXPECT_TRUE(names.count(name)) << name;
   for (const char* name : {"socket", "connect", "bind", "listen", "accept", "recv", "send", "shutdown", "getsockname",
                            "gethostbyname", "gethostbyaddr", "gethostname", "inet_addr", "htons", "htonl", "ntohs",

@@ -41,6 +41,7 @@ TEST(TwltoolPlay, TextsBecomeEntriesAsDroppedFilesDo) {
   std::string output;
   ASSERT_EQ(RunPlay("/m/a.mp3 'http://host/b.ogg' '/m/list.m3u<' /m/folder/ /m/list.m3u", &output), 0);
   EXPECT_EQ(output,
+            "-------- initializing stream provider --------\n"
             "-------- initializing full-screen support --------\n"
             "-------- initializing viewer window provider --------\n"
             "-------- initializing visualizers --------\n"

@@ -67,6 +67,11 @@ TEST(FTPReplyCollectorTest, BoundedInput) {
   for (int i = 0; i < 1000; ++i) others.AddLine("noise " + std::to_string(i));
   EXPECT_EQ(FTPReplyCollector::kMaxOtherLines, others.OtherLines().size());
   EXPECT_EQ("noise 999", others.OtherLines().back()) << "the latest lines are kept";
+
+  FTPReplyCollector unread;
+  for (size_t i = 0; i < FTPReplyCollector::kMaxWaitingReplies; ++i) unread.AddLine("200 ok " + std::to_string(i));
+  EXPECT_EQ(unexpectedStart + "200 spam)", AddLineError(unread, "200 spam"))
+      << "replies nobody asked for are held only up to a bound";
 }
 
 TEST(FTPReplyCollectorTest, QuotedDirectoryAndReplyCodes) {

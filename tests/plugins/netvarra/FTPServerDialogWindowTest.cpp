@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "NetvarraHost.h"
 #include "app/ui/UserInterface.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "plugins/netvarra/ftp/FTPLoginDataBase.h"
@@ -69,17 +70,10 @@ class FTPServerDialogWindow : public testing::Test {
     table_.HOST_LogError = &DialogLogError;
   }
   void Load() {
-    module_ = LoadLibraryA(TWL_NETVARRA_PATH);
-    ASSERT_NE(nullptr, module_);
-    auto get = reinterpret_cast<PLUGIN_GetMainInterfaceFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_, PLUGIN_MAIN_INTERFACE_EXPORT)));
-    ASSERT_NE(nullptr, get);
-    main_ = get();
-    ASSERT_TRUE(main_->PLUGIN_Init(&table_, module_));
-    browsing_ = static_cast<const FileObjectEnumeratorProviderInterface*>(
-        main_->PLUGIN_GetObject(PLUGINOBJ_FILEOBJECTENUMERATORPROVIDER));
+    main_ = netvarratest::LoadNetvarra(&table_, &module_);
+    ASSERT_NE(nullptr, main_);
+    browsing_ = netvarratest::StartBrowsing(*main_);
     ASSERT_NE(nullptr, browsing_);
-    ASSERT_TRUE(browsing_->head.OBJECT_Init());
   }
   void TearDown() override {
     if (browsing_) browsing_->head.OBJECT_Exit();

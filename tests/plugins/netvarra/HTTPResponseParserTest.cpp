@@ -35,6 +35,9 @@ ParseOutcome ParseInRuns(const std::string& response, size_t cut) {
       std::string body = run.substr(used);
       outcome.payload.append(body.data(), parser.DecodeBody(body.data(), body.size()));
     }
+    // The stream asks once more at the end of the data, as the fuzz target
+    // does: an error still owed comes then.
+    if (parser.IsHeadDone()) parser.DecodeBody(nullptr, 0);
   } catch (CError* error) {
     outcome.error = error->GetText().c_str();
     if (IsKindOf<CStreamError>(error)) outcome.streamCode = static_cast<CStreamError*>(error)->GetCode();
@@ -161,11 +164,14 @@ TEST(HTTPResponseParserTest, ChunkedBodies) {
       {"the largest size is taken", "7FFFFFFFFFFFFFFF\r\nabc", "abc", false, ""},
       {"one more is too large", "8000000000000000\r\nabc", "", false, "Corrupted chunk header"},
       {"a size line over 64 KiB", std::string(70000, '1'), "", false, "Corrupted chunk header"},
+      {"the chunk before a bad header is delivered first", "5\r\nhello\r\nzz\r\nmore", "hello", false,
+       "Corrupted chunk header"},
+      {"so is the chunk before an overlong size line", "3\r\nabc\r\n" + std::string(70000, '2'), "abc", false,
+       "Corrupted chunk header"},
   };
   for (const Row& row : rows) {
     const ParseOutcome outcome = Parse(head + row.body);
     EXPECT_EQ(row.error, outcome.error) << row.why;
-    if (!row.error.empty()) continue;
     EXPECT_EQ(row.payload, outcome.payload) << row.why;
     EXPECT_EQ(row.lastChunk, outcome.lastChunk) << row.why;
   }

@@ -2,6 +2,8 @@
 // the requests as the server reads them, chunked replies from a server
 // that keeps the connection, redirects, time-outs, shut-down, and every
 // kind of bad server, each ending in a clear error.
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -100,13 +102,14 @@ TEST_F(HTTPStreamTest, RequestsAsTheServerReadsThem) {
   const std::string host = "127.0.0.1:" + std::to_string(peer.Port());
   EXPECT_EQ("", Fetch(Url(peer, "/a b")).error);
   EXPECT_EQ("", Fetch("http://" + host).error);
-  // The same server as an HTTP proxy: the whole URL, Accept, no Host.
+  // The same server as an HTTP proxy: the whole URL, its blank escaped as
+  // in the direct request, and the Host field HTTP/1.1 asks for.
   EXPECT_EQ("", ReadAll(Open("http://far.example/x y", 30000, "127.0.0.1", peer.Port())).error);
   EXPECT_EQ("", ReadAll(Open("ftp://far.example/pub/f.ogg", 30000, "127.0.0.1", peer.Port())).error);
   EXPECT_EQ("GET /a%20b HTTP/1.1\r\nHost: " + host + "\r\n----\r\n" +
                 "GET / HTTP/1.1\r\nHost: " + host + "\r\nAccept: */*\r\n----\r\n" +
-                "GET http://far.example/x y HTTP/1.1\r\nAccept: */*\r\n----\r\n" +
-                "GET ftp://far.example/pub/f.ogg HTTP/1.1\r\nAccept: */*\r\n----\r\n",
+                "GET http://far.example/x%20y HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n" +
+                "GET ftp://far.example/pub/f.ogg HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n",
             ReadFileText(record));
 }
 
@@ -157,6 +160,34 @@ TEST_F(HTTPStreamTest, AbsoluteRedirectIsFollowedAndTheUrlStays) {
   EXPECT_TRUE(std::string(buffer, 8) + rest.data == ReadFileText(file)) << "the redirect's own body is dropped";
 }
 
+TEST_F(HTTPStreamTest, RelativeRedirectsAreReadAgainstTheUrlAskedFor) {
+  const std::string file = WriteRandomFile("moved.bin", 3000);
+  const std::string record = std::string(getenv("TMPDIR")) + "/relative.txt";
+  struct Row {
+    const char* path;
+    const char* location;
+    const char* next;  // the request line the Location leads to
+  } rows[] = {
+      {"/dir/first", "/moved", "GET /moved HTTP/1.1"},
+      {"/dir/first", "moved", "GET /dir/moved HTTP/1.1"},
+      {"/a/b/first", "../moved", "GET /a/moved HTTP/1.1"},
+      {"/dir/first", "./sub/../re moved.bin", "GET /dir/re%20moved.bin HTTP/1.1"},
+      {"/dir/first?x=1", "?moved=1", "GET /dir/first?moved=1 HTTP/1.1"},
+      {"/dir/first", "//127.0.0.1:%PORT%/other/moved", "GET /other/moved HTTP/1.1"},
+  };
+  for (const Row& row : rows) {
+    std::remove(record.c_str());
+    twltest::LoopbackPeer peer("http_peer.py", {"--record", record, "redirect-relative", row.location, file});
+    const Fetched fetched = Fetch(Url(peer, row.path));
+    EXPECT_EQ("", fetched.error) << row.location;
+    EXPECT_TRUE(fetched.data == ReadFileText(file)) << row.location;
+    const std::string requests = ReadFileText(record);
+    const size_t second = requests.find("----\r\n");
+    ASSERT_NE(std::string::npos, second) << row.location << ": " << requests;
+    EXPECT_EQ(row.next, requests.substr(second + 6, requests.find("\r\n", second + 6) - second - 6)) << row.location;
+  }
+}
+
 TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
   struct Row {
     const char* why;
@@ -174,7 +205,8 @@ TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
       {"gzip", {"raw", nettest::Hex("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n")},
        "Unknown transfer coding (gzip)", 30000},
       {"a redirect loop", {"redirect-loop"}, "Too many redirects.", 30000},
-      {"a relative redirect", {"redirect-relative"}, "Invalid redirect URL.", 30000},
+      {"a redirect to an unusable URL", {"redirect-relative", "http://h:8o/x", "/dev/null"}, "Invalid redirect URL.",
+       30000},
       {"a reset mid-body", {"reset-mid"}, "(10054) Connection reset by peer.", 30000},
       {"a close mid-body", {"close-mid"}, "The connection was lost.", 30000},
       {"a server that never answers", {"silent"}, "The connection timed out.", 2000},
@@ -216,18 +248,38 @@ TEST_F(HTTPStreamTest, PausedReaderKeepsAHealthyStream) {
 }
 
 TEST_F(HTTPStreamTest, ShutdownEndsAWaitingReadAtOnce) {
-  twltest::LoopbackPeer peer("http_peer.py", {"silent"});
-  CStream* stream = Open(Url(peer), 600000);
-  ASSERT_NE(nullptr, stream);
-  CStr type;
-  EXPECT_EQ(2u, stream->GetContentType(type)) << "no header yet";
-  std::thread stopper([stream] {
-    Sleep(200);
+  const std::string file = WriteRandomFile("slow.bin", 1000);
+  struct Row {
+    const char* why;
+    std::vector<std::string> server;
+    bool body;  // the wait is in the body: the reader waits in the network
+  } rows[] = {
+      {"before the header", {"silent"}, false},
+      {"in the body", {"trickle", file, "10", "60000"}, true},
+  };
+  for (const Row& row : rows) {
+    twltest::LoopbackPeer peer("http_peer.py", row.server);
+    CStream* stream = Open(Url(peer), 600000);
+    ASSERT_NE(nullptr, stream);
+    CStr type;
+    EXPECT_EQ(2u, stream->GetContentType(type)) << row.why << ": no header yet";
+    Fetched fetched;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      fetched = ReadAll(stream);
+      done = true;
+    });
+    // In the body: once the reader has taken the first bytes and waits.
+    nettest::Eventually([&] {
+      CStr seen;
+      return !row.body || (stream->GetContentType(seen) != 2 && !static_cast<CFlowingStream*>(stream)->HasData());
+    });
     stream->Shutdown();
-  });
-  const Fetched fetched = ReadAll(stream);
-  stopper.join();
-  EXPECT_EQ(DWORD{CStreamError::kShutdown}, fetched.code) << fetched.error;
+    EXPECT_TRUE(nettest::Eventually([&] { return done.load(); })) << row.why << ": the read still waits";
+    peer.Wait();  // ends a read that Shutdown did not reach
+    reader.join();
+    EXPECT_EQ(DWORD{CStreamError::kShutdown}, fetched.code) << row.why << ": " << fetched.error;
+  }
 }
 
 TEST_F(HTTPStreamTest, UnusableUrlsAndFlagsAreNotOpened) {

@@ -1,124 +1,21 @@
-// Netvarra.dll loaded into the test process with the host's table, whose
-// proxy, proxy-type and time-out slots record what the plug-in asks and
-// answer what a test sets: the main table, the stream-provider object, the
+// Netvarra.dll loaded into the test process with a recording host table
+// (NetvarraHost.h): the main table, the stream-provider object, the
 // routing by scheme and proxy, and the stream functions with the bits and
 // errors that cross the interface.
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "NetTestSupport.h"
-#include "pluginhost/hostapi/HostApi.h"
+#include "NetvarraHost.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-constexpr DWORD kReadOpen = 0x1 | 0x40000;  // read, open existing (interface flags)
-
-struct ProxyAnswer {
-  std::string type, host;
-  int port = -1;
-  BOOL option = FALSE;
-};
-
-struct HostRecord {
-  std::vector<std::string> calls;
-  ProxyAnswer http, ftp;
-  DWORD timeout = 30000;
-  int liveProxyRecords = 0;
-  std::string plugInsFolder;  // ends in "/"
-  std::vector<std::string> errorLog;
-};
-
-HostRecord& Record() {
-  static HostRecord record;
-  return record;
-}
-
-char* CopyOrNull(const std::string& text) {
-  return text.empty() ? nullptr : GetHostApiTable()->HOST_AllocString(text.c_str());
-}
-
-BOOL RecordGetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE) {
-  Record().calls.push_back(std::string("get proxy ") + protocol);
-  const ProxyAnswer& answer = std::string(protocol) == "ftp" ? Record().ftp : Record().http;
-  *info = HostProxyInfo{CopyOrNull(answer.type), CopyOrNull(answer.host), answer.port, answer.option};
-  ++Record().liveProxyRecords;
-  return TRUE;
-}
-
-void RecordFreeProxyInfo(HostProxyInfo* info) {
-  GetHostApiTable()->HOST_Free(info->typeName);
-  GetHostApiTable()->HOST_Free(info->host);
-  --Record().liveProxyRecords;
-}
-
-BOOL RecordRegisterProxyType(HOST_PROXYTYPELIST, const char* protocol, const char* type, int32_t port,
-                             PLUGIN_HANDLE) {
-  Record().calls.push_back(std::string("proxy type ") + protocol + " " + type + " " + std::to_string(port));
-  return TRUE;
-}
-
-DWORD RecordGetTimeout(PLUGIN_HANDLE) { return Record().timeout; }
-
-BOOL RecordRefreshFolder(const char* url, PLUGIN_HANDLE) {
-  Record().calls.push_back(std::string("refresh ") + url);
-  return TRUE;
-}
-
-const char* RecordGetFolder(DWORD which) {
-  return which == 1 ? Record().plugInsFolder.c_str() : GetHostApiTable()->HOST_GetFolder(which);
-}
-
-void RecordLogError(const char* text, DWORD category) {
-  Record().errorLog.push_back(std::string(text) + " / " + std::to_string(category));
-}
-
-class NetvarraModuleTest : public nettest::NetTest {
- protected:
-  void SetUp() override {
-    nettest::NetTest::SetUp();
-    Record() = HostRecord();
-    Record().plugInsFolder = twltest::MakeTempDir("plugins") + "/";
-    table_ = *GetHostApiTable();
-    table_.HOST_GetProxy = &RecordGetProxy;
-    table_.HOST_FreeProxyInfo = &RecordFreeProxyInfo;
-    table_.HOST_RegisterProxyType = &RecordRegisterProxyType;
-    table_.HOST_GetConnectionTimeout = &RecordGetTimeout;
-    table_.HOST_GetFolder = &RecordGetFolder;
-    table_.HOST_LogError = &RecordLogError;
-    table_.HOST_RefreshFolder = &RecordRefreshFolder;
-    module_ = LoadLibraryA(TWL_NETVARRA_PATH);
-    ASSERT_NE(nullptr, module_);
-    auto get = reinterpret_cast<PLUGIN_GetMainInterfaceFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_, PLUGIN_MAIN_INTERFACE_EXPORT)));
-    ASSERT_NE(nullptr, get);
-    main_ = get();
-    ASSERT_TRUE(main_->PLUGIN_Init(&table_, module_));
-    provider_ = static_cast<const StreamProviderInterface*>(main_->PLUGIN_GetObject(PLUGINOBJ_STREAMPROVIDER));
-    ASSERT_NE(nullptr, provider_);
-    ASSERT_TRUE(provider_->head.OBJECT_Init());
-  }
-  void TearDown() override {
-    if (provider_) provider_->head.OBJECT_Exit();
-    if (main_) main_->PLUGIN_Exit();
-    if (module_) FreeLibrary(module_);
-    EXPECT_EQ(0, Record().liveProxyRecords) << "every proxy record is freed";
-    nettest::NetTest::TearDown();
-  }
-
-  std::string Text(char* text) {
-    std::string copy = text ? text : "(null)";
-    table_.HOST_Free(text);
-    return copy;
-  }
-
-  HostApiTable table_{};
-  HMODULE module_ = nullptr;
-  const PlugInMainInterface* main_ = nullptr;
-  const StreamProviderInterface* provider_ = nullptr;
-};
+using netvarratest::kReadOpen;
+using netvarratest::NetvarraModuleTest;
+using netvarratest::ProxyAnswer;
+using netvarratest::Record;
 
 TEST_F(NetvarraModuleTest, MainTableAndObjectHead) {
   for (DWORD kind : {0u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(nullptr, main_->PLUGIN_GetObject(kind)) << kind;
@@ -238,7 +135,7 @@ TEST_F(NetvarraModuleTest, FtpThroughAnHttpProxyReachesTheProxyWhole) {
   EXPECT_EQ("ftp data", std::string(buffer, read));
   provider_->STREAM_Close(stream);
   std::ifstream in(record, std::ios::binary);
-  EXPECT_EQ("GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nAccept: */*\r\n----\r\n",
+  EXPECT_EQ("GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
             std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
@@ -261,6 +158,16 @@ TEST_F(NetvarraModuleTest, SavedLoginsLiveInThePlugInsFolder) {
   EXPECT_EQ(truncated, twltest::ReadFile(file + ".bad")) << "the damaged file's servers are not lost";
   ASSERT_TRUE(provider_->head.OBJECT_Init());
   EXPECT_EQ(1u, Record().errorLog.size()) << "the saved file loads again";
+}
+
+TEST_F(NetvarraModuleTest, AFailedSaveOfTheSavedServersIsLogged) {
+  const std::string folder = Record().plugInsFolder;
+  Record().plugInsFolder = folder + "gone/";  // a folder that does not exist
+  provider_->head.OBJECT_Exit();
+  EXPECT_EQ(std::vector<std::string>{"Unable to save ftp login database. / 256"}, Record().errorLog);
+  EXPECT_STRNE("", table_.HOST_GetErrorText()) << "the failure's own text";
+  Record().plugInsFolder = folder;
+  ASSERT_TRUE(provider_->head.OBJECT_Init());
 }
 
 }  // namespace

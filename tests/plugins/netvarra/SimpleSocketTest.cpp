@@ -1,10 +1,13 @@
 // CSimpleSocket and CBufferedSocket against python3 peers and each other on
 // 127.0.0.1: the event record, the owner's event, failures as recorded
-// codes or thrown socket errors.
+// codes or thrown socket errors; the message windows' class.
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "NetTestSupport.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
+#include "plugins/netvarra/sockets/MessageWindowClass.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "support/LoopbackPeer.h"
 
@@ -156,6 +159,73 @@ TEST_F(SimpleSocketTest, ListenAcceptAndAttachBuffered) {
   listener.Close();
   CloseHandle(clientEvent);
   CloseHandle(serverEvent);
+}
+
+}  // namespace
+
+namespace {
+
+// A server that sends much more than the FIFO may hold, then closes: the
+// FIFO never holds more than its cap (a block more at most, the last
+// receive's), the close is told only once the last byte is in the FIFO,
+// and every byte comes in order.
+TEST_F(SimpleSocketTest, ABufferedSocketHoldsAtMostItsCapAndTellsTheCloseAfterTheLastByte) {
+  std::string data(4 * CBufferedSocket::kMaxFifoBytes, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
+  const std::string file = std::string(getenv("TMPDIR")) + "/fifo-cap.bin";
+  { std::ofstream(file, std::ios::binary) << data; }
+  twltest::LoopbackPeer peer("http_peer.py", {"raw", "@" + file});
+  CBufferedSocket socket;
+  socket.ConnectByName("peer.example", static_cast<USHORT>(peer.Port()));
+  socket.SetNotify(event, kRead | kClose);
+  ASSERT_EQ(4u, socket.Send("\r\n\r\n", 4, 0));  // the peer answers a request's end
+  const DWORD most = CBufferedSocket::kMaxFifoBytes + CBufferedSocket::kBlockSize;
+  DWORD held = 0;
+  const auto measure = [&] {
+    CFifoBuffer& fifo = socket.LockFifo();
+    const DWORD count = fifo.GetCount();
+    socket.UnlockFifo();
+    held = std::max(held, count);
+    return count;
+  };
+  ASSERT_TRUE(nettest::Eventually([&] { return measure() >= CBufferedSocket::kMaxFifoBytes; }));
+  SocketEventRecord record{};
+  socket.GetEvents(&record, true);
+  EXPECT_EQ(0u, record.pending & kClose) << "data still waits in the network";
+  // Read more slowly than the network brings the data: one piece a poll.
+  std::string received;
+  char chunk[10000];
+  ASSERT_TRUE(nettest::Eventually([&] {
+    measure();
+    socket.GetEvents(&record, true);
+    const bool closed = (record.pending & kClose) != 0;  // before the read: the last bytes come before it
+    const DWORD got = socket.Receive(chunk, sizeof chunk, 0);
+    received.append(chunk, got);
+    return closed && !got && received.size() == data.size();
+  }, 20000)) << received.size();
+  EXPECT_LE(held, most);
+  EXPECT_TRUE(received == data) << "every byte, in order";
+  socket.Close();
+}
+
+LRESULT CALLBACK FirstProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+LRESULT CALLBACK SecondProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A plug-in unloaded and loaded again finds its classes registered with the
+// procedures of the earlier load, whose code is gone.
+TEST(MessageWindowClass, AClassLeftWithAnotherProcedureTakesTheNewOne) {
+  const char* name = "message window class of a reloaded plug-in";
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &FirstProcedure));
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &FirstProcedure)) << "the same procedure: kept";
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &SecondProcedure));
+  WNDCLASSA found{};
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), name, &found));
+  EXPECT_EQ(&SecondProcedure, found.lpfnWndProc);
+  UnregisterClassA(name, GetModuleHandleA(nullptr));
 }
 
 }  // namespace

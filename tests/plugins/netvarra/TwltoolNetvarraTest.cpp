@@ -66,8 +66,8 @@ TEST(TwltoolNetvarra, RequestsReachServersAndStoredProxiesAsTheyShould) {
     EXPECT_EQ(0, run.exitCode) << run.err;
     EXPECT_EQ("abc", run.out);
   }
-  EXPECT_EQ(std::string("GET http://far.example/x HTTP/1.1\r\nAccept: */*\r\n----\r\n") +
-                "GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nAccept: */*\r\n----\r\n",
+  EXPECT_EQ(std::string("GET http://far.example/x HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n") +
+                "GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
             twltest::ReadFile(proxied));
 }
 
@@ -90,7 +90,7 @@ TEST(TwltoolNetvarra, BadServersEndTheCommandWithTheirError) {
       {"401", {"raw", nettest::Hex("HTTP/1.1 401 Unauthorized\r\n\r\n")}, "The access has been denied."},
       {"gzip", {"raw", nettest::Hex("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\n")},
        "Unknown transfer coding (gzip)"},
-      {"a relative redirect", {"redirect-relative"}, "Invalid redirect URL."},
+      {"a redirect to an unusable URL", {"redirect-relative", "http://h:8o/x", "/dev/null"}, "Invalid redirect URL."},
   };
   for (const Row& row : rows) {
     twltest::LoopbackPeer server("http_peer.py", row.server);

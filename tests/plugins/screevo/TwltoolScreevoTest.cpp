@@ -1,6 +1,7 @@
 // `twltool play` with the program's plug-ins: Screevo plays a playlist of
 // an Ogg Vorbis file, a text file named like one and a WAV file into the
-// WAV-file sink, moving on when each ends.
+// WAV-file sink, moving on when each ends, and a WAV file from an FTP
+// server through Netvarra.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 
 #include "PlayedInOrder.h"
 #include "ScreevoHost.h"
+#include "support/LoopbackPeer.h"
 
 namespace {
 
@@ -37,6 +39,27 @@ TEST(TwltoolScreevo, APlaylistPlaysToItsEndAndAFileThatIsNoSoundIsSkippedWithThe
       << output;
   EXPECT_NE(output.find("playing 'file://" + wav + "'FINISHED\n"), std::string::npos) << output;
   soundtest::ExpectPlayedInOrder(capture, {decoded, raw});
+}
+
+// An ftp:// URL plays as in the player: the graph reads it through the data
+// system and Netvarra, whose FTP server hears the RETR.
+TEST(TwltoolScreevo, AnFtpWavPlaysThroughNetvarraToItsEnd) {
+  const std::string folder = twltest::MakeTempDir("screevo ftp");
+  std::string raw;
+  screevotest::SoxTone(folder, "tone.wav", "0.5", "440", &raw);
+  const std::string record = folder + "/commands.txt";
+  twltest::LoopbackPeer server("ftpd_peer.py", {"--record", record, folder});
+  const std::string url = "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/tone.wav";
+  const std::string capture = folder + "/capture.wav";
+  std::string output;
+  const int status = twltest::RunCommand("TWL_SOUND_SINK=" + Quote("wav:" + capture) + " " +
+                                             Quote(twltest::ProgramPath("twltool")) + " play --plugins " +
+                                             Quote(TWL_PLUGINS_DIR) + " " + Quote(url) + " 2>&1",
+                                         &output);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("playing '" + url + "'FINISHED\n"), std::string::npos) << output;
+  soundtest::ExpectPlayedInOrder(capture, {raw});
+  EXPECT_NE(twltest::ReadFile(record).find("RETR tone.wav\n"), std::string::npos) << twltest::ReadFile(record);
 }
 
 // What Screevo hands the visualizers through the tap, as --feed copies it:
