@@ -262,7 +262,11 @@ bool RunRequestStep(const Step& step, CControlWindowSystem& system, StandInUser&
     // The provider's completions may arrive meanwhile; they wait.
     DispatchUntil([&] { return !system.HasQueuedUserRequests(); }, kWaitLimit);
   } else if (step.name == "wait") {
-    DispatchUntil([&] { return !system.HasQueuedRequests() && system.GetBusyCount() == 0; }, kWaitLimit);
+    DispatchUntil(
+        [&] {
+          return !system.HasQueuedRequests() && system.GetBusyCount() == 0 && !system.HasWindowOperationsOut();
+        },
+        kWaitLimit);
   } else if (step.name == "sleep") {
     DispatchUntil([] { return false; }, static_cast<DWORD>(Number(step.words[0])));
   } else if (step.name == "png") {
@@ -336,8 +340,9 @@ TOOL_COMMAND(RunViewer, "viewer",
              "(the window handle, released at once; prints \"handle ok\" or \"handle failed TEXT\"), \"skinchange\" "
              "(the skin changes as the user interface changes it), \"out\" (runs the messages until every posted "
              "request was handled; what the provider has not completed stays out), \"wait\" (runs them until the "
-             "queue is empty and nothing is out at the provider), \"sleep MS\" (runs them for MS), \"png OUT\" (the "
-             "pixels of the window titled TestViewer); a failed post prints \"create|resize|close failed TEXT\". "
+             "queue is empty and nothing is out at the provider, not even a request whose user has gone), \"sleep "
+             "MS\" (runs them for MS), \"png OUT\" (the pixels of the window titled TestViewer); a failed post "
+             "prints \"create|resize|close failed TEXT\". "
              "Commands run no messages unless they say so. At the end the system exits and saves its settings") {
   std::string plugIns;
   size_t first = 0;
