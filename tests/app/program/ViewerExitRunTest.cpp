@@ -1,7 +1,8 @@
 // `twl` with a picture that fails after its viewer window may have been
 // asked for (a GIF of 65535 x 65535 pixels, refused as too large), ended
-// by SIGTERM while a busy loop shares its processor core: every run ends
-// with exit code 0 and no crash log, and the provider never outlives its
+// by SIGTERM while a busy loop shares its processor core, with the tests'
+// provider and with the program folder's own: every run ends with exit
+// code 0 and no crash log, and the tests' provider never outlives its
 // window. The busy loop delays the decoder's refusal past the window
 // request, which an idle machine often does not.
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ TEST(TwlViewerExit, APictureThatFailsAfterItsWindowWasAskedForEndsCleanly) {
       {"the tests' provider", std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", 20},
       // Its completion comes after the refusal every time.
       {"the tests' provider completing late", std::string(TWL_SLOW_VIEWER_DIR) + "/SlowViewer.dll", 4},
+      {"the program folder's own provider", std::string(TWL_PLUGIN_BUILD_DIR) + "/Viewpane.dll", 20},
   };
   for (const Provider& provider : providers) {
     SCOPED_TRACE(provider.name);
