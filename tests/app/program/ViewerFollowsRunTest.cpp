@@ -1,0 +1,134 @@
+// `twl a.png` headless from a program folder as the build makes it, the
+// picture held: the viewer window hangs at the main window's viewer hook
+// and follows it. A drag of the main window by its caption moves the viewer
+// by as much; minimised to the tray the viewer goes with the main window,
+// and it comes back at the hook when the tray icon brings the player back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "ProgramFolder.h"
+#include "WindowReviewer.h"
+#include "support/TestPaths.h"
+
+namespace viewerfollows {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPictolanKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
+// The built-in skin's caption grip, from the main window's corner.
+constexpr POINT kCaptionGrip{48, 8};
+constexpr int kMinimizeButton = 10;
+
+// The "window X Y W H" of a snapshot text; none for a window not shown.
+std::optional<RECT> WindowRect(const std::string& text) {
+  std::istringstream words(text);
+  std::string kind;
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!(words >> kind >> x >> y >> width >> height) || kind != "window") return std::nullopt;
+  return RECT{x, y, x + width, y + height};
+}
+
+// Where a control of the main window is, from its line in the snapshot text.
+std::optional<POINT> ControlCentre(const std::string& text, int id) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    int found = 0, x = 0, y = 0, width = 0, height = 0;
+    if (words >> kind >> found >> x >> y >> width >> height && kind == "control" && found == id)
+      return POINT{x + width / 2, y + height / 2};
+  }
+  return std::nullopt;
+}
+
+// The viewer's and the main window's places in one snapshot.
+struct Places {
+  std::optional<RECT> viewer;
+  std::optional<RECT> main;
+  std::string mainText;
+};
+
+Places Snap(programtest::WindowReviewer& reviewer) {
+  Places places;
+  places.viewer = WindowRect(reviewer.Snap());
+  places.mainText = reviewer.TextOf("MainWindow");
+  places.main = WindowRect(places.mainText);
+  return places;
+}
+
+template <class Condition>
+Places SnapUntil(programtest::WindowReviewer& reviewer, Condition condition) {
+  Places places = Snap(reviewer);
+  for (int attempt = 0; attempt < 30 && !condition(places); ++attempt) places = Snap(reviewer);
+  return places;
+}
+
+void HoldPictures() {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kPictolanKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD held = 0;
+  RegSetValueExA(key, "DisplayTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&held), sizeof held);
+  RegCloseKey(key);
+}
+
+TEST(TwlViewerFollows, TheViewerFollowsTheMainWindowsDragAndItsTripToTheTray) {
+  HoldPictures();
+  const std::string folder = programtest::NewProgramFolder("viewerfollows");
+  for (const auto& entry : fs::directory_iterator(TWL_PLUGIN_BUILD_DIR))
+    if (entry.path().extension() == ".dll")
+      fs::copy_file(entry.path(), folder + "/PlugIns/" + entry.path().filename().string());
+  const std::string picture = folder + "/a.png";
+  ASSERT_EQ(twltest::RunCommand("convert -size 320x100 -seed 7 plasma: -depth 8 '" + picture + "'"), 0);
+  const std::string shots = twltest::MakeTempDir("viewerfollowsshots");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid =
+      programtest::Start(folder, {picture}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
+  const std::string log = programtest::LogName(folder, 0);
+  programtest::WindowReviewer reviewer(fifo, shots, "Viewer");
+  ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + picture + "'"));
+
+  const Places start = SnapUntil(reviewer, [](const Places& places) { return places.viewer && places.main; });
+  ASSERT_TRUE(start.viewer && start.main) << programtest::ReadText(log);
+  EXPECT_EQ(start.viewer->left, start.main->left) << "hung at the hook";
+
+  const POINT grip{start.main->left + kCaptionGrip.x, start.main->top + kCaptionGrip.y};
+  reviewer.Send("drag " + std::to_string(grip.x) + " " + std::to_string(grip.y) + " " + std::to_string(grip.x + 60) +
+                " " + std::to_string(grip.y + 40));
+  const Places dragged = SnapUntil(reviewer, [&](const Places& places) {
+    return places.main && places.viewer && places.main->left == start.main->left + 60 &&
+           places.viewer->left == start.viewer->left + 60;
+  });
+  ASSERT_TRUE(dragged.main && dragged.viewer);
+  EXPECT_EQ(dragged.main->left - start.main->left, 60) << "the drag moved the main window";
+  EXPECT_EQ(dragged.viewer->left - start.viewer->left, 60) << "and the viewer as far";
+  EXPECT_EQ(dragged.viewer->top - start.viewer->top, dragged.main->top - start.main->top);
+
+  const std::optional<POINT> minimize = ControlCentre(dragged.mainText, kMinimizeButton);
+  ASSERT_TRUE(minimize) << dragged.mainText;
+  reviewer.Click(*minimize);
+  const Places minimized = SnapUntil(reviewer, [](const Places& places) { return !places.main; });
+  EXPECT_FALSE(minimized.main) << "minimised to the tray";
+  EXPECT_FALSE(minimized.viewer) << "the viewer went with the main window";
+
+  reviewer.Send("menu none");
+  for (const char* message : {"lbuttondown", "lbuttonup", "lbuttondblclk", "lbuttonup"})
+    reviewer.Send(std::string("tray ") + message);
+  const Places restored = SnapUntil(reviewer, [](const Places& places) { return places.main && places.viewer; });
+  ASSERT_TRUE(restored.main) << "the tray brought the player back";
+  ASSERT_TRUE(restored.viewer) << "and the viewer with it";
+  EXPECT_EQ(restored.viewer->left, dragged.viewer->left);
+  EXPECT_EQ(restored.viewer->top, dragged.viewer->top);
+
+  EXPECT_EQ(programtest::Stop(pid), 0);
+  RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanKey);
+}
+
+}  // namespace viewerfollows
