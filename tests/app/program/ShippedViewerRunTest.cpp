@@ -24,7 +24,6 @@ namespace shippedviewer {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPictolanKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
 constexpr uint32_t kColourKey = 0xFF00FF;
 
 struct Pixels {
@@ -99,15 +98,6 @@ std::vector<Picture> MakePictures(const std::string& folder) {
   return pictures;
 }
 
-void HoldEachPicture() {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kPictolanKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD held = 0;
-  RegSetValueExA(key, "DisplayTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&held), sizeof held);
-  RegCloseKey(key);
-}
-
 // What one run showed: per picture the viewer window's snapshot and the
 // screen's, and the log.
 struct ViewerRun {
@@ -161,7 +151,7 @@ ViewerRun ShowPictures(const std::string& folder, const std::string& window, con
 }
 
 TEST(TwlShippedViewer, EachPictureShowsInTheFrameAsThroughTheTestsProvider) {
-  HoldEachPicture();
+  programtest::StoreDisplayTime(0);
   const std::string media = twltest::MakeTempDir("shippedviewermedia");
   const std::vector<Picture> pictures = MakePictures(media);
 
@@ -171,11 +161,9 @@ TEST(TwlShippedViewer, EachPictureShowsInTheFrameAsThroughTheTestsProvider) {
   const ViewerRun reference = ShowPictures(tests, "TestViewer", pictures);
 
   const std::string shipped = programtest::NewProgramFolder("shippedviewer");
-  for (const auto& entry : fs::directory_iterator(TWL_PLUGIN_BUILD_DIR))
-    if (entry.path().extension() == ".dll")
-      fs::copy_file(entry.path(), shipped + "/PlugIns/" + entry.path().filename().string());
+  programtest::InstallBuiltPlugIns(shipped);
   const ViewerRun run = ShowPictures(shipped, "Viewer", pictures);
-  RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanKey);
+  programtest::ForgetDisplayTime();
 
   ASSERT_EQ(reference.viewer.size(), pictures.size()) << reference.log;
   ASSERT_EQ(run.viewer.size(), pictures.size()) << run.log;

@@ -139,9 +139,7 @@ struct VideoProvider {
 std::string InstallVideoProgram(const VideoProvider& provider) {
   const std::string folder = programtest::NewProgramFolder("videoviewer");
   if (provider.shipped) {
-    for (const auto& entry : fs::directory_iterator(TWL_PLUGIN_BUILD_DIR))
-      if (entry.path().extension() == ".dll")
-        fs::copy_file(entry.path(), folder + "/PlugIns/" + entry.path().filename().string());
+    programtest::InstallBuiltPlugIns(folder);
   } else {
     fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Screevo.dll", folder + "/PlugIns/Screevo.dll");
     fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");

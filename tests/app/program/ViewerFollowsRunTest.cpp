@@ -20,7 +20,6 @@ namespace viewerfollows {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPictolanKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
 // The built-in skin's caption grip, from the main window's corner.
 constexpr POINT kCaptionGrip{48, 8};
 constexpr int kMinimizeButton = 10;
@@ -69,21 +68,10 @@ Places SnapUntil(programtest::WindowReviewer& reviewer, Condition condition) {
   return places;
 }
 
-void HoldPictures() {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kPictolanKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD held = 0;
-  RegSetValueExA(key, "DisplayTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&held), sizeof held);
-  RegCloseKey(key);
-}
-
 TEST(TwlViewerFollows, TheViewerFollowsTheMainWindowsDragAndItsTripToTheTray) {
-  HoldPictures();
+  programtest::StoreDisplayTime(0);
   const std::string folder = programtest::NewProgramFolder("viewerfollows");
-  for (const auto& entry : fs::directory_iterator(TWL_PLUGIN_BUILD_DIR))
-    if (entry.path().extension() == ".dll")
-      fs::copy_file(entry.path(), folder + "/PlugIns/" + entry.path().filename().string());
+  programtest::InstallBuiltPlugIns(folder);
   const std::string picture = folder + "/a.png";
   ASSERT_EQ(twltest::RunCommand("convert -size 320x100 -seed 7 plasma: -depth 8 '" + picture + "'"), 0);
   const std::string shots = twltest::MakeTempDir("viewerfollowsshots");
@@ -128,7 +116,7 @@ TEST(TwlViewerFollows, TheViewerFollowsTheMainWindowsDragAndItsTripToTheTray) {
   EXPECT_EQ(restored.viewer->top, dragged.viewer->top);
 
   EXPECT_EQ(programtest::Stop(pid), 0);
-  RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanKey);
+  programtest::ForgetDisplayTime();
 }
 
 }  // namespace viewerfollows
