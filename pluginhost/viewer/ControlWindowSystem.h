@@ -175,6 +175,10 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void OnFullScreenWindowActivated(bool active);
   void OnActivateApp(WPARAM active);
   void MinimizeFromFullScreen(bool deferred);
+  // Full screen is left and the program minimised (the "Fullscreen
+  // Deactivate" keys); nothing while full screen is inactive or already
+  // being left. Deferred: through the message window.
+  void DeactivateFullScreen(bool deferred) { MinimizeFromFullScreen(deferred); }
   void CompleteFullScreenMinimize();
   void OnOwnerWindowActivated(bool active);
 
