@@ -4,34 +4,21 @@
 // by as much; minimised to the tray the viewer goes with the main window,
 // and it comes back at the hook when the tray icon brings the player back.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <windows.h>
 
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "HeldPicture.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
-#include "support/TestPaths.h"
 
 namespace viewerfollows {
-
-namespace fs = std::filesystem;
 
 // The built-in skin's caption grip, from the main window's corner.
 constexpr POINT kCaptionGrip{48, 8};
 constexpr int kMinimizeButton = 10;
-
-// The "window X Y W H" of a snapshot text; none for a window not shown.
-std::optional<RECT> WindowRect(const std::string& text) {
-  std::istringstream words(text);
-  std::string kind;
-  int x = 0, y = 0, width = 0, height = 0;
-  if (!(words >> kind >> x >> y >> width >> height) || kind != "window") return std::nullopt;
-  return RECT{x, y, x + width, y + height};
-}
 
 // Where a control of the main window is, from its line in the snapshot text.
 std::optional<POINT> ControlCentre(const std::string& text, int id) {
@@ -55,9 +42,9 @@ struct Places {
 
 Places Snap(programtest::WindowReviewer& reviewer) {
   Places places;
-  places.viewer = WindowRect(reviewer.Snap());
+  places.viewer = programtest::SnapshotWindowRect(reviewer.Snap());
   places.mainText = reviewer.TextOf("MainWindow");
-  places.main = WindowRect(places.mainText);
+  places.main = programtest::SnapshotWindowRect(places.mainText);
   return places;
 }
 
@@ -69,22 +56,13 @@ Places SnapUntil(programtest::WindowReviewer& reviewer, Condition condition) {
 }
 
 TEST(TwlViewerFollows, TheViewerFollowsTheMainWindowsDragAndItsTripToTheTray) {
-  programtest::StoreDisplayTime(0);
-  const std::string folder = programtest::NewProgramFolder("viewerfollows");
-  programtest::InstallBuiltPlugIns(folder);
-  const std::string picture = folder + "/a.png";
-  ASSERT_EQ(twltest::RunCommand("convert -size 320x100 -seed 7 plasma: -depth 8 '" + picture + "'"), 0);
-  const std::string shots = twltest::MakeTempDir("viewerfollowsshots");
-  const std::string fifo = folder + "/input";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid =
-      programtest::Start(folder, {picture}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
-  const std::string log = programtest::LogName(folder, 0);
-  programtest::WindowReviewer reviewer(fifo, shots, "Viewer");
-  ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + picture + "'"));
+  programtest::HeldPicture run("viewerfollows", "a.png", "convert -size 320x100 -seed 7 plasma: -depth 8 a.png",
+                               "Viewer");
+  ASSERT_TRUE(run.IsPlaying()) << programtest::ReadText(run.Log());
+  programtest::WindowReviewer& reviewer = run.Reviewer();
 
   const Places start = SnapUntil(reviewer, [](const Places& places) { return places.viewer && places.main; });
-  ASSERT_TRUE(start.viewer && start.main) << programtest::ReadText(log);
+  ASSERT_TRUE(start.viewer && start.main) << programtest::ReadText(run.Log());
   EXPECT_EQ(start.viewer->left, start.main->left) << "hung at the hook";
 
   const POINT grip{start.main->left + kCaptionGrip.x, start.main->top + kCaptionGrip.y};
@@ -115,8 +93,7 @@ TEST(TwlViewerFollows, TheViewerFollowsTheMainWindowsDragAndItsTripToTheTray) {
   EXPECT_EQ(restored.viewer->left, dragged.viewer->left);
   EXPECT_EQ(restored.viewer->top, dragged.viewer->top);
 
-  EXPECT_EQ(programtest::Stop(pid), 0);
-  programtest::ForgetDisplayTime();
+  EXPECT_EQ(run.Stop(), 0);
 }
 
 }  // namespace viewerfollows

@@ -5,17 +5,16 @@
 // window leaves too, and Alt+Tab leaves full screen and minimises the
 // player.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "HeldPicture.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/TestPaths.h"
@@ -59,15 +58,6 @@ double Psnr(const Picture& shot, int left, int top, const Picture& reference) {
   return 10 * std::log10(255.0 * 255.0 * reference.width * reference.height * 3 / squares);
 }
 
-// The "window X Y W H" of a snapshot text.
-std::optional<RECT> WindowOf(const std::string& text) {
-  std::istringstream words(text);
-  std::string kind;
-  int x = 0, y = 0, width = 0, height = 0;
-  if (!(words >> kind >> x >> y >> width >> height) || kind != "window") return std::nullopt;
-  return RECT{x, y, x + width, y + height};
-}
-
 // Where the bar's "Full Screen" text stands in the viewer window's picture:
 // the first of the bar's two runs of text, in its lowest rows.
 std::optional<POINT> FullScreenButton(const Picture& viewer) {
@@ -101,9 +91,9 @@ struct Screen {
 
 Screen Snap(programtest::WindowReviewer& reviewer, const std::string& shots) {
   Screen screen;
-  screen.viewer = WindowOf(reviewer.Snap());
-  screen.fullScreen = WindowOf(reviewer.TextOf(kFullScreenWindow)).has_value();
-  screen.main = WindowOf(reviewer.TextOf("MainWindow"));
+  screen.viewer = programtest::SnapshotWindowRect(reviewer.Snap());
+  screen.fullScreen = programtest::SnapshotWindowRect(reviewer.TextOf(kFullScreenWindow)).has_value();
+  screen.main = programtest::SnapshotWindowRect(reviewer.TextOf("MainWindow"));
   screen.screenPath = shots + "/screen-" + std::to_string(reviewer.Snaps()) + ".png";
   return screen;
 }
@@ -119,24 +109,15 @@ bool Windowed(const Screen& screen) { return screen.viewer && !screen.fullScreen
 bool FullScreen(const Screen& screen) { return screen.fullScreen && !screen.viewer; }
 
 TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPicture) {
-  programtest::StoreDisplayTime(0);
-  const std::string folder = programtest::NewProgramFolder("viewerfullscreen");
-  programtest::InstallBuiltPlugIns(folder);
   // Smooth, so that any good scaling to the screen looks alike.
-  const std::string picture = folder + "/a.jpg";
-  ASSERT_EQ(twltest::RunCommand("cd '" + folder +
-                                "' && convert -size 320x200 -seed 9 plasma: -blur 0x6 -depth 8 -quality 95 a.jpg"
-                                " && convert a.jpg -resize '1024x640!' reference.png"),
-            0);
-  const Picture reference = ReadPicture(folder + "/reference.png");
-  const std::string shots = twltest::MakeTempDir("viewerfullscreenshots");
-  const std::string fifo = folder + "/input";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid =
-      programtest::Start(folder, {picture}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
-  const std::string log = programtest::LogName(folder, 0);
-  programtest::WindowReviewer reviewer(fifo, shots, "Viewer");
-  ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + picture + "'"));
+  programtest::HeldPicture run("viewerfullscreen", "a.jpg",
+                               "convert -size 320x200 -seed 9 plasma: -blur 0x6 -depth 8 -quality 95 a.jpg"
+                               " && convert a.jpg -resize '1024x640!' reference.png",
+                               "Viewer");
+  ASSERT_TRUE(run.IsPlaying()) << programtest::ReadText(run.Log());
+  const Picture reference = ReadPicture(run.Folder() + "/reference.png");
+  const std::string& shots = run.Shots();
+  programtest::WindowReviewer& reviewer = run.Reviewer();
   // The picture fills the screen's width, its aspect kept, centred.
   const auto showsPicture = [&](const Screen& screen) {
     return Psnr(ReadPicture(screen.screenPath), 0, (768 - 640) / 2, reference) >= 28;
@@ -148,7 +129,7 @@ TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPic
     button = Windowed(screen) ? FullScreenButton(ReadPicture(reviewer.PicturePath())) : std::nullopt;
     return button.has_value();
   });
-  ASSERT_TRUE(Windowed(windowed)) << programtest::ReadText(log);
+  ASSERT_TRUE(Windowed(windowed)) << programtest::ReadText(run.Log());
   ASSERT_TRUE(button) << "the viewer's bar has its buttons";
   reviewer.Click(POINT{windowed.viewer->left + button->x, windowed.viewer->top + button->y});
   // No Next is needed: the held picture goes full screen as soon as the
@@ -185,8 +166,7 @@ TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPic
   EXPECT_FALSE(away.viewer);
   EXPECT_TRUE(!away.main || away.main->left <= -32000) << "and minimises the player";
 
-  EXPECT_EQ(programtest::Stop(pid), 0);
-  programtest::ForgetDisplayTime();
+  EXPECT_EQ(run.Stop(), 0);
 }
 
 }  // namespace viewerfullscreen
