@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "HeldPicture.h"
@@ -19,19 +18,6 @@ namespace viewerfollows {
 // The built-in skin's caption grip, from the main window's corner.
 constexpr POINT kCaptionGrip{48, 8};
 constexpr int kMinimizeButton = 10;
-
-// Where a control of the main window is, from its line in the snapshot text.
-std::optional<POINT> ControlCentre(const std::string& text, int id) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string kind;
-    int found = 0, x = 0, y = 0, width = 0, height = 0;
-    if (words >> kind >> found >> x >> y >> width >> height && kind == "control" && found == id)
-      return POINT{x + width / 2, y + height / 2};
-  }
-  return std::nullopt;
-}
 
 // The viewer's and the main window's places in one snapshot.
 struct Places {
@@ -77,7 +63,7 @@ TEST(TwlViewerFollows, TheViewerFollowsTheMainWindowsDragAndItsTripToTheTray) {
   EXPECT_EQ(dragged.viewer->left - start.viewer->left, 60) << "and the viewer as far";
   EXPECT_EQ(dragged.viewer->top - start.viewer->top, dragged.main->top - start.main->top);
 
-  const std::optional<POINT> minimize = ControlCentre(dragged.mainText, kMinimizeButton);
+  const std::optional<POINT> minimize = programtest::SnapshotControlCentre(dragged.mainText, kMinimizeButton);
   ASSERT_TRUE(minimize) << dragged.mainText;
   reviewer.Click(*minimize);
   const Places minimized = SnapUntil(reviewer, [](const Places& places) { return !places.main; });
