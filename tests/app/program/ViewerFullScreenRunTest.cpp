@@ -118,9 +118,10 @@ TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPic
   const Picture reference = ReadPicture(run.Folder() + "/reference.png");
   const std::string& shots = run.Shots();
   programtest::WindowReviewer& reviewer = run.Reviewer();
-  // The picture fills the screen's width, its aspect kept, centred.
+  // The picture fills the screen's width, its aspect kept, centred (it is
+  // drawn a moment after the full-screen window shows).
   const auto showsPicture = [&](const Screen& screen) {
-    return Psnr(ReadPicture(screen.screenPath), 0, (768 - 640) / 2, reference) >= 28;
+    return FullScreen(screen) && Psnr(ReadPicture(screen.screenPath), 0, (768 - 640) / 2, reference) >= 28;
   };
 
   // The window comes first, its bar's controls a moment later.
@@ -134,9 +135,9 @@ TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPic
   reviewer.Click(POINT{windowed.viewer->left + button->x, windowed.viewer->top + button->y});
   // No Next is needed: the held picture goes full screen as soon as the
   // request the click made is done.
-  const Screen entered = SnapUntil(reviewer, shots, FullScreen);
+  const Screen entered = SnapUntil(reviewer, shots, showsPicture);
   EXPECT_TRUE(FullScreen(entered));
-  EXPECT_TRUE(FullScreen(entered) && showsPicture(entered)) << "with the held picture";
+  EXPECT_TRUE(showsPicture(entered)) << "with the held picture";
 
   struct Step {
     const char* key;
@@ -146,7 +147,8 @@ TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPic
   for (const Step& step : steps) {
     SCOPED_TRACE(step.key);
     reviewer.Send(std::string("key ") + step.key);
-    const Screen after = SnapUntil(reviewer, shots, step.fullScreen ? FullScreen : Windowed);
+    const Screen after =
+        step.fullScreen ? SnapUntil(reviewer, shots, showsPicture) : SnapUntil(reviewer, shots, Windowed);
     EXPECT_EQ(FullScreen(after), step.fullScreen);
     EXPECT_EQ(Windowed(after), !step.fullScreen);
     if (step.fullScreen) {
