@@ -99,8 +99,8 @@ bool DrawingTarget::PaintInto(HDC dc, const RECT* area) {
   if (IsRectEmpty(&part)) return true;
   HDC from = nullptr;
   if (FAILED(m_Surface->GetDC(&from))) return false;
-  const bool painted = BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, from,
-                              part.left, part.top, SRCCOPY) != FALSE;
+  const bool painted = BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, from, part.left,
+                              part.top, SRCCOPY) != FALSE;
   m_Surface->ReleaseDC(from);
   return painted;
 }

@@ -87,8 +87,7 @@ void ViewerPopup::FollowHook() {
     height = m_Height;
   }
   const RECT place = PlaceFor(height);
-  SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The handle goes first, so that no drawing user shows anything in a
@@ -126,8 +125,7 @@ LRESULT ViewerPopup::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
   }
   if (provider) m_Host.HOST_ViewerForwardMessage(window, message, wParam, lParam, 0, provider);
   switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // the target covers every pixel
+    case WM_ERASEBKGND: return 1;  // the target covers every pixel
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       HDC dc = BeginPaint(window, &paint);
@@ -135,11 +133,8 @@ LRESULT ViewerPopup::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
       EndPaint(window, &paint);
       return 0;
     }
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      break;
-    default:
-      break;
+    case WM_NCDESTROY: SetWindowLongPtrA(window, GWLP_USERDATA, 0); break;
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

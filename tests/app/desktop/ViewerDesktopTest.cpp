@@ -53,8 +53,8 @@ std::string FindRealWindow(qttest::Desktop& desktop, const RECT& wanted) {
 
 void StoreNoQuestions() {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   const DWORD off = 0;
   for (const char* name : {"UpdateNotification", "MainWindow_ShowIntro"})
@@ -69,8 +69,8 @@ bool ShowsSnapshot(qttest::Desktop& desktop, const std::string& id, const std::s
   if (!desktop.Try("import -window " + id + " '" + real + "'")) return false;
   std::string differing;
   const std::string command = "convert '" + model + "' -fill white +opaque black '" + model + ".mask.png' && " +
-                              "convert '" + real + "' '" + model + ".mask.png' -compose Multiply -composite '" +
-                              model + ".inside.png' && compare -metric AE '" + model + ".inside.png' '" + model +
+                              "convert '" + real + "' '" + model + ".mask.png' -compose Multiply -composite '" + model +
+                              ".inside.png' && compare -metric AE '" + model + ".inside.png' '" + model +
                               "' null: 2>&1";
   twltest::RunCommand(command, &differing);
   return differing == "0" || differing == "0\n";

@@ -109,7 +109,7 @@ struct ViewerRun {
 // Snapshots, asked again until the viewer window holds the picture; empty
 // after about 30 s.
 std::optional<std::pair<Pixels, Pixels>> SnapUntilShown(programtest::InputPipe& input, const std::string& shots,
-                                                       const std::string& window, int& round, const Pixels& picture) {
+                                                        const std::string& window, int& round, const Pixels& picture) {
   for (int attempt = 0; attempt < 60; ++attempt) {
     input.Send("snap");
     ++round;

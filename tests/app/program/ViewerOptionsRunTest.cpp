@@ -25,8 +25,8 @@ std::string StoredProviderKey() {
   char value[256] = "";
   DWORD size = sizeof value;
   DWORD type = 0;
-  const LONG read = RegQueryValueExA(key, "CurrentControlWindowProvider", nullptr, &type,
-                                     reinterpret_cast<BYTE*>(value), &size);
+  const LONG read =
+      RegQueryValueExA(key, "CurrentControlWindowProvider", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   return read == ERROR_SUCCESS && type == REG_SZ ? std::string(value) : std::string();
 }
