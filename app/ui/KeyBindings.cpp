@@ -75,13 +75,11 @@ void CUserInterface::ExecuteTrigger(CTrigger* trigger) {
       if (auto* window = dynamic_cast<CMainWindowNotices*>(GetMainWindow(0))) window->ShowMenuCentered();
       break;
     case TRIGGER_EXIT: PostQuitMessage(0); break;
-    // Full screen (toggling it while playing, leaving it, deactivating it)
-    // belongs to the viewer system, which the program does not have yet:
-    // with no viewer user and no full screen, each of these changes
-    // nothing, as the viewer system does then.
     case TRIGGER_FULLSCREEN:
-    case TRIGGER_FULLSCREEN_LEAVE:
-    case TRIGGER_FULLSCREEN_DEACTIVATE:
+      if (players.IsPlaying()) GetControlWindowSystem().ToggleDisplayMode();
+      break;
+    case TRIGGER_FULLSCREEN_LEAVE: GetControlWindowSystem().SetDisplayMode(0); break;
+    case TRIGGER_FULLSCREEN_DEACTIVATE: GetControlWindowSystem().DeactivateFullScreen(false); break;
     default: break;
   }
 }

@@ -44,6 +44,7 @@ void CUserInterface::EndSkinChange() {
   GetControlWindowSystem().EndSkinChange();
   GetFileIdentifierSystem().EndSkinChange();
   TellWindows(m_MainWindows, 1, false);
+  UpdateViewerHook();
   m_ChangingSkin = false;
 }
 
@@ -58,4 +59,5 @@ void CUserInterface::EndModeChange() {
   // The viewer takes the settings of the new kind.
   GetControlWindowSystem().EndMainWindowModeChange();
   TellWindows(m_MainWindows, 3, true);
+  UpdateViewerHook();
 }

@@ -219,6 +219,12 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void MinimizeAll(bool toTray) override;
   void RestoreAll() override;
   void OnOwnerActivate(bool active) override;
+  // The main window moved (or its skin or kind changed): the viewer
+  // window follows its hook.
+  void UpdateViewerHook();
+  // The main window was activated or deactivated: the viewer's provider
+  // refreshes its window.
+  void OnMainWindowActivate(bool active);
   void OnDisplayChange() override;
   void OnPaletteChanged(HWND window) override;
   void RealizePalette();

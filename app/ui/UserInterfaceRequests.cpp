@@ -6,6 +6,7 @@
 #include "app/core/System.h"
 #include "app/ui/FileBrowserNotices.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/ViewerHost.h"
 #include "display/skinrender/DDWriter.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
@@ -13,6 +14,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/kernel/Error.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 HFONT CUserInterface::GetControlFont(int which) {
   if (which == 0) return m_ControlFont;
@@ -49,6 +51,8 @@ void CUserInterface::UpdateHoverStates() {
 
 void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
+  // No viewer window while the main windows are away.
+  GetControlWindowSystem().Suspend();
   CSystem& system = GetSystem();
   if (system.HasLogWindow()) system.GetLogWindow().BeginHide();
   if (toTray)
@@ -63,6 +67,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
 
 void CUserInterface::RestoreAll() {
   if (!m_Minimized) return;
+  GetControlWindowSystem().Resume();
   CSystem& system = GetSystem();
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
@@ -112,7 +117,14 @@ void CUserInterface::OnPaletteChanged(HWND window) {
 
 void CUserInterface::OnOwnerActivate(bool active) {
   if (active) RealizePalette();
+  GetControlWindowSystem().NotifyProviderRefresh();
 }
+
+void CUserInterface::OnMainWindowActivate(bool active) {
+  if (active) GetControlWindowSystem().NotifyProviderRefresh();
+}
+
+void CUserInterface::UpdateViewerHook() { GetUserInterfaceViewerHost().UpdateHook(); }
 
 void CUserInterface::OnDisplayChange() {
   try {

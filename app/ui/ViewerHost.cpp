@@ -3,7 +3,9 @@
 #include "app/ui/OptionsWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/frames/FramePainting.h"
+#include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace {
 
@@ -36,6 +38,19 @@ void CUserInterfaceViewerHost::GetControlWindowHook(POINT* point, double* displa
   }
   *point = hook;
   *displacement = skin.GetControlWindowFactor();
+}
+
+void CUserInterfaceViewerHost::UpdateHook() {
+  {
+    DisplayLockScope display;
+    POINT hook{};
+    double displacement = 0;
+    GetControlWindowHook(&hook, &displacement);
+    if (hook.x == m_AnnouncedHook.x && hook.y == m_AnnouncedHook.y && displacement == m_AnnouncedDisplacement) return;
+    m_AnnouncedHook = hook;
+    m_AnnouncedDisplacement = displacement;
+  }
+  GetControlWindowSystem().NotifyProviderLayout();
 }
 
 INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(); }

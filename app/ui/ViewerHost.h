@@ -1,7 +1,7 @@
 // The user interface as the viewer window system sees it: the main
 // window's kind and viewer hook, the viewer's default width, the chosen
 // full-screen mode, the notices of viewer changes and hiding and showing
-// every window. The application core installs the one instance before the
+// every window, and the news of the hook's moves. The application core installs the one instance before the
 // viewer system loads its settings and removes it at the end.
 //
 // Threading: the user-interface thread.
@@ -24,6 +24,14 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   HWND GetMenuOwner() override;
   void MinimizeAll(bool toTray) override;
   void RestoreAll() override;
+  // The main window moved, or its skin or kind changed: when that moved
+  // the viewer's hook, the viewer system's provider is told, so that its
+  // window follows.
+  void UpdateHook();
+
+ private:
+  POINT m_AnnouncedHook{};
+  double m_AnnouncedDisplacement = 0;
 };
 
 CUserInterfaceViewerHost& GetUserInterfaceViewerHost();

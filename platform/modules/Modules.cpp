@@ -1,7 +1,10 @@
 // Modules: the program and the shared objects of the process, each known by
 // a 32-bit id from a table of its own. One entry per loaded object (keyed by
 // the loader's link map), so loading a file twice gives the same handle;
-// LoadLibraryA and FreeLibrary count references on it.
+// LoadLibraryA and FreeLibrary count references on it. The last FreeLibrary
+// of an object whose code a window still runs leaves it mapped for the rest
+// of the process: the window's messages (its destruction, at the latest)
+// would otherwise jump into unmapped memory.
 #include "Modules.h"
 #include "SystemModules.h"
 
@@ -21,6 +24,7 @@
 #include "platform/files/FileAttributes.h"
 #include "platform/files/PathResolver.h"
 #include "platform/kernel/IdTable.h"
+#include "platform/user/WindowProcedures.h"
 #include "twlwin/errors.h"
 #include "twlwin/modules.h"
 #include "twlwin/testing.h"
@@ -179,6 +183,18 @@ HMODULE LoadedSystemLibrary(const SystemLibrary& library) {
   return found == state.bySystemLibrary.end() ? nullptr : ToHandle(found->second);
 }
 
+// Whether a window of the process runs code of the loaded object. Called
+// without the lock: asking the loader takes its own lock.
+bool WindowsRunCodeOf(link_map* map) {
+  for (const void* procedure : user::LiveWindowProcedures()) {
+    Dl_info info{};
+    link_map* owner = nullptr;
+    if (procedure && dladdr1(procedure, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) && owner == map)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HMODULE ModuleFromAddress(const void* address) {
@@ -248,6 +264,7 @@ TWLAPI HMODULE LoadLibraryA(LPCSTR name) {
 TWLAPI BOOL FreeLibrary(HMODULE handle) {
   twl::State& state = twl::Modules();
   void* unload = nullptr;
+  link_map* map = nullptr;
   {
     std::lock_guard guard(state.lock);
     auto module = state.table.Find(twl::ToId(handle));
@@ -258,12 +275,14 @@ TWLAPI BOOL FreeLibrary(HMODULE handle) {
     if (module->loads == 0) return TRUE;  // the program, or a module the loader keeps anyway
     if (--module->loads > 0) return TRUE;
     unload = module->dl;
+    map = module->map;
     module->dl = nullptr;
     state.table.Remove(twl::ToId(handle));
     if (module->system) state.bySystemLibrary.erase(module->system);
     else state.byMap.erase(module->map);
   }
-  if (unload) dlclose(unload);
+  // Its loader reference is kept, never closed.
+  if (unload && !twl::WindowsRunCodeOf(map)) dlclose(unload);
   return TRUE;
 }
 

@@ -49,8 +49,12 @@ void CControlWindowController::RequestBarWindow() {
   }
   const INT height = m_System.GetWindowHeightFor(0, nullptr);
   record->windowHeight = height;
-  if (m_Provider->CreateWindow(height, 0, record)) return;
+  const bool accepted = m_Provider->CreateWindow(height, 0, record);
   CriticalSectionLock lock(m_WindowLock);
+  if (accepted) {
+    m_ProviderWindow = true;
+    return;
+  }
   m_BarWindowPending = false;
   if (std::erase(m_Records, record) > 0) delete record;
 }
@@ -75,7 +79,7 @@ void CControlWindowController::EndBarWindow() {
     ++m_BarSequence;
     windowRequested = m_WindowRequested;
   }
-  if (wasUp && m_Provider) m_Provider->CloseWindow();
+  if (wasUp) CloseProviderWindow();
   if (!windowRequested) ReleaseBar();
 }
 

@@ -41,6 +41,12 @@ void CControlWindowController::Exit() {
   FreeRecords();
 }
 
+void CControlWindowController::SetProvider(CControlWindowProvider* provider) {
+  CriticalSectionLock lock(m_WindowLock);
+  m_Provider = provider;
+  m_ProviderWindow = false;
+}
+
 void CControlWindowController::SetKind(int kind) {
   if (kind == m_Kind) return;
   EndBarWindow();
@@ -104,9 +110,12 @@ bool CControlWindowController::CallWithRecord(bool create, INT windowHeight, DWO
   }
   const bool accepted = create ? m_Provider->CreateWindow(windowHeight, flags, record)
                                : m_Provider->ResizeWindow(windowHeight, record);
-  if (accepted) return true;
-  // A refusal that completed anyway has already taken the record.
   CriticalSectionLock lock(m_WindowLock);
+  if (accepted) {
+    m_ProviderWindow = true;
+    return true;
+  }
+  // A refusal that completed anyway has already taken the record.
   if (std::erase(m_Records, record) > 0) delete record;
   return false;
 }
@@ -134,7 +143,35 @@ bool CControlWindowController::CloseWindow() {
     m_WindowRequested = false;
   }
   SetWindowHeight(0);
+  return CloseProviderWindow();
+}
+
+bool CControlWindowController::CloseProviderWindow() {
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    m_ProviderWindow = false;
+  }
   return m_Provider ? m_Provider->CloseWindow() : true;
+}
+
+void CControlWindowController::CloseUnclaimedWindow() {
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    if (!m_ProviderWindow || m_WindowRequested || m_BarWindowPending || m_BarWindowShown) return;
+  }
+  CloseProviderWindow();
+}
+
+void CControlWindowController::CloseAnyWindow() {
+  EndBarWindow();
+  bool holds = false;
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    holds = m_ProviderWindow;
+    m_WindowRequested = false;
+  }
+  SetWindowHeight(0);
+  if (holds) CloseProviderWindow();
 }
 
 bool CControlWindowController::OnRequestDone(bool success, void* record, ViewerWindowRecord** window) {

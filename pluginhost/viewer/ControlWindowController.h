@@ -53,7 +53,8 @@ class CControlWindowController {
   // Takes the message window down and forgets every record (the system
   // exits).
   void Exit();
-  void SetProvider(CControlWindowProvider* provider) { m_Provider = provider; }
+  // A new provider holds no window of ours yet.
+  void SetProvider(CControlWindowProvider* provider);
   CControlWindowProvider* GetProvider() const { return m_Provider; }
   void SetKind(int kind);
   int GetKind() const { return m_Kind; }
@@ -77,6 +78,13 @@ class CControlWindowController {
   bool CreateWindow(INT windowHeight, DWORD flags, ViewerWindowRecord* window);
   bool ResizeWindow(INT windowHeight, ViewerWindowRecord* window);
   bool CloseWindow();
+  // The provider's window when it may hold one that nothing claims: no
+  // window of the system is requested and no bar window is pending or
+  // shown. A late completion of a request whose user has gone made it.
+  void CloseUnclaimedWindow();
+  // The provider's window whatever claims it, when it may hold one: the
+  // system changes provider or exits, and no window may outlive that.
+  void CloseAnyWindow();
   // A completion: true with the window record when it goes on to the
   // system. A record that is not one this bar handed out is ignored, and a
   // bar window's ends here.
@@ -110,6 +118,8 @@ class CControlWindowController {
   static int OnControlEvent(int type, CDDControl* control, void* data);
 
   bool CallWithRecord(bool create, INT windowHeight, DWORD flags, ViewerWindowRecord* window);
+  // The provider's CloseWindow; it holds no window afterwards.
+  bool CloseProviderWindow();
   void StartTimer();
   void KillTimer();
   void RequestBarWindow();
@@ -162,6 +172,9 @@ class CControlWindowController {
   bool m_BarWindowPending = false;
   bool m_BarWindowShown = false;
   int32_t m_BarSequence = 1;
+  // The provider accepted a create or resize since its last close, so it
+  // may hold a window.
+  bool m_ProviderWindow = false;
   UINT_PTR m_Timer = 0;
   std::vector<ViewerBarRecord*> m_Records;  // owned; out at the provider
 };

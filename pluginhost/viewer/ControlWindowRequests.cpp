@@ -126,6 +126,11 @@ bool CControlWindowSystem::HasQueuedUserRequests() {
                      [](const ViewerRequest* request) { return request->code < VIEWER_REQUEST_CREATE_DONE; });
 }
 
+bool CControlWindowSystem::HasWindowOperationsOut() {
+  CriticalSectionLock queue(m_QueueLock);
+  return !m_WindowRecords.empty() || !m_DroppedRecords.empty();
+}
+
 // The slot of each caller is looked up outside the queue lock: finding a
 // user takes the state lock, which is never taken inside the queue lock.
 // Events of the provider and the full-screen window go to whoever holds
@@ -351,6 +356,8 @@ bool CControlWindowSystem::HandToProvider(ViewerWindowRecord* record, DWORD flag
 // A create (100) or resize (101) the provider reported done, or that failed
 // on the way to it.
 void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
+  // The provider made its window, whether or not anyone still wants it.
+  const bool made = request.status == VIEWER_REQUEST_OK;
   CheckStale(request);
   ViewerWindowRecord* record = request.window;
   {
@@ -359,9 +366,10 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
     std::erase(m_DroppedRecords, record);
     if (m_PendingWindow == record) m_PendingWindow = nullptr;
   }
-  if (!record || record->dropped) return;
   const bool create = request.code == VIEWER_REQUEST_CREATE_DONE;
   const bool success = request.status == VIEWER_REQUEST_OK;
+  if (made && (!record || record->dropped || !success)) CloseUnclaimedWindow();
+  if (!record || record->dropped) return;
   {
     CriticalSectionLock lock(m_StateLock);
     m_BusyCount -= request.counted;
@@ -392,6 +400,19 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   if (!record->silent) tell(create ? kEventCreateDone : kEventResizeDone, static_cast<uintptr_t>(request.id));
   if (saved) FreeThreadErrorCopy(saved);
   if (success && create) GetControlWindowHost().PostNewGeneration();
+}
+
+// A window made for a request nobody takes any more goes at once, unless
+// the provider's one window is wanted again meanwhile: shown, or asked for
+// by a create or resize still out at the provider.
+void CControlWindowSystem::CloseUnclaimedWindow() {
+  {
+    CriticalSectionLock state(m_StateLock);
+    if (m_Shown) return;
+    CriticalSectionLock queue(m_QueueLock);
+    if (!m_WindowRecords.empty()) return;
+  }
+  m_Controller.CloseUnclaimedWindow();
 }
 
 void CControlWindowSystem::HandleClose(ViewerRequest& request) {

@@ -218,6 +218,9 @@ void CControlWindowSystem::InitNewPlugIns(CPlugInManager& plugIns, INT first) {
 void CControlWindowSystem::Exit() {
   DisableUser(kModePlayers);
   DisableUser(kModeVisualizers);
+  // A window still being made for a user that has gone would outlive its
+  // provider, whose code its owner's teardown then calls.
+  m_Controller.CloseAnyWindow();
   CControlWindowProvider* provider = nullptr;
   {
     CriticalSectionLock lock(m_StateLock);
@@ -258,6 +261,7 @@ void CControlWindowSystem::DeleteProviders() {
 void CControlWindowSystem::SelectProvider(INT index) {
   const int remembered = GetMode();
   SwitchMode(kModeOff, true, true);
+  m_Controller.CloseAnyWindow();
   CControlWindowProvider* provider =
       index >= 0 && index < static_cast<INT>(m_Providers.size()) ? m_Providers[static_cast<size_t>(index)] : nullptr;
   {

@@ -175,6 +175,10 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void OnFullScreenWindowActivated(bool active);
   void OnActivateApp(WPARAM active);
   void MinimizeFromFullScreen(bool deferred);
+  // Full screen is left and the program minimised (the "Fullscreen
+  // Deactivate" keys); nothing while full screen is inactive or already
+  // being left. Deferred: through the message window.
+  void DeactivateFullScreen(bool deferred) { MinimizeFromFullScreen(deferred); }
   void CompleteFullScreenMinimize();
   void OnOwnerWindowActivated(bool active);
 
@@ -215,6 +219,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool HasQueuedRequests();
   // A request a user posted (not a completion or an event) is queued.
   bool HasQueuedUserRequests();
+  // A create or resize is out at the provider, also one whose user has
+  // gone and whose completion is still to come.
+  bool HasWindowOperationsOut();
   // Message 1126: the current provider's window was activated.
   void OnProviderWindowActivated(const void* provider, HWND window);
   // The provider reports a create or resize done (any thread); `record`
@@ -264,6 +271,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   void StartWindowOperation(ViewerRequest& request, ViewerWindowRecord* record);
   bool HandToProvider(ViewerWindowRecord* record, DWORD flags, const char* noProviderKey, const char* noProviderText);
   void HandleClose(ViewerRequest& request);
+  void CloseUnclaimedWindow();
   // A request of an older generation is refused before anything else.
   void CheckStale(ViewerRequest& request);
   void ReportRequestError(ViewerRequest& request);

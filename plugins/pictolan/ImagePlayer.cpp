@@ -5,10 +5,10 @@
 
 #include "display/controls/DDControlServices.h"
 #include "foundation/bitmaps/PixelFormat.h"
-#include "plugins/pictolan/DisplayLocked.h"
 #include "plugins/pictolan/ImageMain.h"
 #include "plugins/pictolan/pictures/PictureLoader.h"
 #include "plugins/pluginsdk/APIStream.h"
+#include "plugins/pluginsdk/DisplayLocked.h"
 #include "plugins/pluginsdk/HostErrors.h"
 
 namespace pictolan {
@@ -133,7 +133,7 @@ bool ImagePlayer::Play(const char* url) {
   m_SlideTime.Restart();
   m_Playing = true;
   {
-    DisplayLocked lock(Host());
+    pluginsdk::DisplayLocked lock(Host());
     m_InfoText = CStr();
   }
   if (!StartLoader()) {
@@ -217,7 +217,7 @@ void ImagePlayer::RunLoader() {
   } else {
     bool loaded = false;
     CAPIStream* stream = pluginsdk::CatchingErrors<CAPIStream*>(&host, nullptr, [&] {
-      DisplayLocked lock(host);
+      pluginsdk::DisplayLocked lock(host);
       return m_Stream = new CAPIStream(handle, host);
     });
     if (!stream) {
@@ -229,7 +229,7 @@ void ImagePlayer::RunLoader() {
           ULONGLONG transferred = 0;
           m_Stream->GetProgress(transferred, length);
         }
-        DisplayLocked lock(host);
+        pluginsdk::DisplayLocked lock(host);
         m_Stream->CloseNoThrow();
         m_Stream = nullptr;
       });
@@ -279,7 +279,7 @@ void ImagePlayer::OnPictureLoaded(ULONGLONG length) {
   const DWORD height = m_Picture.GetHeight();
   m_ImageAreaHeight = ImageAreaHeight(width, height);
   {
-    DisplayLocked lock(Host());
+    pluginsdk::DisplayLocked lock(Host());
     m_InfoText = CStr::Format("%lu x %lu", static_cast<unsigned long>(width), static_cast<unsigned long>(height));
     if (length != kUnknownLength) m_InfoText += (" - " + FormatByteSize(length, false)).c_str();
     m_PicturePresent = true;
@@ -299,7 +299,7 @@ void ImagePlayer::WaitDisplayTime(DWORD start) {
 }
 
 void ImagePlayer::DropPicture() {
-  DisplayLocked lock(Host());
+  pluginsdk::DisplayLocked lock(Host());
   m_PicturePresent = false;
   m_Picture.Free();
   ReleasePreparedPicture();
@@ -308,7 +308,7 @@ void ImagePlayer::DropPicture() {
 void ImagePlayer::OnLoadingTimer() {
   bool present = false;
   {
-    DisplayLocked lock(Host());
+    pluginsdk::DisplayLocked lock(Host());
     present = m_PicturePresent;
   }
   if (present) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "plugins/pictolan/DisplayLocked.h"
 #include "plugins/pictolan/ImagePlayer.h"
 #include "plugins/pluginsdk/APIStream.h"
+#include "plugins/pluginsdk/DisplayLocked.h"
 #include "plugins/pluginsdk/HostErrors.h"
 
 namespace pictolan {
@@ -78,7 +78,7 @@ bool ImagePlayer::SupportsWindowView() {
   bool present = false;
   WindowLayout layout;
   {
-    DisplayLocked lock(Host());
+    pluginsdk::DisplayLocked lock(Host());
     present = m_PicturePresent;
     layout = ComputeWindowLayout(MeasureBar(), present ? m_ImageAreaHeight : -1);
   }
@@ -94,7 +94,7 @@ bool ImagePlayer::SupportsFullScreenView() {
   if (!m_Playing) return false;
   bool present = false;
   {
-    DisplayLocked lock(Host());
+    pluginsdk::DisplayLocked lock(Host());
     present = m_PicturePresent;
   }
   if (!present && !HasExpiredLoadingGrace()) return false;
@@ -119,7 +119,7 @@ void ImagePlayer::OnShowViewDone(bool success) {
 void ImagePlayer::CreateViewerControls() {
   DestroyViewerControls();
   const HostApiTable& host = Host();
-  DisplayLocked lock(host);
+  pluginsdk::DisplayLocked lock(host);
   const DWORD light = host.HOST_GetSkinColorOf(kViewerSkin, 3);
   const DWORD shadow = host.HOST_GetSkinColorOf(kViewerSkin, 4);
   const DWORD focus = host.HOST_GetSkinColorOf(kViewerSkin, 1);
@@ -289,7 +289,7 @@ bool ImagePlayer::DrawPicture(IDirectDrawSurface2* surface, int x, int y, const 
   clip = Moved(clip, x, y);
 
   const HostApiTable& host = Host();
-  DisplayLocked lock(host);
+  pluginsdk::DisplayLocked lock(host);
   if (!m_PicturePresent) return DrawLoading(surface, area, clip, x, y, fullScreen);
   if (!m_Prepared.IsPreparedFor(mode) && !PreparePicture(fullScreen)) return false;
 
@@ -330,12 +330,12 @@ bool ImagePlayer::DrawPicture(IDirectDrawSurface2* surface, int x, int y, const 
 }
 
 void ImagePlayer::ReleasePreparedPicture() {
-  DisplayLocked lock(Host());
+  pluginsdk::DisplayLocked lock(Host());
   m_Prepared.Release();
 }
 
 void ImagePlayer::BeginSkinChange() {
-  DisplayLocked lock(Host());
+  pluginsdk::DisplayLocked lock(Host());
   m_Prepared.ResetMode();
   ReleasePreparedPicture();
   DestroyViewerControls();

@@ -5,6 +5,7 @@
 #include "plugins/pluginsdk/HostErrors.h"
 #include "plugins/pluginsdk/OstrellMain.h"
 #include "plugins/pluginsdk/PlayerObject.h"
+#include "plugins/pluginsdk/ViewerProviderObject.h"
 
 namespace pluginsdk {
 namespace {
@@ -144,6 +145,51 @@ BOOL FilterTestNames(PLUGIN_CONTEXT context, int32_t patternCount, const FILEFIL
   });
 }
 
+// --- viewer-window providers
+
+BOOL ProviderPrepare(PLUGIN_CONTEXT context) {
+  return CallBool<ViewerProviderObject>(context, [](ViewerProviderObject& provider) { return provider.Prepare(); });
+}
+BOOL ProviderUnprepare(PLUGIN_CONTEXT context) {
+  return CallBool<ViewerProviderObject>(context, [](ViewerProviderObject& provider) { return provider.Unprepare(); });
+}
+BOOL ProviderCreateWindow(PLUGIN_CONTEXT context, int32_t height, DWORD flags, void* request) {
+  return CallBool<ViewerProviderObject>(
+      context, [&](ViewerProviderObject& provider) { return provider.CreateWindow(height, flags, request); });
+}
+BOOL ProviderResizeWindow(PLUGIN_CONTEXT context, int32_t height, void* request) {
+  return CallBool<ViewerProviderObject>(
+      context, [&](ViewerProviderObject& provider) { return provider.ResizeWindow(height, request); });
+}
+BOOL ProviderCloseWindow(PLUGIN_CONTEXT context) {
+  return CallBool<ViewerProviderObject>(context,
+                                        [](ViewerProviderObject& provider) { return provider.CloseWindow(); });
+}
+BOOL ProviderOnViewerMoved(PLUGIN_CONTEXT context) {
+  return CallBool<ViewerProviderObject>(context,
+                                        [](ViewerProviderObject& provider) { return provider.OnViewerMoved(); });
+}
+int32_t ProviderOnActivation(PLUGIN_CONTEXT context) {
+  return Call<ViewerProviderObject>(context, int32_t{0},
+                                    [](ViewerProviderObject& provider) { return provider.OnActivation(); });
+}
+BOOL ProviderBeginDraw(PLUGIN_CONTEXT context, void** target) {
+  return CallBool<ViewerProviderObject>(context,
+                                        [&](ViewerProviderObject& provider) { return provider.BeginDraw(target); });
+}
+int32_t ProviderEndDraw(PLUGIN_CONTEXT context, const RECT* area) {
+  return Call<ViewerProviderObject>(context, int32_t{0},
+                                    [&](ViewerProviderObject& provider) { return provider.EndDraw(area); });
+}
+BOOL ProviderGetWindowHandle(PLUGIN_CONTEXT context, uintptr_t argument) {
+  return CallBool<ViewerProviderObject>(
+      context, [&](ViewerProviderObject& provider) { return provider.GetWindowHandle(argument); });
+}
+int32_t ProviderReleaseWindowHandle(PLUGIN_CONTEXT context) {
+  return Call<ViewerProviderObject>(context, int32_t{0},
+                                    [](ViewerProviderObject& provider) { return provider.ReleaseWindowHandle(); });
+}
+
 }  // namespace
 
 const PlayerInterface2 kPlayerTable = {
@@ -156,5 +202,20 @@ const PlayerInterface2 kPlayerTable = {
 const FileIdentifierInterface2 kFileIdentifierTable = {kHead, &IdentifierIdentify};
 
 const FileFilterInterface2 kFileFilterTable = {kHead, &FilterBuildFilter, &FilterTestNames};
+
+const ControlWindowProviderInterface2 kViewerProviderTable = {
+    kHead,
+    &ProviderPrepare,
+    &ProviderUnprepare,
+    &ProviderCreateWindow,
+    &ProviderResizeWindow,
+    &ProviderCloseWindow,
+    &ProviderOnViewerMoved,
+    &ProviderOnActivation,
+    &ProviderBeginDraw,
+    &ProviderEndDraw,
+    &ProviderGetWindowHandle,
+    &ProviderReleaseWindowHandle,
+};
 
 }  // namespace pluginsdk

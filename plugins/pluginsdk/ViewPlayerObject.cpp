@@ -46,6 +46,14 @@ bool ViewPlayerObject::RestoreSurfaces() {
   return true;
 }
 
+// A view already in the wanted place stays as it is.
+int32_t ViewPlayerObject::SetDisplayMode(int32_t mode) {
+  if (!m_ViewWanted && m_Mode == VIEWMODE_NONE) return 1;
+  const bool fullScreen = mode == kPlayerModeFullScreen && SupportsFullScreenView();
+  if (m_Mode != (fullScreen ? VIEWMODE_FULLSCREEN : VIEWMODE_WINDOW)) ShowView();
+  return 1;
+}
+
 bool ViewPlayerObject::IsShown(int32_t mode, PlayerView& view) {
   return m_Mode == mode && view.GetState() == VIEW_SHOWN;
 }

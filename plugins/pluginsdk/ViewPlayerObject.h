@@ -23,6 +23,11 @@ class ViewPlayerObject : public PlayerObject {
   bool Exit() override;
   bool RestoreSurfaces() override;
   bool Command(DWORD event, uintptr_t argument, uintptr_t data) override;
+  // The host's player display mode changed (the "Full Screen" button, the
+  // keys that enter or leave full screen, a click on the full-screen
+  // window): a view that is wanted and stands elsewhere shows at once in
+  // the new mode.
+  int32_t SetDisplayMode(int32_t mode) override;
 
   virtual bool SupportsWindowView();
   virtual bool SupportsFullScreenView();

@@ -95,6 +95,8 @@ void RunPendingStart() {
   Host().HOST_PlayerFinished(HOST_PLAYBACK_ERROR, g_Graph.caller);
 }
 
+bool PaintViewer();
+
 bool AttachToViewer() {
   int32_t margins[4] = {0, 0, 0, 0};
   Host().HOST_ViewerGetBarMargins(margins);
@@ -119,11 +121,16 @@ void OnViewerAnswer(bool ok, DWORD requestId) {
     LogUnlessTaken("Error showing ControlWindow", kWarning);
     g_PlayerState.viewRefused = true;
     CloseViewer(false);
-  } else if (AttachToViewer()) {
-    g_PlayerState.viewerState = 2;
-    CloseOtherView();
   } else {
-    CloseViewer(false);
+    // The skinned frame and the control bar stand before the first frame
+    // does, never the bare window.
+    PaintViewer();
+    if (AttachToViewer()) {
+      g_PlayerState.viewerState = 2;
+      CloseOtherView();
+    } else {
+      CloseViewer(false);
+    }
   }
   RunPendingStart();
 }
@@ -325,6 +332,7 @@ int32_t PlayerCommand(DWORD command, uintptr_t a1, uintptr_t a2) {
     case 3:
       OnFullScreenAnswer(a1 != 0, static_cast<DWORD>(a2));
       return 1;
+    case 5:  // the window made again for another skin: its frame anew
     case 100:
       return PaintViewer() ? 1 : 0;
     case 200:

@@ -23,6 +23,7 @@
 #include "skins/skin/Skin.h"
 #include "twlwin/ddraw.h"
 #include "twlwin/presenter.h"
+#include "twlwin/testing_display.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ struct Step {
 
 // How many words each command takes (create: 2 or 3).
 int WordsOf(const std::string& name) {
-  static const char* const none[] = {"suspend", "resume", "skinchange", "out", "wait"};
+  static const char* const none[] = {"suspend", "resume", "skinchange", "restore", "out", "wait"};
   static const char* const one[] = {"mode", "override", "kind", "select", "disable", "enable",
                                     "close", "handle", "sleep", "png"};
   for (const char* known : none)
@@ -109,7 +110,8 @@ int WordsOf(const std::string& name) {
 bool RequestsDisplay(const std::vector<Step>& steps) {
   for (const Step& step : steps)
     if (step.name == "create" || step.name == "resize" || step.name == "draw" || step.name == "handle" ||
-        step.name == "skinchange" || step.name == "png" || step.name == "sleep" || step.name == "wait")
+        step.name == "skinchange" || step.name == "restore" || step.name == "png" || step.name == "sleep" ||
+        step.name == "wait")
       return true;
   return false;
 }
@@ -185,6 +187,26 @@ void DispatchUntil(Done done, DWORD limit) {
 
 constexpr DWORD kWaitLimit = 10000;
 
+// The provider's window: the visible window the plug-ins' owner window
+// owns.
+struct OwnedSearch {
+  HWND owner;
+  HWND found;
+};
+
+HWND ProviderWindow(HWND owner) {
+  OwnedSearch search{owner, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<OwnedSearch*>(data);
+        if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != wanted->owner) return TRUE;
+        wanted->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // The user of the slot as the host slots know it.
 PLUGIN_HANDLE HandleOf(StandInUser& player, StandInUser& visualizer, int slot) {
   return slot == 1 ? static_cast<PLUGIN_HANDLE>(player.GetHandle()) : static_cast<PLUGIN_HANDLE>(visualizer.GetHandle());
@@ -237,7 +259,8 @@ void PrintState(CControlWindowSystem& system) {
 
 
 // The request commands; false for the others.
-bool RunRequestStep(const Step& step, CControlWindowSystem& system, StandInUser& player, StandInUser& visualizer) {
+bool RunRequestStep(const Step& step, CControlWindowSystem& system, StandInUser& player, StandInUser& visualizer,
+                    HWND owner) {
   const HostApiTable& host = *GetHostApiTable();
   const auto user = [&] { return HandleOf(player, visualizer, Number(step.words[0])); };
   DWORD id = 0;
@@ -262,11 +285,20 @@ bool RunRequestStep(const Step& step, CControlWindowSystem& system, StandInUser&
     // The provider's completions may arrive meanwhile; they wait.
     DispatchUntil([&] { return !system.HasQueuedUserRequests(); }, kWaitLimit);
   } else if (step.name == "wait") {
-    DispatchUntil([&] { return !system.HasQueuedRequests() && system.GetBusyCount() == 0; }, kWaitLimit);
+    DispatchUntil(
+        [&] {
+          return !system.HasQueuedRequests() && system.GetBusyCount() == 0 && !system.HasWindowOperationsOut();
+        },
+        kWaitLimit);
   } else if (step.name == "sleep") {
     DispatchUntil([] { return false; }, static_cast<DWORD>(Number(step.words[0])));
+  } else if (step.name == "restore") {
+    // As after a display change that lost every surface: the user
+    // interface restores the display's, the skin's and the viewer's.
+    TwlTestLoseSurfaces();
+    std::printf(GetUserInterface().RestoreSurfaces() ? "restore ok\n" : "restore failed %s\n", ErrorText().c_str());
   } else if (step.name == "png") {
-    HWND window = FindWindowA(nullptr, "TestViewer");
+    HWND window = ProviderWindow(owner);
     if (!window || !TwlSaveWindowPng(window, step.words[0].c_str()))
       std::printf("png failed\n");
   } else {
@@ -308,6 +340,8 @@ void RunStateStep(const Step& step, CControlWindowSystem& system, KindHost& host
 bool StartDisplay(CSkin& skin) {
   CUserInterface& ui = GetUserInterface();
   ui.InitDisplay();
+  // The built-in skin is also what a restoration of the surfaces builds.
+  ui.SetSkinName(CUserInterface::kDefaultSkinName);
   ui.LoadDefaultSkin(skin);
   if (FAILED(ui.GetDDSkin().Create(skin))) return false;
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
@@ -324,21 +358,24 @@ void EndDisplay() {
 
 TOOL_COMMAND(RunViewer, "viewer",
              "[--plugins DIR] [COMMAND...]  start the viewer window system as the player does (its settings, the "
-             "viewer window providers of DIR's plug-ins, the log to stdout as it is written) with a stand-in "
-             "player in slot 1 and a stand-in visualizer in slot 2, both set and enabled, which print \"event SLOT "
-             "EVENT ARG DATA\" for every viewer event they get (a failed request's event adds the error's text); "
-             "then run the commands in order: \"mode M\", \"override 0|1\", \"suspend\", \"resume\", \"kind K\" "
-             "(the main window changes to kind K), \"select INDEX\" (the provider, -1 none), \"disable SLOT\", "
-             "\"enable SLOT\", each followed by \"state MODE SELECTED OVERRIDE GENERATION\"; and the requests the "
-             "stand-in users post through the host slots as a plug-in would (with the display and the built-in "
-             "skin): \"create SLOT H [FLAGS]\" and \"resize SLOT H\" (print \"id N\"), \"close SLOT\", \"draw SLOT "
-             "RRGGBB\" (fills the whole drawing target; prints \"draw ok\" or \"draw failed TEXT\"), \"handle SLOT\" "
-             "(the window handle, released at once; prints \"handle ok\" or \"handle failed TEXT\"), \"skinchange\" "
-             "(the skin changes as the user interface changes it), \"out\" (runs the messages until every posted "
-             "request was handled; what the provider has not completed stays out), \"wait\" (runs them until the "
-             "queue is empty and nothing is out at the provider), \"sleep MS\" (runs them for MS), \"png OUT\" (the "
-             "pixels of the window titled TestViewer); a failed post prints \"create|resize|close failed TEXT\". "
-             "Commands run no messages unless they say so. At the end the system exits and saves its settings") {
+             "viewer window providers of DIR's plug-ins, the log to stdout as it is written) with a stand-in player "
+             "in slot 1 and a stand-in visualizer in slot 2, both set and enabled, which print \"event SLOT EVENT "
+             "ARG DATA\" for every viewer event they get (a failed request's event adds the error's text); then run "
+             "the commands in order: \"mode M\", \"override 0|1\", \"suspend\", \"resume\", \"kind K\" (the main "
+             "window changes to kind K), \"select INDEX\" (the provider, -1 none), \"disable SLOT\", \"enable "
+             "SLOT\", each followed by \"state MODE SELECTED OVERRIDE GENERATION\"; and the requests the stand-in "
+             "users post through the host slots as a plug-in would (with the display and the built-in skin): "
+             "\"create SLOT H [FLAGS]\" and \"resize SLOT H\" (print \"id N\"), \"close SLOT\", \"draw SLOT RRGGBB\" "
+             "(fills the whole drawing target; prints \"draw ok\" or \"draw failed TEXT\"), \"handle SLOT\" (the "
+             "window handle, released at once; prints \"handle ok\" or \"handle failed TEXT\"), \"skinchange\" (the "
+             "skin changes as the user interface changes it), \"restore\" (every surface is lost and the user interface restores the "
+             "display's, the skin's and the viewer's, as after a display change; prints \"restore ok\" or \"restore failed TEXT\"), "
+             "\"out\" (runs the messages until every posted request was handled; what the provider has not completed "
+             "stays out), \"wait\" (runs them until the queue is empty and nothing is out at the provider, not even "
+             "a request whose user has gone), \"sleep MS\" (runs them for MS), \"png OUT\" (the pixels of the "
+             "provider's window, or \"png failed\" when none shows); a failed post prints \"create|resize|close "
+             "failed TEXT\". Commands run no messages unless they say so. At the end the system exits and saves its "
+             "settings") {
   std::string plugIns;
   size_t first = 0;
   if (args.size() >= 1 && args[0] == "--plugins") {
@@ -370,7 +407,7 @@ TOOL_COMMAND(RunViewer, "viewer",
   system.EnableUser(CControlWindowSystem::kModeVisualizers);
   PrintState(system);
   for (const Step& step : steps) {
-    if (!RunRequestStep(step, system, player, visualizer)) RunStateStep(step, system, host);
+    if (!RunRequestStep(step, system, player, visualizer, owner)) RunStateStep(step, system, host);
   }
   system.Exit();
   system.SetUser(CControlWindowSystem::kModePlayers, nullptr);

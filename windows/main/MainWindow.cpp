@@ -169,9 +169,12 @@ void CMainWindow::OnRestore() {
   Show(true);
 }
 
-void CMainWindow::OnMove(int x, int y) { CWindow::OnMove(x, y); }
+void CMainWindow::OnMove(int x, int y) {
+  CWindow::OnMove(x, y);
+  GetUserInterface().UpdateViewerHook();
+}
 
-void CMainWindow::OnActivate(bool, HWND) {}
+void CMainWindow::OnActivate(bool active, HWND) { GetUserInterface().OnMainWindowActivate(active); }
 
 void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(urls, count); }
 

@@ -123,6 +123,32 @@ void InstallWavPlayer(const std::string& folder) {
                 fs::copy_options::overwrite_existing);
 }
 
+void InstallBuiltPlugIns(const std::string& folder) {
+  for (const auto& entry : fs::directory_iterator(TWL_PLUGIN_BUILD_DIR))
+    if (entry.path().extension() == ".dll")
+      fs::copy_file(entry.path(), fs::path(folder) / "PlugIns" / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+}
+
+namespace {
+
+constexpr const char* kPictolanDataKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
+
+}  // namespace
+
+void StoreDisplayTime(DWORD milliseconds) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kPictolanDataKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(key, "DisplayTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&milliseconds),
+                           sizeof milliseconds),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+void ForgetDisplayTime() { RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanDataKey); }
+
 void WriteTone(const std::string& path, int seconds) {
   const uint32_t frames = 8000u * static_cast<uint32_t>(seconds);
   std::ofstream out(path, std::ios::binary);

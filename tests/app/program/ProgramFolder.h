@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<
 int Stop(pid_t pid);
 // The tests' WAV player into the folder's PlugIns.
 void InstallWavPlayer(const std::string& folder);
+// Every plug-in of the build's program folder into the folder's PlugIns,
+// as the build makes a program folder (no test plug-ins).
+void InstallBuiltPlugIns(const std::string& folder);
+// Pictolan's display time ("DisplayTime" in its data key; 0 holds each
+// picture until the next is chosen), and its removal.
+void StoreDisplayTime(DWORD milliseconds);
+void ForgetDisplayTime();
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.
 void WriteTone(const std::string& path, int seconds);
 

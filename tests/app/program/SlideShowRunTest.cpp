@@ -15,19 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPictolanDataKey = "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan";
-
-void StoreSlideTime(DWORD milliseconds) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kPictolanDataKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
-  EXPECT_EQ(RegSetValueExA(key, "DisplayTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&milliseconds),
-                           sizeof milliseconds),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
-}
-
 // Where the log says the file played to its end ("playing 'URL'", then,
 // after any lines of its own, "FINISHED"); npos when it does not.
 size_t FinishedAt(const std::string& log, const std::string& url) {
@@ -53,7 +40,7 @@ TEST(TwlSlideShow, PicturesOnTheCommandLinePlayOneAfterTheOther) {
   ASSERT_EQ(twltest::RunCommand("cd '" + folder +
                                 "' && convert -size 40x30 xc:red a.jpg && convert -size 30x40 xc:blue b.png"),
             0);
-  StoreSlideTime(300);
+  programtest::StoreDisplayTime(300);
   const std::string a = folder + "/a.jpg";
   const std::string b = folder + "/b.png";
   const pid_t pid = programtest::Start(folder, {a, b}, {"TWL_SOUND_SINK=null"});
@@ -62,7 +49,7 @@ TEST(TwlSlideShow, PicturesOnTheCommandLinePlayOneAfterTheOther) {
   // log says so) and the slide show goes on.
   const bool ended = WaitUntilFinished(log, "file://" + b);
   EXPECT_EQ(0, programtest::Stop(pid));
-  RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanDataKey);
+  programtest::ForgetDisplayTime();
   const std::string text = programtest::ReadText(log);
   ASSERT_TRUE(ended) << text << programtest::ReadText(folder + "/stderr.txt");
   const size_t first = FinishedAt(text, "file://" + a);

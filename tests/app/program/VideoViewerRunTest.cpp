@@ -1,9 +1,11 @@
-// `twl clip.webm` headless with Screevo and the fixture viewer-window
-// provider: the clip plays in the viewer window, and snapshots taken about
-// a second apart each hold a frame of the clip as gst-launch-1.0 decodes it
-// (scaled to the video window as a stretching blit scales it), later frames
-// in later snapshots. The clip is a slowly moving test pattern, every frame
-// of it different from the others.
+// `twl clip.webm` headless with Screevo, with the fixture viewer-window
+// provider and with a program folder as the build makes it (its own
+// provider, no test plug-ins): the clip plays in the viewer window, and
+// snapshots taken about a second apart each hold a frame of the clip as
+// gst-launch-1.0 decodes it (scaled to the video window as a stretching
+// blit scales it), later frames in later snapshots, inside the skinned
+// frame and above the control bar. The clip is a slowly moving test
+// pattern, every frame of it different from the others.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -97,6 +100,24 @@ double PsnrAgainstFrame(const ShotRgb& shot, const VideoPlace& place, const std:
   return 10 * std::log10(255.0 * 255.0 * samples / squares);
 }
 
+// The skinned frame and the control bar around the video window: the
+// frame's left edge beside the video is no plain white, and the bar's
+// rows below it hold its texts over its background.
+bool FramedWithBar(const ShotRgb& shot, const VideoPlace& place) {
+  const auto pixel = [&](int x, int y) {
+    const char* at = shot.bytes.data() + (static_cast<size_t>(y) * shot.width + x) * 3;
+    return (static_cast<uint32_t>(static_cast<uint8_t>(at[0])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(at[1])) << 8) | static_cast<uint8_t>(at[2]);
+  };
+  if (place.left < 1) return false;
+  for (int y = place.top; y < place.top + place.height; ++y)
+    if (pixel(place.left - 1, y) == 0xFFFFFF) return false;
+  std::set<uint32_t> barColours;
+  for (int y = place.top + place.height; y < shot.height; ++y)
+    for (int x = place.left; x < place.left + place.width; ++x) barColours.insert(pixel(x, y));
+  return barColours.size() > 2;
+}
+
 // The clip's frame the snapshot shows best, and how well.
 std::pair<int, double> BestFrame(const ShotRgb& shot, const VideoPlace& place, const std::string& frames) {
   std::pair<int, double> best{-1, 0};
@@ -107,11 +128,32 @@ std::pair<int, double> BestFrame(const ShotRgb& shot, const VideoPlace& place, c
   return best;
 }
 
-TEST(TwlVideoViewer, SnapshotsASecondApartShowTheClipsFramesInOrder) {
+// A program folder holding Screevo and the provider, its window's name in
+// the snapshots, and what the folder holds besides.
+struct VideoProvider {
+  const char* name;
+  std::string window;
+  bool shipped;  // the build's PlugIns folder as it is, else the fixture
+};
+
+std::string InstallVideoProgram(const VideoProvider& provider) {
   const std::string folder = programtest::NewProgramFolder("videoviewer");
-  fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Screevo.dll", folder + "/PlugIns/Screevo.dll");
-  fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
-  const std::string clip = folder + "/clip.webm";
+  if (provider.shipped) {
+    programtest::InstallBuiltPlugIns(folder);
+  } else {
+    fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Screevo.dll", folder + "/PlugIns/Screevo.dll");
+    fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
+  }
+  return folder;
+}
+
+TEST(TwlVideoViewer, SnapshotsASecondApartShowTheClipsFramesInOrder) {
+  const VideoProvider providers[] = {
+      {"the tests' provider", "TestViewer", false},
+      {"the program folder's own provider", "Viewer", true},
+  };
+  const std::string clips = twltest::MakeTempDir("videoclip");
+  const std::string clip = clips + "/clip.webm";
   ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=" + std::to_string(kClipFrames) +
                                 " horizontal-speed=1 ! video/x-raw,width=320,height=240,framerate=30/1 ! vp8enc ! "
                                 "queue ! webmmux name=mux ! filesink location='" + clip +
@@ -125,46 +167,56 @@ TEST(TwlVideoViewer, SnapshotsASecondApartShowTheClipsFramesInOrder) {
   const std::string frames = twltest::ReadFile(clip + ".rgb");
   ASSERT_EQ(frames.size(), kClipFrames * kClipFrameSize);
 
-  const std::string shots = twltest::MakeTempDir("videoviewershots");
-  const pid_t pid = programtest::StartUntilDone(folder, 0, {clip}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
-  ASSERT_GT(pid, 0);
-  const std::string log = programtest::LogName(folder, 0);
-  EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + clip + "'")) << programtest::ReadText(log);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  // All three taken first, then read: reading takes time.
-  for (int round = 1; round <= 3; ++round) {
-    if (round > 1) std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(pid, SIGUSR1);
-    const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
-    for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
-  EXPECT_EQ(programtest::Stop(pid), 0);
-  std::vector<std::pair<int, double>> shown;
-  std::string texts;
-  for (int round = 1; round <= 3; ++round) {
-    const std::string name = shots + "/TestViewer-" + std::to_string(round);
-    const std::string text = programtest::ReadText(name + ".txt");
-    texts += text;
-    const std::optional<VideoPlace> place = FindVideoPlace(text);
-    if (!place) continue;
-    const ShotRgb shot = ReadShot(name + ".png");
-    if (place->left < 0 || place->top < 0 || place->width <= 0 || place->height <= 0 ||
-        place->left + place->width > shot.width || place->top + place->height > shot.height ||
-        shot.bytes.size() < static_cast<size_t>(shot.width) * shot.height * 3)
-      continue;
-    shown.push_back(BestFrame(shot, *place, frames));
-  }
-  const std::string why = texts + programtest::ReadText(log) + programtest::ReadText(folder + "/stderr.txt");
+  for (const VideoProvider& provider : providers) {
+    SCOPED_TRACE(provider.name);
+    const std::string folder = InstallVideoProgram(provider);
+    const std::string shots = twltest::MakeTempDir("videoviewershots");
+    const pid_t pid =
+        programtest::StartUntilDone(folder, 0, {clip}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
+    ASSERT_GT(pid, 0);
+    const std::string log = programtest::LogName(folder, 0);
+    EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + clip + "'")) << programtest::ReadText(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // All three taken first, then read: reading takes time.
+    for (int round = 1; round <= 3; ++round) {
+      if (round > 1) std::this_thread::sleep_for(std::chrono::seconds(1));
+      kill(pid, SIGUSR1);
+      const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+      for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+    EXPECT_EQ(programtest::Stop(pid), 0);
+    std::vector<std::pair<int, double>> shown;
+    int framed = 0;
+    std::string texts;
+    for (int round = 1; round <= 3; ++round) {
+      const std::string name = shots + "/" + provider.window + "-" + std::to_string(round);
+      const std::string text = programtest::ReadText(name + ".txt");
+      texts += text;
+      const std::optional<VideoPlace> place = FindVideoPlace(text);
+      if (!place) continue;
+      const ShotRgb shot = ReadShot(name + ".png");
+      if (place->left < 0 || place->top < 0 || place->width <= 0 || place->height <= 0 ||
+          place->left + place->width > shot.width || place->top + place->height > shot.height ||
+          shot.bytes.size() < static_cast<size_t>(shot.width) * shot.height * 3)
+        continue;
+      shown.push_back(BestFrame(shot, *place, frames));
+      if (FramedWithBar(shot, *place)) ++framed;
+    }
+    const std::string logText = programtest::ReadText(log);
+    const std::string why = texts + logText + programtest::ReadText(folder + "/stderr.txt");
 
-  ASSERT_EQ(shown.size(), 3u) << "the viewer window holds no video window in some snapshot\n" << why;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_GE(shown[i].second, 35.0) << "snapshot " << i + 1 << " is no frame of the clip (best " << shown[i].first
-                                     << ")\n" << why;
-    // A second later the clip is well on: no frame twice, none earlier.
-    if (i > 0) {
-      EXPECT_GE(shown[i].first, shown[i - 1].first + 15) << "snapshot " << i + 1;
+    EXPECT_FALSE(programtest::Contains(logText, "Error showing")) << why;
+    ASSERT_EQ(shown.size(), 3u) << "the viewer window holds no video window in some snapshot\n" << why;
+    EXPECT_EQ(framed, 3) << "the video stands in the skinned frame above the control bar\n" << why;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_GE(shown[i].second, 35.0) << "snapshot " << i + 1 << " is no frame of the clip (best " << shown[i].first
+                                       << ")\n" << why;
+      // A second later the clip is well on: no frame twice, none earlier.
+      if (i > 0) {
+        EXPECT_GE(shown[i].first, shown[i - 1].first + 15) << "snapshot " << i + 1;
+      }
     }
   }
 }

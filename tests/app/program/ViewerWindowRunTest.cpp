@@ -1,6 +1,7 @@
-// `twl` headless with the fixture viewer-window provider and the fixture
-// visualizer in its PlugIns: the viewer window the provider makes is among
-// the windows of a snapshot, named by its caption.
+// `twl` headless with the fixture visualizer in its PlugIns, and as the
+// viewer-window provider the fixture's or the program folder's own: the
+// viewer window the provider makes for the visualizer is among the windows
+// of a snapshot, named by its caption.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -28,20 +29,31 @@ bool SnapUntil(pid_t pid, const std::string& shots, const std::string& prefix) {
 }
 
 TEST(TwlViewerWindow, TheProvidersWindowIsInTheSnapshots) {
-  const std::string folder = twltest::MakeTempDir("viewerwindow");
-  programtest::InstallProgram(folder, programtest::BuiltTwl());
-  programtest::InstallWavPlayer(folder);
-  fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
-  fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
-  const std::string shots = twltest::MakeTempDir("viewerwindowshots");
-  const std::string tone = folder + "/tone.wav";
-  programtest::WriteTone(tone, 30);
-  const pid_t pid =
-      programtest::StartUntilDone(folder, 0, {tone}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
-  ASSERT_GT(pid, 0);
-  EXPECT_TRUE(SnapUntil(pid, shots, "TestViewer-"))
-      << programtest::ReadText(programtest::LogName(folder, 0)) << programtest::ReadText(folder + "/stderr.txt");
-  EXPECT_EQ(programtest::Stop(pid), 0);
+  struct Provider {
+    std::string module;
+    const char* window;  // its caption in the snapshots
+  };
+  const Provider providers[] = {
+      {std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", "TestViewer-"},
+      {std::string(TWL_PLUGIN_BUILD_DIR) + "/Viewpane.dll", "Viewer-"},
+  };
+  for (const Provider& provider : providers) {
+    SCOPED_TRACE(provider.module);
+    const std::string folder = twltest::MakeTempDir("viewerwindow");
+    programtest::InstallProgram(folder, programtest::BuiltTwl());
+    programtest::InstallWavPlayer(folder);
+    fs::copy_file(provider.module, folder + "/PlugIns/" + fs::path(provider.module).filename().string());
+    fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
+    const std::string shots = twltest::MakeTempDir("viewerwindowshots");
+    const std::string tone = folder + "/tone.wav";
+    programtest::WriteTone(tone, 30);
+    const pid_t pid =
+        programtest::StartUntilDone(folder, 0, {tone}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(SnapUntil(pid, shots, provider.window))
+        << programtest::ReadText(programtest::LogName(folder, 0)) << programtest::ReadText(folder + "/stderr.txt");
+    EXPECT_EQ(programtest::Stop(pid), 0);
+  }
 }
 
 }  // namespace

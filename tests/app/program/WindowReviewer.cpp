@@ -40,6 +40,26 @@ std::string WindowReviewer::PicturePath() const {
   return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".png";
 }
 
+std::optional<RECT> SnapshotWindowRect(const std::string& text) {
+  std::istringstream words(text);
+  std::string kind;
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!(words >> kind >> x >> y >> width >> height) || kind != "window") return std::nullopt;
+  return RECT{x, y, x + width, y + height};
+}
+
+std::optional<POINT> SnapshotControlCentre(const std::string& text, int id) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string kind;
+    int found = 0, x = 0, y = 0, width = 0, height = 0;
+    if (words >> kind >> found >> x >> y >> width >> height && kind == "control" && found == id)
+      return POINT{x + width / 2, y + height / 2};
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> SplitAtTabs(const std::string& text) {
   std::vector<std::string> parts;
   std::string part;

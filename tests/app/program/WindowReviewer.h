@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class WindowReviewer {
   std::string m_Window;
   int m_Snaps = 0;
 };
+
+// The "window X Y W H" line of a window's snapshot text as a rectangle;
+// none for a window that did not show.
+std::optional<RECT> SnapshotWindowRect(const std::string& text);
+
+// The middle of a surface-drawn control ("control ID X Y W H ..." of a
+// snapshot text); none when the control is not there.
+std::optional<POINT> SnapshotControlCentre(const std::string& text, int id);
 
 // The parts of a text between tabs; a final tab ends with an empty part.
 std::vector<std::string> SplitAtTabs(const std::string& text);

@@ -110,6 +110,37 @@ TEST(Modules, LoadingTwiceCountsReferences) {
   EXPECT_FALSE(FreeLibrary(first));
 }
 
+// A window whose procedure is the module's keeps the module's code mapped
+// after its last FreeLibrary, so that the window's destruction still runs
+// it. A copy of the module under its own name keeps the other tests'
+// module apart.
+TEST(Modules, AModuleWhoseWindowStillExistsStaysMappedUntilTheProcessEnds) {
+  const std::string path = twltest::MakeTempDir("windowmodule") + "/WindowModule.so";
+  std::filesystem::copy_file(TWL_TEST_MODULE, path);
+  HMODULE module = LoadLibraryA(path.c_str());
+  ASSERT_NE(module, nullptr) << GetLastError();
+  auto procedure =
+      reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(GetProcAddress(module, "TwlTestModuleWindowProc")));
+  using Count = int (*)();
+  auto messages = reinterpret_cast<Count>(reinterpret_cast<void*>(GetProcAddress(module, "TwlTestModuleMessages")));
+  ASSERT_NE(procedure, nullptr);
+  ASSERT_NE(messages, nullptr);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.lpszClassName = "module test window";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(window, nullptr);
+
+  EXPECT_TRUE(FreeLibrary(module));
+  ASSERT_NE(GetModuleHandleA("WindowModule"), nullptr) << "its window still runs its code";
+  const int before = messages();
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_GT(messages(), before) << "the window's destruction reached its procedure";
+  EXPECT_TRUE(UnregisterClassA(windowClass.lpszClassName, nullptr));
+}
+
 TEST(Modules, MissingLibrariesAndModules) {
   EXPECT_EQ(LoadLibraryA("no_such_module.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

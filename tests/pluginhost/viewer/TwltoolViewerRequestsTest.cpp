@@ -161,6 +161,37 @@ TEST(TwltoolViewerRequests, ASkinChangeWhileACreateIsOutIssuesItAgain) {
   EXPECT_LT(rebuilt, done);
 }
 
+// A window the provider completes after its user has gone (the mode
+// changed, the user was disabled, the program exits) is closed, and never
+// outlives the provider whose procedure it runs.
+TEST(TwltoolViewerRequests, AWindowCompletedForAUserThatHasGoneIsClosed) {
+  struct Case {
+    const char* commands;
+    bool closedOnCompletion;  // before the provider is unprepared, not only at the end
+  };
+  const Case cases[] = {
+      {"create 2 100 out draw 2 00ff00", false},
+      {"create 2 100 out mode 0 wait", true},
+      {"create 2 100 out disable 2 wait", true},
+      {"create 2 100 out mode 1 wait mode 2 wait", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands);
+    const twltest::ToolRun run = RunRequests(c.commands);
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    EXPECT_FALSE(Has(run.out, "unloaded with its window open")) << run.out;
+    const size_t created = run.out.find("TestViewer: create");
+    const size_t closed = run.out.find("TestViewer: close", created);
+    const size_t unprepared = run.out.find("TestViewer: unprepare");
+    ASSERT_NE(created, std::string::npos) << run.out;
+    ASSERT_NE(closed, std::string::npos) << run.out;
+    if (c.closedOnCompletion) {
+      EXPECT_LT(run.out.find("TestViewer: complete 1"), closed) << run.out;
+      EXPECT_LT(closed, unprepared) << run.out;
+    }
+  }
+}
+
 TEST(TwltoolViewerRequests, AUserWithoutAWindowGetsTheBarsOwnWindowAfterHalfASecond) {
   const twltest::ToolRun run = RunRequests("enable 2 sleep 600");
   ASSERT_EQ(run.exitCode, 0) << run.err;

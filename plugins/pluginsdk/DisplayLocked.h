@@ -1,11 +1,11 @@
-// Holds the host's display lock for a scope: the lock that guards the
-// picture, its present flag, the stream and the prepared surface between
-// the loader and the drawing. Nestable, as the host's lock is.
+// Holds the host's display lock for a scope: the lock that guards what a
+// plug-in shares between its drawing and its other threads (DirectDraw
+// surfaces above all). Nestable, as the host's lock is.
 #pragma once
 
 #include "pluginhost/abi/PlugInAbi.h"
 
-namespace pictolan {
+namespace pluginsdk {
 
 class DisplayLocked {
  public:
@@ -18,4 +18,4 @@ class DisplayLocked {
   const HostApiTable& m_Host;
 };
 
-}  // namespace pictolan
+}  // namespace pluginsdk
