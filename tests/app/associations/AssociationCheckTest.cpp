@@ -96,6 +96,30 @@ TEST(AssociationCheck, FirstStartOfferEveryExtensionAndRegistersTheTicked) {
   EXPECT_TRUE(Has(desktop, "NoDisplay=true\n")) << desktop;
 }
 
+// The playlist extensions point to the player's playlist type, which is
+// made with its verbs as the media types are, so the desktop opens a
+// playlist with the player.
+TEST(AssociationCheck, ThePlayListTypeIsMadeAndTheDesktopOpensPlayListsWithThePlayer) {
+  Check(true, "--answer ok");
+  const std::string program = ProgramFolderOfTools() + "twl";
+  EXPECT_EQ(DefaultOf(".m3u"), "VelbrookTunewell.PlayList");
+  EXPECT_EQ(DefaultOf(".pls"), "VelbrookTunewell.PlayList");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList"), "Velbrook Tunewell playlist");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell"), "play");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell\\play\\command"), "\"" + program + "\" -l \"%1\" -p");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell\\addtolist\\command"), "\"" + program + "\" -a \"%1\"");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\DefaultIcon"), program + ",9");
+
+  const struct {
+    const char* mime;
+  } types[] = {{"audio/x-mpegurl"}, {"audio/x-scpls"}};
+  for (const auto& type : types)
+    EXPECT_EQ(DefaultApplication(type.mime), "VelbrookTunewell.PlayList.desktop\n") << type.mime;
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  const std::string desktop = twltest::ReadFile(data + "/applications/VelbrookTunewell.PlayList.desktop");
+  EXPECT_TRUE(Has(desktop, "Exec=\"" + program + "\" -l %f -p\n")) << desktop;
+}
+
 TEST(AssociationCheck, AnotherProgramsDefaultIsKeptTakenBackAndGivenBack) {
   SetDefault(".wav", "Other.Player");
   Check(true, "--answer ok");
