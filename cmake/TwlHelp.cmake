@@ -2,7 +2,7 @@
 # ships unpacked, its pages from resources/help/NAME/ copied into
 # Help/NAME/ of the program folder, where the platform layer's help looks
 # for them. twl_ship_help(NAME) makes the target help_NAME, part of every
-# build.
+# build, and installs the pages with the program.
 function(twl_ship_help name)
   set(folder ${PROJECT_SOURCE_DIR}/resources/help/${name})
   file(GLOB pages RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*)
@@ -16,4 +16,5 @@ function(twl_ship_help name)
     list(APPEND outputs ${output})
   endforeach()
   add_custom_target(help_${name} ALL DEPENDS ${outputs})
+  install(DIRECTORY ${folder}/ DESTINATION ${TWL_INSTALL_FOLDER}/Help/${name})
 endfunction()
