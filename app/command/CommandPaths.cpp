@@ -35,13 +35,8 @@ CommandRecord ResolvedRecord(const CommandRecordView& view) {
 }  // namespace
 
 CStr MakeCommandPathAbsolute(const CStr& path) {
-  if (path.IsEmpty() || std::strstr(path.c_str(), "://")) return path;
-  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::vector<char> buffer(needed);
-  const DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
-  if (length == 0 || length >= needed) return path;
-  return CStr(buffer.data(), length);
+  if (std::strstr(path.c_str(), "://")) return path;
+  return AbsolutePathOf(path.c_str());
 }
 
 std::unique_ptr<CommandBlock> ResolveCommandPaths(const CommandBlock& block) {
