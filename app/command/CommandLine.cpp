@@ -76,9 +76,9 @@ class CParser {
       text += "\n";
     }
     if (m_UnnamedFaults > 0) {
-      text += FillPlaceholders(LocalText("CSystem.CommandLineError.NotNamed",
-                                         "Invalid command line arguments: %COUNT% more not named here"),
-                               {{"%COUNT%", CStr::Format("%zu", m_UnnamedFaults)}});
+      text += FillPlaceholders(
+          LocalText("CSystem.CommandLineError.NotNamed", "Invalid command line arguments: %COUNT% more not named here"),
+          {{"%COUNT%", CStr::Format("%zu", m_UnnamedFaults)}});
       text += "\n";
     }
     return text;

@@ -24,7 +24,8 @@ bool EndsWithSeparator(const CStr& path) {
 // it) is copied unchanged, for the executing side to refuse.
 CommandRecord ResolvedRecord(const CommandRecordView& view) {
   CStr text;
-  if (!IsPathRecord(view.type) || !GetCommandText(view, text)) return CreateCommandRecord(view.type, view.length, view.data);
+  if (!IsPathRecord(view.type) || !GetCommandText(view, text))
+    return CreateCommandRecord(view.type, view.length, view.data);
   CStr path = MakeCommandPathAbsolute(text);
   const bool add = view.type == COMMAND_ADD || view.type == COMMAND_ADD_AND_SELECT;
   if (add && !std::strstr(path.c_str(), "://") && !EndsWithSeparator(path) && DirectoryExists(path.c_str()))

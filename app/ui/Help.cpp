@@ -48,7 +48,9 @@ constexpr const char* kTopicPages[CUserInterface::kHelpTopicCount] = {
     "/viewer.htm",
 };
 
-const char* TopicPage(int topic) { return topic >= 0 && topic < CUserInterface::kHelpTopicCount ? kTopicPages[topic] : ""; }
+const char* TopicPage(int topic) {
+  return topic >= 0 && topic < CUserInterface::kHelpTopicCount ? kTopicPages[topic] : "";
+}
 
 void LogShowHelpFailed() {
   LogText(LOGCODE_ERROR, "CUserInterface.ShowHelpFailed",

@@ -6,10 +6,10 @@
 // opens.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -210,8 +210,7 @@ std::string UnpackedHelpPage(const HelpFileParts& parts) {
   name.erase(dot);
   const std::string page = parts.page.empty() ? "index.htm" : parts.page;
   if (name.empty() || !StaysInside(page)) return {};
-  const std::string path =
-      AbsolutePath(ResolvePath((file.substr(0, slash + 1) + "Help/" + name + "/" + page).c_str()));
+  const std::string path = AbsolutePath(ResolvePath((file.substr(0, slash + 1) + "Help/" + name + "/" + page).c_str()));
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
 }

@@ -63,8 +63,8 @@ void CPlayList::LoadAny(const char* url, CFileInfoDataBase& files, CFolderInfoDa
 
 void CPlayList::LoadText(const char* url, TextFormat format, CFileInfoDataBase& files, CFolderInfoDataBase&) {
   Reset();
-  CStream* stream = GetFileSystem().Open(PlayListLocation(url).c_str(),
-                                         kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
+  CStream* stream = GetFileSystem().Open(
+      PlayListLocation(url).c_str(), kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
   try {
     ReadText(*stream, format, files);
   } catch (...) {

@@ -110,11 +110,8 @@ TEST(AssociationCheck, ThePlayListTypeIsMadeAndTheDesktopOpensPlayListsWithThePl
   EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell\\addtolist\\command"), "\"" + program + "\" -a \"%1\"");
   EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\DefaultIcon"), program + ",9");
 
-  const struct {
-    const char* mime;
-  } types[] = {{"audio/x-mpegurl"}, {"audio/x-scpls"}};
-  for (const auto& type : types)
-    EXPECT_EQ(DefaultApplication(type.mime), "VelbrookTunewell.PlayList.desktop\n") << type.mime;
+  for (const char* mime : {"audio/x-mpegurl", "audio/x-scpls"})
+    EXPECT_EQ(DefaultApplication(mime), "VelbrookTunewell.PlayList.desktop\n") << mime;
   const std::string data = std::getenv("XDG_DATA_HOME");
   const std::string desktop = twltest::ReadFile(data + "/applications/VelbrookTunewell.PlayList.desktop");
   EXPECT_TRUE(Has(desktop, "Exec=\"" + program + "\" -l %f -p\n")) << desktop;

@@ -114,8 +114,7 @@ TEST(Help, TheBuildPutsTheCompiledHelpNoticeBesideTheProgram) {
 // build put into the program folder; the pages' links to each other lead
 // to pages that are there.
 TEST(Help, TheBuildShipsAPageForEveryTopicAndTheLinksBetweenThemHold) {
-  const std::string folder = twltest::ProgramPath("NoHTMLHelp.txt").substr(
-      0, twltest::ProgramPath("NoHTMLHelp.txt").size() - std::string("NoHTMLHelp.txt").size());
+  const std::string folder = std::filesystem::path(twltest::ProgramPath("NoHTMLHelp.txt")).parent_path().string() + "/";
   std::set<std::string> opened;
   TwlTestResetShellLaunches();
   TwlTestRecordShellLaunches(TRUE);

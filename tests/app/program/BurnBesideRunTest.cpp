@@ -31,8 +31,8 @@ TEST(TwlBurnBeside, TheBurnButtonStartsTheKilnarBesideThePlayer) {
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::StartUntilDone(folder, 0, {"-a", tone},
-                                                {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
+  const pid_t pid = programtest::StartUntilDone(
+      folder, 0, {"-a", tone}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
   programtest::ManagerReviewer reviewer(fifo, shots);
   ASSERT_TRUE(reviewer.IsOpen());
   const programtest::ManagerView view = programtest::ReadManagerView(programtest::ShowManager(reviewer));

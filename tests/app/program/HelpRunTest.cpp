@@ -76,8 +76,8 @@ TEST(TwlHelp, F1AndTheMenuOpenThePageOfTheirWindow) {
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::StartUntilDone(folder, 0, {},
-                                                {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
+  const pid_t pid = programtest::StartUntilDone(
+      folder, 0, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
   programtest::WindowReviewer reviewer(fifo, shots, "MainWindow");
   ASSERT_TRUE(reviewer.IsOpen());
 

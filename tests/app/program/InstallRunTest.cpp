@@ -25,9 +25,9 @@ TEST(TwlInstall, TheInstalledPlayerPlaysAndItsEntryIsValid) {
             0)
       << output;
   const std::string folder = prefix + "/lib/velbrook-tunewell";
-  for (const char* part : {"twl", "kilnar", "libtwlwin.so", "libtwlqt.so", "PlugIns/Screevo.dll", "PlugIns/Pictolan.dll",
-                           "PlugIns/Netvarra.dll", "NoHTMLHelp.txt", "Help/DURoruv/index.htm", "Help/Kilnar/index.htm",
-                           "MSG/SCSI.MSG", "AUTORUN.INF", "MAIN.ICO"})
+  for (const char* part : {"twl", "kilnar", "libtwlwin.so", "libtwlqt.so", "PlugIns/Screevo.dll",
+                           "PlugIns/Pictolan.dll", "PlugIns/Netvarra.dll", "NoHTMLHelp.txt", "Help/DURoruv/index.htm",
+                           "Help/Kilnar/index.htm", "MSG/SCSI.MSG", "AUTORUN.INF", "MAIN.ICO"})
     EXPECT_TRUE(fs::is_regular_file(folder + "/" + part)) << part;
   EXPECT_TRUE(fs::is_directory(folder + "/Skins"));
   for (const char* tool : {"twltool", "kilnartool", "fndtool", "skinc", "PlugIns/TestWavPlayer.dll"})

@@ -24,11 +24,10 @@ TEST(KilnarHelpRun, TheHelpButtonOpensTheShippedPage) {
   const std::string errors = place.folder + "/stderr.txt";
   const std::string pidFile = place.folder + "/pid";
   ASSERT_EQ(twltest::RunCommand("mkdir -p " + Quoted(snapshots) + " && mkfifo " + Quoted(input)), 0);
-  ASSERT_EQ(twltest::RunCommand(place.Environment("TWL_SNAPSHOT_DIR=" + Quoted(snapshots) +
-                                                  " TWL_INPUT=" + Quoted(input)) +
-                                "sh -c 'exec \"$0\" -p \"$1\"' " + Quoted(twltest::ProgramPath("kilnar")) + " " +
-                                Quoted(place.playlist) + " >/dev/null 2>" + Quoted(errors) + " & echo $! > " +
-                                Quoted(pidFile)),
+  ASSERT_EQ(twltest::RunCommand(
+                place.Environment("TWL_SNAPSHOT_DIR=" + Quoted(snapshots) + " TWL_INPUT=" + Quoted(input)) +
+                "sh -c 'exec \"$0\" -p \"$1\"' " + Quoted(twltest::ProgramPath("kilnar")) + " " +
+                Quoted(place.playlist) + " >/dev/null 2>" + Quoted(errors) + " & echo $! > " + Quoted(pidFile)),
             0);
   const pid_t pid = std::stoi(twltest::ReadFile(pidFile));
   auto send = [&](const std::string& line) { twltest::RunCommand("echo " + Quoted(line) + " > " + Quoted(input)); };

@@ -1,11 +1,10 @@
 // Opening files, pages and help: recorded without a desktop (the tests run
 // with TWL_HEADLESS), opened through xdg-open on one, where a file type
 // with no program answers SE_ERR_NOASSOC.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <twlwin/testing_desktop.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>

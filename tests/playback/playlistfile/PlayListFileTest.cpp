@@ -1,8 +1,8 @@
 // The native playlist file against files that python3's struct builds:
 // what the reader takes, what it refuses and how, and the bytes the
 // writer makes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayListScript.h"
 #include "foundation/kernel/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
@@ -26,7 +27,6 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "PlayListScript.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -390,12 +390,18 @@ TEST_F(PlayListFileTest, AListNamedRelativeToTheCurrentFolderFindsItsLinesBeside
     const char* location;
     std::vector<std::string> urls;  // "@" stands for the folder
   } cases[] = {
-      {"M3U", [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadM3U("lists/l.m3u", f, d); },
-       "/lists/l.m3u", {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
-      {"PLS", [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadPLS("./lists/l.pls", f, d); },
-       "/lists/l.pls", {"file://@/lists/a.wav", "file:///abs/c.wav"}},
-      {"by its extension", [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadAny("lists/x/../l.m3u", f, d); },
-       "/lists/l.m3u", {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
+      {"M3U",
+       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadM3U("lists/l.m3u", f, d); },
+       "/lists/l.m3u",
+       {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
+      {"PLS",
+       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadPLS("./lists/l.pls", f, d); },
+       "/lists/l.pls",
+       {"file://@/lists/a.wav", "file:///abs/c.wav"}},
+      {"by its extension",
+       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadAny("lists/x/../l.m3u", f, d); },
+       "/lists/l.m3u",
+       {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
   };
   for (const auto& c : cases) {
     CPlayList read;
