@@ -11,17 +11,24 @@ foreach(program twl kilnar)
   message(STATUS "Installing: ${root}/bin/${program}")
 endforeach()
 
-# Exec's program as a quoted argument of the desktop entry format: inside
-# the quotes ", `, $ and \ are escaped with \, and every \ of the entry's
-# text is doubled again; a % is written %%.
+# Exec's program as the desktop entry format takes it: as it stands when
+# it holds no character the format reserves (simple readers take the first
+# word as it is), else as a quoted argument, where ", `, $ and \ are escaped
+# with \ and every \ of the entry's text is doubled again; a % is written
+# %%.
 set(program "${CMAKE_INSTALL_PREFIX}/bin/twl")
-string(REPLACE "\\" "\\\\" quoted "${program}")
-string(REPLACE "\"" "\\\"" quoted "${quoted}")
-string(REPLACE "`" "\\`" quoted "${quoted}")
-string(REPLACE "$" "\\$" quoted "${quoted}")
-string(REPLACE "\\" "\\\\" quoted "${quoted}")
-string(REPLACE "%" "%%" quoted "${quoted}")
-set(TWL_DESKTOP_EXEC "\"${quoted}\"")
+string(REPLACE "%" "%%" plain "${program}")
+if(program MATCHES "[ \t\n\"'<>~|&;$*?#()`\\\\]")
+  string(REPLACE "\\" "\\\\" quoted "${program}")
+  string(REPLACE "\"" "\\\"" quoted "${quoted}")
+  string(REPLACE "`" "\\`" quoted "${quoted}")
+  string(REPLACE "$" "\\$" quoted "${quoted}")
+  string(REPLACE "\\" "\\\\" quoted "${quoted}")
+  string(REPLACE "%" "%%" quoted "${quoted}")
+  set(TWL_DESKTOP_EXEC "\"${quoted}\"")
+else()
+  set(TWL_DESKTOP_EXEC "${plain}")
+endif()
 configure_file("${TWL_DESKTOP_ENTRY_TEMPLATE}" "${root}/share/applications/velbrook-tunewell.desktop" @ONLY)
 message(STATUS "Installing: ${root}/share/applications/velbrook-tunewell.desktop")
 

@@ -38,7 +38,7 @@ TEST(TwlInstall, TheInstalledPlayerPlaysAndItsEntryIsValid) {
   EXPECT_EQ(twltest::RecordedBurner(), folder + "/kilnar") << "recorded as an installer records it";
 
   const std::string entry = prefix + "/share/applications/velbrook-tunewell.desktop";
-  EXPECT_TRUE(Contains(ReadText(entry), "\nExec=\"" + prefix + "/bin/twl\" %F\n")) << ReadText(entry);
+  EXPECT_TRUE(Contains(ReadText(entry), "\nExec=" + prefix + "/bin/twl %F\n")) << ReadText(entry);
   std::string validated;
   EXPECT_EQ(twltest::RunCommand("desktop-file-validate '" + entry + "' 2>&1", &validated), 0) << validated;
   EXPECT_EQ(validated, "");
