@@ -1,12 +1,14 @@
 # twl_add_plugin(target OUTPUT_NAME name OUTPUT_DIRECTORY dir SOURCES ...
-#                [DEFINITIONS ...] [LIBS ...])
+#                [DEFINITIONS ...] [LIBS ...] [NOT_SHIPPED])
 # A plug-in module: an ELF shared object named "<name>.dll" that exports
 # only PLUGIN_GetMainInterface. Everything else stays hidden (visibility and
 # a version script), so a plug-in's copies of shared code never bind to the
 # host's or another plug-in's. It links the plug-in interface, the platform
-# layer through it, and whatever LIBS names (never twlcore).
+# layer through it, and whatever LIBS names (never twlcore). A plug-in built
+# into the program folder's PlugIns is installed with the program, unless
+# NOT_SHIPPED marks it a test double put there for a run.
 function(twl_add_plugin target)
-  cmake_parse_arguments(ARG "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;DEFINITIONS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NOT_SHIPPED" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;DEFINITIONS;LIBS" ${ARGN})
   add_library(${target} MODULE ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
@@ -21,5 +23,10 @@ function(twl_add_plugin target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/PlugInExports.map)
   if(ARG_DEFINITIONS)
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+  if(ARG_OUTPUT_DIRECTORY STREQUAL "${TWL_PROGRAM_DIR}/PlugIns" AND NOT ARG_NOT_SHIPPED)
+    # The platform layer lies in the folder above.
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+    install(TARGETS ${target} LIBRARY DESTINATION ${TWL_INSTALL_FOLDER}/PlugIns)
   endif()
 endfunction()

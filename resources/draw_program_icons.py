@@ -4,14 +4,15 @@
 image list, the desktop, the document of an unknown type, the playlist and
 the three pictures of the tray icon (at rest, under the mouse, menu open),
 the image file of the image plug-in and the list images of the options
-pages (player, visualizer, stream, viewer, identifier, filter, file enum).
+pages (player, visualizer, stream, viewer, identifier, filter, file enum);
+and the program's icon as PNG pictures for the desktop's icon theme.
 Run it again after changing a drawing; the build uses the files it writes.
 twl.rlist and pictolan.rlist say which resource number each file is."""
 
 import math
 import os
 
-from icontool import Canvas, capsule, disc, grown, icon_file, polygon, union
+from icontool import Canvas, capsule, disc, grown, icon_file, png_file, polygon, union
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -307,12 +308,24 @@ ICONS = (('player', player), ('folder', folder), ('item', item), ('desktop', des
          ('visualizer-page', visualizer_page), ('viewer-page', viewer_page))
 
 
+# The player's icon in the desktop's icon theme (the install step puts each
+# size into its folder), drawn at each size.
+DESKTOP_ICON_SIZES = (16, 32, 48, 64, 128)
+
+
 def main():
     icons = os.path.join(HERE, 'icons')
     os.makedirs(icons, exist_ok=True)
     for name, draw in ICONS:
         with open(os.path.join(icons, name + '.ico'), 'wb') as out:
             out.write(icon_file(both_sizes(draw)))
+    desktop = os.path.join(icons, 'desktop')
+    os.makedirs(desktop, exist_ok=True)
+    for size in DESKTOP_ICON_SIZES:
+        canvas = Canvas(size)
+        player(canvas, size == 16)
+        with open(os.path.join(desktop, 'velbrook-tunewell-%d.png' % size), 'wb') as out:
+            out.write(png_file(canvas))
 
 
 if __name__ == '__main__':

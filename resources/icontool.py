@@ -4,6 +4,7 @@ this project's own pictures; only the standard library is needed."""
 
 import math
 import struct
+import zlib
 
 SUPERSAMPLE = 4
 
@@ -138,6 +139,21 @@ def icon_file(canvases, hotspots=None):
     for image in images:
         out += image
     return bytes(out)
+
+
+def png_file(canvas):
+    """A PNG file of the canvas: 8-bit RGBA, straight alpha, rows unfiltered."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    size = canvas.size
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)
+        for r, g, b, a in canvas.pixels[y]:
+            rows += bytes((r, g, b, a))
+    header = struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(rows), 9)) +
+            chunk(b'IEND', b''))
 
 
 def bmp_file(width, height, bit_count, rows, palette=(), top_down=False, masks=None):

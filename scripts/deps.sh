@@ -22,7 +22,7 @@ test_packages=(
   sox strace genisoimage xorriso libarchive-tools p7zip-full
   xvfb xdotool x11-utils trayer openbox python3-gi gir1.2-gtk-3.0
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
-  curl python3-pyftpdlib xdg-utils shared-mime-info
+  curl python3-pyftpdlib xdg-utils shared-mime-info desktop-file-utils
 )
 # pixman, giflib and FFTW are the yardsticks of the stretcher, GIF decoding
 # and FFT benchmarks only; the presenter benchmark runs on an Xvfb of its
@@ -32,7 +32,9 @@ test_packages=(
 # (python3-gi) is the other program whose files are dragged in. strace watches how a
 # playlist save reaches the disk. curl is the yardstick of Netvarra's HTTP
 # downloads. xdg-mime (xdg-utils) reads the default applications the file
-# associations hand the desktop, by the shared MIME database.
+# associations hand the desktop, by the shared MIME database;
+# desktop-file-validate (desktop-file-utils) checks the installed
+# application entry.
 bench_packages=(
   libbenchmark-dev libpixman-1-dev libgif-dev libfftw3-dev curl
   xvfb

@@ -28,31 +28,45 @@ struct FileTypeInfo {
   const char* errorKey;
   const char* errorDefault;
   int icon;
+  // The command line of "play" after the program: a media file is added
+  // and played, a playlist replaces the playlist and plays.
+  const char* playArguments;
 };
+
+constexpr const char* kPlayMediaArguments = "-ag \"%1\" -p";
+
+// The program's playlist icon among its icons.
+constexpr int kPlayListIcon = 9;
 
 const FileTypeInfo kFileTypes[] = {
     {"VelbrookTunewell.MediaFile", "CPlayerSystem.FileAssocTypeName.Media", "%PLAYER% media file",
      "CPlayerSystem.FileAssocTypeError.Media",
      "Error registering file extension type for generic media files. This might result in incorrect icons for files "
      "of these types in other applications like the Windows Explorer.",
-     1},
+     1, kPlayMediaArguments},
     {"VelbrookTunewell.AudioFile", "CPlayerSystem.FileAssocTypeName.Audio", "%PLAYER% audio file",
      "CPlayerSystem.FileAssocTypeError.Audio",
      "Error registering file extension type for audio files. This might result in incorrect icons for files of these "
      "types in other applications like the Windows Explorer.",
-     2},
+     2, kPlayMediaArguments},
     {"VelbrookTunewell.AnimationFile", "CPlayerSystem.FileAssocTypeName.Animation", "%PLAYER% animation",
      "CPlayerSystem.FileAssocTypeError.Animation",
      "Error registering file extension type for animation files. This might result in incorrect icons for files of "
      "these types in other applications like the Windows Explorer.",
-     3},
+     3, kPlayMediaArguments},
     {"VelbrookTunewell.VideoFile", "CPlayerSystem.FileAssocTypeName.Video", "%PLAYER% video file",
      "CPlayerSystem.FileAssocTypeError.Video",
      "Error registering file extension type for video files. This might result in incorrect icons for files of these "
      "types in other applications like the Windows Explorer.",
-     4},
+     4, kPlayMediaArguments},
+    // Without it a desktop would not know what opens the playlist
+    // extensions that point to it.
+    {"VelbrookTunewell.PlayList", "CPlayerSystem.FileAssocTypeName.PlayList", "%PLAYER% playlist",
+     "CPlayerSystem.FileAssocTypeError.PlayList",
+     "Error registering file extension type for playlist files. This might result in incorrect icons for files of "
+     "these types in other applications like the Windows Explorer.",
+     kPlayListIcon, "-l \"%1\" -p"},
 };
-constexpr const char* kPlayListTypeId = "VelbrookTunewell.PlayList";
 
 // Keys opened below the classes root the system chose.
 class ClassKey {
@@ -102,7 +116,8 @@ bool RegisterFileType(const FileTypeInfo& type) {
   ClassKey typeKey, shell, play, playCommand, add, addCommand, icon;
   return typeKey.Create(nullptr, type.id, name.c_str()) && shell.Create(typeKey.Get(), "shell", "play") &&
          play.Create(shell.Get(), "play", "Play") &&
-         playCommand.Create(play.Get(), "command", CStr::Format("\"%s\" -ag \"%%1\" -p", program.c_str()).c_str()) &&
+         playCommand.Create(play.Get(), "command",
+                            CStr::Format("\"%s\" %s", program.c_str(), type.playArguments).c_str()) &&
          add.Create(shell.Get(), "addtolist", "Add To PlayList") &&
          addCommand.Create(add.Get(), "command", CStr::Format("\"%s\" -a \"%%1\"", program.c_str()).c_str()) &&
          icon.Create(typeKey.Get(), "DefaultIcon", CStr::Format("%s,%d", program.c_str(), type.icon).c_str());
@@ -144,8 +159,7 @@ void CopyFlags(const CFileExtensionEnum& from, CFileExtensionEnum& to) {
 }  // namespace
 
 const char* GetFileTypeId(DWORD fileType) {
-  if (fileType == 4) return kPlayListTypeId;
-  if (fileType >= 1 && fileType <= 3) return kFileTypes[fileType].id;
+  if (fileType >= 1 && fileType <= 4) return kFileTypes[fileType].id;
   return kFileTypes[0].id;
 }
 

@@ -2,11 +2,12 @@
 // players play are compared with the list stored last time ("FileExtensions"
 // in the settings key); the user is asked about new extensions and about
 // those another program took over, extensions no player plays any more get
-// their previous program back, and four file types with their "play" and
-// "addtolist" verbs and icons are registered below the classes root the
-// system chose. An extension is the player's when its default value names
-// one of its types ("VelbrookTunewell."); a default of another program is
-// kept in "VelbrookTunewell.OldAssoc" of the same key.
+// their previous program back, and the five file types (media, audio,
+// animation, video and playlist) with their "play" and "addtolist" verbs
+// and icons are registered below the classes root the system chose. An
+// extension is the player's when its default value names one of its types
+// ("VelbrookTunewell."); a default of another program is kept in
+// "VelbrookTunewell.OldAssoc" of the same key.
 //
 // Registry failures never stop anything: each is logged and the rest goes
 // on; an extension that could not be registered loses its mark, so it is

@@ -61,17 +61,24 @@ class CParser {
     for (at = SkipBlanks(at); *at; at = SkipBlanks(at)) at = ParseItem(at);
   }
 
-  // One line per kind of fault, in the order of their first appearance,
-  // with how often it came when more than once.
+  // One line per fault, in the order of their first appearance, with how
+  // often it came when more than once; the faults past the named ones are
+  // counted in a last line.
   CStr ErrorText() const {
     CStr text;
-    for (const ErrorKind& kind : m_Errors) {
-      if (kind.count == 1) {
-        text += kind.firstText;
+    for (const Fault& fault : m_Errors) {
+      if (fault.count == 1) {
+        text += fault.text;
       } else {
         text += FillPlaceholders(LocalText("CSystem.CommandLineError.Repeated", "%ERROR% (%COUNT% times)"),
-                                 {{"%ERROR%", kind.firstText}, {"%COUNT%", CStr::Format("%zu", kind.count)}});
+                                 {{"%ERROR%", fault.text}, {"%COUNT%", CStr::Format("%zu", fault.count)}});
       }
+      text += "\n";
+    }
+    if (m_UnnamedFaults > 0) {
+      text += FillPlaceholders(
+          LocalText("CSystem.CommandLineError.NotNamed", "Invalid command line arguments: %COUNT% more not named here"),
+          {{"%COUNT%", CStr::Format("%zu", m_UnnamedFaults)}});
       text += "\n";
     }
     return text;
@@ -93,18 +100,23 @@ class CParser {
   }
 
  private:
-  // A fault of a kind already reported is only counted: a line of a
-  // hundred thousand wrong letters gives one line, not a hundred thousand.
+  // Each fault is named with its own text; the same text again is only
+  // counted, so a line of a hundred thousand wrong letters gives one line,
+  // and past kMaxNamedFaults different ones the rest are only counted.
   void AddError(const char* key, const char* text, const char* placeholder = nullptr, const CStr& value = CStr()) {
-    for (ErrorKind& kind : m_Errors) {
-      if (std::strcmp(kind.key, key) == 0) {
-        ++kind.count;
+    CStr line = LocalText(key, text);
+    if (placeholder) line = ReplacePlaceholder(line, PlaceholderPair{placeholder, value});
+    for (Fault& fault : m_Errors) {
+      if (fault.text == line) {
+        ++fault.count;
         return;
       }
     }
-    CStr line = LocalText(key, text);
-    if (placeholder) line = ReplacePlaceholder(line, PlaceholderPair{placeholder, value});
-    m_Errors.push_back({key, line, 1});
+    if (m_Errors.size() == kMaxNamedFaults) {
+      ++m_UnnamedFaults;
+      return;
+    }
+    m_Errors.push_back({line, 1});
   }
 
   // Returns where the next item starts.
@@ -207,14 +219,15 @@ class CParser {
     return at;
   }
 
-  struct ErrorKind {
-    const char* key;
-    CStr firstText;
+  struct Fault {
+    CStr text;
     size_t count;
   };
+  static constexpr size_t kMaxNamedFaults = 50;
 
   ParsedCommandLine& m_Result;
-  std::vector<ErrorKind> m_Errors;
+  std::vector<Fault> m_Errors;
+  size_t m_UnnamedFaults = 0;
   std::vector<MarkedPath> m_Adds;
   std::vector<MarkedPath> m_Skins;
   CStr m_PlayList;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command/CommandLine.h"
+#include "app/command/CommandPaths.h"
 #include "app/core/System.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"
@@ -94,7 +95,10 @@ std::unique_ptr<CommandBlock> CSystem::ParseCommandLine(const char* commandLine,
   newInstance = parsed.newInstance;
   errors = parsed.errors;
   m_Timing = parsed.timing;
-  return std::move(parsed.block);
+  // Resolved here, before the block is forwarded: the running instance's
+  // current folder is not the one the names were typed in.
+  if (!parsed.block) return nullptr;
+  return ResolveCommandPaths(*parsed.block);
 }
 
 void CSystem::InitDirectories() {

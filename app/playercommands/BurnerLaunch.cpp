@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kBurnerKey = "Software\\Velbrook\\Velbrook Kilnar! Add-On";
 constexpr const char* kBurnerValue = "PlayListBurnerPath";
+// The burner's program file as the player's installation puts it beside
+// the player.
+constexpr const char* kBurnerProgramName = "kilnar";
 constexpr const char* kAddOnPage = "/internet/download/0014/add-ons";
 constexpr const char* kUpdatePage = "/internet/download/0014/add-ons/kilnar_1.htm";
 // The one burner version that cannot read this player's playlists.
@@ -33,6 +36,16 @@ CStr ReadBurnerPath(HKEY root) {
   if (!GetRegistryString(key, kBurnerValue, path)) path = CStr();
   RegCloseKey(key);
   return path;
+}
+
+// The burner installed with the player, in the player's own folder; empty
+// when there is none (a folder of that name is none).
+CStr BurnerBesideThePlayer(const CStr& programFolder) {
+  if (!*programFolder.c_str()) return CStr();
+  const CStr program = programFolder + kBurnerProgramName;
+  const DWORD attributes = GetFileAttributesA(program.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return CStr();
+  return program;
 }
 
 bool IsRefusedVersion(const CStr& program) {
@@ -106,15 +119,31 @@ std::string QuoteCommandArgument(const std::string& text) {
   return quoted + "\"";
 }
 
-CStr FindPlayListBurner() {
-  CStr path = ReadBurnerPath(HKEY_CURRENT_USER);
-  if (!*path.c_str()) path = ReadBurnerPath(HKEY_LOCAL_MACHINE);
-  if (!*path.c_str() || !CSystem::FileExists(path.c_str())) return CStr();
-  return path;
+bool RecordPlayListBurner(const CStr& program, bool keepExisting) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kBurnerKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  bool done = keepExisting && RegQueryValueExA(key, kBurnerValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  if (!done) done = SetRegistryString(key, kBurnerValue, program.c_str());
+  RegCloseKey(key);
+  return done;
 }
 
-CStr RecordPlayListToCD(HWND parent) {
-  const CStr program = FindPlayListBurner();
+CStr FindPlayListBurner(const CStr& programFolder) {
+  CStr path = ReadBurnerPath(HKEY_CURRENT_USER);
+  if (!*path.c_str()) path = ReadBurnerPath(HKEY_LOCAL_MACHINE);
+  if (*path.c_str() && CSystem::FileExists(path.c_str())) return path;
+  const CStr beside = BurnerBesideThePlayer(programFolder);
+  // Not recorded is no reason to refuse the burner that is there.
+  if (*beside.c_str()) RecordPlayListBurner(beside, false);
+  return beside;
+}
+
+CStr RecordPlayListToCD(HWND parent) { return RecordPlayListToCD(parent, GetSystem().GetProgramFolder()); }
+
+CStr RecordPlayListToCD(HWND parent, const CStr& programFolder) {
+  const CStr program = FindPlayListBurner(programFolder);
   if (!*program.c_str()) {
     OfferPage(parent, "CPlayerSystem.KilnarAddOnNotInstalled.Caption", "Add-on needed",
               "CPlayerSystem.KilnarAddOnNotInstalled.Text",

@@ -17,10 +17,20 @@
 // escaped with a backslash, and backslashes before a quote are doubled.
 std::string QuoteCommandArgument(const std::string& text);
 
-// The burner's program; empty when it is not installed (no value, or no
-// such file).
-CStr FindPlayListBurner();
+// The burner's program: the file "PlayListBurnerPath" names (the user's
+// value, then the machine's). When there is none, or the file is gone, the
+// `kilnar` beside the player in `programFolder` (ending with its
+// separator; empty for none) is taken and recorded as the user's value, as
+// an installer would have recorded it. Empty when neither is there.
+CStr FindPlayListBurner(const CStr& programFolder);
+
+// Records `program` as the user's "PlayListBurnerPath"; with `keepExisting`
+// a value already there stays. False when the registry refused.
+bool RecordPlayListBurner(const CStr& program, bool keepExisting);
 
 // Asks about the missing or refused burner (offering the maker's page), or
 // starts it; failures are logged. The command line started, else empty.
+// The player's burner is looked for beside the player in `programFolder`
+// too; the first form takes the running player's folder.
 CStr RecordPlayListToCD(HWND parent);
+CStr RecordPlayListToCD(HWND parent, const CStr& programFolder);

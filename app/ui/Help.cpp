@@ -34,8 +34,23 @@ CStr CUserInterface::GetWebHost() {
 
 namespace {
 
-// The page of each help topic (topic 0 opens the help's start).
-const char* TopicPage(int topic) { return topic == CUserInterface::kPlaylistFoldersTopic ? "/playlistfolders.htm" : ""; }
+// The page of each help topic (topic 0 opens the help's start): the
+// playlist folders, then the main windows' pages in the order of their
+// indices, then the viewer's.
+constexpr const char* kTopicPages[CUserInterface::kHelpTopicCount] = {
+    "",
+    "/playlistfolders.htm",
+    "/mainwindow.htm",
+    "/playlistmanager.htm",
+    "/filebrowser.htm",
+    "/skinbrowser.htm",
+    "/options.htm",
+    "/viewer.htm",
+};
+
+const char* TopicPage(int topic) {
+  return topic >= 0 && topic < CUserInterface::kHelpTopicCount ? kTopicPages[topic] : "";
+}
 
 void LogShowHelpFailed() {
   LogText(LOGCODE_ERROR, "CUserInterface.ShowHelpFailed",
@@ -70,8 +85,10 @@ bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic) {
   const std::string compiled = base + ".chm";
   if (topic >= 1) {
     const std::string withTopic = compiled + "::" + TopicPage(topic);
-    HtmlHelpA(GetDesktopWindow(), withTopic.c_str(), HH_DISPLAY_TOPIC, 0);
-    return true;
+    if (HtmlHelpA(GetDesktopWindow(), withTopic.c_str(), HH_DISPLAY_TOPIC, 0)) return true;
+    // Nothing opened: said, not taken for success.
+    LogShowHelpFailed();
+    return false;
   }
   const HINSTANCE result = ShellExecuteA(mainOwner, "open", compiled.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
   if (Opened(result)) return true;
@@ -82,7 +99,17 @@ bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic) {
 }
 
 bool CUserInterface::ShowHelp(HWND owner, int topic) {
+  if (topic == kNoHelpTopic) topic = GetHelpTopicOf(owner);
   return OpenHelpFile(GetSystem().GetProgramFolder(), owner, GetSystem().GetOwnerWindow().GetWindowHandle(), topic);
+}
+
+int CUserInterface::GetHelpTopicOf(HWND window) const {
+  if (!window) return kNoHelpTopic;
+  for (int index = 0; index < kMainWindowCount; ++index) {
+    const CWindow* main = m_MainWindows[static_cast<size_t>(index)];
+    if (main && main->GetWindowHandle() == window) return kMainWindowTopic + index;
+  }
+  return window == m_ViewerWindow && IsWindow(window) ? kViewerTopic : kNoHelpTopic;
 }
 
 void CUserInterface::ShowContextHelp() {
@@ -96,6 +123,11 @@ void CUserInterface::ShowContextHelp() {
     for (CWindow* window : m_MainWindows)
       if (window && active && window->GetWindowHandle() == active) asked = window;
     if (!asked) {
+      // The viewer has no quick introduction to offer: its page opens.
+      if (active && GetHelpTopicOf(active) == kViewerTopic) {
+        ShowHelp(active, kViewerTopic);
+        return;
+      }
       if (CWindow* main = GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), kNoHelpTopic);
       return;
     }

@@ -328,7 +328,15 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   static constexpr UINT kInitUpdateCheckMessage = 1344;
   static constexpr WORD kFirstAcceleratorCommand = 4096;
   static constexpr int kAcceleratorCount = 9;
-  enum HelpTopic { kNoHelpTopic = 0, kPlaylistFoldersTopic = 1 };
+  // The help's topics: each main window has its own page, in the order of
+  // the windows' indices from kMainWindowTopic on, and so has the viewer.
+  enum HelpTopic {
+    kNoHelpTopic = 0,
+    kPlaylistFoldersTopic = 1,
+    kMainWindowTopic = 2,
+    kViewerTopic = kMainWindowTopic + kMainWindowCount,
+    kHelpTopicCount
+  };
   static constexpr int kWebPageCount = 10;
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -351,7 +359,14 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void AskForMainWindowIntro();
   // The names of the main windows that exist.
   std::vector<std::string> GetMainWindowNames() const;
+  // Without a topic the help opens at the owner's page when the owner is
+  // one of the main windows or the viewer window.
   bool ShowHelp(HWND owner, int topic);
+  // The help topic of a main window or the viewer window; kNoHelpTopic for
+  // any other window.
+  int GetHelpTopicOf(HWND window) const;
+  // The viewer window last activated, whose F1 opens the viewer's help.
+  void SetViewerWindow(HWND window) { m_ViewerWindow = window; }
   // The maker's web pages; empty outside 0 .. kWebPageCount - 1.
   static CStr GetWebPageUrl(int index);
   // The maker's web host the pages and the update check use: TWL_WEB_HOST
@@ -434,6 +449,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool m_Restoring = false;
   int m_Mode = 0;
   std::array<CWindow*, kMainWindowCount> m_MainWindows{};
+  HWND m_ViewerWindow = nullptr;
   // The user interface's own lock.
   CriticalSection m_Lock;
   // The five backgrounds, then the tooltip background and border.

@@ -74,8 +74,12 @@ void CUserInterfaceViewerHost::PostNewGeneration() {
 void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { GetUserInterface().OnKey(key, keyData); }
 
 // The main window goes right behind the activated viewer window, so the
-// two stay together above other programs' windows.
-void CUserInterfaceViewerHost::PlaceProviderWindow(HWND window) { GetUserInterface().SetMainWindowZOrder(window); }
+// two stay together above other programs' windows. The window is noted for
+// F1's help.
+void CUserInterfaceViewerHost::PlaceProviderWindow(HWND window) {
+  GetUserInterface().SetViewerWindow(window);
+  GetUserInterface().SetMainWindowZOrder(window);
+}
 
 HWND CUserInterfaceViewerHost::GetMenuOwner() {
   CWindow* main = GetUserInterface().GetMainWindow(0);

@@ -1,9 +1,10 @@
 // The command-line grammar on arbitrary text (up to the first zero byte,
 // as the program receives its line). Every line parses; a block that comes
-// out must be whole: its length field covers exactly its records, every
-// text record holds its zero, and a copy taken as another instance takes
-// it is accepted with the same records. Anything else (a crash, a
-// sanitizer report, a block that breaks these rules) is a finding.
+// out, and the block with its paths made absolute, must be whole: its
+// length field covers exactly its records, every text record holds its
+// zero, and a copy taken as another instance takes it is accepted with the
+// same records. Anything else (a crash, a sanitizer report, a block that
+// breaks these rules) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "app/command/CommandBlock.h"
 #include "app/command/CommandLine.h"
+#include "app/command/CommandPaths.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ void CheckBlock(const CommandBlock& block) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string line(reinterpret_cast<const char*>(data), size);
   const ParsedCommandLine parsed = ParseCommandLine(line.c_str());
-  if (parsed.block) CheckBlock(*parsed.block);
+  if (!parsed.block) return 0;
+  CheckBlock(*parsed.block);
+  const std::unique_ptr<CommandBlock> resolved = ResolveCommandPaths(*parsed.block);
+  CheckBlock(*resolved);
+  if (ListCommandRecords(*resolved).size() != ListCommandRecords(*parsed.block).size()) std::abort();
   return 0;
 }

@@ -84,11 +84,31 @@ std::vector<std::string> SubKeys(HKEY parent, const std::string& subKey) {
   return names;
 }
 
+// Characters the desktop entry format allows in an argument only inside
+// double quotes.
+bool NeedsQuotes(const std::string& argument) {
+  return argument.empty() || argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
+}
+
+// A program in double quotes that needs none loses them: readers of the
+// desktop's default applications (xdg-mime among them) take Exec's first
+// word as it stands and pass over an entry whose program they cannot
+// find, so a quoted one would leave the type to another program.
+size_t WriteProgram(const std::string& command, std::string& exec) {
+  if (command.empty() || command[0] != '"') return 0;
+  const size_t close = command.find('"', 1);
+  if (close == std::string::npos) return 0;
+  const std::string program = command.substr(1, close - 1);
+  if (NeedsQuotes(program) || program.find('%') != std::string::npos) return 0;
+  exec += program;
+  return close + 1;
+}
+
 // A Windows-style command as a desktop Exec line: the file argument "%1"
 // (quoted or not) becomes %f and every other "%" is doubled.
 std::string ExecOf(const std::string& command) {
   std::string exec;
-  for (size_t at = 0; at < command.size();) {
+  for (size_t at = WriteProgram(command, exec); at < command.size();) {
     if (command.compare(at, 4, "\"%1\"") == 0) {
       exec += "%f";
       at += 4;

@@ -1,9 +1,12 @@
 // Opening files, folders, web pages and help files with the programs the
 // desktop chooses (xdg-open, asked first through xdg-mime whether a program
 // exists for a file's type), or, without a desktop, recording what would
-// have been opened. Every call is recorded for the testing header.
+// have been opened. Every call is recorded for the testing header. A
+// compiled help file may come unpacked as HTML pages, which the browser
+// opens.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -166,6 +169,52 @@ bool OpenHelpFile(TWL_SHELL_LAUNCH& launch, const std::string& path) {
   return ok;
 }
 
+// A compiled help file's name, topic page and window ("NAME.chm::/page.htm>window").
+struct HelpFileParts {
+  std::string file;
+  std::string page;  // without its leading "/"; empty for none
+};
+
+HelpFileParts SplitHelpFile(const std::string& text) {
+  const size_t window = text.find('>');
+  const std::string named = text.substr(0, window);
+  const size_t topic = named.find("::");
+  HelpFileParts parts{named.substr(0, topic), topic == std::string::npos ? "" : named.substr(topic + 2)};
+  while (!parts.page.empty() && (parts.page[0] == '/' || parts.page[0] == '\\')) parts.page.erase(0, 1);
+  return parts;
+}
+
+// A page inside its folder: no "..", nothing absolute.
+bool StaysInside(const std::string& page) {
+  const std::string path = WithSlashes(page.c_str());
+  if (path.empty() || path[0] == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    if (path.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The pages of a compiled help file that is not there may be shipped
+// unpacked, as HTML files in the folder "Help/NAME" beside where NAME.chm
+// would be: the topic's page there, or "index.htm" for no topic. Empty when
+// there is no such page.
+std::string UnpackedHelpPage(const HelpFileParts& parts) {
+  const std::string file = LocalPath(parts.file, nullptr);
+  const size_t slash = file.find_last_of('/');
+  std::string name = file.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || !EqualIgnoringCase(name.substr(dot), ".chm")) return {};
+  name.erase(dot);
+  const std::string page = parts.page.empty() ? "index.htm" : parts.page;
+  if (name.empty() || !StaysInside(page)) return {};
+  const std::string path = AbsolutePath(ResolvePath((file.substr(0, slash + 1) + "Help/" + name + "/" + page).c_str()));
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? path : std::string();
+}
+
 }  // namespace
 
 }  // namespace twl::shell
@@ -228,13 +277,18 @@ TWLAPI HWND HtmlHelpA(HWND, LPCSTR file, UINT command, DWORD_PTR data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::string name = file;
-  name = name.substr(0, std::min(name.find("::"), name.find('>')));
-  std::string path = LocalPath(name, nullptr);
+  const HelpFileParts parts = SplitHelpFile(file);
+  std::string path = LocalPath(parts.file, nullptr);
   if (!Exists(path)) {
-    Record(launch, false);
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
+    // Shipped unpacked: its page opens in the browser, and is what the
+    // record names.
+    path = UnpackedHelpPage(parts);
+    if (path.empty()) {
+      Record(launch, false);
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return nullptr;
+    }
+    Copy(path.c_str(), launch.target, sizeof launch.target);
   }
   return OpenHelpFile(launch, path) ? GetDesktopWindow() : nullptr;
 }

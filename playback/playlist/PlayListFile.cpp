@@ -18,6 +18,7 @@
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
+#include "playback/playlist/PlayListLocation.h"
 #include "playlistformat/PathRebasing.h"
 #include "playlistformat/PlayListFileFormat.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
@@ -43,8 +44,8 @@ std::string UrlWithScheme(const std::string& url) { return rebasing::HasScheme(u
 
 void CPlayList::Load(const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
   Reset();
-  CStream* stream =
-      GetFileSystem().Open(url, kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
+  CStream* stream = GetFileSystem().Open(
+      PlayListLocation(url).c_str(), kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
   try {
     Read(*stream, files, folders);
   } catch (...) {

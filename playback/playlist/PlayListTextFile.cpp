@@ -14,6 +14,7 @@
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListFileEntry.h"
+#include "playback/playlist/PlayListLocation.h"
 #include "playback/playlist/PlayListText.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 
@@ -62,8 +63,8 @@ void CPlayList::LoadAny(const char* url, CFileInfoDataBase& files, CFolderInfoDa
 
 void CPlayList::LoadText(const char* url, TextFormat format, CFileInfoDataBase& files, CFolderInfoDataBase&) {
   Reset();
-  CStream* stream =
-      GetFileSystem().Open(url, kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
+  CStream* stream = GetFileSystem().Open(
+      PlayListLocation(url).c_str(), kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
   try {
     ReadText(*stream, format, files);
   } catch (...) {

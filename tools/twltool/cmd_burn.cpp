@@ -13,17 +13,31 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 
+namespace {
+
+// The folder as the player holds it: ending with its separator.
+CStr AsProgramFolder(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/') return CStr(folder.c_str());
+  return CStr((folder + "/").c_str());
+}
+
+}  // namespace
+
 TOOL_COMMAND(RunBurn, "burn",
-             "[--load FILE] [TEXT...]  record the playlist to CD as the player's Burn button does: the playlist "
-             "is the playlist FILE (native, M3U or PLS, by its extension), or the one the TEXTs make as dropped files do; the burner is the "
-             "program of PlayListBurnerPath (user, then machine). Message boxes take their default answers "
-             "(their texts go to stderr). Prints `start COMMANDLINE` for a started burner, and the log") {
+             "[--program-folder DIR] [--load FILE] [TEXT...]  record the playlist to CD as the player's Burn button "
+             "does: the playlist is the playlist FILE (native, M3U or PLS, by its extension), or the one the TEXTs "
+             "make as dropped files do; the burner is the program of PlayListBurnerPath (user, then machine), or, "
+             "when that names nothing, the `kilnar` in DIR, the player's program folder, which is then recorded. "
+             "Message boxes take their default answers (their texts go to stderr). Prints `start COMMANDLINE` for "
+             "a started burner, and the log") {
   std::string load;
+  std::string programFolder;
   std::vector<std::string> texts;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--load") {
-      if (i + 1 == args.size()) return tool::Fail("--load takes a file");
-      load = args[++i];
+    if (args[i] == "--load" || args[i] == "--program-folder") {
+      if (i + 1 == args.size()) return tool::Fail(args[i] + " takes a path");
+      (args[i] == "--load" ? load : programFolder) = args[i + 1];
+      ++i;
     } else {
       texts.push_back(args[i]);
     }
@@ -49,7 +63,7 @@ TOOL_COMMAND(RunBurn, "burn",
     std::vector<const char*> urls;
     for (const std::string& text : texts) urls.push_back(text.c_str());
     if (!urls.empty()) players.AddUrls(nullptr, -1, urls.data(), static_cast<INT>(urls.size()));
-    const CStr command = RecordPlayListToCD(nullptr);
+    const CStr command = RecordPlayListToCD(nullptr, AsProgramFolder(programFolder));
     if (*command.c_str()) std::printf("start %s\n", command.c_str());
   }
   players.Exit();
@@ -57,34 +71,22 @@ TOOL_COMMAND(RunBurn, "burn",
   return status;
 }
 
-namespace {
-
-// As an installer does: the user's burner value is made only when missing.
-bool RecordBurnerIfMissing(const std::string& program) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velbrook\\Velbrook Kilnar! Add-On", 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
-  bool done = RegQueryValueExA(key, "PlayListBurnerPath", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-  if (!done)
-    done = RegSetValueExA(key, "PlayListBurnerPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
-                          static_cast<DWORD>(program.size() + 1)) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return done;
-}
-
-}  // namespace
-
 TOOL_COMMAND(RunBurner, "burner",
-             "[--install PATH]  print `burner PATH`, the burner program the Burn command would start, or "
-             "`burner none`; --install first records PATH as the user's PlayListBurnerPath when that value is "
-             "missing, as an installer does (a value already there is kept)") {
-  if (!args.empty()) {
-    if (args.size() != 2 || args[0] != "--install") return tool::Fail("burner: [--install PATH]");
-    if (!RecordBurnerIfMissing(args[1])) return tool::Fail("burner: cannot write the registry");
+             "[--program-folder DIR] [--install PATH]  print `burner PATH`, the burner program the Burn command "
+             "would start (the `kilnar` in DIR, the player's program folder, when PlayListBurnerPath names "
+             "nothing; it is then recorded), or `burner none`; --install first records PATH as the user's "
+             "PlayListBurnerPath when that value is missing, as an installer does (a value already there is "
+             "kept)") {
+  std::string install;
+  std::string programFolder;
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if ((args[i] != "--install" && args[i] != "--program-folder") || i + 1 == args.size())
+      return tool::Fail("burner: [--program-folder DIR] [--install PATH]");
+    (args[i] == "--install" ? install : programFolder) = args[i + 1];
   }
-  const CStr program = FindPlayListBurner();
+  if (!install.empty() && !RecordPlayListBurner(install.c_str(), true))
+    return tool::Fail("burner: cannot write the registry");
+  const CStr program = FindPlayListBurner(AsProgramFolder(programFolder));
   std::printf("burner %s\n", *program.c_str() ? program.c_str() : "none");
   return 0;
 }

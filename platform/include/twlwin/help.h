@@ -38,7 +38,11 @@ TWLAPI BOOL WinHelpA(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
 #define HH_CLOSE_ALL 0x0012
 
 // Opens the compiled help file named before any "::" (a topic) or ">" (a
-// window name), relative to the current folder. The viewer is another
-// program, so the answer on success is the desktop window; null for a
-// missing file, a file that cannot be opened, or HH_CLOSE_ALL.
+// window name), relative to the current folder. A help file NAME.chm that
+// is not there may be shipped unpacked: the folder "Help/NAME" beside where
+// it would be holds its pages as HTML files, and the topic's page there
+// (for no topic "index.htm") opens in the desktop's browser. The viewer is
+// another program, so the answer on success is the desktop window; null
+// for a missing file or page, a topic leading out of its folder, a file
+// that cannot be opened, or HH_CLOSE_ALL.
 TWLAPI HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);

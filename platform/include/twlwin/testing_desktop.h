@@ -123,7 +123,7 @@ TWLAPI void TwlTestPushShellResult(INT_PTR result);
 typedef struct TWL_SHELL_LAUNCH {
   char call[16];          // "ShellExecute", "WinHelp" or "HtmlHelp"
   char verb[32];          // ShellExecuteA's operation ("" for none); the help command as a number
-  char target[1024];      // the file or URL; the help file as given
+  char target[1024];      // the file or URL; the help file as given, or the page an unpacked one opened
   char parameters[1024];  // ShellExecuteA's parameters
   char directory[1024];   // ShellExecuteA's folder
   UINT_PTR data;          // the help call's data

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "foundation/appcore/RegistryValues.h"
@@ -69,7 +70,23 @@ std::string DefaultApplication(const std::string& mime) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Another media player installed for the whole system, the default of the
+// system's data folders for WAV files and playlists: the user's own
+// defaults must still win.
+void InstallAnotherSystemPlayer() {
+  const std::string system = twltest::MakeTempDir("system");
+  std::filesystem::create_directories(system + "/applications");
+  twltest::WriteFile(system + "/applications/other.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+                     "MimeType=audio/x-wav;audio/x-mpegurl;audio/x-scpls;\n");
+  twltest::WriteFile(system + "/applications/mimeinfo.cache",
+                     "[MIME Cache]\naudio/x-wav=other.desktop;\naudio/x-mpegurl=other.desktop;\n"
+                     "audio/x-scpls=other.desktop;\n");
+  setenv("XDG_DATA_DIRS", (system + ":/usr/local/share:/usr/share").c_str(), 1);
+}
+
 TEST(AssociationCheck, FirstStartOfferEveryExtensionAndRegistersTheTicked) {
+  InstallAnotherSystemPlayer();
   const std::string output = Check(true, "--answer ok --untick mp3");
   EXPECT_TRUE(Has(output, "dialog 2\n")) << output;
   EXPECT_TRUE(Has(output, "row wav 1 1\n")) << output;
@@ -92,8 +109,30 @@ TEST(AssociationCheck, FirstStartOfferEveryExtensionAndRegistersTheTicked) {
   EXPECT_EQ(DefaultApplication("audio/x-wav"), "VelbrookTunewell.AudioFile.desktop\n");
   const std::string desktop = twltest::ReadFile(std::string(std::getenv("XDG_DATA_HOME")) +
                                                 "/applications/VelbrookTunewell.AudioFile.desktop");
-  EXPECT_TRUE(Has(desktop, "Exec=\"" + program + "\" -ag %f -p\n")) << desktop;
+  EXPECT_TRUE(Has(desktop, "Exec=" + program + " -ag %f -p\n")) << desktop;
   EXPECT_TRUE(Has(desktop, "NoDisplay=true\n")) << desktop;
+}
+
+// The playlist extensions point to the player's playlist type, which is
+// made with its verbs as the media types are, so the desktop opens a
+// playlist with the player.
+TEST(AssociationCheck, ThePlayListTypeIsMadeAndTheDesktopOpensPlayListsWithThePlayer) {
+  InstallAnotherSystemPlayer();
+  Check(true, "--answer ok");
+  const std::string program = ProgramFolderOfTools() + "twl";
+  EXPECT_EQ(DefaultOf(".m3u"), "VelbrookTunewell.PlayList");
+  EXPECT_EQ(DefaultOf(".pls"), "VelbrookTunewell.PlayList");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList"), "Velbrook Tunewell playlist");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell"), "play");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell\\play\\command"), "\"" + program + "\" -l \"%1\" -p");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\shell\\addtolist\\command"), "\"" + program + "\" -a \"%1\"");
+  EXPECT_EQ(DefaultOf("VelbrookTunewell.PlayList\\DefaultIcon"), program + ",9");
+
+  for (const char* mime : {"audio/x-mpegurl", "audio/x-scpls"})
+    EXPECT_EQ(DefaultApplication(mime), "VelbrookTunewell.PlayList.desktop\n") << mime;
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  const std::string desktop = twltest::ReadFile(data + "/applications/VelbrookTunewell.PlayList.desktop");
+  EXPECT_TRUE(Has(desktop, "Exec=" + program + " -l %f -p\n")) << desktop;
 }
 
 TEST(AssociationCheck, AnotherProgramsDefaultIsKeptTakenBackAndGivenBack) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/command/CommandBlock.h"
 #include "app/command/CommandLine.h"
+#include "app/command/CommandPaths.h"
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -105,10 +110,17 @@ TEST(CommandLine, TheGrammarsEdgeCases) {
       {"-i and -l want a path", "-i -l",
        {"8:-l"}, "", false, false},
       {"-l at the end", "-l", {}, "Invalid command line argument: a file path must follow -l\n", false, false},
-      {"a fault of one kind is one line with its count", "-axyz /m/a.wav -q -r -p -s",
+      {"each fault named with its own text, the same one counted", "-axyx /m/a.wav -q -r -q -p -s",
        {"4=1", "1:/m/a.wav", "5"},
-       "Invalid command line argument: unknown switch 'x' in add statement - it will be ignored (3 times)\n"
-       "Invalid command line argument: unknown command: -q (2 times)\n",
+       "Invalid command line argument: unknown switch 'x' in add statement - it will be ignored (2 times)\n"
+       "Invalid command line argument: unknown switch 'y' in add statement - it will be ignored\n"
+       "Invalid command line argument: unknown command: -q (2 times)\n"
+       "Invalid command line argument: unknown command: -r\n",
+       false, false},
+      {"plain paths after a switch are each named", "-ad /m/d song.ogg d.mp3 song.ogg",
+       {"1:/m/d/"},
+       "Invalid command line argument: song.ogg (2 times)\n"
+       "Invalid command line argument: d.mp3\n",
        false, false},
   };
   for (const Case& c : cases) {
@@ -118,6 +130,62 @@ TEST(CommandLine, TheGrammarsEdgeCases) {
     EXPECT_STREQ(parsed.errors, c.errors) << c.why;
     EXPECT_EQ(parsed.newInstance, c.newInstance) << c.why;
     EXPECT_EQ(parsed.timing, c.timing) << c.why;
+  }
+}
+
+// Different faults beyond the named ones are counted in one last line, so
+// a line of thousands of different wrong items stays a few lines long.
+TEST(CommandLine, FaultsPastTheNamedOnesAreCountedInALastLine) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += " -q" + std::to_string(i);
+  const ParsedCommandLine parsed = ParseCommandLine(line.c_str());
+  const std::string errors = parsed.errors.c_str();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 51) << errors;
+  EXPECT_NE(errors.find("unknown command: -q0\n"), std::string::npos);
+  EXPECT_NE(errors.find("unknown command: -q49\n"), std::string::npos);
+  EXPECT_EQ(errors.find("-q50"), std::string::npos);
+  EXPECT_NE(errors.find("Invalid command line arguments: 250 more not named here\n"), std::string::npos) << errors;
+}
+
+// Names typed in a terminal are made absolute against the current folder
+// of the start that reads them, before the block runs or travels to the
+// running instance; an existing folder given to add is added as a folder.
+TEST(CommandLine, PathsAreMadeAbsoluteAgainstTheStartsFolder) {
+  const std::string here = std::filesystem::canonical(twltest::MakeTempDir("cwd")).string();
+  std::filesystem::create_directories(here + "/album/sub");
+  twltest::WriteFile(here + "/a.wav", "x");
+  ASSERT_EQ(chdir((here + "/album").c_str()), 0);
+  struct Case {
+    const char* why;
+    const char* line;
+    std::vector<std::string> records;  // "@" stands for the temporary folder
+  } cases[] = {
+      {"a relative file", "-a ../a.wav", {"1:@/a.wav"}},
+      {"a bare relative name", "song.ogg", {"2:@/album/song.ogg", "5"}},
+      {"dots taken out", "-ag ./sub/../x.ogg", {"2:@/album/x.ogg"}},
+      {"a missing path made absolute as given", "-a no/such/file.wav", {"1:@/album/no/such/file.wav"}},
+      {"backslashes read as separators", "-a sub\\y.ogg", {"1:@/album/sub/y.ogg"}},
+      {"an absolute path stays", "-a /m/z.ogg", {"1:/m/z.ogg"}},
+      {"a URL stays", "-a http://host/a.ogg -a file://rel.ogg", {"1:http://host/a.ogg", "1:file://rel.ogg"}},
+      {"an existing folder is added as one", "-a sub", {"1:@/album/sub/"}},
+      {"a bare folder too", "..", {"2:@/", "5"}},
+      {"-ad keeps its one slash", "-ad sub", {"1:@/album/sub/"}},
+      {"a missing folder is a file", "-a gone", {"1:@/album/gone"}},
+      {"a playlist", "-l ../list.pls", {"7:@/list.pls"}},
+      {"a folder as playlist is no add", "-l sub", {"7:@/album/sub"}},
+      {"skins", "-i s.s4u -ia ../t.s4u", {"8:@/album/s.s4u", "9:@/t.s4u"}},
+      {"other records as they were", "-s -o -m -p", {"4=1", "3=1", "5", "6=1"}},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = ParseCommandLine(c.line);
+    ASSERT_TRUE(parsed.block) << c.why;
+    std::vector<std::string> expected;
+    for (std::string record : c.records) {
+      const size_t at = record.find('@');
+      if (at != std::string::npos) record.replace(at, 1, here);
+      expected.push_back(record);
+    }
+    EXPECT_EQ(Describe(ResolveCommandPaths(*parsed.block).get()), expected) << c.why;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/ui/HelpFiles.h"
@@ -35,7 +37,7 @@ std::vector<Launch> Launches() {
 }  // namespace
 
 TEST(Help, OpensWhatTheFolderHoldsAndFallsBackToTheText) {
-  enum { kNone = 0, kOld = 1, kCompiled = 2 };
+  enum { kNone = 0, kOld = 1, kCompiled = 2, kPages = 4 };
   struct Case {
     const char* why;
     int files;
@@ -65,11 +67,22 @@ TEST(Help, OpensWhatTheFolderHoldsAndFallsBackToTheText) {
        {"ShellExecute DURoruv.chm", "ShellExecute NoHTMLHelp.txt"},
        "Error displaying information file about HTML Help."},
       {"no help at all", kNone, 0, {}, false, {"ShellExecute DURoruv.chm"}, "Error displaying help."},
+      {"a window's page of the shipped pages", kPages, CUserInterface::kMainWindowTopic, {}, true,
+       {"HtmlHelp Help/DURoruv/mainwindow.htm"}, nullptr},
+      {"the viewer's page", kPages, CUserInterface::kViewerTopic, {}, true, {"HtmlHelp Help/DURoruv/viewer.htm"},
+       nullptr},
+      {"a topic whose page is missing is no success", kPages, CUserInterface::kMainWindowTopic + 4, {}, false,
+       {"HtmlHelp DURoruv.chm::/options.htm"}, "Error displaying help."},
   };
   for (const Case& c : cases) {
     const std::string folder = twltest::MakeTempDir("help") + "/";
     if (c.files & kOld) twltest::WriteFile(folder + "DURoruv.hlp", "old help");
     if (c.files & kCompiled) twltest::WriteFile(folder + "DURoruv.chm", "compiled help");
+    if (c.files & kPages) {
+      std::filesystem::create_directories(folder + "Help/DURoruv");
+      for (const char* page : {"index.htm", "mainwindow.htm", "viewer.htm"})
+        twltest::WriteFile(folder + "Help/DURoruv/" + page, "page");
+    }
     twltest::WriteFile(folder + "NoHTMLHelp.txt", "text");
     TwlTestResetShellLaunches();
     TwlTestRecordShellLaunches(TRUE);
@@ -95,6 +108,37 @@ TEST(Help, OpensWhatTheFolderHoldsAndFallsBackToTheText) {
 TEST(Help, TheBuildPutsTheCompiledHelpNoticeBesideTheProgram) {
   const std::string text = twltest::ReadFile(twltest::ProgramPath("NoHTMLHelp.txt"));
   EXPECT_NE(text.find(".chm"), std::string::npos);
+}
+
+// Each topic of the player's help, and the burner's help, opens a page the
+// build put into the program folder; the pages' links to each other lead
+// to pages that are there.
+TEST(Help, TheBuildShipsAPageForEveryTopicAndTheLinksBetweenThemHold) {
+  const std::string folder = std::filesystem::path(twltest::ProgramPath("NoHTMLHelp.txt")).parent_path().string() + "/";
+  std::set<std::string> opened;
+  TwlTestResetShellLaunches();
+  TwlTestRecordShellLaunches(TRUE);
+  for (int topic = CUserInterface::kPlaylistFoldersTopic; topic < CUserInterface::kHelpTopicCount; ++topic) {
+    twltest::RecordingLogFront log;
+    EXPECT_TRUE(OpenHelpFile(folder.c_str(), nullptr, nullptr, topic)) << topic << " " << log.Text();
+  }
+  EXPECT_NE(HtmlHelpA(nullptr, (folder + "Kilnar.chm").c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+  for (const Launch& launch : Launches()) opened.insert(launch.target);
+  EXPECT_EQ(opened.size(), static_cast<size_t>(CUserInterface::kHelpTopicCount)) << "a page of its own per topic";
+  for (const std::string& page : opened) {
+    ASSERT_EQ(page.rfind(folder + "Help/", 0), 0u) << page;
+    const std::string text = twltest::ReadFile(page);
+    EXPECT_NE(text.find("<h1>"), std::string::npos) << page;
+    EXPECT_GT(text.size(), 1500u) << page << " says too little";
+    const std::string here = page.substr(0, page.find_last_of('/') + 1);
+    for (size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1)) {
+      std::string link = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+      link = link.substr(0, link.find('#'));
+      if (link.empty()) continue;
+      EXPECT_TRUE(std::filesystem::is_regular_file(here + link)) << page << " links to " << link;
+    }
+  }
+  TwlTestResetShellLaunches();
 }
 
 TEST(WebPages, TenPagesOnTheMakersSite) {

@@ -9,6 +9,7 @@
 
 #include "app/playercommands/BurnerLaunch.h"
 #include "foundation/appcore/RegistryValues.h"
+#include "support/StandInBurner.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -27,22 +28,10 @@ void SetBurnerPath(const std::string& path) {
   RegCloseKey(key);
 }
 
-// A burner that writes its arguments, one a line, to args.txt beside it
-// and copies the playlist after -p to copy.p4u; "done" comes last.
-std::string MakeStandInBurner() {
-  const std::string folder = twltest::MakeTempDir("burner");
-  const std::string script = folder + "/burner.sh";
-  twltest::WriteFile(script,
-                     "#!/bin/sh\n"
-                     "here=$(dirname \"$0\")\n"
-                     "prev=\n"
-                     "for a in \"$@\"; do\n"
-                     "  printf '%s\\n' \"$a\" >> \"$here/args.txt\"\n"
-                     "  [ \"$prev\" = -p ] && cp \"$a\" \"$here/copy.p4u\"\n"
-                     "  prev=$a\n"
-                     "done\n"
-                     "touch \"$here/done\"\n");
-  chmod(script.c_str(), 0755);
+// A stand-in burner in a folder of its own (see StandInBurner.h).
+std::string MakeStandInBurner(const std::string& name = "burner.sh") {
+  const std::string script = twltest::MakeTempDir("burner") + "/" + name;
+  twltest::WriteStandInBurner(script);
   return script;
 }
 
@@ -141,6 +130,51 @@ TEST(BurnerLaunch, AMissingOrUnstartableBurnerStartsNothingAndLeavesNoFile) {
   EXPECT_NE(output.find("Error starting cd recording component."), std::string::npos) << output;
   EXPECT_EQ(output.find("start "), std::string::npos) << output;
   EXPECT_EQ(TempPlayListCount(), 0);
+}
+
+// A player started from its own folder finds the burner installed beside
+// it when none is recorded, or the recorded one is gone, and records it.
+TEST(BurnerLaunch, TheKilnarBesideThePlayerStandsInForAMissingOrStaleRecord) {
+  enum Record { kNone, kStale, kElsewhere };
+  const struct {
+    const char* why;
+    Record record;
+    bool kilnarBeside;
+    bool kilnarIsFolder;
+    bool startsBeside;  // else: starts the recorded one (kElsewhere) or nothing
+  } cases[] = {
+      {"nothing recorded", kNone, true, false, true},
+      {"the recorded burner is gone", kStale, true, false, true},
+      {"a recorded burner elsewhere wins", kElsewhere, true, false, false},
+      {"nothing recorded, nothing beside", kNone, false, false, false},
+      {"gone, nothing beside", kStale, false, false, false},
+      {"a folder named kilnar is no burner", kNone, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Velbrook\\Velbrook Kilnar! Add-On");
+    std::string program = twltest::MakeTempDir("program");
+    if (c.kilnarBeside && c.kilnarIsFolder) std::filesystem::create_directories(program + "/kilnar");
+    const std::string beside = c.kilnarBeside && !c.kilnarIsFolder ? MakeStandInBurner("kilnar") : "";
+    if (!beside.empty()) program = beside.substr(0, beside.find_last_of('/'));
+    const std::string elsewhere = MakeStandInBurner();
+    if (c.record == kStale) SetBurnerPath(program + "/gone/kilnar");
+    if (c.record == kElsewhere) SetBurnerPath(elsewhere);
+
+    std::string errors;
+    const std::string output = Burn("--program-folder '" + program + "' /music/a.wav", &errors);
+    if (c.startsBeside) {
+      EXPECT_NE(output.find("\nstart \"" + beside + "\" -p \""), std::string::npos) << output;
+      EXPECT_EQ(WaitForArguments(beside).rfind("-p\n", 0), 0u);
+      EXPECT_EQ(twltest::RecordedBurner(), beside) << "recorded as an installer would";
+    } else if (c.record == kElsewhere) {
+      EXPECT_NE(output.find("\nstart \"" + elsewhere + "\""), std::string::npos) << output;
+      EXPECT_EQ(twltest::RecordedBurner(), elsewhere);
+    } else {
+      EXPECT_EQ(output.find("start "), std::string::npos) << output;
+      EXPECT_NE(errors.find("Add-on needed"), std::string::npos) << errors;
+    }
+  }
 }
 
 // What ./run.sh does after building, as an installer would.

@@ -48,7 +48,7 @@ void InstallProgram(const std::string& folder, const std::string& binary) {
 }
 
 pid_t Start(const std::string& folder, const std::vector<std::string>& args,
-            const std::vector<std::string>& environment) {
+            const std::vector<std::string>& environment, const std::string& currentFolder) {
   const std::string program = folder + "/twl";
   const std::string errors = folder + "/stderr.txt";
   const pid_t pid = fork();
@@ -59,6 +59,7 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& args,
     if (null >= 0) dup2(null, 1);
     setenv("TWL_HEADLESS", "1", 1);
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    if (!currentFolder.empty() && chdir(currentFolder.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -106,8 +107,12 @@ std::string LogName(const std::string& folder, int instance) {
 }
 
 pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment) {
-  const pid_t pid = Start(folder, args, environment);
+                     const std::vector<std::string>& environment, const std::string& currentFolder) {
+  // The start replaces the log; an earlier run's, still there, would
+  // answer at once.
+  std::error_code ignored;
+  fs::remove(LogName(folder, instance), ignored);
+  const pid_t pid = Start(folder, args, environment, currentFolder);
   EXPECT_TRUE(WaitForText(LogName(folder, instance), kDone)) << "instance " << instance << "\n"
                                                              << ReadText(folder + "/stderr.txt");
   return pid;

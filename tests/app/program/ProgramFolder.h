@@ -26,8 +26,9 @@ inline constexpr const char* kSettingsPath = "Software\\Velbrook\\Velbrook Tunew
 std::string NewProgramFolder(const std::string& hint);
 
 // Starts folder/twl with the arguments; its stderr goes to folder/stderr.txt.
+// It runs in `currentFolder` when one is given, else in the test's own.
 pid_t Start(const std::string& folder, const std::vector<std::string>& args,
-            const std::vector<std::string>& environment = {});
+            const std::vector<std::string>& environment = {}, const std::string& currentFolder = {});
 // Waits until the file holds the text; false after 60 s.
 bool WaitForText(const std::string& path, const std::string& text);
 // The exit code, or 128 + signal.
@@ -38,9 +39,10 @@ int WaitAtMost(pid_t pid, int seconds);
 
 // The log of an instance: Log.txt for 0, LogN.txt for N.
 std::string LogName(const std::string& folder, int instance);
-// Starts twl and waits until the instance's start is done.
+// Starts twl and waits until the instance's start is done (an earlier
+// run's log is removed first).
 pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<std::string>& args,
-                     const std::vector<std::string>& environment = {});
+                     const std::vector<std::string>& environment = {}, const std::string& currentFolder = {});
 // SIGTERM, then the exit code; -1 when it did not end within 30 s.
 int Stop(pid_t pid);
 // The tests' WAV player into the folder's PlugIns.

@@ -31,8 +31,8 @@ TEST(TwlTypeIcons, EachRegisteredTypeGetsTheProgramsIconAsAPicture) {
   programtest::Stop(pid);
 
   const std::string data = std::getenv("XDG_DATA_HOME");
-  for (const char* type : {"VelbrookTunewell.MediaFile", "VelbrookTunewell.AudioFile",
-                           "VelbrookTunewell.AnimationFile", "VelbrookTunewell.VideoFile"}) {
+  for (const char* type : {"VelbrookTunewell.MediaFile", "VelbrookTunewell.AudioFile", "VelbrookTunewell.AnimationFile",
+                           "VelbrookTunewell.VideoFile", "VelbrookTunewell.PlayList"}) {
     const std::string desktop = twltest::ReadFile(data + "/applications/" + type + ".desktop");
     const std::string png = data + "/icons/" + type + ".png";
     EXPECT_TRUE(Contains(desktop, "\nIcon=" + png + "\n")) << type << "\n" << desktop;

@@ -59,7 +59,7 @@ TEST(AssociationExport, ATypesDefaultIconBecomesThePngItsDesktopFileNames) {
 
   const std::string png = DataHome() + "/icons/Test.Iconic.png";
   const std::string desktop = DesktopFile("Test.Iconic");
-  EXPECT_NE(desktop.find("Exec=\"/opt/prog\" %f\n"), std::string::npos) << desktop;
+  EXPECT_NE(desktop.find("Exec=/opt/prog %f\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("\nIcon=" + png + "\n"), std::string::npos) << desktop;
   EXPECT_EQ(Picture(png), "32x32 1,0 srgba(255,0,0,1)");
 
@@ -70,4 +70,28 @@ TEST(AssociationExport, ATypesDefaultIconBecomesThePngItsDesktopFileNames) {
     EXPECT_EQ(text.find("Icon="), std::string::npos) << type << "\n" << text;
     EXPECT_FALSE(std::filesystem::exists(DataHome() + "/icons/" + type + ".png")) << type;
   }
+}
+
+// The program stands unquoted when it can, since readers of the default
+// applications take Exec's first word as it is; a path that needs quotes
+// keeps them.
+TEST(AssociationExport, TheProgramIsQuotedOnlyWhenItMustBe) {
+  const struct {
+    const char* type;
+    const char* command;
+    const char* exec;
+  } cases[] = {
+      {"Test.Bare", "\"/opt/prog\" -ag \"%1\" -p", "Exec=/opt/prog -ag %f -p\n"},
+      {"Test.Blank", "\"/opt/my prog\" \"%1\"", "Exec=\"/opt/my prog\" %f\n"},
+      {"Test.Dollar", "\"/opt/$prog\" \"%1\"", "Exec=\"/opt/$prog\" %f\n"},
+      {"Test.Percent", "\"/opt/100%\" \"%1\"", "Exec=\"/opt/100%%\" %f\n"},
+      {"Test.Unquoted", "/opt/prog \"%1\"", "Exec=/opt/prog %f\n"},
+  };
+  for (const auto& c : cases) {
+    SetClassText(c.type, c.type);
+    SetClassText(std::string(c.type) + "\\shell\\open\\command", c.command);
+  }
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  for (const auto& c : cases)
+    EXPECT_NE(DesktopFile(c.type).find(c.exec), std::string::npos) << c.type << "\n" << DesktopFile(c.type);
 }

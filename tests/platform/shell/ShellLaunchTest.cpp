@@ -1,16 +1,16 @@
 // Opening files, pages and help: recorded without a desktop (the tests run
 // with TWL_HEADLESS), opened through xdg-open on one, where a file type
 // with no program answers SE_ERR_NOASSOC.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <twlwin/testing_desktop.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -96,6 +96,51 @@ TEST(ShellLaunch, HelpCallsOpenExistingHelpFilesOnly) {
   EXPECT_EQ(std::string(html.target), topic);
   EXPECT_EQ(html.result, 1);
   EXPECT_EQ(Launch(5).result, 0);
+}
+
+// A compiled help file that is not there opens from its unpacked pages in
+// "Help/NAME" beside it: the topic's page, or index.htm; nothing outside
+// that folder, and a real file first.
+TEST(ShellLaunch, AHelpFileShippedAsPagesOpensTheTopicsPage) {
+  const std::string folder = twltest::MakeTempDir("program");
+  const std::string pages = folder + "/Help/Guide";
+  std::filesystem::create_directories(pages + "/sub");
+  for (const char* page : {"index.htm", "main.htm", "sub/deep.htm"}) twltest::WriteFile(pages + "/" + page, "page");
+  twltest::WriteFile(folder + "/secret.htm", "outside");
+  twltest::WriteFile(folder + "/Real.chm", "chm");
+  std::filesystem::create_directories(folder + "/Help/Real");
+  twltest::WriteFile(folder + "/Help/Real/index.htm", "page");
+  const struct {
+    const char* why;
+    std::string file;
+    std::string opened;  // the recorded target; empty: refused
+  } cases[] = {
+      {"a topic's page", folder + "/Guide.chm::/main.htm", pages + "/main.htm"},
+      {"a topic with a window", folder + "/Guide.chm::/main.htm>second", pages + "/main.htm"},
+      {"a page in a subfolder", folder + "/Guide.chm::sub/deep.htm", pages + "/sub/deep.htm"},
+      {"no topic: the index", folder + "/Guide.chm", pages + "/index.htm"},
+      {"the name without regard to case", folder + "/GUIDE.CHM::/main.htm", pages + "/main.htm"},
+      {"a missing page", folder + "/Guide.chm::/none.htm", ""},
+      {"a page out of the folder", folder + "/Guide.chm::/../../secret.htm", ""},
+      {"an absolute page", folder + "/Guide.chm::" + folder + "/secret.htm", ""},
+      {"a help file without pages", folder + "/Other.chm::/main.htm", ""},
+      {"not a compiled help file", folder + "/Guide.txt", ""},
+      {"a real file first", folder + "/Real.chm", folder + "/Real.chm"},
+  };
+  for (const auto& c : cases) {
+    TwlTestResetShellLaunches();
+    const HWND answer = HtmlHelpA(nullptr, c.file.c_str(), HH_DISPLAY_TOPIC, 0);
+    EXPECT_EQ(answer, c.opened.empty() ? nullptr : GetDesktopWindow()) << c.why;
+    ASSERT_EQ(TwlTestShellLaunchCount(), 1) << c.why;
+    const TWL_SHELL_LAUNCH launch = Launch(0);
+    EXPECT_EQ(std::string(launch.target), c.opened.empty() ? c.file : c.opened) << c.why;
+    EXPECT_EQ(launch.result, c.opened.empty() ? 0 : 1) << c.why;
+  }
+  // A relative name is found in the current folder, as the burner asks.
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  TwlTestResetShellLaunches();
+  EXPECT_EQ(HtmlHelpA(nullptr, "Guide.chm", HH_DISPLAY_TOPIC, 0), GetDesktopWindow());
+  EXPECT_EQ(std::string(Launch(0).target), std::filesystem::canonical(pages).string() + "/index.htm");
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // The native playlist file against files that python3's struct builds:
 // what the reader takes, what it refuses and how, and the bytes the
 // writer makes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +11,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "PlayListScript.h"
 #include "foundation/kernel/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
@@ -24,7 +27,6 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "PlayListScript.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -372,6 +374,48 @@ TEST_F(PlayListFileTest, ARelativePathIsStoredAsItsAbsoluteLocation) {
   CPlayList read;
   ASSERT_EQ(Outcome([&] { read.Load("lists/real.p4u", files, folders); }), "ok");
   EXPECT_EQ(read.GetStoredURL(), CStr(absolute.c_str()));
+}
+
+// A list named relative to the current folder is read from there, and its
+// relative lines are the files beside it, whichever reader takes it.
+TEST_F(PlayListFileTest, AListNamedRelativeToTheCurrentFolderFindsItsLinesBesideIt) {
+  const std::string dir = std::filesystem::canonical(twltest::MakeTempDir("current")).string();
+  std::filesystem::create_directory(dir + "/lists");
+  twltest::WriteFile(dir + "/lists/l.m3u", "a.wav\r\n../b.wav\r\n/abs/c.wav\r\n");
+  twltest::WriteFile(dir + "/lists/l.pls", "[playlist]\r\nNumberOfEntries=2\r\nFile1=a.wav\r\nFile2=/abs/c.wav\r\n");
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+  const struct {
+    const char* why;
+    std::function<void(CPlayList&, CFileInfoDataBase&, CFolderInfoDataBase&)> load;
+    const char* location;
+    std::vector<std::string> urls;  // "@" stands for the folder
+  } cases[] = {
+      {"M3U",
+       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadM3U("lists/l.m3u", f, d); },
+       "/lists/l.m3u",
+       {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
+      {"PLS",
+       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadPLS("./lists/l.pls", f, d); },
+       "/lists/l.pls",
+       {"file://@/lists/a.wav", "file:///abs/c.wav"}},
+      {"by its extension",
+       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadAny("lists/x/../l.m3u", f, d); },
+       "/lists/l.m3u",
+       {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
+  };
+  for (const auto& c : cases) {
+    CPlayList read;
+    ASSERT_EQ(Outcome([&] { c.load(read, files, folders); }), "ok") << c.why;
+    std::vector<std::string> urls;
+    for (INT i = 0; i < read.GetCount(); ++i) urls.push_back(read.GetEntry(i)->GetURL());
+    std::vector<std::string> expected;
+    for (std::string url : c.urls) {
+      if (const size_t at = url.find('@'); at != std::string::npos) url.replace(at, 1, dir);
+      expected.push_back(url);
+    }
+    EXPECT_EQ(urls, expected) << c.why;
+    EXPECT_EQ(std::string(read.GetURL().c_str()).find(dir + c.location), 0u) << c.why << ": " << read.GetURL().c_str();
+  }
 }
 
 }  // namespace
