@@ -207,4 +207,46 @@ TEST(PictureToolTest, AFewHundredBytesClaimingAHugePictureAreRefusedInLittleMemo
   EXPECT_LT(LargestChildKiB() - baseline, 100 * 1024);
 }
 
+// A few kilobytes claiming 20000 x 20000 pixels, in every format: refused
+// from the header with the size error, which ends the tries, in little
+// memory.
+TEST(PictureToolTest, PicturesPastTheLimitAreRefusedFromTheirHeaders) {
+  const std::string small = PicturePath("bomb-base.jpg");
+  Shell(Expand("convert SRC -resize 16x16 -quality 50 OUT", small, ""));
+  ASSERT_EQ(RunPictureTool(small, small + ".out.png").status, 0);
+  const long baseline = LargestChildKiB();
+
+  const std::string bombs = "python3 '" + twltest::SourceDir() + "/tests/plugins/pictolan/pictures/bombs.py' ";
+  const struct {
+    const char* file;
+    std::string make;  // OUT replaced by the file's path
+    const char* type;
+  } rows[] = {
+      {"bomb.png", bombs + "png 20000 20000 OUT", "PngFileType"},
+      {"bomb.tif", bombs + "tif 20000 20000 OUT", "TiffFileType"},
+      {"bomb.gif", bombs + "gif 20000 20000 OUT", "BitmapFileType"},
+      {"bomb.bmp", bombs + "bmp 20000 20000 OUT", "BitmapFileType"},
+      {"core-bomb.bmp", bombs + "bmp-core 20000 20000 OUT", "BitmapFileType"},
+      {"bomb.jpg",
+       "python3 -c \"import struct,sys;d=bytearray(open(sys.argv[1],'rb').read());"
+       "i=d.index(b'\\xff\\xc0');d[i+5:i+9]=struct.pack('>HH',20000,20000);open(sys.argv[2],'wb').write(d)\" '" +
+           small + "' OUT",
+       "JpegFileType"},
+  };
+  const std::string tooLarge = "1 0 Bitmap error: The bitmap is too large.\n";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string file = PicturePath(row.file);
+    Shell(Expand(row.make, file, ""));
+    const auto run = RunPictureTool(file, file + ".out.png");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    const std::string ending = std::string(row.type) + " refused: " + tooLarge + "error " + tooLarge;
+    EXPECT_TRUE(run.err.size() >= ending.size() &&
+                run.err.compare(run.err.size() - ending.size(), ending.size(), ending) == 0)
+        << "no type after the one that read the header\n"
+        << run.err;
+  }
+  EXPECT_LT(LargestChildKiB() - baseline, 100 * 1024);
+}
+
 }  // namespace
