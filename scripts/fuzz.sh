@@ -57,6 +57,9 @@ if convert -version 2>/dev/null | grep -q ImageMagick; then
   convert "$seeds/source.png" -monochrome -compress Group4 "$seeds/im-fax.tif"
   convert "$seeds/source.png" -compress LZW "$seeds/im-lzw.tif"
   convert "$seeds/source.png" -compress JPEG "$seeds/im-jpeg.tif"
+  convert "$seeds/source.png" -colorspace CMYK -quality 80 "$seeds/im-ycck.jpg"
+  convert "$seeds/source.png" -colorspace CMYK -depth 16 -compress Zip "$seeds/im-cmyk16.tif"
+  convert "$seeds/source.png" -colors 16 BMP2:"$seeds/im-core.bmp"
   rm "$seeds/source.png"
 fi
 # Compiled skins: the built-in one, and small ones in both forms of their
