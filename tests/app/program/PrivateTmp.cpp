@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,17 @@ std::string EnterNamespaces() {
   return {};
 }
 
+// The machine's own /tmp and the sandbox's name in it, for the end of the
+// process: the test program empties the sandbox through the bound copy
+// but cannot remove a mount point, so the sandbox itself goes here.
+int g_RealTmp = -1;
+std::string g_SandboxName;
+
+void RemoveRealSandbox() {
+  umount2(twltest::SandboxDir().c_str(), MNT_DETACH);
+  unlinkat(g_RealTmp, g_SandboxName.c_str(), AT_REMOVEDIR);
+}
+
 }  // namespace
 
 std::string GivePrivateTmp() {
@@ -47,6 +59,11 @@ std::string GivePrivateTmp() {
   const bool underTmp = sandbox.rfind("/tmp/", 0) == 0;
   const int kept = underTmp ? open(sandbox.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
   if (underTmp && kept < 0) return Failed("opening the sandbox");
+  if (underTmp) {
+    g_RealTmp = open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    g_SandboxName = sandbox.substr(5);
+    if (g_SandboxName.find('/') == std::string::npos) std::atexit(&RemoveRealSandbox);
+  }
   if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return Failed("mounting a tmpfs on /tmp");
   if (!underTmp) return {};
   std::error_code error;

@@ -3,7 +3,8 @@
 // of the process (and every program it starts), with the test's sandbox,
 // which may lie under /tmp, bound back at its place. As root the namespace
 // is made directly, otherwise inside a user namespace that maps the user
-// to itself. Call it before the process starts a thread.
+// to itself. The sandbox folder itself is removed from the machine's /tmp
+// as the process ends. Call it before the process starts a thread.
 #pragma once
 
 #include <string>
