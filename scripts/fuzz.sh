@@ -5,7 +5,8 @@
 # TIFF among them, when the convert on the PATH is ImageMagick's; another
 # program of that name is passed over)
 # and with compiled skins (the built-in one, and two python3 makes) and
-# stored proxy settings and native playlists built with python3.
+# stored proxy settings, native playlists and blocks of dragged playlist
+# entries built with python3, and update files.
 # New inputs collect in build/fuzz/corpus/<target>, findings in
 # build/fuzz/artifacts/<target>. Usage: scripts/fuzz.sh SECONDS [TARGET...]
 # Exit code non-zero when a target finds something.
@@ -56,6 +57,9 @@ if convert -version 2>/dev/null | grep -q ImageMagick; then
   convert "$seeds/source.png" -monochrome -compress Group4 "$seeds/im-fax.tif"
   convert "$seeds/source.png" -compress LZW "$seeds/im-lzw.tif"
   convert "$seeds/source.png" -compress JPEG "$seeds/im-jpeg.tif"
+  convert "$seeds/source.png" -colorspace CMYK -quality 80 "$seeds/im-ycck.jpg"
+  convert "$seeds/source.png" -colorspace CMYK -depth 16 -compress Zip "$seeds/im-cmyk16.tif"
+  convert "$seeds/source.png" -colors 16 BMP2:"$seeds/im-core.bmp"
   rm "$seeds/source.png"
 fi
 # Compiled skins: the built-in one, and small ones in both forms of their
@@ -158,6 +162,27 @@ seeds = {
                        rec(2, b'/m/x.wav\0') + rec(5, b'') + rec(6, struct.pack('<I', 1))),
     'block-unterminated': block(rec(3, struct.pack('<I', 1)) + rec(1, b'open'), 0x58585858),
     'block-cut': struct.pack('<I', 24) + rec(3, struct.pack('<I', 1)) + rec(1, b'x' * 100)[:12],
+}
+for name, data in seeds.items():
+    open(sys.argv[1] + '/' + name + '.bin', 'wb').write(data)
+PY
+
+# Update files as the maker's site serves them, and blocks of dragged
+# playlist entries as another player hands them over (python3's struct).
+printf '1.80\r\nhttp://www.example.invalid/update.html\r\nA new version with\r\nmany fixes.' >"$seeds/update-file.txt"
+printf ' 2.0\t\r\n  page  \r\nx\0after the end' >"$seeds/update-file-nul.txt"
+python3 - "$seeds" <<'PY'
+import struct, sys
+def record(kind, url, volume=None, token=7):
+    data = url.encode() + b'\0'
+    rest = struct.pack('<III', kind, token, len(data)) + data + (struct.pack('<I', volume) if volume is not None else b'')
+    return struct.pack('<I', len(rest)) + rest
+def block(records, source=3):
+    body = struct.pack('<II', source, len(records)) + b''.join(records)
+    return struct.pack('<I', len(body)) + body
+seeds = {
+    'entries-block': block([record(0, 'file:///m/a.wav', 100), record(1, 'file:///m/dir'), record(0, 'http://h/b.ogg', 40)]),
+    'entries-block-empty-url': block([record(0, '', 100)]),
 }
 for name, data in seeds.items():
     open(sys.argv[1] + '/' + name + '.bin', 'wb').write(data)

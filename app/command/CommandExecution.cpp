@@ -1,7 +1,7 @@
 // Executing a command block on the user-interface thread, record by
 // record (adds that follow each other in one step). A block may come from another process, so a record that does
-// not hold what its type needs is skipped and logged; the other records
-// still run.
+// not hold what its type needs (a text with no end, or none before it) is
+// skipped and logged; the other records still run.
 #include <strings.h>
 
 #include <cstring>
@@ -102,7 +102,7 @@ void CSystem::ExecuteCommandBlock(const CommandBlock& block) {
   std::vector<AddItem> adds;
   while (std::optional<CommandRecordView> record = GetNextCommandRecord(cursor)) {
     CStr text;
-    if (IsAddCommand(record->type) && GetCommandText(*record, text)) {
+    if (IsAddCommand(record->type) && GetCommandText(*record, text) && !text.IsEmpty()) {
       adds.push_back({AsUrl(text), record->type == COMMAND_ADD_AND_SELECT});
       continue;
     }
@@ -119,6 +119,12 @@ void CSystem::ExecuteCommand(const CommandRecordView& record) {
   if (IsTextCommand(record.type) && !GetCommandText(record, text)) {
     LogFormat(LOGCODE_ERROR, "%s\n",
               LocalText("CSystem.CommandTextUnterminated", "Command skipped: its text has no end.").c_str());
+    return;
+  }
+  // An empty text names nothing: an entry made of it would have no URL.
+  if (IsTextCommand(record.type) && text.IsEmpty()) {
+    LogFormat(LOGCODE_ERROR, "%s\n",
+              LocalText("CSystem.CommandTextEmpty", "Command skipped: its text is empty.").c_str());
     return;
   }
   if (IsValueCommand(record.type) && !GetCommandValue(record, value)) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/bitmapfiles/GIFBlocks.h"
+#include "foundation/bitmaps/BitmapInfo.h"
 #include "foundation/bitmaps/ColorPalette.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/LittleEndian.h"
@@ -17,6 +18,10 @@ bool ReadHead(CStream& stream, BYTE* bytes, DWORD count) { return stream.Read(by
 bool ReadBMPSize(CStream& stream, ClaimedPictureSize& size) {
   BYTE head[26];
   if (!ReadHead(stream, head, sizeof head)) return false;
+  if (ReadLE32(head + 14) == kBitmapCoreHeaderSize) {
+    size = {ReadLE16(head + 18), ReadLE16(head + 20)};
+    return true;
+  }
   const int64_t width = static_cast<int32_t>(ReadLE32(head + 18));
   const int64_t height = static_cast<int32_t>(ReadLE32(head + 22));
   size = {static_cast<uint64_t>(std::llabs(width)), static_cast<uint64_t>(std::llabs(height))};
@@ -57,6 +62,16 @@ bool ReadGIFSize(CStream& stream, ClaimedPictureSize& size) {
   return true;
 }
 
+// The reader's answer; false when it throws.
+bool ReadCatching(bool (*read)(CStream&, ClaimedPictureSize&), CStream& stream, ClaimedPictureSize& size) {
+  try {
+    return read(stream, size);
+  } catch (CError* error) {
+    DisposeError(error);
+    return false;
+  }
+}
+
 }  // namespace
 
 bool ReadClaimedPictureSize(CStream& stream, ClaimedPictureSize& size) {
@@ -74,3 +89,6 @@ bool ReadClaimedPictureSize(CStream& stream, ClaimedPictureSize& size) {
   }
 }
 
+bool ReadClaimedBMPSize(CStream& stream, ClaimedPictureSize& size) { return ReadCatching(&ReadBMPSize, stream, size); }
+
+bool ReadClaimedGIFSize(CStream& stream, ClaimedPictureSize& size) { return ReadCatching(&ReadGIFSize, stream, size); }

@@ -19,3 +19,9 @@ struct ClaimedPictureSize {
 // headers cannot be read: the file is not a BMP, GIF, XTRMPIC or IMG_IMAGE
 // file, or they are cut short. The reader then reports what is wrong.
 bool ReadClaimedPictureSize(CStream& stream, ClaimedPictureSize& size);
+
+// The same for a stream its caller takes for a BMP file (read as
+// CDIBitmap::LoadBMP reads it, without the detection's checks: either
+// information header, the 12-byte core one included) or a GIF file.
+bool ReadClaimedBMPSize(CStream& stream, ClaimedPictureSize& size);
+bool ReadClaimedGIFSize(CStream& stream, ClaimedPictureSize& size);

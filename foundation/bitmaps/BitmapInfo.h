@@ -9,7 +9,11 @@
 
 inline constexpr size_t kBitmapFileHeaderSize = 14;
 inline constexpr size_t kBitmapInfoHeaderSize = 40;
+// The old core header: size, 16-bit width and height, planes and bit
+// count; its palette entries are RGB triples.
+inline constexpr size_t kBitmapCoreHeaderSize = 12;
 inline constexpr size_t kRGBQuadSize = 4;
+inline constexpr size_t kRGBTripleSize = 3;
 inline constexpr WORD kBitmapFileType = 0x4D42;  // "BM"
 
 BITMAPFILEHEADER ReadBitmapFileHeader(const BYTE* bytes);

@@ -6,7 +6,10 @@
 // M3U listed differently by the two readers, or a PLS listing that is not
 // the start of what the whole text gives. A PLS that gives one File number
 // twice is the exception: the whole-text reader keeps the last text, while
-// the arriving-text reader has already handed on the first.
+// the arriving-text reader has already handed on the first. Every list
+// read (the loader's, and the whole text's entries as the loader makes
+// them) is written as a native file and read back: a refusal by the
+// native reader, or an entry that changes, is a finding too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include "foundation/kernel/Error.h"
 #include "playback/playlist/PlayListText.h"
 #include "playback/playlist/PlayListTextReader.h"
+#include "PlayListRoundTrip.h"
 
 namespace {
 
@@ -82,6 +86,33 @@ bool RepeatsAFileNumber(std::string_view text) {
   return false;
 }
 
+// The player's loader on the text, with the memory stream as its place;
+// a list it refused is no list.
+void CheckLoadedList(std::string_view text, bool pls) {
+  CFileInfoDataBase files;
+  CFolderInfoDataBase folders;
+  CPlayList loaded;
+  try {
+    CMemoryStream stream;
+    stream.OpenCopy(text.data(), static_cast<DWORD>(text.size()), kStreamRead | kStreamSeek);
+    pls ? loaded.ReadPLS(stream, files, folders) : loaded.ReadM3U(stream, files, folders);
+  } catch (CError* error) {
+    DisposeError(error);
+    return;
+  }
+  CheckNativeRoundTrip(loaded, files, folders);
+}
+
+// The whole text's entries made into a list as the loader makes them.
+void CheckListOf(const std::vector<std::string>& urls) {
+  CFileInfoDataBase files;
+  CFolderInfoDataBase folders;
+  CPlayList list;
+  for (const std::string& url : urls) list.Insert(new CPlayListFileEntry(files.Get(url.c_str()), 100), -1);
+  list.Renumber();
+  CheckNativeRoundTrip(list, files, folders);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -98,5 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pls && wholeRead && piecesRead && !RepeatsAFileNumber(text) &&
       (pieces.size() > whole.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
     std::abort();
+  if (wholeRead) CheckListOf(whole);
+  CheckLoadedList(text, pls);
   return 0;
 }

@@ -1,6 +1,9 @@
 // The desktop folder: where the named objects and windows of the processes
 // that see each other live. $TWL_DESKTOP, else $XDG_RUNTIME_DIR/twl-desktop,
-// else a folder of the user's under /tmp. Created on first use.
+// else /tmp/twl-desktop-<uid> when that is a private folder of the user
+// (PrivateFolder.h), else a private one of the user's made beside it with
+// mkdtemp (said so on stderr), the same for every start. Chosen and
+// created on first use.
 #pragma once
 
 #include <string>

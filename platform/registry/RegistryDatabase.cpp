@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/kernel/PrivateFolder.h"
 #include "twlwin/errors.h"
 
 namespace twl::registry {
@@ -299,7 +302,10 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
   }
 }
 
-std::string DatabasePath() {
+namespace {
+
+// Where the configuration says the database lives.
+std::string ConfiguredDatabasePath() {
   const char* explicitPath = std::getenv("TWL_REGISTRY");
   if (explicitPath && *explicitPath) return explicitPath;
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -316,5 +322,49 @@ std::string DatabasePath() {
   }
   return home + "/.config/velbrook/registry.sqlite";
 }
+
+// The folders above `folder`, made as the folder itself is (0700).
+void MakeParentFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+    mkdir(folder.substr(0, slash).c_str(), 0700);
+}
+
+// A folder the program makes for the database must be the private folder
+// it meant to make: a name someone else placed there first (a link, even
+// one that leads nowhere yet, or their own folder) would hand them the
+// settings. Then the database lives in a fresh private folder for this run
+// instead, said so on stderr. A folder that exists already is the user's
+// own choice and stays as it is.
+std::string UsableDatabasePath(const std::string& configured) {
+  const size_t slash = configured.rfind('/');
+  if (slash == std::string::npos || slash == 0) return configured;
+  const std::string folder = configured.substr(0, slash);
+  struct stat existing {};
+  if (stat(folder.c_str(), &existing) == 0) return configured;
+  MakeParentFolders(folder);
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return configured;  // the open says why
+  if (IsPrivateFolder(folder)) return configured;
+
+  static std::mutex lock;
+  static auto* fallbacks = new std::unordered_map<std::string, std::string>;
+  std::lock_guard<std::mutex> held(lock);
+  std::string& fallback = (*fallbacks)[configured];
+  if (fallback.empty()) {
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string base = temporary && *temporary == '/' ? temporary : "/tmp";
+    const std::string made = MakeFreshPrivateFolder(base + "/twl-registry-" + std::to_string(getuid()) + ".");
+    if (made.empty()) return configured;
+    fallback = made + configured.substr(slash);
+    std::fprintf(stderr,
+                 "%s was to be made as a private folder of this user but is a link, another user's, or open to "
+                 "others: the registry lives in %s for this run\n",
+                 folder.c_str(), made.c_str());
+  }
+  return fallback;
+}
+
+}  // namespace
+
+std::string DatabasePath() { return UsableDatabasePath(ConfiguredDatabasePath()); }
 
 }  // namespace twl::registry

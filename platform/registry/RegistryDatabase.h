@@ -71,6 +71,9 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
 
 // Where the database lives: $TWL_REGISTRY, else the user's configuration
 // folder (velbrook/registry.sqlite below $XDG_CONFIG_HOME or ~/.config).
+// A folder for it that is missing is made here, private to the user; when
+// what stands there then is not (someone else placed a name first), a
+// fresh private folder in $TMPDIR or /tmp holds it for this process.
 std::string DatabasePath();
 
 // The ids of the rows of the two top keys.

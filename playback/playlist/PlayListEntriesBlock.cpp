@@ -43,6 +43,9 @@ bool ReadRecord(BlockReader& record, PlayListEntriesRecord& out) {
   // The URL's zero must lie inside its length, which lies inside the record.
   if (!std::memchr(text, 0, urlLength)) return false;
   out.url = text;
+  // A URL with no text before its zero names nothing; an entry made of it
+  // could be saved but never loaded again.
+  if (out.url.empty()) return false;
   record.Skip(urlLength);
   if (out.kind == kFileKind && !record.Dword(out.volume)) return false;
   return true;

@@ -3,7 +3,8 @@
 // entry token, URL and volume. The block may come from another process, so
 // every size in it (the rest of the block, each record's size, the URL's
 // length and its zero) is checked against the bytes there really are; a
-// block that overruns anywhere is no usable data.
+// block that overruns anywhere, or holds a URL with no text before its
+// zero, is no usable data.
 #pragma once
 
 #include <windows.h>

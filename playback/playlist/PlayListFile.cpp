@@ -97,11 +97,16 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
   // What the information records say is copied out first, so the lock is
   // never held while the stream writes.
   std::vector<unsigned char> body;
+  DWORD written = 0;
   {
     CriticalSectionLock lock(files.GetLock());
     for (INT i = 0; i < GetCount(); ++i) {
       const CPlayListEntry* entry = GetEntry(i);
       const std::string entryUrl = entry->GetURL();
+      // The reader refuses a whole file for one entry without a URL: such
+      // an entry names nothing and is left out, the others are kept.
+      if (entryUrl.empty()) continue;
+      ++written;
       if (entry->IsFolder()) {
         const auto* folder = static_cast<const CPlayListFolderEntry*>(entry);
         DWORD flags = 0;
@@ -140,7 +145,7 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
   StoreDword(header, kMinimumVersionWritten);
   StoreDword(header, static_cast<DWORD>(url.size() + 1 + 12 + body.size()));
   StoreDword(header, (m_Loop ? kFlagLoop : 0) | (m_Shuffle ? kFlagShuffle : 0));
-  StoreDword(header, static_cast<DWORD>(GetCount()));
+  StoreDword(header, written);
   StoreDword(header, static_cast<DWORD>(url.size() + 1));
   StoreText(header, url);
   stream.Write(header.data(), static_cast<DWORD>(header.size()));

@@ -88,7 +88,8 @@ std::string JoinSlashed(std::string_view prefix, std::string_view text) {
 
 void AddEntry(std::vector<PlayListTextEntry>& entries, std::string_view text, const PlayListTextBase& base,
               std::string title = {}) {
-  entries.push_back({ResolvePlayListText(text, base), std::move(title)});
+  std::string url = PlayListEntryUrl(text, base);
+  if (!url.empty()) entries.push_back({std::move(url), std::move(title)});
 }
 
 void ParseM3ULines(LineReader& lines, std::vector<PlayListTextEntry>& entries, const PlayListTextBase& base) {
@@ -122,6 +123,11 @@ std::string ResolvePlayListText(std::string_view text, const PlayListTextBase& b
   if (!base.local) return base.folder + std::string(text);
   if (fromRoot) return JoinSlashed("file://", text);
   return JoinSlashed(base.folder, text);
+}
+
+std::string PlayListEntryUrl(std::string_view text, const PlayListTextBase& base) {
+  text = CutBlanks(SkipBlanks(text.substr(0, text.find('\0'))));
+  return text.empty() ? std::string() : ResolvePlayListText(text, base);
 }
 
 std::vector<PlayListTextEntry> ParseM3U(std::string_view text, const PlayListTextBase& base) {

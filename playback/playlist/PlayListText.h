@@ -12,7 +12,8 @@
 // - elsewhere (a network playlist) every other text is relative to the
 //   playlist's folder.
 // A UTF-8 byte-order mark at the start is passed over, and a line that is
-// not valid UTF-8 is read as Windows-1252.
+// not valid UTF-8 is read as Windows-1252. A file text ends at its first
+// NUL; one that is empty there gives no entry.
 //
 // Any thread; no state.
 #pragma once
@@ -37,6 +38,11 @@ struct PlayListTextEntry {
 
 // The URL a file text names.
 std::string ResolvePlayListText(std::string_view text, const PlayListTextBase& base);
+// The URL of an entry's file text, read up to its first NUL as every user
+// of the URL reads it; empty, and no entry to make, when nothing but
+// blanks stands before it. A list holding an entry without a URL could be
+// saved, but never loaded again.
+std::string PlayListEntryUrl(std::string_view text, const PlayListTextBase& base);
 
 // Never fails: comments and empty lines are passed over.
 std::vector<PlayListTextEntry> ParseM3U(std::string_view text, const PlayListTextBase& base);

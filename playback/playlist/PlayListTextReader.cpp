@@ -82,8 +82,8 @@ bool PlayListTextReader::Next(std::string& url) {
 
 void PlayListTextReader::TakeLine(const std::string& line) {
   if (m_Format == Format::kPLS) return TakePlsLine(line);
-  m_Ready = ResolvePlayListText(line, m_Base);
-  m_HasReady = true;
+  m_Ready = PlayListEntryUrl(line, m_Base);
+  m_HasReady = !m_Ready.empty();
 }
 
 void PlayListTextReader::TakePlsLine(const std::string& line) {
@@ -124,23 +124,24 @@ void PlayListTextReader::TakeSectionLine(const std::string& line) {
 
 bool PlayListTextReader::NextPlsEntry(std::string& url) {
   if (m_EntryCount < 0) return false;
-  if (m_Listed >= m_EntryCount) {
-    m_Ended = true;
-    return false;
+  while (m_Listed < m_EntryCount) {
+    const auto file = m_Files.find(m_Listed + 1);
+    if (file == m_Files.end()) return false;
+    // Resolved as the loader resolves it, so the entry names a file a
+    // player finds; a text without a URL is passed over as it passes it.
+    url = PlayListEntryUrl(file->second, m_Base);
+    ++m_Listed;
+    if (!url.empty()) return true;
   }
-  const auto file = m_Files.find(m_Listed + 1);
-  if (file == m_Files.end()) return false;
-  // Resolved as the loader resolves it, so the entry names a file a
-  // player finds.
-  url = ResolvePlayListText(file->second, m_Base);
-  ++m_Listed;
-  return true;
+  m_Ended = true;
+  return false;
 }
 
 void PlayListTextReader::TellTitle(int number) {
   if (!m_Titles) return;
   const auto file = m_Files.find(number);
   const auto title = m_TitleTexts.find(number);
-  if (file != m_Files.end() && title != m_TitleTexts.end())
-    m_Titles(ResolvePlayListText(file->second, m_Base), title->second);
+  if (file == m_Files.end() || title == m_TitleTexts.end()) return;
+  const std::string url = PlayListEntryUrl(file->second, m_Base);
+  if (!url.empty()) m_Titles(url, title->second);
 }

@@ -67,7 +67,9 @@ TOOL_COMMAND(RunPicture, "picture",
              "and Png in turn, the extension from the last dot); prints \"TYPE WIDTH HEIGHT BITS "
              "top-down|bottom-up\" (plus \" key 0xXXXXXXXX\" with a colour key) and writes the picture as 8-bit "
              "RGB PNG; each type that refuses prints \"TYPE refused: T C TEXT\" (thread error type, code, text) "
-             "to stderr, and when none reads it \"error T C TEXT\" follows and the exit code is 1") {
+             "to stderr, and when none reads it \"error T C TEXT\" follows and the exit code is 1; a picture of "
+             "more than 64 Mi pixels is refused as too large by the type that reads its header, and no type after "
+             "it is tried") {
   if (args.size() != 2) return tool::Fail("picture takes URL OUT.png");
   const std::string& url = args[0];
   HOST_STREAM handle = nullptr;

@@ -1,6 +1,7 @@
 // What a caller may ask of a picture decoder beyond the picture itself: a
-// bound on the pixels a picture may claim (fuzzing and other callers that
-// want small pictures only) and the library's own messages of the decode.
+// bound on the pixels a picture may claim (the player's limit unless a
+// caller wants smaller pictures still, as fuzzing does) and the library's
+// own messages of the decode.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +10,17 @@
 
 #include "foundation/bitmaps/PixelFormat.h"
 #include "foundation/kernel/Str.h"
+#include "plugins/pictolan/pictures/PictureSizeLimit.h"
 
 class CDIBitmap;
 
 namespace pictolan {
 
 struct DecodeOptions {
-  static constexpr uint64_t kAnyPixelCount = UINT64_MAX;
-
   // A picture whose header claims more pixels is refused with the bitmap's
-  // size error, before anything of its size is allocated.
-  uint64_t maxPixels = kAnyPixelCount;
+  // size error (CPictureTooLargeError), before anything of its size is
+  // allocated.
+  uint64_t maxPixels = kMaxPicturePixels;
   // When given, receives the messages the library gave during the decode
   // (one a line), also when the decode fails.
   CStr* messages = nullptr;

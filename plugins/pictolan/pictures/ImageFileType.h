@@ -11,6 +11,7 @@
 #include "foundation/containers/StrArray.h"
 #include "foundation/kernel/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
+#include "plugins/pictolan/pictures/PictureSizeLimit.h"
 
 class CDIBitmap;
 class CError;
@@ -28,11 +29,16 @@ class ImageFileType {
   // The stream stands at its start; the extension carries its leading dot
   // (or is empty). True with the picture in the bitmap. False with the
   // reason as the thread error: MiscError 6 when the data or extension is
-  // not of this type, else the error the reader raised. Nothing is thrown.
+  // not of this type, else the error the reader raised (the bitmap's size
+  // error for a picture past the size limit, PictureSizeLimit.h). Nothing
+  // is thrown.
   virtual bool Load(CStream& stream, const char* extension, CDIBitmap& bitmap) = 0;
   // Asked when a load is being given up; a reader of these types has
   // nothing to break off.
   virtual void Abandon() {}
+  // Whether the last Load refused a picture of this type for its size
+  // (CPictureTooLargeError): no other type reads it either.
+  bool RefusedForSize() const { return m_RefusedForSize; }
 
   // Skips one leading "." and compares the rest with each extension,
   // ignoring case.
@@ -50,11 +56,13 @@ class ImageFileType {
   // Runs a reader: true when it read the picture; its false or thrown
   // error becomes the thread error (false for unsupported data).
   template <class Reader>
-  bool RunReader(Reader read) const {
+  bool RunReader(Reader read) {
+    m_RefusedForSize = false;
     try {
       if (read()) return true;
       return RefuseAsUnsupported();
     } catch (CError* error) {
+      m_RefusedForSize = dynamic_cast<CPictureTooLargeError*>(error) != nullptr;
       ReportAndDispose(error);
     } catch (const std::bad_alloc&) {
       ReportOutOfMemory();
@@ -70,6 +78,7 @@ class ImageFileType {
   CStrArray m_Extensions;
   CStrArray m_TypeTexts;
   const HostApiTable* m_Host;
+  bool m_RefusedForSize = false;
 };
 
 }  // namespace pictolan

@@ -1,6 +1,8 @@
 #include "plugins/pictolan/pictures/ImageFileTypes.h"
 
+#include "foundation/bitmapfiles/PictureSize.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/streams/Stream.h"
 #include "plugins/pictolan/pictures/JpegDecoder.h"
 #include "plugins/pictolan/pictures/PngDecoder.h"
 #include "plugins/pictolan/pictures/TiffDecoder.h"
@@ -13,6 +15,17 @@ bool IsExtension(const char* extension, const char* wanted) {
   return extension && pluginsdk::EqualsIgnoringCase(extension, wanted);
 }
 
+// The foundation's readers decode a picture before they make its bitmap:
+// its size is read from the header first, and the stream goes back to
+// where it stood. A header that cannot be read is left to the reader.
+void RefuseClaimedSize(CStream& stream, bool (*readSize)(CStream&, ClaimedPictureSize&)) {
+  const LONGLONG start = stream.GetPosition();
+  ClaimedPictureSize size;
+  const bool claimed = readSize(stream, size);
+  stream.Seek(start, kSeekFromStart, nullptr);
+  if (claimed) RefuseTooManyPixels(size.width, size.height);
+}
+
 }  // namespace
 
 BitmapFileType::BitmapFileType(const HostApiTable* host) : ImageFileType("BitmapFileType", host) {
@@ -22,10 +35,12 @@ BitmapFileType::BitmapFileType(const HostApiTable* host) : ImageFileType("Bitmap
 
 bool BitmapFileType::Load(CStream& stream, const char* extension, CDIBitmap& bitmap) {
   if (IsExtension(extension, ".bmp")) return RunReader([&] {
+      RefuseClaimedSize(stream, &ReadClaimedBMPSize);
       bitmap.LoadBMP(stream);
       return true;
     });
   if (IsExtension(extension, ".gif")) return RunReader([&] {
+      RefuseClaimedSize(stream, &ReadClaimedGIFSize);
       bitmap.LoadGIF(stream);
       return true;
     });

@@ -107,7 +107,12 @@ void PrepareSource(JpegSource& source, CStream& stream) {
   source.startOfFile = true;
 }
 
-// Creates the decompressor, reads the header and asks for RGB output.
+// Print-oriented pictures store ink: the library gives their CMYK (from
+// YCCK too), which the decoder turns into RGB itself.
+bool IsInk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
+
+// Creates the decompressor, reads the header and asks for RGB output, or
+// CMYK for a picture of ink.
 bool OpenStep(jpeg_decompress_struct* info, JpegErrors* errors, JpegSource* source, bool* created) {
   std::jmp_buf jump;
   errors->jump = &jump;
@@ -119,29 +124,54 @@ bool OpenStep(jpeg_decompress_struct* info, JpegErrors* errors, JpegSource* sour
   info->mem->max_memory_to_use = CDIBitmap::kMaxDataSize;
   info->src = &source->library;
   if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
-  info->out_color_space = JCS_RGB;
+  info->out_color_space = IsInk(info->jpeg_color_space) ? JCS_CMYK : JCS_RGB;
   return true;
 }
 
+// Where the decoded lines go: straight into the bitmap's RGB rows, or for
+// CMYK one line at a time into `inkLine`, then converted into its row.
+struct JpegLines {
+  JSAMPROW* rows;
+  JSAMPROW inkLine;  // null for RGB output
+};
+
+// One CMYK line as RGB: each colour is what its ink and the black leave
+// of white. The inks are stored inverted (255 no ink, 0 full ink), as
+// Adobe's programs write them and as other viewers read every CMYK JPEG,
+// with Adobe's marker or without.
+void ConvertInkLine(const JSAMPLE* ink, JSAMPLE* rgb, JDIMENSION width) {
+  for (JDIMENSION x = 0; x < width; ++x, ink += 4, rgb += 3) {
+    for (int channel = 0; channel < 3; ++channel)
+      rgb[channel] = static_cast<JSAMPLE>((unsigned{ink[channel]} * ink[3] + 127) / 255);
+  }
+}
+
 // The lines read, or -1 when the library failed.
-long ReadStep(jpeg_decompress_struct* info, JpegErrors* errors, JSAMPROW* rows, JDIMENSION width,
+long ReadStep(jpeg_decompress_struct* info, JpegErrors* errors, const JpegLines* lines, JDIMENSION width,
               JDIMENSION height) {
   std::jmp_buf jump;
   errors->jump = &jump;
   if (setjmp(jump)) return -1;
   jpeg_start_decompress(info);
-  // The rows were made for the header's size in RGB; anything else would
-  // write past them.
-  if (info->output_width != width || info->output_height != height || info->output_components != 3) {
+  // The rows were made for the header's size in RGB (and the ink line for
+  // its width in CMYK); anything else would write past them.
+  const int components = lines->inkLine ? 4 : 3;
+  if (info->output_width != width || info->output_height != height || info->output_components != components) {
     ERREXIT1(info, JERR_BAD_STATE, info->global_state);
   }
   while (info->output_scanline < info->output_height) {
     const JDIMENSION line = info->output_scanline;
-    if (jpeg_read_scanlines(info, rows + line, info->output_height - line) == 0) break;
+    if (!lines->inkLine) {
+      if (jpeg_read_scanlines(info, lines->rows + line, info->output_height - line) == 0) break;
+      continue;
+    }
+    JSAMPROW ink = lines->inkLine;
+    if (jpeg_read_scanlines(info, &ink, 1) == 0) break;
+    ConvertInkLine(ink, lines->rows[line], width);
   }
-  const long lines = info->output_scanline;
+  const long read = info->output_scanline;
   jpeg_finish_decompress(info);
-  return lines;
+  return read;
 }
 
 bool DestroyStep(jpeg_decompress_struct* info, JpegErrors* errors) {
@@ -195,8 +225,14 @@ bool DecodeJpeg(CStream& stream, CDIBitmap& bitmap, const DecodeOptions& options
   std::unique_ptr<JSAMPROW[]> rows(new (std::nothrow) JSAMPROW[height]);
   if (!rows) ThrowMemoryError();
   for (JDIMENSION i = 0; i < height; ++i) rows[i] = bitmap.GetPixels() + static_cast<size_t>(i) * 3 * width;
+  std::unique_ptr<JSAMPLE[]> inkLine;
+  if (session->info.out_color_space == JCS_CMYK) {
+    inkLine.reset(new (std::nothrow) JSAMPLE[static_cast<size_t>(width) * 4]);
+    if (!inkLine) ThrowMemoryError();
+  }
+  const JpegLines target{rows.get(), inkLine.get()};
 
-  const long lines = ReadStep(&session->info, &session->errors, rows.get(), width, height);
+  const long lines = ReadStep(&session->info, &session->errors, &target, width, height);
   if (lines < 0) ThrowError<CError>(kJpegErrorCaption, CStr(kDecompressErrorText) + *session->errors.messages);
   if (static_cast<JDIMENSION>(lines) < height) ThrowError<CError>(kJpegErrorCaption, kEndOfDataErrorText);
   return true;

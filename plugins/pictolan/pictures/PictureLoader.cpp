@@ -10,14 +10,19 @@
 namespace pictolan {
 namespace {
 
+// The type that loaded the picture; null when none did, with `sizeRefused`
+// telling whether a type refused it for its size (which ends the tries).
 const ImageFileType* TryEachType(const ImageFileTypeList& types, CStream& stream, const char* extension,
-                                 CDIBitmap& picture, HANDLE stopEvent, const RefusalObserver& onRefused) {
+                                 CDIBitmap& picture, HANDLE stopEvent, const RefusalObserver& onRefused,
+                                 bool& sizeRefused) {
   for (const auto& type : types) {
     stream.Seek(0, kSeekFromStart, stopEvent);
     if (IsKindOf<CAPIStream>(&stream)) static_cast<CAPIStream&>(stream).ResetTransferCount();
     picture.Free();
     if (type->Load(stream, extension, picture)) return type.get();
     if (onRefused) onRefused(*type);
+    sizeRefused = type->RefusedForSize();
+    if (sizeRefused) return nullptr;
   }
   return nullptr;
 }
@@ -34,9 +39,12 @@ const ImageFileType* LoadPictureWithTypes(const ImageFileTypeList& types, CStrea
                                           const RefusalObserver& onRefused) {
   return pluginsdk::CatchingErrors<const ImageFileType*>(&host, nullptr, [&]() -> const ImageFileType* {
     const CStr extension = PictureExtension(path);
-    const ImageFileType* loaded = TryEachType(types, stream, extension.c_str(), picture, stopEvent, onRefused);
-    // The last type's reason would only say why that type refused.
-    if (!loaded) host.HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
+    bool sizeRefused = false;
+    const ImageFileType* loaded =
+        TryEachType(types, stream, extension.c_str(), picture, stopEvent, onRefused, sizeRefused);
+    // The last type's reason would only say why that type refused; a
+    // picture too large says so.
+    if (!loaded && !sizeRefused) host.HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
     return loaded;
   });
 }

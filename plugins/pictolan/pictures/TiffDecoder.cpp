@@ -12,6 +12,7 @@
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/pictolan/pictures/StreamReads.h"
+#include "plugins/pictolan/pictures/TiffDeepInk.h"
 
 namespace pictolan {
 namespace {
@@ -110,6 +111,7 @@ bool ReadPicture(TIFF* tiff, CDIBitmap& bitmap, const DecodeOptions& options) {
   // Strips libtiff cannot read are skipped and leave their rows as they
   // were: black, never what the memory held before.
   std::memset(bitmap.GetPixels(), 0, bitmap.GetDataSize());
+  if (IsDeepInkPicture(tiff)) return ReadDeepInkPicture(tiff, bitmap);
   auto* raster = reinterpret_cast<uint32_t*>(bitmap.GetPixels());
   return TIFFReadRGBAImage(tiff, width, height, raster, 0) != 0;
 }

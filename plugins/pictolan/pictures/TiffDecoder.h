@@ -1,6 +1,8 @@
 // DecodeTiff: the first picture of a TIFF file from a stream into a 32-bit
 // bitmap through libtiff's RGBA reader: bytes red, green, blue and
 // libtiff's alpha (carried, not used), the bottom row first, unpadded.
+// CMYK at 16 bits a sample, which that reader does not take, is read by
+// TiffDeepInk.
 //
 // libtiff's messages of a decode go to that decode alone (handlers of its
 // own handle), never to the process-wide handlers, which stay as they are:

@@ -348,6 +348,36 @@ TEST_F(OwnerWindow, ReceivedBlocksRunAfterTheSendAndOnlyWithTheirIdentifier) {
   EXPECT_NE(Log().find("refused"), std::string::npos) << Log();
 }
 
+// A text record whose text is empty before its zero names nothing: it is
+// skipped and logged, never made an entry without a URL (which the saved
+// playlist could not hold); the records around it still run.
+TEST_F(OwnerWindow, EmptyTextsAreSkippedAndTheRestRuns) {
+  const std::string records = [] {
+    std::string bytes;
+    auto add = [&bytes](DWORD type, const std::string& text) {
+      const std::vector<BYTE> record = Bytes({type, static_cast<DWORD>(text.size() + 1)}, text + '\0');
+      bytes.append(record.begin(), record.end());
+    };
+    add(COMMAND_ADD_AND_SELECT, std::string("\0http://h/x.mp3", 16));
+    add(COMMAND_ADD, "");
+    add(COMMAND_ADD, "/m/a.wav");
+    add(COMMAND_LOAD_PLAYLIST, "");
+    add(COMMAND_ADD, std::string("\0a:/x", 6));
+    return bytes;
+  }();
+  std::vector<BYTE> block = Bytes({static_cast<DWORD>(records.size() + 4)}, records + std::string(4, '\0'));
+  Send(kCommandBlockCopyDataId, block);
+  Pump();
+  CPlayerSystem& players = GetPlayerSystem();
+  ASSERT_EQ(players.GetPlayList().GetCount(), 1) << Log();
+  EXPECT_STREQ(players.GetPlayList().GetEntry(0)->GetURL(), "file:///m/a.wav");
+  size_t skipped = 0;
+  for (size_t at = Log().find("Command skipped: its text is empty."); at != std::string::npos;
+       at = Log().find("Command skipped: its text is empty.", at + 1))
+    ++skipped;
+  EXPECT_EQ(skipped, 4u) << Log();
+}
+
 // A playlist that cannot be read is logged with its reason; the records
 // after it still run.
 TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {

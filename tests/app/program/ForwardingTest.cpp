@@ -2,12 +2,15 @@
 // to the running instance and ends with 1; starts without commands, or
 // with -n, run as further instances with their own logs.
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "PrivateTmp.h"
 #include "ProgramFolder.h"
 #include "support/TestPaths.h"
 
@@ -15,6 +18,7 @@ using programtest::Contains;
 using programtest::NewProgramFolder;
 using programtest::StartUntilDone;
 using programtest::Stop;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,6 +57,65 @@ TEST(TwlForwarding, FilesOfTheCommandLineKeepTheLastPlayListUnread) {
   EXPECT_FALSE(Contains(log, "loading last playlist")) << log;
   EXPECT_EQ(Stop(pid), 0);
   EXPECT_TRUE(Contains(programtest::ReadText(folder + "/LastPlayList.p4u"), wav));
+}
+
+// Without $TWL_DESKTOP and $XDG_RUNTIME_DIR the desktop folder is
+// /tmp/twl-desktop-<uid>. When another user placed that name first (a
+// link to a folder of theirs, their own folder, a folder open to
+// everyone), a start leaves it alone, says so, and uses a private folder
+// of its own, where a second start still finds the first and hands it its
+// commands. (Another user's folder needs root to make.)
+TEST(TwlForwarding, AnUnsafeDesktopFolderUnderTmpIsPassedOverAndStartsStillForward) {
+  ASSERT_EQ(programtest::GivePrivateTmp(), "");
+  unsetenv("TWL_DESKTOP");
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string preferred = "/tmp/twl-desktop-" + std::to_string(getuid());
+  const std::string elsewhere = "/tmp/elsewhere";
+  const struct {
+    const char* behaviour;
+    std::function<void()> make;
+    std::string watched;  // must stay empty
+    bool needsRoot = false;
+  } rows[] = {
+      {"a link to another folder",
+       [&] {
+         fs::create_directory(elsewhere);
+         fs::create_directory_symlink(elsewhere, preferred);
+       },
+       elsewhere},
+      {"a folder open to everyone",
+       [&] {
+         fs::create_directory(preferred);
+         fs::permissions(preferred, fs::perms::all);
+       },
+       preferred},
+      {"another user's folder",
+       [&] {
+         fs::create_directory(preferred);
+         fs::permissions(preferred, fs::perms::owner_all);
+         ASSERT_EQ(chown(preferred.c_str(), 12345, 12345), 0);
+       },
+       preferred, true},
+  };
+  const std::string wav = MakeWav(twltest::MakeTempDir("media"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.behaviour);
+    if (row.needsRoot && geteuid() != 0) continue;
+    for (const auto& entry : fs::directory_iterator("/tmp"))
+      if (entry.path().filename().string().rfind("twl-desktop-", 0) == 0 || entry.path() == elsewhere)
+        fs::remove_all(entry.path());
+    row.make();
+    const std::string folder = NewProgramFolder("unsafedesktop");
+    programtest::InstallWavPlayer(folder);
+    const pid_t first = StartUntilDone(folder, 0, {}, {"TWL_SOUND_SINK=null"});
+    EXPECT_EQ(programtest::Wait(programtest::Start(folder, {"-a", wav, "-p"})), 1) << "the second start forwarded";
+    EXPECT_TRUE(programtest::WaitForText(folder + "/Log.txt", "playing 'file://" + wav + "'"))
+        << programtest::ReadText(folder + "/Log.txt");
+    EXPECT_EQ(Stop(first), 0);
+    EXPECT_TRUE(fs::is_empty(row.watched)) << "nothing is made there";
+    EXPECT_TRUE(Contains(programtest::ReadText(folder + "/stderr.txt"), preferred + " is not a private folder"))
+        << programtest::ReadText(folder + "/stderr.txt");
+  }
 }
 
 TEST(TwlInstances, NewInstancesTakeTheNumberAfterTheHighest) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ProgramFolder.h"
@@ -44,4 +45,30 @@ TEST(TwlLastPlayList, ACorruptOneIsKeptAsBadAndTheExitSavesANewOne) {
   EXPECT_EQ(twltest::ReadFile(last + ".bad"), corrupt) << "the older kept file is replaced, the bytes unchanged";
   EXPECT_EQ(twltest::ReadFile(last).substr(0, 16), "Ostrell PlayList") << "the exit saved the (empty) playlist";
   EXPECT_NE(twltest::ReadFile(last), corrupt);
+}
+
+// Lines of a text playlist that hold nothing before a NUL give no entry,
+// so the exit saves only what the next start can read again.
+TEST(TwlLastPlayList, NulLedLinesOfAListLeaveTheNextStartAReadableOne) {
+  const std::string folder = programtest::NewProgramFolder("nulled");
+  const std::string media = twltest::MakeTempDir("media");
+  const std::string wav = media + "/good.wav";
+  programtest::WriteTone(wav, 1);
+  const std::string list = media + "/nul.m3u";
+  twltest::WriteFile(list, std::string("\0http://h/x.mp3\r\n", 17) + wav + "\r\n" + std::string("\0a:/x\r\n", 7));
+
+  const pid_t first = programtest::StartUntilDone(folder, 0, {"-l", list});
+  EXPECT_EQ(programtest::Stop(first), 0);
+  // The log is appended to: the second start's end is the only one there.
+  std::filesystem::rename(folder + "/Log.txt", folder + "/Log-first.txt");
+  const pid_t second = programtest::StartUntilDone(folder, 0, {});
+  EXPECT_EQ(programtest::Stop(second), 0);
+
+  const std::string log = programtest::ReadText(folder + "/Log.txt");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/LastPlayList.p4u.bad")) << log;
+  EXPECT_FALSE(Contains(log, "The file is corrupted.")) << log;
+  std::string listed;
+  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' playlist read '" + folder + "/LastPlayList.p4u'",
+                      &listed);
+  EXPECT_EQ(listed.substr(listed.find('\n') + 1), "file 100 file://" + wav + "\n") << listed;
 }

@@ -139,4 +139,40 @@ TEST(TwlPictureViewer, EachPictureShowsInTheViewerUnderItsBar) {
   EXPECT_GE(PsnrAt(shotC, placeA->first, placeA->second, reference), 30.0);
 }
 
+// The largest resident size of a running process so far, in KiB.
+long PeakResidentKiB(pid_t pid) {
+  const std::string status = programtest::ReadText("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+// A picture of 20000 x 20000 pixels in 50 KB is refused from its header
+// with the size error, which the log names; the process grows no more than
+// it does for a picture of 64 x 48 (the sanitizers' own memory makes a
+// bound of its own meaningless here).
+TEST(TwlPictureViewer, APictureBombIsRefusedWithTheSizeErrorInLittleMemory) {
+  const std::string media = twltest::MakeTempDir("bombs");
+  const std::string bombs = "python3 '" + twltest::SourceDir() + "/tests/plugins/pictolan/pictures/bombs.py' png ";
+  ASSERT_EQ(twltest::RunCommand(bombs + "20000 20000 '" + media + "/bomb.png'"), 0);
+  ASSERT_EQ(twltest::RunCommand(bombs + "64 48 '" + media + "/small.png'"), 0);
+  long peaks[2] = {};
+  std::string logs[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string folder = programtest::NewProgramFolder(run ? "bomb" : "nobomb");
+    fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Pictolan.dll", folder + "/PlugIns/Pictolan.dll");
+    fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
+    const std::string url = "file://" + media + (run ? "/bomb.png" : "/small.png");
+    const pid_t pid = programtest::StartUntilDone(folder, 0, {url.substr(7)}, {"TWL_SOUND_SINK=null"});
+    ASSERT_GT(pid, 0);
+    const std::string log = programtest::LogName(folder, 0);
+    EXPECT_TRUE(programtest::WaitForText(log, run ? "The bitmap is too large." : "TestViewer: create"))
+        << programtest::ReadText(log);
+    peaks[run] = PeakResidentKiB(pid);
+    programtest::Stop(pid);
+    logs[run] = programtest::ReadText(log);
+  }
+  EXPECT_TRUE(programtest::Contains(logs[1], "Bitmap error: The bitmap is too large.")) << logs[1];
+  EXPECT_LT(peaks[1] - peaks[0], 100 * 1024) << "peak KiB: " << peaks[1] << " against " << peaks[0];
+}
+
 }  // namespace

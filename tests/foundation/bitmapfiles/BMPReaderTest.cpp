@@ -40,6 +40,19 @@ BMPLayout Layout(WORD bits, DWORD compression) {
 
 const char* const kUnsupported = "Unsupported file format: 'memfile://'";
 
+// A file the reader refuses: the error it gives (its text when one is
+// given), and an empty bitmap.
+void ExpectRefused(const std::string& file, const char* fault, const char* errorClass, DWORD code, const char* text) {
+  CDIBitmap bitmap;
+  const Outcome outcome = LoadBytes(file, bitmap, Reader::kBMP);
+  EXPECT_EQ(outcome.errorClass, errorClass) << fault << ": " << Describe(outcome);
+  EXPECT_EQ(outcome.code, code) << fault;
+  if (text) {
+    EXPECT_EQ(outcome.text, text) << fault;
+  }
+  EXPECT_FALSE(bitmap.HasPixels()) << fault;
+}
+
 TEST(BMPReader, BitCountsGoWithTheirCompressionsOnly) {
   struct {
     WORD bits;
@@ -266,14 +279,7 @@ TEST(BMPReader, BadFilesFailWithTheirErrorAndLeaveTheBitmapEmpty) {
   for (const auto& c : cases) {
     std::string file = MakeBMP(c.layout);
     if (c.cutTo) file.resize(c.cutTo);
-    CDIBitmap bitmap;
-    const Outcome outcome = LoadBytes(file, bitmap, Reader::kBMP);
-    EXPECT_EQ(outcome.errorClass, c.errorClass) << c.fault << ": " << Describe(outcome);
-    EXPECT_EQ(outcome.code, c.code) << c.fault;
-    if (c.text) {
-      EXPECT_EQ(outcome.text, c.text) << c.fault;
-    }
-    EXPECT_FALSE(bitmap.HasPixels()) << c.fault;
+    ExpectRefused(file, c.fault, c.errorClass, c.code, c.text);
   }
 }
 
@@ -286,6 +292,85 @@ TEST(BMPReader, AnInformationHeaderReachingPastThePixelsIsUnsupported) {
     const Outcome outcome = LoadBytes(file, bitmap, Reader::kBMP);
     EXPECT_EQ(outcome.text, kUnsupported) << headerSize << ": " << Describe(outcome);
     EXPECT_FALSE(bitmap.HasPixels());
+  }
+}
+
+// A file with the 12-byte core header: 16-bit sizes, RGB triples up to the
+// pixels' offset (at most 2^bits of them), rows bottom-up.
+struct CoreLayout {
+  DWORD width = 3, height = 2, planes = 1, bits = 8;
+  std::string triples;
+  DWORD offBits = 0;  // 0: right after the triples
+  std::string pixels;
+};
+std::string MakeCoreBMP(const CoreLayout& layout) {
+  std::string file = "BM";
+  const DWORD offBits = layout.offBits ? layout.offBits : static_cast<DWORD>(26 + layout.triples.size());
+  Put32(file, static_cast<DWORD>(offBits + layout.pixels.size()));
+  Put32(file, 0);
+  Put32(file, offBits);
+  Put32(file, 12);
+  for (const DWORD field : {layout.width, layout.height, layout.planes, layout.bits}) Put16(file, field);
+  file += layout.triples;
+  if (file.size() < offBits) file.resize(offBits, '\0');
+  return file + layout.pixels;
+}
+
+TEST(BMPReader, CoreHeaderFilesTakeTheTriplesBeforeTheirPixels) {
+  CoreLayout layout;
+  layout.triples = std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90", 9);  // blue, green, red
+  layout.pixels = std::string("\0\1\2\0\2\1\0\0", 8);                       // 3 pixels and padding, twice
+  CDIBitmap bitmap;
+  const Outcome outcome = LoadBytes(MakeCoreBMP(layout), bitmap, Reader::kBMP);
+  ASSERT_TRUE(outcome.loaded) << Describe(outcome);
+  EXPECT_EQ(bitmap.GetWidth(), 3u);
+  EXPECT_EQ(bitmap.GetHeight(), 2u);
+  EXPECT_FALSE(bitmap.IsTopDown());
+  ASSERT_EQ(bitmap.GetFormat().GetPalette()->GetCount(), 3u) << "the triples up to the pixels";
+  EXPECT_EQ(bitmap.GetFormat().GetPalette()->GetEntries()[1], 0x00405060u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bitmap.GetPixels()), 8), layout.pixels);
+
+  CoreLayout wide = layout;
+  wide.bits = 1;
+  wide.triples.assign(300, '\x7f');
+  wide.pixels.assign(8, '\0');
+  ASSERT_TRUE(LoadBytes(MakeCoreBMP(wide), bitmap, Reader::kBMP).loaded);
+  EXPECT_EQ(bitmap.GetFormat().GetPalette()->GetCount(), 2u) << "no more than the depth indexes";
+}
+
+TEST(BMPReader, BadCoreHeaderFilesFailWithTheirError) {
+  CoreLayout good;
+  good.triples.assign(6, '\0');
+  good.bits = 1;
+  good.pixels.assign(8, '\0');
+  struct {
+    const char* fault;
+    CoreLayout layout;
+    size_t cutTo;  // 0: the whole file
+    const char* errorClass;
+    DWORD code;
+  } cases[] = {
+      {"core header cut short", good, 20, "CStreamError", 8},
+      {"pixels cut short", good, 33, "CStreamError", 8},
+      {"no room for a palette", good, 0, "CError", 0},
+      {"16 bits", good, 0, "CError", 0},
+      {"two planes", good, 0, "CError", 0},
+      {"width 0", good, 0, "CStreamError", 14},
+      {"height 0", good, 0, "CStreamError", 14},
+      {"pixel offset inside the header", good, 0, "CError", 0},
+  };
+  cases[2].layout.triples.clear();
+  cases[3].layout.bits = 16;
+  cases[4].layout.planes = 2;
+  cases[5].layout.width = 0;
+  cases[6].layout.height = 0;
+  cases[7].layout.bits = 24;
+  cases[7].layout.triples.clear();
+  cases[7].layout.offBits = 20;
+  for (const auto& c : cases) {
+    std::string file = MakeCoreBMP(c.layout);
+    if (c.cutTo) file.resize(c.cutTo);
+    ExpectRefused(file, c.fault, c.errorClass, c.code, c.code == 0 ? kUnsupported : nullptr);
   }
 }
 

@@ -52,6 +52,9 @@ BMPHeader ReadBMPHeader(const std::string& bytes) {
     return static_cast<DWORD>(static_cast<BYTE>(bytes[at]) | static_cast<BYTE>(bytes[at + 1]) << 8 |
                               static_cast<BYTE>(bytes[at + 2]) << 16 | static_cast<DWORD>(static_cast<BYTE>(bytes[at + 3])) << 24);
   };
+  // The 12-byte core header: 16-bit width and height, planes, bits.
+  if (u32(14) == 12)
+    return {static_cast<int32_t>(u32(22) & 0xFFFF), static_cast<WORD>(u32(24) & 0xFFFF), 0, u32(10), 12};
   return {static_cast<int32_t>(u32(22)), static_cast<WORD>(u32(28) & 0xFFFF), u32(30), u32(10), u32(14)};
 }
 
@@ -150,7 +153,8 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
   const std::string dir = twltest::MakeTempDir("bmp");
   const std::string source = MakeSource(dir);
   // BMP3: writes the 40-byte information header, BMP: (ImageMagick's
-  // default) the 124-byte one, with the palette after it.
+  // default) the 124-byte one, with the palette after it, BMP2: the 12-byte
+  // core header with a palette of RGB triples.
   struct {
     const char* name;
     const char* options;  // to convert; empty: made from another case
@@ -172,6 +176,10 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
       {"pal4-v5", "-colors 16 -compress None BMP:", 4, 0, 124},
       {"pal1-v5", "-colors 2 -type Palette -compress None BMP:", 1, 0, 124},
       {"rle8-v5", "-colors 200 -type Palette -compress RLE BMP:", 8, 1, 124},
+      {"rgb24-core", "-type TrueColor BMP2:", 24, 0, 12},
+      {"pal8-core", "-colors 256 -type Palette BMP2:", 8, 0, 12},
+      {"pal4-core", "-colors 16 BMP2:", 4, 0, 12},
+      {"pal1-core", "-colors 2 -type Palette BMP2:", 1, 0, 12},
   };
   for (const auto& c : cases) {
     const std::string file = dir + "/" + c.name + ".bmp";

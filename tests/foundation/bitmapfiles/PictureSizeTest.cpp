@@ -47,12 +47,17 @@ TEST(PictureSize, EachFormatGivesTheSizeItsHeadersClaim) {
                               .Add(GIFWriter::Image(40000, 3).Data(std::string("\x01\x00", 2)))
                               .Trailer()
                               .Bytes();
+  // The 12-byte core header: 16-bit width and height, planes, bits.
+  std::string core = "BM";
+  for (DWORD field : {26u, 0u, 26u, 12u}) Put32(core, field);
+  for (DWORD field : {50000u, 40000u, 1u, 24u}) Put16(core, field);
   const struct {
     const char* what;
     std::string bytes;
     const char* claimed;
   } cases[] = {
       {"BMP", MakeBMP(bottomUp), "46000x46000"},
+      {"BMP with the core header", core, "50000x40000"},
       {"top-down BMP", MakeBMP(topDown), "7x5"},
       {"XTRMPIC", MakeXTRMPIC(xtrmpic), "300x200"},
       {"IMG_IMAGE", ImageFile(0x10000, 3), "65536x3"},

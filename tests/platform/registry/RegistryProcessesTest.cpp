@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "RegistryTestKey.h"
 #include "support/TestPaths.h"
@@ -175,6 +177,44 @@ TEST(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
   const std::string nested = sandbox + "/a/b/registry.sqlite";
   EXPECT_TRUE(ExitedCleanly(RunChildWithEnvironment({{"TWL_REGISTRY", nested.c_str()}}, {success})));
   EXPECT_TRUE(std::filesystem::is_regular_file(nested));
+}
+
+// The registry's folder is made by the program when it is missing; a link
+// someone placed there first (even one that leads nowhere yet) is not
+// followed: the registry lives in a fresh private folder in $TMPDIR for
+// that run. A folder that is there already, a link of the user's to a
+// folder of theirs among them, is used as it is.
+TEST(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistry) {
+  namespace fs = std::filesystem;
+  const std::string sandbox = twltest::SandboxDir();
+  const std::string success = std::to_string(ERROR_SUCCESS);
+  const std::string planted = sandbox + "/config-planted";
+  fs::create_directories(planted + "/config");
+  fs::create_directory_symlink(sandbox + "/planted-later", planted + "/config/velbrook");
+  const std::string temporary = std::getenv("TMPDIR");
+  const auto fallbacks = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(temporary))
+      if (entry.path().filename().string().rfind("twl-registry-", 0) == 0) found.push_back(entry.path().string());
+    return found;
+  };
+  ASSERT_TRUE(fallbacks().empty());
+  EXPECT_TRUE(ExitedCleanly(RunChildWithEnvironment(
+      {{"TWL_REGISTRY", nullptr}, {"XDG_CONFIG_HOME", (planted + "/config").c_str()}}, {success})));
+  EXPECT_FALSE(fs::exists(sandbox + "/planted-later")) << "nothing made where the link leads";
+  const std::vector<std::string> made = fallbacks();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_TRUE(fs::is_regular_file(made[0] + "/registry.sqlite"));
+  EXPECT_EQ(fs::status(made[0]).permissions(), fs::perms::owner_all);
+
+  const std::string own = sandbox + "/config-own";
+  fs::create_directories(own + "/config");
+  fs::create_directories(sandbox + "/dotfiles/velbrook");
+  fs::create_directory_symlink(sandbox + "/dotfiles/velbrook", own + "/config/velbrook");
+  EXPECT_TRUE(ExitedCleanly(
+      RunChildWithEnvironment({{"TWL_REGISTRY", nullptr}, {"XDG_CONFIG_HOME", (own + "/config").c_str()}}, {success})));
+  EXPECT_TRUE(fs::is_regular_file(sandbox + "/dotfiles/velbrook/registry.sqlite"));
+  EXPECT_EQ(fallbacks().size(), 1u);
 }
 
 TEST(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {

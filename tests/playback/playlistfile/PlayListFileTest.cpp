@@ -261,6 +261,75 @@ TEST_F(PlayListFileTest, SavedPlaylistsLoadAsTheyWere) {
   EXPECT_EQ(read.GetName(), "Best of");
 }
 
+// One entry as written and as read back: its kind, URL, volume or folder
+// flags, and title.
+std::string Describe(const CPlayListEntry& entry) {
+  if (entry.IsFolder()) {
+    const auto& folder = static_cast<const CPlayListFolderEntry&>(entry);
+    return std::string("folder ") + entry.GetURL() + (folder.IsExpandPending() ? " pending" : "") +
+           (folder.IsExpandRecursive() ? " recursive" : "");
+  }
+  const auto& file = static_cast<const CPlayListFileEntry&>(entry);
+  const FileInfoRecord* info = file.GetFileInfo();
+  return std::string("file ") + entry.GetURL() + " " + std::to_string(file.GetVolume()) +
+         (info && info->typeText ? " '" + *info->typeText + "'" : "");
+}
+
+// Every kind of entry a list can hold, also one whose URL is empty (a
+// record of no text): the file the writer makes is one its own reader
+// takes, entry for entry, and only an entry without a URL is left out.
+TEST_F(PlayListFileTest, EveryEntryAListCanHoldIsReadBackAsWritten) {
+  const std::string longUrl = "file:///m/" + std::string(70000, 'x') + ".mp3";
+  files.UpdateFileInfo("file:///m/titled.mp3", "A \xc3\xa9 title", 10, 0, 0, 1000, 20);
+  struct Row {
+    const char* behaviour;
+    bool folder;
+    std::string url;
+    INT volume = 100;
+    bool pending = false;
+    bool recursive = false;
+  };
+  const Row rows[] = {
+      {"a titled file", false, "file:///m/titled.mp3", 30},
+      {"a silent file", false, "file:///m/quiet.mp3", 0},
+      {"a network URL", false, "http://host/a%20b.mp3?x=1"},
+      {"blanks and UTF-8", false, "file:///m/D\xc3\xa9j\xc3\xa0 vu.ogg"},
+      {"a URL longer than one read step", false, longUrl},
+      {"a file without a URL", false, ""},
+      {"a folder", true, "file:///m/folder"},
+      {"a folder to expand", true, "file:///m/pending", 100, true},
+      {"a folder to expand with its subfolders", true, "file:///m/deep", 100, true, true},
+      {"a playlist shown as a folder", true, "playlist:///m/list.m3u"},
+      {"a folder without a URL", true, ""},
+  };
+  CPlayList source;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    CPlayListEntry* entry = nullptr;
+    if (row.folder) {
+      auto* folder = new CPlayListFolderEntry(folders.Get(row.url.c_str()));
+      folder->SetExpandPending(row.pending);
+      folder->SetExpandRecursive(row.recursive);
+      entry = folder;
+    } else {
+      entry = new CPlayListFileEntry(files.Get(row.url.c_str()), row.volume);
+    }
+    source.Insert(entry, -1);
+    if (!row.url.empty()) expected.push_back(Describe(*entry));
+  }
+  source.Insert(new CPlayListFileEntry(nullptr, 100), -1);  // no record at all
+  source.Renumber();
+  const std::string path = twltest::MakeTempDir("kinds") + "/kinds.p4u";
+  ASSERT_EQ(Outcome([&] { source.Save(path.c_str(), files); }), "ok");
+
+  CFileInfoDataBase fresh;
+  CPlayList read;
+  ASSERT_EQ(Outcome([&] { read.Load(path.c_str(), fresh, folders); }), "ok");
+  std::vector<std::string> got;
+  for (INT i = 0; i < read.GetCount(); ++i) got.push_back(Describe(*read.GetEntry(i)));
+  EXPECT_EQ(got, expected);
+}
+
 // Saves a playlist of some 30 KiB to `path` while the process may not
 // write more than 4 KiB into any file: what the save ends with.
 std::string SaveBeyondFourKiB(const std::string& path) {

@@ -157,6 +157,42 @@ TEST(PlayListText, PlsSectionsFollowTheirNumbers) {
   EXPECT_TRUE(IsRefused("[other]\nNumberOfEntries=1\n"));
 }
 
+// A file text is read up to its first NUL; one with nothing before it
+// gives no entry (an entry without a URL would make the saved list
+// unreadable), in both readers and both formats.
+TEST(PlayListText, TextsWithoutAUrlBeforeTheirNulGiveNoEntry) {
+  using namespace std::string_literals;
+  using UrlList = std::vector<std::string>;
+  const struct {
+    const char* behaviour;
+    std::string text;
+    bool pls;
+    UrlList urls;
+  } rows[] = {
+      {"a NUL before a scheme", "\0http://h/x.mp3\na.mp3\n"s, false, {"file:///lists/a.mp3"}},
+      {"a NUL before a drive-like scheme", "\0a:/x\nb.mp3"s, false, {"file:///lists/b.mp3"}},
+      {"a NUL before a relative file", "\0x.mp3\n"s, false, {}},
+      {"blanks and a NUL", " \t\0/abs/x.mp3\r\n"s, false, {}},
+      {"a NUL before a comment mark", "\0#EXTINF:1,x\n"s, false, {}},
+      {"the text before a NUL stays", "/abs/a.mp3 \0junk\n"s, false, {"file:///abs/a.mp3"}},
+      {"an unsectioned PLS", "\0http://h/x.mp3\nc.mp3\n"s, true, {"file:///lists/c.mp3"}},
+      {"a PLS file text",
+       "[playlist]\nNumberOfEntries=3\nFile1=\0http://h/x.mp3\nFile2=b.mp3\nFile3=\0a:/x\n"s,
+       true,
+       {"file:///lists/b.mp3"}},
+  };
+  const PlayListTextBase base = PlayListTextBase::FromUrl("file:///lists/a.pls");
+  for (const auto& row : rows) {
+    EXPECT_EQ(Urls(row.pls ? ParsePLS(row.text, base) : ParseM3U(row.text, base)), row.urls) << row.behaviour;
+    for (const size_t piece : {size_t{1}, size_t{5}, size_t{999}})
+      EXPECT_EQ(ListArriving(row.text, row.pls, piece), row.urls) << row.behaviour << ", pieces of " << piece;
+  }
+
+  std::vector<std::string> titles;
+  ListArriving("[playlist]\nNumberOfEntries=1\nTitle1=One\nFile1=\0x.mp3\n"s, true, 4, &titles);
+  EXPECT_TRUE(titles.empty()) << "no title for an entry that is not made";
+}
+
 TEST(TwltoolPlayListText, ListsALinuxPlayerWroteReadWithTheirTitles) {
   const std::string dir = twltest::MakeTempDir("lists");
   twltest::WriteFile(dir + "/list.M3U",

@@ -169,7 +169,8 @@ TEST_F(PlayListDragDropTest, BlocksOfAnotherPlayerAreCopiedAndDamagedOnesRefused
     size_t rows;
   } cases[] = {{"empty", 1},           {"cut_short", 1},        {"record_past_end", 1},
                {"url_past_record", 1}, {"url_without_zero", 1}, {"more_records_than_bytes", 1},
-               {"unusable_kind", 1},   {"foreign", 4}};
+               {"unusable_kind", 1},   {"url_only_zero", 1},    {"folder_url_only_zero", 1},
+               {"url_zero_first", 1},  {"foreign", 4}};
   for (const auto& c : cases) {
     OfferedBytes data(format, twltest::ReadFile(folder + "/" + c.name + ".bin"));
     EXPECT_EQ(Drop(&data, 1), static_cast<DWORD>(DROPEFFECT_LINK)) << c.name;

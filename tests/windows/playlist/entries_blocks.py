@@ -41,6 +41,10 @@ def cases(source):
         'url_without_zero': block(source, [record(1, 'file:///m/dir', url_length=5)]),
         'more_records_than_bytes': block(source, foreign, count=1000),
         'unusable_kind': block(source, [record(0, 'file:///m/c.wav', 50), record(7, 'file:///m/x')]),
+        # A URL field of nothing but its zero, or with a zero before its text.
+        'url_only_zero': block(source, [record(0, 'file:///m/c.wav', 50), record(0, '', 50)]),
+        'folder_url_only_zero': block(source, [record(1, '')]),
+        'url_zero_first': block(source, [record(0, '\0http://h/x.mp3', 50)]),
     }
 
 

@@ -123,4 +123,28 @@ TEST(FileTypesTest, TheLoopTriesEveryTypeAndEndsWithUnsupportedFormat) {
   EXPECT_EQ(pictolan::PictureExtension("noextension"), "");
 }
 
+// Pictures of 8192 x 8192 pixels load; one row more is refused with the
+// size error, for every type.
+TEST(FileTypesTest, PicturesUpToSixtyFourMebipixelsLoadAndOneRowMoreIsRefused) {
+  const pictolan::ImageFileTypeList types = pictolan::MakeImageFileTypes(&TheHost());
+  const std::string bombs = "python3 '" + twltest::SourceDir() + "/tests/plugins/pictolan/pictures/bombs.py' ";
+  for (const char* kind : {"png", "tif", "gif", "bmp"}) {
+    for (const int height : {8192, 8193}) {
+      SCOPED_TRACE(std::string(kind) + " of height " + std::to_string(height));
+      const std::string path = picturetest::PicturePath(std::string("limit.") + kind);
+      picturetest::Shell(bombs + kind + " 8192 " + std::to_string(height) + " '" + path + "'");
+      BytesStream stream(twltest::ReadFile(path));
+      CDIBitmap bitmap;
+      const auto* loaded = pictolan::LoadPictureWithTypes(types, stream, path.c_str(), bitmap, nullptr, TheHost());
+      if (height == 8192) {
+        ASSERT_NE(loaded, nullptr) << TheHost().HOST_GetErrorText();
+        EXPECT_EQ(bitmap.GetWidth() * bitmap.GetHeight(), 64u << 20);
+        continue;
+      }
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_STREQ(TheHost().HOST_GetErrorText(), "Bitmap error: The bitmap is too large.");
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 #include "support/TestPaths.h"
 #include "foundation/streams/StreamFlags.h"
@@ -87,6 +91,36 @@ std::string MakePng(const PngRecipe& recipe) {
   png_write_image(png, pointers.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return bytes;
+}
+
+std::string MakeCmykJpeg(int width, int height, const std::string& samples, bool adobeMarker) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* memory = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &memory, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, JCS_CMYK);
+  jpeg_set_quality(&info, 95, TRUE);
+  info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+  jpeg_start_compress(&info, TRUE);
+  std::string row;
+  for (int y = 0; y < height; ++y) {
+    row = samples.substr(static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+    JSAMPROW line = reinterpret_cast<JSAMPROW>(row.data());
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(memory), size);
+  std::free(memory);
   return bytes;
 }
 

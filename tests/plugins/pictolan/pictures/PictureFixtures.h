@@ -37,6 +37,11 @@ struct PngRecipe {
 };
 std::string MakePng(const PngRecipe& recipe);
 
+// A CMYK JPEG written by libjpeg: four samples a pixel as stored (Adobe's
+// programs store inverted inks, 255 for none), rows top first; with or
+// without Adobe's marker.
+std::string MakeCmykJpeg(int width, int height, const std::string& samples, bool adobeMarker);
+
 // A read- and seekable memory stream over a copy of the bytes.
 class BytesStream : public CMemoryStream {
  public:

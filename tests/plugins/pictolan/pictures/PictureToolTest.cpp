@@ -72,6 +72,14 @@ const PixelCase kPixelCases[] = {
      "JpegFileType 64 48 24 top-down", "PSNR"},
     {"grey jpeg", "grey.jpg", "convert SRC -colorspace Gray OUT && djpeg -ppm OUT >REF.ppm && mv REF.ppm REF",
      "JpegFileType 64 48 24 top-down", "PSNR"},
+    {"cmyk tiff", "cmyk.tif",
+     "convert SRC -colorspace CMYK -compress LZW OUT && convert OUT -colorspace sRGB PNG24:REF",
+     "TiffFileType 64 48 32 bottom-up", "PSNR"},
+    {"16-bit cmyk tiff", "cmyk16.tif",
+     "convert SRC -colorspace CMYK -depth 16 -compress Zip OUT && convert OUT -colorspace sRGB PNG24:REF",
+     "TiffFileType 64 48 32 bottom-up", "PSNR"},
+    {"ycck jpeg", "ycck.jpg", "convert SRC -colorspace CMYK -quality 95 OUT && convert OUT -colorspace sRGB PNG24:REF",
+     "JpegFileType 64 48 24 top-down", "PSNR"},
     {"jpeg-compressed tiff", "jpeg.tif",
      "convert SRC -compress None OUT.plain.tif && tiffcp -c jpeg -r 16 OUT.plain.tif OUT && convert OUT PNG24:REF",
      "TiffFileType 64 48 32 bottom-up", "PSNR"},
@@ -132,8 +140,8 @@ const NameCase kNameCases[] = {
     {"x.gif holding a PNG", "x.gif", "cp SRC OUT", 1, "", "\nerror 7 6 "},
     {"a text file named t.jpg", "t.jpg", "echo 'no picture here' >OUT", 1, "", "\nerror 7 6 "},
     {"an empty file", "empty.png", ": >OUT", 1, "", "\nerror 7 6 "},
-    {"a CMYK JPEG cannot become RGB", "cmyk.jpg", "convert SRC -colorspace CMYK OUT", 1, "",
-     "JpegFileType refused: 1 0 JPEG error: Error decompressing JPEG image: "},
+    {"a CMYK JPEG named .png is read as JPEG", "cmyk.png", "convert SRC -colorspace CMYK JPEG:OUT", 0,
+     "JpegFileType 64 48 24 top-down", "BitmapFileType refused: 7 6"},
     {"a JPEG cut at 60 % decodes with the library's filler", "cut.jpg",
      "convert SRC -quality 95 JPEG:OUT.whole && head -c $(( $(stat -c %s OUT.whole) * 6 / 10 )) OUT.whole >OUT", 0,
      "JpegFileType 64 48 24 top-down", ""},
@@ -170,6 +178,33 @@ TEST(PictureToolTest, ACutTiffIsRefusedWithoutAWordOfLibtiffsOwn) {
             "error 7 6 unsupported file format\n");
 }
 
+// CMYK JPEGs as libjpeg writes them for a test program, the inks stored
+// inverted as Adobe's programs store them, with Adobe's marker and
+// without: their colours as ImageMagick converts them.
+TEST(PictureToolTest, CmykJpegsComeOutAsImageMagickConvertsThem) {
+  const std::string raw = PicturePath("inks.cmyk");
+  Shell(Expand("convert SRC -colorspace CMYK -depth 8 cmyk:OUT", raw, ""));
+  std::string inks = twltest::ReadFile(raw);
+  ASSERT_EQ(inks.size(), 64u * 48 * 4);
+  for (char& sample : inks) sample = static_cast<char>(255 - static_cast<unsigned char>(sample));
+  for (const bool adobeMarker : {true, false}) {
+    SCOPED_TRACE(adobeMarker ? "with Adobe's marker" : "without it");
+    const std::string file = PicturePath(adobeMarker ? "adobe-cmyk.jpg" : "plain-cmyk.jpg");
+    twltest::WriteFile(file, picturetest::MakeCmykJpeg(64, 48, inks, adobeMarker));
+    const std::string reference = file + ".ref.png";
+    Shell("convert '" + file + "' -colorspace sRGB '" + reference + "'");
+    const auto run = RunPictureTool(file, file + ".out.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "JpegFileType 64 48 24 top-down\n");
+    const std::string figure = CompareMetric("PSNR", reference, file + ".out.png");
+    if (figure != "inf") {
+      EXPECT_GE(std::atof(figure.c_str()), 45.0) << figure;
+    }
+    // The picture the inks were made of, through the JPEG's losses.
+    EXPECT_GE(std::atof(CompareMetric("PSNR", SourcePicture(), file + ".out.png").c_str()), 25.0);
+  }
+}
+
 // The largest resident size of the children waited for so far, in KiB.
 long LargestChildKiB() {
   rusage usage{};
@@ -202,6 +237,48 @@ TEST(PictureToolTest, AFewHundredBytesClaimingAHugePictureAreRefusedInLittleMemo
     EXPECT_EQ(WEXITSTATUS(run.status), 1);
     EXPECT_NE(run.err.find(std::string(type) + " refused: 1 0 Bitmap error: The bitmap is too large.\n"),
               std::string::npos)
+        << run.err;
+  }
+  EXPECT_LT(LargestChildKiB() - baseline, 100 * 1024);
+}
+
+// A few kilobytes claiming 20000 x 20000 pixels, in every format: refused
+// from the header with the size error, which ends the tries, in little
+// memory.
+TEST(PictureToolTest, PicturesPastTheLimitAreRefusedFromTheirHeaders) {
+  const std::string small = PicturePath("bomb-base.jpg");
+  Shell(Expand("convert SRC -resize 16x16 -quality 50 OUT", small, ""));
+  ASSERT_EQ(RunPictureTool(small, small + ".out.png").status, 0);
+  const long baseline = LargestChildKiB();
+
+  const std::string bombs = "python3 '" + twltest::SourceDir() + "/tests/plugins/pictolan/pictures/bombs.py' ";
+  const struct {
+    const char* file;
+    std::string make;  // OUT replaced by the file's path
+    const char* type;
+  } rows[] = {
+      {"bomb.png", bombs + "png 20000 20000 OUT", "PngFileType"},
+      {"bomb.tif", bombs + "tif 20000 20000 OUT", "TiffFileType"},
+      {"bomb.gif", bombs + "gif 20000 20000 OUT", "BitmapFileType"},
+      {"bomb.bmp", bombs + "bmp 20000 20000 OUT", "BitmapFileType"},
+      {"core-bomb.bmp", bombs + "bmp-core 20000 20000 OUT", "BitmapFileType"},
+      {"bomb.jpg",
+       "python3 -c \"import struct,sys;d=bytearray(open(sys.argv[1],'rb').read());"
+       "i=d.index(b'\\xff\\xc0');d[i+5:i+9]=struct.pack('>HH',20000,20000);open(sys.argv[2],'wb').write(d)\" '" +
+           small + "' OUT",
+       "JpegFileType"},
+  };
+  const std::string tooLarge = "1 0 Bitmap error: The bitmap is too large.\n";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string file = PicturePath(row.file);
+    Shell(Expand(row.make, file, ""));
+    const auto run = RunPictureTool(file, file + ".out.png");
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    const std::string ending = std::string(row.type) + " refused: " + tooLarge + "error " + tooLarge;
+    EXPECT_TRUE(run.err.size() >= ending.size() &&
+                run.err.compare(run.err.size() - ending.size(), ending.size(), ending) == 0)
+        << "no type after the one that read the header\n"
         << run.err;
   }
   EXPECT_LT(LargestChildKiB() - baseline, 100 * 1024);

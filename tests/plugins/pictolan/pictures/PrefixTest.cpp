@@ -1,8 +1,9 @@
-// Every prefix of three small pictures, in steps of 64 bytes, through the
+// Every prefix of small pictures (CMYK ones among them), in steps of 64 bytes, through the
 // player's loop in this sanitized process and through twltool: each ends
 // with a picture or a refusal, never with a crash or a signal.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "PictureFixtures.h"
@@ -16,11 +17,13 @@ namespace {
 using picturetest::PicturePath;
 
 TEST(PrefixTest, EveryPrefixOfSmallPicturesLoadsOrIsRefusedCleanly) {
-  const std::string made[] = {"prefix.jpg", "prefix.png", "prefix.tif"};
-  picturetest::Shell("convert '" + picturetest::SourcePicture() + "' -resize 24x18 -quality 80 '" +
-                     PicturePath(made[0]) + "' && convert '" + picturetest::SourcePicture() +
-                     "' -resize 24x18 -interlace PNG '" + PicturePath(made[1]) + "' && convert '" +
-                     picturetest::SourcePicture() + "' -resize 24x18 -compress LZW '" + PicturePath(made[2]) + "'");
+  const std::string made[] = {"prefix.jpg", "prefix.png", "prefix.tif", "prefix-ycck.jpg", "prefix-cmyk16.tif"};
+  const char* const options[] = {"-quality 80", "-interlace PNG", "-compress LZW", "-colorspace CMYK -quality 80",
+                                 "-colorspace CMYK -depth 16 -compress Zip"};
+  for (size_t i = 0; i < std::size(made); ++i) {
+    picturetest::Shell("convert '" + picturetest::SourcePicture() + "' -resize 24x18 " + options[i] + " '" +
+                       PicturePath(made[i]) + "'");
+  }
   const pictolan::ImageFileTypeList types = pictolan::MakeImageFileTypes(GetHostApiTable());
   for (const std::string& name : made) {
     const std::string whole = twltest::ReadFile(PicturePath(name));
