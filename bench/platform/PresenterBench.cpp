@@ -105,7 +105,7 @@ HWND ModelWindow() {
 }
 
 void BM_PresentFullModelChange(benchmark::State& state) {
-  twl::qt::RealWindow window(ModelWindow());
+  twl::qt::RealWindow window(ModelWindow(), [](HWND) {});
   window.FollowModel();
   WaitExposed(window);
   if (!window.isExposed()) state.SkipWithError("the window was never exposed");
