@@ -28,6 +28,10 @@ class PixelStore {
   // are left as they were. A window, when given, is the only one a write to
   // the screen may reach (a clipper bound to it).
   virtual void Close(const PixelView& view, const Region& written, bool onlyChanged, HWND window) = 0;
+  // Writes the pixels of `area` straight from `from` (the source pixel of
+  // (x, y) is at (x + shift.x, y + shift.y) there), as an Open, a copy of
+  // every pixel and a Close would; false when the store needs those.
+  virtual bool CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) { return false; }
 };
 
 class MemoryStore final : public PixelStore {

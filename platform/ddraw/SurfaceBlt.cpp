@@ -83,6 +83,14 @@ HRESULT Surface::Copy(const RECT& destination, Surface& source, const RECT& sour
   std::vector<uint8_t> detached;
   const bool sameSurface = &source == this;
   PixelView from = sameSurface ? DetachedSource(source, sourceRect, detached) : source.store_->Open(sourceRect, true);
+  // Unstretched and meeting the surface, the target lies within a source's
+  // width of it: the shift stays small.
+  const POINT shift{static_cast<LONG>(int64_t{sourceRect.left} - destination.left),
+                    static_cast<LONG>(int64_t{sourceRect.top} - destination.top)};
+  if (!stretched && !keyed && store_->CopyFrom(area, from, shift, ClipperWindow())) {
+    if (!sameSurface) source.store_->Close(from, Region(), false, nullptr);
+    return DD_OK;
+  }
   // A keyed copy leaves pixels alone, so the target must hold what it shows.
   PixelView to = store_->Open(area.Bounds(), keyed);
   for (const RECT& r : area.Rects()) {
