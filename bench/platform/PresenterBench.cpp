@@ -77,8 +77,10 @@ bool EnsureDisplay() {
   return true;
 }
 
+// At most 30 s: a loaded machine's X server may take seconds to map it.
 void WaitExposed(QWindow& window) {
-  for (int turn = 0; turn < 500 && !window.isExposed(); ++turn)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!window.isExposed() && std::chrono::steady_clock::now() < deadline)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }
 
