@@ -210,6 +210,8 @@ void CBitmapStretcher::SmoothRows(BYTE* destination, INT destinationPitch, INT w
   DWORD yFraction = yStart & kFractionMask;
   ptrdiff_t previousRow = -1;
   DWORD previousWeight = 0;
+  ptrdiff_t comparedRow = -1;  // the upper row of the last two rows compared
+  bool rowsEqual = false;
   for (INT i = 0; i < height; ++i, destination += destinationPitch) {
     const DWORD weight = yFraction >> kWeightShift;
     if (row == previousRow && weight == previousWeight) {
@@ -227,11 +229,24 @@ void CBitmapStretcher::SmoothRows(BYTE* destination, INT destinationPitch, INT w
     } else {
       const uint8_t* upper = blendedAcross(row, row + 1);
       const uint8_t* lower = blendedAcross(row + 1, row);
-      const bool lowerFirst = weight > 16;  // the lower row blended with the upper one by 33 - weight
-      uint8_t* out = ownChannels ? destination : down.data();
-      BlendRowsByWeight(out, lowerFirst ? lower : upper, lowerFirst ? upper : lower, lowerFirst ? 33 - weight : weight,
-                        pixels);
-      if (!ownChannels) compose(out, destination);
+      // A row blended with an equal one stays as it is: the flat areas of
+      // a picture are copied.
+      if (row != comparedRow) {
+        comparedRow = row;
+        rowsEqual = std::memcmp(upper, lower, pixels * 4) == 0;
+      }
+      if (rowsEqual) {
+        if (ownChannels)
+          std::memcpy(destination, upper, pixels * 4);
+        else
+          compose(upper, destination);
+      } else {
+        const bool lowerFirst = weight > 16;  // the lower row blended with the upper one by 33 - weight
+        uint8_t* out = ownChannels ? destination : down.data();
+        BlendRowsByWeight(out, lowerFirst ? lower : upper, lowerFirst ? upper : lower,
+                          lowerFirst ? 33 - weight : weight, pixels);
+        if (!ownChannels) compose(out, destination);
+      }
     }
     previousRow = row;
     previousWeight = weight;

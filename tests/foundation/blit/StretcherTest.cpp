@@ -282,16 +282,18 @@ TEST(BitmapStretcher, RowWiseCopiesMatchThePixelByPixelRules) {
   const struct {
     const char* name;
     DWORD width, height, xStep, yStep, xStart, yStart;
+    bool pairedRows;  // source rows 2k and 2k + 1 equal, as in flat areas
   } shapes[] = {
-      {"unscaled", 37, 5, 0x10000, 0x10000, 0, 0},
-      {"unscaled from a fraction", 37, 5, 0x10000, 0x10000, 0x9000, 0x0800},
-      {"enlarged three times", 61, 19, 0x5555, 0x5555, 0, 0},
-      {"enlarged forty times (rows repeat)", 45, 90, 0x0666, 0x0600, 0x0123, 0x8000},
-      {"reduced", 33, 11, 0x3A000, 0x2C000, 0x7FFF, 0x1000},
-      {"whole steps, fractions below 1/32", 17, 7, 0x20000, 0x10000, 0x07FF, 0x0400},
-      {"one row again and again", 40, 6, 0x0C00, 0, 0x4000, 0x6000},
-      {"one column", 1, 9, 0x8000, 0x3333, 0, 0xF000},
-      {"a vector and one pixel", 9, 3, 0xF000, 0x11000, 0x8800, 0},
+      {"unscaled", 37, 5, 0x10000, 0x10000, 0, 0, false},
+      {"unscaled from a fraction", 37, 5, 0x10000, 0x10000, 0x9000, 0x0800, false},
+      {"enlarged three times", 61, 19, 0x5555, 0x5555, 0, 0, false},
+      {"enlarged forty times (rows repeat)", 45, 90, 0x0666, 0x0600, 0x0123, 0x8000, false},
+      {"enlarged, equal rows between others", 29, 40, 0x4000, 0x2800, 0x0800, 0x1000, true},
+      {"reduced", 33, 11, 0x3A000, 0x2C000, 0x7FFF, 0x1000, false},
+      {"whole steps, fractions below 1/32", 17, 7, 0x20000, 0x10000, 0x07FF, 0x0400, false},
+      {"one row again and again", 40, 6, 0x0C00, 0, 0x4000, 0x6000, false},
+      {"one column", 1, 9, 0x8000, 0x3333, 0, 0xF000, false},
+      {"a vector and one pixel", 9, 3, 0xF000, 0x11000, 0x8800, 0, false},
   };
   for (const auto& format : formats) {
     CPixelFormat pixelFormat;
@@ -304,6 +306,8 @@ TEST(BitmapStretcher, RowWiseCopiesMatchThePixelByPixelRules) {
       const uint64_t lastY = shape.yStart + uint64_t{shape.height - 1} * shape.yStep;
       Block from(static_cast<DWORD>((lastX + 0x8000) >> 16) + 2, static_cast<DWORD>((lastY + 0x8000) >> 16) + 2,
                  model.bytes, 11);
+      if (shape.pairedRows)
+        for (DWORD r = 0; r + 1 < from.height; r += 2) std::copy_n(from.Row(r), from.pitch, from.Row(r + 1));
       for (Copy copy : {Copy::Nearest, Copy::Smooth}) {
         const std::string name = std::string(format.name) + ", " + shape.name +
                                  (copy == Copy::Nearest ? ", nearest" : ", smooth");
