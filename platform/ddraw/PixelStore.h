@@ -32,6 +32,9 @@ class PixelStore {
   // (x, y) is at (x + shift.x, y + shift.y) there), as an Open, a copy of
   // every pixel and a Close would; false when the store needs those.
   virtual bool CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) { return false; }
+  // True when Close needs the area written (the screen); memory takes its
+  // pixels where they are written.
+  virtual bool NeedsWrittenArea() const { return false; }
 };
 
 class MemoryStore final : public PixelStore {

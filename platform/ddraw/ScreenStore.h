@@ -23,6 +23,7 @@ class ScreenStore final : public PixelStore {
   // Every copy that leaves no pixel as it was goes straight into the
   // windows.
   bool CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) override;
+  bool NeedsWrittenArea() const override { return true; }
 
  private:
   // The screen's word (0x00RRGGBB) of each pixel value of 8 and 16 bits.
