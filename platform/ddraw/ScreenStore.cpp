@@ -74,7 +74,9 @@ void ScreenStore::Write(const RECT& area, const uint8_t* rows, ptrdiff_t stride,
     pixels.convert = shortWords_ ? shortWords_ : WordsOfShorts;
     pixels.context = words_.data();
   }
-  gdi::WriteScreenPixels(pixels, gdi::ScreenTarget{window, &clip});
+  // A window comes with the clipper bound to it, and the clip from that
+  // clipper: the window's visible region cut to the blit.
+  gdi::WriteScreenPixels(pixels, gdi::ScreenTarget{window, &clip, window != nullptr});
 }
 
 bool ScreenStore::CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) {

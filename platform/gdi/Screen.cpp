@@ -135,6 +135,10 @@ bool WriteScreenPixels(const ScreenPixels& pixels, const ScreenTarget& target) {
   if (!pixels.rows || !pixels.convert || !Inside(pixels.area, ScreenRect())) return false;
   Region limit(pixels.area);
   if (target.clip) limit &= *target.clip;
+  if (target.window && target.clip && target.clipIsVisible) {
+    if (!limit.Empty()) CopyIn(target.window, limit, pixels);
+    return true;
+  }
   const auto pieces = user::SharedScreenLayout();
   for (const user::VisiblePiece& piece : *pieces) {
     if (target.window && piece.id != static_cast<uint32_t>(reinterpret_cast<uintptr_t>(target.window))) continue;

@@ -22,6 +22,9 @@ namespace twl::gdi {
 struct ScreenTarget {
   HWND window = nullptr;
   const Region* clip = nullptr;
+  // The clip is (part of) the window's visible region, as a clipper bound
+  // to it gives: the window takes it without a look at the screen's layout.
+  bool clipIsVisible = false;
 };
 
 // The screen's size is the display mode's (user/DisplayMode.h); `area` must
