@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "foundation/bitmaps/BitmapError.h"
 
@@ -233,16 +234,15 @@ struct PixelRoutines {
     return keyed ? kGroup<true>[entry] : kGroup<false>[entry];
   }
 
-  template <bool K, DWORD S, DWORD D>
-  static constexpr CPixelConverter::RowRoutine kInPlace = &Convert<BytesReader<S>, BytesWriter<D>, ChannelsInPlace, K>;
-  // By source and destination size, as the RGB to RGB kind.
+  // A transform's RGB to RGB routines by source and destination size, as
+  // the RGB to RGB kind orders them.
+  template <bool K, class Transform, size_t... kEntries>
+  static constexpr std::array<CPixelConverter::RowRoutine, 16> BySize(std::index_sequence<kEntries...>) {
+    return {&Convert<BytesReader<kEntries / 4 + 1>, BytesWriter<kEntries % 4 + 1>, Transform, K>...};
+  }
   template <bool K>
-  static constexpr std::array<CPixelConverter::RowRoutine, 16> kInPlaceGroup = {
-      kInPlace<K, 1, 1>, kInPlace<K, 1, 2>, kInPlace<K, 1, 3>, kInPlace<K, 1, 4>,
-      kInPlace<K, 2, 1>, kInPlace<K, 2, 2>, kInPlace<K, 2, 3>, kInPlace<K, 2, 4>,
-      kInPlace<K, 3, 1>, kInPlace<K, 3, 2>, kInPlace<K, 3, 3>, kInPlace<K, 3, 4>,
-      kInPlace<K, 4, 1>, kInPlace<K, 4, 2>, kInPlace<K, 4, 3>, kInPlace<K, 4, 4>,
-  };
+  static constexpr std::array<CPixelConverter::RowRoutine, 16> kInPlaceGroup =
+      BySize<K, ChannelsInPlace>(std::make_index_sequence<16>());
 
   static CPixelConverter::RowRoutine PickInPlace(bool keyed, size_t entry) {
     return keyed ? kInPlaceGroup<true>[entry] : kInPlaceGroup<false>[entry];
