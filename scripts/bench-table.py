@@ -37,9 +37,9 @@ class Figure:
         self.value, self.seconds = value, seconds
 
 
-def read_figure(results, spec):
+def read_figure(results, name):
     """PROGRAM BENCHMARK FIELD -> Figure, or None when the run gave none."""
-    program, benchmark, field = spec.split()
+    program, benchmark, field = name.split()
     divisor = 1.0
     match = re.fullmatch(r"(.*)/(\d+(?:\.\d+)?)", field)
     if match and not field.startswith("counter:"):
@@ -73,20 +73,20 @@ def check(value, operator, bound):
 
 
 def row(results, line):
-    what, ours_spec, peer_spec, goal = (part.strip() for part in line.split("|"))
-    ours = read_figure(results, ours_spec)
+    what, ours_name, peer_name, goal = (part.strip() for part in line.split("|"))
+    ours = read_figure(results, ours_name)
     goal_parts = goal.split()
     unit = goal_parts[2] if len(goal_parts) > 2 else ""
     peer_text, figure = "", None
-    if peer_spec == "-":
+    if peer_name == "-":
         figure = ours
-    elif peer_spec.startswith('"'):
-        peer_text, figure = peer_spec.strip('"'), ours
-    elif peer_spec.startswith("shown "):
-        peer = read_figure(results, peer_spec[len("shown "):])
+    elif peer_name.startswith('"'):
+        peer_text, figure = peer_name.strip('"'), ours
+    elif peer_name.startswith("shown "):
+        peer = read_figure(results, peer_name[len("shown "):])
         peer_text, figure = show(peer), ours
     else:
-        peer = read_figure(results, peer_spec)
+        peer = read_figure(results, peer_name)
         peer_text = show(peer)
         if ours is not None and peer is not None and peer.value > 0 and ours.value > 0:
             value = peer.value / ours.value if unit == "speed" else ours.value / peer.value
