@@ -81,8 +81,12 @@ std::string DecodeFileUrl(std::string_view url) {
 std::string JoinSlashed(std::string_view prefix, std::string_view text) {
   std::string path;
   path.reserve(prefix.size() + text.size());
-  path.append(prefix);
-  for (const char c : text) path += c == '\\' ? '/' : c;
+  path.append(prefix).append(text);
+  // Turned in place after one copy, every character stored whether it
+  // changes or not: a loop without branches, which the compiler writes in
+  // vectors.
+  char* const end = path.data() + path.size();
+  for (char* c = path.data() + prefix.size(); c != end; ++c) *c = *c == '\\' ? '/' : *c;
   return path;
 }
 
