@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs the whole test suite. Exit code non-zero on any failure.
+# Builds the test build (AddressSanitizer and UndefinedBehaviorSanitizer),
+# with the benchmark programs (built only, so that a change that breaks one
+# fails here; scripts/bench.sh runs them in the optimised build), and runs
+# the whole test suite. Exit code non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -8,7 +10,7 @@ source scripts/build-tools.sh
 
 build=build/test
 twl_phase_start
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTWL_SANITIZE=ON -DTWL_TESTS=ON "${twl_build_tools[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTWL_SANITIZE=ON -DTWL_TESTS=ON -DTWL_BENCH=ON "${twl_build_tools[@]}"
 cmake --build "$build"
 twl_phase_end "test build"
 

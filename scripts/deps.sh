@@ -16,8 +16,11 @@ build_packages=(
   qt6-base-dev libxcb1-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
 )
+# The benchmark programs build with the tests (so that CI sees them build):
+# Google Benchmark and the libraries some of them measure against.
+bench_libraries=(libbenchmark-dev libpixman-1-dev libgif-dev libfftw3-dev)
 test_packages=(
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev "${bench_libraries[@]}"
   python3 sqlite3 imagemagick gifsicle libjpeg-turbo-progs libtiff-tools
   sox strace genisoimage xorriso libarchive-tools p7zip-full
   xvfb xdotool x11-utils trayer openbox python3-gi gir1.2-gtk-3.0
@@ -26,7 +29,10 @@ test_packages=(
 )
 # pixman, giflib and FFTW are the yardsticks of the stretcher, GIF decoding
 # and FFT benchmarks only; the presenter benchmark runs on an Xvfb of its
-# own when no display is named. The desktop presenter's tests drive Xvfb
+# own when no display is named. The other benchmarks run their peers:
+# xorriso and isoinfo (genisoimage), GStreamer's gst-launch-1.0 with its
+# base and good plug-ins, curl against python3's HTTP server and pyftpdlib;
+# perf (linux-perf) shows where the time goes. The desktop presenter's tests drive Xvfb
 # with the X tools (xdotool; xwininfo and xprop from x11-utils), a window
 # manager (openbox) and an XEmbed tray (trayer); a GTK 3 window of python3
 # (python3-gi) is the other program whose files are dragged in. strace watches how a
@@ -36,8 +42,8 @@ test_packages=(
 # desktop-file-validate (desktop-file-utils) checks the installed
 # application entry.
 bench_packages=(
-  libbenchmark-dev libpixman-1-dev libgif-dev libfftw3-dev curl
-  xvfb
+  "${bench_libraries[@]}" curl xvfb xorriso genisoimage python3 python3-pyftpdlib
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good linux-perf
 )
 
 wanted=("${build_packages[@]}")

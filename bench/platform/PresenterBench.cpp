@@ -77,8 +77,10 @@ bool EnsureDisplay() {
   return true;
 }
 
+// At most 30 s: a loaded machine's X server may take seconds to map it.
 void WaitExposed(QWindow& window) {
-  for (int turn = 0; turn < 500 && !window.isExposed(); ++turn)
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!window.isExposed() && std::chrono::steady_clock::now() < deadline)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 }
 
@@ -105,7 +107,7 @@ HWND ModelWindow() {
 }
 
 void BM_PresentFullModelChange(benchmark::State& state) {
-  twl::qt::RealWindow window(ModelWindow());
+  twl::qt::RealWindow window(ModelWindow(), [](HWND) {});
   window.FollowModel();
   WaitExposed(window);
   if (!window.isExposed()) state.SkipWithError("the window was never exposed");

@@ -1,6 +1,7 @@
 #include "display/skincontrols/DDImageControls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "display/controls/DDControlServices.h"
@@ -174,14 +175,30 @@ void CDDSlider::ResetWorkMask(const RECT* clip) {
   else
     std::fill(m_WorkMask.begin(), m_WorkMask.end(), static_cast<BYTE>(kPaint));
   if (!clip) return;
+  // Only the cells outside the clip change: rows above and below it whole,
+  // and the columns either side of it in the rows it spans. A full repaint
+  // clips nothing of the control and looks at no cell.
   const RECT& rect = GetRect();
-  for (int y = 0; y < m_Height; ++y)
-    for (int x = 0; x < m_Width; ++x) {
-      const int cx = rect.left + x;
-      const int cy = rect.top + y;
-      const bool inClip = cx >= clip->left && cx < clip->right && cy >= clip->top && cy < clip->bottom;
-      if (!inClip && WorkCell(x, y) == kPaint) WorkCell(x, y) = kPassOnly;
+  const auto local = [](LONG edge, LONG origin, int size) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{edge} - origin, 0, size));
+  };
+  const int top = local(clip->top, rect.top, m_Height);
+  const int bottom = std::max(top, local(clip->bottom, rect.top, m_Height));
+  const int left = local(clip->left, rect.left, m_Width);
+  const int right = std::max(left, local(clip->right, rect.left, m_Width));
+  const auto passOnly = [this](int y, int from, int to) {
+    BYTE* row = &WorkCell(0, y);
+    for (int x = from; x < to; ++x)
+      if (row[x] == kPaint) row[x] = kPassOnly;
+  };
+  for (int y = 0; y < m_Height; ++y) {
+    if (y < top || y >= bottom) {
+      passOnly(y, 0, m_Width);
+    } else {
+      passOnly(y, 0, left);
+      passOnly(y, right, m_Width);
     }
+  }
 }
 
 // The current position's edge as a wall of 0 cells: the longer axis is
@@ -236,15 +253,30 @@ int CDDSlider::Draw(IDirectDrawSurface2* surface, int x, int y, const RECT* clip
   const size_t stride = static_cast<size_t>(m_Picture->GetBytesPerRow()) + m_Picture->GetRowPadding();
   const BYTE* pixels = m_Picture->GetPixels();
   auto* base = static_cast<BYTE*>(desc.lpSurface);
+  // The fill visits a row's cells left to right: neighbouring cells to
+  // paint are gathered into one run and copied at once.
+  struct Run {
+    int y = 0, from = 0, to = 0;
+  } run;
+  const auto copyRun = [&] {
+    if (run.from == run.to) return;
+    const int row = m_Picture->IsTopDown() ? run.y : pictureHeight - 1 - run.y;
+    const BYTE* from = pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(run.from) * bytes;
+    BYTE* to = base + static_cast<ptrdiff_t>(rect.top + run.y - target.top) * desc.lPitch +
+               static_cast<ptrdiff_t>(rect.left + run.from - target.left) * bytes;
+    std::memcpy(to, from, static_cast<size_t>(run.to - run.from) * static_cast<size_t>(bytes));
+    run.from = run.to;
+  };
   const auto paint = [&](int cx, int cy, BYTE cell) {
     if (cell != kPaint || cx >= pictureWidth || cy >= pictureHeight) return;
-    const int row = m_Picture->IsTopDown() ? cy : pictureHeight - 1 - cy;
-    const BYTE* from = pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(cx) * bytes;
-    BYTE* to = base + static_cast<ptrdiff_t>(rect.top + cy - target.top) * desc.lPitch +
-               static_cast<ptrdiff_t>(rect.left + cx - target.left) * bytes;
-    std::memcpy(to, from, static_cast<size_t>(bytes));
+    if (cy != run.y || cx != run.to) {
+      copyRun();
+      run = Run{cy, cx, cx};
+    }
+    ++run.to;
   };
   FloodCells(m_WorkMask, m_Width, m_Height, m_BarData->GetFillPoint(), paint, &m_RowFlags, nullptr);
+  copyRun();
   result = surface->Unlock(desc.lpSurface);
   if (FAILED(result)) {
     ddcontrols::SetDirectDrawError(result);

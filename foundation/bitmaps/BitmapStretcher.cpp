@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "foundation/bitmaps/BlendRows.h"
 #include "foundation/bitmaps/LittleEndian.h"
 #include "foundation/bitmaps/PixelFormat.h"
 
@@ -14,29 +17,6 @@ constexpr DWORD kHalf = 0x8000;
 constexpr DWORD kFractionMask = 0xFFFF;
 // A fraction's weight in 1/32: its top five bits.
 constexpr int kWeightShift = 11;
-
-// T[v][k] = floor(v * k / 32) and T[v][33 - k] = v - floor(v * k / 32)
-// for k = 1 to 16, so T[v][33 - w] + T[v][w] = v for every weight w from
-// 1 to 31: a colour blended with itself stays exactly as it was. Kept by
-// weight, then value, so that one pixel's weight picks two rows and its
-// channels index them directly.
-struct BlendTable {
-  BYTE byWeight[33][256];
-
-  BlendTable() : byWeight{} {
-    for (DWORD v = 0; v < 256; ++v) {
-      for (DWORD k = 1; k <= 16; ++k) {
-        byWeight[k][v] = static_cast<BYTE>(v * k / 32);
-        byWeight[33 - k][v] = static_cast<BYTE>(v - v * k / 32);
-      }
-    }
-  }
-};
-
-const BlendTable& SharedBlendTable() {
-  static const BlendTable table;
-  return table;
-}
 
 template <int N>
 DWORD ReadPixel(const BYTE* p) {
@@ -57,6 +37,8 @@ void WritePixel(BYTE* p, DWORD value) {
   if constexpr (N == 4) WriteLE32(p, value);
 }
 
+bool IsWholeByte(DWORD mask) { return mask == 0xFF || mask == 0xFF00 || mask == 0xFF0000 || mask == 0xFF000000; }
+
 INT LowestBit(DWORD mask) {
   if (mask == 0) return 0;
   INT shift = 0;
@@ -64,26 +46,22 @@ INT LowestBit(DWORD mask) {
   return shift;
 }
 
-inline BYTE BlendWith(const BlendTable& table, DWORD a, DWORD b, DWORD weight) {
-  return static_cast<BYTE>(table.byWeight[33 - weight][a] + table.byWeight[weight][b]);
+// A channel value blended with another by weight/32, rounded as the
+// blending copies round.
+BYTE BlendValues(DWORD a, DWORD b, DWORD weight) {
+  if (weight > 16) return BlendValues(b, a, 33 - weight);
+  return static_cast<BYTE>(a - (a * weight >> 5) + (b * weight >> 5));
 }
-
-// The weights of one blend: a's row and b's row of the table.
-struct WeightRows {
-  const BYTE* first;
-  const BYTE* second;
-  WeightRows(const BlendTable& table, DWORD weight) : first(table.byWeight[33 - weight]), second(table.byWeight[weight]) {}
-  DWORD operator()(DWORD a, DWORD b) const { return static_cast<DWORD>(first[a] + second[b]); }
-};
 
 }  // namespace
 
-CBitmapStretcher::CBitmapStretcher() noexcept { SharedBlendTable(); }
+CBitmapStretcher::CBitmapStretcher() noexcept = default;
 
-BYTE CBitmapStretcher::Blend(DWORD a, DWORD b, DWORD weight) { return BlendWith(SharedBlendTable(), a, b, weight); }
+BYTE CBitmapStretcher::Blend(DWORD a, DWORD b, DWORD weight) { return BlendValues(a, b, weight); }
 
 void CBitmapStretcher::SetFormat(const CPixelFormat& format) {
   m_ColorChannelsValid = false;
+  m_ChannelsAreBytes = false;
   if (!format.IsPalettized()) {
     m_RedMask = format.redMask;
     m_GreenMask = format.greenMask;
@@ -91,9 +69,11 @@ void CBitmapStretcher::SetFormat(const CPixelFormat& format) {
     m_RedShift = LowestBit(m_RedMask);
     m_GreenShift = LowestBit(m_GreenMask);
     m_BlueShift = LowestBit(m_BlueMask);
-    // Channel values index the blend table, which has 256 rows.
+    // Blended channel values must stay below 256.
     m_ColorChannelsValid = (m_RedMask >> m_RedShift) <= 0xFF && (m_GreenMask >> m_GreenShift) <= 0xFF &&
                            (m_BlueMask >> m_BlueShift) <= 0xFF;
+    m_ChannelsAreBytes = IsWholeByte(m_RedMask) && IsWholeByte(m_GreenMask) && IsWholeByte(m_BlueMask) &&
+                         m_RedShift != m_GreenShift && m_GreenShift != m_BlueShift && m_RedShift != m_BlueShift;
   }
   m_BytesPerPixel = static_cast<INT>((format.bitsPerPixel + 7) / 8);
   m_FormatSet = true;
@@ -103,82 +83,176 @@ template <int N>
 void CBitmapStretcher::NearestRows(BYTE* destination, INT destinationPitch, INT width, INT height,
                                    const BYTE* source, INT sourcePitch, DWORD xStep, DWORD yStep, DWORD xStart,
                                    DWORD yStart) const {
-  // Half a pixel ahead, so that positions round to the nearest pixel.
+  // Every row takes its pixels from the same columns of its source row.
+  std::vector<ptrdiff_t> columns(static_cast<size_t>(width));
+  DWORD x = xStart + kHalf;  // half a pixel ahead, so that positions round to the nearest pixel
+  ptrdiff_t offset = 0;
+  for (ptrdiff_t& column : columns) {
+    offset += static_cast<ptrdiff_t>(x >> 16) * N;
+    column = offset;
+    x = (x & kFractionMask) + xStep;
+  }
+  const size_t rowBytes = static_cast<size_t>(width) * N;
   DWORD y = yStart + kHalf;
   const BYTE* sourceRow = source;
-  for (INT i = 0; i < height; ++i) {
-    sourceRow += static_cast<ptrdiff_t>(y >> 16) * sourcePitch;
+  for (INT i = 0; i < height; ++i, destination += destinationPitch) {
+    const DWORD rowsOn = y >> 16;
+    sourceRow += static_cast<ptrdiff_t>(rowsOn) * sourcePitch;
     y = (y & kFractionMask) + yStep;
-    DWORD x = xStart + kHalf;
-    const BYTE* from = sourceRow;
-    BYTE* to = destination;
-    for (INT j = 0; j < width; ++j) {
-      from += static_cast<ptrdiff_t>(x >> 16) * N;
-      WritePixel<N>(to, ReadPixel<N>(from));
-      to += N;
-      x = (x & kFractionMask) + xStep;
+    // Enlarged pictures take one source row for several in a row.
+    if (i > 0 && rowsOn == 0) {
+      std::memcpy(destination, destination - destinationPitch, rowBytes);
+      continue;
     }
-    destination += destinationPitch;
+    BYTE* to = destination;
+    for (const ptrdiff_t column : columns) {
+      std::memcpy(to, sourceRow + column, N);
+      to += N;
+    }
   }
 }
+
+namespace {
+
+// Where each destination column of a smoothed row takes its two source
+// pixels and by which weight; see BlendRows.h.
+struct SmoothColumns {
+  std::vector<ptrdiff_t> first;    // byte offset in the source row
+  std::vector<ptrdiff_t> second;   // the same as first where nothing blends
+  std::vector<uint8_t> weights;    // four equal bytes a column, 0 to 16
+  std::vector<INT> unblended;      // columns that take their pixel as it is
+
+  SmoothColumns(INT width, int bytesPerPixel, DWORD xStep, DWORD xStart)
+      : first(static_cast<size_t>(width)), second(static_cast<size_t>(width)), weights(static_cast<size_t>(width) * 4) {
+    // A whole part in the start is taken as a move of the source, so that
+    // a weight never leaves 0 to 31.
+    ptrdiff_t offset = static_cast<ptrdiff_t>(xStart >> 16) * bytesPerPixel;
+    DWORD fraction = xStart & kFractionMask;
+    for (INT j = 0; j < width; ++j) {
+      const DWORD weight = fraction >> kWeightShift;
+      uint8_t byWeight = 0;
+      first[j] = offset;
+      second[j] = offset;
+      if (weight == 0) {
+        unblended.push_back(j);
+      } else if (weight <= 16) {
+        second[j] = offset + bytesPerPixel;
+        byWeight = static_cast<uint8_t>(weight);
+      } else {  // the right pixel blended with the left one by 33 - weight
+        first[j] = offset + bytesPerPixel;
+        byWeight = static_cast<uint8_t>(33 - weight);
+      }
+      std::memset(&weights[static_cast<size_t>(j) * 4], byWeight, 4);
+      const uint64_t x = static_cast<uint64_t>(xStep) + fraction;
+      offset += static_cast<ptrdiff_t>(x >> 16) * bytesPerPixel;
+      fraction = static_cast<DWORD>(x & kFractionMask);
+    }
+  }
+};
+
+}  // namespace
 
 template <int N>
 void CBitmapStretcher::SmoothRows(BYTE* destination, INT destinationPitch, INT width, INT height,
                                   const BYTE* source, INT sourcePitch, DWORD xStep, DWORD yStep, DWORD xStart,
                                   DWORD yStart) const {
-  const BlendTable& table = SharedBlendTable();
+  // Blending is separable: each source row is blended across once into
+  // channel bytes (four a pixel), and each destination row blends two of
+  // those rows down. An enlarged picture uses each source row for many
+  // destination rows, so the two last rows blended across are kept.
+  const SmoothColumns columns(width, N, xStep, xStart);
+  const size_t pixels = static_cast<size_t>(width);
+  // Four-byte pixels whose channels are whole bytes are their own channel
+  // bytes; other formats are taken apart into red, green, blue and 0.
+  const bool ownChannels = N == 4 && m_ChannelsAreBytes;
+  uint8_t keep[4] = {0xFF, 0xFF, 0xFF, 0};
+  if (ownChannels) WriteLE32(keep, m_RedMask | m_GreenMask | m_BlueMask);
   const DWORD redMask = m_RedMask, greenMask = m_GreenMask, blueMask = m_BlueMask;
   const INT redShift = m_RedShift, greenShift = m_GreenShift, blueShift = m_BlueShift;
-  auto red = [=](DWORD pixel) { return (pixel & redMask) >> redShift; };
-  auto green = [=](DWORD pixel) { return (pixel & greenMask) >> greenShift; };
-  auto blue = [=](DWORD pixel) { return (pixel & blueMask) >> blueShift; };
-  auto compose = [=](DWORD r, DWORD g, DWORD b) { return r << redShift | g << greenShift | b << blueShift; };
 
-  // A whole part in a start is taken as a move of the source, so that a
-  // weight never leaves 0 to 31.
-  const BYTE* sourceRow = source + static_cast<ptrdiff_t>(yStart >> 16) * sourcePitch;
-  DWORD yFraction = yStart & kFractionMask;
-  const ptrdiff_t xWhole = static_cast<ptrdiff_t>(xStart >> 16) * N;
-  const DWORD xFractionStart = xStart & kFractionMask;
-  for (INT i = 0; i < height; ++i) {
-    const DWORD yWeight = yFraction >> kWeightShift;
-    const WeightRows vertical(table, yWeight ? yWeight : 1);
-    DWORD xFraction = xFractionStart;
-    const BYTE* from = sourceRow + xWhole;
-    BYTE* to = destination;
-    for (INT j = 0; j < width; ++j) {
-      const DWORD xWeight = xFraction >> kWeightShift;
-      const DWORD pixel = ReadPixel<N>(from);
-      DWORD result = pixel;
-      if (xWeight != 0) {
-        const WeightRows horizontal(table, xWeight);
-        const DWORD right = ReadPixel<N>(from + N);
-        DWORD r = horizontal(red(pixel), red(right));
-        DWORD g = horizontal(green(pixel), green(right));
-        DWORD b = horizontal(blue(pixel), blue(right));
-        if (yWeight != 0) {
-          const DWORD below = ReadPixel<N>(from + sourcePitch);
-          const DWORD belowRight = ReadPixel<N>(from + sourcePitch + N);
-          r = vertical(r, horizontal(red(below), red(belowRight)));
-          g = vertical(g, horizontal(green(below), green(belowRight)));
-          b = vertical(b, horizontal(blue(below), blue(belowRight)));
-        }
-        result = compose(r, g, b);
-      } else if (yWeight != 0) {
-        const DWORD below = ReadPixel<N>(from + sourcePitch);
-        result = compose(vertical(red(pixel), red(below)), vertical(green(pixel), green(below)),
-                         vertical(blue(pixel), blue(below)));
-      }
-      WritePixel<N>(to, result);
-      to += N;
-      const uint64_t x = static_cast<uint64_t>(xStep) + xFraction;
-      from += static_cast<ptrdiff_t>(x >> 16) * N;
-      xFraction = static_cast<DWORD>(x & kFractionMask);
+  std::vector<uint8_t> seconds(pixels * 4), across[2] = {std::vector<uint8_t>(pixels * 4), std::vector<uint8_t>(pixels * 4)};
+  std::vector<uint8_t> down(ownChannels ? 0 : pixels * 4);
+  ptrdiff_t acrossRow[2] = {-1, -1};  // the source row each holds
+  auto channels = [&](const BYTE* from, uint8_t* to) {
+    if (ownChannels) {
+      std::memcpy(to, from, 4);
+      return;
     }
+    const DWORD pixel = ReadPixel<N>(from);
+    to[0] = static_cast<uint8_t>((pixel & redMask) >> redShift);
+    to[1] = static_cast<uint8_t>((pixel & greenMask) >> greenShift);
+    to[2] = static_cast<uint8_t>((pixel & blueMask) >> blueShift);
+    to[3] = 0;
+  };
+  // The source row `row` (counted from the first one used) blended across,
+  // computed unless one of the two kept holds it; `other` stays kept.
+  auto blendedAcross = [&](ptrdiff_t row, ptrdiff_t other) -> const uint8_t* {
+    for (int slot = 0; slot < 2; ++slot)
+      if (acrossRow[slot] == row) return across[slot].data();
+    const int slot = acrossRow[0] == other ? 1 : 0;
+    const BYTE* sourceRow = source + (static_cast<ptrdiff_t>(yStart >> 16) + row) * sourcePitch;
+    uint8_t* firsts = across[slot].data();
+    for (size_t j = 0; j < pixels; ++j) {
+      channels(sourceRow + columns.first[j], firsts + 4 * j);
+      channels(sourceRow + columns.second[j], seconds.data() + 4 * j);
+    }
+    BlendPixelsByWeights(firsts, firsts, seconds.data(), columns.weights.data(), keep, pixels);
+    acrossRow[slot] = row;
+    return firsts;
+  };
+  auto compose = [&](const uint8_t* from, BYTE* to) {
+    for (size_t j = 0; j < pixels; ++j, from += 4, to += N)
+      WritePixel<N>(to, static_cast<DWORD>(from[0]) << redShift | static_cast<DWORD>(from[1]) << greenShift |
+                            static_cast<DWORD>(from[2]) << blueShift);
+  };
+
+  ptrdiff_t row = 0;
+  DWORD yFraction = yStart & kFractionMask;
+  ptrdiff_t previousRow = -1;
+  DWORD previousWeight = 0;
+  ptrdiff_t comparedRow = -1;  // the upper row of the last two rows compared
+  bool rowsEqual = false;
+  for (INT i = 0; i < height; ++i, destination += destinationPitch) {
+    const DWORD weight = yFraction >> kWeightShift;
+    if (row == previousRow && weight == previousWeight) {
+      std::memcpy(destination, destination - destinationPitch, pixels * N);
+    } else if (weight == 0) {
+      const uint8_t* blended = blendedAcross(row, -1);
+      if (ownChannels)
+        std::memcpy(destination, blended, pixels * 4);
+      else
+        compose(blended, destination);
+      // A pixel blended neither way keeps all its bits.
+      const BYTE* sourceRow = source + (static_cast<ptrdiff_t>(yStart >> 16) + row) * sourcePitch;
+      for (const INT j : columns.unblended)
+        std::memcpy(destination + static_cast<ptrdiff_t>(j) * N, sourceRow + columns.first[j], N);
+    } else {
+      const uint8_t* upper = blendedAcross(row, row + 1);
+      const uint8_t* lower = blendedAcross(row + 1, row);
+      // A row blended with an equal one stays as it is: the flat areas of
+      // a picture are copied.
+      if (row != comparedRow) {
+        comparedRow = row;
+        rowsEqual = std::memcmp(upper, lower, pixels * 4) == 0;
+      }
+      if (rowsEqual) {
+        if (ownChannels)
+          std::memcpy(destination, upper, pixels * 4);
+        else
+          compose(upper, destination);
+      } else {
+        const bool lowerFirst = weight > 16;  // the lower row blended with the upper one by 33 - weight
+        uint8_t* out = ownChannels ? destination : down.data();
+        BlendRowsByWeight(out, lowerFirst ? lower : upper, lowerFirst ? upper : lower,
+                          lowerFirst ? 33 - weight : weight, pixels);
+        if (!ownChannels) compose(out, destination);
+      }
+    }
+    previousRow = row;
+    previousWeight = weight;
     const uint64_t y = static_cast<uint64_t>(yStep) + yFraction;
-    sourceRow += static_cast<ptrdiff_t>(y >> 16) * sourcePitch;
+    row += static_cast<ptrdiff_t>(y >> 16);
     yFraction = static_cast<DWORD>(y & kFractionMask);
-    destination += destinationPitch;
   }
 }
 

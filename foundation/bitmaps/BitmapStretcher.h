@@ -1,8 +1,7 @@
 // CBitmapStretcher: copies a block of pixels into a destination block of
 // another size, on raw pixel memory of one format with 1 to 4 bytes per
 // pixel: by the nearest source pixel, or by blending the neighbouring
-// source pixels (bilinear, in steps of 1/32, through a table of weights
-// shared by all stretchers and built by the first one).
+// source pixels (bilinear, in steps of 1/32).
 //
 // Positions and steps are unsigned 16.16 fixed-point numbers. Callers
 // pass the fractional part of the start and move the source address by
@@ -50,8 +49,10 @@ class CBitmapStretcher : public CTypedObject {
   bool HasColorChannels() const { return m_ColorChannelsValid; }
   INT GetBytesPerPixel() const { return m_BytesPerPixel; }
 
-  // The shared weights: Blend(a, b, w) is a blended with b by w/32, for
-  // channel values a and b below 256 and w from 1 to 31.
+  // The blend of every channel: a blended with b by w/32, for channel
+  // values a and b below 256 and w from 1 to 31: a - floor(a * w / 32) +
+  // floor(b * w / 32) up to w = 16, beyond that b blended with a by
+  // 33 - w. A value blended with itself stays as it was.
   static BYTE Blend(DWORD a, DWORD b, DWORD weight);
 
  private:
@@ -65,6 +66,7 @@ class CBitmapStretcher : public CTypedObject {
   bool m_FormatSet = false;
   INT m_BytesPerPixel = 0;
   bool m_ColorChannelsValid = false;
+  bool m_ChannelsAreBytes = false;  // each channel one whole byte of the pixel
   DWORD m_RedMask = 0;
   DWORD m_GreenMask = 0;
   DWORD m_BlueMask = 0;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "foundation/bitmaps/BitmapError.h"
 
@@ -128,6 +129,17 @@ struct PixelRoutines {
     DWORD operator()(DWORD pixel) const { return shifts.Apply(pixel); }
   };
 
+  // RGB to RGB where every channel has the same mask in both formats: the
+  // channel formula keeps the channels' bits where they are.
+  struct ChannelsInPlace {
+    static constexpr bool kReplacesKey = true;
+    DWORD mask;
+    explicit ChannelsInPlace(const CPixelConverter& c)
+        : mask(c.m_Shifts.sourceMasks[0] | c.m_Shifts.sourceMasks[1] | c.m_Shifts.sourceMasks[2] |
+               c.m_Shifts.sourceMasks[3]) {}
+    DWORD operator()(DWORD pixel) const { return pixel & mask; }
+  };
+
   // RGB to index: the channels form a cell index of the colour table, whose
   // cell's first byte holds the palette index.
   struct TableCells {
@@ -220,6 +232,20 @@ struct PixelRoutines {
 
   static CPixelConverter::RowRoutine Pick(bool keyed, size_t entry) {
     return keyed ? kGroup<true>[entry] : kGroup<false>[entry];
+  }
+
+  // A transform's RGB to RGB routines by source and destination size, as
+  // the RGB to RGB kind orders them.
+  template <bool K, class Transform, size_t... kEntries>
+  static constexpr std::array<CPixelConverter::RowRoutine, 16> BySize(std::index_sequence<kEntries...>) {
+    return {&Convert<BytesReader<kEntries / 4 + 1>, BytesWriter<kEntries % 4 + 1>, Transform, K>...};
+  }
+  template <bool K>
+  static constexpr std::array<CPixelConverter::RowRoutine, 16> kInPlaceGroup =
+      BySize<K, ChannelsInPlace>(std::make_index_sequence<16>());
+
+  static CPixelConverter::RowRoutine PickInPlace(bool keyed, size_t entry) {
+    return keyed ? kInPlaceGroup<true>[entry] : kInPlaceGroup<false>[entry];
   }
 };
 
@@ -316,7 +342,9 @@ void CPixelConverter::PrepareRGB(const CPixelFormat& destination, const CPixelFo
   m_DestinationBits = destination.bitsPerPixel;
   m_Shifts = ChannelShifts::Compute(source.GetMasks(), destination.GetMasks());
   m_Replacement = keyed ? ReplacementForKey(m_DestinationKey, destination.GetMasks()) : 0;
-  m_Routine = PixelRoutines::Pick(keyed, (sourceBytes - 1) * 4 + (destinationBytes - 1));
+  const size_t entry = (sourceBytes - 1) * 4 + (destinationBytes - 1);
+  m_Routine = source.GetMasks() == destination.GetMasks() ? PixelRoutines::PickInPlace(keyed, entry)
+                                                          : PixelRoutines::Pick(keyed, entry);
 }
 
 void CPixelConverter::PrepareRGBToIndex(const CPixelFormat& destination, const CPixelFormat& source,

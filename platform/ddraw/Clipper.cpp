@@ -88,10 +88,13 @@ HRESULT Clipper::SetClipList(LPRGNDATA data, DWORD flags) {
   if (window_) return DDERR_CLIPPERISUSINGHWND;
   if (!data) {
     list_.reset();
+    listRect_.reset();
     return DD_OK;
   }
   Region region;
   if (HRESULT result = ReadClipList(*data, &region); FAILED(result)) return result;
+  listRect_.reset();
+  if (region.RectCount() <= 1) listRect_ = region.Empty() ? RECT{0, 0, 0, 0} : region.Bounds();
   list_ = std::move(region);
   return DD_OK;
 }
@@ -100,6 +103,7 @@ HRESULT Clipper::SetHWnd(DWORD flags, HWND window) {
   if (flags != 0 || (window && !IsWindow(window))) return DDERR_INVALIDPARAMS;
   window_ = window;
   list_.reset();
+  listRect_.reset();
   return DD_OK;
 }
 
@@ -113,6 +117,12 @@ HRESULT Clipper::ClipRegion(const RECT& bounds, Region* region) const {
   }
   *region &= Region(bounds);
   return DD_OK;
+}
+
+bool Clipper::ClipRect(RECT* rect) const {
+  if (window_ || !listRect_) return false;
+  *rect = *listRect_;
+  return true;
 }
 
 }  // namespace twl::ddraw

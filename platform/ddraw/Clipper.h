@@ -27,12 +27,16 @@ class Clipper final : public IDirectDrawClipper {
   // surface's coordinates (the screen's for a window). DDERR_NOCLIPLIST
   // when the clipper has neither a list nor a window.
   HRESULT ClipRegion(const RECT& bounds, Region* region) const;
+  // True, with it, when the clipper is a list of one rectangle (an empty
+  // one for an empty list): a blit then needs no region.
+  bool ClipRect(RECT* rect) const;
 
  private:
   ~Clipper() = default;
 
   std::atomic<ULONG> references_{1};
   std::optional<Region> list_;
+  std::optional<RECT> listRect_;  // the list when it is one rectangle
   HWND window_ = nullptr;
 };
 

@@ -26,8 +26,16 @@ class PixelStore {
   // Ends an access. Pixels inside `written` may have changed; with
   // `onlyChanged` (after a read) those that still hold the value they had
   // are left as they were. A window, when given, is the only one a write to
-  // the screen may reach (a clipper bound to it).
+  // the screen may reach (a clipper bound to it), and `written` lies in its
+  // visible region (the clipper's area).
   virtual void Close(const PixelView& view, const Region& written, bool onlyChanged, HWND window) = 0;
+  // Writes the pixels of `area` straight from `from` (the source pixel of
+  // (x, y) is at (x + shift.x, y + shift.y) there), as an Open, a copy of
+  // every pixel and a Close would; false when the store needs those.
+  virtual bool CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) { return false; }
+  // True when Close needs the area written (the screen); memory takes its
+  // pixels where they are written.
+  virtual bool NeedsWrittenArea() const { return false; }
 };
 
 class MemoryStore final : public PixelStore {

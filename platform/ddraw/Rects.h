@@ -19,4 +19,10 @@ inline bool LiesWithin(const RECT& r, const RECT& bounds) {
   return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
 }
 
+// The pixels both hold; not proper when they hold none.
+inline RECT Intersection(const RECT& a, const RECT& b) {
+  return RECT{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+              a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+
 }  // namespace twl::ddraw

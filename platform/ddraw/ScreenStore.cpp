@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
+#include "ScreenWords.h"
 #include "platform/display/PixelFormats.h"
 #include "platform/gdi/Palette.h"
 #include "platform/gdi/Screen.h"
@@ -45,7 +47,43 @@ const std::vector<uint32_t>& ScreenStore::WordsOfPixels() {
   words_.resize(values);
   for (uint32_t pixel = 0; pixel < values; ++pixel)
     words_[pixel] = WordOfColour(display::ColourOfPixel(format_, pixel, palette));
+  // The display's own 16-bit layouts have arithmetic of their own, used
+  // where it gives every word the table holds.
+  shortWords_ = nullptr;
+  for (const auto& [depth, convert] : {std::pair{16, &WordsOf565}, std::pair{15, &WordsOf555}}) {
+    DDPIXELFORMAT layout;
+    if (!display::FormatForDepth(depth, &layout) || !display::SameFormat(layout, format_)) continue;
+    std::vector<uint32_t> made(values);
+    std::vector<uint16_t> pixels(values);
+    for (uint32_t pixel = 0; pixel < values; ++pixel) pixels[pixel] = static_cast<uint16_t>(pixel);
+    convert(made.data(), reinterpret_cast<const uint8_t*>(pixels.data()), values, nullptr);
+    if (made == words_) shortWords_ = convert;
+  }
   return words_;
+}
+
+void ScreenStore::Write(const RECT& area, const uint8_t* rows, ptrdiff_t stride, const Region& clip, HWND window) {
+  gdi::ScreenPixels pixels{area, rows, stride, bytesPerPixel_, WordsOfAnyPixel, &format_};
+  if (HoldsWords(format_)) {
+    pixels.convert = bytesPerPixel_ == 4 ? CopyWords : WordsOfTriples;
+  } else if (bytesPerPixel_ == 1) {
+    pixels.convert = WordsOfBytes;
+    pixels.context = WordsOfPixels().data();
+  } else if (bytesPerPixel_ == 2) {
+    WordsOfPixels();
+    pixels.convert = shortWords_ ? shortWords_ : WordsOfShorts;
+    pixels.context = words_.data();
+  }
+  // A window comes with the clipper bound to it, and the clip from that
+  // clipper: the window's visible region cut to the blit.
+  gdi::WriteScreenPixels(pixels, gdi::ScreenTarget{window, &clip, window != nullptr});
+}
+
+bool ScreenStore::CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) {
+  if (area.Empty()) return true;
+  const RECT bounds = area.Bounds();
+  Write(bounds, from.At(bounds.left + shift.x, bounds.top + shift.y), from.pitch, area, window);
+  return true;
 }
 
 PixelView ScreenStore::Open(const RECT& area, bool read) {
@@ -86,49 +124,30 @@ void ScreenStore::Close(const PixelView&, const Region& written, bool onlyChange
   Region clip = Region::Combine(written, Region(area_), Region::Op::And);
   if (clip.Empty()) return;
   const size_t width = static_cast<size_t>(area_.right - area_.left);
-  const bool keepUnchanged = onlyChanged && read_;
-  gdi::ScreenTarget target{window, &clip};
-  // 24- and 32-bit pixels are the screen's words: they go as they are.
-  if (HoldsWords(format_) && bytesPerPixel_ == 4 && !keepUnchanged) {
-    gdi::WriteScreen(area_, reinterpret_cast<const uint32_t*>(staged_.data()), width * sizeof(uint32_t), target);
+  if (!(onlyChanged && read_)) {
+    Write(area_, staged_.data(), static_cast<ptrdiff_t>(width * bytesPerPixel_), clip, window);
     return;
   }
   out_.resize(count_);
-  uint32_t* out = out_.data();
-  const uint8_t* staged = staged_.data();
-  if (bytesPerPixel_ <= 2 && !keepUnchanged) {
-    // The common case, painting: one table lookup a pixel.
-    const uint32_t* table = WordsOfPixels().data();
-    if (bytesPerPixel_ == 1) {
-      for (size_t i = 0; i < count_; ++i) out[i] = table[staged[i]];
-    } else {
-      for (size_t i = 0; i < count_; ++i) {
-        uint16_t pixel;
-        std::memcpy(&pixel, staged + 2 * i, 2);
-        out[i] = table[pixel];
-      }
+  const uint32_t* table = bytesPerPixel_ <= 2 ? WordsOfPixels().data() : nullptr;
+  const bool words = HoldsWords(format_);
+  for (size_t i = 0; i < count_; ++i) {
+    const uint8_t* at = &staged_[i * bytesPerPixel_];
+    // A pixel left as it was keeps the screen's own word, so that going
+    // through a coarser format loses nothing.
+    if (std::memcmp(at, &stagedRead_[i * bytesPerPixel_], bytesPerPixel_) == 0) {
+      out_[i] = screen_[i];
+      continue;
     }
-  } else {
-    const uint32_t* table = bytesPerPixel_ <= 2 ? WordsOfPixels().data() : nullptr;
-    const bool words = HoldsWords(format_);
-    for (size_t i = 0; i < count_; ++i) {
-      const uint8_t* at = staged + i * bytesPerPixel_;
-      // A pixel left as it was keeps the screen's own word, so that going
-      // through a coarser format loses nothing.
-      if (keepUnchanged && std::memcmp(at, &stagedRead_[i * bytesPerPixel_], bytesPerPixel_) == 0) {
-        out[i] = screen_[i];
-        continue;
-      }
-      const uint32_t pixel = LoadPixel(at, bytesPerPixel_);
-      if (table)
-        out[i] = table[pixel];
-      else if (words)
-        out[i] = pixel;
-      else
-        out[i] = WordOfColour(display::ColourOfPixel(format_, pixel, {}));
-    }
+    const uint32_t pixel = LoadPixel(at, bytesPerPixel_);
+    if (table)
+      out_[i] = table[pixel];
+    else if (words)
+      out_[i] = pixel;
+    else
+      out_[i] = WordOfColour(display::ColourOfPixel(format_, pixel, {}));
   }
-  gdi::WriteScreen(area_, out_.data(), width * sizeof(uint32_t), target);
+  gdi::WriteScreen(area_, out_.data(), width * sizeof(uint32_t), gdi::ScreenTarget{window, &clip});
 }
 
 }  // namespace twl::ddraw

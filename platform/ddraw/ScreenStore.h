@@ -20,10 +20,17 @@ class ScreenStore final : public PixelStore {
 
   PixelView Open(const RECT& area, bool read) override;
   void Close(const PixelView& view, const Region& written, bool onlyChanged, HWND window) override;
+  // Every copy that leaves no pixel as it was goes straight into the
+  // windows.
+  bool CopyFrom(const Region& area, const PixelView& from, POINT shift, HWND window) override;
+  bool NeedsWrittenArea() const override { return true; }
 
  private:
   // The screen's word (0x00RRGGBB) of each pixel value of 8 and 16 bits.
   const std::vector<uint32_t>& WordsOfPixels();
+  // Writes `clip` (inside `area`) from rows of the display format holding
+  // the pixel at (area.left, area.top) at `rows`.
+  void Write(const RECT& area, const uint8_t* rows, ptrdiff_t stride, const Region& clip, HWND window);
 
   DDPIXELFORMAT format_;
   int bytesPerPixel_;
@@ -33,8 +40,11 @@ class ScreenStore final : public PixelStore {
   std::vector<uint8_t> staged_;      // the access's pixels in the display format
   std::vector<uint8_t> stagedRead_;  // what they were when read
   std::vector<uint32_t> screen_;     // the screen's words when read (0x00RRGGBB)
-  std::vector<uint32_t> out_;        // the words written back
+  std::vector<uint32_t> out_;        // the words written back when unchanged pixels keep theirs
   std::vector<uint32_t> words_;      // see WordsOfPixels; filled on first use
+  // 16 bits: a layout's own arithmetic (ScreenWords.h) where it gives the
+  // table's words; set with words_.
+  void (*shortWords_)(uint32_t*, const uint8_t*, size_t, const void*) = nullptr;
   size_t count_ = 0;
   bool read_ = false;
 };

@@ -74,6 +74,12 @@ class Surface final : public IDirectDrawSurface4 {
   // The rectangles of `destination` a blit may write: all of it, or with a
   // clipper what the clipper leaves of it.
   HRESULT WritableArea(const RECT& destination, Region* area) const;
+  // The one rectangle of `destination` a blit into memory writes without a
+  // clipper, or with a clip list of one rectangle (as a back buffer has),
+  // so that it needs no region; false when it needs one (a window's
+  // clipper, a list of several rectangles, the screen). The rectangle may
+  // be empty.
+  bool PlainWritableRect(const RECT& destination, RECT* rect) const;
   // The window an attached clipper is bound to, or null.
   HWND ClipperWindow() const;
   // A copy of the source pixels when source and target are one surface.

@@ -32,6 +32,15 @@ HRESULT Surface::WritableArea(const RECT& destination, Region* area) const {
   return DD_OK;
 }
 
+bool Surface::PlainWritableRect(const RECT& destination, RECT* rect) const {
+  if (store_->NeedsWrittenArea()) return false;
+  RECT clip = destination;
+  if (clipper_ && !clipper_->ClipRect(&clip)) return false;
+  // As the region would be: the list cut to the surface, then to the target.
+  *rect = clipper_ ? Intersection(Intersection(clip, Bounds()), destination) : destination;
+  return true;
+}
+
 HWND Surface::ClipperWindow() const {
   HWND window = nullptr;
   if (clipper_) clipper_->GetHWnd(&window);
@@ -63,10 +72,17 @@ HRESULT Surface::CheckSource(IDirectDrawSurface* source, const RECT* sourceRect,
 }
 
 HRESULT Surface::Fill(const RECT& destination, DWORD colour) {
+  const uint32_t pixel = colour & display::PixelMask(format_);
+  if (RECT plain; PlainWritableRect(destination, &plain)) {
+    if (!IsProper(plain)) return DD_OK;
+    PixelView view = store_->Open(plain, false);
+    ddraw::Fill(view, plain, pixel);
+    store_->Close(view, Region(), false, nullptr);
+    return DD_OK;
+  }
   Region area;
   if (HRESULT result = WritableArea(destination, &area); FAILED(result)) return result;
   if (area.Empty()) return DD_OK;
-  const uint32_t pixel = colour & display::PixelMask(format_);
   PixelView view = store_->Open(area.Bounds(), false);
   for (const RECT& r : area.Rects()) ddraw::Fill(view, r, pixel);
   store_->Close(view, area, false, ClipperWindow());
@@ -74,26 +90,41 @@ HRESULT Surface::Fill(const RECT& destination, DWORD colour) {
 }
 
 HRESULT Surface::Copy(const RECT& destination, Surface& source, const RECT& sourceRect, bool keyed) {
+  RECT plain{};
+  const bool plainRect = PlainWritableRect(destination, &plain);
   Region area;
-  if (HRESULT result = WritableArea(destination, &area); FAILED(result)) return result;
-  if (area.Empty()) return DD_OK;
+  if (plainRect && !IsProper(plain)) return DD_OK;
+  if (!plainRect) {
+    if (HRESULT result = WritableArea(destination, &area); FAILED(result)) return result;
+    if (area.Empty()) return DD_OK;
+  }
   const bool stretched = WidthOf(destination) != WidthOf(sourceRect) || HeightOf(destination) != HeightOf(sourceRect);
   const ColourKey* key = keyed ? &*source.sourceKey_ : nullptr;
 
   std::vector<uint8_t> detached;
   const bool sameSurface = &source == this;
   PixelView from = sameSurface ? DetachedSource(source, sourceRect, detached) : source.store_->Open(sourceRect, true);
+  // Unstretched and meeting the surface, the target lies within a source's
+  // width of it: the shift stays small.
+  const POINT shift{static_cast<LONG>(int64_t{sourceRect.left} - destination.left),
+                    static_cast<LONG>(int64_t{sourceRect.top} - destination.top)};
+  if (!plainRect && !stretched && !keyed && store_->CopyFrom(area, from, shift, ClipperWindow())) {
+    if (!sameSurface) source.store_->Close(from, Region(), false, nullptr);
+    return DD_OK;
+  }
   // A keyed copy leaves pixels alone, so the target must hold what it shows.
-  PixelView to = store_->Open(area.Bounds(), keyed);
-  for (const RECT& r : area.Rects()) {
+  PixelView to = store_->Open(plainRect ? plain : area.Bounds(), keyed);
+  auto copyPart = [&](const RECT& r) {
     if (stretched) {
       Stretch(to, destination, r, from, sourceRect, key);
-      continue;
+      return;
     }
-    RECT part = Shifted(r, static_cast<int64_t>(sourceRect.left) - destination.left,
-                        static_cast<int64_t>(sourceRect.top) - destination.top);
-    ddraw::Copy(to, r.left, r.top, from, part, key);
-  }
+    ddraw::Copy(to, r.left, r.top, from, Shifted(r, shift.x, shift.y), key);
+  };
+  if (plainRect)
+    copyPart(plain);
+  else
+    for (const RECT& r : area.Rects()) copyPart(r);
   store_->Close(to, area, keyed, ClipperWindow());
   if (!sameSurface) source.store_->Close(from, Region(), false, nullptr);
   return DD_OK;

@@ -1,5 +1,6 @@
 #include "DisplayMode.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -26,7 +27,8 @@ struct State {
   DDPIXELFORMAT format{};
   int refreshRate = 0;
   uint32_t refreshGeneration = 0;
-  uint64_t injectedLosses = 0;
+  // Read at every blit (LossCount): no lock for it.
+  std::atomic<uint64_t> injectedLosses{0};
   std::vector<Mode> offered;  // empty: the built-in list
 };
 
@@ -118,10 +120,8 @@ CurrentMode Current() {
 
 uint64_t LossCount() {
   const uint64_t generation = user::CurrentDisplayMode().generation;
-  State& state = TheState();
-  std::lock_guard guard(state.lock);
   // Both grow and never shrink, so their sum moves whenever either does.
-  return generation + state.injectedLosses;
+  return generation + TheState().injectedLosses.load();
 }
 
 bool ChangeMode(const Mode& mode) {
@@ -145,11 +145,7 @@ bool ChangeMode(const Mode& mode) {
   return true;
 }
 
-void LoseSurfaces() {
-  State& state = TheState();
-  std::lock_guard guard(state.lock);
-  ++state.injectedLosses;
-}
+void LoseSurfaces() { ++TheState().injectedLosses; }
 
 std::vector<Mode> OfferedModes() {
   State& state = TheState();

@@ -21,10 +21,6 @@ uint32_t* RowAt(uint32_t* rows, size_t stride, int y) {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(rows) + stride * static_cast<size_t>(y));
 }
 
-const uint32_t* RowAt(const uint32_t* rows, size_t stride, int y) {
-  return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(rows) + stride * static_cast<size_t>(y));
-}
-
 bool Inside(const RECT& area, const RECT& bounds) {
   return area.left >= bounds.left && area.top >= bounds.top && area.right <= bounds.right &&
          area.bottom <= bounds.bottom && area.left <= area.right && area.top <= area.bottom;
@@ -86,7 +82,7 @@ void Compose(const std::vector<user::VisiblePiece>& pieces, POINT shift, uint32_
 }
 
 // Puts the pixels of `part` (screen coordinates) into the window's buffer.
-void CopyIn(HWND window, const Region& part, const uint32_t* rows, const Rows& at) {
+void CopyIn(HWND window, const Region& part, const ScreenPixels& in) {
   std::shared_ptr<WindowBuffer> buffer;
   user::WindowFrame frame;
   if (!OpenWindowBuffer(window, &buffer, &frame)) return;
@@ -100,15 +96,20 @@ void CopyIn(HWND window, const Region& part, const uint32_t* rows, const Rows& a
                                       Region::Op::And);
     for (const RECT& r : inBuffer.Rects()) {
       for (int y = r.top; y < r.bottom; ++y) {
-        const uint32_t* in = RowAt(rows, at.stride, y - at.area.top) + (r.left - at.area.left);
-        std::memcpy(pixels.Row(y - origin.y) + static_cast<size_t>(r.left - origin.x) * 4, in,
-                    static_cast<size_t>(r.right - r.left) * 4);
+        const uint8_t* from = in.rows + static_cast<ptrdiff_t>(y - in.area.top) * in.stride +
+                              static_cast<ptrdiff_t>(r.left - in.area.left) * in.bytesPerPixel;
+        uint32_t* out = reinterpret_cast<uint32_t*>(pixels.Row(y - origin.y)) + (r.left - origin.x);
+        in.convert(out, from, static_cast<size_t>(r.right - r.left), in.context);
       }
     }
     changed = inBuffer.Bounds();
   }
   OffsetRect(&changed, -origin.x, -origin.y);
   if (changed.right > changed.left) user::TellPixelsChanged(frame.id, changed);
+}
+
+void CopyWords(uint32_t* out, const uint8_t* from, size_t count, const void*) {
+  std::memcpy(out, from, count * sizeof(uint32_t));
 }
 
 RECT ScreenRect() {
@@ -125,14 +126,24 @@ bool ReadScreen(const RECT& area, uint32_t* rows, size_t stride) {
 }
 
 bool WriteScreen(const RECT& area, const uint32_t* rows, size_t stride, const ScreenTarget& target) {
-  if (!rows || !Inside(area, ScreenRect())) return false;
-  Region limit(area);
+  return WriteScreenPixels(ScreenPixels{area, reinterpret_cast<const uint8_t*>(rows), static_cast<ptrdiff_t>(stride),
+                                        4, CopyWords, nullptr},
+                           target);
+}
+
+bool WriteScreenPixels(const ScreenPixels& pixels, const ScreenTarget& target) {
+  if (!pixels.rows || !pixels.convert || !Inside(pixels.area, ScreenRect())) return false;
+  Region limit(pixels.area);
   if (target.clip) limit &= *target.clip;
+  if (target.window && target.clip && target.clipIsVisible) {
+    if (!limit.Empty()) CopyIn(target.window, limit, pixels);
+    return true;
+  }
   const auto pieces = user::SharedScreenLayout();
   for (const user::VisiblePiece& piece : *pieces) {
     if (target.window && piece.id != static_cast<uint32_t>(reinterpret_cast<uintptr_t>(target.window))) continue;
     Region part = Region::Combine(piece.visible, limit, Region::Op::And);
-    if (!part.Empty()) CopyIn(reinterpret_cast<HWND>(static_cast<uintptr_t>(piece.id)), part, rows, Rows{area, stride});
+    if (!part.Empty()) CopyIn(reinterpret_cast<HWND>(static_cast<uintptr_t>(piece.id)), part, pixels);
   }
   return true;
 }

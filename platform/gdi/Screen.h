@@ -22,6 +22,9 @@ namespace twl::gdi {
 struct ScreenTarget {
   HWND window = nullptr;
   const Region* clip = nullptr;
+  // The clip is (part of) the window's visible region, as a clipper bound
+  // to it gives: the window takes it without a look at the screen's layout.
+  bool clipIsVisible = false;
 };
 
 // The screen's size is the display mode's (user/DisplayMode.h); `area` must
@@ -33,6 +36,19 @@ bool ReadScreen(const RECT& area, uint32_t* rows, size_t stride);
 // target); pixels over the bare desktop are dropped. Windows that took
 // pixels tell the presenter's listeners.
 bool WriteScreen(const RECT& area, const uint32_t* rows, size_t stride, const ScreenTarget& target);
+// Pixels of a write in a format of the caller's: the pixel at (area.left,
+// area.top) at `rows`, rows `stride` bytes apart, `bytesPerPixel` bytes
+// each; `convert` turns `count` of them at `from` into words at `out`.
+// They go straight into the windows' buffers, without a copy in words.
+struct ScreenPixels {
+  RECT area{};
+  const uint8_t* rows = nullptr;
+  ptrdiff_t stride = 0;
+  int bytesPerPixel = 4;
+  void (*convert)(uint32_t* out, const uint8_t* from, size_t count, const void* context) = nullptr;
+  const void* context = nullptr;
+};
+bool WriteScreenPixels(const ScreenPixels& pixels, const ScreenTarget& target);
 // A top-level window with its children as if nothing covered it, window
 // coordinates; `area` must lie inside the window. Pixels outside the
 // window's own area (its shape) are 0.

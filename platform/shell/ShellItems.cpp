@@ -6,10 +6,19 @@ namespace twl::shell {
 namespace {
 
 constexpr size_t kHeader = 3;  // cb and kind
+// The kind bytes of paths a listing saw to be a file or a folder.
+constexpr char kListedFile = 'F';
+constexpr char kListedFolder = 'D';
 
 bool IsKnownKind(char kind) {
   return kind == static_cast<char>(ItemKind::Path) || kind == static_cast<char>(ItemKind::MountPoint) ||
-         kind == static_cast<char>(ItemKind::Computer) || kind == static_cast<char>(ItemKind::Network);
+         kind == static_cast<char>(ItemKind::Computer) || kind == static_cast<char>(ItemKind::Network) ||
+         kind == kListedFile || kind == kListedFolder;
+}
+
+char KindByte(const ShellItem& item) {
+  if (item.kind != ItemKind::Path || item.listed == Listed::Unknown) return static_cast<char>(item.kind);
+  return item.listed == Listed::Folder ? kListedFolder : kListedFile;
 }
 
 USHORT ItemSize(const BYTE* item) { return static_cast<USHORT>(item[0] | (item[1] << 8)); }
@@ -34,7 +43,7 @@ LPITEMIDLIST MakeItemList(const ShellItem& item) {
   if (!bytes) return nullptr;
   bytes[0] = static_cast<BYTE>(itemSize & 0xFF);
   bytes[1] = static_cast<BYTE>(itemSize >> 8);
-  bytes[2] = static_cast<BYTE>(item.kind);
+  bytes[2] = static_cast<BYTE>(KindByte(item));
   std::memcpy(bytes + kHeader, item.path.c_str(), item.path.size() + 1);
   bytes[itemSize] = 0;
   bytes[itemSize + 1] = 0;
@@ -54,7 +63,9 @@ bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item) {
   if (!last) return false;
   const USHORT size = ItemSize(last);
   if (size < kHeader + 1 || last[size - 1] != 0 || !IsKnownKind(static_cast<char>(last[2]))) return false;
-  item.kind = static_cast<ItemKind>(last[2]);
+  const char kind = static_cast<char>(last[2]);
+  item.kind = kind == kListedFile || kind == kListedFolder ? ItemKind::Path : static_cast<ItemKind>(kind);
+  item.listed = kind == kListedFile ? Listed::File : kind == kListedFolder ? Listed::Folder : Listed::Unknown;
   item.path.assign(reinterpret_cast<const char*>(last + kHeader), size - kHeader - 1);
   return item.path.find('\0') == std::string::npos;
 }

@@ -2,6 +2,9 @@
 // completely (kind and absolute path), so any folder can answer for any
 // item and the last item of a list names what the list names:
 //   cb (2 bytes, little-endian) | kind (1 byte) | path (UTF-8) | 0
+// A file-system item made by a folder's listing also says whether the
+// listing saw a folder or a file there (kind 'D' or 'F' in place of 'P'),
+// and answers as that, as an item is a snapshot of what it names.
 // Lists live in the task allocator. Pure functions; any thread.
 #pragma once
 
@@ -18,9 +21,13 @@ enum class ItemKind : char {
   Network = 'N',
 };
 
+// What a listing saw a file-system object to be (links followed).
+enum class Listed : char { Unknown, File, Folder };
+
 struct ShellItem {
   ItemKind kind = ItemKind::Path;
   std::string path;  // empty for the computer and the network
+  Listed listed = Listed::Unknown;  // paths only
 };
 
 // A one-item list; null without memory or for a path too long for an item.

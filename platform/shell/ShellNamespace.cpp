@@ -41,7 +41,16 @@ bool IsFolderPath(const std::string& path) {
 
 bool IsFolderItem(const ShellItem& item) {
   if (item.kind == ItemKind::Computer || item.kind == ItemKind::Network) return true;
+  if (item.listed != Listed::Unknown) return item.listed == Listed::Folder;
   return IsFolderPath(item.path);
+}
+
+// What a folder's entry is, where the entry itself says so without a look
+// at the object (a link is followed, so it needs one).
+Listed ListedOf(unsigned char type) {
+  if (type == DT_DIR) return Listed::Folder;
+  if (type == DT_REG) return Listed::File;
+  return Listed::Unknown;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -147,7 +156,8 @@ class ItemList final : public RefCounted<IEnumIDList> {
       const char* name = entry->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
       if (name[0] == '.' && !(m_Flags & SHCONTF_INCLUDEHIDDEN)) continue;
-      item = {ItemKind::Path, JoinPath(m_Directory, name)};
+      item = {ItemKind::Path, JoinPath(m_Directory, name), ListedOf(entry->d_type)};
+      if (item.listed == Listed::Unknown) item.listed = IsFolderPath(item.path) ? Listed::Folder : Listed::File;
       if (Wanted(item)) return true;
     }
     while (m_FixedNext < m_Fixed.size()) {
@@ -176,7 +186,7 @@ GenericIcon IconOf(const ShellItem& item, bool open) {
     case ItemKind::Path:
       break;
   }
-  if (IsFolderPath(item.path)) return open ? GenericIcon::FolderOpen : GenericIcon::Folder;
+  if (IsFolderItem(item)) return open ? GenericIcon::FolderOpen : GenericIcon::Folder;
   return IconForFileName(item.path);
 }
 
@@ -380,7 +390,7 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
   static ULONG AttributesOf(const ShellItem& item) {
     if (item.kind == ItemKind::Computer) return SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
     if (item.kind == ItemKind::Network) return SFGAO_FOLDER;
-    if (IsFolderPath(item.path)) return SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
+    if (IsFolderItem(item)) return SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
     return SFGAO_FILESYSTEM;
   }
 

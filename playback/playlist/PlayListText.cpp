@@ -1,5 +1,6 @@
 #include "playback/playlist/PlayListText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -28,8 +29,7 @@ class LineReader {
   }
   bool AtEnd() const { return m_Rest.empty(); }
   std::string_view Next() {
-    size_t end = 0;
-    while (end < m_Rest.size() && m_Rest[end] != '\r' && m_Rest[end] != '\n') ++end;
+    const size_t end = LineLength(m_Rest);
     const std::string_view line = SkipBlanks(m_Rest.substr(0, end));
     size_t next = end;
     if (next < m_Rest.size())
@@ -41,9 +41,27 @@ class LineReader {
   }
 
  private:
+  // Up to the first CR or LF: the LF found by memchr, then a CR before it,
+  // so that a long line is not looked at a character at a time.
+  static size_t LineLength(std::string_view text) {
+    if (text.empty()) return 0;
+    const void* lf = std::memchr(text.data(), '\n', text.size());
+    const size_t limit = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+    const void* cr = std::memchr(text.data(), '\r', limit);
+    return cr ? static_cast<size_t>(static_cast<const char*>(cr) - text.data()) : limit;
+  }
+
+  // Eight characters at a time: none has its top bit set.
   static bool IsAscii(std::string_view text) {
-    for (const char c : text)
-      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr uint64_t kTopBits = 0x8080808080808080u;
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+      uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (word & kTopBits) return false;
+    }
+    for (; at < text.size(); ++at)
+      if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
     return true;
   }
 
@@ -81,8 +99,12 @@ std::string DecodeFileUrl(std::string_view url) {
 std::string JoinSlashed(std::string_view prefix, std::string_view text) {
   std::string path;
   path.reserve(prefix.size() + text.size());
-  path.append(prefix);
-  for (const char c : text) path += c == '\\' ? '/' : c;
+  path.append(prefix).append(text);
+  // Turned in place after one copy, every character stored whether it
+  // changes or not: a loop without branches, which the compiler writes in
+  // vectors.
+  char* const end = path.data() + path.size();
+  for (char* c = path.data() + prefix.size(); c != end; ++c) *c = *c == '\\' ? '/' : *c;
   return path;
 }
 

@@ -1,10 +1,25 @@
 #include "pluginhost/enumeration/FileObjectNames.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 unsigned char FoldAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// The first place from `from` on where the texts' bytes differ, or `end`:
+// names of one folder share long starts, which go by eight bytes at a time.
+size_t FirstDifference(std::string_view a, std::string_view b, size_t from, size_t end) {
+  for (; from + 8 <= end; from += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + from, 8);
+    std::memcpy(&y, b.data() + from, 8);
+    if (x != y) break;
+  }
+  while (from < end && a[from] == b[from]) ++from;
+  return from;
+}
 
 }  // namespace
 
@@ -15,7 +30,7 @@ int CompareFileObjectNames(std::string_view a, std::string_view b, bool noCase) 
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
   }
   const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
+  for (size_t i = FirstDifference(a, b, 0, common); i < common; i = FirstDifference(a, b, i + 1, common)) {
     const unsigned char x = FoldAsciiUpper(static_cast<unsigned char>(a[i]));
     const unsigned char y = FoldAsciiUpper(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;

@@ -10,11 +10,12 @@
 // every read or write of record fields.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/StringTree.h"
 #include "foundation/kernel/TypedObject.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
@@ -46,10 +47,15 @@ class CFileObjectInfoDataBase : public CTypedObject {
   virtual FileObjectInfoRecord* CreateInfo(const char* key) = 0;
 
  private:
-  CStringTreeNode m_Map;  // header of the URL tree; values are the records
-  // Every record by its key (the node's own copy of the URL): a lookup
-  // hashes the URL once instead of comparing it down the tree, where long
-  // URLs of one folder share most of their bytes.
-  std::unordered_map<std::string_view, FileObjectInfoRecord*> m_Index;
+  // Looked up by any text of the URL without a copy of it.
+  struct UrlHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view url) const { return std::hash<std::string_view>{}(url); }
+  };
+  // Every record by its URL, which is the record's key: a lookup hashes the
+  // URL once, where long URLs of one folder share most of their bytes. A
+  // null record is left by a CreateInfo that failed; the next Get tries
+  // again.
+  std::unordered_map<std::string, FileObjectInfoRecord*, UrlHash, std::equal_to<>> m_Records;
   CriticalSection m_Lock;
 };

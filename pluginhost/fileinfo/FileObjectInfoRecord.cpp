@@ -5,10 +5,11 @@
 
 FileObjectInfoRecord::FileObjectInfoRecord(const char* key) : key(key), name(GetNamePart(key)) {}
 
+// Looked for from the end: a long URL costs one strlen, and only its name
+// part is looked at byte by byte.
 const char* GetNamePart(const char* url) {
-  const char* after = url;
-  for (const char* c = url; *c; ++c)
-    if (*c == '/' || *c == '\\') after = c + 1;
+  const char* after = url + std::strlen(url);
+  while (after != url && after[-1] != '/' && after[-1] != '\\') --after;
   return *after ? after : url;
 }
 

@@ -113,6 +113,13 @@ void ConvertInto(BYTE* target, LONG targetPitch, const CDIBitmap& scaled, const 
                     width, height, display.palette.get(), display.paletteCount, display.table);
     return;
   }
+  if (!display.palettized && scaled.GetFormat().HasSameLayout(display.format)) {
+    const size_t rowBytes = static_cast<size_t>(width) * display.format.bitsPerPixel / 8;
+    for (DWORD row = 0; row < height; ++row)
+      std::memcpy(target + static_cast<ptrdiff_t>(row) * targetPitch,
+                  scaled.GetPixels() + static_cast<size_t>(row) * sourcePitch, rowBytes);
+    return;
+  }
   CPixelConverter converter;
   converter.Prepare(display.format, scaled.GetFormat(), display.palettized ? &display.table : nullptr);
   for (DWORD row = 0; row < height; ++row)
@@ -155,12 +162,12 @@ HRESULT CreateSystemSurface(IDirectDraw2* draw, DWORD width, DWORD height, IDire
 void ScalePicture(const CDIBitmap& picture, DWORD width, DWORD height, bool palettizedDisplay, CDIBitmap& scaled) {
   const CPixelFormat& own = picture.GetFormat();
   // RGB pictures scale in their own format and convert the few scaled
-  // pixels; palettized ones are widened first, as indices do not blend.
+  // pixels (into 32 bits first for the dithering of a palettized display);
+  // palettized ones are widened first, as indices do not blend.
   if (!own.IsPalettized()) {
     scaled.Create(width, height, kNoRowPadding, own, true);
     Stretch(picture, scaled);
-    if (own.bitsPerPixel == 24 || (palettizedDisplay && own.bitsPerPixel != 32))
-      scaled.ChangeFormat(Rgb32(), nullptr, 1, kNoRowPadding);
+    if (palettizedDisplay && own.bitsPerPixel != 32) scaled.ChangeFormat(Rgb32(), nullptr, 1, kNoRowPadding);
     return;
   }
   CDIBitmap wide;

@@ -14,9 +14,9 @@ class CDIBitmap;
 namespace pictolan {
 
 // Scales the picture to width x height in the format the display's
-// conversion starts from: 32-bit RGB for a 24-bit picture and for any
-// picture but a 32-bit one on a palettized display, 16-bit 5-6-5 for
-// palettized pictures elsewhere, else the picture's own. The result is
+// conversion starts from: 32-bit RGB for any picture but a 32-bit one on a
+// palettized display, 16-bit 5-6-5 for palettized pictures elsewhere, else
+// the picture's own. The result is
 // top-down with unpadded rows. A picture of its target's size is copied.
 // Throws the foundation's error objects (allocation, format).
 void ScalePicture(const CDIBitmap& picture, DWORD width, DWORD height, bool palettizedDisplay, CDIBitmap& scaled);

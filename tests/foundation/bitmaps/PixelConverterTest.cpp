@@ -82,6 +82,18 @@ std::vector<ConversionCase> Cases() {
        Indexed(8, kConverterColors), 3, {5, 1, 2}, {1, 0xFF, 2}, true, 5, 1},
       {"keyed RGB to indices writes the looked-up index as it comes", Rgb24(), Indexed(8, kConverterColors), 3,
        {0xFF00FF, 0xFFFFFF, 0xFE00FE}, {5, 1, 5}, true, 0xFF00FF, 5},
+      // Formats whose channels have the same masks: every channel's bits
+      // stay where they are.
+      {"32 bits to the same 32 bits keeps every channel, alpha too", Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+       Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 3, {0x80123456, 0xFF000000, 0x00FFFFFF},
+       {0x80123456, 0xFF000000, 0x00FFFFFF}},
+      {"24 bits to 32 bits of the same masks leaves the top byte 0", Rgb24(), Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0), 2,
+       {0x123456, 0xFFFFFF}, {0x00123456, 0x00FFFFFF}},
+      {"32 bits to 24 bits of the same masks drops the unused byte", Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0), Rgb24(), 2,
+       {0xAB123456, 0x00ABCDEF}, {0x123456, 0xABCDEF}},
+      {"keyed 24 to 32 bits of the same masks: a colour landing on the key moves off it", Rgb24(),
+       Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0), 3, {0xFF00FF, 0x00FF00, 0x123456}, {0x0000FF00, 0x0000FE00, 0x00123456},
+       true, 0xFF00FF, 0x0000FF00},
   };
 }
 

@@ -4,6 +4,8 @@
 // themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,6 +220,134 @@ TEST(BitmapStretcher, FormatsWithoutUsableChannelsAreCopiedByNearestPixel) {
   Stretch(Copy::Nearest, unset, to, from, 0x10000, 0x10000);
   Stretch(Copy::Smooth, unset, to, from, 0x10000, 0x10000);
   for (DWORD pixel : to.Pixels()) EXPECT_EQ(pixel, 0u) << "a stretcher without a format copies nothing";
+}
+
+// The copies' rules written out pixel by pixel, as the model the stretcher's
+// row-wise copies must match bit for bit: positions are xStart + j * xStep
+// and yStart + i * yStep; blending goes through the weight table
+// T[k][v] = floor(v * k / 32), T[33 - k][v] = v - T[k][v] (k = 1 to 16).
+struct Model {
+  DWORD masks[3];
+  DWORD bytes;
+
+  DWORD Channel(DWORD pixel, int c) const {
+    DWORD mask = masks[c], value = pixel & mask;
+    while (mask && !(mask & 1)) mask >>= 1, value >>= 1;
+    return value;
+  }
+  DWORD Compose(const DWORD (&values)[3]) const {
+    DWORD pixel = 0;
+    for (int c = 0; c < 3; ++c) {
+      DWORD mask = masks[c], shift = 0;
+      while (mask && !(mask & 1)) mask >>= 1, ++shift;
+      pixel |= values[c] << shift;
+    }
+    return pixel;
+  }
+  static DWORD Table(DWORD k, DWORD v) { return k <= 16 ? v * k / 32 : v - v * (33 - k) / 32; }
+  static DWORD Blend(DWORD a, DWORD b, DWORD w) { return Table(33 - w, a) + Table(w, b); }
+
+  DWORD Nearest(Block& from, uint64_t x, uint64_t y) const {
+    return from.Get(static_cast<DWORD>((x + 0x8000) >> 16), static_cast<DWORD>((y + 0x8000) >> 16));
+  }
+  DWORD Smooth(Block& from, uint64_t x, uint64_t y) const {
+    const DWORD sx = static_cast<DWORD>(x >> 16), sy = static_cast<DWORD>(y >> 16);
+    const DWORD xw = (x & 0xFFFF) >> 11, yw = (y & 0xFFFF) >> 11;
+    if (xw == 0 && yw == 0) return from.Get(sx, sy);
+    DWORD values[3];
+    for (int c = 0; c < 3; ++c) {
+      auto across = [&](DWORD row) {
+        const DWORD left = Channel(from.Get(sx, row), c);
+        return xw ? Blend(left, Channel(from.Get(sx + 1, row), c), xw) : left;
+      };
+      values[c] = yw ? Blend(across(sy), across(sy + 1), yw) : across(sy);
+    }
+    return Compose(values);
+  }
+};
+
+TEST(BitmapStretcher, RowWiseCopiesMatchThePixelByPixelRules) {
+  const struct {
+    const char* name;
+    DWORD bits, red, green, blue, alpha;
+  } formats[] = {
+      {"8-bit 3-3-2", 8, 0xE0, 0x1C, 0x03, 0},
+      {"16-bit 5-6-5", 16, 0xF800, 0x7E0, 0x1F, 0},
+      {"16-bit 5-5-5 with a spare bit", 16, 0x7C00, 0x3E0, 0x1F, 0},
+      {"24-bit", 24, 0xFF0000, 0xFF00, 0xFF, 0},
+      {"32-bit with alpha", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+      {"32-bit channels in the top bytes", 32, 0xFF00, 0xFF0000, 0xFF000000, 0xFF},
+      {"32-bit 5-6-5 in the low half", 32, 0xF800, 0x7E0, 0x1F, 0},
+  };
+  const struct {
+    const char* name;
+    DWORD width, height, xStep, yStep, xStart, yStart;
+    bool pairedRows;  // source rows 2k and 2k + 1 equal, as in flat areas
+  } shapes[] = {
+      {"unscaled", 37, 5, 0x10000, 0x10000, 0, 0, false},
+      {"unscaled from a fraction", 37, 5, 0x10000, 0x10000, 0x9000, 0x0800, false},
+      {"enlarged three times", 61, 19, 0x5555, 0x5555, 0, 0, false},
+      {"enlarged forty times (rows repeat)", 45, 90, 0x0666, 0x0600, 0x0123, 0x8000, false},
+      {"enlarged, equal rows between others", 29, 40, 0x4000, 0x2800, 0x0800, 0x1000, true},
+      {"reduced", 33, 11, 0x3A000, 0x2C000, 0x7FFF, 0x1000, false},
+      {"whole steps, fractions below 1/32", 17, 7, 0x20000, 0x10000, 0x07FF, 0x0400, false},
+      {"one row again and again", 40, 6, 0x0C00, 0, 0x4000, 0x6000, false},
+      {"one column", 1, 9, 0x8000, 0x3333, 0, 0xF000, false},
+      {"a vector and one pixel", 9, 3, 0xF000, 0x11000, 0x8800, 0, false},
+  };
+  for (const auto& format : formats) {
+    CPixelFormat pixelFormat;
+    pixelFormat.SetMasks(format.bits, format.red, format.green, format.blue, format.alpha);
+    CBitmapStretcher stretcher;
+    stretcher.SetFormat(pixelFormat);
+    const Model model{{format.red, format.green, format.blue}, format.bits / 8};
+    for (const auto& shape : shapes) {
+      const uint64_t lastX = shape.xStart + uint64_t{shape.width - 1} * shape.xStep;
+      const uint64_t lastY = shape.yStart + uint64_t{shape.height - 1} * shape.yStep;
+      Block from(static_cast<DWORD>((lastX + 0x8000) >> 16) + 2, static_cast<DWORD>((lastY + 0x8000) >> 16) + 2,
+                 model.bytes, 11);
+      if (shape.pairedRows)
+        for (DWORD r = 0; r + 1 < from.height; r += 2) std::copy_n(from.Row(r), from.pitch, from.Row(r + 1));
+      for (Copy copy : {Copy::Nearest, Copy::Smooth}) {
+        const std::string name = std::string(format.name) + ", " + shape.name +
+                                 (copy == Copy::Nearest ? ", nearest" : ", smooth");
+        // Rows top-down, and bottom-up on both sides; the padding after
+        // each row stays as it was.
+        for (bool bottomUp : {false, true}) {
+          Block to(shape.width, shape.height, model.bytes, 5);
+          Block wanted = to;
+          for (DWORD i = 0; i < shape.height; ++i)
+            for (DWORD j = 0; j < shape.width; ++j) {
+              const uint64_t x = shape.xStart + uint64_t{j} * shape.xStep;
+              const uint64_t y = shape.yStart + uint64_t{i} * shape.yStep;
+              wanted.Set(j, i, copy == Copy::Nearest ? model.Nearest(from, x, y) : model.Smooth(from, x, y));
+            }
+          if (bottomUp) {
+            // The same picture stored the other way up: row r at height - 1 - r.
+            Block flippedFrom(from.width, from.height, model.bytes), flippedTo(to.width, to.height, model.bytes);
+            for (DWORD r = 0; r < from.height; ++r)
+              std::copy_n(from.Row(r), from.pitch, flippedFrom.Row(from.height - 1 - r));
+            for (DWORD r = 0; r < to.height; ++r) std::copy_n(to.Row(r), to.pitch, flippedTo.Row(to.height - 1 - r));
+            if (copy == Copy::Nearest)
+              stretcher.StretchNearest(flippedTo.Row(to.height - 1), -flippedTo.pitch, static_cast<INT>(to.width),
+                                       static_cast<INT>(to.height), flippedFrom.Row(from.height - 1),
+                                       -flippedFrom.pitch, shape.xStep, shape.yStep, shape.xStart, shape.yStart);
+            else
+              stretcher.StretchSmooth(flippedTo.Row(to.height - 1), -flippedTo.pitch, static_cast<INT>(to.width),
+                                      static_cast<INT>(to.height), flippedFrom.Row(from.height - 1),
+                                      -flippedFrom.pitch, shape.xStep, shape.yStep, shape.xStart, shape.yStart);
+            for (DWORD r = 0; r < to.height; ++r)
+              ASSERT_TRUE(std::equal(wanted.Row(r), wanted.Row(r) + to.pitch, flippedTo.Row(to.height - 1 - r)))
+                  << name << ", bottom-up, row " << r;
+          } else {
+            Stretch(copy, stretcher, to, from, shape.xStep, shape.yStep, shape.xStart, shape.yStart);
+            for (DWORD r = 0; r < to.height; ++r)
+              ASSERT_TRUE(std::equal(wanted.Row(r), wanted.Row(r) + to.pitch, to.Row(r))) << name << ", row " << r;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -83,6 +83,53 @@ TEST_F(Clipping, TargetMayReachPastTheSurfaceAndStretchKeepsItsScale) {
   EXPECT_EQ(Pixels(surface), pixels);
 }
 
+TEST_F(Clipping, AListOfOneRectangleCutsEveryBlitToItAndTheSurface) {
+  // The rectangle reaches past the surface's right edge; each blit's
+  // target reaches past the rectangle.
+  const RECT list{2, 1, 14, 7};
+  const RECT surfaceBounds{0, 0, 10, 8};
+  IDirectDrawSurface2* source = MakeSurface(4, 4);
+  std::vector<uint32_t> pattern(16);
+  for (int i = 0; i < 16; ++i) pattern[i] = 100 + i;
+  pattern[5] = 0;  // the key of the keyed copy
+  SetPixels(source, pattern);
+  DDCOLORKEY key{0, 0};
+  ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  const struct {
+    const char* name;
+    RECT target;
+    DWORD flags;  // 0: a fill with 2
+  } blits[] = {
+      {"fill", {-3, 0, 12, 5}, 0},
+      {"copy", {1, 0, 5, 4}, DDBLT_WAIT},
+      {"keyed copy", {7, 3, 11, 7}, DDBLT_WAIT | DDBLT_KEYSRC},
+      {"stretched copy", {0, -2, 8, 6}, DDBLT_WAIT},
+  };
+  for (const auto& blit : blits) {
+    SCOPED_TRACE(blit.name);
+    IDirectDrawSurface2* surface = MakeSurface(10, 8);
+    ASSERT_EQ(FillColour(surface, nullptr, 1), DD_OK);
+    ASSERT_EQ(surface->SetClipper(MakeClipper({list})), DD_OK);
+    RECT target = blit.target;
+    if (blit.flags)
+      ASSERT_EQ(surface->Blt(&target, source, nullptr, blit.flags, nullptr), DD_OK);
+    else
+      ASSERT_EQ(FillColour(surface, &target, 2), DD_OK);
+    std::vector<uint32_t> pixels = Pixels(surface);
+    const int64_t width = target.right - target.left, height = target.bottom - target.top;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 10; ++x) {
+        uint32_t expected = 1;
+        if (Inside(x, y, list) && Inside(x, y, surfaceBounds) && Inside(x, y, target)) {
+          const int64_t sx = (x - target.left) * 4 / width, sy = (y - target.top) * 4 / height;
+          const uint32_t value = blit.flags ? pattern[sy * 4 + sx] : 2u;
+          expected = (blit.flags & DDBLT_KEYSRC) && value == 0 ? 1u : value;
+        }
+        EXPECT_EQ(pixels[y * 10 + x], expected) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(Clipping, EmptyListLetsNothingThrough) {
   IDirectDrawSurface2* surface = MakeSurface(4, 4);
   ASSERT_EQ(FillColour(surface, nullptr, 7), DD_OK);

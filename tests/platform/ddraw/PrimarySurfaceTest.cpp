@@ -146,6 +146,57 @@ TEST_F(PrimarySurface, SixteenBitKeyedBlitLeavesUntouchedPixelsExact) {
   EXPECT_EQ(TwlTestGetWindowPixel(window, 50, 50), RGB(255, 255, 254));
 }
 
+// A channel of `width` bits at `shift` as the screen shows it: its bits at
+// the top of 8, repeated below.
+BYTE SpreadChannel(uint32_t pixel, int shift, int width) {
+  const uint32_t value = (pixel >> shift) & ((1u << width) - 1);
+  return static_cast<BYTE>(value << (8 - width) | value >> (2 * width - 8));
+}
+
+TEST_F(PrimarySurface, UnkeyedBlitsShowEveryPixelValueAsItsColour) {
+  const struct {
+    int depth;
+    int greenWidth;  // 16-bit layouts: red above green above blue
+  } depths[] = {{16, 6}, {15, 5}, {24, 0}, {32, 0}};
+  for (const auto& d : depths) {
+    SCOPED_TRACE(d.depth);
+    UseDisplay(d.depth, 320, 260);
+    // Two windows, the upper one over the lower one's right part; rows of
+    // 253 pixels, so that each ends in part of a vector.
+    HWND lower = MessageLog::MakeWindow(RECT{0, 0, 300, 260});
+    HWND upper = MessageLog::MakeWindow(RECT{200, 0, 320, 260});
+    ASSERT_TRUE(lower && upper);
+    constexpr int kWidth = 253, kHeight = 260;
+    IDirectDrawSurface2* source = MakeSurface(kWidth, kHeight);
+    std::vector<uint32_t> values(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t i = 0; i < values.size(); ++i)
+      values[i] = d.greenWidth ? static_cast<uint32_t>(i) : static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    SetPixels(source, values);
+    IDirectDrawSurface2* primary = MakeOwnPrimary();
+    ASSERT_TRUE(primary);
+    RECT where{3, 0, 3 + kWidth, kHeight};
+    ASSERT_EQ(primary->Blt(&where, source, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    primary->Release();
+    std::vector<COLORREF> lowerPixels(300 * 260), upperPixels(120 * 260);
+    ASSERT_TRUE(TwlTestGetWindowPixels(lower, lowerPixels.data(), 300, 260));
+    ASSERT_TRUE(TwlTestGetWindowPixels(upper, upperPixels.data(), 120, 260));
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t pixel = values[static_cast<size_t>(y) * kWidth + x] & ddtest::MaskOfDepth(d.depth);
+        const COLORREF expected =
+            d.greenWidth ? RGB(SpreadChannel(pixel, 5 + d.greenWidth, 5), SpreadChannel(pixel, 5, d.greenWidth),
+                               SpreadChannel(pixel, 0, 5))
+                         : RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+        const int screenX = 3 + x;
+        const COLORREF shown =
+            screenX >= 200 ? upperPixels[static_cast<size_t>(y) * 120 + (screenX - 200)] : lowerPixels[y * 300 + screenX];
+        ASSERT_EQ(shown, expected) << "pixel " << std::hex << pixel << " at " << std::dec << x << "," << y;
+      }
+    DestroyWindow(upper);
+    DestroyWindow(lower);
+  }
+}
+
 TEST_F(PrimarySurface, EightBitPrimaryShowsTheRealisedPalette) {
   UseDisplay(8, 320, 240);
   HWND window = MessageLog::MakeWindow(RECT{0, 0, 100, 100});

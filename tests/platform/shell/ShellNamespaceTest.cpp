@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/TestPaths.h"
 
@@ -113,6 +114,68 @@ TEST(ShellNamespace, NamesComeInTheirThreeFormsAndAttributesFollowLinks) {
   EXPECT_EQ(NameText(*folders.desktop, computer, SHGDN_INFOLDER, &form), "Computer");
   EXPECT_EQ(form, static_cast<UINT>(STRRET_CSTR));
   CoTaskMemFree(computer);
+}
+
+TEST(ShellNamespace, ListedItemsAnswerAsTheListingSawThem) {
+  // An item is a snapshot: a listed file later replaced by a folder (and a
+  // folder by a file) still answers as what was listed; a name parsed
+  // anew looks again.
+  const std::string dir = twltest::MakeTempDir("snapshot");
+  twltest::WriteFile(dir + "/was-file", "");
+  std::filesystem::create_directory(dir + "/was-folder");
+  std::filesystem::create_directory(dir + "/real");
+  std::filesystem::create_directory_symlink(dir + "/real", dir + "/link");
+  std::filesystem::create_symlink(dir + "/gone", dir + "/dangling");
+  Folders folders;
+  IShellFolder& folder = folders.Bind(dir);
+  IShellIcon* icons = nullptr;
+  ASSERT_EQ(folder.QueryInterface(IID_IShellIcon, reinterpret_cast<void**>(&icons)), S_OK);
+  IEnumIDList* list = nullptr;
+  ASSERT_EQ(folder.EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &list), S_OK);
+  std::vector<LPITEMIDLIST> items;
+  LPITEMIDLIST item = nullptr;
+  while (list->Next(1, &item, nullptr) == S_OK) items.push_back(item);
+  list->Release();
+  std::filesystem::remove(dir + "/was-file");
+  std::filesystem::create_directory(dir + "/was-file");
+  std::filesystem::remove(dir + "/was-folder");
+  twltest::WriteFile(dir + "/was-folder", "");
+
+  const ULONG asked = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
+  SHFILEINFOA folderIcon{}, fileIcon{};
+  SHGetFileInfoA(dir.c_str(), 0, &folderIcon, sizeof folderIcon, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  SHGetFileInfoA((dir + "/was-folder").c_str(), 0, &fileIcon, sizeof fileIcon, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+  ASSERT_NE(folderIcon.iIcon, fileIcon.iIcon);
+  const struct {
+    const char* name;
+    bool folder;
+  } rows[] = {{"was-file", false}, {"was-folder", true}, {"real", true}, {"link", true}, {"dangling", false}};
+  ASSERT_EQ(items.size(), std::size(rows));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = dir + "/" + row.name;
+    LPCITEMIDLIST listed = nullptr;
+    for (LPITEMIDLIST candidate : items)
+      if (NameText(folder, candidate, SHGDN_FORPARSING) == path) listed = candidate;
+    ASSERT_NE(listed, nullptr);
+    ULONG attributes = asked;
+    EXPECT_EQ(folder.GetAttributesOf(1, &listed, &attributes), S_OK);
+    EXPECT_EQ(attributes, row.folder ? asked : static_cast<ULONG>(SFGAO_FILESYSTEM));
+    int index = -1;
+    EXPECT_EQ(icons->GetIconOf(listed, GIL_FORSHELL, &index), S_OK);
+    EXPECT_EQ(index, row.folder ? folderIcon.iIcon : fileIcon.iIcon);
+  }
+  std::u16string wide(dir.begin(), dir.end());
+  wide += u"/was-file";
+  LPITEMIDLIST parsed = nullptr;
+  ASSERT_EQ(folders.desktop->ParseDisplayName(nullptr, nullptr, wide.data(), nullptr, &parsed, nullptr), S_OK);
+  ULONG attributes = asked;
+  LPCITEMIDLIST parsedItems[] = {parsed};
+  EXPECT_EQ(folder.GetAttributesOf(1, parsedItems, &attributes), S_OK);
+  EXPECT_EQ(attributes, asked) << "parsed anew: now a folder";
+  CoTaskMemFree(parsed);
+  for (LPITEMIDLIST listed : items) CoTaskMemFree(listed);
+  icons->Release();
 }
 
 TEST(ShellNamespace, WhatCannotBeFolderOrFoundFailsWithItsReason) {
