@@ -200,7 +200,8 @@ void DescribeListView(HWND list, std::string& out) {
       cell.pszText = text;
       cell.cchTextMax = sizeof text;
       SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
-      out += (column ? "\t" : "") + OneLine(CStr(text));
+      if (column) out += '\t';
+      out += OneLine(CStr(text));
     }
     out += "\n";
   }

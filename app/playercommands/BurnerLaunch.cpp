@@ -170,7 +170,8 @@ CStr RecordPlayListToCD(HWND parent, const CStr& programFolder) {
     return CStr();
   }
   // The program runs to the next double quote: its path cannot be escaped.
-  std::string command = "\"" + std::string(program.c_str()) + "\"";
+  std::string command = "\"";
+  command.append(program.c_str()).append("\"");
   if (*name.c_str()) command += " -n " + QuoteCommandArgument(name.c_str());
   command += " -p " + QuoteCommandArgument(list.c_str());
   if (!CSystem::StartProcess(command.c_str(), nullptr)) {

@@ -67,7 +67,8 @@ void CutShort(NameParts& parts, bool isFolder) {
 
 void DropVowels(NameParts& parts) {
   if (parts.name.size() > kShortName) parts.name = WithoutVowels(parts.name);
-  if (parts.extension.size() > kShortExtension) parts.extension = "." + WithoutVowels(parts.extension.substr(1));
+  if (parts.extension.size() > kShortExtension)
+    parts.extension = std::string(1, '.').append(WithoutVowels(parts.extension.substr(1)));
 }
 
 void CutLong(NameParts& parts, bool isFolder) {
@@ -93,7 +94,7 @@ void NodeName::MapIsoName(int mode, bool isFolder, const NameCharMap& table) {
   const size_t dot = name.find_last_of('.');
   NameParts parts;
   parts.name = Folded(name.substr(0, dot), table);
-  if (dot != std::string::npos) parts.extension = "." + Folded(name.substr(dot + 1), table);
+  if (dot != std::string::npos) parts.extension.assign(1, '.').append(Folded(name.substr(dot + 1), table));
   switch (mode) {
     case 2:
       DropVowels(parts);

@@ -21,7 +21,7 @@ TOOL_COMMAND(RunDisc, "disc",
   std::printf("free %llu\n", static_cast<unsigned long long>(ready ? job.GetFreeBytes() : 0));
   std::printf("label %s\n", ready ? job.ReadDiscLabel().c_str() : "");
   std::string speeds = "speeds";
-  for (const uint32_t speed : job.GetSpeeds()) speeds += " " + std::to_string(speed) + "x";
+  for (const uint32_t speed : job.GetSpeeds()) speeds.append(" ").append(std::to_string(speed)).append("x");
   std::printf("%s\n", speeds.c_str());
   return 0;
 }

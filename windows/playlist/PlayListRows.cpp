@@ -36,6 +36,11 @@ struct RowCells {
   std::string cells[CPlayListWindow::kColumnCount];
 };
 
+// What a folder's row shows in the cells a folder has no value for. A
+// string, not a literal: GCC 12 falsely warns of an overlapping copy where
+// it inlines the assignment of a short literal (its bug 105329).
+const std::string kNoValue = "-";
+
 RowCells ReadCells(const CPlayListEntry& entry, int folderImage) {
   RowCells row;
   const FileObjectInfoRecord* info = entry.GetInfo();
@@ -43,10 +48,10 @@ RowCells ReadCells(const CPlayListEntry& entry, int folderImage) {
   if (entry.IsFolder()) {
     row.file = info && info->displayText ? *info->displayText : (info ? info->name : "");
     row.image = folderImage;
-    row.cells[CPlayListWindow::kNumberColumn] = "-";
+    row.cells[CPlayListWindow::kNumberColumn] = kNoValue;
     row.cells[CPlayListWindow::kTitleColumn] = LocalText("CPlayListWindow.EntryList.FolderString", "DIR").c_str();
-    row.cells[CPlayListWindow::kVolumeColumn] = "-";
-    row.cells[CPlayListWindow::kLengthColumn] = "-";
+    row.cells[CPlayListWindow::kVolumeColumn] = kNoValue;
+    row.cells[CPlayListWindow::kLengthColumn] = kNoValue;
     return row;
   }
   const auto& file = static_cast<const CPlayListFileEntry&>(entry);
