@@ -5,6 +5,7 @@
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -349,10 +350,23 @@ void RealWindow::wheelEvent(QWheelEvent* event) {
   if (int delta = event->angleDelta().y()) TwlInputMouseWheel(at.x(), at.y(), delta);
 }
 
+// The key goes with the text the user's keyboard layout made of it, so
+// that the fields get that layout's characters; a key the model has no
+// virtual key for still types its text.
 void RealWindow::Key(QKeyEvent* event, bool down) {
   // A held key repeats as presses alone; the model sets the repeat bit.
   if (!down && event->isAutoRepeat()) return;
-  if (unsigned vk = VirtualKeyOf(*event)) TwlInputKey(vk, down ? TRUE : FALSE);
+  const QByteArray typed = event->text().toUtf8();
+  TwlInputTypedKey(VirtualKeyOf(*event), down ? TRUE : FALSE, typed.constData());
+}
+
+// What an input method composed (a dead key and its letter, a compose
+// sequence) arrives as one key that typed it.
+void RealWindow::Composed(const QInputMethodEvent& event) {
+  const QByteArray typed = event.commitString().toUtf8();
+  if (typed.isEmpty()) return;
+  TwlInputTypedKey(0, TRUE, typed.constData());
+  TwlInputTypedKey(0, FALSE, typed.constData());
 }
 
 // A drop target's answer as the Qt thread reads it: the effect, and
@@ -456,6 +470,18 @@ void RealWindow::DropOfFormats(QDropEvent* drop) {
 // what becomes of it when it is dropped.
 bool RealWindow::event(QEvent* event) {
   switch (event->type()) {
+    // Taking an input method's text lets dead keys and compose sequences
+    // through to the model as the characters they make.
+    case QEvent::InputMethodQuery: {
+      auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      query->setValue(Qt::ImEnabled, true);
+      query->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+      query->accept();
+      return true;
+    }
+    case QEvent::InputMethod:
+      Composed(*static_cast<QInputMethodEvent*>(event));
+      return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);

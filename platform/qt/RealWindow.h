@@ -20,6 +20,7 @@
 
 class QDragMoveEvent;
 class QDropEvent;
+class QInputMethodEvent;
 
 namespace twl::qt {
 
@@ -74,6 +75,7 @@ class RealWindow : public QWindow {
   void FollowShape();
   void ReportFrameGeometry();
   void Key(QKeyEvent* event, bool down);
+  void Composed(const QInputMethodEvent& event);
   void DragOfFormats(QDragMoveEvent* drag, bool entering);
   void DropOfFormats(QDropEvent* drop);
 

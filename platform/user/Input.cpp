@@ -8,6 +8,7 @@
 #include "Cursors.h"
 #include "MouseTracking.h"
 #include "WindowManager.h"
+#include "twlwin/keyboard.h"
 #include "twlwin/regions.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_user.h"
@@ -239,13 +240,16 @@ TWLAPI BOOL TwlInputMouseWheel(int x, int y, int delta) {
   return TRUE;
 }
 
-TWLAPI BOOL TwlInputKey(UINT vk, BOOL down) {
+namespace twl::user {
+namespace {
+
+BOOL InjectKey(UINT vk, bool down, std::optional<std::string> typed) {
   if (vk == 0 || vk > 0xFF) return FALSE;
   Guard guard(Lock());
   WindowModel& s = Model();
   const bool wasDown = s.asyncKeys[vk] & 0x80;
   const bool altBefore = s.asyncKeys[VK_MENU] & 0x80;
-  UpdateKeyState(s.asyncKeys, vk, down != FALSE);
+  UpdateKeyState(s.asyncKeys, vk, down);
   const bool alt = s.asyncKeys[VK_MENU] & 0x80;
   const bool control = s.asyncKeys[VK_CONTROL] & 0x80;
   ThreadQueue* queue = KeyboardQueueLocked();
@@ -256,9 +260,20 @@ TWLAPI BOOL TwlInputKey(UINT vk, BOOL down) {
   const bool isAltKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
   const bool system = ((alt || (isAltKey && altBefore)) && !control) || vk == VK_F10 || !queue->focus;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  MSG msg{HwndOf(target), message, vk, KeyLParam(vk, down != FALSE, wasDown, alt), 0, {}};
-  PostLocked(*queue, msg, true);
+  MSG msg{HwndOf(target), message, vk, KeyLParam(vk, down, wasDown, alt), 0, {}};
+  PostLocked(*queue, msg, true, down ? std::move(typed) : std::nullopt);
   return TRUE;
+}
+
+}  // namespace
+}  // namespace twl::user
+
+TWLAPI BOOL TwlInputKey(UINT vk, BOOL down) { return InjectKey(vk, down != FALSE, std::nullopt); }
+
+TWLAPI BOOL TwlInputTypedKey(UINT vk, BOOL down, LPCSTR typed) {
+  const bool text = typed && *typed;
+  if (vk == 0 && !text) return FALSE;
+  return InjectKey(vk ? vk : VK_PACKET, down != FALSE, std::string(typed ? typed : ""));
 }
 
 // The testing interface's input is the presenter's.

@@ -70,6 +70,12 @@ TWLAPI BOOL TwlInputMouseMove(int x, int y);
 TWLAPI BOOL TwlInputMouseButton(int button, BOOL down, int x, int y);
 TWLAPI BOOL TwlInputMouseWheel(int x, int y, int delta);
 TWLAPI BOOL TwlInputKey(UINT virtualKey, BOOL down);
+// A key as the desktop's keyboard layout (or its input method) typed it:
+// as TwlInputKey, but the key-down's translation (TranslateMessage) makes
+// the characters of `typed` (UTF-8; empty: none), one WM_CHAR per byte,
+// instead of those the model's US map would make. A key the model has no
+// virtual key for (0) goes as VK_PACKET; it needs a text, up and down.
+TWLAPI BOOL TwlInputTypedKey(UINT virtualKey, BOOL down, LPCSTR typed);
 // Files and folders (paths), or one URL, that another program dropped on a
 // real window at a screen point: to the registered drop target there, as
 // CF_HDROP or "UniformResourceLocator" data, on the target's own thread;

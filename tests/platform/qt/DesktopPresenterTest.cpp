@@ -264,6 +264,44 @@ TEST_F(DesktopPresenter, DesktopInputReachesTheModelWhichDecidesWhatItMeans) {
   EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --onlyvisible --name '^Log$'"); }));
 }
 
+// What the user types reaches an edit as the keyboard layout made it:
+// punctuation of a US layout, on a German one AltGr's characters, a letter
+// of its own and a dead key with the letter after it, on a French one a
+// letter of its own.
+TEST_F(DesktopPresenter, TypingGivesTheCharactersOfTheDesktopsKeyboardLayout) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND notes = model_->Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{200, 200, 600, 300});
+  HWND edit = nullptr;
+  model_->Run([&] {
+    edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 360, 24, notes, nullptr,
+                           nullptr, nullptr);
+    SetFocus(edit);
+  });
+  auto text = [&] {
+    char buffer[128] = "";
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  desktop_.Run("xdotool windowactivate --sync " + XWindow("Typing"));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == notes; }));
+
+  const std::string punctuation = "a.b-c_d/e:f@g,h;i=j?k~l";
+  desktop_.Run("xdotool type --delay 20 '" + punctuation + "'");
+  EXPECT_TRUE(WaitFor([&] { return text() == punctuation; })) << text();
+
+  desktop_.Run("setxkbmap de");
+  // AltGr+Q is @ on a German keyboard; the key right of 0 is sharp s; the
+  // dead circumflex before e makes e with circumflex.
+  desktop_.Run("xdotool key --delay 20 ISO_Level3_Shift+q ssharp dead_circumflex e");
+  const std::string german = punctuation + "@\xC3\x9F\xC3\xAA";
+  EXPECT_TRUE(WaitFor([&] { return text() == german; })) << text();
+  // A French keyboard's 2 is e with acute.
+  desktop_.Run("setxkbmap fr");
+  desktop_.Run("xdotool key eacute");
+  EXPECT_TRUE(WaitFor([&] { return text() == german + "\xC3\xA9"; })) << text();
+}
+
 std::string PngPixel(Desktop& desktop, const std::string& path, int x, int y) {
   return PixelOfPicture(desktop, "convert " + path, x, y);
 }
