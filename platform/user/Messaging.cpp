@@ -71,7 +71,9 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
     queue.posted.erase(it);
     return true;
   }
-  if (queue.quitPosted) {
+  // The quit request is the thread's, no window's: a peek for one window's
+  // messages must not take it away from the loop that ends on it.
+  if (queue.quitPosted && WindowMatchesLocked(nullptr, filter)) {
     *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, twl::TickCount(), Model().cursor};
     if (remove) queue.quitPosted = false;
     return true;

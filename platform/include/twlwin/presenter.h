@@ -189,3 +189,23 @@ TWLAPI BOOL TwlGetNotifyIcon(UINT index, TWLNOTIFYICON* icon);
 // Stopping closes its real windows; both are for the program's main thread.
 TWLAPI BOOL TwlStartPresenter(void);
 TWLAPI void TwlStopPresenter(void);
+// Ends every wait of the program on the user at the desktop: the menus
+// shown are dismissed, the file dialogs cancelled and a drag out of the
+// program ends as dropped nowhere, as the user's Escape would. For an end
+// asked from outside (a stop signal), which must not wait for the user.
+// Any thread; returns at once (the presenter's own thread does the rest).
+// Headless nothing waits on a user: it does nothing.
+TWLAPI void TwlDismissPopups(void);
+
+// The desktop going away (its X server ended, the connection broke): the
+// presenter lets the model go, so that the program runs on headless, and
+// answers every thread waiting on the user there as dismissed; the layer
+// writes one line on stderr and calls the handler once, on a thread of the
+// presenter's, which the handler should leave quickly (post, not work).
+// Without a handler the process is sent SIGTERM, as at a logout.
+typedef void(CALLBACK* TWLDISPLAYLOST)(void* context);
+TWLAPI void TwlSetDisplayLostHandler(TWLDISPLAYLOST handler, void* context);
+// Whether the desktop went away since the presenter started.
+TWLAPI BOOL TwlIsDisplayLost(void);
+// The presenter's report that the display went away; once.
+TWLAPI void TwlPresenterDisplayLost(void);

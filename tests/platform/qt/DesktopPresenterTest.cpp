@@ -409,16 +409,6 @@ TEST_F(DesktopPresenter, AWindowClickedOutFromUnderAnotherShowsItsWholePicture) 
       << RealPixel(desktop_, "root", 400, 300);
 }
 
-// The override-redirect windows on show: popup menus and their like.
-std::string PopupWindows(Desktop& desktop) {
-  std::string ids;
-  desktop.Try("for w in $(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*'); do "
-              "xwininfo -id $w | grep -q 'Override Redirect State: yes' && "
-              "xwininfo -id $w | grep -q 'Map State: IsViewable' && echo $w; done",
-              &ids);
-  return ids;
-}
-
 void AddItem(HMENU menu, UINT id, const char* text, UINT type = MFT_STRING, UINT state = 0, HMENU sub = nullptr) {
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
@@ -464,20 +454,20 @@ TEST_F(DesktopPresenter, TrackedMenusAreRealMenusWhoseChoiceReachesTheModel) {
     return true;
   });
   std::string hostId = XWindow("Menu host");
-  EXPECT_EQ(PopupWindows(desktop_), "");
+  EXPECT_EQ(desktop_.PopupWindows(), "");
 
   desktop_.Run("xdotool mousemove 250 230 click 3");
-  ASSERT_TRUE(WaitFor([&] { return !PopupWindows(desktop_).empty(); })) << "no menu window shown";
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu window shown";
   // The disabled first item is passed over: the first Down lands on Play.
   desktop_.Run("xdotool key Down Return");
   ASSERT_TRUE(WaitFor([&] { return !model_->Received(WM_COMMAND).empty(); }));
   EXPECT_EQ(LOWORD(model_->Received(WM_COMMAND)[0].wParam), 101);
-  EXPECT_TRUE(WaitFor([&] { return PopupWindows(desktop_).empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return desktop_.PopupWindows().empty(); }));
 
   desktop_.Run("xdotool mousemove 260 240 click 3");
-  ASSERT_TRUE(WaitFor([&] { return !PopupWindows(desktop_).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.PopupWindows().empty(); }));
   desktop_.Run("xdotool key Escape");  // dismissed: nothing chosen
-  ASSERT_TRUE(WaitFor([&] { return model_->Received(WM_RBUTTONUP).size() == 2 && PopupWindows(desktop_).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return model_->Received(WM_RBUTTONUP).size() == 2 && desktop_.PopupWindows().empty(); }));
   model_->Run([] {});  // the second track has returned
   EXPECT_EQ(model_->Received(WM_COMMAND).size(), 1u);
   EXPECT_EQ(tracked, (std::vector<BOOL>{TRUE, FALSE}));

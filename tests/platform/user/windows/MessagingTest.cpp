@@ -168,6 +168,25 @@ TEST(MessageQueue, PeekHonoursWindowAndRangeFiltersAndRemoval) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// The quit request belongs to the thread: a peek for one window's messages
+// leaves it for the loop, whatever range it asks for; a peek for any
+// window takes it whatever its range.
+TEST(MessageQueue, AQuitRequestIsLeftByPeeksForOneWindow) {
+  RegisterRecordingClass("Recorder");
+  HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
+  PostMessageA(window, WM_USER + 1, 0, 0);
+  PostQuitMessage(3);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+  EXPECT_FALSE(PeekMessageA(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
 TEST(MessageQueue, DestroyingAWindowDropsItsQueuedMessages) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
