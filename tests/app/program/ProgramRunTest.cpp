@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ProgramFolder.h"
@@ -116,6 +117,9 @@ TEST(TwlRun, StopSignalsEndItInOrderWithZero) {
     const std::string place = StoredValue("HKEY_CURRENT_USER", "LogWindow_WindowRect");
     EXPECT_EQ(place.substr(0, 2), "3|") << strsignal(stop) << ": " << place;
     EXPECT_EQ(place.size(), 2u + 32u) << strsignal(stop) << ": 16 bytes";
+    // What it wrote is in the database file itself, the log emptied.
+    const std::string log = std::string(std::getenv("TWL_REGISTRY")) + "-wal";
+    EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u) << strsignal(stop);
   }
 }
 
