@@ -109,4 +109,13 @@ void PaintBorder(HWND window) {
   ReleaseDC(window, dc);
 }
 
+int WheelRows(WPARAM wParam, int& rest) {
+  constexpr int kRowsPerNotch = 3;
+  // Towards the user (a negative delta) scrolls down.
+  rest -= GET_WHEEL_DELTA_WPARAM(wParam) * kRowsPerNotch;
+  const int rows = rest / WHEEL_DELTA;
+  rest -= rows * WHEEL_DELTA;
+  return rows;
+}
+
 }  // namespace twl::controls

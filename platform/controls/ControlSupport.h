@@ -68,4 +68,9 @@ void Frame(HDC dc, const RECT& rect, COLORREF colour);
 // WS_EX_CLIENTEDGE): a thin grey line around the window.
 void PaintBorder(HWND window);
 
+// The wheel's turn (WM_MOUSEWHEEL's wParam) as rows to scroll, down
+// positive: the system's step of three rows a notch. Parts of a notch (a
+// fine wheel or a touchpad) add up in `rest` until they make a row.
+int WheelRows(WPARAM wParam, int& rest);
+
 }  // namespace twl::controls

@@ -30,6 +30,7 @@ struct ListViewState {
   COLORREF bkColour = CLR_DEFAULT;
   COLORREF textBkColour = CLR_DEFAULT;
   int top = 0;  // first row on show; in list view the first column
+  int wheelRest = 0;  // a part of a wheel notch still to come
   bool focused = false;
   HWND header = nullptr;
   int hot = -1;
@@ -783,8 +784,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_MOUSEWHEEL: {
       auto state = States().Get(window);
-      const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
-      ScrollTo(window, *state, state->top - 3 * notches);
+      ScrollTo(window, *state, state->top + WheelRows(wParam, state->wheelRest));
       return 0;
     }
     case WM_LBUTTONUP:

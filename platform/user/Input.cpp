@@ -226,15 +226,18 @@ TWLAPI BOOL TwlInputMouseButton(int button, BOOL down, int x, int y) {
   return InjectMouse(button, down != FALSE, POINT{x, y});
 }
 
+// The wheel scrolls what the pointer is over, focused or not, as desktops
+// do; what a window leaves unhandled goes up to its parent.
 TWLAPI BOOL TwlInputMouseWheel(int x, int y, int delta) {
   Guard guard(Lock());
   WindowModel& s = Model();
   s.cursor = POINT{x, y};
-  ThreadQueue* queue = KeyboardQueueLocked();
+  bool blocked = false;
+  Window* w = FindLocked(HitTestLocked(POINT{x, y}, &blocked));
+  if (!w || blocked) return FALSE;
+  ThreadQueue* queue = QueueLocked(w->threadId);
   if (!queue) return FALSE;
-  uint32_t target = queue->focus ? queue->focus : queue->active;
-  if (!target) return FALSE;
-  MSG msg{HwndOf(target), WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeysLocked()), static_cast<WORD>(delta)),
+  MSG msg{HwndOf(w->id), WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeysLocked()), static_cast<WORD>(delta)),
           MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)), 0, {}};
   PostLocked(*queue, msg, true);
   return TRUE;

@@ -62,8 +62,9 @@ TWLAPI BOOL TwlRemoveScreenListener(DWORD cookie);
 
 // Input from the desktop, at screen points. Mouse events go to the capture
 // window, else to the topmost visible window whose shape holds the point
-// (down to its deepest enabled child); keys and the wheel go to the focus
-// window of the foreground window's thread. Each queues the messages the
+// (down to its deepest enabled child), and so does the wheel (without
+// regard to capture); keys go to the focus window of the foreground
+// window's thread. Each queues the messages the
 // event makes and returns FALSE when no window takes it. Buttons are
 // VK_LBUTTON, VK_RBUTTON and VK_MBUTTON.
 TWLAPI BOOL TwlInputMouseMove(int x, int y);

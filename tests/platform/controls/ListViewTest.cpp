@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ControlsFixture.h"
+#include "WheelSteps.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -60,6 +61,21 @@ class ListView : public ControlsTest {
 
   HWND list = nullptr;
 };
+
+// The wheel over the list scrolls it while another control has the focus.
+TEST_F(ListView, TheWheelScrollsTheListUnderThePointer) {
+  for (int row = 0; row < 40; ++row) Add(("row" + std::to_string(row)).c_str(), row);
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 31);
+  SetFocus(other);
+  Pump();
+  POINT at{50, 60};
+  ClientToScreen(list, &at);
+  const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(perPage, 0);
+  wheeltest::TurnWheel(
+      at, [] { Pump(); }, [&] { return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)); }, 40 - perPage);
+  EXPECT_EQ(GetFocus(), other);
+}
 
 TEST_F(ListView, ItemsKeepTextsSubItemsAndParams) {
   EXPECT_EQ(Add("alpha", 10, "1 KB"), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ControlsFixture.h"
+#include "WheelSteps.h"
 
 namespace {
 
@@ -198,6 +199,27 @@ TEST_F(TreeView, AnItemIsScrolledToTheTopAsFarAsTheRowsBelowFillThePage) {
   const HTREEITEM hidden = AddItem(tree, books, "inside");
   EXPECT_FALSE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(hidden)));
   EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), top);
+}
+
+// The wheel over the tree scrolls it while another control has the focus.
+TEST_F(TreeView, TheWheelScrollsTheTreeUnderThePointer) {
+  SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  std::vector<HTREEITEM> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(AddItem(tree, TVI_ROOT, ("item" + std::to_string(i)).c_str()));
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 41);
+  SetFocus(other);
+  Pump();
+  const RECT first = Rect(rows[0]);
+  ASSERT_GT(first.bottom, first.top);
+  const int perPage = 200 / (first.bottom - first.top);
+  POINT at{50, 60};
+  ClientToScreen(tree, &at);
+  auto top = [&] {
+    const HTREEITEM first = Next(TVGN_FIRSTVISIBLE);
+    return static_cast<int>(std::find(rows.begin(), rows.end(), first) - rows.begin());
+  };
+  wheeltest::TurnWheel(at, [] { Pump(); }, top, 40 - perPage);
+  EXPECT_EQ(GetFocus(), other);
 }
 
 TEST_F(TreeView, DraggingAnItemTellsTheParentOnce) {
