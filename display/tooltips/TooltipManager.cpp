@@ -23,8 +23,25 @@ void CTooltipManager::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONUP:
       for (auto& tooltip : m_Tooltips) tooltip->OnMouseMessage(message, wParam, lParam);
       return;
+    // The window makes way: it lost the activation, was hidden or disabled
+    // (a modal window opened), or a menu or another mode takes the input.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) DismissAll();
+      return;
+    case WM_SHOWWINDOW:
+    case WM_ENABLE:
+      if (!wParam) DismissAll();
+      return;
+    case WM_ENTERMENULOOP:
+    case WM_CANCELMODE:
+      DismissAll();
+      return;
     default: return;
   }
+}
+
+void CTooltipManager::DismissAll() {
+  for (auto& tooltip : m_Tooltips) tooltip->Dismiss();
 }
 
 void CTooltipManager::Poll() {

@@ -1,5 +1,6 @@
 #include "RealWindow.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QExposeEvent>
@@ -482,6 +483,14 @@ bool RealWindow::event(QEvent* event) {
     case QEvent::InputMethod:
       Composed(*static_cast<QInputMethodEvent*>(event));
       return true;
+    // The pointer left for the bare desktop or another program: the model
+    // learns where it is, so that what follows the pointer over its windows
+    // (tooltips, hover pictures) knows it is gone.
+    case QEvent::Leave: {
+      const QPoint at = ModelPoint(QCursor::pos());
+      TwlInputMouseMove(at.x(), at.y());
+      return QWindow::event(event);
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -8,12 +8,14 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramFolder.h"
 #include "foundation/appcore/SettingsKey.h"
@@ -86,6 +88,29 @@ class TipRun {
     ADD_FAILURE() << "no control " << id;
     return POINT{};
   }
+  // A point of the main window where only the window's own tip (its
+  // whole area's) holds: inside it, outside every control.
+  POINT Bare(int snap) const {
+    std::istringstream lines(ReadText(Shot("MainWindow", snap, "txt")));
+    RECT window{};
+    std::vector<RECT> controls;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string kind;
+      int x = 0, y = 0, w = 0, h = 0, id = 0;
+      words >> kind;
+      if (kind == "window" && words >> x >> y >> w >> h) window = RECT{x, y, x + w, y + h};
+      if (kind == "control" && words >> id >> x >> y >> w >> h) controls.push_back(RECT{x, y, x + w, y + h});
+    }
+    for (int y = window.top + 4; y < window.bottom - 4; y += 3)
+      for (int x = window.left + 4; x < window.right - 4; x += 3) {
+        const POINT point{x, y};
+        if (std::none_of(controls.begin(), controls.end(), [&](const RECT& r) { return PtInRect(&r, point); }))
+          return point;
+      }
+    ADD_FAILURE() << "no bare point in the main window";
+    return POINT{};
+  }
   void End() {
     kill(m_Pid, SIGTERM);
     EXPECT_EQ(programtest::Wait(m_Pid), 0);
@@ -137,6 +162,35 @@ TEST(TwlTooltips, RestingOnPlayShowsItsTooltipUntilAClickOrAMoveAway) {
   run.Send("click " + At(POINT{play.x, play.y}));
   away = run.Snap();
   EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", away, "png"))) << "a click removes it";
+  run.End();
+}
+
+// A tip goes when its window makes way: the pointer leaving the window
+// (the window's own tip covers all of it, but nothing outside), another
+// window opening over it (Alt+O), a menu opening from the keyboard.
+TEST(TwlTooltips, ATipGoesWhenThePointerLeavesItsWindowOrTheWindowMakesWay) {
+  TipRun run("tipsgo");
+  const POINT bare = run.Bare(run.Snap());
+  const struct {
+    const char* what;
+    std::string line;
+  } ways[] = {
+      {"the pointer left the window", "move 1010 760"},
+      {"a menu opened", "key context"},
+      {"another window opened over it", "key alt+o"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    run.Send("move " + At(POINT{bare.x + 1, bare.y}));
+    run.Send("move " + At(bare));
+    const int shown = run.SnapUntilTip(true);
+    ASSERT_TRUE(std::filesystem::exists(run.Shot("Tooltip", shown, "png")));
+    EXPECT_NE(ReadText(run.Shot("Tooltip", shown, "txt")).find("tip Right click here for a full menu.\n"),
+              std::string::npos);
+    run.Send(way.line);
+    const int gone = run.SnapUntilTip(false);
+    EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", gone, "png")));
+  }
   run.End();
 }
 

@@ -302,6 +302,26 @@ TEST_F(DesktopPresenter, TypingGivesTheCharactersOfTheDesktopsKeyboardLayout) {
   EXPECT_TRUE(WaitFor([&] { return text() == german + "\xC3\xA9"; })) << text();
 }
 
+// The pointer leaving the program's windows for the bare desktop: the
+// model learns where it went, so that what follows the pointer there
+// (tooltips, hover pictures) knows it is gone.
+TEST_F(DesktopPresenter, ThePointerLeavingForTheBareDesktopMovesTheModelsCursor) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND window = model_->Create("Hover", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 300});
+  model_->Run([&] { Paint(window, 80); });
+  XWindow("Hover");
+  auto cursorAt = [](int x, int y) {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == x && at.y == y;
+  };
+  desktop_.Run("xdotool mousemove --sync 200 200");
+  ASSERT_TRUE(WaitFor([&] { return cursorAt(200, 200); }));
+  desktop_.Run("xdotool mousemove --sync 700 600");
+  EXPECT_TRUE(WaitFor([&] { return cursorAt(700, 600); }));
+}
+
 std::string PngPixel(Desktop& desktop, const std::string& path, int x, int y) {
   return PixelOfPicture(desktop, "convert " + path, x, y);
 }
