@@ -124,7 +124,12 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kTrayMessage: OnTrayNotify(static_cast<UINT>(lParam)); return 0;
     case kEntryInfoChangedMessage: UpdateTitle(); break;
-    case kForegroundMessage: SetForegroundWindow(GetWindowHandle()); break;
+    // The end of the start brings the player forward, but a box it asks a
+    // first start's question in (which keeps it disabled meanwhile) keeps
+    // the keyboard: its answer is what the user types next.
+    case kForegroundMessage:
+      if (IsWindowEnabled(GetWindowHandle())) SetForegroundWindow(GetWindowHandle());
+      break;
     default: break;
   }
   return CWindow::WindowProc(message, wParam, lParam);
