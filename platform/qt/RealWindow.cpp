@@ -134,9 +134,27 @@ void RealWindow::FollowShape() {
   setMask(shape);
 }
 
+// A minimised window of the model is an iconified real window, at the
+// place it will come back to: the desktop keeps it in its task list, from
+// where the user brings it back.
+void RealWindow::FollowIconic() {
+  if (windowStates().testFlag(Qt::WindowMinimized) && isVisible()) return;
+  FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));
+  setWindowStates(windowStates() | Qt::WindowMinimized);
+  if (!isVisible()) {
+    setProperty("_q_showWithoutActivating", true);
+    setVisible(true);
+  }
+}
+
 void RealWindow::FollowModel() {
   RECT rect{};
   if (!GetWindowRect(model_, &rect)) return;
+  if (IsIconic(model_) && IsWindowVisible(model_)) {
+    FollowIconic();
+    return;
+  }
+  if (windowStates().testFlag(Qt::WindowMinimized)) setWindowStates(windowStates() & ~Qt::WindowMinimized);
   // A window that never shows (message windows, the owner window) never
   // gets a real one.
   bool wanted = IsWindowVisible(model_) && rect.right > rect.left && rect.bottom > rect.top;
@@ -483,6 +501,14 @@ bool RealWindow::event(QEvent* event) {
     case QEvent::InputMethod:
       Composed(*static_cast<QInputMethodEvent*>(event));
       return true;
+    // The desktop iconified the window or brought it back (its task list,
+    // its frame's button): the model decides, as for its own commands.
+    case QEvent::WindowStateChange: {
+      const bool iconified = windowStates().testFlag(Qt::WindowMinimized);
+      if (iconified != (IsIconic(model_) != FALSE))
+        PostMessageA(model_, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
+      return QWindow::event(event);
+    }
     // The pointer left for the bare desktop or another program: the model
     // learns where it is, so that what follows the pointer over its windows
     // (tooltips, hover pictures) knows it is gone.

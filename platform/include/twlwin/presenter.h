@@ -182,6 +182,12 @@ typedef struct {
   CHAR szTip[64];
 } TWLNOTIFYICON;
 TWLAPI UINT TwlGetNotifyIconCount(void);
+// Whether the desktop has a notification area (an XEmbed tray, or one the
+// desktop offers) to show the icons in; the presenter keeps it current.
+// While it has none, Shell_NotifyIconA refuses to add an icon (FALSE,
+// ERROR_NOT_READY), as the shell does while no taskbar runs, so that a
+// program minimises elsewhere. Headless icons are always taken.
+TWLAPI void TwlSetNotifyAreaPresent(BOOL present);
 TWLAPI BOOL TwlGetNotifyIcon(UINT index, TWLNOTIFYICON* icon);
 
 // Loads the desktop presenter (libtwlqt.so beside this library) and starts

@@ -23,16 +23,8 @@ using desktoptest::Player;
 using programtest::Contains;
 using programtest::ReadText;
 
-class TwlDesktopEnd : public ::testing::Test {
+class TwlDesktopEnd : public desktoptest::PlayerDesktop {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(qttest::HaveProgram("Xvfb")) << "Xvfb is needed (scripts/deps.sh test)";
-    ASSERT_TRUE(desktop_.Start());
-    ASSERT_TRUE(desktop_.StartWindowManager());
-    desktoptest::SettleFirstStart();
-    desktoptest::StoreNoQuestions();
-  }
-
   // The player, once its main window shows on the desktop; the middle of
   // that window.
   Player StartShown(const std::vector<std::string>& args, POINT* middle) {
@@ -48,13 +40,12 @@ class TwlDesktopEnd : public ::testing::Test {
     *middle = POINT{x + w / 2, y + h / 2};
     return player;
   }
-
-  qttest::Desktop desktop_;
 };
 
 TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileItsMainMenuIsOpen) {
   POINT middle{};
   Player player = StartShown({}, &middle);
+  programtest::KillAtExit ending(player.pid);
   desktop_.Run("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " click 3");
   ASSERT_TRUE(qttest::WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu shown";
   kill(player.pid, SIGTERM);
@@ -65,6 +56,7 @@ TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileItsMainMenuIsOpen) {
 TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileAQuickPlayDialogIsOpen) {
   POINT middle{};
   Player player = StartShown({}, &middle);
+  programtest::KillAtExit ending(player.pid);
   std::string dialog;
   ASSERT_TRUE(qttest::WaitFor([&] {
     desktop_.Try("xdotool key alt+q");
@@ -86,6 +78,7 @@ TEST_F(TwlDesktopEnd, LosingTheDisplayEndsItInOrderWithAFailureCode) {
   }
   POINT middle{};
   Player player = StartShown(args, &middle);
+  programtest::KillAtExit ending(player.pid);
   desktop_.StopServer();
   const int code = programtest::WaitAtMost(player.pid, 30);
   EXPECT_NE(code, 0);

@@ -59,6 +59,14 @@ void SettleFirstStart() {
   ASSERT_EQ(programtest::Stop(programtest::StartUntilDone(settle, 0, {}, {"TWL_SOUND_SINK=null"})), 0);
 }
 
+void PlayerDesktop::SetUp() {
+  ASSERT_TRUE(qttest::HaveProgram("Xvfb")) << "Xvfb is needed (scripts/deps.sh test)";
+  ASSERT_TRUE(desktop_.Start());
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  SettleFirstStart();
+  StoreNoQuestions();
+}
+
 Player StartPlayer(const std::string& folder, int instance, const std::vector<std::string>& args) {
   Player player{folder, twltest::MakeTempDir("shots"), folder + "/input"};
   EXPECT_EQ(mkfifo(player.fifo.c_str(), 0600), 0);

@@ -3,10 +3,13 @@
 // behind, and a run with its snapshots and input pipe in its folder.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
+
+#include "support/DesktopPeers.h"
 
 namespace desktoptest {
 
@@ -31,5 +34,13 @@ struct Player {
 };
 
 Player StartPlayer(const std::string& folder, int instance, const std::vector<std::string>& args);
+
+// A desktop of the test's own with a window manager, on which players start
+// as a user left them: file types settled, no questions.
+class PlayerDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  qttest::Desktop desktop_;
+};
 
 }  // namespace desktoptest

@@ -118,6 +118,13 @@ int Stop(pid_t pid) {
   return WaitAtMost(pid, 30);
 }
 
+KillAtExit::~KillAtExit() {
+  // Already waited for: nothing of it is left (and the id may be another's).
+  if (m_Pid <= 0 || waitpid(m_Pid, nullptr, WNOHANG) != 0) return;
+  kill(m_Pid, SIGKILL);
+  waitpid(m_Pid, nullptr, 0);
+}
+
 void InstallWavPlayer(const std::string& folder) {
   fs::copy_file(std::string(TWL_WAV_PLAYER_DIR) + "/TestWavPlayer.dll", folder + "/PlugIns/TestWavPlayer.dll",
                 fs::copy_options::overwrite_existing);

@@ -42,6 +42,18 @@ pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<
                      const std::vector<std::string>& environment = {});
 // SIGTERM, then the exit code; -1 when it did not end within 30 s.
 int Stop(pid_t pid);
+// Ends a run the test started when the test leaves before it ended the run
+// itself (a failed assertion), so that no run outlives its test.
+class KillAtExit {
+ public:
+  explicit KillAtExit(pid_t pid) : m_Pid(pid) {}
+  ~KillAtExit();
+  KillAtExit(const KillAtExit&) = delete;
+  KillAtExit& operator=(const KillAtExit&) = delete;
+
+ private:
+  pid_t m_Pid;
+};
 // The tests' WAV player into the folder's PlugIns.
 void InstallWavPlayer(const std::string& folder);
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.

@@ -136,6 +136,7 @@ TEST(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
     const std::string folder = NewProgramFolder("walk");
     programtest::InstallWavPlayer(folder);
     const pid_t pid = programtest::Start(folder, {"-l", media + "/list.m3u", "-p"});
+    programtest::KillAtExit ending(pid);
     const std::string playing = "playing 'file://" + media + "/missing" + std::to_string(point) + ".wav'";
     const bool reached = programtest::WaitForText(folder + "/Log.txt", playing);
     kill(pid, SIGTERM);

@@ -38,6 +38,7 @@ TEST(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
+  programtest::KillAtExit ending(pid);
   programtest::WindowReviewer reviewer(fifo, shots, "AuxMessageBox");
   reviewer.Send("boxes show");
   auto asking = [](const char* caption) {

@@ -51,6 +51,7 @@ TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindow) {
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
+  programtest::KillAtExit ending(pid);
   ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone)) << ReadText(folder + "/stderr.txt");
   programtest::WindowReviewer reviewer(fifo, shots, "MainWindow");
   const Place main = PlaceOf(reviewer.SnapUntil([](const std::string& text) { return text; },
