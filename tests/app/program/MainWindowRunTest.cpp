@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -100,13 +99,9 @@ TEST(TwlMainWindow, PlayingAToneShowsTheRunningTimeAndEndsCleanlyOnSigterm) {
 // The mini main window's time field shows the whole time, as the normal
 // window's does, in the narrow space its skin gives it.
 TEST(TwlMainWindow, TheMiniWindowShowsTheWholeTime) {
-  const std::string folder = programtest::NewProgramFolder("miniwindow");
-  const std::string shots = twltest::MakeTempDir("shots");
-  const std::string fifo = folder + "/input";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
-  programtest::KillAtExit ending(pid);
-  programtest::WindowReviewer reviewer(fifo, shots, "MainWindow");
+  const programtest::ReviewedRun run = programtest::StartReviewed("miniwindow");
+  programtest::KillAtExit ending(run.pid);
+  programtest::WindowReviewer reviewer(run.fifo, run.shots, "MainWindow");
   auto text = [](const std::string& shot) { return shot; };
   const std::string normal = reviewer.SnapUntil(text, [](const std::string& shot) { return !shot.empty(); });
   std::istringstream words(normal);
@@ -124,7 +119,7 @@ TEST(TwlMainWindow, TheMiniWindowShowsTheWholeTime) {
   ASSERT_NE(time, std::string::npos) << shown;
   const std::string line = shown.substr(time + 1, shown.find('\n', time + 1) - time - 1);
   EXPECT_TRUE(line.size() > 6 && line.compare(line.size() - 6, 6, " 00:00") == 0) << line;
-  EXPECT_EQ(programtest::Stop(pid), 0);
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
 }
 
 }  // namespace

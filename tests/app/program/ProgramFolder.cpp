@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,19 @@ pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<
 int Stop(pid_t pid) {
   kill(pid, SIGTERM);
   return WaitAtMost(pid, 30);
+}
+
+ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment) {
+  ReviewedRun run;
+  run.folder = NewProgramFolder(hint);
+  run.shots = twltest::MakeTempDir("shots");
+  run.fifo = run.folder + "/input";
+  EXPECT_EQ(mkfifo(run.fifo.c_str(), 0600), 0);
+  std::vector<std::string> variables{"TWL_SNAPSHOT_DIR=" + run.shots, "TWL_INPUT=" + run.fifo};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  run.pid = Start(run.folder, args, variables);
+  return run;
 }
 
 KillAtExit::~KillAtExit() {

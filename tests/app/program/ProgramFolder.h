@@ -59,6 +59,15 @@ void InstallWavPlayer(const std::string& folder);
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.
 void WriteTone(const std::string& path, int seconds);
 
+// A run of a new program folder's twl, headless, with its snapshots
+// (TWL_SNAPSHOT_DIR) and input pipe (TWL_INPUT) in folders of its own.
+struct ReviewedRun {
+  std::string folder, shots, fifo;
+  pid_t pid = -1;
+};
+ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args = {},
+                          const std::vector<std::string>& environment = {});
+
 // The writing end of a running program's TWL_INPUT pipe: one line a Send.
 class InputPipe {
  public:

@@ -2,7 +2,6 @@
 // printable character through the key (and Shift) a US keyboard types it
 // with, into the focused edit field, which then holds the text whole.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -30,14 +29,11 @@ std::string FindFieldText(const std::string& snapshot) {
 }
 
 TEST(TwlTyping, ATypeLineTypesEveryPrintableCharacterIntoTheFocusedField) {
-  const std::string folder = programtest::NewProgramFolder("typing");
-  const std::string shots = twltest::MakeTempDir("shots");
-  const std::string fifo = folder + "/input";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
-  programtest::KillAtExit ending(pid);
-  ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone)) << ReadText(folder + "/stderr.txt");
-  ManagerReviewer reviewer(fifo, shots);
+  const programtest::ReviewedRun run = programtest::StartReviewed("typing");
+  programtest::KillAtExit ending(run.pid);
+  ASSERT_TRUE(programtest::WaitForText(run.folder + "/Log.txt", programtest::kDone))
+      << ReadText(run.folder + "/stderr.txt");
+  ManagerReviewer reviewer(run.fifo, run.shots);
   ASSERT_TRUE(reviewer.IsOpen());
   ASSERT_FALSE(programtest::ShowManager(reviewer).empty()) << "no PlayListEditor snapshot";
   ManagerView view = reviewer.SnapUntil([](const ManagerView& list) { return list.findField.size() == 4; });
@@ -53,8 +49,8 @@ TEST(TwlTyping, ATypeLineTypesEveryPrintableCharacterIntoTheFocusedField) {
   std::string shown;
   for (int attempt = 0; attempt < 30 && shown != typed; ++attempt) shown = FindFieldText(reviewer.Snap());
   EXPECT_EQ(shown, typed);
-  EXPECT_EQ(programtest::Stop(pid), 0);
-  const std::string errors = ReadText(folder + "/stderr.txt");
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
+  const std::string errors = ReadText(run.folder + "/stderr.txt");
   EXPECT_EQ(errors.find("no key types"), std::string::npos) << errors;
 }
 

@@ -3,7 +3,6 @@
 // it would open; a first start asks whether to, in a box that has the
 // keyboard.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -33,13 +32,9 @@ TEST(TwlUpdateNotice, ANewerVersionOnTheWebHostIsAnnouncedAndItsPageOpened) {
 // it by its default button (Yes: the setting stays on), and the next
 // question follows.
 TEST(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
-  const std::string folder = programtest::NewProgramFolder("firstquestion");
-  const std::string shots = twltest::MakeTempDir("shots");
-  const std::string fifo = folder + "/input";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
-  programtest::KillAtExit ending(pid);
-  programtest::WindowReviewer reviewer(fifo, shots, "AuxMessageBox");
+  const programtest::ReviewedRun run = programtest::StartReviewed("firstquestion");
+  programtest::KillAtExit ending(run.pid);
+  programtest::WindowReviewer reviewer(run.fifo, run.shots, "AuxMessageBox");
   reviewer.Send("boxes show");
   auto asking = [](const char* caption) {
     return [caption](const std::string& text) { return programtest::Contains(text, std::string(" ") + caption + "\n"); };
@@ -63,7 +58,7 @@ TEST(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
   const std::string next = reviewer.SnapUntil(text, asking("Quick introduction?"));
   EXPECT_TRUE(asking("Quick introduction?")(next)) << next;
   reviewer.Send("key escape");
-  EXPECT_EQ(programtest::Stop(pid), 0);
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
   HKEY key = nullptr;
   DWORD value = 1, size = sizeof value;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {

@@ -2,7 +2,6 @@
 // window (wherever the user left that), never at the screen's corner
 // where the program's hidden owner window would put it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -46,14 +45,11 @@ void StoreMainWindowPlace(int left, int top) {
 
 TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindow) {
   StoreMainWindowPlace(300, 250);
-  const std::string folder = programtest::NewProgramFolder("places");
-  const std::string shots = twltest::MakeTempDir("shots");
-  const std::string fifo = folder + "/input";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo});
-  programtest::KillAtExit ending(pid);
-  ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone)) << ReadText(folder + "/stderr.txt");
-  programtest::WindowReviewer reviewer(fifo, shots, "MainWindow");
+  const programtest::ReviewedRun run = programtest::StartReviewed("places");
+  programtest::KillAtExit ending(run.pid);
+  ASSERT_TRUE(programtest::WaitForText(run.folder + "/Log.txt", programtest::kDone))
+      << ReadText(run.folder + "/stderr.txt");
+  programtest::WindowReviewer reviewer(run.fifo, run.shots, "MainWindow");
   const Place main = PlaceOf(reviewer.SnapUntil([](const std::string& text) { return text; },
                                                 [](const std::string& text) { return !text.empty(); }));
   ASSERT_GT(main.width, 0);
@@ -80,7 +76,7 @@ TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindow) {
     EXPECT_LE(std::abs(place.x + place.width / 2 - middleX), 1) << text;
     EXPECT_LE(std::abs(place.y + place.height / 2 - middleY), 1) << text;
   }
-  EXPECT_EQ(programtest::Stop(pid), 0);
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
 }
 
 }  // namespace
