@@ -296,7 +296,8 @@ void PaintRow(HWND window, HDC dc, ListViewState& state, const Layout& layout, i
     background = draw.clrTextBk;
   }
   if (selected && showSelection) {
-    background = state.focused ? GetSysColor(COLOR_HIGHLIGHT) : RGB(217, 217, 217);
+    const COLORREF list = background != CLR_NONE ? background : ColourOr(state.bkColour, COLOR_WINDOW);
+    background = state.focused ? GetSysColor(COLOR_HIGHLIGHT) : InactiveSelectionColour(list, text);
     if (state.focused) text = GetSysColor(COLOR_HIGHLIGHTTEXT);
   }
   if (background != CLR_NONE) FillColour(dc, rect, background);

@@ -376,7 +376,8 @@ void PaintTree(HWND window) {
     RECT label{geometry.textLeft, y, geometry.textRight, y + height};
     COLORREF labelText = text;
     if (selected && showSelection) {
-      FillColour(dc, label, state->focused ? GetSysColor(COLOR_HIGHLIGHT) : RGB(217, 217, 217));
+      FillColour(dc, label, state->focused ? GetSysColor(COLOR_HIGHLIGHT)
+                                           : InactiveSelectionColour(ColourOr(state->bkColour, COLOR_WINDOW), text));
       if (state->focused) labelText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
     SetTextColor(dc, labelText);

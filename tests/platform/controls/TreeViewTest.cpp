@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ControlsFixture.h"
+#include "SelectionColours.h"
 #include "WheelSteps.h"
 
 namespace {
@@ -220,6 +221,29 @@ TEST_F(TreeView, TheWheelScrollsTheTreeUnderThePointer) {
   };
   wheeltest::TurnWheel(at, [] { Pump(); }, top, 40 - perPage);
   EXPECT_EQ(GetFocus(), other);
+}
+
+// The selected item of a tree without the focus stands out and its text
+// reads well on it, whatever colours the tree was given.
+TEST_F(TreeView, AnInactiveSelectionKeepsItsTextReadable) {
+  SetWindowLongPtrA(tree, GWL_STYLE, GetWindowLongPtrA(tree, GWL_STYLE) | TVS_SHOWSELALWAYS);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(books));
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 41);
+  selectiontest::CheckInactiveSelection(
+      [&](const selectiontest::ListColours& colours) {
+        SendMessageA(tree, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colours.text));
+        SendMessageA(tree, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colours.background));
+        SetFocus(other);
+        InvalidateRect(tree, nullptr, TRUE);
+        Pump();
+      },
+      [&] {
+        // Inside the item's label, right of its text.
+        const RECT label = Rect(books);
+        POINT at{label.right - 2, (label.top + label.bottom) / 2};
+        ClientToScreen(tree, &at);
+        return TwlTestGetWindowPixel(host, at.x - kLeft, at.y - kTop);
+      });
 }
 
 TEST_F(TreeView, DraggingAnItemTellsTheParentOnce) {
