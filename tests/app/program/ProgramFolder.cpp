@@ -120,9 +120,12 @@ int Stop(pid_t pid) {
 }
 
 ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args,
-                          const std::vector<std::string>& environment) {
+                          const std::vector<std::string>& environment, const std::vector<std::string>& plugIns) {
   ReviewedRun run;
   run.folder = NewProgramFolder(hint);
+  for (const std::string& plugIn : plugIns)
+    fs::copy_file(plugIn, fs::path(run.folder) / "PlugIns" / fs::path(plugIn).filename(),
+                  fs::copy_options::overwrite_existing);
   run.shots = twltest::MakeTempDir("shots");
   run.fifo = run.folder + "/input";
   EXPECT_EQ(mkfifo(run.fifo.c_str(), 0600), 0);

@@ -65,8 +65,10 @@ struct ReviewedRun {
   std::string folder, shots, fifo;
   pid_t pid = -1;
 };
+// `plugIns`: files put into its PlugIns folder first.
 ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args = {},
-                          const std::vector<std::string>& environment = {});
+                          const std::vector<std::string>& environment = {},
+                          const std::vector<std::string>& plugIns = {});
 
 // The writing end of a running program's TWL_INPUT pipe: one line a Send.
 class InputPipe {
