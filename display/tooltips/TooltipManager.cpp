@@ -29,8 +29,15 @@ void CTooltipManager::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam
       if (LOWORD(wParam) == WA_INACTIVE) DismissAll();
       return;
     case WM_SHOWWINDOW:
-    case WM_ENABLE:
       if (!wParam) DismissAll();
+      return;
+    // A modal window over it: a tip on show goes; a rest begun before it
+    // may still end in a tip once the window takes input again (a tip never
+    // shows over a disabled owner).
+    case WM_ENABLE:
+      if (!wParam)
+        for (auto& tooltip : m_Tooltips)
+          if (tooltip->IsShown()) tooltip->Dismiss();
       return;
     case WM_ENTERMENULOOP:
     case WM_CANCELMODE:

@@ -65,11 +65,12 @@ class TipRun {
     return m_Shots + "/" + name + "-" + std::to_string(number) + "." + kind;
   }
   // Snapshots until one shows the tooltip window (or, with `shown` false,
-  // shows none), at most 40; the last one's number. The tip shows after a
-  // rest and goes at the next poll, later on a loaded machine.
+  // shows none), for at most a minute; the last one's number. The tip shows
+  // after a rest and goes at the next poll, later on a loaded machine.
   int SnapUntilTip(bool shown) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int number = Snap();
-    for (int tries = 1; tries < 40 && std::filesystem::exists(Shot("Tooltip", number, "png")) != shown; ++tries) {
+    while (std::chrono::steady_clock::now() < giveUp && std::filesystem::exists(Shot("Tooltip", number, "png")) != shown) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       number = Snap();
     }
