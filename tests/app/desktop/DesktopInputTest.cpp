@@ -5,6 +5,7 @@
 // PlayList Manager's list scrolls it three rows a notch.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -25,6 +26,8 @@ using programtest::ManagerView;
 using programtest::ReadText;
 
 const std::string kTyped = "a.b-c_d/e:f@g,h;i=j?k~l";
+// How long a step may take on a loaded machine (a wait ends once it holds).
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // "child ID CLASS X Y W H FLAGS TEXT" of a snapshot text: the rectangle,
 // the flags and the text; the class may hold blanks.
@@ -64,7 +67,8 @@ class TwlDesktopInput : public desktoptest::PlayerDesktop {
     EXPECT_TRUE(field.shown) << cls << " " << id;
     if (!field.shown) return field;
     Click(field.Middle());
-    for (int attempt = 0; attempt < 30 && field.flags.find('f') == std::string::npos; ++attempt)
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (field.flags.find('f') == std::string::npos && std::chrono::steady_clock::now() < giveUp)
       field = ChildOf(snap(), id, cls);
     EXPECT_NE(field.flags.find('f'), std::string::npos) << cls << " " << id << " has not the keyboard";
     return field;
@@ -74,7 +78,8 @@ class TwlDesktopInput : public desktoptest::PlayerDesktop {
   std::string TypeInto(Snap snap, int id, const std::string& cls) {
     desktop_.Run("xdotool type --delay 20 '" + kTyped + "'");
     std::string text;
-    for (int attempt = 0; attempt < 30 && text != kTyped; ++attempt) text = ChildOf(snap(), id, cls).text;
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (text != kTyped && std::chrono::steady_clock::now() < giveUp) text = ChildOf(snap(), id, cls).text;
     return text;
   }
 };
@@ -126,11 +131,26 @@ TEST_F(TwlDesktopInput, PunctuationTypedOnTheDesktopReachesTheProgramsFieldsWhol
   int index = 0;
   row >> index >> x >> y >> w >> h;
   Click(POINT{x + w / 2, y + h / 2});
+  // Enter runs the row once the click has selected it in the focused list.
+  auto selected = [&](const std::string& shown) {
+    const size_t at = shown.find("  row " + std::to_string(index) + " ");
+    if (at == std::string::npos) return false;
+    std::istringstream words(shown.substr(at + 6));
+    int i = 0, rx = 0, ry = 0, rw = 0, rh = 0;
+    std::string rowFlags;
+    words >> i >> rx >> ry >> rw >> rh >> rowFlags;
+    return rowFlags.find('s') != std::string::npos && ChildOf(shown, 32, "SysListView32").flags.find('f') != std::string::npos;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  bool ready = false;
+  while (!ready && std::chrono::steady_clock::now() < giveUp) ready = selected(browserText());
+  EXPECT_TRUE(ready) << "the Add Server row is not selected";
   desktop_.Run("xdotool key Return");
   programtest::WindowReviewer server(player.fifo, player.shots, "Server_properties");
   auto serverText = [&] { return server.Snap(); };
   std::string dialog;
-  for (int attempt = 0; attempt < 30 && dialog.empty(); ++attempt) dialog = serverText();
+  const auto dialogGiveUp = std::chrono::steady_clock::now() + kPatience;
+  while (dialog.empty() && std::chrono::steady_clock::now() < dialogGiveUp) dialog = serverText();
   ASSERT_FALSE(dialog.empty()) << "no server properties";
   Focus(serverText, 3, "EDIT");
   EXPECT_EQ(TypeInto(serverText, 3, "EDIT"), kTyped);

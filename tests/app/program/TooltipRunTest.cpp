@@ -33,6 +33,17 @@ bool WaitUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// The program has noted that its first start is over ("FirstStart" 0).
+bool FirstStartNoted() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD value = 1, size = sizeof value;
+  const bool read = RegQueryValueExA(key, "FirstStart", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+                    ERROR_SUCCESS;
+  RegCloseKey(key);
+  return read && value == 0;
+}
+
 // One running player fed through its input pipe.
 class TipRun {
  public:
@@ -45,6 +56,10 @@ class TipRun {
     m_Pid = programtest::Start(m_Folder, {}, {"TWL_SNAPSHOT_DIR=" + m_Shots, "TWL_INPUT=" + fifo});
     EXPECT_TRUE(programtest::WaitForText(m_Folder + "/Log.txt", "START INITIALIZATIONS DONE"));
     m_Fd = open(fifo.c_str(), O_WRONLY);
+    // The first start's questions (answered at once headless) come after
+    // the start's end, each in a box over the main window that takes the
+    // pointer's moves meanwhile: the start is over once it noted so.
+    EXPECT_TRUE(WaitUntil([] { return FirstStartNoted(); })) << "the first start never ended";
   }
   ~TipRun() {
     if (m_Fd >= 0) close(m_Fd);
