@@ -397,12 +397,13 @@ def glyph_rows(char):
     return GLYPHS[char].split()
 
 
-def font(color, scale=1):
+def font(color, scale=1, gap=None):
     """A marked font picture: the top row's first pixel is the transparent
     colour, the marker colour starts each glyph; glyphs 0 to 31 are one
-    pixel wide and empty, 32 to 126 the face with a column of spacing."""
+    pixel wide and empty, 32 to 126 the face with `gap` pixels of spacing
+    (a column of the face's size unless given)."""
     key, marker = (255, 0, 255), (255, 0, 0)
-    widths = [1] * 32 + [4 * scale] * 95
+    widths = [1] * 32 + [3 * scale + (scale if gap is None else gap)] * 95
     height = 1 + 1 + 5 * scale + 1
     picture = Picture(1 + sum(widths) + 1, height, key)
     x = 1
@@ -468,9 +469,11 @@ def main():
     fonts = {'fontNormal.bmp': (SYMBOL, 1), 'fontHighlighted.bmp': (ORANGE, 1), 'fontButtonDisabled.bmp': (SYMBOL_DISABLED, 1),
              'fontAuxWindowCaption.bmp': (SYMBOL, 1), 'fontMainWindowInfo.bmp': ((150, 190, 240), 1),
              'fontSmMainWindowInfo.bmp': ((150, 190, 240), 1), 'fontMainWindowTime1.bmp': (ORANGE, 2),
-             'fontMiniMainWindowTime1.bmp': (ORANGE, 2)}
-    for name, (color, scale) in fonts.items():
-        write_bmp(font(color, scale), name)
+             # The mini window's time field is 36 pixels wide: "00:00" fits
+             # with one pixel between the digits.
+             'fontMiniMainWindowTime1.bmp': (ORANGE, 2, 1)}
+    for name, (color, scale, *gap) in fonts.items():
+        write_bmp(font(color, scale, *gap), name)
 
 
 if __name__ == '__main__':

@@ -144,27 +144,14 @@ void PressKey(UINT key, DWORD modifiers) {
   if (!taken) std::fprintf(stderr, "twl: no window takes the key input\n");
 }
 
-// The key (and Shift) that types the character; false for a character no
-// key types.
+// The key (and Shift) that types the character on the layout the model
+// knows; false for a character no key types.
 bool KeyForCharacter(char c, UINT& key, DWORD& modifiers) {
-  static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-  modifiers = 0;
-  if (c >= 'a' && c <= 'z') {
-    key = static_cast<UINT>(c - 'a' + 'A');
-    return true;
-  }
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') {
-    key = c == ' ' ? VK_SPACE : static_cast<UINT>(c);
-    modifiers = c >= 'A' && c <= 'Z' ? CHotkey::kShift : 0;
-    return true;
-  }
-  for (int digit = 0; digit < 10; ++digit) {
-    if (kShiftedDigits[digit] != c) continue;
-    key = static_cast<UINT>('0' + digit);
-    modifiers = CHotkey::kShift;
-    return true;
-  }
-  return false;
+  const SHORT scan = VkKeyScanA(c);
+  if (scan == -1) return false;
+  key = static_cast<UINT>(scan & 0xFF);
+  modifiers = (scan & 0x100) ? CHotkey::kShift : 0;
+  return true;
 }
 
 void Type(const std::string& text) {

@@ -1,7 +1,8 @@
 // The `twl` executable: the process entry hands the arguments to WinMain
 // as one command line, and SIGINT and SIGTERM end the program through its
-// ordered shut-down: they close the main owner window. SIGUSR1 writes
-// snapshots of the windows when TWL_SNAPSHOT_DIR names a folder.
+// ordered shut-down: they close the main owner window; so does the desktop
+// going away, and the exit code then says so. SIGUSR1 writes snapshots of
+// the windows when TWL_SNAPSHOT_DIR names a folder.
 #include <twlwin/presenter.h>
 #include <windows.h>
 
@@ -15,31 +16,46 @@
 #include "app/core/ProgramEntry.h"
 #include "app/hooks/ReviewerHooks.h"
 #include "app/snapshot/Snapshots.h"
+#include "foundation/appcore/EndRequest.h"
 #include "windows/owner/MainOwnerWindow.h"
 
 namespace {
 
+// The exit code of a run whose desktop went away under it.
+constexpr int kDisplayLostCode = 3;
+
+DWORD mainThreadId = 0;
+
+// An end asked from outside goes through the ordered shut-down: closing the
+// owner window ends the program as closing its taskbar button does; before
+// it exists (or after) the loop is told directly.
+void EndInOrder() {
+  RequestProgramEnd();
+  HWND owner = GetProcessOwnerWindow();
+  if (!owner || !PostMessageA(owner, WM_CLOSE, 0, 0)) PostThreadMessageA(mainThreadId, WM_QUIT, 0, 0);
+  // A menu or a file dialog on the desktop holds the loop until the user
+  // answers it: it is dismissed, and the loop takes the close.
+  TwlDismissPopups();
+}
+
 // The stop signals are blocked in every thread (threads inherit the mask)
-// and taken by one thread, which turns them into WM_CLOSE for the owner
-// window (or WM_QUIT for the main thread's loop). Posting from a signal
-// handler would not be safe.
-void HandleStopSignals(DWORD mainThread) {
+// and taken by one thread, which asks for the ordered end. Posting from a
+// signal handler would not be safe.
+void HandleStopSignals() {
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGINT);
   sigaddset(&stops, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-  std::thread([stops, mainThread] {
+  std::thread([stops] {
     for (;;) {
       int signal = 0;
-      if (sigwait(&stops, &signal) != 0) continue;
-      // Closing the owner window ends the program as closing its taskbar
-      // button does; before it exists (or after) the loop is told directly.
-      HWND owner = GetProcessOwnerWindow();
-      if (!owner || !PostMessageA(owner, WM_CLOSE, 0, 0)) PostThreadMessageA(mainThread, WM_QUIT, 0, 0);
+      if (sigwait(&stops, &signal) == 0) EndInOrder();
     }
   }).detach();
 }
+
+void CALLBACK OnDisplayLost(void*) { EndInOrder(); }
 
 }  // namespace
 
@@ -51,7 +67,10 @@ int main(int argc, char** argv) {
   // With TWL_SNAPSHOT_DIR set, SIGUSR1 writes pictures of the windows;
   // blocked before any thread starts, so only the hook's watcher takes it.
   CSnapshotHook::BlockSnapshotSignal();
-  HandleStopSignals(GetCurrentThreadId());
+  mainThreadId = GetCurrentThreadId();
+  HandleStopSignals();
+  // Losing the desktop ends the program in order too, with a failure code.
+  TwlSetDisplayLostHandler(&OnDisplayLost, nullptr);
   CSnapshotHook snapshots;
   snapshots.Install();
   // On a desktop the windows show as real ones; headless nothing is
@@ -65,5 +84,5 @@ int main(int argc, char** argv) {
   const int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
   TwlStopPresenter();
   snapshots.Remove();
-  return code;
+  return TwlIsDisplayLost() ? kDisplayLostCode : code;
 }

@@ -114,7 +114,25 @@ void CSkinTooltip::UpdateColors() {
 
 bool CSkinTooltip::IsInTool(int x, int y) const {
   if (!m_WholeWindow && !InsideRect(m_ToolRect, x, y)) return false;
+  // The whole window ends at its edges: a point outside is in no tool.
+  RECT client{};
+  if (m_WholeWindow && m_Owner && GetClientRect(m_Owner, &client) && !InsideRect(client, x, y)) return false;
   return std::none_of(m_Excluded.begin(), m_Excluded.end(), [&](const RECT& rect) { return InsideRect(rect, x, y); });
+}
+
+// A tip is the owner's while the user can reach the owner there: it shows,
+// takes input and is the window under the cursor (not covered by another).
+bool CSkinTooltip::OwnerUnderCursor() const {
+  if (!m_Owner || !IsWindowVisible(m_Owner) || !IsWindowEnabled(m_Owner)) return false;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const HWND under = WindowFromPoint(cursor);
+  return under == m_Owner || IsChild(m_Owner, under);
+}
+
+void CSkinTooltip::Dismiss() {
+  if (m_Shown) Hide();
+  m_HoverPending = false;
 }
 
 void CSkinTooltip::OnMouseMessage(UINT message, WPARAM, LPARAM lParam) {
@@ -135,10 +153,10 @@ void CSkinTooltip::Poll() {
   if (!m_Enabled || !m_Window) return;
   const POINT cursor = CursorInOwner();
   if (m_Shown) {
-    if (!IsInTool(cursor.x, cursor.y)) Hide();
+    if (!IsInTool(cursor.x, cursor.y) || !OwnerUnderCursor()) Hide();
     return;
   }
-  if (!m_HoverPending || GetWindowHost().IsFullScreenActiveOrLeaving()) return;
+  if (!m_HoverPending || GetWindowHost().IsFullScreenActiveOrLeaving() || !OwnerUnderCursor()) return;
   const DWORD now = timeGetTime();
   // Unsigned difference: the clock may wrap.
   if (now - m_LastTime < static_cast<DWORD>(std::max(0, m_Delay))) return;

@@ -3,7 +3,9 @@
 // colours near the cursor once the mouse has rested over the tool area
 // (a rectangle of the owner's client area, or all of it, minus excluded
 // rectangles) for the delay. The owner's mouse messages arrive through
-// OnMouseMessage; the owner's tick calls Poll, which decides on showing.
+// OnMouseMessage; the owner's tick calls Poll, which decides on showing. A
+// tip shows only while its owner is the window under the cursor, shown and
+// enabled, and goes when that ends or the cursor leaves its tool.
 //
 // Threading: the user-interface thread only.
 #pragma once
@@ -43,6 +45,10 @@ class CSkinTooltip : public CTypedObject {
 
   void OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Poll();
+  // Its window made way for something else (it lost the activation, was
+  // hidden or disabled, a menu opened): a shown tip goes and the hover
+  // starts again with the next move.
+  void Dismiss();
 
   bool IsInTool(int x, int y) const;
   bool IsShown() const { return m_Shown; }
@@ -57,6 +63,7 @@ class CSkinTooltip : public CTypedObject {
   void Place();
   // The cursor in the owner's client coordinates.
   POINT CursorInOwner() const;
+  bool OwnerUnderCursor() const;
   void PaintWindow(HDC dc);
   static LRESULT CALLBACK TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -23,8 +23,32 @@ void CTooltipManager::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONUP:
       for (auto& tooltip : m_Tooltips) tooltip->OnMouseMessage(message, wParam, lParam);
       return;
+    // The window makes way: it lost the activation, was hidden or disabled
+    // (a modal window opened), or a menu or another mode takes the input.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) DismissAll();
+      return;
+    case WM_SHOWWINDOW:
+      if (!wParam) DismissAll();
+      return;
+    // A modal window over it: a tip on show goes; a rest begun before it
+    // may still end in a tip once the window takes input again (a tip never
+    // shows over a disabled owner).
+    case WM_ENABLE:
+      if (!wParam)
+        for (auto& tooltip : m_Tooltips)
+          if (tooltip->IsShown()) tooltip->Dismiss();
+      return;
+    case WM_ENTERMENULOOP:
+    case WM_CANCELMODE:
+      DismissAll();
+      return;
     default: return;
   }
+}
+
+void CTooltipManager::DismissAll() {
+  for (auto& tooltip : m_Tooltips) tooltip->Dismiss();
 }
 
 void CTooltipManager::Poll() {

@@ -1,6 +1,7 @@
 // CTooltipManager: the tooltips of one window. The window hands it every
-// message before its own dispatch (only the mouse messages matter), its
-// tick calls Poll, and the user interface switches all of them on or off.
+// message before its own dispatch (the mouse messages, and those that say
+// the window makes way for something else), its tick calls Poll, and the
+// user interface switches all of them on or off.
 //
 // Threading: the user-interface thread only.
 #pragma once
@@ -28,6 +29,7 @@ class CTooltipManager : public CTypedObject {
   void OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Poll();
   void EnableAll(bool enabled);
+  void DismissAll();
 
   bool IsEnabled() const { return m_Enabled; }
   size_t GetCount() const { return m_Tooltips.size(); }

@@ -1,7 +1,9 @@
 #include "foundation/appcore/WindowRect.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
 
@@ -52,15 +54,41 @@ bool ReadWindowRect(const char* valueName, RECT* rect, bool* found) {
   return true;
 }
 
+namespace {
+
+RECT ScreenRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+// The window's rectangle when it has an area on the screen.
+bool PlaceOnScreen(HWND window, RECT* place) {
+  RECT screen = ScreenRect();
+  RECT common{};
+  return window && GetWindowRect(window, place) && IntersectRect(&common, place, &screen);
+}
+
+// What a new window centres on: the reference window; one that has no area
+// on the screen (the program's owner window, 0 x 0 off the screen) stands
+// for the program, whose main window is then the reference, or the screen
+// when that does not show either.
+RECT PlaceReference(HWND reference) {
+  RECT around = ScreenRect();
+  if (!reference || PlaceOnScreen(reference, &around)) return around;
+  if (PlaceOnScreen(GetMainWindowHandle(), &around)) return around;
+  return ScreenRect();
+}
+
+}  // namespace
+
 bool LoadWindowRectOrDefault(const char* valueName, RECT* rect, int width, int height, HWND reference, int dx,
                              int dy) {
   bool found = false;
   const bool keyRead = ReadWindowRect(valueName, rect, &found);
   if (found) return keyRead;
-  RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (reference) GetWindowRect(reference, &around);
+  const RECT around = PlaceReference(reference);
   int left = around.left + ((around.right - around.left - width) >> 1);
   int top = around.top + ((around.bottom - around.top - height) >> 1);
+  // Whole on the screen where it fits, its top left corner in any case.
+  left = std::min(left, GetSystemMetrics(SM_CXSCREEN) - width);
+  top = std::min(top, GetSystemMetrics(SM_CYSCREEN) - height);
   if (left < 0) left = 0;
   if (top < 0) top = 0;
   left += dx;

@@ -18,8 +18,12 @@ CStr WindowRectValueName(const char* windowName);
 bool ReadWindowRect(const char* valueName, RECT* rect, bool* found);
 
 // The stored rectangle, or else a width x height rectangle centred on the
-// reference window (or, without one, on the screen), kept at or right of
-// and below 0 and then moved by dx, dy. The result is ReadWindowRect's.
+// reference window (or, without one, on the screen), kept on the screen
+// where it fits and at or right of and below 0 in any case, then moved by
+// dx, dy. A reference window without an area on the screen (the program's
+// owner window) stands for the program: the rectangle centres on the main
+// window when that shows, else on the screen. The result is
+// ReadWindowRect's.
 bool LoadWindowRectOrDefault(const char* valueName, RECT* rect, int width, int height, HWND reference, int dx,
                              int dy);
 

@@ -109,4 +109,19 @@ void PaintBorder(HWND window) {
   ReleaseDC(window, dc);
 }
 
+COLORREF InactiveSelectionColour(COLORREF background, COLORREF text) {
+  auto mix = [](int from, int to) { return static_cast<BYTE>(from + (to - from) / 4); };
+  return RGB(mix(GetRValue(background), GetRValue(text)), mix(GetGValue(background), GetGValue(text)),
+             mix(GetBValue(background), GetBValue(text)));
+}
+
+int WheelRows(WPARAM wParam, int& rest) {
+  constexpr int kRowsPerNotch = 3;
+  // Towards the user (a negative delta) scrolls down.
+  rest -= GET_WHEEL_DELTA_WPARAM(wParam) * kRowsPerNotch;
+  const int rows = rest / WHEEL_DELTA;
+  rest -= rows * WHEEL_DELTA;
+  return rows;
+}
+
 }  // namespace twl::controls

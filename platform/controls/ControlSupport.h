@@ -68,4 +68,16 @@ void Frame(HDC dc, const RECT& rect, COLORREF colour);
 // WS_EX_CLIENTEDGE): a thin grey line around the window.
 void PaintBorder(HWND window);
 
+// The wheel's turn (WM_MOUSEWHEEL's wParam) as rows to scroll, down
+// positive: the system's step of three rows a notch. Parts of a notch (a
+// fine wheel or a touchpad) add up in `rest` until they make a row.
+int WheelRows(WPARAM wParam, int& rest);
+
+// The background of a selected row while its list has not the focus: a
+// quarter of the way from the list's background to its text colour, so
+// that the row's own text stays readable on it whatever colours the list
+// was given (light grey under black text on the system's white, a lighter
+// shade under white text on a dark skin).
+COLORREF InactiveSelectionColour(COLORREF background, COLORREF text);
+
 }  // namespace twl::controls

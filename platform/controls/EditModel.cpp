@@ -5,14 +5,38 @@ namespace {
 
 bool IsContinuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
 
+// The bytes of the UTF-8 character a lead byte starts; 0 for no lead byte.
+size_t SequenceLength(char ch) {
+  const auto byte = static_cast<unsigned char>(ch);
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 0;
+}
+
 }  // namespace
 
 void EditModel::SetText(std::string text) {
   text_ = std::move(text);
   caret_ = text_.size();
+  partial_.clear();
 }
 
 bool EditModel::Type(char ch) {
+  if (static_cast<unsigned char>(ch) >= 0x80) {
+    if (IsContinuation(ch) && !partial_.empty()) {
+      partial_ += ch;
+      if (partial_.size() < partialLength_) return false;
+      text_.insert(caret_, partial_);
+      caret_ += partial_.size();
+      partial_.clear();
+      return true;
+    }
+    partialLength_ = SequenceLength(ch);
+    partial_ = partialLength_ ? std::string(1, ch) : std::string();
+    return false;
+  }
+  partial_.clear();
   if (ch == '\b') {
     if (caret_ == 0) return false;
     size_t start = caret_ - 1;

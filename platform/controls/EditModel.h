@@ -15,7 +15,9 @@ class EditModel {
   size_t Caret() const { return caret_; }
   // Replaces the text; the caret goes to its end.
   void SetText(std::string text);
-  // A typed character (WM_CHAR). True when the text changed.
+  // A typed character (WM_CHAR). True when the text changed. A character
+  // of several UTF-8 bytes comes a byte at a time: it goes in whole with
+  // its last byte; a byte that cannot continue or start one is dropped.
   bool Type(char ch);
   // Delete key: removes the character after the caret.
   bool DeleteForward();
@@ -28,6 +30,8 @@ class EditModel {
   bool multiLine_;
   std::string text_;
   size_t caret_ = 0;  // byte index, always at a character boundary
+  std::string partial_;  // the bytes of a UTF-8 character so far
+  size_t partialLength_ = 0;  // the bytes that character has in all
 };
 
 }  // namespace twl::controls

@@ -30,6 +30,7 @@ struct ListViewState {
   COLORREF bkColour = CLR_DEFAULT;
   COLORREF textBkColour = CLR_DEFAULT;
   int top = 0;  // first row on show; in list view the first column
+  int wheelRest = 0;  // a part of a wheel notch still to come
   bool focused = false;
   HWND header = nullptr;
   int hot = -1;
@@ -295,7 +296,8 @@ void PaintRow(HWND window, HDC dc, ListViewState& state, const Layout& layout, i
     background = draw.clrTextBk;
   }
   if (selected && showSelection) {
-    background = state.focused ? GetSysColor(COLOR_HIGHLIGHT) : RGB(217, 217, 217);
+    const COLORREF list = background != CLR_NONE ? background : ColourOr(state.bkColour, COLOR_WINDOW);
+    background = state.focused ? GetSysColor(COLOR_HIGHLIGHT) : InactiveSelectionColour(list, text);
     if (state.focused) text = GetSysColor(COLOR_HIGHLIGHTTEXT);
   }
   if (background != CLR_NONE) FillColour(dc, rect, background);
@@ -783,8 +785,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_MOUSEWHEEL: {
       auto state = States().Get(window);
-      const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
-      ScrollTo(window, *state, state->top - 3 * notches);
+      ScrollTo(window, *state, state->top + WheelRows(wParam, state->wheelRest));
       return 0;
     }
     case WM_LBUTTONUP:

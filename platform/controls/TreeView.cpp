@@ -27,6 +27,7 @@ struct TreeViewState {
   COLORREF bkColour = CLR_DEFAULT;
   int caret = 0;
   int top = 0;  // first row on show
+  int wheelRest = 0;  // a part of a wheel notch still to come
   bool focused = false;
   // A left press on an item that may start a drag.
   int pressedItem = 0;
@@ -111,6 +112,15 @@ void EnsureVisible(HWND window, TreeViewState& state, int id) {
     state.top = index;
   else if (index >= state.top + perPage)
     state.top = index - perPage + 1;
+}
+
+// Moves the rows on show by `rows`, as far as the rows below fill the page.
+void ScrollBy(HWND window, TreeViewState& state, int rows) {
+  const int count = static_cast<int>(state.model.VisibleRows().size());
+  const int top = std::clamp(state.top + rows, 0, std::max(0, count - RowsPerPage(window, state)));
+  if (top == state.top) return;
+  state.top = top;
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 // Scrolls the item to the top row, as far as the rows below it fill the
@@ -366,7 +376,8 @@ void PaintTree(HWND window) {
     RECT label{geometry.textLeft, y, geometry.textRight, y + height};
     COLORREF labelText = text;
     if (selected && showSelection) {
-      FillColour(dc, label, state->focused ? GetSysColor(COLOR_HIGHLIGHT) : RGB(217, 217, 217));
+      FillColour(dc, label, state->focused ? GetSysColor(COLOR_HIGHLIGHT)
+                                           : InactiveSelectionColour(ColourOr(state->bkColour, COLOR_WINDOW), text));
       if (state->focused) labelText = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
     SetTextColor(dc, labelText);
@@ -541,6 +552,11 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     case WM_KEYDOWN: TreeKeyDown(window, *States().Get(window), wParam); return 0;
+    case WM_MOUSEWHEEL: {
+      auto state = States().Get(window);
+      ScrollBy(window, *state, WheelRows(wParam, state->wheelRest));
+      return 0;
+    }
     case WM_NCDESTROY:
       States().Drop(window);
       return DefWindowProcA(window, message, wParam, lParam);

@@ -61,18 +61,30 @@ void DesktopPresenter::Attach() {
 
 void DesktopPresenter::Detach() {
   if (!cookie_) return;
+  LetModelGo();
+  DismissPopups();
+}
+
+// The model shows, asks and beeps headless again.
+void DesktopPresenter::LetModelGo() {
+  if (!cookie_) return;
   TwlSetMenuPresenter(nullptr, nullptr);
   TwlSetFileDialogPresenter(nullptr, nullptr);
   TwlSetBeeper(nullptr, nullptr);
   TwlSetDragPresenter(nullptr, nullptr);
   TwlRemoveScreenListener(cookie_);
   cookie_ = 0;
+}
+
+void DesktopPresenter::DismissPopups() {
   // Menus still open answer "dismissed" as they go.
   for (QPointer<QMenu>& menu : menus_) delete menu.data();
   menus_.clear();
   // So do file dialogs: cancelled.
   for (QPointer<QFileDialog>& dialog : dialogs_) delete dialog.data();
   dialogs_.clear();
+  // A drag out of the program ends as dropped nowhere.
+  QDrag::cancel();
 }
 
 void CALLBACK DesktopPresenter::OnScreenChange(const TWLSCREENEVENT* event, void* context) {
@@ -85,6 +97,8 @@ namespace {
 // The Qt thread never waits for that one, so the wait ends when the user
 // answers, or when the presenter goes: destroying the last holder unanswered
 // (the presenter's loop ended before running the call) answers 0.
+}  // namespace
+
 class OnceAnswer {
  public:
   explicit OnceAnswer(std::shared_ptr<std::promise<int>> promise) : promise_(std::move(promise)) {}
@@ -101,14 +115,23 @@ class OnceAnswer {
   bool given_ = false;
 };
 
+namespace {
+
 // Runs `show` on the Qt thread and waits for the answer it gives; -1 when
 // it could not be queued.
 template <typename Show>
-int AskOnQtThread(QObject* presenter, Show show) {
+int AskOnQtThread(DesktopPresenter* presenter, std::vector<std::weak_ptr<OnceAnswer>>& asked, Show show) {
   auto promise = std::make_shared<std::promise<int>>();
   std::future<int> answer = promise->get_future();
   auto once = std::make_shared<OnceAnswer>(promise);
-  const bool queued = QMetaObject::invokeMethod(presenter, [show, once] { show(once); }, Qt::QueuedConnection);
+  const bool queued = QMetaObject::invokeMethod(
+      presenter,
+      [show, once, &asked] {
+        std::erase_if(asked, [](const std::weak_ptr<OnceAnswer>& gone) { return gone.expired(); });
+        asked.push_back(once);
+        show(once);
+      },
+      Qt::QueuedConnection);
   once.reset();
   if (!queued) return -1;
   return answer.get();
@@ -118,7 +141,7 @@ int AskOnQtThread(QObject* presenter, Show show) {
 
 int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void* context) {
   auto* presenter = static_cast<DesktopPresenter*>(context);
-  return AskOnQtThread(presenter, [presenter, menu, x, y](const std::shared_ptr<OnceAnswer>& once) {
+  return AskOnQtThread(presenter, presenter->asked_, [presenter, menu, x, y](const std::shared_ptr<OnceAnswer>& once) {
     QMenu* shown = PopUpModelMenu(menu, QPoint(x, y), [once](int id) { once->Give(id); });
     std::erase_if(presenter->menus_, [](const QPointer<QMenu>& gone) { return gone.isNull(); });
     if (shown) presenter->menus_.emplace_back(shown);
@@ -129,7 +152,7 @@ int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void
 // answer is written before the wait ends.
 int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context) {
   auto* presenter = static_cast<DesktopPresenter*>(context);
-  return AskOnQtThread(presenter, [presenter, dialog, answer](const std::shared_ptr<OnceAnswer>& once) {
+  return AskOnQtThread(presenter, presenter->asked_, [presenter, dialog, answer](const std::shared_ptr<OnceAnswer>& once) {
     auto owner = presenter->windows_.find(dialog->owner);
     QWindow* real = owner != presenter->windows_.end() && owner->second->isVisible() ? owner->second.get() : nullptr;
     QFileDialog* shown =
@@ -146,8 +169,6 @@ int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILE
 void CALLBACK DesktopPresenter::OnBeep(UINT, void* context) {
   QMetaObject::invokeMethod(static_cast<DesktopPresenter*>(context), [] { QApplication::beep(); }, Qt::QueuedConnection);
 }
-
-namespace {
 
 // The dragging thread's answer, given once: a drag that never ran (the
 // presenter went first) answers none as it goes, so the thread never waits
@@ -169,8 +190,6 @@ class DragEnd {
   void* context_;
 };
 
-}  // namespace
-
 // The model's drag left the program: it goes on as the desktop's, which
 // takes the pointer and the button until the drop. Qt's drag sees the
 // button go up; the model hears of it afterwards, so that it does not
@@ -188,6 +207,7 @@ BOOL CALLBACK DesktopPresenter::OnDrag(const TWLDRAGFORMAT* formats, int count, 
   return QMetaObject::invokeMethod(
       presenter,
       [presenter, copied = std::move(copied), actions, end] {
+        presenter->dragging_ = end;
         auto* drag = new QDrag(presenter);
         drag->setMimeData(MimeDataOf(copied).release());
         const Qt::DropAction action = drag->exec(actions);
@@ -196,6 +216,18 @@ BOOL CALLBACK DesktopPresenter::OnDrag(const TWLDRAGFORMAT* formats, int count, 
         end->Give(EffectsOfActions(action));
       },
       Qt::QueuedConnection);
+}
+
+// The display is gone, and Qt with it: nothing of Qt may run again. The
+// model is let go (what it shows next goes nowhere, its menus and file
+// dialogs are answered headless) and every thread waiting on the user
+// here is answered as if the user had dismissed what it waits on.
+void DesktopPresenter::Abandon() {
+  LetModelGo();
+  for (const std::weak_ptr<OnceAnswer>& waiting : asked_)
+    if (auto once = waiting.lock()) once->Give(0);
+  asked_.clear();
+  if (auto end = dragging_.lock()) end->Give(DROPEFFECT_NONE);
 }
 
 bool DesktopPresenter::event(QEvent* event) {

@@ -27,6 +27,8 @@ class QMenu;
 namespace twl::qt {
 
 class RealWindow;
+class OnceAnswer;
+class DragEnd;
 
 class DesktopPresenter : public QObject {
  public:
@@ -37,6 +39,12 @@ class DesktopPresenter : public QObject {
   void Attach();
   // Stops listening; menus still open are answered as dismissed.
   void Detach();
+  // Dismisses the menus shown, cancels the file dialogs and a drag out of
+  // the program, so that no thread of the program waits on the user.
+  void DismissPopups();
+  // The display went away: lets the model go and answers every thread
+  // waiting here, running nothing of Qt.
+  void Abandon();
 
  protected:
   bool event(QEvent* event) override;
@@ -48,6 +56,7 @@ class DesktopPresenter : public QObject {
   static void CALLBACK OnBeep(UINT type, void* context);
   static BOOL CALLBACK OnDrag(const TWLDRAGFORMAT* formats, int count, DWORD allowedEffects, TWLDRAGANSWER done,
                               void* doneContext, void* context);
+  void LetModelGo();
   void Drain();
   void Apply(const TWLSCREENEVENT& change);
   RealWindow* Ensure(HWND window);
@@ -63,6 +72,8 @@ class DesktopPresenter : public QObject {
   std::vector<QPointer<QMenu>> menus_;  // menus shown; null once gone
   std::vector<QPointer<QFileDialog>> dialogs_;  // file dialogs shown; null once gone
   HWND grabbing_ = nullptr;  // the model window whose real one holds the pointer
+  std::vector<std::weak_ptr<OnceAnswer>> asked_;  // menus and file dialogs a thread waits on
+  std::weak_ptr<DragEnd> dragging_;  // the drag out of the program a thread waits on
 };
 
 }  // namespace twl::qt

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "DesktopPresenter.h"
+#include "twlwin/presenter.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ struct QtThread {
   std::thread::id id;                   // the Qt thread's
   std::shared_future<void> finished;    // ready once Qt is done on the thread
   QApplication* application = nullptr;  // guarded by lock; lives on the thread
+  twl::qt::DesktopPresenter* presenter = nullptr;  // guarded by lock; lives on the thread
+  bool displayLost = false;  // guarded by lock; the thread is parked for good
 };
 
 QtThread& Running() {
@@ -39,8 +42,36 @@ bool DisplayReachable() {
   return reachable;
 }
 
+QtMessageHandler previousHandler = nullptr;
+
+// Qt ends the whole process (exit) from its thread when the connection to
+// the display breaks, while the program's threads run on: its exit
+// handlers then tear down what they still use. Instead the presenter lets
+// the model go, the layer tells the program, which ends in order, and this
+// thread, inside Qt, never runs Qt again.
+[[noreturn]] void DisplayLost() {
+  twl::qt::DesktopPresenter* presenter = nullptr;
+  {
+    std::lock_guard guard(Running().lock);
+    Running().displayLost = true;
+    presenter = Running().presenter;
+  }
+  if (presenter) presenter->Abandon();
+  TwlPresenterDisplayLost();
+  for (;;) pause();
+}
+
+// Once the display is gone, what Qt still says as the process ends (its
+// objects torn down on another thread) is no news to the user.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && message.startsWith(QLatin1String("The X11 connection broke"))) DisplayLost();
+  if (TwlIsDisplayLost()) return;
+  if (previousHandler) previousHandler(type, context, message);
+}
+
 // Qt's application on this thread, until the presenter is stopped.
 void RunApplication(std::promise<bool>* started) {
+  previousHandler = qInstallMessageHandler(&OnQtMessage);
   // On an X display Qt runs on X even in a Wayland session (through
   // XWayland): shapes and placing windows need it.
   static char name[] = "twl";
@@ -55,9 +86,14 @@ void RunApplication(std::promise<bool>* started) {
   {
     std::lock_guard guard(Running().lock);
     Running().application = &application;
+    Running().presenter = &presenter;
   }
   started->set_value(true);
   application.exec();
+  {
+    std::lock_guard guard(Running().lock);
+    Running().presenter = nullptr;
+  }
   presenter.Detach();
   std::lock_guard guard(Running().lock);
   Running().application = nullptr;
@@ -81,14 +117,21 @@ extern "C" __attribute__((visibility("default"))) void TwlQtPresenterStop() {
   std::shared_future<void> finished;
   {
     std::lock_guard guard(running.lock);
-    // Qt itself ends the process from its thread when the display goes
-    // away: that thread cannot wait for itself.
-    if (!running.running || std::this_thread::get_id() == running.id) return;
+    // The thread cannot wait for itself, and after the display went away
+    // it never finishes.
+    if (!running.running || std::this_thread::get_id() == running.id || running.displayLost) return;
     if (running.application) QMetaObject::invokeMethod(running.application, &QCoreApplication::quit, Qt::QueuedConnection);
     running.running = false;
     finished = running.finished;
   }
   finished.wait();
+}
+
+extern "C" __attribute__((visibility("default"))) void TwlQtPresenterDismiss() {
+  std::lock_guard guard(Running().lock);
+  twl::qt::DesktopPresenter* presenter = Running().presenter;
+  if (!presenter) return;
+  QMetaObject::invokeMethod(presenter, [presenter] { presenter->DismissPopups(); }, Qt::QueuedConnection);
 }
 
 extern "C" __attribute__((visibility("default"))) int TwlQtPresenterStart() {

@@ -1,10 +1,12 @@
 #include "RealWindow.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -132,9 +134,27 @@ void RealWindow::FollowShape() {
   setMask(shape);
 }
 
+// A minimised window of the model is an iconified real window, at the
+// place it will come back to: the desktop keeps it in its task list, from
+// where the user brings it back.
+void RealWindow::FollowIconic() {
+  if (windowStates().testFlag(Qt::WindowMinimized) && isVisible()) return;
+  FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));
+  setWindowStates(windowStates() | Qt::WindowMinimized);
+  if (!isVisible()) {
+    setProperty("_q_showWithoutActivating", true);
+    setVisible(true);
+  }
+}
+
 void RealWindow::FollowModel() {
   RECT rect{};
   if (!GetWindowRect(model_, &rect)) return;
+  if (IsIconic(model_) && IsWindowVisible(model_)) {
+    FollowIconic();
+    return;
+  }
+  if (windowStates().testFlag(Qt::WindowMinimized)) setWindowStates(windowStates() & ~Qt::WindowMinimized);
   // A window that never shows (message windows, the owner window) never
   // gets a real one.
   bool wanted = IsWindowVisible(model_) && rect.right > rect.left && rect.bottom > rect.top;
@@ -349,10 +369,23 @@ void RealWindow::wheelEvent(QWheelEvent* event) {
   if (int delta = event->angleDelta().y()) TwlInputMouseWheel(at.x(), at.y(), delta);
 }
 
+// The key goes with the text the user's keyboard layout made of it, so
+// that the fields get that layout's characters; a key the model has no
+// virtual key for still types its text.
 void RealWindow::Key(QKeyEvent* event, bool down) {
   // A held key repeats as presses alone; the model sets the repeat bit.
   if (!down && event->isAutoRepeat()) return;
-  if (unsigned vk = VirtualKeyOf(*event)) TwlInputKey(vk, down ? TRUE : FALSE);
+  const QByteArray typed = event->text().toUtf8();
+  TwlInputTypedKey(VirtualKeyOf(*event), down ? TRUE : FALSE, typed.constData());
+}
+
+// What an input method composed (a dead key and its letter, a compose
+// sequence) arrives as one key that typed it.
+void RealWindow::Composed(const QInputMethodEvent& event) {
+  const QByteArray typed = event.commitString().toUtf8();
+  if (typed.isEmpty()) return;
+  TwlInputTypedKey(0, TRUE, typed.constData());
+  TwlInputTypedKey(0, FALSE, typed.constData());
 }
 
 // A drop target's answer as the Qt thread reads it: the effect, and
@@ -456,6 +489,34 @@ void RealWindow::DropOfFormats(QDropEvent* drop) {
 // what becomes of it when it is dropped.
 bool RealWindow::event(QEvent* event) {
   switch (event->type()) {
+    // Taking an input method's text lets dead keys and compose sequences
+    // through to the model as the characters they make.
+    case QEvent::InputMethodQuery: {
+      auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      query->setValue(Qt::ImEnabled, true);
+      query->setValue(Qt::ImHints, static_cast<int>(Qt::ImhNone));
+      query->accept();
+      return true;
+    }
+    case QEvent::InputMethod:
+      Composed(*static_cast<QInputMethodEvent*>(event));
+      return true;
+    // The desktop iconified the window or brought it back (its task list,
+    // its frame's button): the model decides, as for its own commands.
+    case QEvent::WindowStateChange: {
+      const bool iconified = windowStates().testFlag(Qt::WindowMinimized);
+      if (iconified != (IsIconic(model_) != FALSE))
+        PostMessageA(model_, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
+      return QWindow::event(event);
+    }
+    // The pointer left for the bare desktop or another program: the model
+    // learns where it is, so that what follows the pointer over its windows
+    // (tooltips, hover pictures) knows it is gone.
+    case QEvent::Leave: {
+      const QPoint at = ModelPoint(QCursor::pos());
+      TwlInputMouseMove(at.x(), at.y());
+      return QWindow::event(event);
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);

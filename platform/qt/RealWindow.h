@@ -4,10 +4,12 @@
 // to the model as input; every decision stays the model's. Pop-up windows
 // are frameless and shaped; captioned windows get the desktop's frame,
 // which stands in for the model's own non-client area, so the real window
-// shows the client area. A captionless pop-up maximised over the model's
-// whole screen is a full-screen window: it covers the real screen, with the
-// model's picture scaled to fit and centred on black, since the model's
-// display mode never changes the real screen's. Qt thread only.
+// shows the client area. A minimised window is an iconified one, which
+// the desktop's task list brings back. A captionless pop-up maximised over
+// the model's whole screen is a full-screen window: it covers the real
+// screen, with the model's picture scaled to fit and centred on black,
+// since the model's display mode never changes the real screen's. Qt
+// thread only.
 #pragma once
 
 #include <QBackingStore>
@@ -20,6 +22,7 @@
 
 class QDragMoveEvent;
 class QDropEvent;
+class QInputMethodEvent;
 
 namespace twl::qt {
 
@@ -67,6 +70,7 @@ class RealWindow : public QWindow {
 
  private:
   void FollowKind(DWORD style, DWORD exStyle);
+  void FollowIconic();
   bool FollowFullScreen(const RECT& rect, DWORD style);
   void PresentScaled(const RECT& area);
   void PaintBorders();
@@ -74,6 +78,7 @@ class RealWindow : public QWindow {
   void FollowShape();
   void ReportFrameGeometry();
   void Key(QKeyEvent* event, bool down);
+  void Composed(const QInputMethodEvent& event);
   void DragOfFormats(QDragMoveEvent* drag, bool entering);
   void DropOfFormats(QDropEvent* drop);
 

@@ -67,8 +67,25 @@ void Connect(QSystemTrayIcon& shown, const TWLNOTIFYICON* model) {
 
 }  // namespace
 
-TrayIcons::TrayIcons() : names_(std::make_unique<TrayWindowNames>()) { qApp->installEventFilter(names_.get()); }
-TrayIcons::~TrayIcons() { shown_.clear(); }
+namespace {
+
+void TellWhetherATrayIsThere() { TwlSetNotifyAreaPresent(QSystemTrayIcon::isSystemTrayAvailable() ? TRUE : FALSE); }
+
+}  // namespace
+
+TrayIcons::TrayIcons() : names_(std::make_unique<TrayWindowNames>()) {
+  qApp->installEventFilter(names_.get());
+  TellWhetherATrayIsThere();
+  QObject::connect(&watch_, &QTimer::timeout, [] { TellWhetherATrayIsThere(); });
+  watch_.start(1000);
+}
+
+// Without a presenter the model's icons are taken again.
+TrayIcons::~TrayIcons() {
+  watch_.stop();
+  shown_.clear();
+  TwlSetNotifyAreaPresent(TRUE);
+}
 
 void TrayIcons::FollowModel() {
   std::set<std::pair<HWND, UINT>> present;

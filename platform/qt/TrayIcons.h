@@ -1,10 +1,12 @@
 // The model's notification-area icons as real tray icons (an XEmbed tray
 // or the desktop's own): each with its picture and tip; a click on one
 // sends its callback message to its window with the mouse message in
-// lParam, as the shell does. Qt thread.
+// lParam, as the shell does. It keeps telling the model whether the
+// desktop has a tray at all (one may start or end at any time). Qt thread.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@ class TrayIcons {
  private:
   struct Shown;
   std::unique_ptr<QObject> names_;
+  QTimer watch_;  // whether a tray is there
   std::map<std::pair<HWND, UINT>, std::unique_ptr<Shown>> shown_;
 };
 

@@ -23,6 +23,8 @@ namespace {
 // Long enough that a writer never gives up while other processes write
 // their own small transactions.
 constexpr int kBusyTimeoutMs = 60000;
+// The exit's fold of the log waits this long for another process's write.
+constexpr int kExitBusyTimeoutMs = 2000;
 constexpr int64_t kSchemaVersion = 1;
 
 const char* const kSchema[] = {
@@ -153,6 +155,23 @@ LONG PrepareDatabase(sqlite3* db) {
   return rc == SQLITE_OK ? EnsureSchema(db) : Win32Code(rc, Access::Write);
 }
 
+// At an ordered exit the log is folded back into the database file and
+// emptied, and the connection closed: the file alone then holds every
+// setting, for a user who copies it alone. Other processes' connections
+// stay open meanwhile; one writing just then leaves the log to the next
+// exit. A registry call after this (a destructor at exit) opens it again.
+void CloseAtExit() {
+  std::lock_guard lock(ConnectionLock());
+  Connection& connection = TheConnection();
+  if (!connection.db || connection.owner != getpid()) return;
+  for (auto& [sql, cached] : connection.statements) sqlite3_finalize(cached.statement);
+  connection.statements.clear();
+  sqlite3_busy_timeout(connection.db, kExitBusyTimeoutMs);
+  sqlite3_wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_close_v2(connection.db);
+  connection.db = nullptr;
+}
+
 LONG Open(Connection& connection) {
   std::string path = DatabasePath();
   if (path.empty() || !MakeFolders(path)) return ERROR_CANTOPEN;
@@ -182,6 +201,8 @@ LONG Open(Connection& connection) {
   connection.db = db;
   connection.owner = getpid();
   connection.statements.clear();
+  static std::once_flag closing;
+  std::call_once(closing, [] { std::atexit(CloseAtExit); });
   return ERROR_SUCCESS;
 }
 

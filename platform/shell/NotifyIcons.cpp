@@ -16,6 +16,7 @@ namespace {
 struct TrayIcons {
   std::mutex lock;
   std::vector<TWLTEST_NOTIFYICON> icons;
+  bool noArea = false;  // the desktop shows no notification area
 };
 
 TrayIcons& Tray() {
@@ -48,6 +49,12 @@ BOOL ChangeTray(DWORD message, PNOTIFYICONDATAA data) {
   switch (message) {
     case NIM_ADD: {
       if (exists) break;
+      // Nothing would show the icon, and the window hidden behind it could
+      // not be brought back.
+      if (tray.noArea) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+      }
       TWLTEST_NOTIFYICON icon{};
       icon.hWnd = data->hWnd;
       icon.uID = data->uID;
@@ -76,6 +83,12 @@ TWLAPI BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
   BOOL changed = ChangeTray(message, data);
   if (changed) twl::user::TellDesktopChange(TWL_SCREEN_TRAY, data->hWnd);
   return changed;
+}
+
+TWLAPI void TwlSetNotifyAreaPresent(BOOL present) {
+  TrayIcons& tray = Tray();
+  std::lock_guard guard(tray.lock);
+  tray.noArea = !present;
 }
 
 TWLAPI UINT TwlGetNotifyIconCount() { return TwlTestGetNotifyIconCount(); }

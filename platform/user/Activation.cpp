@@ -61,6 +61,13 @@ void RaiseForActivationLocked(Window& w, ScreenChanges& changes, RecordUpdate& r
   }
 }
 
+// Whether the desktop may make `root` the active window: it is there, may
+// be activated and takes input.
+bool ActivatableByDesktopLocked(uint32_t root) {
+  const Window* top = FindLocked(root);
+  return top && !top->messageOnly && !(top->style & WS_DISABLED) && !(top->exStyle & WS_EX_NOACTIVATE);
+}
+
 }  // namespace
 
 void ActivateWindow(HWND window, int how) {
@@ -346,7 +353,11 @@ static const twl::SystemLibraryRegistration kUser32("user32.dll", {
 });
 
 // The desktop activated the real window of `window`: the model follows, on
-// the window's own thread, as if the user had clicked it.
+// the window's own thread, as if the user had clicked it. The window is
+// the foreground at once, but asked again when its thread takes the
+// activation: the desktop's word may come just before the program
+// disabled the window for a modal box it shows, and that box keeps the
+// activation, the foreground and the keyboard.
 TWLAPI BOOL TwlInputActivate(HWND window) {
   uint32_t root = 0;
   DWORD threadId = 0;
@@ -356,13 +367,21 @@ TWLAPI BOOL TwlInputActivate(HWND window) {
     Window* w = FindLocked(window);
     if (!w || w->messageOnly) return FALSE;
     root = RootLocked(w->id);
-    Window* top = FindLocked(root);
-    if (!top || (top->style & WS_DISABLED) || (top->exStyle & WS_EX_NOACTIVATE)) return FALSE;
-    threadId = top->threadId;
+    if (!ActivatableByDesktopLocked(root)) return FALSE;
+    threadId = FindLocked(root)->threadId;
     if (Window* f = FindLocked(Model().foreground); f && f->threadId != threadId) previousThread = f->threadId;
     Model().foreground = root;
   }
-  RunOnThread(threadId, [root] { ActivateWindow(HwndOf(root), WA_ACTIVE); });
+  RunOnThread(threadId, [root] {
+    {
+      Guard guard(Lock());
+      if (!ActivatableByDesktopLocked(root)) {
+        if (Model().foreground == root) Model().foreground = CurrentQueueLocked()->active;
+        return;
+      }
+    }
+    ActivateWindow(HwndOf(root), WA_ACTIVE);
+  });
   if (previousThread) RunOnThread(previousThread, DeactivateThisThread);
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "Cursors.h"
 #include "MouseTracking.h"
 #include "WindowManager.h"
+#include "twlwin/keyboard.h"
 #include "twlwin/regions.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_user.h"
@@ -225,27 +226,33 @@ TWLAPI BOOL TwlInputMouseButton(int button, BOOL down, int x, int y) {
   return InjectMouse(button, down != FALSE, POINT{x, y});
 }
 
+// The wheel scrolls what the pointer is over, focused or not, as desktops
+// do; what a window leaves unhandled goes up to its parent.
 TWLAPI BOOL TwlInputMouseWheel(int x, int y, int delta) {
   Guard guard(Lock());
   WindowModel& s = Model();
   s.cursor = POINT{x, y};
-  ThreadQueue* queue = KeyboardQueueLocked();
+  bool blocked = false;
+  Window* w = FindLocked(HitTestLocked(POINT{x, y}, &blocked));
+  if (!w || blocked) return FALSE;
+  ThreadQueue* queue = QueueLocked(w->threadId);
   if (!queue) return FALSE;
-  uint32_t target = queue->focus ? queue->focus : queue->active;
-  if (!target) return FALSE;
-  MSG msg{HwndOf(target), WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeysLocked()), static_cast<WORD>(delta)),
+  MSG msg{HwndOf(w->id), WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeysLocked()), static_cast<WORD>(delta)),
           MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)), 0, {}};
   PostLocked(*queue, msg, true);
   return TRUE;
 }
 
-TWLAPI BOOL TwlInputKey(UINT vk, BOOL down) {
+namespace twl::user {
+namespace {
+
+BOOL InjectKey(UINT vk, bool down, std::optional<std::string> typed) {
   if (vk == 0 || vk > 0xFF) return FALSE;
   Guard guard(Lock());
   WindowModel& s = Model();
   const bool wasDown = s.asyncKeys[vk] & 0x80;
   const bool altBefore = s.asyncKeys[VK_MENU] & 0x80;
-  UpdateKeyState(s.asyncKeys, vk, down != FALSE);
+  UpdateKeyState(s.asyncKeys, vk, down);
   const bool alt = s.asyncKeys[VK_MENU] & 0x80;
   const bool control = s.asyncKeys[VK_CONTROL] & 0x80;
   ThreadQueue* queue = KeyboardQueueLocked();
@@ -256,9 +263,20 @@ TWLAPI BOOL TwlInputKey(UINT vk, BOOL down) {
   const bool isAltKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
   const bool system = ((alt || (isAltKey && altBefore)) && !control) || vk == VK_F10 || !queue->focus;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  MSG msg{HwndOf(target), message, vk, KeyLParam(vk, down != FALSE, wasDown, alt), 0, {}};
-  PostLocked(*queue, msg, true);
+  MSG msg{HwndOf(target), message, vk, KeyLParam(vk, down, wasDown, alt), 0, {}};
+  PostLocked(*queue, msg, true, down ? std::move(typed) : std::nullopt);
   return TRUE;
+}
+
+}  // namespace
+}  // namespace twl::user
+
+TWLAPI BOOL TwlInputKey(UINT vk, BOOL down) { return InjectKey(vk, down != FALSE, std::nullopt); }
+
+TWLAPI BOOL TwlInputTypedKey(UINT vk, BOOL down, LPCSTR typed) {
+  const bool text = typed && *typed;
+  if (vk == 0 && !text) return FALSE;
+  return InjectKey(vk ? vk : VK_PACKET, down != FALSE, std::string(typed ? typed : ""));
 }
 
 // The testing interface's input is the presenter's.

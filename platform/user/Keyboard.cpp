@@ -1,6 +1,6 @@
 // Key state and key tables: the state as the thread's messages saw it
 // (GetKeyState), the state right now (GetAsyncKeyState), scan codes and
-// the characters keys make on a US layout.
+// the characters keys make on a US layout, both ways.
 #include <cctype>
 
 #include "WindowManager.h"
@@ -41,6 +41,28 @@ constexpr ScanEntry kScanCodes[] = {
     {VK_F13 + 4, 0x68}, {VK_F13 + 5, 0x69}, {VK_F13 + 6, 0x6A}, {VK_F13 + 7, 0x6B}, {VK_F13 + 8, 0x6C},
     {VK_F13 + 9, 0x6D}, {VK_F13 + 10, 0x6E}, {VK_F24, 0x76},
 };
+
+// The punctuation keys of a US layout and the number pad's operators:
+// the character each types, alone and with Shift (the number pad's are
+// the same with Shift).
+struct CharacterKey {
+  UINT vk;
+  char plain;
+  char shifted;
+};
+
+constexpr CharacterKey kPunctuation[] = {
+    {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},      {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+    {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},      {VK_OEM_7, '\'', '"'},    {VK_DECIMAL, '.', '.'},
+    {VK_MULTIPLY, '*', '*'},   {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},  {VK_DIVIDE, '/', '/'},
+};
+
+const CharacterKey* PunctuationKey(UINT vk) {
+  for (const CharacterKey& key : kPunctuation)
+    if (key.vk == vk) return &key;
+  return nullptr;
+}
 
 bool IsExtended(UINT vk) {
   switch (vk) {
@@ -114,6 +136,8 @@ int CharForKey(UINT vk, const BYTE* keys) {
     case VK_TAB: return '\t';
     case VK_ESCAPE: return 0x1B;
   }
+  // Punctuation types nothing with Ctrl held.
+  if (const CharacterKey* key = PunctuationKey(vk)) return control ? 0 : (shift ? key->shifted : key->plain);
   return 0;
 }
 
@@ -132,6 +156,23 @@ TWLAPI SHORT GetAsyncKeyState(int vk) {
   if (vk < 0 || vk > 0xFF) return 0;
   Guard guard(Lock());
   return static_cast<SHORT>((Model().asyncKeys[vk] & 0x80) ? 0x8000 : 0);
+}
+
+// The inverse of the character map: the main keys before the number pad,
+// unshifted before shifted, as a US keyboard types the character.
+TWLAPI SHORT VkKeyScanA(CHAR ch) {
+  auto isNumberPad = [](UINT vk) { return vk >= VK_NUMPAD0 && vk <= VK_DIVIDE; };
+  for (bool numberPad : {false, true}) {
+    for (int shift = 0; shift < 2; ++shift) {
+      BYTE keys[256] = {};
+      if (shift) keys[VK_SHIFT] = 0x80;
+      for (UINT vk = 1; vk <= 0xFF; ++vk) {
+        if (isNumberPad(vk) != numberPad || vk == VK_SHIFT) continue;
+        if (CharForKey(vk, keys) == static_cast<unsigned char>(ch)) return static_cast<SHORT>(vk | (shift ? 0x100 : 0));
+      }
+    }
+  }
+  return -1;
 }
 
 TWLAPI UINT MapVirtualKeyA(UINT code, UINT mapType) {

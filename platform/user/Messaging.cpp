@@ -63,10 +63,17 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
     if (!rangeOk || !WindowMatchesLocked(it->msg.hwnd, filter)) continue;
     *out = it->msg;
     *input = it->input;
-    if (remove) queue.posted.erase(it);
+    if (!remove) return true;
+    if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) {
+      queue.lastKeyDown = *out;
+      queue.lastKeyTyped = std::move(it->typed);
+    }
+    queue.posted.erase(it);
     return true;
   }
-  if (queue.quitPosted) {
+  // The quit request is the thread's, no window's: a peek for one window's
+  // messages must not take it away from the loop that ends on it.
+  if (queue.quitPosted && WindowMatchesLocked(nullptr, filter)) {
     *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, twl::TickCount(), Model().cursor};
     if (remove) queue.quitPosted = false;
     return true;
@@ -111,11 +118,11 @@ void WaitForWorkLocked(Guard& guard, ThreadQueue& queue) {
   --queue.waiting;
 }
 
-void PostLocked(ThreadQueue& queue, const MSG& msg, bool input) {
+void PostLocked(ThreadQueue& queue, const MSG& msg, bool input, std::optional<std::string> typed) {
   MSG stamped = msg;
   stamped.time = twl::TickCount();
   stamped.pt = Model().cursor;
-  queue.posted.push_back(Posted{stamped, input});
+  queue.posted.push_back(Posted{stamped, input, std::move(typed)});
   queue.wake.notify_all();
 }
 
@@ -277,17 +284,42 @@ TWLAPI void PostQuitMessage(int exitCode) {
   queue->wake.notify_all();
 }
 
+namespace {
+
+bool SameMessage(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+         a.time == b.time;
+}
+
+// The characters a key-down makes: what its key typed on the desktop, or
+// else the model's map for the key state. UTF-8 goes byte by byte, as a
+// double-byte code page's characters do; the delete character is no text.
+std::string TypedCharacters(const ThreadQueue& queue, const MSG& msg) {
+  if (queue.lastKeyTyped && SameMessage(queue.lastKeyDown, msg)) {
+    std::string typed = *queue.lastKeyTyped;
+    std::erase(typed, '\x7f');
+    return typed;
+  }
+  const int ch = CharForKey(static_cast<UINT>(msg.wParam), queue.keys);
+  return ch > 0 ? std::string(1, static_cast<char>(ch)) : std::string();
+}
+
+}  // namespace
+
 TWLAPI BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   Guard guard(Lock());
   auto queue = CurrentQueueLocked();
-  int ch = CharForKey(static_cast<UINT>(msg->wParam), queue->keys);
-  if (ch <= 0) return FALSE;
-  MSG charMsg = *msg;
-  charMsg.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  charMsg.wParam = static_cast<WPARAM>(ch);
-  // The character comes right after its key, ahead of anything queued later.
-  queue->posted.push_front(Posted{charMsg, false});
+  const std::string typed = TypedCharacters(*queue, *msg);
+  if (typed.empty()) return FALSE;
+  // The characters come right after their key, ahead of anything queued
+  // later, in their order.
+  for (auto ch = typed.rbegin(); ch != typed.rend(); ++ch) {
+    MSG charMsg = *msg;
+    charMsg.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    charMsg.wParam = static_cast<WPARAM>(static_cast<unsigned char>(*ch));
+    queue->posted.push_front(Posted{charMsg, false, std::nullopt});
+  }
   return TRUE;
 }
 

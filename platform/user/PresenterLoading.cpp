@@ -16,6 +16,7 @@ struct PresenterLibrary {
   std::mutex lock;
   void* handle = nullptr;
   void (*stop)() = nullptr;
+  void (*dismiss)() = nullptr;
 };
 
 PresenterLibrary& Loaded() {
@@ -52,6 +53,7 @@ TWLAPI BOOL TwlStartPresenter(void) {
   }
   library.handle = handle;
   library.stop = stop;
+  library.dismiss = reinterpret_cast<void (*)()>(dlsym(handle, "TwlQtPresenterDismiss"));
   return TRUE;
 }
 
@@ -64,4 +66,11 @@ TWLAPI void TwlStopPresenter(void) {
   // handlers are registered is not safe.
   library.handle = nullptr;
   library.stop = nullptr;
+  library.dismiss = nullptr;
+}
+
+TWLAPI void TwlDismissPopups(void) {
+  PresenterLibrary& library = Loaded();
+  std::lock_guard guard(library.lock);
+  if (library.dismiss) library.dismiss();
 }

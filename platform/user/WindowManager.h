@@ -73,6 +73,9 @@ struct Incoming {
 struct Posted {
   MSG msg{};
   bool input = false;  // came from the mouse or keyboard
+  // A key-down from a desktop: the characters its key typed there (UTF-8,
+  // perhaps none), which its translation makes instead of the model's map.
+  std::optional<std::string> typed;
 };
 
 struct Timer {
@@ -98,6 +101,10 @@ struct ThreadQueue {
   std::vector<Timer> timers;
   BYTE keys[256] = {};  // key state as of the last input message taken out
   MSG last{};           // GetMessageTime / GetMessagePos
+  // The key-down taken out last and what its key typed on the desktop,
+  // for TranslateMessage.
+  MSG lastKeyDown{};
+  std::optional<std::string> lastKeyTyped;
   int sendDepth = 0;    // > 0 while handling a send from another thread
   int waiting = 0;      // > 0 while its thread sleeps for messages
 };
@@ -217,7 +224,7 @@ void RaiseTopLevelLocked(Window& w, bool withOwned, std::vector<Window*>& raised
 void InvalidateUncoveredLocked();
 
 // Queues; lock held.
-void PostLocked(ThreadQueue& queue, const MSG& msg, bool input);
+void PostLocked(ThreadQueue& queue, const MSG& msg, bool input, std::optional<std::string> typed = std::nullopt);
 bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input);
 void WaitForWorkLocked(Guard& guard, ThreadQueue& queue);
 void FailNextGetMessage(DWORD threadId);  // 0: whichever thread asks first

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/appcore/EndRequest.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -60,10 +61,11 @@ void CPlayerSystem::FindCandidatePlayers(const char* url) {
 
 bool CPlayerSystem::Play(bool prepareVisualizers) {
   // One failing file moves playback on; the loop (not a call per file)
-  // keeps a long run of unplayable files off the stack.
+  // keeps a long run of unplayable files off the stack. The loop never
+  // returns to the message loop, so it stops when the program is to end.
   for (;;) {
     if (PlayOnce(prepareVisualizers) != Attempt::kFailed) return true;
-    if (!MoveOnAfterFailure()) return false;
+    if (IsProgramEndRequested() || !MoveOnAfterFailure()) return false;
   }
 }
 

@@ -114,7 +114,6 @@ void CFileObjectEnumerationSystem::Exit() {
   m_Providers.clear();
   FreeQueuedNotices();
   m_Window.Destroy();
-  m_RefreshTarget = nullptr;
 }
 
 void CFileObjectEnumerationSystem::AddProvider(CFileObjectEnumeratorProvider* provider) {

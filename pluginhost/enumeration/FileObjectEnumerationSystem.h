@@ -80,7 +80,9 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   void BeginSkinChange();
   void EndSkinChange();
 
-  // The file browser while it exists; null otherwise.
+  // The file browser while it exists; null otherwise. The browser sets and
+  // clears it: it is made before the system starts (whose Init begins with
+  // Exit) and goes before it ends.
   void SetFolderRefreshTarget(FolderRefreshTarget* target) { m_RefreshTarget = target; }
   HWND GetWindowHandle() const { return m_Window.GetWindowHandle(); }
 

@@ -98,6 +98,23 @@ bool Desktop::StartTray() {
   return WaitFor([&] { return Try("xprop -root -len 0 >/dev/null && xdotool search --class trayer >/dev/null"); });
 }
 
+void Desktop::StopServer() {
+  if (peers_.empty()) return;
+  const pid_t server = peers_.front();
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+  peers_.erase(peers_.begin());
+}
+
+std::string Desktop::PopupWindows() {
+  std::string ids;
+  Try("for w in $(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*'); do "
+      "xwininfo -id $w | grep -q 'Override Redirect State: yes' && "
+      "xwininfo -id $w | grep -q 'Map State: IsViewable' && echo $w; done",
+      &ids);
+  return ids;
+}
+
 std::string Desktop::Run(const std::string& commandLine) {
   std::string output;
   int status = twltest::RunCommand(commandLine, &output);

@@ -25,6 +25,13 @@ class Desktop {
   bool StartWindowManager();
   bool StartTray();
 
+  // Ends the X server under whatever runs on it, as a crashed or ended
+  // display does; the other peers end with it.
+  void StopServer();
+  // The override-redirect windows on show (popup menus and their like),
+  // one id a line.
+  std::string PopupWindows();
+
   // Runs a peer; fails the test when it exits with an error.
   std::string Run(const std::string& commandLine);
   // Runs a peer and tells whether it succeeded, for waits.

@@ -124,7 +124,20 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kTrayMessage: OnTrayNotify(static_cast<UINT>(lParam)); return 0;
     case kEntryInfoChangedMessage: UpdateTitle(); break;
-    case kForegroundMessage: SetForegroundWindow(GetWindowHandle()); break;
+    // The end of the start brings the player forward, but a box it asks a
+    // first start's question in (which keeps it disabled meanwhile) keeps
+    // the keyboard: its answer is what the user types next.
+    case kForegroundMessage:
+      if (IsWindowEnabled(GetWindowHandle())) SetForegroundWindow(GetWindowHandle());
+      break;
+    // Brought back from the desktop's task list: the player's windows come
+    // back together, as from its tray icon.
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_RESTORE && GetUserInterface().IsMinimized()) {
+        GetUserInterface().RestoreAll();
+        return 0;
+      }
+      break;
     default: break;
   }
   return CWindow::WindowProc(message, wParam, lParam);
@@ -157,10 +170,11 @@ void CMainWindow::OnSysKeyDown(UINT key, LPARAM data) { GetUserInterface().OnKey
 void CMainWindow::OnSysKeyUp(UINT key, LPARAM data) { GetUserInterface().OnKey(key, data); }
 
 void CMainWindow::OnMinimize(bool toTray) {
+  // Without a tray to hold its icon nothing would bring a hidden player
+  // back: it is minimised where the desktop keeps minimised windows.
+  if (toTray && !m_Tray.Add(GetWindowHandle())) toTray = false;
   CWindow::OnMinimize(toTray);
-  if (!toTray) return;
-  Show(false);
-  m_Tray.Add(GetWindowHandle());
+  if (toTray) Show(false);
 }
 
 void CMainWindow::OnRestore() {

@@ -26,6 +26,9 @@ namespace {
 constexpr int kNetworkMarginWidth = 10;
 constexpr int kNetworkMarginHeight = 8;
 constexpr int kTimeoutFallbackWidth = 50;
+// An edit's text starts 2 pixels in from either side, and the caret takes
+// one more after the last character.
+constexpr int kEditTextRoom = 2 + 2 + 1;
 
 struct NetworkTexts {
   CStr timeoutLabel = LocalText("CNetworkOptionsPage.DefaultConnectionTimeoutLabel", "Default connection timeout (sec):");
@@ -137,7 +140,8 @@ void CNetworkOptionsPage::CalcSize() {
   if (HDC dc = GetDC(m_TimeoutField)) {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(m_TimeoutField, WM_GETFONT, 0, 0)));
     SIZE size{};
-    if (GetTextExtentPoint32A(dc, "99", 2, &size) && size.cx > 0) fieldWidth = size.cx;
+    // Two digits inside the edit's own margins, with the caret beside them.
+    if (GetTextExtentPoint32A(dc, "99", 2, &size) && size.cx > 0) fieldWidth = size.cx + kEditTextRoom;
     SelectObject(dc, old);
     ReleaseDC(m_TimeoutField, dc);
   }

@@ -106,9 +106,10 @@ void CProxyListViewItem::Create(CProxyListView* view, HWND parent, int idBase,
                                 const std::array<CLayoutBox*, kColumnCount>& columns) {
   Destroy();
   m_View = view;
+  // Each control fills its column's width, so that the rows' controls
+  // line up whatever their own sizes (a column centres what is narrower).
   for (int column = 0; column < kColumnCount; ++column)
-    m_Items[static_cast<size_t>(column)] =
-        columns[static_cast<size_t>(column)]->InsertChild(ProxyItem(1, 1, column == kServer ? 1.0 : 0.0, 0));
+    m_Items[static_cast<size_t>(column)] = columns[static_cast<size_t>(column)]->InsertChild(ProxyItem(1, 1, 1.0, 0));
   try {
     m_Controls[kLabel] = MakeControl("STATIC", 0, parent, idBase + 0, "WindowError.CreateStaticText",
                                      "Error creating static text field.");
@@ -364,8 +365,9 @@ void CProxyListView::Layout(const RECT& rect) {
   m_Outer->ComputeSize();
   m_Outer->Arrange(RECT{0, 0, width, height});
   const RECT client = m_ClientItem->GetRect();
-  // The rows keep their size; what does not fit is scrolled to.
-  m_Grid->Arrange(RECT{0, 0, std::max(WidthOf(client), gridWidth), std::max(HeightOf(client), gridHeight)});
+  // The rows keep their size and start at the top; what does not fit is
+  // scrolled to. (A box centres what is lower than it.)
+  m_Grid->Arrange(RECT{0, 0, std::max(WidthOf(client), gridWidth), gridHeight});
   m_VerticalRange = vertical ? gridHeight - availableHeight : 0;
   m_HorizontalRange = horizontal ? gridWidth - availableWidth : 0;
   if (vertical) {
@@ -524,7 +526,9 @@ LRESULT CProxyListView::HandleMessage(HWND window, UINT message, WPARAM wParam, 
       char name[16] = "";
       GetClassNameA(reinterpret_cast<HWND>(lParam), name, sizeof name);
       const bool combo = message == WM_CTLCOLORLISTBOX || std::string(name).rfind("COMBO", 0) == 0;
-      if (message == WM_CTLCOLORSTATIC && std::string(name) != "STATIC") break;
+      // A disabled edit (no proxy chosen) asks as static text does: it
+      // keeps the skin's edit colours rather than the system's light grey.
+      if (message == WM_CTLCOLORSTATIC && std::string(name) != "STATIC" && std::string(name) != "EDIT") break;
       HBRUSH brush = combo ? m_ComboBrush : m_EditBrush;
       if (!brush) break;
       HDC dc = reinterpret_cast<HDC>(wParam);

@@ -26,6 +26,9 @@
 #define VK_OEM_5 0xDC
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
+// A key that stands for the characters it typed rather than a key of the
+// map (a desktop's layout or input method typed them).
+#define VK_PACKET 0xE7
 #endif
 
 #define FVIRTKEY 0x01

@@ -121,6 +121,10 @@ typedef struct tagMSG {
 #define WM_MOUSEHOVER 0x02A1
 #define WM_MOUSELEAVE 0x02A3
 #define WM_PARENTNOTIFY 0x0210
+// Sent to the owner of a tracked menu before it shows and after it is gone;
+// wParam TRUE (a menu of TrackPopupMenu).
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
 #define WM_CAPTURECHANGED 0x0215
 #define WM_DROPFILES 0x0233
 #define WM_PALETTECHANGED 0x0311

@@ -62,14 +62,21 @@ TWLAPI BOOL TwlRemoveScreenListener(DWORD cookie);
 
 // Input from the desktop, at screen points. Mouse events go to the capture
 // window, else to the topmost visible window whose shape holds the point
-// (down to its deepest enabled child); keys and the wheel go to the focus
-// window of the foreground window's thread. Each queues the messages the
+// (down to its deepest enabled child), and so does the wheel (without
+// regard to capture); keys go to the focus window of the foreground
+// window's thread. Each queues the messages the
 // event makes and returns FALSE when no window takes it. Buttons are
 // VK_LBUTTON, VK_RBUTTON and VK_MBUTTON.
 TWLAPI BOOL TwlInputMouseMove(int x, int y);
 TWLAPI BOOL TwlInputMouseButton(int button, BOOL down, int x, int y);
 TWLAPI BOOL TwlInputMouseWheel(int x, int y, int delta);
 TWLAPI BOOL TwlInputKey(UINT virtualKey, BOOL down);
+// A key as the desktop's keyboard layout (or its input method) typed it:
+// as TwlInputKey, but the key-down's translation (TranslateMessage) makes
+// the characters of `typed` (UTF-8; empty: none), one WM_CHAR per byte,
+// instead of those the model's US map would make. A key the model has no
+// virtual key for (0) goes as VK_PACKET; it needs a text, up and down.
+TWLAPI BOOL TwlInputTypedKey(UINT virtualKey, BOOL down, LPCSTR typed);
 // Files and folders (paths), or one URL, that another program dropped on a
 // real window at a screen point: to the registered drop target there, as
 // CF_HDROP or "UniformResourceLocator" data, on the target's own thread;
@@ -175,6 +182,12 @@ typedef struct {
   CHAR szTip[64];
 } TWLNOTIFYICON;
 TWLAPI UINT TwlGetNotifyIconCount(void);
+// Whether the desktop has a notification area (an XEmbed tray, or one the
+// desktop offers) to show the icons in; the presenter keeps it current.
+// While it has none, Shell_NotifyIconA refuses to add an icon (FALSE,
+// ERROR_NOT_READY), as the shell does while no taskbar runs, so that a
+// program minimises elsewhere. Headless icons are always taken.
+TWLAPI void TwlSetNotifyAreaPresent(BOOL present);
 TWLAPI BOOL TwlGetNotifyIcon(UINT index, TWLNOTIFYICON* icon);
 
 // Loads the desktop presenter (libtwlqt.so beside this library) and starts
@@ -183,3 +196,23 @@ TWLAPI BOOL TwlGetNotifyIcon(UINT index, TWLNOTIFYICON* icon);
 // Stopping closes its real windows; both are for the program's main thread.
 TWLAPI BOOL TwlStartPresenter(void);
 TWLAPI void TwlStopPresenter(void);
+// Ends every wait of the program on the user at the desktop: the menus
+// shown are dismissed, the file dialogs cancelled and a drag out of the
+// program ends as dropped nowhere, as the user's Escape would. For an end
+// asked from outside (a stop signal), which must not wait for the user.
+// Any thread; returns at once (the presenter's own thread does the rest).
+// Headless nothing waits on a user: it does nothing.
+TWLAPI void TwlDismissPopups(void);
+
+// The desktop going away (its X server ended, the connection broke): the
+// presenter lets the model go, so that the program runs on headless, and
+// answers every thread waiting on the user there as dismissed; the layer
+// writes one line on stderr and calls the handler once, on a thread of the
+// presenter's, which the handler should leave quickly (post, not work).
+// Without a handler the process is sent SIGTERM, as at a logout.
+typedef void(CALLBACK* TWLDISPLAYLOST)(void* context);
+TWLAPI void TwlSetDisplayLostHandler(TWLDISPLAYLOST handler, void* context);
+// Whether the desktop went away since the presenter started.
+TWLAPI BOOL TwlIsDisplayLost(void);
+// The presenter's report that the display went away; once.
+TWLAPI void TwlPresenterDisplayLost(void);

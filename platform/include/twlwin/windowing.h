@@ -297,6 +297,10 @@ TWLAPI HWND GetCapture();
 TWLAPI SHORT GetKeyState(int virtualKey);
 TWLAPI SHORT GetAsyncKeyState(int virtualKey);
 TWLAPI UINT MapVirtualKeyA(UINT code, UINT mapType);
+// The key that types the character on a US layout: the virtual key in the
+// low byte, 1 in the high byte when Shift is held for it; -1 when no
+// key types it.
+TWLAPI SHORT VkKeyScanA(CHAR ch);
 TWLAPI BOOL GetCursorPos(LPPOINT point);
 TWLAPI BOOL SetCursorPos(int x, int y);
 

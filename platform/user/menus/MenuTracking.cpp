@@ -107,7 +107,11 @@ BOOL Track(const MenuTrack& track) {
   }
   TrackRecord record;
   record.description = Describe(track.menu);
+  // The owner hears of the menu around it, so that what it shows over its
+  // windows (tooltips) makes way.
+  SendMessageA(track.owner, WM_ENTERMENULOOP, TRUE, 0);
   MenuAnswer answer = PresentMenu(track);
+  SendMessageA(track.owner, WM_EXITMENULOOP, TRUE, 0);
   if (answer.kind == MenuAnswer::Kind::Chosen && !IsChoosable(track.menu, answer.id)) {
     std::fprintf(stderr, "[menu] answer %u is no item a user could choose here; the menu is dismissed\n", answer.id);
     answer = MenuAnswer{};

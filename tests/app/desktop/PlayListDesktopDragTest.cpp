@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopPlayer.h"
 #include "PlayListManagerView.h"
 #include "ProgramFolder.h"
 #include "support/DesktopPeers.h"
@@ -25,25 +26,15 @@ using programtest::ManagerFileNames;
 using programtest::ManagerReviewer;
 using programtest::ManagerView;
 using programtest::ReadText;
-
-void PutInt32(std::vector<BYTE>& bytes, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(static_cast<uint32_t>(value) >> (8 * i)));
-}
+using desktoptest::NewDesktopProgramFolder;
+using desktoptest::Player;
+using desktoptest::StartPlayer;
 
 // Settings as a user left them: no questions at the start, and the PlayList
 // Manager at a place of the screen (read when a player opens it).
 void StoreSettings(int managerLeft, int managerTop) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD off = 0;
-  for (const char* name : {"UpdateNotification", "MainWindow_ShowIntro", "PlayListEditor_ShowIntro"})
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-  std::vector<BYTE> place;
-  for (int32_t field : {managerLeft, managerTop, 420, 280}) PutInt32(place, field);
-  RegSetValueExA(key, "PlayListEditor_WindowRect", 0, REG_BINARY, place.data(), static_cast<DWORD>(place.size()));
-  RegCloseKey(key);
+  desktoptest::StoreNoQuestions();
+  desktoptest::StoreWindowPlace("PlayListEditor", managerLeft, managerTop, 420, 280);
 }
 
 std::string ListedPlayList(const std::string& path) {
@@ -67,34 +58,6 @@ void WritePlayList(const std::string& path, const std::vector<std::string>& file
   ASSERT_EQ(bytes.compare(at + url.size(), 4, std::string("\x64\0\0\0", 4)), 0);
   bytes[at + url.size()] = 40;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// A program folder whose `twl` finds the desktop presenter beside the
-// platform library, as in the build's own program folder.
-std::string NewDesktopProgramFolder(const std::string& hint) {
-  const std::string folder = twltest::MakeTempDir(hint);
-  programtest::InstallProgram(folder, programtest::BuiltTwl());
-  programtest::InstallWavPlayer(folder);
-  std::filesystem::copy_file(twltest::ProgramPath("libtwlqt.so"), folder + "/libtwlqt.so",
-                             std::filesystem::copy_options::overwrite_existing);
-  return folder;
-}
-
-// A player on the desktop: not headless, its snapshots and input pipe in
-// its own folder.
-struct Player {
-  std::string folder, shots, fifo;
-  pid_t pid = -1;
-};
-
-Player StartPlayer(const std::string& folder, int instance, const std::vector<std::string>& args) {
-  Player player{folder, twltest::MakeTempDir("shots"), folder + "/input"};
-  EXPECT_EQ(mkfifo(player.fifo.c_str(), 0600), 0);
-  // Start() makes runs headless; a name without '=' takes that away.
-  player.pid = programtest::StartUntilDone(folder, instance, args,
-                                           {"TWL_HEADLESS", "TWL_SNAPSHOT_DIR=" + player.shots, "TWL_INPUT=" + player.fifo,
-                                            "TWL_SOUND_SINK=null", "TWL_DISPLAY=1024x768x32", "QT_QPA_PLATFORM=xcb"});
-  return player;
 }
 
 // Inside a row's first cell (a row may run on past the list's right edge).
@@ -143,10 +106,7 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   ASSERT_TRUE(Contains(before, "file 100 file://" + media + "/a.wav\nfile 40 file://" + media + "/b.wav\n")) << before;
   const std::string second = NewDesktopProgramFolder("second");
 
-  // A first start asks on a desktop which file types to take; one without
-  // a desktop settles that for the players' plug-ins.
-  const std::string settle = NewDesktopProgramFolder("settle");
-  ASSERT_EQ(programtest::Stop(programtest::StartUntilDone(settle, 0, {}, {"TWL_SOUND_SINK=null"})), 0);
+  desktoptest::SettleFirstStart();
 
   // The first player's manager at the left, the second's at the right,
   // the bare desktop between them.

@@ -101,6 +101,34 @@ POINT ChildCentre(const std::string& snapshot, int id) {
   return {-1, -1};
 }
 
+// The flags and the text of the window's child with the id ("" when not
+// shown).
+std::pair<std::string, std::string> ChildFlagsAndText(const std::string& snapshot, int id) {
+  std::istringstream in(snapshot);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("child ", 0) != 0) continue;
+    std::istringstream words(line.substr(6));
+    int child = 0, x = 0, y = 0, width = 0, height = 0;
+    std::string kind, flags;
+    words >> child >> kind;
+    // A class name may hold blanks: the numbers come after it.
+    while (words && !(words >> x)) {
+      words.clear();
+      std::string more;
+      words >> more;
+    }
+    words >> y >> width >> height >> flags;
+    if (child != id) continue;
+    std::string text;
+    std::getline(words, text);
+    return {flags, text.empty() ? text : text.substr(1)};
+  }
+  return {};
+}
+
+std::string ChildFlags(const std::string& snapshot, int id) { return ChildFlagsAndText(snapshot, id).first; }
+std::string ChildText(const std::string& snapshot, int id) { return ChildFlagsAndText(snapshot, id).second; }
+
 std::vector<std::string> TextsOf(const std::vector<ShownRow>& rows) {
   std::vector<std::string> texts;
   for (const ShownRow& row : rows) texts.push_back(row.text);
@@ -211,6 +239,69 @@ TEST(TwlFileBrowser, ARightClickOnAFileShowsTheProvidersMenu) {
   EXPECT_EQ(program.Stop(), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+}
+
+// The FTP folder with Netvarra: a server added through its "Add Server"
+// row (name and host typed into the server's properties, the host with its
+// dots, OK by the keyboard) shows in the folder at once, without Refresh.
+TEST(TwlFileBrowser, AServerAddedInTheFtpFolderShowsThereAtOnce) {
+  const Home home;
+  const programtest::ReviewedRun run = programtest::StartReviewed(
+      "ftpfolder", {}, {"HOME=" + home.path}, {std::string(TWL_PLUGIN_BUILD_DIR) + "/Netvarra.dll"});
+  programtest::KillAtExit ending(run.pid);
+  ASSERT_TRUE(programtest::WaitForText(run.folder + "/Log.txt", programtest::kDone))
+      << ReadText(run.folder + "/stderr.txt");
+  WindowReviewer reviewer(run.fifo, run.shots, "FileBrowser");
+  ASSERT_FALSE(ShowBrowser(reviewer).empty()) << "no FileBrowser snapshot";
+
+  // The FTP folder chosen in the tree, its Add Server row selected and
+  // run with Enter: single steps, each awaited, so a loaded machine splits
+  // no double click.
+  auto row = [](const std::string& text, const std::string& name) { return FindLastRow(ChildRowsOf(text, kListId), name); };
+  auto folder = [](const std::string& text) { return FindLastRow(ChildRowsOf(text, kTreeId), "FTP"); };
+  std::string text;
+  // The tree may still grow as the desktop's folders come in: a click that
+  // landed on another folder is made again.
+  for (int attempt = 0; attempt < 5 && !row(text, "Add Server"); ++attempt) {
+    text = SnapBrowserUntil(reviewer, [&](const std::string& shown) { return folder(shown).has_value(); });
+    ASSERT_TRUE(folder(text)) << text;
+    reviewer.Click(folder(text)->Centre());
+    text = SnapBrowserUntil(reviewer, [&](const std::string& shown) { return row(shown, "Add Server").has_value(); });
+  }
+  ASSERT_TRUE(row(text, "Add Server")) << text;
+  reviewer.Click(row(text, "Add Server")->Centre());
+  text = SnapBrowserUntil(reviewer, [&](const std::string& shown) {
+    const auto add = row(shown, "Add Server");
+    return add && add->IsSelected() && ChildFlags(shown, kListId).find('f') != std::string::npos;
+  });
+  reviewer.Send("key enter");
+
+  // The name field has the keyboard first; the host is the field below it.
+  auto properties = [&] {
+    reviewer.Snap();
+    return reviewer.TextOf("Server_properties");
+  };
+  std::string dialog = properties();
+  for (int attempt = 0; attempt < 30 && dialog.empty(); ++attempt) dialog = properties();
+  ASSERT_FALSE(dialog.empty()) << "no server properties";
+  reviewer.Send("type Local");
+  // Keys go where the focus is as they are typed: the click's move of it
+  // is awaited first.
+  reviewer.Click(ChildCentre(dialog, 3));
+  for (int attempt = 0; attempt < 30 && ChildFlags(dialog, 3).find('f') == std::string::npos; ++attempt)
+    dialog = properties();
+  reviewer.Send("type 127.0.0.1");
+  for (int attempt = 0; attempt < 30 && ChildText(dialog, 3) != "127.0.0.1"; ++attempt) dialog = properties();
+  EXPECT_EQ(ChildText(dialog, 3), "127.0.0.1") << dialog;
+  // Tab to OK (its focus window, child 7) and press it.
+  for (int attempt = 0; attempt < 10 && ChildFlags(dialog, 7).find('f') == std::string::npos; ++attempt) {
+    reviewer.Send("key tab");
+    dialog = properties();
+  }
+  reviewer.Send("key space");
+  text = SnapBrowserUntil(reviewer, [&](const std::string& shown) { return row(shown, "Local").has_value(); });
+  EXPECT_TRUE(row(text, "Local")) << text;
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
 }
 
 // The playlist holds x.wav and y.wav; the desktop p.wav and the folder

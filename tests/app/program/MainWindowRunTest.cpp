@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "ProgramFolder.h"
+#include "WindowReviewer.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -92,6 +94,32 @@ TEST(TwlMainWindow, PlayingAToneShowsTheRunningTimeAndEndsCleanlyOnSigterm) {
   const std::string others = "-draw 'rectangle 10,22 269,37' -draw 'rectangle 80,46 269,53'";
   EXPECT_GT(Differing(Masked(first, others), Masked(second, others)), 0) << "the time field shows the time";
   EXPECT_EQ(Differing(Masked(first, time + " " + others), Masked(second, time + " " + others)), 0);
+}
+
+// The mini main window's time field shows the whole time, as the normal
+// window's does, in the narrow space its skin gives it.
+TEST(TwlMainWindow, TheMiniWindowShowsTheWholeTime) {
+  const programtest::ReviewedRun run = programtest::StartReviewed("miniwindow");
+  programtest::KillAtExit ending(run.pid);
+  programtest::WindowReviewer reviewer(run.fifo, run.shots, "MainWindow");
+  auto text = [](const std::string& shot) { return shot; };
+  const std::string normal = reviewer.SnapUntil(text, [](const std::string& shot) { return !shot.empty(); });
+  std::istringstream words(normal);
+  std::string kind;
+  int x = 0, y = 0, w = 0, h = 0;
+  words >> kind >> x >> y >> w >> h;
+  ASSERT_EQ(kind, "window") << normal;
+  // The main menu's "Mini" item.
+  reviewer.Send("menu 1133");
+  reviewer.Click(POINT{x + 50, y + 10}, "rclick");  // on its title strip
+  auto mini = [](const std::string& shot) { return Contains(shot, "window ") && Contains(shot, " 160 20 "); };
+  const std::string shown = reviewer.SnapUntil(text, mini);
+  ASSERT_TRUE(mini(shown)) << shown;
+  const size_t time = shown.find("\ncontrol 120 ");
+  ASSERT_NE(time, std::string::npos) << shown;
+  const std::string line = shown.substr(time + 1, shown.find('\n', time + 1) - time - 1);
+  EXPECT_TRUE(line.size() > 6 && line.compare(line.size() - 6, 6, " 00:00") == 0) << line;
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
 }
 
 }  // namespace

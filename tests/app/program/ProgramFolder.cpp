@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,29 @@ pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<
 int Stop(pid_t pid) {
   kill(pid, SIGTERM);
   return WaitAtMost(pid, 30);
+}
+
+ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args,
+                          const std::vector<std::string>& environment, const std::vector<std::string>& plugIns) {
+  ReviewedRun run;
+  run.folder = NewProgramFolder(hint);
+  for (const std::string& plugIn : plugIns)
+    fs::copy_file(plugIn, fs::path(run.folder) / "PlugIns" / fs::path(plugIn).filename(),
+                  fs::copy_options::overwrite_existing);
+  run.shots = twltest::MakeTempDir("shots");
+  run.fifo = run.folder + "/input";
+  EXPECT_EQ(mkfifo(run.fifo.c_str(), 0600), 0);
+  std::vector<std::string> variables{"TWL_SNAPSHOT_DIR=" + run.shots, "TWL_INPUT=" + run.fifo};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  run.pid = Start(run.folder, args, variables);
+  return run;
+}
+
+KillAtExit::~KillAtExit() {
+  // Already waited for: nothing of it is left (and the id may be another's).
+  if (m_Pid <= 0 || waitpid(m_Pid, nullptr, WNOHANG) != 0) return;
+  kill(m_Pid, SIGKILL);
+  waitpid(m_Pid, nullptr, 0);
 }
 
 void InstallWavPlayer(const std::string& folder) {

@@ -45,6 +45,18 @@ pid_t StartUntilDone(const std::string& folder, int instance, const std::vector<
                      const std::vector<std::string>& environment = {}, const std::string& currentFolder = {});
 // SIGTERM, then the exit code; -1 when it did not end within 30 s.
 int Stop(pid_t pid);
+// Ends a run the test started when the test leaves before it ended the run
+// itself (a failed assertion), so that no run outlives its test.
+class KillAtExit {
+ public:
+  explicit KillAtExit(pid_t pid) : m_Pid(pid) {}
+  ~KillAtExit();
+  KillAtExit(const KillAtExit&) = delete;
+  KillAtExit& operator=(const KillAtExit&) = delete;
+
+ private:
+  pid_t m_Pid;
+};
 // The tests' WAV player into the folder's PlugIns.
 void InstallWavPlayer(const std::string& folder);
 // Every plug-in of the build's program folder into the folder's PlugIns,
@@ -56,6 +68,17 @@ void StoreDisplayTime(DWORD milliseconds);
 void ForgetDisplayTime();
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.
 void WriteTone(const std::string& path, int seconds);
+
+// A run of a new program folder's twl, headless, with its snapshots
+// (TWL_SNAPSHOT_DIR) and input pipe (TWL_INPUT) in folders of its own.
+struct ReviewedRun {
+  std::string folder, shots, fifo;
+  pid_t pid = -1;
+};
+// `plugIns`: files put into its PlugIns folder first.
+ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args = {},
+                          const std::vector<std::string>& environment = {},
+                          const std::vector<std::string>& plugIns = {});
 
 // The writing end of a running program's TWL_INPUT pipe: one line a Send.
 class InputPipe {

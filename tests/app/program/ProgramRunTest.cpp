@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ProgramFolder.h"
@@ -116,6 +117,33 @@ TEST(TwlRun, StopSignalsEndItInOrderWithZero) {
     const std::string place = StoredValue("HKEY_CURRENT_USER", "LogWindow_WindowRect");
     EXPECT_EQ(place.substr(0, 2), "3|") << strsignal(stop) << ": " << place;
     EXPECT_EQ(place.size(), 2u + 32u) << strsignal(stop) << ": 16 bytes";
+    // What it wrote is in the database file itself, the log emptied.
+    const std::string log = std::string(std::getenv("TWL_REGISTRY")) + "-wal";
+    EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u) << strsignal(stop);
+  }
+}
+
+// A playlist of files that cannot be played is walked entry after entry,
+// each end handled as the next starts; a stop signal at any point of the
+// walk still ends the program in order. The signal's request once raced
+// with the handling of an end, which took it away: one run per point.
+TEST(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
+  const std::string media = twltest::MakeTempDir("missing");
+  std::string list;
+  for (int entry = 1; entry <= 1000; ++entry) list += media + "/missing" + std::to_string(entry) + ".wav\n";
+  twltest::WriteFile(media + "/list.m3u", list);
+  for (int point : {3, 150, 500, 850}) {
+    const std::string folder = NewProgramFolder("walk");
+    programtest::InstallWavPlayer(folder);
+    const pid_t pid = programtest::Start(folder, {"-l", media + "/list.m3u", "-p"});
+    programtest::KillAtExit ending(pid);
+    const std::string playing = "playing 'file://" + media + "/missing" + std::to_string(point) + ".wav'";
+    const bool reached = programtest::WaitForText(folder + "/Log.txt", playing);
+    kill(pid, SIGTERM);
+    EXPECT_EQ(programtest::WaitAtMost(pid, 30), 0) << "signalled at entry " << point;
+    EXPECT_TRUE(reached) << point << "\n" << programtest::ReadText(folder + "/stderr.txt");
+    const std::string log = programtest::ReadText(folder + "/Log.txt");
+    EXPECT_FALSE(Contains(log, "playing 'file://" + media + "/missing1000.wav'")) << "the walk ran out first";
   }
 }
 

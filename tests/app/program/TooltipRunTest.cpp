@@ -8,12 +8,14 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramFolder.h"
 #include "foundation/appcore/SettingsKey.h"
@@ -31,6 +33,17 @@ bool WaitUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// The program has noted that its first start is over ("FirstStart" 0).
+bool FirstStartNoted() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  DWORD value = 1, size = sizeof value;
+  const bool read = RegQueryValueExA(key, "FirstStart", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+                    ERROR_SUCCESS;
+  RegCloseKey(key);
+  return read && value == 0;
+}
+
 // One running player fed through its input pipe.
 class TipRun {
  public:
@@ -43,6 +56,10 @@ class TipRun {
     m_Pid = programtest::Start(m_Folder, {}, {"TWL_SNAPSHOT_DIR=" + m_Shots, "TWL_INPUT=" + fifo});
     EXPECT_TRUE(programtest::WaitForText(m_Folder + "/Log.txt", "START INITIALIZATIONS DONE"));
     m_Fd = open(fifo.c_str(), O_WRONLY);
+    // The first start's questions (answered at once headless) come after
+    // the start's end, each in a box over the main window that takes the
+    // pointer's moves meanwhile: the start is over once it noted so.
+    EXPECT_TRUE(WaitUntil([] { return FirstStartNoted(); })) << "the first start never ended";
   }
   ~TipRun() {
     if (m_Fd >= 0) close(m_Fd);
@@ -63,11 +80,12 @@ class TipRun {
     return m_Shots + "/" + name + "-" + std::to_string(number) + "." + kind;
   }
   // Snapshots until one shows the tooltip window (or, with `shown` false,
-  // shows none), at most 40; the last one's number. The tip shows after a
-  // rest and goes at the next poll, later on a loaded machine.
+  // shows none), for at most a minute; the last one's number. The tip shows
+  // after a rest and goes at the next poll, later on a loaded machine.
   int SnapUntilTip(bool shown) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int number = Snap();
-    for (int tries = 1; tries < 40 && std::filesystem::exists(Shot("Tooltip", number, "png")) != shown; ++tries) {
+    while (std::chrono::steady_clock::now() < giveUp && std::filesystem::exists(Shot("Tooltip", number, "png")) != shown) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       number = Snap();
     }
@@ -84,6 +102,29 @@ class TipRun {
         return POINT{x + w / 2, y + h / 2};
     }
     ADD_FAILURE() << "no control " << id;
+    return POINT{};
+  }
+  // A point of the main window where only the window's own tip (its
+  // whole area's) holds: inside it, outside every control.
+  POINT Bare(int snap) const {
+    std::istringstream lines(ReadText(Shot("MainWindow", snap, "txt")));
+    RECT window{};
+    std::vector<RECT> controls;
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string kind;
+      int x = 0, y = 0, w = 0, h = 0, id = 0;
+      words >> kind;
+      if (kind == "window" && words >> x >> y >> w >> h) window = RECT{x, y, x + w, y + h};
+      if (kind == "control" && words >> id >> x >> y >> w >> h) controls.push_back(RECT{x, y, x + w, y + h});
+    }
+    for (int y = window.top + 4; y < window.bottom - 4; y += 3)
+      for (int x = window.left + 4; x < window.right - 4; x += 3) {
+        const POINT point{x, y};
+        if (std::none_of(controls.begin(), controls.end(), [&](const RECT& r) { return PtInRect(&r, point); }))
+          return point;
+      }
+    ADD_FAILURE() << "no bare point in the main window";
     return POINT{};
   }
   void End() {
@@ -137,6 +178,35 @@ TEST(TwlTooltips, RestingOnPlayShowsItsTooltipUntilAClickOrAMoveAway) {
   run.Send("click " + At(POINT{play.x, play.y}));
   away = run.Snap();
   EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", away, "png"))) << "a click removes it";
+  run.End();
+}
+
+// A tip goes when its window makes way: the pointer leaving the window
+// (the window's own tip covers all of it, but nothing outside), another
+// window opening over it (Alt+O), a menu opening from the keyboard.
+TEST(TwlTooltips, ATipGoesWhenThePointerLeavesItsWindowOrTheWindowMakesWay) {
+  TipRun run("tipsgo");
+  const POINT bare = run.Bare(run.Snap());
+  const struct {
+    const char* what;
+    std::string line;
+  } ways[] = {
+      {"the pointer left the window", "move 1010 760"},
+      {"a menu opened", "key context"},
+      {"another window opened over it", "key alt+o"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    run.Send("move " + At(POINT{bare.x + 1, bare.y}));
+    run.Send("move " + At(bare));
+    const int shown = run.SnapUntilTip(true);
+    ASSERT_TRUE(std::filesystem::exists(run.Shot("Tooltip", shown, "png")));
+    EXPECT_NE(ReadText(run.Shot("Tooltip", shown, "txt")).find("tip Right click here for a full menu.\n"),
+              std::string::npos);
+    run.Send(way.line);
+    const int gone = run.SnapUntilTip(false);
+    EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", gone, "png")));
+  }
   run.End();
 }
 

@@ -1,12 +1,16 @@
 // twl checks for a newer version at start on the maker's web host
 // (TWL_WEB_HOST) and, headless, announces it on stderr and notes the page
-// it would open.
+// it would open; a first start asks whether to, in a box that has the
+// keyboard.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ProgramFolder.h"
+#include "WindowReviewer.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -22,6 +26,46 @@ TEST(TwlUpdateNotice, ANewerVersionOnTheWebHostIsAnnouncedAndItsPageOpened) {
   const bool opened = announced && programtest::WaitForText(errors, "ShellExecute open http://x/p");
   EXPECT_EQ(0, programtest::Stop(pid));
   EXPECT_TRUE(announced && opened) << programtest::ReadText(errors);
+}
+
+// The first start's question takes the keyboard as it shows: Enter answers
+// it by its default button (Yes: the setting stays on), and the next
+// question follows.
+TEST(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
+  const programtest::ReviewedRun run = programtest::StartReviewed("firstquestion");
+  programtest::KillAtExit ending(run.pid);
+  programtest::WindowReviewer reviewer(run.fifo, run.shots, "AuxMessageBox");
+  reviewer.Send("boxes show");
+  auto asking = [](const char* caption) {
+    return [caption](const std::string& text) { return programtest::Contains(text, std::string(" ") + caption + "\n"); };
+  };
+  auto text = [](const std::string& shot) { return shot; };
+  // The file types to take may be asked first: none are taken.
+  const std::string types = reviewer.SnapUntil(
+      [&](const std::string&) { return reviewer.TextOf("FileExtensionDialog"); },
+      [&](const std::string& dialog) { return !dialog.empty() || !reviewer.TextOf("AuxMessageBox").empty(); });
+  if (!types.empty()) {
+    const size_t cancel = types.find("\ncontrol 53 ");
+    ASSERT_NE(cancel, std::string::npos) << types;
+    std::istringstream words(types.substr(cancel + 12));
+    int x = 0, y = 0, w = 0, h = 0;
+    words >> x >> y >> w >> h;
+    reviewer.Click(POINT{x + w / 2, y + h / 2});
+  }
+  const std::string question = reviewer.SnapUntil(text, asking("Automatically check for updates?"));
+  ASSERT_TRUE(asking("Automatically check for updates?")(question)) << question;
+  reviewer.Send("key enter");
+  const std::string next = reviewer.SnapUntil(text, asking("Quick introduction?"));
+  EXPECT_TRUE(asking("Quick introduction?")(next)) << next;
+  reviewer.Send("key escape");
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
+  HKEY key = nullptr;
+  DWORD value = 1, size = sizeof value;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegQueryValueExA(key, "UpdateNotification", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(value, 1u) << "Yes keeps the check on";
 }
 
 }  // namespace

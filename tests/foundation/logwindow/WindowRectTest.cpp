@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/appcore/SettingsKey.h"
+#include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/WindowRect.h"
 
 namespace {
@@ -68,6 +69,11 @@ TEST(WindowRect, DefaultPlaceIsCentredAndShifted) {
   const HWND reference = CreateWindowExA(0, "WindowRectReference", "", WS_POPUP, 100, 50, 400, 300, nullptr,
                                          nullptr, nullptr, nullptr);
   ASSERT_NE(reference, nullptr);
+  // The program's owner window: no area, off the screen.
+  const HWND owner = CreateWindowExA(0, "WindowRectReference", "", WS_POPUP | WS_VISIBLE, -500, -500, 0, 0, nullptr,
+                                     nullptr, nullptr, nullptr);
+  const HWND nearCorner = CreateWindowExA(0, "WindowRectReference", "", WS_POPUP, 900, 700, 100, 50, nullptr,
+                                          nullptr, nullptr, nullptr);
   const struct {
     const char* behaviour;
     int width;
@@ -82,6 +88,7 @@ TEST(WindowRect, DefaultPlaceIsCentredAndShifted) {
       {"then shifted", 200, 100, reference, 15, -30, {215, 120, 415, 220}},
       {"wider than the screen starts at 0", 2000, 1000, nullptr, 0, 0, {0, 0, 2000, 1000}},
       {"kept at 0 before the shift", 2000, 1000, nullptr, -5, 7, {-5, 7, 1995, 1007}},
+      {"kept inside the screen's right and bottom", 300, 200, nearCorner, 0, 0, {724, 568, 1024, 768}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.behaviour);
@@ -89,7 +96,26 @@ TEST(WindowRect, DefaultPlaceIsCentredAndShifted) {
     LoadWindowRectOrDefault("Missing_WindowRect", &place, c.width, c.height, c.reference, c.dx, c.dy);
     EXPECT_TRUE(place == c.expected) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
   }
-  DestroyWindow(reference);
+  // A reference with no area on the screen stands for the program: its main
+  // window where that shows, the screen while it does not.
+  const struct {
+    const char* behaviour;
+    HWND main;
+    RECT expected;
+  } owned[] = {
+      {"centred on the main window", reference, {200, 150, 400, 250}},
+      {"centred on the screen without a main window", nullptr, {412, 334, 612, 434}},
+      {"centred on the screen while the main window is off it", owner, {412, 334, 612, 434}},
+  };
+  for (const auto& c : owned) {
+    SCOPED_TRACE(c.behaviour);
+    SetMainWindowHandle(c.main);
+    RECT place{};
+    LoadWindowRectOrDefault("Missing_WindowRect", &place, 200, 100, owner, 0, 0);
+    EXPECT_TRUE(place == c.expected) << place.left << "," << place.top << "," << place.right << "," << place.bottom;
+  }
+  SetMainWindowHandle(nullptr);
+  for (HWND window : {reference, owner, nearCorner}) DestroyWindow(window);
 }
 
 TEST(WindowRect, PlaceOffTheScreenComesBack) {

@@ -69,6 +69,34 @@ TEST_F(Edits, TypedKeysChangeTheTextAndSendEnChange) {
   EXPECT_EQ(Count(WM_COMMAND, EN_CHANGE), 5);
 }
 
+// UTF-8 text comes a byte per WM_CHAR: a character goes in whole with its
+// last byte (one change), and a byte that starts or continues none is
+// dropped, so the text never holds half a character.
+TEST_F(Edits, ACharacterOfSeveralBytesGoesInWholeWithItsLastByte) {
+  HWND edit = Make("EDIT", "", ES_AUTOHSCROLL, 10, 10, 150, 22, 10, WS_EX_CLIENTEDGE);
+  Pump();
+  auto type = [&](std::initializer_list<unsigned char> bytes) {
+    for (unsigned char byte : bytes) SendMessageA(edit, WM_CHAR, byte, 0);
+  };
+  auto text = [&] {
+    char buffer[32] = {};
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  type({'a', 0xC3});
+  EXPECT_EQ(text(), "a");
+  EXPECT_EQ(Count(WM_COMMAND, EN_CHANGE), 1);
+  type({0xA9});
+  EXPECT_EQ(text(), "a\xC3\xA9");
+  EXPECT_EQ(Count(WM_COMMAND, EN_CHANGE), 2);
+  type({0xE2, 0x82, 0xAC, 0xA9, 0xFF, 'b'});  // the euro sign, two stray bytes
+  EXPECT_EQ(text(), "a\xC3\xA9\xE2\x82\xAC" "b");
+  type({0xF0, 0x9F, 'c', VK_BACK});  // cut short by a plain character
+  EXPECT_EQ(text(), "a\xC3\xA9\xE2\x82\xAC" "b");
+  type({VK_BACK});
+  EXPECT_EQ(text(), "a\xC3\xA9\xE2\x82\xAC");
+}
+
 TEST_F(Edits, ReadOnlyEditsIgnoreTyping) {
   HWND edit = Make("EDIT", "fixed", ES_MULTILINE | ES_READONLY, 10, 10, 150, 40, 11);
   Pump();

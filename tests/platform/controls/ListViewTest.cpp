@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "ControlsFixture.h"
+#include "SelectionColours.h"
+#include "WheelSteps.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -60,6 +62,46 @@ class ListView : public ControlsTest {
 
   HWND list = nullptr;
 };
+
+// The wheel over the list scrolls it while another control has the focus.
+TEST_F(ListView, TheWheelScrollsTheListUnderThePointer) {
+  for (int row = 0; row < 40; ++row) Add(("row" + std::to_string(row)).c_str(), row);
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 31);
+  SetFocus(other);
+  Pump();
+  POINT at{50, 60};
+  ClientToScreen(list, &at);
+  const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(perPage, 0);
+  wheeltest::TurnWheel(
+      at, [] { Pump(); }, [&] { return static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)); }, 40 - perPage);
+  EXPECT_EQ(GetFocus(), other);
+}
+
+// A selected row of a list without the focus stands out from the list and
+// its text reads well on it, whatever colours the list was given.
+TEST_F(ListView, AnInactiveSelectionKeepsItsTextReadable) {
+  Add("first", 1);
+  Add("second", 2);
+  Select(1);
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 31);
+  selectiontest::CheckInactiveSelection(
+      [&](const selectiontest::ListColours& colours) {
+        SendMessageA(list, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colours.text));
+        SendMessageA(list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(colours.background));
+        SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(colours.background));
+        SetFocus(other);
+        InvalidateRect(list, nullptr, TRUE);
+        Pump();
+      },
+      [&] {
+        // Right of the row's texts, inside the list.
+        const RECT row = RowRect(1);
+        POINT at{190, (row.top + row.bottom) / 2};
+        ClientToScreen(list, &at);
+        return TwlTestGetWindowPixel(host, at.x - kLeft, at.y - kTop);
+      });
+}
 
 TEST_F(ListView, ItemsKeepTextsSubItemsAndParams) {
   EXPECT_EQ(Add("alpha", 10, "1 KB"), 0);

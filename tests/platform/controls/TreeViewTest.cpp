@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ControlsFixture.h"
+#include "SelectionColours.h"
+#include "WheelSteps.h"
 
 namespace {
 
@@ -198,6 +200,50 @@ TEST_F(TreeView, AnItemIsScrolledToTheTopAsFarAsTheRowsBelowFillThePage) {
   const HTREEITEM hidden = AddItem(tree, books, "inside");
   EXPECT_FALSE(SendMessageA(tree, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(hidden)));
   EXPECT_EQ(Next(TVGN_FIRSTVISIBLE), top);
+}
+
+// The wheel over the tree scrolls it while another control has the focus.
+TEST_F(TreeView, TheWheelScrollsTheTreeUnderThePointer) {
+  SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  std::vector<HTREEITEM> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(AddItem(tree, TVI_ROOT, ("item" + std::to_string(i)).c_str()));
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 41);
+  SetFocus(other);
+  Pump();
+  const RECT first = Rect(rows[0]);
+  ASSERT_GT(first.bottom, first.top);
+  const int perPage = 200 / (first.bottom - first.top);
+  POINT at{50, 60};
+  ClientToScreen(tree, &at);
+  auto top = [&] {
+    const HTREEITEM first = Next(TVGN_FIRSTVISIBLE);
+    return static_cast<int>(std::find(rows.begin(), rows.end(), first) - rows.begin());
+  };
+  wheeltest::TurnWheel(at, [] { Pump(); }, top, 40 - perPage);
+  EXPECT_EQ(GetFocus(), other);
+}
+
+// The selected item of a tree without the focus stands out and its text
+// reads well on it, whatever colours the tree was given.
+TEST_F(TreeView, AnInactiveSelectionKeepsItsTextReadable) {
+  SetWindowLongPtrA(tree, GWL_STYLE, GetWindowLongPtrA(tree, GWL_STYLE) | TVS_SHOWSELALWAYS);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(books));
+  HWND other = Make("EDIT", "", ES_AUTOHSCROLL, 220, 10, 100, 22, 41);
+  selectiontest::CheckInactiveSelection(
+      [&](const selectiontest::ListColours& colours) {
+        SendMessageA(tree, TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colours.text));
+        SendMessageA(tree, TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colours.background));
+        SetFocus(other);
+        InvalidateRect(tree, nullptr, TRUE);
+        Pump();
+      },
+      [&] {
+        // Inside the item's label, right of its text.
+        const RECT label = Rect(books);
+        POINT at{label.right - 2, (label.top + label.bottom) / 2};
+        ClientToScreen(tree, &at);
+        return TwlTestGetWindowPixel(host, at.x - kLeft, at.y - kTop);
+      });
 }
 
 TEST_F(TreeView, DraggingAnItemTellsTheParentOnce) {

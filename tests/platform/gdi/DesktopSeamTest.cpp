@@ -147,6 +147,26 @@ TEST(DesktopSeam, ActivationAndFrameMovesFromTheDesktopRunOnTheWindowsThread) {
   EXPECT_TRUE(EqualRect(&now, &frame));
 }
 
+// A desktop focuses a window as the box above it closes; before the
+// window's thread takes that activation, the program shows its next box
+// and disables the window: the box keeps the activation and the keyboard.
+TEST(DesktopSeam, AnActivationForAWindowDisabledBeforeItsThreadTakesItIsDropped) {
+  HWND owner = MakeWindow({0, 0, 50, 50});
+  HWND box = MakeWindow({100, 0, 150, 50});
+  SetActiveWindow(box);
+  SetFocus(box);
+  ASSERT_EQ(GetFocus(), box);
+
+  BOOL activated = FALSE;
+  RunOtherThread([&] { activated = TwlInputActivate(owner); });
+  ASSERT_TRUE(activated) << "the owner was enabled when the desktop focused it";
+  EnableWindow(owner, FALSE);
+  TwlTestPumpMessages();
+  EXPECT_EQ(GetActiveWindow(), box);
+  EXPECT_EQ(GetForegroundWindow(), box);
+  EXPECT_EQ(GetFocus(), box);
+}
+
 TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
   HWND top = MakeWindow({0, 0, 50, 50});
   HWND child = CreateWindowExA(0, "DesktopSeamWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr,

@@ -264,6 +264,64 @@ TEST_F(DesktopPresenter, DesktopInputReachesTheModelWhichDecidesWhatItMeans) {
   EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --onlyvisible --name '^Log$'"); }));
 }
 
+// What the user types reaches an edit as the keyboard layout made it:
+// punctuation of a US layout, on a German one AltGr's characters, a letter
+// of its own and a dead key with the letter after it, on a French one a
+// letter of its own.
+TEST_F(DesktopPresenter, TypingGivesTheCharactersOfTheDesktopsKeyboardLayout) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND notes = model_->Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{200, 200, 600, 300});
+  HWND edit = nullptr;
+  model_->Run([&] {
+    edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 360, 24, notes, nullptr,
+                           nullptr, nullptr);
+    SetFocus(edit);
+  });
+  auto text = [&] {
+    char buffer[128] = "";
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  desktop_.Run("xdotool windowactivate --sync " + XWindow("Typing"));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == notes; }));
+
+  const std::string punctuation = "a.b-c_d/e:f@g,h;i=j?k~l";
+  desktop_.Run("xdotool type --delay 20 '" + punctuation + "'");
+  EXPECT_TRUE(WaitFor([&] { return text() == punctuation; })) << text();
+
+  desktop_.Run("setxkbmap de");
+  // AltGr+Q is @ on a German keyboard; the key right of 0 is sharp s; the
+  // dead circumflex before e makes e with circumflex.
+  desktop_.Run("xdotool key --delay 20 ISO_Level3_Shift+q ssharp dead_circumflex e");
+  const std::string german = punctuation + "@\xC3\x9F\xC3\xAA";
+  EXPECT_TRUE(WaitFor([&] { return text() == german; })) << text();
+  // A French keyboard's 2 is e with acute.
+  desktop_.Run("setxkbmap fr");
+  desktop_.Run("xdotool key eacute");
+  EXPECT_TRUE(WaitFor([&] { return text() == german + "\xC3\xA9"; })) << text();
+}
+
+// The pointer leaving the program's windows for the bare desktop: the
+// model learns where it went, so that what follows the pointer there
+// (tooltips, hover pictures) knows it is gone.
+TEST_F(DesktopPresenter, ThePointerLeavingForTheBareDesktopMovesTheModelsCursor) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND window = model_->Create("Hover", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 300});
+  model_->Run([&] { Paint(window, 80); });
+  XWindow("Hover");
+  auto cursorAt = [](int x, int y) {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == x && at.y == y;
+  };
+  desktop_.Run("xdotool mousemove --sync 200 200");
+  ASSERT_TRUE(WaitFor([&] { return cursorAt(200, 200); }));
+  desktop_.Run("xdotool mousemove --sync 700 600");
+  EXPECT_TRUE(WaitFor([&] { return cursorAt(700, 600); }));
+}
+
 std::string PngPixel(Desktop& desktop, const std::string& path, int x, int y) {
   return PixelOfPicture(desktop, "convert " + path, x, y);
 }
@@ -371,16 +429,6 @@ TEST_F(DesktopPresenter, AWindowClickedOutFromUnderAnotherShowsItsWholePicture) 
       << RealPixel(desktop_, "root", 400, 300);
 }
 
-// The override-redirect windows on show: popup menus and their like.
-std::string PopupWindows(Desktop& desktop) {
-  std::string ids;
-  desktop.Try("for w in $(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*'); do "
-              "xwininfo -id $w | grep -q 'Override Redirect State: yes' && "
-              "xwininfo -id $w | grep -q 'Map State: IsViewable' && echo $w; done",
-              &ids);
-  return ids;
-}
-
 void AddItem(HMENU menu, UINT id, const char* text, UINT type = MFT_STRING, UINT state = 0, HMENU sub = nullptr) {
   MENUITEMINFOA info{};
   info.cbSize = sizeof info;
@@ -426,20 +474,20 @@ TEST_F(DesktopPresenter, TrackedMenusAreRealMenusWhoseChoiceReachesTheModel) {
     return true;
   });
   std::string hostId = XWindow("Menu host");
-  EXPECT_EQ(PopupWindows(desktop_), "");
+  EXPECT_EQ(desktop_.PopupWindows(), "");
 
   desktop_.Run("xdotool mousemove 250 230 click 3");
-  ASSERT_TRUE(WaitFor([&] { return !PopupWindows(desktop_).empty(); })) << "no menu window shown";
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu window shown";
   // The disabled first item is passed over: the first Down lands on Play.
   desktop_.Run("xdotool key Down Return");
   ASSERT_TRUE(WaitFor([&] { return !model_->Received(WM_COMMAND).empty(); }));
   EXPECT_EQ(LOWORD(model_->Received(WM_COMMAND)[0].wParam), 101);
-  EXPECT_TRUE(WaitFor([&] { return PopupWindows(desktop_).empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return desktop_.PopupWindows().empty(); }));
 
   desktop_.Run("xdotool mousemove 260 240 click 3");
-  ASSERT_TRUE(WaitFor([&] { return !PopupWindows(desktop_).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.PopupWindows().empty(); }));
   desktop_.Run("xdotool key Escape");  // dismissed: nothing chosen
-  ASSERT_TRUE(WaitFor([&] { return model_->Received(WM_RBUTTONUP).size() == 2 && PopupWindows(desktop_).empty(); }));
+  ASSERT_TRUE(WaitFor([&] { return model_->Received(WM_RBUTTONUP).size() == 2 && desktop_.PopupWindows().empty(); }));
   model_->Run([] {});  // the second track has returned
   EXPECT_EQ(model_->Received(WM_COMMAND).size(), 1u);
   EXPECT_EQ(tracked, (std::vector<BOOL>{TRUE, FALSE}));

@@ -152,6 +152,34 @@ TEST(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
   EXPECT_EQ(ReadValue(key.get(), "AfterKill").result, ERROR_SUCCESS);
 }
 
+// A process that ends in order folds its writes back into the database
+// file and empties the log, while another process (this one) still has the
+// database open: the file alone holds every value. One killed leaves its
+// log, which the next ordered end folds in.
+TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEmpty) {
+  const std::string database = std::getenv("TWL_REGISTRY");
+  const std::string log = database + "-wal";
+  ScopedKey key(CreateKey(HKEY_CURRENT_USER, kSharedKey));
+  WriteDword(key.get(), "Before", 1);
+  ASSERT_GT(std::filesystem::file_size(log), 0u) << "this process's write is in the log";
+
+  EXPECT_TRUE(ExitedCleanly(twltest::WaitChild(twltest::SpawnChild("registry_writer", {"Ordered", "300"}))));
+  EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u);
+  const std::string copy = twltest::MakeTempDir("copied") + "/registry.sqlite";
+  std::filesystem::copy_file(database, copy);
+  EXPECT_EQ(Sqlite(copy, "SELECT count(*) FROM registry WHERE name LIKE 'Ordered%' OR name = 'Before'"), "301\n");
+
+  pid_t killed = twltest::SpawnChild("registry_rewriter");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadValue(key.get(), "Step10").result != ERROR_SUCCESS && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(killed, SIGKILL);
+  twltest::WaitChild(killed);
+  EXPECT_GT(std::filesystem::file_size(log), 0u);
+  EXPECT_TRUE(ExitedCleanly(twltest::WaitChild(twltest::SpawnChild("registry_writer", {"Again", "1"}))));
+  EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u);
+}
+
 TEST(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan"));
   WriteDword(key.get(), "DisplayTime", 5000);

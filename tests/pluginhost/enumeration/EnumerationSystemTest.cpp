@@ -59,6 +59,22 @@ TEST_F(NoticeTest, ARefreshOfAFolderNeverListedOnlyAsksTheBrowser) {
   EXPECT_EQ(GetFolderInfoDataBase().Find("virtual://never"), nullptr) << "no record is made";
 }
 
+// The program makes its file browser before the system starts: a start
+// (which first ends whatever ran) keeps the browser that registered, so
+// that a provider's report (a server added to its folder) reaches it.
+TEST(EnumerationSystemStart, KeepsTheBrowserRegisteredBeforeIt) {
+  twltest::RecordingLogFront log;
+  RefreshRecorder browser;
+  CFileObjectEnumerationSystem system;
+  system.SetFolderRefreshTarget(&browser);
+  system.Init(nullptr);
+  ASSERT_TRUE(system.PostFolderRefresh("virtual://ftpservers"));
+  PumpMessages();
+  EXPECT_EQ(browser.refreshed, std::vector<std::string>{"virtual://ftpservers"});
+  system.SetFolderRefreshTarget(nullptr);
+  system.Exit();
+}
+
 TEST_F(NoticeTest, ARefreshForgetsTheFoldersCachedListing) {
   FolderInfoRecord* folder = GetFolderInfoDataBase().Get("file:///music/");
   folder->cacheFlags = FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "OptionsFixture.h"
+#include "twlwin/testing_gdi.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/kernel/CriticalSection.h"
@@ -178,6 +179,61 @@ TEST_F(NetworkPageTest, RowsBeyondThePageScrollTwentyPixelsALineAndStopAtTheRang
   EXPECT_EQ(list.GetVerticalOffset(), -range);
   GetWindowRect(label, &after);
   EXPECT_EQ(after.top, before.top - range);
+}
+
+RECT ScreenRectOf(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+// Rows of protocols whose labels and type names differ in width stand at
+// the list's top, each control in line with the one above it; the fields
+// with no proxy keep the skin's edit colours; the time-out field shows its
+// two digits inside its margins.
+TEST_F(NetworkPageTest, RowsStandAtTheTopInColumnsAndEveryFieldShowsWhole) {
+  CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+  ASSERT_TRUE(proxies.RegisterProxyType("http", "HTTP", 8080));
+  ASSERT_TRUE(proxies.RegisterProxyType("ftp", "FTP proxy (SITE host:port, USER user)", 21));
+  OpenNetworkPage();
+  CProxyListView& list = Page().GetProxyList();
+  ASSERT_EQ(list.GetRowCount(), 2);
+  const RECT listRect = ScreenRectOf(list.GetListWindow());
+  for (int column : {CProxyListViewItem::kLabel, CProxyListViewItem::kType, CProxyListViewItem::kServer,
+                     CProxyListViewItem::kPort}) {
+    SCOPED_TRACE(column);
+    const RECT first = ScreenRectOf(list.GetRow(0)->GetControl(column));
+    const RECT second = ScreenRectOf(list.GetRow(1)->GetControl(column));
+    EXPECT_EQ(first.left, second.left);
+    EXPECT_EQ(first.right, second.right);
+    EXPECT_LT(first.bottom, second.top + 1) << "rows one below the other";
+  }
+  EXPECT_LE(ScreenRectOf(list.GetRow(0)->GetControl(CProxyListViewItem::kType)).top - listRect.top, 5)
+      << "the rows stand at the top of the list";
+
+  // A disabled field shows the colour of an enabled one.
+  ChooseType(1, 1);
+  auto middle = [&](int row, int column) {
+    const RECT field = ScreenRectOf(list.GetRow(row)->GetControl(column));
+    const RECT window = ScreenRectOf(options.GetWindowHandle());
+    return TwlTestGetWindowPixel(options.GetWindowHandle(), (field.left + field.right) / 2 - window.left,
+                                 (field.top + field.bottom) / 2 - window.top);
+  };
+  Pump();
+  ASSERT_FALSE(IsWindowEnabled(list.GetRow(0)->GetControl(CProxyListViewItem::kServer)));
+  EXPECT_EQ(middle(0, CProxyListViewItem::kServer), middle(1, CProxyListViewItem::kServer));
+  EXPECT_NE(middle(0, CProxyListViewItem::kServer), GetSysColor(COLOR_BTNFACE));
+
+  HWND field = Page().GetTimeoutField();
+  HDC dc = GetDC(field);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0)));
+  SIZE digits{};
+  GetTextExtentPoint32A(dc, "99", 2, &digits);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  RECT client{};
+  GetClientRect(field, &client);
+  EXPECT_GE(client.right - 4, digits.cx) << "the text starts two pixels in from either edge";
 }
 
 TEST(NetworkTimeoutText, DigitsGiveSecondsAtLeastOneAndAtMostWhatFitsThirtyTwoBits) {

@@ -88,6 +88,13 @@ TEST_P(Track, DeliversTheScriptedAnswer) {
   EXPECT_EQ(record.at.y, 60);
   EXPECT_EQ(record.owner, owner.window);
   EXPECT_EQ(std::string(shown), Describe(menu.root));
+  // The owner hears of the menu around it, whatever the answer, before its
+  // command.
+  auto loop = Recorder::Get().Sequence({WM_ENTERMENULOOP, WM_EXITMENULOOP, WM_COMMAND});
+  ASSERT_EQ(loop.size(), c.command ? 3u : 2u);
+  EXPECT_EQ(loop[0].second, static_cast<UINT>(WM_ENTERMENULOOP));
+  EXPECT_EQ(loop[1].second, static_cast<UINT>(WM_EXITMENULOOP));
+  EXPECT_EQ(Recorder::Get().Of(WM_ENTERMENULOOP)[0].wParam, static_cast<WPARAM>(TRUE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, Track, testing::ValuesIn(kTrackCases),

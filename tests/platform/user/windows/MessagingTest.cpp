@@ -5,7 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <twlwin/presenter.h>
 #include <thread>
+#include <vector>
 
 #include "Recorder.h"
 
@@ -166,6 +168,25 @@ TEST(MessageQueue, PeekHonoursWindowAndRangeFiltersAndRemoval) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// The quit request belongs to the thread: a peek for one window's messages
+// leaves it for the loop, whatever range it asks for; a peek for any
+// window takes it whatever its range.
+TEST(MessageQueue, AQuitRequestIsLeftByPeeksForOneWindow) {
+  RegisterRecordingClass("Recorder");
+  HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
+  PostMessageA(window, WM_USER + 1, 0, 0);
+  PostQuitMessage(3);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
+  EXPECT_FALSE(PeekMessageA(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER + 5, WM_USER + 5, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
 TEST(MessageQueue, DestroyingAWindowDropsItsQueuedMessages) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
@@ -195,6 +216,104 @@ TEST(MessageQueue, TranslateMessageQueuesTheCharacterRightAfterItsKey) {
   ASSERT_EQ(keys.size(), 3u);
   EXPECT_EQ(keys[1].second, static_cast<UINT>(WM_CHAR));
   EXPECT_EQ(Recorder::Get().Of(WM_CHAR).front().wParam, static_cast<WPARAM>('a'));
+}
+
+// The characters keys type on a US layout, with and without Shift: the
+// punctuation keys and the number pad's included.
+struct TypedCase {
+  UINT key;
+  bool shift;
+  char typed;
+};
+
+const TypedCase kTypedCases[] = {
+    {'Q', false, 'q'},           {'Q', true, 'Q'},           {'7', true, '&'},           {VK_OEM_PERIOD, false, '.'},
+    {VK_OEM_PERIOD, true, '>'},  {VK_OEM_MINUS, false, '-'}, {VK_OEM_MINUS, true, '_'},  {VK_OEM_2, false, '/'},
+    {VK_OEM_2, true, '?'},       {VK_OEM_1, false, ';'},     {VK_OEM_1, true, ':'},      {VK_OEM_COMMA, false, ','},
+    {VK_OEM_PLUS, false, '='},   {VK_OEM_PLUS, true, '+'},   {VK_OEM_3, true, '~'},      {VK_OEM_3, false, '`'},
+    {VK_OEM_4, false, '['},      {VK_OEM_6, true, '}'},      {VK_OEM_5, false, '\\'},    {VK_OEM_5, true, '|'},
+    {VK_OEM_7, false, '\''},     {VK_OEM_7, true, '"'},      {VK_DECIMAL, false, '.'},   {VK_NUMPAD0 + 4, false, '4'},
+    {VK_DIVIDE, false, '/'},     {VK_SPACE, true, ' '},
+};
+
+TEST(MessageQueue, TranslateMessageTypesTheUsLayoutsCharacterOfEachKey) {
+  RegisterRecordingClass("Recorder");
+  HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+  ASSERT_EQ(GetFocus(), window);
+  for (const TypedCase& c : kTypedCases) {
+    Pump();
+    Recorder::Get().Clear();
+    if (c.shift) TwlTestKey(VK_SHIFT, TRUE);
+    TwlTestKeyPress(c.key);
+    if (c.shift) TwlTestKey(VK_SHIFT, FALSE);
+    Pump();
+    const auto chars = Recorder::Get().Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u) << "key " << c.key << " shift " << c.shift;
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>(static_cast<unsigned char>(c.typed)))
+        << "key " << c.key << " shift " << c.shift;
+  }
+}
+
+// Every printable character has a key that types it, and that key types it.
+TEST(MessageQueue, VkKeyScanFindsTheKeyOfEveryPrintableCharacter) {
+  RegisterRecordingClass("Recorder");
+  HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+  ASSERT_EQ(GetFocus(), window);
+  for (int ch = 0x20; ch < 0x7F; ++ch) {
+    const SHORT scan = VkKeyScanA(static_cast<CHAR>(ch));
+    ASSERT_NE(scan, -1) << static_cast<char>(ch);
+    const bool shift = scan & 0x100;
+    Pump();
+    Recorder::Get().Clear();
+    if (shift) TwlTestKey(VK_SHIFT, TRUE);
+    TwlTestKeyPress(static_cast<UINT>(scan & 0xFF));
+    if (shift) TwlTestKey(VK_SHIFT, FALSE);
+    Pump();
+    const auto chars = Recorder::Get().Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u) << static_cast<char>(ch);
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>(ch)) << static_cast<char>(ch);
+  }
+  EXPECT_EQ(VkKeyScanA('.') & 0xFF, VK_OEM_PERIOD) << "the main keys come before the number pad";
+  EXPECT_EQ(VkKeyScanA('\x01'), -1);
+}
+
+// A key from a desktop types what the desktop's layout made of it: its
+// UTF-8 bytes one WM_CHAR each, in order; a key the model has no virtual
+// key for comes as VK_PACKET; the delete character and a key that typed
+// nothing make no character.
+struct DesktopKeyCase {
+  const char* name;
+  UINT key;
+  const char* typed;
+  UINT expectedKey;
+  std::vector<WPARAM> chars;
+};
+
+TEST(MessageQueue, TranslateMessageTypesTheTextOfADesktopKey) {
+  const DesktopKeyCase cases[] = {
+      {"AltGrQOnAGermanLayout", 'Q', "@", 'Q', {'@'}},
+      {"ZOnAGermanLayoutIsY", 'Z', "y", 'Z', {'y'}},
+      {"AnAccentedLetterWithoutAKey", 0, "\xC3\xA9", VK_PACKET, {0xC3, 0xA9}},
+      {"TheDeleteKey", VK_DELETE, "\x7f", VK_DELETE, {}},
+      {"AnArrowTypesNothing", VK_LEFT, "", VK_LEFT, {}},
+  };
+  RegisterRecordingClass("Recorder");
+  HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
+  ASSERT_EQ(GetFocus(), window);
+  for (const DesktopKeyCase& c : cases) {
+    Pump();
+    Recorder::Get().Clear();
+    ASSERT_TRUE(TwlInputTypedKey(c.key, TRUE, c.typed)) << c.name;
+    TwlInputTypedKey(c.key, FALSE, c.typed);
+    Pump();
+    const auto downs = Recorder::Get().Of(WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 1u) << c.name;
+    EXPECT_EQ(downs[0].wParam, c.expectedKey) << c.name;
+    std::vector<WPARAM> chars;
+    for (const Event& e : Recorder::Get().Of(WM_CHAR)) chars.push_back(e.wParam);
+    EXPECT_EQ(chars, c.chars) << c.name;
+  }
+  EXPECT_FALSE(TwlInputTypedKey(0, TRUE, "")) << "a key with neither a virtual key nor a text";
 }
 
 // Timers and paint.

@@ -1,0 +1,100 @@
+// A player on a desktop of its own (Xvfb with openbox) ends through its
+// ordered shut-down whatever holds it: a stop signal while its main menu or
+// a file dialog is open on the desktop (both wait on the user there), and
+// the desktop itself going away under it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DesktopPlayer.h"
+#include "ProgramFolder.h"
+#include "WindowReviewer.h"
+#include "support/DesktopPeers.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+using desktoptest::Player;
+using programtest::Contains;
+using programtest::ReadText;
+
+class TwlDesktopEnd : public desktoptest::PlayerDesktop {
+ protected:
+  // The player, once its main window shows on the desktop; the middle of
+  // that window.
+  Player StartShown(const std::vector<std::string>& args, POINT* middle) {
+    Player player = desktoptest::StartPlayer(desktoptest::NewDesktopProgramFolder("ending"), 0, args);
+    programtest::WindowReviewer main(player.fifo, player.shots, "MainWindow");
+    const std::string text = main.SnapUntil([](const std::string& shot) { return shot; },
+                                            [](const std::string& shot) { return !shot.empty(); });
+    std::istringstream words(text);
+    std::string kind;
+    int x = 0, y = 0, w = 0, h = 0;
+    words >> kind >> x >> y >> w >> h;
+    EXPECT_EQ(kind, "window") << text;
+    *middle = POINT{x + w / 2, y + h / 2};
+    return player;
+  }
+};
+
+TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileItsMainMenuIsOpen) {
+  POINT middle{};
+  Player player = StartShown({}, &middle);
+  programtest::KillAtExit ending(player.pid);
+  desktop_.Run("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " click 3");
+  ASSERT_TRUE(qttest::WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu shown";
+  kill(player.pid, SIGTERM);
+  EXPECT_EQ(programtest::WaitAtMost(player.pid, 30), 0) << ReadText(player.folder + "/stderr.txt");
+  EXPECT_TRUE(Contains(ReadText(player.folder + "/Log.txt"), "saving last playlist...done"));
+}
+
+TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileAQuickPlayDialogIsOpen) {
+  POINT middle{};
+  Player player = StartShown({}, &middle);
+  programtest::KillAtExit ending(player.pid);
+  std::string dialog;
+  ASSERT_TRUE(qttest::WaitFor([&] {
+    desktop_.Try("xdotool key alt+q");
+    return desktop_.Try("xdotool search --onlyvisible --name '^QuickPlay$'", &dialog);
+  })) << "no QuickPlay dialog";
+  kill(player.pid, SIGTERM);
+  EXPECT_EQ(programtest::WaitAtMost(player.pid, 30), 0) << ReadText(player.folder + "/stderr.txt");
+  EXPECT_TRUE(Contains(ReadText(player.folder + "/Log.txt"), "saving last playlist...done"));
+}
+
+// The X server ends under a player of three files: it ends in order with a
+// failure code, its playlist kept, one line on stderr and no crash log.
+TEST_F(TwlDesktopEnd, LosingTheDisplayEndsItInOrderWithAFailureCode) {
+  const std::string media = twltest::MakeTempDir("media");
+  std::vector<std::string> args;
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+    programtest::WriteTone(media + "/" + name, 1);
+    args.insert(args.end(), {"-a", media + "/" + name});
+  }
+  POINT middle{};
+  Player player = StartShown(args, &middle);
+  programtest::KillAtExit ending(player.pid);
+  desktop_.StopServer();
+  const int code = programtest::WaitAtMost(player.pid, 30);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1) << "it did not end";
+  EXPECT_LT(code, 128) << "it ended by a signal";
+  std::string listed;
+  twltest::RunCommand("TWL_HEADLESS=1 '" + twltest::ProgramPath("twltool") + "' playlist read '" + player.folder +
+                          "/LastPlayList.p4u'",
+                      &listed);
+  for (const char* name : {"a.wav", "b.wav", "c.wav"})
+    EXPECT_TRUE(Contains(listed, "file://" + media + "/" + name + "\n")) << listed;
+  for (const auto& entry : std::filesystem::directory_iterator(player.folder))
+    EXPECT_FALSE(Contains(entry.path().filename().string(), "CrashLog")) << entry.path();
+  const std::string errors = ReadText(player.folder + "/stderr.txt");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_TRUE(Contains(errors, "display")) << errors;
+}
+
+}  // namespace
