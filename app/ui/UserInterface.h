@@ -1,11 +1,14 @@
 // CUserInterface: the one object that brings up and takes down what the
-// user sees. So far its display half: DirectDraw, the description of the
-// display mode (kept in its CDisplayState, which it installs for the skin
-// renderers), the palette of 8-bit displays, the primary surface, the
-// clipper of the back buffer with its one-rectangle clip list, the back
-// buffer that every window paints through, the primary blitter, the
-// restoration of lost surfaces (also asked for by posting 1274 to its
-// message window), the main window mode and the slot of the drawable skin.
+// user sees. The display: DirectDraw, the description of the display mode
+// (kept in its CDisplayState, which it installs for the skin renderers),
+// the palette of 8-bit displays, the primary surface, the clipper of the
+// back buffer with its one-rectangle clip list, the back buffer that every
+// window paints through, the primary blitter, the restoration of lost
+// surfaces (also asked for by posting 1274 to its message window), the main
+// window mode and the slot of the drawable skin. Beside it: loading and
+// changing skins, key bindings, triggers and key events, help and web pages,
+// the update check, tooltips, modal windows and message boxes, and the
+// creation of the main windows.
 //
 // Threading: the user-interface thread. The display fields are read and
 // changed under the display lock; the user interface's own lock is taken

@@ -333,8 +333,9 @@ class CPlayerSystem : public CTypedObject {
   bool GetMixerVolumeControl(DWORD componentType, CMixerVolumeControl** control, PLUGIN_HANDLE caller);
 
  private:
-  // A candidate refused after its Play had started: what it said, and the
-  // play it belonged to.
+  // The end of a play as the player reported it, posted to the message
+  // window for the user-interface thread: its error text (empty without an
+  // error), the play it belonged to, and whether another play follows.
   struct RefusalRecord {
     CStr errorText;
     DWORD playCounter;

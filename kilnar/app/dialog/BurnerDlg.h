@@ -31,7 +31,7 @@ class CBurnerDlg : public CDialog {
   std::string GetPlaylistArgument() const;
   std::string GetNameArgument() const;
 
-  // The pieces of the dialog's work, in the order its Parts name them.
+  // The pieces of the dialog's work, in the order a burn goes through them.
   void LoadPlaylist(const std::string& path);
   void UpdatePlaylistSize();
   void RefreshRecorder();
