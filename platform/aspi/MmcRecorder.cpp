@@ -184,6 +184,7 @@ MmcAnswer MmcRecorder::Execute(const uint8_t* cdb, int cdbLength, uint8_t* data,
   if (auto reply = m_Replies.Find(opcode, occurrence)) {
     if (reply->kind == ScriptedReply::Kind::Data) answer = Answer(phase == DataPhase::In ? data : nullptr, dataLength, reply->bytes);
     if (reply->kind == ScriptedReply::Kind::Sense) {
+      answer = Answer(phase == DataPhase::In ? data : nullptr, dataLength, reply->arrived);
       answer.good = false;
       answer.sense = reply->bytes;
     }

@@ -33,8 +33,9 @@ TWLAPI void TwlTestRecorderDelay(BYTE opcode, DWORD milliseconds);
 // being carried out (ASPI_PENDING: never end, as with INFINITE above).
 TWLAPI void TwlTestRecorderSetRequestStatus(BYTE opcode, BYTE status);
 // A reply line as in the TWL_RECORDER_REPLIES file ("data 00 01", "sense
-// 70 00 06", "good") for the `occurrence`-th command of this operation
-// code, counted from 1 (0: every one without a reply of its own).
+// 70 00 06", "sense 70 00 03 data 11 22", "good") for the `occurrence`-th
+// command of this operation code, counted from 1 (0: every one without a
+// reply of its own).
 TWLAPI void TwlTestRecorderAddReply(BYTE opcode, DWORD occurrence, LPCSTR reply);
 // Ends now, with the outcome the recorder gave them, the commands of this
 // operation code that a delay keeps running (INFINITE included); returns
