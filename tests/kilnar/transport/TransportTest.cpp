@@ -1,7 +1,7 @@
 // The engine's SCSI transport in this process, on the emulated recorder
 // with scripted request statuses and the layer's manual clock: the wait
-// that times out, no-wait commands, ASPI busy, the support-info answers
-// and drives used before they are opened.
+// that times out, no-wait commands, ASPI busy, the support-info answers,
+// drives used before they are opened and the events of binding attempts.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/recorder/AspiLayer.h"
 #include "kilnar/recorder/AspiTarget.h"
 #include "kilnar/recorder/ScsiDrive.h"
 #include "kilnar/recorder/ScsiMan.h"
@@ -165,6 +166,34 @@ TEST_F(TransportTest, UnopenedDrivesAndMissingDevices) {
   EXPECT_STREQ(drive.GetName(), "MITSUMI CR-2801TE");
   EXPECT_EQ(drive.Poll(), 0) << "no no-wait command outstanding";
   EXPECT_TRUE(drive.Rezero());
+}
+
+TEST_F(TransportTest, EachBindingAttemptClosesTheEventOfTheAttemptBefore) {
+  struct Row {
+    const char* recorder;  // null: the emulated one
+    bool binds;
+  };
+  for (const Row& row : {Row{nullptr, true}, Row{"none", false}}) {
+    SCOPED_TRACE(row.recorder ? row.recorder : "emulated");
+    if (row.recorder) setenv("TWL_RECORDER", row.recorder, 1);
+    TwlTestRecorderReset();
+    UnloadAspiLayer();
+    AspiTarget first(0, 0, 0);
+    const HANDLE before = TheAspiLayer().event;
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(LoadAspiLayer(), row.binds);
+    const HANDLE after = TheAspiLayer().event;
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(CloseHandle(before)) << "the earlier attempt's event is closed, not lost";
+    if (!row.binds) {
+      // Without a manager every new target tries again.
+      AspiTarget again(0, 0, 0);
+      EXPECT_NE(TheAspiLayer().event, after);
+      EXPECT_FALSE(CloseHandle(after));
+    }
+  }
+  UnloadAspiLayer();
 }
 
 }  // namespace
