@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CommandFields.h"
+
 namespace twl::aspi {
 namespace {
 
@@ -16,27 +18,6 @@ constexpr uint8_t kLeadOutTrack = 0xAA;
 constexpr uint8_t kLeadLengthsQuery = 0xEE;
 constexpr uint8_t kTrackTable = 0xED;
 constexpr uint32_t kTrackTableEntry = 20;
-
-uint32_t Big16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
-uint32_t Big32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-void PutBig16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-void PutBig32(uint8_t* p, uint32_t v) {
-  PutBig16(p, v >> 16);
-  PutBig16(p + 2, v);
-}
-// An LBA as three MSF bytes (with the 150-block offset).
-void PutMsf(uint8_t* p, int64_t lba) {
-  const int64_t frames = lba + 150;
-  p[0] = static_cast<uint8_t>(frames / 4500);
-  p[1] = static_cast<uint8_t>(frames / 75 % 60);
-  p[2] = static_cast<uint8_t>(frames % 75);
-}
 
 // Commands that need a disc, for the not-ready and no-medium faults.
 bool NeedsMedium(uint8_t opcode) {
@@ -246,6 +227,7 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
     case 0x55: return ModeSelect(true, out, out ? dataLength : 0);
     case 0x0A: case 0x2A: case 0xAA: return Write(cdb, cdbLength, out, out ? dataLength : 0);
     case 0x28: return Read(cdb, in, inLength);
+    case 0xBE: return ReadCd(cdb, in, inLength);
     case 0x25: return ReadCapacity(in, inLength);
     case 0x35:
       if (!TestWrite() && m_AtOnce) m_Disc.CloseSession(MultiSession());

@@ -48,6 +48,7 @@ class MmcRecorder {
   MmcAnswer ModeSelect(bool tenByte, const uint8_t* data, uint32_t dataLength);
   MmcAnswer Write(const uint8_t* cdb, int cdbLength, const uint8_t* data, uint32_t dataLength);
   MmcAnswer Read(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
+  MmcAnswer ReadCd(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
   MmcAnswer ReadToc(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
   MmcAnswer ReadDiscInformation(uint8_t* data, uint32_t dataLength);
   MmcAnswer ReadTrackInformation(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
