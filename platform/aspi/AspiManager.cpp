@@ -1,9 +1,13 @@
 // The ASPI stand-in: the two entry points of "WNASPI32.DLL" (and of the
 // fallback "VLB_SPTI.DLL") over the recorders the switches choose. All
-// state lives under one lock; a command whose end a test delayed is ended
-// by a thread of its own that sleeps on the layer's clock. Commands for
-// real drives run on each drive's own worker, outside the lock, so one
-// drive's long command holds up no other caller.
+// state lives under one lock. A command that ends later (a test delayed
+// it, or the emulated drive works at it) ends at its moment of the
+// layer's clock: at the step of the manual clock that reaches it, or, on
+// the real clock, on a thread of its own that sleeps until then; a waited
+// one the drive works at keeps its sender in SendASPI32Command, asleep on
+// the layer's clock. Commands for real drives run on each drive's own
+// worker, outside the lock, so one drive's long command holds up no other
+// caller.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -19,6 +23,7 @@
 #include "platform/modules/SystemModules.h"
 #include "twlwin/aspi.h"
 #include "twlwin/sync.h"
+#include "twlwin/threads.h"
 #include "twlwin/testing_recorder.h"
 
 namespace twl::aspi {
@@ -37,8 +42,13 @@ struct Manager {
   std::map<BYTE, DWORD> delays;
   std::map<BYTE, BYTE> statuses;
   // Requests that have not ended yet, with the status they end with
-  // (ASPI_PENDING: one that was never carried out).
-  std::map<AspiCommandRequest*, BYTE> pending;
+  // (ASPI_PENDING: one that was never carried out) and the moment of the
+  // layer's clock they end at (0: only when a test or an abort ends them).
+  struct Pending {
+    BYTE status = ASPI_PENDING;
+    uint64_t due = 0;
+  };
+  std::map<AspiCommandRequest*, Pending> pending;
   // The real drives, one host adapter each, found through these system
   // calls and this sysfs folder.
   SgSystemCalls sgCalls = RealSgSystemCalls();
@@ -143,14 +153,37 @@ void PublishEnd(AspiCommandRequest* request, BYTE status) {
   if (notify && request->event) SetEvent(request->event);
 }
 
-// Ends a delayed request unless it was aborted meanwhile.
-void EndLater(AspiCommandRequest* request, BYTE status, DWORD milliseconds) {
-  std::thread([request, status, milliseconds] {
+// Publishes the requests whose moment has come; the caller holds the lock.
+void PublishDueLocked(Manager& manager) {
+  const uint64_t now = ClockMilliseconds();
+  for (auto it = manager.pending.begin(); it != manager.pending.end();) {
+    if (it->second.due == 0 || now < it->second.due) {
+      ++it;
+      continue;
+    }
+    PublishEnd(it->first, it->second.status);
+    it = manager.pending.erase(it);
+  }
+}
+
+// A step of the manual clock ends what is due at once, on the thread that
+// moved the clock: a sleep that passes a request's end returns after it.
+void PublishDue() {
+  Manager& manager = TheManager();
+  std::lock_guard guard(manager.lock);
+  PublishDueLocked(manager);
+}
+
+// Makes the request end with `status` after `milliseconds` of the layer's
+// clock, unless an abort ends it first; the caller holds the lock. On the
+// real clock a thread of its own waits for the moment.
+void EndLater(Manager& manager, AspiCommandRequest* request, BYTE status, DWORD milliseconds) {
+  static const bool watching = (AddClockWatcher(&PublishDue), true);
+  (void)watching;
+  manager.pending[request] = {status, ClockMilliseconds() + milliseconds};
+  std::thread([milliseconds] {
     SleepOnClock(milliseconds);
-    Manager& manager = TheManager();
-    std::lock_guard guard(manager.lock);
-    if (manager.pending.erase(request) == 0) return;
-    PublishEnd(request, status);
+    PublishDue();
   }).detach();
 }
 
@@ -182,14 +215,20 @@ DWORD AbortDriveCommand(Manager& manager, AspiAbortRequest& request, std::unique
   return ASPI_DONE;
 }
 
-DWORD ExecCommand(Manager& manager, AspiCommandRequest& request) {
+bool Waited(const AspiCommandRequest& request) { return (request.flags & ASPI_EVENT_NOTIFY) != 0; }
+
+// Carries the request out; the caller holds the lock. A command the drive
+// works at without its immediate bit ends when the work is done: a
+// no-wait one later on the clock, a waited one after its sender has slept
+// for `senderSleeps` (on the layer's clock, without the lock).
+DWORD ExecCommand(Manager& manager, AspiCommandRequest& request, DWORD& senderSleeps) {
   if (const BYTE checked = CheckCommand(manager, request); checked != ASPI_DONE) return request.status = checked;
   const BYTE opcode = request.cdb[0];
   if (auto status = manager.statuses.find(opcode); status != manager.statuses.end()) {
     manager.recorder.Log().Note("request " + HexBytes(request.cdb, request.cdbLength) + " ends with status " +
                                 HexBytes(&status->second, 1));
     if (status->second == ASPI_PENDING) {
-      manager.pending[&request] = ASPI_PENDING;
+      manager.pending[&request] = {};
       return request.status = ASPI_PENDING;
     }
     return request.status = status->second;
@@ -204,10 +243,15 @@ DWORD ExecCommand(Manager& manager, AspiCommandRequest& request) {
   request.targetStatus = answer.good ? 0 : ASPI_TARGET_CHECK_CONDITION;
   const BYTE status = answer.good ? ASPI_DONE : ASPI_ERROR;
   auto delay = manager.delays.find(opcode);
-  if (delay == manager.delays.end()) return request.status = status;
-  manager.pending[&request] = status;
+  if (delay == manager.delays.end() && answer.lastsMs == 0) return request.status = status;
+  if (delay == manager.delays.end() && Waited(request)) {
+    senderSleeps = answer.lastsMs;
+    return request.status = status;
+  }
   request.status = ASPI_PENDING;
-  if (delay->second != INFINITE) EndLater(&request, status, delay->second);
+  const DWORD lasts = delay != manager.delays.end() ? delay->second : answer.lastsMs;
+  if (lasts == INFINITE) manager.pending[&request] = {status, 0};
+  else EndLater(manager, &request, status, lasts);
   return ASPI_PENDING;
 }
 
@@ -232,10 +276,17 @@ DWORD SendCommand(void* block) {
     return ExecDriveCommand(manager, *static_cast<AspiCommandRequest*>(block), guard);
   if (manager.switches.kind == RecorderKind::Sg && command == ASPI_ABORT_REQUEST)
     return AbortDriveCommand(manager, *static_cast<AspiAbortRequest*>(block), guard);
+  if (command == ASPI_EXEC_SCSI_COMMAND) {
+    DWORD senderSleeps = 0;
+    const DWORD result = ExecCommand(manager, *static_cast<AspiCommandRequest*>(block), senderSleeps);
+    if (senderSleeps == 0) return result;
+    guard.unlock();
+    Sleep(senderSleeps);
+    return result;
+  }
   switch (command) {
     case ASPI_HOST_ADAPTER_INQUIRY: return HostAdapterInquiry(manager, *static_cast<AspiHostAdapterInquiry*>(block));
     case ASPI_GET_DEVICE_TYPE: return DeviceType(manager, *static_cast<AspiDeviceTypeRequest*>(block));
-    case ASPI_EXEC_SCSI_COMMAND: return ExecCommand(manager, *static_cast<AspiCommandRequest*>(block));
     case ASPI_ABORT_REQUEST: return Abort(manager, *static_cast<AspiAbortRequest*>(block));
     default: return static_cast<BYTE*>(block)[1] = ASPI_INVALID_REQUEST;
   }
@@ -306,11 +357,11 @@ TWLAPI DWORD TwlTestRecorderEndPending(BYTE opcode) {
   auto& manager = twl::aspi::Configured(guard);
   DWORD ended = 0;
   for (auto it = manager.pending.begin(); it != manager.pending.end();) {
-    if (it->first->cdb[0] != opcode || it->second == ASPI_PENDING) {
+    if (it->first->cdb[0] != opcode || it->second.status == ASPI_PENDING) {
       ++it;
       continue;
     }
-    twl::aspi::PublishEnd(it->first, it->second);
+    twl::aspi::PublishEnd(it->first, it->second.status);
     it = manager.pending.erase(it);
     ++ended;
   }
