@@ -20,6 +20,7 @@
 #include "SgAdapter.h"
 #include "SgDeviceScan.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/ForcedWaits.h"
 #include "platform/modules/SystemModules.h"
 #include "twlwin/aspi.h"
 #include "twlwin/sync.h"
@@ -30,13 +31,25 @@ namespace twl::aspi {
 namespace {
 
 constexpr BYTE kNoDevice = 0x82;
-constexpr BYTE kCdDevice = 0x05;
+
+// A host adapter a test added to the emulated one.
+struct AddedAdapter {
+  std::string identifier;
+  BYTE targets = 0;
+};
 
 struct Manager {
   std::mutex lock;
   bool configured = false;
   RecorderSwitches switches;
-  MmcRecorder recorder;
+  MmcRecorder recorder;  // the emulated recorder, adapter 0 target 0
+  // Adapters 1 and on, and the devices at places other than the
+  // recorder's, that tests added to the emulated one.
+  std::vector<AddedAdapter> addedAdapters;
+  std::map<std::pair<BYTE, BYTE>, std::unique_ptr<MmcRecorder>> addedTargets;
+  // The outcome the wait for the next waited command of an operation code
+  // is given; the command itself never ends.
+  std::map<BYTE, DWORD> waitOutcomes;
   DWORD supportInfo = 0;
   DWORD busyLeft = 0;
   std::map<BYTE, DWORD> delays;
@@ -77,6 +90,9 @@ void OpenDrives(Manager& manager) {
 
 void ConfigureLocked(Manager& manager) {
   manager.drives.clear();
+  manager.addedAdapters.clear();
+  manager.addedTargets.clear();
+  manager.waitOutcomes.clear();
   manager.switches = ReadRecorderSwitches();
   manager.recorder.Configure(manager.switches);
   if (manager.switches.kind == RecorderKind::Sg) OpenDrives(manager);
@@ -92,7 +108,7 @@ Manager& Configured(std::unique_lock<std::mutex>& guard) {
 
 int AdapterCount(const Manager& manager) {
   switch (manager.switches.kind) {
-    case RecorderKind::Emulated: return 1;
+    case RecorderKind::Emulated: return 1 + static_cast<int>(manager.addedAdapters.size());
     case RecorderKind::Sg: return static_cast<int>(manager.drives.size());
     case RecorderKind::None: return 0;
   }
@@ -116,6 +132,22 @@ DWORD SupportInfo() {
   return static_cast<DWORD>(ASPI_DONE) << 8 | static_cast<DWORD>(AdapterCount(manager));
 }
 
+// The identifier and maximum-target byte of an existing adapter.
+AddedAdapter IdentityOf(const Manager& manager, BYTE adapter) {
+  if (manager.switches.kind == RecorderKind::Sg) return {kDriveAdapterIdentifier, 0};
+  if (adapter == 0) return {manager.switches.adapterIdentifier, manager.switches.adapterTargets};
+  return manager.addedAdapters[adapter - 1u];
+}
+
+// The emulated device at a place of an existing adapter; null when none
+// is there.
+MmcRecorder* EmulatedAt(Manager& manager, BYTE adapter, BYTE target, BYTE lun) {
+  if (lun != 0) return nullptr;
+  if (adapter == 0 && target == 0) return &manager.recorder;
+  auto added = manager.addedTargets.find({adapter, target});
+  return added == manager.addedTargets.end() ? nullptr : added->second.get();
+}
+
 DWORD HostAdapterInquiry(Manager& manager, AspiHostAdapterInquiry& request) {
   if (request.hostAdapter >= AdapterCount(manager)) return request.status = ASPI_INVALID_HOST_ADAPTER;
   request.adapterCount = static_cast<BYTE>(AdapterCount(manager));
@@ -123,18 +155,22 @@ DWORD HostAdapterInquiry(Manager& manager, AspiHostAdapterInquiry& request) {
   std::memset(request.managerId, ' ', sizeof request.managerId);
   std::memcpy(request.managerId, "TWL ASPI", 8);
   std::memset(request.adapterIdentifier, 0, sizeof request.adapterIdentifier);
-  const bool real = manager.switches.kind == RecorderKind::Sg;
-  const std::string identifier = real ? kDriveAdapterIdentifier : manager.switches.adapterIdentifier;
-  std::memcpy(request.adapterIdentifier, identifier.data(), std::min<size_t>(identifier.size(), 16));
-  request.adapterParameters[3] = real ? 0 : manager.switches.adapterTargets;
+  const AddedAdapter identity = IdentityOf(manager, request.hostAdapter);
+  std::memcpy(request.adapterIdentifier, identity.identifier.data(), std::min<size_t>(identity.identifier.size(), 16));
+  request.adapterParameters[3] = identity.targets;
   return request.status = ASPI_DONE;
 }
 
 DWORD DeviceType(Manager& manager, AspiDeviceTypeRequest& request) {
   if (request.hostAdapter >= AdapterCount(manager)) return request.status = ASPI_INVALID_HOST_ADAPTER;
-  if (request.target != 0 || request.lun != 0) return request.status = kNoDevice;
-  request.deviceType =
-      manager.switches.kind == RecorderKind::Sg ? manager.drives[request.hostAdapter]->DeviceType() : kCdDevice;
+  if (manager.switches.kind == RecorderKind::Sg) {
+    if (request.target != 0 || request.lun != 0) return request.status = kNoDevice;
+    request.deviceType = manager.drives[request.hostAdapter]->DeviceType();
+    return request.status = ASPI_DONE;
+  }
+  const MmcRecorder* device = EmulatedAt(manager, request.hostAdapter, request.target, request.lun);
+  if (!device) return request.status = kNoDevice;
+  request.deviceType = device->DeviceType();
   return request.status = ASPI_DONE;
 }
 
@@ -187,10 +223,8 @@ void EndLater(Manager& manager, AspiCommandRequest* request, BYTE status, DWORD 
   }).detach();
 }
 
-// Checks the request's address and form; ASPI_DONE when it may go out.
-BYTE CheckCommand(const Manager& manager, const AspiCommandRequest& request) {
-  if (request.hostAdapter >= AdapterCount(manager)) return ASPI_INVALID_HOST_ADAPTER;
-  if (request.target != 0 || request.lun != 0) return kNoDevice;
+// Checks the request's form; ASPI_DONE when it may go out.
+BYTE CheckForm(const AspiCommandRequest& request) {
   if ((request.cdbLength != 6 && request.cdbLength != 10 && request.cdbLength != 12) ||
       (request.dataLength > 0 && !request.data))
     return ASPI_INVALID_REQUEST;
@@ -199,7 +233,9 @@ BYTE CheckCommand(const Manager& manager, const AspiCommandRequest& request) {
 
 // Sends the request to its real drive after letting go of the lock.
 DWORD ExecDriveCommand(Manager& manager, AspiCommandRequest& request, std::unique_lock<std::mutex>& guard) {
-  if (const BYTE checked = CheckCommand(manager, request); checked != ASPI_DONE) return request.status = checked;
+  if (request.hostAdapter >= AdapterCount(manager)) return request.status = ASPI_INVALID_HOST_ADAPTER;
+  if (request.target != 0 || request.lun != 0) return request.status = kNoDevice;
+  if (const BYTE checked = CheckForm(request); checked != ASPI_DONE) return request.status = checked;
   const std::shared_ptr<SgAdapter> drive = manager.drives[request.hostAdapter];
   guard.unlock();
   return drive->Run(request);
@@ -222,23 +258,35 @@ bool Waited(const AspiCommandRequest& request) { return (request.flags & ASPI_EV
 // no-wait one later on the clock, a waited one after its sender has slept
 // for `senderSleeps` (on the layer's clock, without the lock).
 DWORD ExecCommand(Manager& manager, AspiCommandRequest& request, DWORD& senderSleeps) {
-  if (const BYTE checked = CheckCommand(manager, request); checked != ASPI_DONE) return request.status = checked;
+  if (request.hostAdapter >= AdapterCount(manager)) return request.status = ASPI_INVALID_HOST_ADAPTER;
+  MmcRecorder* device = EmulatedAt(manager, request.hostAdapter, request.target, request.lun);
+  if (!device) return request.status = kNoDevice;
+  if (const BYTE checked = CheckForm(request); checked != ASPI_DONE) return request.status = checked;
   const BYTE opcode = request.cdb[0];
   if (auto status = manager.statuses.find(opcode); status != manager.statuses.end()) {
-    manager.recorder.Log().Note("request " + HexBytes(request.cdb, request.cdbLength) + " ends with status " +
-                                HexBytes(&status->second, 1));
+    device->Log().Note("request " + HexBytes(request.cdb, request.cdbLength) + " ends with status " +
+                       HexBytes(&status->second, 1));
     if (status->second == ASPI_PENDING) {
       manager.pending[&request] = {};
       return request.status = ASPI_PENDING;
     }
     return request.status = status->second;
   }
+  if (auto outcome = manager.waitOutcomes.find(opcode); outcome != manager.waitOutcomes.end() && Waited(request)) {
+    device->Log().Note("request " + HexBytes(request.cdb, request.cdbLength) + " left unanswered, its wait ended");
+    manager.pending[&request] = {};
+    request.status = ASPI_PENDING;
+    // A signal for a request still running is a wait that ended early.
+    if (outcome->second == WAIT_OBJECT_0) SetEvent(request.event);
+    else ForceNextWaitResult(request.event, outcome->second);
+    manager.waitOutcomes.erase(outcome);
+    return ASPI_PENDING;
+  }
   const DataPhase phase = request.dataLength == 0              ? DataPhase::None
                           : (request.flags & ASPI_DATA_IN) != 0 ? DataPhase::In
                           : (request.flags & ASPI_DATA_OUT) != 0 ? DataPhase::Out
                                                                   : DataPhase::None;
-  const MmcAnswer answer =
-      manager.recorder.Execute(request.cdb, request.cdbLength, request.data, request.dataLength, phase);
+  const MmcAnswer answer = device->Execute(request.cdb, request.cdbLength, request.data, request.dataLength, phase);
   FillSense(request, answer.good ? std::vector<uint8_t>{} : answer.sense);
   request.targetStatus = answer.good ? 0 : ASPI_TARGET_CHECK_CONDITION;
   const BYTE status = answer.good ? ASPI_DONE : ASPI_ERROR;
@@ -366,6 +414,40 @@ TWLAPI DWORD TwlTestRecorderEndPending(BYTE opcode) {
     ++ended;
   }
   return ended;
+}
+
+TWLAPI DWORD TwlTestRecorderAddAdapter(LPCSTR identifier, BYTE maxTargets) {
+  std::unique_lock<std::mutex> guard;
+  auto& manager = twl::aspi::Configured(guard);
+  if (manager.switches.kind != twl::aspi::RecorderKind::Emulated || manager.addedAdapters.size() >= 254)
+    return 0xFFFFFFFF;
+  manager.addedAdapters.push_back({std::string(identifier ? identifier : "").substr(0, 16), maxTargets});
+  return static_cast<DWORD>(manager.addedAdapters.size());
+}
+
+TWLAPI BOOL TwlTestRecorderAddTarget(BYTE adapter, BYTE target, BYTE deviceType, LPCSTR inquiry, LPCSTR discPath) {
+  std::unique_lock<std::mutex> guard;
+  auto& manager = twl::aspi::Configured(guard);
+  if (manager.switches.kind != twl::aspi::RecorderKind::Emulated || adapter >= twl::aspi::AdapterCount(manager) ||
+      (adapter == 0 && target == 0) || manager.addedTargets.count({adapter, target}) || !inquiry)
+    return FALSE;
+  twl::aspi::RecorderSwitches switches;
+  switches.kind = discPath ? twl::aspi::RecorderKind::Emulated : twl::aspi::RecorderKind::None;
+  switches.discPath = discPath ? discPath : "";
+  switches.inquiry = inquiry;
+  switches.deviceType = deviceType;
+  switches.rewritable = manager.switches.rewritable;
+  switches.leadOutStart = manager.switches.leadOutStart;
+  switches.times = manager.switches.times;
+  auto device = std::make_unique<twl::aspi::MmcRecorder>();
+  device->Configure(switches);
+  manager.addedTargets[{adapter, target}] = std::move(device);
+  return TRUE;
+}
+
+TWLAPI void TwlTestRecorderSetWaitOutcome(BYTE opcode, DWORD outcome) {
+  std::unique_lock<std::mutex> guard;
+  twl::aspi::Configured(guard).waitOutcomes[opcode] = outcome;
 }
 
 TWLAPI DWORD TwlTestRecorderCommandCount(BYTE opcode) {

@@ -36,6 +36,8 @@ class MmcRecorder {
   ScriptedReplies& Replies() { return m_Replies; }
   CommandLog& Log() { return m_Log; }
   uint32_t CountOf(uint8_t opcode) const;
+  // The peripheral device type the recorder reports.
+  uint8_t DeviceType() const { return m_Switches.deviceType; }
   // The P-Q sub-channel a raw write gave the block at `lba`; false when
   // none did.
   bool SubChannelOf(int64_t lba, uint8_t* q) const;
