@@ -117,8 +117,11 @@ int AdapterCount(const Manager& manager) {
 
 // A real drive stands alone on an adapter that names itself "atapi" and
 // reports no target count, so the engine takes it for an ATAPI recorder
-// unless its model says otherwise.
+// unless its model says otherwise. The adapter of a drive whose node takes
+// only small transfers names itself as the small-transfer adapters do,
+// and the engine then moves its data in smaller pieces.
 constexpr const char* kDriveAdapterIdentifier = "atapi";
+constexpr const char* kSmallTransferAdapterIdentifier = "epst";
 
 bool LibraryPresent() {
   std::unique_lock<std::mutex> guard;
@@ -134,7 +137,10 @@ DWORD SupportInfo() {
 
 // The identifier and maximum-target byte of an existing adapter.
 AddedAdapter IdentityOf(const Manager& manager, BYTE adapter) {
-  if (manager.switches.kind == RecorderKind::Sg) return {kDriveAdapterIdentifier, 0};
+  if (manager.switches.kind == RecorderKind::Sg)
+    return {manager.drives[adapter]->TakesSmallTransfersOnly() ? kSmallTransferAdapterIdentifier
+                                                              : kDriveAdapterIdentifier,
+            0};
   if (adapter == 0) return {manager.switches.adapterIdentifier, manager.switches.adapterTargets};
   return manager.addedAdapters[adapter - 1u];
 }
