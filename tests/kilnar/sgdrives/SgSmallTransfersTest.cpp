@@ -1,8 +1,9 @@
 // A drive whose node takes only small transfers, behind the SG_IO seam: its
 // adapter names itself as the small-transfer adapters do, so the engine
-// moves its data in small pieces; an image burned through that path reads
-// back equal, and a transfer above the node's limit is answered "buffer
-// too big" without reaching the node. The tool's commands and the engine
+// moves its data in small pieces; an image written through that path
+// reads back equal, a playlist burned through it holds its files, and a
+// transfer above the node's limit is answered "buffer too big" without
+// reaching the node. The tool's commands and the engine
 // run in this process, where the fake drive answers.
 #include <gtest/gtest.h>
 
@@ -76,6 +77,33 @@ TEST(SgSmallTransfersTest, AnImageBurnedThroughTheSmallTransferPathReadsBackEqua
   EXPECT_EQ(drive.Refused(), 0);
   EXPECT_GT(drive.LargestTransfer(), 0u);
   EXPECT_LE(drive.LargestTransfer(), 32768u);
+  TwlTestSleepAdvancesClock(FALSE);
+  TwlTestUseManualClock(FALSE);
+}
+
+TEST(SgSmallTransfersTest, APlaylistBurnedThroughTheSmallTransferPathHoldsItsFiles) {
+  TwlTestUseManualClock(TRUE);
+  TwlTestSleepAdvancesClock(TRUE);
+  kilnartest::FakeSgRecorder drive("", "/dev/sg5", k64KiB);
+  const std::string folder = twltest::MakeTempDir("smallplaylist");
+  // Above 2 MB: smaller albums are burned only with the installer.
+  const std::string song = folder + "/song.mp3";
+  twltest::WriteFile(song, kilnartest::PatternBytes(2500000, 32));
+  const std::string playlist = folder + "/list.p4u";
+  ASSERT_EQ(twltest::RunCommand("TWL_HEADLESS=1 '" + twltest::ProgramPath("twltool") + "' playlist write " +
+                                kilnartest::Quoted(playlist) + " " + kilnartest::Quoted(song) + " >/dev/null"),
+            0);
+  const ToolAnswer burned =
+      RunKilnartoolHere({"burn", "--simulation", "0", "--installer", "0", "--autorun", "0", "-n", "Rock", "-p", playlist});
+  ASSERT_EQ(burned.exitCode, 0) << burned.out << burned.err;
+  EXPECT_NE(burned.out.find("burn ok"), std::string::npos) << burned.out;
+  EXPECT_EQ(drive.Refused(), 0);
+  EXPECT_LE(drive.LargestTransfer(), 32768u);
+  const std::string extracted = folder + "/extracted";
+  ASSERT_EQ(twltest::RunCommand("osirrox -indev " + kilnartest::Quoted(drive.disc) + " -extract / " +
+                                kilnartest::Quoted(extracted) + " >/dev/null 2>&1"),
+            0);
+  EXPECT_EQ(twltest::ReadFile(extracted + "/Rock/song.mp3"), twltest::ReadFile(song));
   TwlTestSleepAdvancesClock(FALSE);
   TwlTestUseManualClock(FALSE);
 }
