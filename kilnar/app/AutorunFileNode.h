@@ -21,6 +21,9 @@ class AutorunFileNode : public FileNode {
   // Made again from its track's texts, the file has no record of its own:
   // a stored folder neither writes nor counts it.
   bool IsStored() const override { return false; }
+  // A question with three values that a generated file accepts; nothing in
+  // the burner asks it.
+  virtual bool Query(uint32_t /*first*/, uint32_t /*second*/, uint32_t /*third*/) const { return true; }
 
   // Writes the file again from the track's texts; the length of the text.
   size_t RegenerateFile();

@@ -89,6 +89,8 @@ class IsoTrack : public Track {
   void RemapNodeName(FileNode* node, bool isFolder) override;
   // The image made before is out of date: the image path is forgotten.
   void MarkChanged() override;
+  // An ISO track declines the question.
+  bool Query(uint32_t, uint32_t, uint32_t) const override { return false; }
 
   // Sectors the image takes from its start sector, padding included (at
   // least 1024); 0 when the tree cannot become an image (no root, more

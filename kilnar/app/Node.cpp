@@ -51,6 +51,13 @@ std::unique_ptr<Node> Node::RemoveChild(Node* node) {
   return removed;
 }
 
+std::vector<std::unique_ptr<Node>> Node::ClearChildren() {
+  std::vector<std::unique_ptr<Node>> children = std::move(m_Children);
+  m_Children.clear();
+  for (const auto& child : children) child->m_Parent = nullptr;
+  return children;
+}
+
 long Node::IndexOf(const Node* node) const {
   for (size_t i = 0; i < m_Children.size(); ++i)
     if (m_Children[i].get() == node) return static_cast<long>(i);

@@ -67,6 +67,9 @@ class Node {
   Node* GetParent() const { return m_Parent; }
 
   void DeleteChildren() { m_Children.clear(); }
+  // Empties the child list and hands the children, parentless, to the
+  // caller, who keeps them.
+  std::vector<std::unique_ptr<Node>> ClearChildren();
   // Replaces the own children by clones of the other node's children.
   void CloneChildren(const Node& from);
   // Puts the children into Compare order (equal children keep their order).

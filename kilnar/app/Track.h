@@ -40,6 +40,9 @@ class Track : public PrjElement {
   // Something in the tree changed that an image made before lacks.
   virtual void MarkChanged() {}
   virtual void SetArchiveBits(bool set);
+  // A question with three values that each kind of track answers in its
+  // own way; nothing in the burner asks it.
+  virtual bool Query(uint32_t first, uint32_t second, uint32_t third) const = 0;
 
   FileNode* GetRoot() const;
   int GetNameMode() const { return m_NameMode; }

@@ -38,12 +38,12 @@ constexpr uint8_t kPointA2 = 0xA2;
 constexpr uint8_t kLeadOutTrack = 0xAA;
 
 void TraceBlock(const uint8_t* bytes, const char* begin, const char* end) {
-  DebugTrace(begin);
+  DebugTrace("%s", begin);
   for (int i = 0; i < 256; ++i) {
     if (i % 8 == 0) DebugTrace("\n");
     DebugTrace("%02x ", bytes[i]);
   }
-  DebugTrace(end);
+  DebugTrace("%s", end);
 }
 
 void TraceTocEntry(const uint8_t* e) {

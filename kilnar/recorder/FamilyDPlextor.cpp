@@ -24,13 +24,67 @@ constexpr uint16_t kPregapPiece = 10;
 const uint32_t kSpeeds8220[] = {1, 2, 4, 6, 8, 0};
 const uint32_t kSpeeds412[] = {1, 2, 4, 0};
 
+const PlextorLineTraces kPlextor8220Traces = {
+    "Dev_Plextor8220 :: MODE SENSE retval: %d\n",
+    "Dev_Plextor8220 :: GetConfig speed: %d\n",
+    "Dev_Plextor8220 :: GetConfig cnf.speed: %d\n",
+    {"Dev_Plextor8220 :: SetConfig 1\n", "Dev_Plextor8220 :: SetConfig 2\n", "Dev_Plextor8220 :: SetConfig 3\n"},
+    "Dev_Plextor8220 :: SetConfig cnf.speed: %d\n",
+    "Dev_Plextor8220 :: SetConfig m_Speed: %d\n",
+    {"Dev_Plextor8220 :: FirstWriteAdress: 1\n", "Dev_Plextor8220 :: FirstWriteAdress: 2\n",
+     "Dev_Plextor8220 :: FirstWriteAdress: 3\n", "Dev_Plextor8220 :: FirstWriteAdress: 4\n"},
+    "Dev_Plextor8220 :: FirstWriteAdress: %d\n",
+    "Dev_Plextor8220 :: Write_1( %li, %li, %li )",
+    {"Dev_Plextor8220 :: WriteTrack: READ DISC INFORMATION\n", "Dev_Plextor8220 :: WriteTrack: READ TRACK INFORMATION\n",
+     "Dev_Plextor8220 :: WriteTrack: GetConfig\n", "Dev_Plextor8220 :: WriteTrack: Mode Select\n"},
+};
+// Without the speed codes, m_Speed and the address answered.
+const PlextorLineTraces kPlextor412Traces = {
+    "Dev_Plextor412 :: MODE SENSE retval: %d\n",
+    "Dev_Plextor412 :: GetConfig speed: %d\n",
+    nullptr,
+    {"Dev_Plextor412 :: SetConfig 1\n", "Dev_Plextor412 :: SetConfig 2\n", "Dev_Plextor412 :: SetConfig 3\n"},
+    nullptr,
+    nullptr,
+    {"Dev_Plextor412 :: FirstWriteAdress: 1\n", "Dev_Plextor412 :: FirstWriteAdress: 2\n",
+     "Dev_Plextor412 :: FirstWriteAdress: 3\n", "Dev_Plextor412 :: FirstWriteAdress: 4\n"},
+    nullptr,
+    "Dev_Plextor412 :: Write_1( %li, %li, %li )",
+    {"Dev_Plextor412 :: WriteTrack: READ DISC INFORMATION\n", "Dev_Plextor412 :: WriteTrack: READ TRACK INFORMATION\n",
+     "Dev_Plextor412 :: WriteTrack: GetConfig\n", "Dev_Plextor412 :: WriteTrack: Mode Select\n"},
+};
+// The address steps, the writes and the track's steps only.
+const PlextorLineTraces kPanasonic7502Traces = {
+    nullptr,
+    nullptr,
+    nullptr,
+    {nullptr, nullptr, nullptr},
+    nullptr,
+    nullptr,
+    {"Dev_Panasonic7502 :: FirstWriteAdress: 1\n", "Dev_Panasonic7502 :: FirstWriteAdress: 2\n",
+     "Dev_Panasonic7502 :: FirstWriteAdress: 3\n", "Dev_Panasonic7502 :: FirstWriteAdress: 4\n"},
+    nullptr,
+    "Dev_Panasonic7502 :: Write_1( %li, %li, %li )",
+    {"Dev_Panasonic7502 :: WriteTrack: READ DISC INFORMATION\n",
+     "Dev_Panasonic7502 :: WriteTrack: READ TRACK INFORMATION\n", "Dev_Panasonic7502 :: WriteTrack: GetConfig\n",
+     "Dev_Panasonic7502 :: WriteTrack: Mode Select\n"},
+};
+
 const PlextorLineMember kPlextor8220 = {"Dev_Plextor8220", kSpeeds8220, PlextorLineMember::SpeedRead::Capabilities,
-                                        0x32, 60, true, true, true, true};
+                                        0x32, 60, true, true, true, true, kPlextor8220Traces};
 const PlextorLineMember kPlextor412 = {"Dev_Plextor412", kSpeeds412,
                                        PlextorLineMember::SpeedRead::CapabilitiesRounded, 0x32, 60, false, true, true,
-                                       true};
+                                       true, kPlextor412Traces};
 const PlextorLineMember kPanasonic7502 = {"Dev_Panasonic7502", kSpeeds412, PlextorLineMember::SpeedRead::VendorPage20,
-                                          0x36, 64, false, false, false, false};
+                                          0x36, 64, false, false, false, false, kPanasonic7502Traces};
+
+// Passes a class's trace text on, when the class has it.
+template <class... Values>
+void Trace(const char* text, Values... values) {
+  if (!text) return;
+  if constexpr (sizeof...(Values) == 0) DebugTrace("%s", text);
+  else DebugTrace(text, values...);
+}
 
 // The speed code of a factor the drive reports rounded to the codes it
 // has; the record's stays for a factor of 0 or below.
@@ -76,13 +130,14 @@ int16_t PlextorLineRecorder::GetConfig(int, WriteConfig& config) {
     std::memset(answer, 0, 38);
     SenseModePage(*this, 0x2A, 38);
     const int retval = SenseModePage(*this, 0x2A, 38);
-    DebugTrace("Dev_Plextor8220 :: MODE SENSE retval: %d\n", retval);
+    Trace(m_Member.traces.modeSenseStatus, retval);
     const int factor = GetBigEndian16(answer + 36) / 176;
-    DebugTrace("Dev_Plextor8220 :: GetConfig speed: %d\n", factor);
+    Trace(m_Member.traces.getConfigFactor, factor);
     if (m_Member.speedRead == PlextorLineMember::SpeedRead::Capabilities)
       config.speedCode = SpeedCodeOfCapabilities(factor);
     else if (factor != 0)
       RoundedSpeedCode(factor, config.speedCode);
+    Trace(m_Member.traces.getConfigCode, static_cast<int>(config.speedCode));
   }
   const int16_t status = SenseModePage(*this, 0x05, 72);
   if (status != 0) return status;
@@ -116,12 +171,19 @@ int16_t PlextorLineRecorder::SelectPageList() {
 }
 
 int16_t PlextorLineRecorder::SetConfig(const WriteConfig& config, uint16_t) {
+  const PlextorLineTraces& traces = m_Member.traces;
+  Trace(traces.setConfigStep[0]);
   WriteConfig current;
   if (const int16_t status = GetConfig(0, current); status != 0) return status;
+  Trace(traces.setConfigStep[1]);
   uint8_t* page = StartPageList(static_cast<uint8_t>(0x01 | (config.testWrite ? 0x10 : 0)));
   SetBigEndian16(page + 14, static_cast<uint16_t>(config.pauseLength * 75u));
   if (SelectPageList() != 0) return -1;
-  return ApplySpeedCode(config.speedCode);
+  Trace(traces.setConfigStep[2]);
+  Trace(traces.setConfigCode, static_cast<int>(config.speedCode));
+  const int16_t applied = ApplySpeedCode(config.speedCode);
+  Trace(traces.setConfigFactor, static_cast<int>(m_Speed));
+  return applied;
 }
 
 bool PlextorLineRecorder::BlankDisc() { return m_Member.canBlank ? ::BlankDisc(*this) : ScsiDevice::BlankDisc(); }
@@ -131,37 +193,51 @@ bool PlextorLineRecorder::BlankSession() {
 }
 
 int32_t PlextorLineRecorder::FirstWriteAdress(int, int, int, int) {
+  const PlextorLineTraces& traces = m_Member.traces;
+  Trace(traces.firstWriteStep[0]);
   if (TestUnitReady() != 0) return -1;
+  Trace(traces.firstWriteStep[1]);
   uint8_t information[10] = {0x51};
   information[8] = 34;
   ExecCommand(10, information, 34, kDataIn);
+  Trace(traces.firstWriteStep[2]);
   if (m_Member.blankStartsAtZero) std::memset(GetTransferBuffer(), 0, 28);
   uint8_t cdb[10] = {0x52, 0x01};
   cdb[5] = 0xFF;
   cdb[8] = 28;
   if (ExecCommand(10, cdb, 28, kDataIn) != 0) return GetSenseData()[12] == kIllegalModeForTrack ? 0 : -1;
-  const auto next = static_cast<int32_t>(GetBigEndian32(GetTransferBuffer() + 12));
-  return m_Member.blankStartsAtZero && next == -150 ? 0 : next;
+  Trace(traces.firstWriteStep[3]);
+  auto next = static_cast<int32_t>(GetBigEndian32(GetTransferBuffer() + 12));
+  if (m_Member.blankStartsAtZero && next == -150) next = 0;
+  Trace(traces.firstWriteAddress, static_cast<int>(next));
+  return next;
 }
 
 int16_t PlextorLineRecorder::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t, uint32_t,
                                         uint32_t, uint32_t, uint8_t) {
+  const PlextorLineTraces& traces = m_Member.traces;
+  Trace(traces.writeTrackStep[0]);
   uint8_t information[10] = {0x51};
   information[8] = 34;
   if (const int16_t status = ExecCommand(10, information, 34, kDataIn); status != 0) return status;
+  Trace(traces.writeTrackStep[1]);
   uint8_t invisible[10] = {0x52, 0x01};
   invisible[5] = 0xFF;
   invisible[8] = 28;
   if (const int16_t status = ExecCommand(10, invisible, 28, kDataIn); status != 0) return status;
+  Trace(traces.writeTrackStep[2]);
   WriteConfig current;
   if (const int16_t status = GetConfig(0, current); status != 0) return status;
   uint8_t* page = StartPageList(static_cast<uint8_t>(0x01 | (current.testWrite ? 0x10 : 0)));
   page[15] = 0x96;  // a pause of 150 blocks
   PutTrackSettings(page, audioFlag, mode, track);
+  Trace(traces.writeTrackStep[3]);
   return SelectPageList();
 }
 
 int16_t PlextorLineRecorder::Write_1(uint32_t address, uint16_t count, bool, uint16_t blockSize) {
+  Trace(m_Member.traces.write, static_cast<long>(static_cast<int32_t>(address)), static_cast<long>(count),
+        static_cast<long>(blockSize));
   return Write10(*this, address, count, blockSize);
 }
 

@@ -52,6 +52,21 @@ class FamilyDRecorder : public ScsiDevice {
   int16_t m_Speed;
 };
 
+// The trace texts of one class of the Plextor line, each with the class's
+// own name; a class that does not pass a text has none (null).
+struct PlextorLineTraces {
+  const char* modeSenseStatus;   // %d: the status of the capabilities page's MODE SENSE
+  const char* getConfigFactor;   // %d: the speed factor the page gives
+  const char* getConfigCode;     // %d: the speed code made of it
+  const char* setConfigStep[3];  // begun, the drive's settings read, page 05h sent
+  const char* setConfigCode;     // %d: the speed code asked for
+  const char* setConfigFactor;   // %d: m_Speed chosen from it
+  const char* firstWriteStep[4];  // before TEST UNIT READY, READ DISC INFORMATION, READ TRACK INFORMATION; answered
+  const char* firstWriteAddress;  // %d: the address answered
+  const char* write;              // %li %li %li: address, blocks, block size
+  const char* writeTrackStep[4];  // before READ DISC INFORMATION, READ TRACK INFORMATION, GetConfig, MODE SELECT
+};
+
 struct PlextorLineMember {
   enum class SpeedRead { Capabilities, CapabilitiesRounded, VendorPage20 };
 
@@ -64,6 +79,7 @@ struct PlextorLineMember {
   bool blankStartsAtZero;  // a next writable address of -150 answered as 0
   bool flushTwice;         // SYNCHRONIZE CACHE twice, its result not looked at
   bool settleAndIgnorePregap;  // 10 s after page 05h; pregap writes unchecked
+  const PlextorLineTraces& traces;
 };
 
 class PlextorLineRecorder : public FamilyDRecorder {

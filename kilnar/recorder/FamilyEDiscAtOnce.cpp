@@ -23,7 +23,7 @@ constexpr int32_t kPregapBlocks = 150;
 bool Dev_IMS522::SendCueSheet(const DiscInfo& disc) {
   for (int i = 0; i < disc.trackCount; ++i) {
     const TrackInfo& track = disc.TrackOrSpare(i);
-    if (m_FirstAudioBlock == 0 && track.format == kTrackAudio) m_FirstAudioBlock = track.start.ToLba();
+    if (m_FirstAudioBlock == kNoAudioBlock && track.format == kTrackAudio) m_FirstAudioBlock = track.start.ToLba();
   }
   const uint32_t length = host_blocks::PutVendorTrackTable(GetTransferBuffer(), disc, 0x00);
   uint8_t cdb[10] = {0xED};
@@ -47,7 +47,9 @@ bool Dev_IMS522::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn) {
 
 bool Dev_IMS522::PrepareDAO(const DiscInfo& disc, int) {
   if (host_blocks::RefuseOverfullDisc(*this, disc)) return false;
-  m_FirstAudioBlock = 0;
+  // Samples are swapped from the first audio track on; the raw blocks of
+  // data tracks before it, or of a disc without audio, go unchanged.
+  m_FirstAudioBlock = kNoAudioBlock;
   uint32_t leadIn = 0;
   if (!ReadLeadLengths(leadIn, m_LeadOutLength)) return false;
   if (host_blocks::SelectRawWriting(*this) != 0) return false;

@@ -9,6 +9,7 @@
 // bounded. User-interface thread only.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "kilnar/recorder/ScsiDevice.h"
@@ -36,8 +37,11 @@ class Dev_IMS521 : public ScsiDevice {
   int16_t Fixation(uint32_t immediate, uint32_t type, uint32_t openNext, uint32_t ignored) override;
   bool ReservedFlagF() override { return false; }
 
-  // From this address on, 2352-byte blocks are audio and sent swapped.
+  // From this address on, 2352-byte blocks are audio and sent swapped;
+  // kNoAudioBlock for a disc at once without audio, whose raw data blocks
+  // go as they are.
   int32_t GetFirstAudioBlock() const { return m_FirstAudioBlock; }
+  static constexpr int32_t kNoAudioBlock = INT32_MAX;
 
  protected:
   int32_t m_FirstAudioBlock = 0;

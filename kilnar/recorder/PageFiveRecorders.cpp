@@ -195,10 +195,13 @@ int16_t PageFiveRecorder::GetConfig(int, WriteConfig& config) {
 
 int16_t PageFiveRecorder::GetDriveConfig(WriteConfig& config) {
   const bool jvc = m_Member.config == PageFiveMember::Config::Jvc;
-  if (ReadWriteParameters(jvc ? kListLength : kLongPageRead) != 0) return m_Status;
+  const int16_t status = ReadWriteParameters(jvc ? kListLength : kLongPageRead);
   const uint8_t* answer = GetTransferBuffer();
-  if (jvc)
+  if (jvc) {
     for (uint32_t i = 0; i < kListLength; ++i) DebugTrace("Dev_JVC2082 :: GetConfig i: %d: : %02x\n", i, answer[i]);
+    DebugTrace("Dev_JVC2082 :: GetConfig 1 retval: %d\n", status);
+  }
+  if (status != 0) return m_Status;
   config.testWrite = (answer[10] >> 4) & 1;
   // The drive's pause (bytes 22-23 / 75) gives way to the one the last
   // SetConfig kept.

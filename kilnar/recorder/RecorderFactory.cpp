@@ -30,7 +30,7 @@ std::unique_ptr<ScsiDrive> ScsiMan::CreateDevice(int hostAdapter, int target) {
   const char* className = ChooseClass(type, hostAdapter, target);
   if (!className) return nullptr;
   if (const RecorderClassRow* row = FindRecorderClassRow(static_cast<uint16_t>(type)); row && row->trace)
-    DebugTrace(row->trace);
+    DebugTrace("%s", row->trace);
   RegisterEngineRecorders();
   const RecorderMaker maker = FindRecorderMaker(className);
   if (!maker) {

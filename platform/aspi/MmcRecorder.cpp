@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CommandFields.h"
+#include "twlwin/time.h"
+
 namespace twl::aspi {
 namespace {
 
@@ -16,27 +19,6 @@ constexpr uint8_t kLeadOutTrack = 0xAA;
 constexpr uint8_t kLeadLengthsQuery = 0xEE;
 constexpr uint8_t kTrackTable = 0xED;
 constexpr uint32_t kTrackTableEntry = 20;
-
-uint32_t Big16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
-uint32_t Big32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-         p[3];
-}
-void PutBig16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-void PutBig32(uint8_t* p, uint32_t v) {
-  PutBig16(p, v >> 16);
-  PutBig16(p + 2, v);
-}
-// An LBA as three MSF bytes (with the 150-block offset).
-void PutMsf(uint8_t* p, int64_t lba) {
-  const int64_t frames = lba + 150;
-  p[0] = static_cast<uint8_t>(frames / 4500);
-  p[1] = static_cast<uint8_t>(frames / 75 % 60);
-  p[2] = static_cast<uint8_t>(frames % 75);
-}
 
 // Commands that need a disc, for the not-ready and no-medium faults.
 bool NeedsMedium(uint8_t opcode) {
@@ -129,6 +111,8 @@ void MmcRecorder::Configure(const RecorderSwitches& switches) {
   m_NotReadyLeft = switches.faults.notReady;
   m_LongWritesLeft = switches.faults.longWrite;
   m_UnitAttentionDue = switches.faults.unitAttention;
+  m_WorkStart = 0;
+  m_WorkLength = 0;
   m_AtOnce = false;
   m_SubChannel.clear();
   m_VendorLeadIn = 0;
@@ -184,6 +168,7 @@ MmcAnswer MmcRecorder::Execute(const uint8_t* cdb, int cdbLength, uint8_t* data,
   if (auto reply = m_Replies.Find(opcode, occurrence)) {
     if (reply->kind == ScriptedReply::Kind::Data) answer = Answer(phase == DataPhase::In ? data : nullptr, dataLength, reply->bytes);
     if (reply->kind == ScriptedReply::Kind::Sense) {
+      answer = Answer(phase == DataPhase::In ? data : nullptr, dataLength, reply->arrived);
       answer.good = false;
       answer.sense = reply->bytes;
     }
@@ -217,6 +202,7 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
   if (opcode == 0x12) return Inquiry(data, dataLength);
   if (opcode == 0x03) return RequestSense(data, dataLength);
   if (NeedsMedium(opcode)) {
+    if (Working()) return Check(0x02, 0x04, 0x07);
     if (m_Switches.faults.noMedium || !m_Disc.HasMedium()) return Check(0x02, 0x3A, 0x00);
     if (m_TrayOpen) return Check(0x02, 0x3A, 0x02);
     if (m_NotReadyLeft > 0) {
@@ -245,6 +231,7 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
     case 0x55: return ModeSelect(true, out, out ? dataLength : 0);
     case 0x0A: case 0x2A: case 0xAA: return Write(cdb, cdbLength, out, out ? dataLength : 0);
     case 0x28: return Read(cdb, in, inLength);
+    case 0xBE: return ReadCd(cdb, in, inLength);
     case 0x25: return ReadCapacity(in, inLength);
     case 0x35:
       if (!TestWrite() && m_AtOnce) m_Disc.CloseSession(MultiSession());
@@ -286,7 +273,7 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
 
 MmcAnswer MmcRecorder::Inquiry(uint8_t* data, uint32_t dataLength) {
   std::vector<uint8_t> inquiry(36, 0);
-  inquiry[0] = 0x05;  // CD/DVD device
+  inquiry[0] = m_Switches.deviceType;  // CD/DVD device unless a test adds another
   inquiry[1] = 0x80;  // removable
   inquiry[2] = 0x00;
   inquiry[3] = 0x32;
@@ -685,20 +672,45 @@ MmcAnswer MmcRecorder::ReadTrackInformation(const uint8_t* cdb, uint8_t* data, u
 
 MmcAnswer MmcRecorder::Close(const uint8_t* cdb) {
   const uint8_t function = cdb[2] & 0x07;
+  const bool immediate = (cdb[1] & 0x01) != 0;
   if (TestWrite()) return MmcAnswer{};
-  if (function == 1) m_Disc.CloseTrack();
-  else if (function == 2 || function == 3) m_Disc.CloseSession(MultiSession());
-  else return Check(0x05, 0x24, 0x00);
-  return MmcAnswer{};
+  if (function == 1) {
+    m_Disc.CloseTrack();
+    return Work(immediate, m_Switches.times.closeTrack);
+  }
+  if (function == 2 || function == 3) {
+    m_Disc.CloseSession(MultiSession());
+    return Work(immediate, m_Switches.times.closeSession);
+  }
+  return Check(0x05, 0x24, 0x00);
 }
 
 MmcAnswer MmcRecorder::Blank(const uint8_t* cdb) {
   if (!m_Disc.IsRewritable()) return Check(0x05, 0x30, 0x05);
   const uint8_t type = cdb[1] & 0x07;
+  const bool immediate = (cdb[1] & 0x10) != 0;
   if (type == 0 || type == 1) m_Disc.Blank(true);
   else if (type == 6) m_Disc.Blank(false);
   else return Check(0x05, 0x24, 0x00);
-  return MmcAnswer{};
+  return Work(immediate, m_Switches.times.blank);
+}
+
+MmcAnswer MmcRecorder::Work(bool immediate, uint32_t milliseconds) {
+  MmcAnswer answer;
+  if (milliseconds == 0) return answer;
+  if (!immediate) {
+    answer.lastsMs = milliseconds;
+    return answer;
+  }
+  m_WorkStart = GetTickCount();
+  m_WorkLength = milliseconds;
+  return answer;
+}
+
+bool MmcRecorder::Working() const {
+  // The tick count wraps; the time passed does not, for work shorter
+  // than 49 days.
+  return m_WorkLength != 0 && GetTickCount() - m_WorkStart < m_WorkLength;
 }
 
 }  // namespace twl::aspi

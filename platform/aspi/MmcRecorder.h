@@ -21,6 +21,9 @@ struct MmcAnswer {
   bool good = true;
   std::vector<uint8_t> sense;  // for a CHECK CONDITION, as many bytes as the recorder gives
   uint32_t dataIn = 0;         // bytes put into the data-in area
+  // A command without its immediate bit ends this many milliseconds of
+  // the layer's clock after it came: the time the drive works at it.
+  uint32_t lastsMs = 0;
 };
 
 enum class DataPhase { None, In, Out };
@@ -33,6 +36,8 @@ class MmcRecorder {
   ScriptedReplies& Replies() { return m_Replies; }
   CommandLog& Log() { return m_Log; }
   uint32_t CountOf(uint8_t opcode) const;
+  // The peripheral device type the recorder reports.
+  uint8_t DeviceType() const { return m_Switches.deviceType; }
   // The P-Q sub-channel a raw write gave the block at `lba`; false when
   // none did.
   bool SubChannelOf(int64_t lba, uint8_t* q) const;
@@ -48,6 +53,7 @@ class MmcRecorder {
   MmcAnswer ModeSelect(bool tenByte, const uint8_t* data, uint32_t dataLength);
   MmcAnswer Write(const uint8_t* cdb, int cdbLength, const uint8_t* data, uint32_t dataLength);
   MmcAnswer Read(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
+  MmcAnswer ReadCd(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
   MmcAnswer ReadToc(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
   MmcAnswer ReadDiscInformation(uint8_t* data, uint32_t dataLength);
   MmcAnswer ReadTrackInformation(const uint8_t* cdb, uint8_t* data, uint32_t dataLength);
@@ -66,6 +72,13 @@ class MmcRecorder {
   // from the first, hold user data: those before the first lead-out block.
   uint32_t KeepSubChannel(int64_t lba, uint32_t count, const uint8_t* data, uint32_t blockSize);
   uint32_t PageBlockSize() const;
+  // An operation of this many milliseconds: a command with its immediate
+  // bit ends at once and the drive goes on working (NOT READY, operation
+  // in progress, meanwhile); one without it lasts that long itself.
+  MmcAnswer Work(bool immediate, uint32_t milliseconds);
+  // The drive still works at an operation a command with its immediate
+  // bit began.
+  bool Working() const;
   static MmcAnswer Check(uint8_t key, uint8_t asc, uint8_t ascq);
   static MmcAnswer Answer(uint8_t* data, uint32_t dataLength, const std::vector<uint8_t>& bytes);
 
@@ -86,6 +99,10 @@ class MmcRecorder {
   uint32_t m_NotReadyLeft = 0;
   uint32_t m_LongWritesLeft = 0;
   bool m_UnitAttentionDue = false;
+  // An operation begun with the immediate bit: when it began and how long
+  // it lasts, on the layer's clock.
+  uint32_t m_WorkStart = 0;
+  uint32_t m_WorkLength = 0;
   // A session is written at once: a cue sheet came, or the host wrote a
   // lead-in in raw mode. The flush at its end closes the session.
   bool m_AtOnce = false;

@@ -65,11 +65,17 @@ void ReadMedium(RecorderSwitches& switches) {
   }
 }
 
+// Calls `visit` with each entry of a comma list switch.
+template <class Visit>
+void ForEachEntry(const char* name, Visit visit) {
+  std::istringstream list(Switch(name));
+  std::string entry;
+  while (std::getline(list, entry, ','))
+    if (!entry.empty()) visit(entry);
+}
+
 void ReadFaults(RecorderSwitches& switches) {
-  std::istringstream list(Switch("TWL_RECORDER_FAULTS"));
-  std::string fault;
-  while (std::getline(list, fault, ',')) {
-    if (fault.empty()) continue;
+  ForEachEntry("TWL_RECORDER_FAULTS", [&](const std::string& fault) {
     const auto equals = fault.find('=');
     const std::string name = fault.substr(0, equals);
     uint64_t value = 0;
@@ -82,7 +88,24 @@ void ReadFaults(RecorderSwitches& switches) {
     else if (name == "underrun" && hasValue) faults.underrun = static_cast<int64_t>(value);
     else if (name == "longwrite" && hasValue) faults.longWrite = static_cast<uint32_t>(value);
     else switches.problems += "TWL_RECORDER_FAULTS: unknown fault " + fault + "; ";
-  }
+  });
+}
+
+void ReadTimes(RecorderSwitches& switches) {
+  ForEachEntry("TWL_RECORDER_TIMES", [&](const std::string& entry) {
+    const auto colon = entry.find(':');
+    const std::string name = entry.substr(0, colon);
+    uint64_t milliseconds = 0;
+    const bool valid = colon != std::string::npos && ParseNumber(entry.substr(colon + 1), milliseconds) &&
+                       milliseconds <= 24ull * 3600 * 1000;
+    RecorderWorkTimes& times = switches.times;
+    uint32_t* time = name == "blank"          ? &times.blank
+                     : name == "closetrack"   ? &times.closeTrack
+                     : name == "closesession" ? &times.closeSession
+                                              : nullptr;
+    if (time && valid) *time = static_cast<uint32_t>(milliseconds);
+    else switches.problems += "TWL_RECORDER_TIMES: " + entry + " is not blank|closetrack|closesession:MS; ";
+  });
 }
 
 }  // namespace
@@ -100,6 +123,7 @@ RecorderSwitches ReadRecorderSwitches() {
   ReadAdapter(switches);
   ReadMedium(switches);
   ReadFaults(switches);
+  ReadTimes(switches);
   switches.repliesPath = Switch("TWL_RECORDER_REPLIES");
   switches.logPath = Switch("TWL_RECORDER_LOG");
   return switches;

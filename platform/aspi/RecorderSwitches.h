@@ -19,6 +19,14 @@ struct RecorderFaults {
   bool unitAttention = false;     // the first command
 };
 
+// How long the emulated recorder works at its slow operations, in
+// milliseconds of the layer's clock (0: done at once).
+struct RecorderWorkTimes {
+  uint32_t blank = 0;         // BLANK, of any type
+  uint32_t closeTrack = 0;    // CLOSE TRACK/SESSION of a track
+  uint32_t closeSession = 0;  // CLOSE TRACK/SESSION of a session
+};
+
 struct RecorderSwitches {
   RecorderKind kind = RecorderKind::Sg;
   std::string discPath;
@@ -31,6 +39,9 @@ struct RecorderSwitches {
   bool rewritable = false;
   uint32_t leadOutStart = 359849;
   RecorderFaults faults;
+  RecorderWorkTimes times;
+  // The peripheral device type INQUIRY reports.
+  uint8_t deviceType = 0x05;
   std::string repliesPath;
   std::string logPath;
   // What was wrong with the switches, for one line on stderr.

@@ -25,10 +25,15 @@ bool ScriptedReplies::Add(uint8_t opcode, uint32_t occurrence, const std::string
   else if (kind == "good") parsed.kind = ScriptedReply::Kind::Good;
   else return false;
   std::string word;
+  std::vector<uint8_t>* into = &parsed.bytes;
   while (words >> word) {
+    if (word == "data" && parsed.kind == ScriptedReply::Kind::Sense && into == &parsed.bytes) {
+      into = &parsed.arrived;
+      continue;
+    }
     uint8_t byte = 0;
     if (!ParseHexByte(word, byte) || parsed.kind == ScriptedReply::Kind::Good) return false;
-    parsed.bytes.push_back(byte);
+    into->push_back(byte);
   }
   m_Replies[{opcode, occurrence}] = std::move(parsed);
   return true;

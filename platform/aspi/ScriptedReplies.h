@@ -1,9 +1,10 @@
 // Answers scripted for the emulated recorder, from the TWL_RECORDER_REPLIES
 // file or the testing header: lines "OP data HEX..." (the data answered,
-// fewer bytes than asked is a short answer), "OP sense HEX..." (CHECK
-// CONDITION with exactly these sense bytes) or "OP good" (ends good, not
-// interpreted); "#" starts a comment. Each reply may hold for one
-// occurrence of its operation code only.
+// fewer bytes than asked is a short answer), "OP sense HEX... [data
+// HEX...]" (CHECK CONDITION with exactly these sense bytes, after the data
+// bytes named arrived) or "OP good" (ends good, not interpreted); "#"
+// starts a comment. Each reply may hold for one occurrence of its
+// operation code only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ namespace twl::aspi {
 struct ScriptedReply {
   enum class Kind { Data, Sense, Good } kind = Kind::Good;
   std::vector<uint8_t> bytes;
+  // Of a CHECK CONDITION: the data-in bytes that arrived before it.
+  std::vector<uint8_t> arrived;
 };
 
 class ScriptedReplies {

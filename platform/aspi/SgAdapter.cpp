@@ -11,6 +11,10 @@ namespace {
 
 constexpr uint8_t kInquiryLength = 36;
 constexpr BYTE kDeviceTypeMask = 0x1F;
+// The engine's ordinary requests carry up to 27 blocks, of up to 2448
+// bytes (a CD block with all its sub-channel); in small-transfer mode they
+// stay within 32 KiB.
+constexpr uint32_t kOrdinaryTransfer = 27 * 2448;
 
 BYTE StatusOf(const AspiCommandRequest& request) { return __atomic_load_n(&request.status, __ATOMIC_ACQUIRE); }
 
@@ -43,6 +47,11 @@ std::unique_ptr<SgAdapter> SgAdapter::Open(const std::string& node, const SgSyst
   adapter->m_DeviceType = answer[0] & kDeviceTypeMask;
   adapter->m_Worker = std::thread([raw = adapter.get()] { raw->Work(); });
   return adapter;
+}
+
+bool SgAdapter::TakesSmallTransfersOnly() const {
+  const uint32_t most = m_Drive.GetMaxTransfer();
+  return most != 0 && most < kOrdinaryTransfer;
 }
 
 SgAdapter::~SgAdapter() {
@@ -109,11 +118,13 @@ BYTE SgAdapter::Carry(AspiCommandRequest& request) {
   const size_t room = std::min<size_t>(request.senseLength, sizeof request.sense);
   if (!result.answer.sense.empty())
     std::memcpy(request.sense, result.answer.sense.data(), std::min(room, result.answer.sense.size()));
-  request.targetStatus = result.answer.good || result.transportError ? 0 : ASPI_TARGET_CHECK_CONDITION;
+  request.targetStatus =
+      result.answer.good || result.transportError || result.bufferTooBig ? 0 : ASPI_TARGET_CHECK_CONDITION;
   // The engine's request carries no text: what the system said goes to
   // stderr, where a user of a real drive looks for it.
   if (!m_Drive.GetError().empty())
     std::fprintf(stderr, "%s: %s", m_Drive.GetNode().c_str(), m_Drive.GetError().c_str());
+  if (result.bufferTooBig) return ASPI_BUFFER_TOO_BIG;
   return result.answer.good ? ASPI_DONE : ASPI_ERROR;
 }
 

@@ -32,6 +32,9 @@ class SgAdapter {
 
   // The peripheral device type the drive reported.
   BYTE DeviceType() const { return m_DeviceType; }
+  // The drive's node takes fewer bytes a command than the engine's
+  // ordinary requests move: its adapter asks for small transfers.
+  bool TakesSmallTransfersOnly() const;
   const std::string& Node() const { return m_Drive.GetNode(); }
   // The request's status: pending for a no-wait request, else its end.
   BYTE Run(AspiCommandRequest& request);

@@ -1,8 +1,11 @@
 // One real drive reached through the Linux SCSI generic interface: its
 // node opened read-write and non-blocking (so a drive without a disc
-// opens), one SG_IO per command, closed with the object. The system calls
-// go through a seam that tests replace with a fake drive. One thread
-// sends commands at a time.
+// opens), one SG_IO per command, closed with the object. The largest
+// transfer the node takes in one command is asked when it opens
+// (BLKSECTGET); a command that would move more is not sent but answered
+// "buffer too big", as is one the kernel could find no memory for. The
+// system calls go through a seam that tests replace with a fake drive.
+// One thread sends commands at a time.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +38,17 @@ class SgDrive {
   SgAnswer Execute(const uint8_t* cdb, int cdbLength, uint8_t* data, uint32_t dataLength, DataPhase phase);
   const std::string& GetError() const { return m_Error; }
   const std::string& GetNode() const { return m_Node; }
+  // The most bytes the node moves in one command; 0 when it did not say.
+  uint32_t GetMaxTransfer() const { return m_MaxTransfer; }
 
  private:
   std::string m_Node;
   SgSystemCalls m_Calls;
+  // Asks the node its largest transfer.
+  void ReadMaxTransfer();
+
   int m_Fd = -1;
+  uint32_t m_MaxTransfer = 0;
   std::string m_Error;
 };
 

@@ -27,6 +27,8 @@ struct SgAnswer {
   MmcAnswer answer;
   // A host or driver error without sense: the transport's own failure.
   bool transportError = false;
+  // The command would have moved more than the node takes: not sent.
+  bool bufferTooBig = false;
 };
 
 // The answer of a request the kernel ran: GOOD, or CHECK CONDITION with the

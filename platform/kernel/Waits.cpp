@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "ForcedWaits.h"
 #include "KernelObject.h"
 #include "twlwin/sync.h"
 #include "twlwin/threads.h"
@@ -129,6 +130,10 @@ TWLAPI DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wai
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
+  }
+  if (DWORD forced = 0; count == 1 && twl::TakeForcedWaitResult(handles[0], forced)) {
+    if (forced == WAIT_FAILED) SetLastError(ERROR_INVALID_HANDLE);
+    return forced;
   }
   std::vector<std::shared_ptr<twl::Waitable>> objects;
   if (!twl::CollectWaitables(count, handles, &objects)) return WAIT_FAILED;

@@ -33,14 +33,34 @@ TWLAPI void TwlTestRecorderDelay(BYTE opcode, DWORD milliseconds);
 // being carried out (ASPI_PENDING: never end, as with INFINITE above).
 TWLAPI void TwlTestRecorderSetRequestStatus(BYTE opcode, BYTE status);
 // A reply line as in the TWL_RECORDER_REPLIES file ("data 00 01", "sense
-// 70 00 06", "good") for the `occurrence`-th command of this operation
-// code, counted from 1 (0: every one without a reply of its own).
+// 70 00 06", "sense 70 00 03 data 11 22", "good") for the `occurrence`-th
+// command of this operation code, counted from 1 (0: every one without a
+// reply of its own).
 TWLAPI void TwlTestRecorderAddReply(BYTE opcode, DWORD occurrence, LPCSTR reply);
 // Ends now, with the outcome the recorder gave them, the commands of this
 // operation code that a delay keeps running (INFINITE included); returns
 // how many ended. With an endless delay a test ends a no-wait command
 // after as many polls as it likes.
 TWLAPI DWORD TwlTestRecorderEndPending(BYTE opcode);
+// Another host adapter beside the emulated recorder's, with this
+// identifier (at most 16 characters) and maximum-target byte; answers its
+// number (1 for the first), or 0xFFFFFFFF when the recorder is not the
+// emulated one (TWL_RECORDER=emulated:PATH). Gone at the next reset.
+TWLAPI DWORD TwlTestRecorderAddAdapter(LPCSTR identifier, BYTE maxTargets);
+// A device at this place of an existing adapter (any but adapter 0, target
+// 0): it reports the peripheral device type given and answers as another
+// emulated recorder whose INQUIRY text is `inquiry` (as
+// TWL_RECORDER_INQUIRY) and whose disc is the file `discPath` (null: no
+// disc). It takes the emulated recorder's medium and times, and none of
+// the scripted answers, delays and faults; its commands are not logged.
+// FALSE when the recorder is not the emulated one or the place is not
+// free. Gone at the next reset.
+TWLAPI BOOL TwlTestRecorderAddTarget(BYTE adapter, BYTE target, BYTE deviceType, LPCSTR inquiry, LPCSTR discPath);
+// The next waited command of this operation code is left unanswered and
+// the wait for its completion event ends at once with `outcome`
+// (WAIT_OBJECT_0: the event signalled while the command still runs,
+// WAIT_ABANDONED, WAIT_TIMEOUT or WAIT_FAILED); an abort ends the command.
+TWLAPI void TwlTestRecorderSetWaitOutcome(BYTE opcode, DWORD outcome);
 // How many commands of this operation code the recorder received.
 TWLAPI DWORD TwlTestRecorderCommandCount(BYTE opcode);
 // The 16 bytes of P-Q sub-channel that a raw write (write type RAW, 2368

@@ -1,6 +1,6 @@
 // The burn job in this process on the emulated recorder: its settings'
-// refusals, the recorder choice, and runs that must end before anything
-// is written.
+// refusals, the recorder choice (among recorders of several adapters too),
+// and runs that must end before anything is written.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "kilnar/app/playlists/CdContent.h"
 #include "kilnar/app/playlists/NativePlaylist.h"
 #include "kilnar/burn/JobOnEmulatedRecorder.h"
+#include "twlwin/testing_recorder.h"
 
 namespace kilnartest {
 namespace {
@@ -53,6 +54,34 @@ TEST(BurnJobTest, TheOneRecorderIsChosenAgainAndAgain) {
   }
   EXPECT_EQ(place.job.GetRecorderName().rfind("MITSUMI CR-2801TE", 0), 0u);
   EXPECT_EQ(place.job.CheckDisc(), 0);
+}
+
+TEST(BurnJobTest, RecordersOnSeveralAdaptersAreChosenInTurnOtherDrivesPassedOver) {
+  EmulatedRecorderFolder place;
+  place.UseInThisProcess();
+  // A second adapter that reports no target count, with a drive of no
+  // known model at target 0 and a recorder at target 5, which only the
+  // probe of its targets finds.
+  ASSERT_EQ(TwlTestRecorderAddAdapter("scsi", 0), 1u);
+  ASSERT_TRUE(TwlTestRecorderAddTarget(1, 0, 5, "NOBODY  UNKNOWN DRIVE", nullptr));
+  const std::string second = place.folder + "/second.img";
+  ASSERT_TRUE(TwlTestRecorderAddTarget(1, 5, 5, "PLEXTOR CD-R   PX-W8220T", second.c_str()));
+  BurnJob job;
+  ASSERT_TRUE(job.CreateScsiManager());
+  struct Choice {
+    int adapter;
+    int target;
+    const char* name;
+  };
+  for (const Choice& choice : {Choice{0, 0, "MITSUMI CR-2801TE"}, Choice{1, 5, "PLEXTOR CD-R   PX-W8220T"},
+                               Choice{0, 0, "MITSUMI CR-2801TE"}, Choice{1, 5, "PLEXTOR CD-R   PX-W8220T"}}) {
+    SCOPED_TRACE(choice.name);
+    ASSERT_TRUE(job.SelectNextRecorder());
+    EXPECT_EQ(job.GetHostAdapter(), choice.adapter);
+    EXPECT_EQ(job.GetTarget(), choice.target);
+    EXPECT_EQ(job.GetRecorderName().rfind(choice.name, 0), 0u) << job.GetRecorderName();
+    EXPECT_EQ(job.CheckDisc(), 0) << "each recorder's own blank disc";
+  }
 }
 
 TEST(BurnJobTest, CancelWhileTheTreeIsBuiltEndsBeforeAnythingIsWritten) {

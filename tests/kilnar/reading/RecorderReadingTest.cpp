@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/IniFile.h"
 #include "kilnar/recorder/ScsiDevice.h"
 #include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/SmallTransferMode.h"
 #include "twlwin/testing_recorder.h"
 
 namespace {
@@ -77,6 +80,17 @@ class RecorderReadingTest : public testing::Test {
   static void Reply(uint8_t opcode, uint32_t occurrence, const std::string& reply) {
     TwlTestRecorderAddReply(opcode, occurrence, reply.c_str());
   }
+  // A disc with one data track of `blocks` pattern blocks from `start`,
+  // put in the drive before it opens; its bytes.
+  std::string PutDataTrack(uint32_t start, uint32_t blocks) const {
+    const std::string data = kilnartest::PatternBytes(size_t{blocks} * 2048, start + blocks);
+    twltest::WriteFile(recorder_.disc, std::string(size_t{start} * 2048, '\0') + data);
+    twltest::WriteFile(recorder_.disc + ".layout", "medium cdr 359849\nsession 1 appendable\ntrack 1 session 1 start " +
+                                                       std::to_string(start) + " length " + std::to_string(blocks + 2) +
+                                                       " data\n");
+    return data;
+  }
+  static std::string ErrorMessage(const char* key) { return IniFile("MSG\\SCSI.MSG", nullptr).GetString("ERROR", key); }
 
   kilnartest::EmulatedRecorderFolder recorder_;
   ScsiMan manager_;
@@ -290,6 +304,74 @@ TEST_F(RecorderReadingTest, SetSpeedCodesAndConfiguration) {
   EXPECT_EQ(recorder_.CountLogged("15 10 00 00 0c 00"), 3);
   const uint8_t* list = device_->GetTransferBuffer();
   EXPECT_EQ(list[9] << 16 | list[10] << 8 | list[11], 2336);
+}
+
+TEST_F(RecorderReadingTest, TrackFilesRefuseBlockSizesTheTransferBufferCannotTake) {
+  PutDataTrack(0, 20);
+  OpenDrive("NOBODY  TRACK SIZES");
+  ASSERT_FALSE(ErrorMessage("FILE_INVALID").empty()) << "the message file beside the program";
+  const std::string path = recorder_.folder + "/track.bin";
+  for (const bool small : {false, true}) {
+    SetSmallTransferMode(small);
+    for (const uint32_t size : {0u, 2353u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(std::to_string(size) + (small ? " small" : ""));
+      const uint32_t sent = TwlTestRecorderCommandCount(0x1A) + TwlTestRecorderCommandCount(0x28);
+      CwStream stream(path.c_str(), false);
+      EXPECT_EQ(device_->ReadTrackToFile(stream, 1, size), -1);
+      EXPECT_EQ(device_->GetErrorText(), ErrorMessage("FILE_INVALID"));
+      EXPECT_EQ(TwlTestRecorderCommandCount(0x1A) + TwlTestRecorderCommandCount(0x28), sent) << "nothing asked";
+    }
+  }
+  SetSmallTransferMode(false);
+}
+
+TEST_F(RecorderReadingTest, UnreadableTrackBlocksBecomeZerosAndNoMoreThanTheTrackHolds) {
+  struct Case {
+    const char* name;
+    uint32_t start;
+    uint32_t blocks;
+    // READ(10) answers by occurrence, counted from the track's first read.
+    std::vector<std::pair<uint32_t, std::string>> replies;
+    uint32_t zeroBlocks;  // the file's first blocks that must be zeros
+  };
+  const std::string mediumError = "sense 70 00 03 00 00 00 00 0a 00 00 00 00 11 00";
+  const std::string partlyRead = mediumError + " data aa bb cc dd ee ff";
+  const Case cases[] = {
+      // The first read of a data disc: zero blocks stand for it, as many
+      // as the track still holds (10, not 16).
+      {"first block", 0, 10, {{1, mediumError}}, 10},
+      // Near the end, single blocks are tried and one that still fails is
+      // written as zeros, not as what the drive sent before it failed.
+      {"near the end", 100, 20, {{1, mediumError}, {2, partlyRead}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = PutDataTrack(c.start, c.blocks);
+    OpenDrive("NOBODY  TRACK ZEROS");
+    const uint32_t readsBefore = TwlTestRecorderCommandCount(0x28);
+    for (const auto& [occurrence, reply] : c.replies) Reply(0x28, readsBefore + occurrence, reply);
+    const std::string path = recorder_.folder + "/track.bin";
+    {
+      CwStream stream(path.c_str(), false);
+      ASSERT_EQ(device_->ReadTrackToFile(stream, 1, 2048), 0) << device_->GetErrorText();
+    }
+    const std::string copy = twltest::ReadFile(path);
+    ASSERT_EQ(copy.size(), data.size()) << "never more blocks than the track holds";
+    for (uint32_t block = 0; block < c.blocks; ++block) {
+      const std::string expected = block < c.zeroBlocks ? std::string(2048, '\0') : data.substr(block * 2048u, 2048);
+      EXPECT_TRUE(copy.compare(block * 2048u, 2048, expected) == 0) << "block " << block;
+    }
+  }
+}
+
+TEST_F(RecorderReadingTest, ATrackFileThatCannotBeWrittenFailsWithItsText) {
+  PutDataTrack(100, 20);
+  OpenDrive("NOBODY  TRACK FULL");
+  ASSERT_FALSE(ErrorMessage("ERR_CW_FILE_ACCESS").empty());
+  CwStream full("/dev/full", false);
+  ASSERT_TRUE(full.IsOpen());
+  EXPECT_EQ(device_->ReadTrackToFile(full, 1, 2048), -1);
+  EXPECT_EQ(device_->GetErrorText(), ErrorMessage("ERR_CW_FILE_ACCESS"));
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // test's own process: every SG_IO is answered by an emulated MMC recorder
 // (the one TWL_RECORDER=emulated: uses) whose disc is a file, the answer
 // mapped back as the kernel maps a drive's (sense bytes, status, resid).
-// One fake at a time; the drive's worker thread calls in.
+// A node of limited transfers says its limit (BLKSECTGET: in bytes for an
+// sg node, in 512-byte sectors for a block node such as /dev/sr0, as the
+// kernel answers) and refuses an SG_IO that would move more. One fake at a time; the drive's worker thread calls in.
 #pragma once
 
+#include <linux/fs.h>
 #include <scsi/sg.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -23,7 +27,11 @@ class FakeSgRecorder {
  public:
   // A recorder with these faults (TWL_RECORDER_FAULTS' words), reached as
   // `node`; the engine is pointed at it through TWL_RECORDER=sg:NODE.
-  explicit FakeSgRecorder(const std::string& faults = "", const std::string& node = "/dev/sg5") : m_Node(node) {
+  // `maxTransfer`: the most bytes the node moves in one command, 0 for
+  // no limit it tells.
+  explicit FakeSgRecorder(const std::string& faults = "", const std::string& node = "/dev/sg5",
+                          uint32_t maxTransfer = 0)
+      : m_Node(node), m_MaxTransfer(maxTransfer) {
     const std::string folder = twltest::MakeTempDir("sgdrive");
     disc = folder + "/disc.img";
     log = folder + "/commands.log";
@@ -51,6 +59,16 @@ class FakeSgRecorder {
   std::string disc;
   std::string log;
 
+  // The most bytes one SG_IO moved, and how many SG_IO the node refused.
+  uint32_t LargestTransfer() {
+    std::lock_guard guard(m_Lock);
+    return m_Largest;
+  }
+  int Refused() {
+    std::lock_guard guard(m_Lock);
+    return m_Refused;
+  }
+
  private:
   static FakeSgRecorder*& The() {
     static FakeSgRecorder* fake = nullptr;
@@ -62,11 +80,23 @@ class FakeSgRecorder {
   }
   static int Close(int) { return 0; }
   static int Ioctl(int, unsigned long request, void* argument) {
-    if (request != SG_IO || !The()) return errno = EINVAL, -1;
+    if (!The()) return errno = EINVAL, -1;
+    if (request == BLKSECTGET && The()->m_MaxTransfer != 0) {
+      const bool blockNode = The()->m_Node.find("/sr") != std::string::npos;
+      if (blockNode) *static_cast<unsigned short*>(argument) = static_cast<unsigned short>(The()->m_MaxTransfer / 512);
+      else *static_cast<int*>(argument) = static_cast<int>(The()->m_MaxTransfer);
+      return 0;
+    }
+    if (request != SG_IO) return errno = EINVAL, -1;
     auto& io = *static_cast<sg_io_hdr_t*>(argument);
     const auto* cdb = static_cast<const uint8_t*>(io.cmdp);
     if (The()->beforeCommand) The()->beforeCommand(cdb);
     std::lock_guard guard(The()->m_Lock);
+    if (The()->m_MaxTransfer != 0 && io.dxfer_len > The()->m_MaxTransfer) {
+      ++The()->m_Refused;
+      return errno = EINVAL, -1;
+    }
+    The()->m_Largest = std::max(The()->m_Largest, io.dxfer_len);
     const auto phase = io.dxfer_direction == SG_DXFER_FROM_DEV ? twl::aspi::DataPhase::In
                        : io.dxfer_direction == SG_DXFER_TO_DEV ? twl::aspi::DataPhase::Out
                                                                : twl::aspi::DataPhase::None;
@@ -82,7 +112,10 @@ class FakeSgRecorder {
   }
 
   std::string m_Node;
+  uint32_t m_MaxTransfer;
   std::mutex m_Lock;
+  uint32_t m_Largest = 0;
+  int m_Refused = 0;
   twl::aspi::MmcRecorder m_Recorder;
 };
 

@@ -8,28 +8,13 @@
 #include <vector>
 
 #include "FakeSgRecorder.h"
-#include "driver/Command.h"
+#include "KilnartoolHere.h"
 #include "kilnar/KilnarTestTool.h"
 
 namespace {
 
-struct ToolAnswer {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-ToolAnswer RunKilnartoolHere(std::vector<std::string> words) {
-  words.insert(words.begin(), "kilnartool");
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  const int code = tool::RunDriver("kilnartool", static_cast<int>(argv.size()), argv.data());
-  std::fflush(stdout);
-  ToolAnswer answer{code, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
-  return answer;
-}
+using kilnartest::RunKilnartoolHere;
+using kilnartest::ToolAnswer;
 
 TEST(SgDrivesToolTest, ADriveThatAnswersIsListedWithItsClass) {
   const kilnartest::FakeSgRecorder drive;

@@ -42,4 +42,25 @@ TEST(AdaptersToolTest, NoManagerOrNoAdapterFailsWithItsText) {
   EXPECT_NE(error.find("kilnartool: No Host Adapter found"), std::string::npos) << error;
 }
 
+TEST(AdaptersToolTest, SwitchesNotUnderstoodAreNamedOnStderrAndLeftOut) {
+  const kilnartest::EmulatedRecorderFolder recorder;
+  struct Row {
+    const char* switches;
+    const char* named;
+  };
+  const Row rows[] = {
+      {"TWL_RECORDER_TIMES=blank:x", "TWL_RECORDER_TIMES: blank:x is not blank|closetrack|closesession:MS; "},
+      {"TWL_RECORDER_TIMES=spin:5,closetrack:10", "TWL_RECORDER_TIMES: spin:5 is not"},
+      {"TWL_RECORDER_TIMES=blank:99999999999", "TWL_RECORDER_TIMES: blank:99999999999 is not"},
+      {"TWL_RECORDER_FAULTS=sparks", "TWL_RECORDER_FAULTS: unknown fault sparks; "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.switches);
+    std::string output, error;
+    ASSERT_EQ(RunKilnartool("adapters", &output, recorder.Environment(row.switches), &error), 0);
+    EXPECT_EQ(output, "adapter 0 \"atapi\" targets 2\n");
+    EXPECT_NE(error.find(std::string("emulated recorder: ") + row.named), std::string::npos) << error;
+  }
+}
+
 }  // namespace

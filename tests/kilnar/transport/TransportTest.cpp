@@ -1,7 +1,9 @@
 // The engine's SCSI transport in this process, on the emulated recorder
 // with scripted request statuses and the layer's manual clock: the wait
-// that times out, no-wait commands, ASPI busy, the support-info answers
-// and drives used before they are opened.
+// that times out and the other ends of a completion wait, no-wait
+// commands, ASPI busy, the support-info answers, adapters that report no
+// target count, drives used before they are opened and the events of
+// binding attempts.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/recorder/AspiLayer.h"
 #include "kilnar/recorder/AspiTarget.h"
 #include "kilnar/recorder/ScsiDrive.h"
 #include "kilnar/recorder/ScsiMan.h"
@@ -65,6 +68,63 @@ TEST_F(TransportTest, WaitThatNeverEndsTimesOutOnTheClock) {
   EXPECT_EQ(type & MB_ICONMASK, MB_ICONERROR);
   EXPECT_NE(Log().find("# abort of 00 00 00 00 00 00"), std::string::npos) << Log();
   TwlTestUseManualClock(FALSE);
+}
+
+TEST_F(TransportTest, EachEndOfTheCompletionWaitAbortsTheCommandWithItsBox) {
+  struct Row {
+    DWORD outcome;
+    const char* box;  // null: none
+  };
+  const Row rows[] = {{WAIT_OBJECT_0, nullptr},
+                      {WAIT_ABANDONED, "ASPI WAIT ANANDONED"},
+                      {WAIT_TIMEOUT, "SCSI TIMEOUT OCCURED"},
+                      {WAIT_FAILED, "ASPI WAIT FAILED"}};
+  ScsiDrive drive(&manager_);
+  ASSERT_TRUE(OpenDrive(drive));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.outcome);
+    TwlTestResetMessageBoxes();
+    const std::string before = Log();
+    TwlTestRecorderSetWaitOutcome(0x00, row.outcome);
+    EXPECT_EQ(drive.TestUnitReady(), -1);
+    EXPECT_STREQ(GetAspiErrorText(), "SCSI I/O: Timeout\n") << "still running after the wait: aborted";
+    ASSERT_EQ(TwlTestMessageBoxCount(), row.box ? 1 : 0);
+    if (row.box) {
+      std::string caption;
+      EXPECT_EQ(BoxText(0, &caption), row.box);
+      EXPECT_EQ(caption, "SCSI IO");
+    }
+    EXPECT_NE(Log().find("# abort of 00 00 00 00 00 00", before.size()), std::string::npos);
+    EXPECT_EQ(drive.TestUnitReady(), 0) << "the next command is answered";
+  }
+}
+
+TEST_F(TransportTest, AnAdapterWithoutATargetCountIsProbedBeyondItsSecondTarget) {
+  struct Row {
+    const char* identifier;
+    int deviceAt;        // -1: no device beyond the recorder's
+    BYTE deviceType;
+    uint16_t targets;
+  };
+  const Row rows[] = {
+      {"scsi", -1, 5, 2},     // nothing answers: two targets
+      {"scsi", 5, 5, 8},      // a CD drive at target 5: eight
+      {"scsi", 3, 0, 2},      // a disk (type 0) does not count
+      {"ATAPI", 5, 5, 2},     // never probed: an ATAPI adapter
+      {"ESDI 506", 5, 5, 2},  // nor an ESDI one
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.identifier) + " " + std::to_string(row.deviceAt));
+    TwlTestRecorderReset();
+    ASSERT_EQ(TwlTestRecorderAddAdapter(row.identifier, 0), 1u);
+    if (row.deviceAt >= 0) {
+      ASSERT_TRUE(TwlTestRecorderAddTarget(1, static_cast<BYTE>(row.deviceAt), row.deviceType, "NOBODY  DEVICE", nullptr));
+    }
+    uint16_t targets = 0;
+    AspiTarget adapter(1, 0, 0);
+    ASSERT_NE(adapter.HostAdapterInquiry(targets), nullptr);
+    EXPECT_EQ(targets, row.targets);
+  }
 }
 
 TEST_F(TransportTest, SecondNoWaitCommandPollsTheFirstToItsEnd) {
@@ -165,6 +225,34 @@ TEST_F(TransportTest, UnopenedDrivesAndMissingDevices) {
   EXPECT_STREQ(drive.GetName(), "MITSUMI CR-2801TE");
   EXPECT_EQ(drive.Poll(), 0) << "no no-wait command outstanding";
   EXPECT_TRUE(drive.Rezero());
+}
+
+TEST_F(TransportTest, EachBindingAttemptClosesTheEventOfTheAttemptBefore) {
+  struct Row {
+    const char* recorder;  // null: the emulated one
+    bool binds;
+  };
+  for (const Row& row : {Row{nullptr, true}, Row{"none", false}}) {
+    SCOPED_TRACE(row.recorder ? row.recorder : "emulated");
+    if (row.recorder) setenv("TWL_RECORDER", row.recorder, 1);
+    TwlTestRecorderReset();
+    UnloadAspiLayer();
+    AspiTarget first(0, 0, 0);
+    const HANDLE before = TheAspiLayer().event;
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(LoadAspiLayer(), row.binds);
+    const HANDLE after = TheAspiLayer().event;
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(CloseHandle(before)) << "the earlier attempt's event is closed, not lost";
+    if (!row.binds) {
+      // Without a manager every new target tries again.
+      AspiTarget again(0, 0, 0);
+      EXPECT_NE(TheAspiLayer().event, after);
+      EXPECT_FALSE(CloseHandle(after));
+    }
+  }
+  UnloadAspiLayer();
 }
 
 }  // namespace

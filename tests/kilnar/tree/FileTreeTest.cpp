@@ -1,10 +1,13 @@
 // The CD file tree in process: sorted insertion and the sort orders, paths
 // inside the CD, renaming refused for a sibling's name, lookups in folders
 // that hold folders and files, scanning, refreshing, listing, checks of the
-// sources and the generated AUTORUN.INF.
+// sources and the generated AUTORUN.INF, children cleared away and the
+// question of three values.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "kilnar/app/AutorunFileNode.h"
 #include "kilnar/app/FileNode.h"
@@ -159,6 +162,30 @@ TEST(FileTreeTest, RemovingAChildHandsItBackAndMarksTheTrackChanged) {
   EXPECT_EQ(root->GetCount(), 0u);
   EXPECT_TRUE(track.IsModified());
   EXPECT_EQ(root->RemoveChild(child), nullptr) << "no longer a child";
+}
+
+TEST(FileTreeTest, ClearingTheChildrenHandsThemAllBackParentless) {
+  FileNode folder;
+  FileNode* first = Add(folder, "b.mp3");
+  FileNode* second = Add(folder, "a.mp3");
+  std::vector<std::unique_ptr<Node>> children = folder.ClearChildren();
+  EXPECT_EQ(folder.GetCount(), 0u);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0].get(), second) << "in the folder's order";
+  EXPECT_EQ(children[1].get(), first);
+  for (const auto& child : children) EXPECT_EQ(child->GetParent(), nullptr);
+  std::unique_ptr<Node> again = std::move(children[1]);
+  EXPECT_TRUE(folder.AddChild(again)) << "a cleared child can be added anew";
+}
+
+TEST(FileTreeTest, TheThreeValueQuestionIsDeclinedByIsoTracksAndAcceptedByAutorunFiles) {
+  IsoTrack track;
+  const Track& anyTrack = track;
+  AutorunFileNode autorun;
+  for (const uint32_t value : {0u, 1u, 0xFFFFFFFFu}) {
+    EXPECT_FALSE(anyTrack.Query(value, value, value));
+    EXPECT_TRUE(autorun.Query(value, value, value));
+  }
 }
 
 TEST(FileTreeTest, ScanRefreshAndListing) {

@@ -2,8 +2,8 @@
 // each class of drive family D: the Plextor line sends page 05h with MODE
 // SELECT(10) and writes with WRITE(10), the Yamaha line reads and sends it
 // with MODE SENSE and SELECT(6) and writes with WRITE(12); each closes the
-// session and the disc holds the image. A close the drive refuses ends the
-// burn with the drive's text.
+// session and the disc holds the image, written track-at-once or at once
+// (--dao). A close the drive refuses ends the burn with the drive's text.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -51,6 +51,22 @@ TEST(TrackPageFamilyToolTest, EachClassBurnsTheImageAndClosesTheSession) {
   ASSERT_EQ(place.Burn("YAMAHA  CRW4416S", "", output, error), 0) << error;
   EXPECT_EQ(place.Count("2a "), 0);
   EXPECT_EQ(place.Count("55 "), 0);
+}
+
+TEST(TrackPageFamilyToolTest, EachClassWritesTheImageAtOnceThroughItsTable) {
+  TrackPageFolder place;
+  const std::string cueSheet = "5d 00 00 00 00 00 00 00 20 00 | out 32 | good";
+  const std::string trackTable = "ed 00 00 00 00 00 11 00 14 00 | out 20 | good";
+  for (const kilnartest::TrackAtOnceBurn& row : kClasses) {
+    SCOPED_TRACE(row.className);
+    std::string output, error;
+    ASSERT_EQ(place.Burn(row.inquiry, "--dao", output, error), 0) << error;
+    EXPECT_EQ(output.rfind(std::string("recorder ") + row.className + "\n", 0), 0u) << output;
+    EXPECT_NE(output.find("\nclosed\n"), std::string::npos) << output;
+    EXPECT_TRUE(place.DiscBeginsWithImage());
+    const bool vendorTable = std::string(row.className) == "Dev_RicohMP6200";
+    EXPECT_EQ(place.Count((vendorTable ? trackTable : cueSheet).substr(0, 29)), 1);
+  }
 }
 
 TEST(TrackPageFamilyToolTest, ARefusedCloseEndsThePlextorBurnWithTheDrivesText) {

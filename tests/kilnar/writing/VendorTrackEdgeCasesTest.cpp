@@ -1,6 +1,7 @@
 // The edge cases of drive family E, each class on the emulated recorder
 // with the drive's answers scripted: audio blocks sent with their sample
-// bytes exchanged, the speed bytes each class sends and reads, the session
+// bytes exchanged (at once only from the first audio track on), the speed
+// bytes each class sends and reads, the session
 // list rebuilt from the drive's last session, the lead-in and pregap the
 // host writes for a disc at once, the cue sheet and the lead-out, the
 // flush that counts ASC 34h as done and the bounded wait of the close.
@@ -66,6 +67,35 @@ TEST_F(VendorTrackEdgeCasesTest, AudioBlocksGoWithTheirSampleBytesExchangedDataB
     if (c.exchanged)
       for (size_t i = 0; i + 1 < expected.size(); i += 2) std::swap(expected[i], expected[i + 1]);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(ims->GetTransferBuffer()), samples.size()), expected);
+  }
+}
+
+TEST_F(VendorTrackEdgeCasesTest, AtOnceOnlyTheBlocksFromTheFirstAudioTrackOnAreExchanged) {
+  struct Case {
+    const char* layout;
+    bool audioSecond;  // a data track at 0, then an audio track at 4500; else data only
+    uint32_t address;
+    bool exchanged;
+  };
+  const Case cases[] = {
+      {"data only", false, 0, false},
+      {"data only", false, 100, false},
+      {"data then audio", true, 4499, false},
+      {"data then audio", true, 4500, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " at " + std::to_string(c.address));
+    auto ims = Open<Dev_IMS522>("IMS     CDD522/10");
+    DiscInfo disc = DataTracks(c.audioSecond ? 2 : 1);
+    if (c.audioSecond) disc.tracks[1].format = kTrackAudio;
+    ASSERT_TRUE(ims->PrepareDAO(disc, 0)) << ims->GetErrorText();
+    const std::string blocks = kilnartest::PatternBytes(2u * 2352, 9);
+    std::copy(blocks.begin(), blocks.end(), ims->GetTransferBuffer());
+    ASSERT_EQ(ims->Write_1(c.address, 2, false, 2352), 0);
+    std::string expected = blocks;
+    if (c.exchanged)
+      for (size_t i = 0; i + 1 < expected.size(); i += 2) std::swap(expected[i], expected[i + 1]);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(ims->GetTransferBuffer()), blocks.size()) == expected);
   }
 }
 

@@ -1,7 +1,10 @@
 // A drive behind the SG_IO seam, answered by a fake drive: what goes out
 // with each command, a drive that is not ready, a command the kernel
-// refuses for want of a capability, and a node that does not open.
+// refuses for want of a capability, a node that does not open, and
+// transfers larger than the node takes.
 #include <gtest/gtest.h>
+
+#include <linux/fs.h>
 
 #include <cerrno>
 #include <cstring>
@@ -19,6 +22,9 @@ struct FakeDrive {
   std::vector<uint8_t> written;
   bool ready = true;
   int closed = 0;
+  int sent = 0;
+  int limit = 0;           // BLKSECTGET's answer; 0: refused
+  bool outOfMemory = false;  // SG_IO fails with ENOMEM
 };
 FakeDrive g_fake;
 
@@ -33,8 +39,11 @@ int FakeOpen(const char* path, int) {
 int FakeClose(int) { return ++g_fake.closed, 0; }
 
 int FakeIoctl(int, unsigned long request, void* argument) {
+  if (request == BLKSECTGET && g_fake.limit != 0) return *static_cast<int*>(argument) = g_fake.limit, 0;
   if (request != SG_IO) return errno = EINVAL, -1;
   auto* io = static_cast<sg_io_hdr_t*>(argument);
+  ++g_fake.sent;
+  if (g_fake.outOfMemory) return errno = ENOMEM, -1;
   g_fake.last = *io;
   const auto* cdb = static_cast<const uint8_t*>(io->cmdp);
   if (cdb[0] == 0x01) return errno = EPERM, -1;  // REZERO UNIT
@@ -116,6 +125,43 @@ TEST(SgDriveTest, RefusedCommandsAndNodesThatDoNotOpenSaySo) {
   twl::aspi::SgDrive missing("/dev/missing", kFakeCalls);
   EXPECT_FALSE(missing.Open());
   EXPECT_NE(missing.GetError().find("/dev/missing"), std::string::npos);
+}
+
+TEST(SgDriveTest, TransfersTheNodeCannotTakeAreBufferTooBig) {
+  struct Row {
+    const char* node;
+    int limit;         // what BLKSECTGET answers
+    bool outOfMemory;  // the kernel finds no memory for the transfer
+    uint32_t length;
+    DataPhase phase;
+    bool sent;
+    bool tooBig;
+  };
+  const Row rows[] = {
+      {"/dev/sg0", 65536, false, 65536, DataPhase::In, true, false},
+      {"/dev/sg0", 65536, false, 65538, DataPhase::In, false, true},
+      {"/dev/sg0", 65536, false, 65538, DataPhase::Out, false, true},
+      {"/dev/sg0", 65536, false, 65538, DataPhase::None, true, false},  // nothing moves
+      {"/dev/sr0", 128, false, 65538, DataPhase::In, false, true},      // 128 sectors of 512
+      {"/dev/sr0", 128, false, 65536, DataPhase::In, true, false},
+      {"/dev/sg0", 0, false, 1u << 20, DataPhase::In, true, false},     // no limit told
+      {"/dev/sg0", 0, true, 1u << 20, DataPhase::In, true, true},
+      {"/dev/sg0", 0, true, 0, DataPhase::None, true, false},           // a transport error
+  };
+  std::vector<uint8_t> buffer(1u << 20);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.node) + " " + std::to_string(row.length));
+    g_fake = FakeDrive{};
+    g_fake.limit = row.limit;
+    g_fake.outOfMemory = row.outOfMemory;
+    twl::aspi::SgDrive drive(row.node, kFakeCalls);
+    ASSERT_TRUE(drive.Open());
+    const uint8_t cdb[10] = {0x28};
+    const auto result = drive.Execute(cdb, 10, buffer.data(), row.length, row.phase);
+    EXPECT_EQ(g_fake.sent, row.sent ? 1 : 0);
+    EXPECT_EQ(result.bufferTooBig, row.tooBig);
+    EXPECT_EQ(result.transportError, row.outOfMemory && !row.tooBig);
+  }
 }
 
 }  // namespace
