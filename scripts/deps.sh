@@ -33,9 +33,11 @@ test_packages=(
 # playlist save reaches the disk. curl is the yardstick of Netvarra's HTTP
 # downloads. xdg-mime (xdg-utils) reads the default applications the file
 # associations hand the desktop, by the shared MIME database.
+# Audacious and GStreamer's playbin are the playback script's yardsticks
+# (scripts/bench-playback.py); perf (linux-perf) counts the idle player's CPU.
 bench_packages=(
   libbenchmark-dev libpixman-1-dev libgif-dev libfftw3-dev curl
-  xvfb
+  xvfb audacious linux-perf
 )
 
 wanted=("${build_packages[@]}")
