@@ -40,10 +40,12 @@ test_packages=(
 # downloads. xdg-mime (xdg-utils) reads the default applications the file
 # associations hand the desktop, by the shared MIME database;
 # desktop-file-validate (desktop-file-utils) checks the installed
-# application entry.
+# application entry. Audacious and GStreamer's playbin are the playback
+# script's yardsticks (scripts/bench-playback.py); perf (linux-perf) counts the
+# idle player's CPU.
 bench_packages=(
   "${bench_libraries[@]}" curl xvfb xorriso genisoimage python3 python3-pyftpdlib
-  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good linux-perf
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good linux-perf audacious
 )
 
 wanted=("${build_packages[@]}")

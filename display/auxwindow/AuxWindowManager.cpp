@@ -75,8 +75,24 @@ void CAuxWindowManager::EnableAllExcept(bool enable, CAuxWindow* except) {
     if (window != except) window->Enable(enable);
 }
 
+// The main window's tick calls this 20 times a second: the list is copied
+// into a buffer kept from call to call, so that a tick allocates nothing. A
+// call from within a window's Update copies into a buffer of its own.
 void CAuxWindowManager::UpdateAll() {
-  for (CAuxWindow* window : Snapshot()) window->Update();
+  if (m_Updating) {
+    for (CAuxWindow* window : Snapshot()) window->Update();
+    return;
+  }
+  struct Updating {
+    bool& flag;
+    explicit Updating(bool& f) : flag(f) { flag = true; }
+    ~Updating() { flag = false; }
+  } updating(m_Updating);
+  {
+    CriticalSectionLock lock(m_Lock);
+    m_UpdateList.assign(m_Windows.begin(), m_Windows.end());
+  }
+  for (CAuxWindow* window : m_UpdateList) window->Update();
 }
 
 bool CAuxWindowManager::IsOpen(const CClassRecord& record) {

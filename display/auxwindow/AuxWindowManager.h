@@ -47,5 +47,8 @@ class CAuxWindowManager : public CTypedObject {
 
   std::vector<CAuxWindow*> m_Windows;
   std::vector<CAuxWindow*> m_Modal;
+  // UpdateAll's copy of the list, and whether an UpdateAll runs.
+  std::vector<CAuxWindow*> m_UpdateList;
+  bool m_Updating = false;
   CriticalSection m_Lock;
 };

@@ -151,12 +151,14 @@ void CSkinTooltip::OnMouseMessage(UINT message, WPARAM, LPARAM lParam) {
 
 void CSkinTooltip::Poll() {
   if (!m_Enabled || !m_Window) return;
+  // A tooltip neither shown nor waiting for a hover leaves the cursor alone.
+  if (!m_Shown && !m_HoverPending) return;
   const POINT cursor = CursorInOwner();
   if (m_Shown) {
     if (!IsInTool(cursor.x, cursor.y) || !OwnerUnderCursor()) Hide();
     return;
   }
-  if (!m_HoverPending || GetWindowHost().IsFullScreenActiveOrLeaving() || !OwnerUnderCursor()) return;
+  if (GetWindowHost().IsFullScreenActiveOrLeaving() || !OwnerUnderCursor()) return;
   const DWORD now = timeGetTime();
   // Unsigned difference: the clock may wrap.
   if (now - m_LastTime < static_cast<DWORD>(std::max(0, m_Delay))) return;

@@ -321,6 +321,7 @@ TWLAPI BOOL EnableWindow(HWND window, BOOL enable) {
       w->style &= ~WS_DISABLED;
     else
       w->style |= WS_DISABLED;
+    LayoutChangedLocked();
     records.WindowChangedLocked(*w);
     ThreadQueue* queue = QueueLocked(w->threadId);
     focusInside = queue && InsideLocked(w->id, queue->focus);

@@ -4,6 +4,8 @@
 // WM_TIMER for due timers.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "CopyDataServer.h"
 #include "PostOnce.h"
@@ -38,7 +40,7 @@ int DepthLocked(const Window& w) {
 }
 
 // A window of this thread that needs painting; parents before children.
-HWND PaintCandidateLocked(const ThreadQueue& queue, HWND filter) {
+HWND FindPaintCandidateLocked(const ThreadQueue& queue, HWND filter) {
   Window* best = nullptr;
   int bestDepth = 0;
   for (auto& [id, w] : Model().windows) {
@@ -51,6 +53,31 @@ HWND PaintCandidateLocked(const ThreadQueue& queue, HWND filter) {
     }
   }
   return best ? HwndOf(best->id) : nullptr;
+}
+
+// The same, without a look at every window while nothing that decides it
+// changed since a look for any window found none.
+HWND PaintCandidateLocked(ThreadQueue& queue, HWND filter) {
+  const WindowModel& model = Model();
+  const bool unchanged =
+      queue.paintlessLayout == model.layoutGeneration && queue.paintlessUpdate == model.updateGeneration;
+  if (unchanged && !filter) {
+#ifndef NDEBUG
+    // A change of an update region that did not call UpdateChangedLocked
+    // would leave a window unpainted: the checking builds look again.
+    if (FindPaintCandidateLocked(queue, nullptr)) {
+      std::fprintf(stderr, "update region changed without UpdateChangedLocked\n");
+      std::abort();
+    }
+#endif
+    return nullptr;
+  }
+  HWND found = FindPaintCandidateLocked(queue, filter);
+  if (!found && !filter) {
+    queue.paintlessLayout = model.layoutGeneration;
+    queue.paintlessUpdate = model.updateGeneration;
+  }
+  return found;
 }
 
 }  // namespace

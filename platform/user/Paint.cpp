@@ -18,6 +18,7 @@ BOOL ChangeUpdate(HWND window, const Region* area, bool add, bool erase) {
   auto change = [&](Window& w) {
     Region client(ClientRectLocked(w));
     Region part = area ? Region::Combine(*area, client, Region::Op::And) : client;
+    UpdateChangedLocked();
     if (add) {
       w.update |= part;
       if (erase) w.eraseNeeded = true;
@@ -127,6 +128,7 @@ TWLAPI HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     erase = w->eraseNeeded;
     w->update = Region();
     w->eraseNeeded = false;
+    UpdateChangedLocked();
   }
   HDC dc = OpenPaintDevice(window, update);
   *paint = PAINTSTRUCT{};

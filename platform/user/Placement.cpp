@@ -62,6 +62,7 @@ std::vector<Window*> OwnedLocked(const Window& w) {
 // Puts a window and, with it, every window it owns (at any depth) into the
 // topmost band or out of it.
 void SetTopmostLocked(Window& w, bool topmost) {
+  LayoutChangedLocked();
   if (topmost)
     w.exStyle |= WS_EX_TOPMOST;
   else
@@ -94,6 +95,7 @@ void LiftOwnedAboveLocked(Window& w, const std::vector<ZEntry>& others, std::vec
     if (e.topmost == topmost && e.stamp > w.zStamp && !inTree(e.id)) ceiling = std::min(ceiling, e.stamp);
   const int64_t step = (ceiling - w.zStamp) / static_cast<int64_t>(tree.size() + 1);
   if (step < 1) return;  // no room left between the two: they keep their places
+  LayoutChangedLocked();
   for (size_t i = 0; i < tree.size(); ++i) {
     tree[i]->zStamp = w.zStamp + step * static_cast<int64_t>(i + 1);
     moved.push_back(tree[i]);
@@ -103,6 +105,7 @@ void LiftOwnedAboveLocked(Window& w, const std::vector<ZEntry>& others, std::vec
 // Puts `w` behind `after` or at the bottom, staying in its band (HWND_BOTTOM
 // takes it out of the topmost one).
 void PlaceBehindLocked(Window& w, HWND after, std::vector<ZEntry>& order) {
+  LayoutChangedLocked();
   if (after == HWND_BOTTOM) {
     w.exStyle &= ~WS_EX_TOPMOST;
     int64_t lowest = order.empty() ? 0 : order.back().stamp;
@@ -154,6 +157,7 @@ void ReorderTopLevelLocked(Window& w, HWND after, bool withOwned, const std::vec
 }
 
 void ReorderChildLocked(Window& parent, uint32_t id, HWND after) {
+  LayoutChangedLocked();
   auto& list = parent.children;
   std::erase(list, id);
   if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
@@ -178,6 +182,7 @@ void RequestActivation(HWND window, DWORD threadId) {
 // Invalidates the whole client area (lock held).
 void InvalidateAllLocked(Window& w) {
   w.update = Region(ClientRectLocked(w));
+  UpdateChangedLocked();
   w.eraseNeeded = true;
   if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
 }
@@ -185,6 +190,7 @@ void InvalidateAllLocked(Window& w) {
 }  // namespace
 
 void RaiseTopLevelLocked(Window& w, bool withOwned, std::vector<Window*>& raised) {
+  LayoutChangedLocked();
   w.zStamp = NextStampLocked();
   raised.push_back(&w);
   if (!withOwned) return;
@@ -283,6 +289,7 @@ BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height
       w->style &= ~WS_VISIBLE;
       becameHidden = true;
     }
+    if (becameVisible || becameHidden || !EqualRect(&old, &w->rect)) LayoutChangedLocked();
     RECT newClient = ClientRectLocked(*w);
     bool clientResized = !EqualRect(&oldClient, &newClient);
     if (becameVisible || (clientResized && !(pos.flags & SWP_NOREDRAW))) InvalidateAllLocked(*w);
@@ -329,6 +336,7 @@ enum class Shape { Normal, Minimized, Maximized };
 // Changes between normal, minimised and maximised placement; returns the
 // rectangle the window takes (lock held).
 RECT ChangeShapeLocked(Window& w, Shape shape) {
+  LayoutChangedLocked();
   const bool minimized = w.style & WS_MINIMIZE;
   const bool maximized = w.style & WS_MAXIMIZE;
   if (!minimized && !maximized) w.restoreRect = w.rect;

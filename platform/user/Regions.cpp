@@ -213,6 +213,7 @@ TWLAPI int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
       return 0;
     }
     w->shape = std::move(shape);
+    LayoutChangedLocked();
     changes.AddLocked(TWL_SCREEN_RESHAPED, *w, ScreenRectLocked(*w));
   }
   changes.Tell();

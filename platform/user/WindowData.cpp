@@ -124,10 +124,12 @@ LONG_PTR SetLong(HWND window, int index, LONG_PTR value, size_t width) {
       case GWL_STYLE:
         old = static_cast<LONG>(w->style);
         w->style = static_cast<DWORD>(value);
+        LayoutChangedLocked();
         break;
       case GWL_EXSTYLE:
         old = static_cast<LONG>(w->exStyle);
         w->exStyle = static_cast<DWORD>(value);
+        LayoutChangedLocked();
         break;
       case GWL_USERDATA:
         old = w->userData;

@@ -1,5 +1,7 @@
 #include "WindowLayout.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "WindowManager.h"
@@ -41,9 +43,9 @@ void LayOutLocked(const Window& w, const Region* limit, Region& covered, std::ve
 bool ShowsLocked(const Window& w) { return (w.style & WS_VISIBLE) && !w.messageOnly && !w.destroying; }
 
 // What the screen layout is made of, one entry a window in the order the
-// layout walks them: every screen copy asks for the layout, and windows
-// seldom move between two copies, so the layout is made again only when
-// one of these differs.
+// layout walks them: after the model's layout generation grew, the layout
+// is made again only when one of these differs (a window shown and hidden
+// again between two looks needs no new layout).
 struct LayoutInput {
   uint32_t id = 0;
   bool found = false;
@@ -80,6 +82,7 @@ struct LayoutCache {
   std::vector<LayoutInput> inputs;
   size_t used = 0;
   bool changed = true;
+  uint64_t generation = 0;  // the model's layout generation the inputs were noted at
   std::shared_ptr<const std::vector<VisiblePiece>> pieces;
   // What each window showed (window coordinates) in the layout last looked
   // at for uncovered parts.
@@ -134,9 +137,9 @@ Region OwnArea(const WindowFrame& frame) {
 
 namespace {
 
-std::shared_ptr<const std::vector<VisiblePiece>> SharedScreenLayoutLocked() {
-  LayoutCache& cache = Cache();
-  const std::vector<uint32_t> topLevels = LocalTopLevelsLocked();
+// Notes every window the layout is made of; true when one differs from
+// the last notes.
+bool NoteInputsLocked(LayoutCache& cache, const std::vector<uint32_t>& topLevels) {
   cache.used = 0;
   for (uint32_t id : topLevels) {
     const Window* w = FindLocked(id);
@@ -147,7 +150,26 @@ std::shared_ptr<const std::vector<VisiblePiece>> SharedScreenLayoutLocked() {
     cache.changed = true;
     cache.inputs.resize(cache.used);
   }
-  if (!cache.changed && cache.pieces) return cache.pieces;
+  return cache.changed;
+}
+
+std::shared_ptr<const std::vector<VisiblePiece>> SharedScreenLayoutLocked() {
+  LayoutCache& cache = Cache();
+  const uint64_t generation = Model().layoutGeneration;
+  if (cache.pieces && cache.generation == generation) {
+#ifndef NDEBUG
+    // A change that did not call LayoutChangedLocked would leave the screen
+    // showing an old layout: the checking builds look at every input.
+    if (NoteInputsLocked(cache, LocalTopLevelsLocked())) {
+      std::fprintf(stderr, "window layout changed without LayoutChangedLocked\n");
+      std::abort();
+    }
+#endif
+    return cache.pieces;
+  }
+  cache.generation = generation;
+  const std::vector<uint32_t> topLevels = LocalTopLevelsLocked();
+  if (!NoteInputsLocked(cache, topLevels) && cache.pieces) return cache.pieces;
 
   auto pieces = std::make_shared<std::vector<VisiblePiece>>();
   Region covered;
@@ -179,6 +201,7 @@ void InvalidateWindowPartLocked(Window& w, Region part) {
   part &= Region(ClientRectLocked(w));
   if (part.Empty()) return;
   w.update |= part;
+  UpdateChangedLocked();
   w.eraseNeeded = true;
   if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
 }

@@ -37,6 +37,7 @@ void RemoveLocked(uint32_t id, RecordUpdate& records) {
   Window* w = FindLocked(id);
   if (!w) return;
   records.WindowGoneLocked(*w);
+  LayoutChangedLocked();
   if (Window* parent = FindLocked(w->parent)) std::erase(parent->children, id);
   if (ThreadQueue* queue = QueueLocked(w->threadId)) {
     std::erase_if(queue->posted, [id](const Posted& p) { return IdOf(p.msg.hwnd) == id; });
@@ -79,6 +80,7 @@ void HandBackLocked(Window& w, Teardown& run) {
   w.parent = 0;
   w.destroying = true;
   w.style &= ~WS_VISIBLE;
+  LayoutChangedLocked();
   run.handedBack.emplace_back(w.id, w.threadId);
 }
 
@@ -92,6 +94,7 @@ void SendDestroy(uint32_t id, Teardown& run) {
     if (run.threadEnded && w->threadId != run.ending) return HandBackLocked(*w, run);
     w->destroying = true;
     w->style &= ~WS_VISIBLE;
+    LayoutChangedLocked();
   }
   if (!run.threadEnded) SendLocal(HwndOf(id), WM_DESTROY, 0, 0);
   for (uint32_t child : ChildrenOf(id)) SendDestroy(child, run);
@@ -198,6 +201,7 @@ TWLAPI HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
       w->zStamp = NextStampLocked();
     }
     Model().windows[id] = w;
+    LayoutChangedLocked();
     records.WindowChangedLocked(*w);
     if (!parent) changes.AddLocked(TWL_SCREEN_CREATED, *w, w->rect);
   }

@@ -107,6 +107,10 @@ struct ThreadQueue {
   std::optional<std::string> lastKeyTyped;
   int sendDepth = 0;    // > 0 while handling a send from another thread
   int waiting = 0;      // > 0 while its thread sleeps for messages
+  // The layout and update generations at which none of its windows needed
+  // painting; while both stand still, none does.
+  uint64_t paintlessLayout = 0;
+  uint64_t paintlessUpdate = 0;
 };
 
 struct Screen {
@@ -129,6 +133,13 @@ struct WindowModel {
   POINT cursor{0, 0};
   BYTE asyncKeys[256] = {};
   Screen screen;
+  // Grows with every change the screen layout is made of: a window made or
+  // gone, shown or hidden, moved, resized, reshaped, restyled or reordered.
+  // While it stands still the last layout holds (LayoutChangedLocked).
+  uint64_t layoutGeneration = 1;
+  // Grows with every change of a window's update region
+  // (UpdateChangedLocked).
+  uint64_t updateGeneration = 1;
   // Double-click detection.
   UINT lastDownMessage = 0;
   uint32_t lastDownWindow = 0;
@@ -141,6 +152,13 @@ inline std::mutex& Lock() { return Model().lock; }
 using Guard = std::unique_lock<std::mutex>;
 
 DWORD ThisThreadId();
+
+// Every change of a window's place, size, styles, shape, band, z-order,
+// parent or children, and every window made or removed, calls this (lock
+// held), so that the layout is made again.
+inline void LayoutChangedLocked() { ++Model().layoutGeneration; }
+// Every change of a window's update region calls this (lock held).
+inline void UpdateChangedLocked() { ++Model().updateGeneration; }
 
 // Handles and ids.
 inline uint32_t IdOf(HWND h) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h)); }

@@ -1,12 +1,15 @@
 // The aux window on a skin the test draws: its size rules, transparency,
 // border hit test and cursors, resizing by the border, its region, the
 // colours of its child controls, the "What's this?" menu and running it
-// modally beside the manager's modal stack.
+// modally beside the manager's modal stack, and the updates of every
+// listed window on the main window's tick.
 #include "AuxFixture.h"
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
+#include "CountingNew.h"
 #include "display/auxwindow/AuxWindowManager.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
@@ -40,6 +43,18 @@ class CommandRecorder : public CAuxWindow {
   void OnCommand(UINT code, UINT id, HWND control) override {
     commands.emplace_back(code, id);
     CAuxWindow::OnCommand(code, id, control);
+  }
+};
+
+// Counts its updates; the nested one runs the manager's UpdateAll once
+// from within its own Update, as a modal loop run by an update would.
+class UpdateCounter : public CAuxWindow {
+ public:
+  int updates = 0;
+  CAuxWindowManager* nestInto = nullptr;
+  void Update() override {
+    ++updates;
+    if (CAuxWindowManager* manager = std::exchange(nestInto, nullptr)) manager->UpdateAll();
   }
 };
 
@@ -393,4 +408,24 @@ TEST_F(AuxTest, FramePaintingRefusesBadClipsLostPartsAndPartsOfAnotherMode) {
   ui().GetDDSkin().Release();
   EXPECT_EQ(PaintAuxFrame(back, 0, 0, 100, 50, "x", &inside), DDERR_SURFACELOST);
   EXPECT_FALSE(PaintAuxFrameMask(mask.data(), 100, 0, 0, 100, 50, nullptr));
+}
+
+TEST_F(AuxTest, UpdateAllReachesEveryListedWindowAndAllocatesNothingOnceWarm) {
+  UpdateCounter first, second;
+  first.Create("First", "First", 100, 100, 196, 150, nullptr, nullptr, false);
+  second.Create("Second", "Second", 100, 100, 196, 150, nullptr, nullptr, false);
+  CAuxWindowManager& manager = ui().GetAuxWindowManager();
+  manager.UpdateAll();
+  {
+    NewCounter counter;
+    for (int tick = 0; tick < 3; ++tick) manager.UpdateAll();
+    EXPECT_EQ(counter.Allocations(), 0) << "a tick with nothing to do allocates nothing";
+  }
+  EXPECT_EQ(first.updates, 4);
+  EXPECT_EQ(second.updates, 4);
+
+  first.nestInto = &manager;
+  manager.UpdateAll();
+  EXPECT_EQ(first.updates, 6) << "the outer pass and the nested one";
+  EXPECT_EQ(second.updates, 6) << "the nested pass left the outer one's list whole";
 }

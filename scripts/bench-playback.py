@@ -1,0 +1,443 @@
+#!/usr/bin/env python3
+"""Playback against GStreamer's playbin and Audacious: for 15-second Ogg
+Vorbis, MP3 and FLAC files made at run time, the CPU seconds (user +
+system, exec to exit) of a headless `twl` playing the file into the null
+sink against `gst-launch-1.0 playbin` playing it into synced fakesinks; the
+resident memory of twl and of Audacious (headless, SDL's disk driver), idle
+and playing; the time from exec to the first non-zero sample of each in its
+capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
+file; and the CPU share of an idle headless twl over 20 s by `perf stat`.
+The programs alternate, each run pinned to one core; each figure is the
+median of the runs.
+
+Usage: scripts/bench-playback.py [--runs N] [--core N] [--program DIR] [--json FILE] [--skip PARTS]
+DIR is the program folder (default build/release/bin); its twl,
+libtwlwin.so, MSG/ and the shipped plug-ins are copied into a scratch
+folder, without the tests' plug-ins. Every program gets settings and a
+desktop of its own there; the scratch folder is removed at the end. PARTS
+is a comma list of cpu, memory, first, idle. With --json the medians also
+go to FILE as a benchmark program's JSON output (real_time for times,
+cpu_time for CPU, the counter rss_mb for memory, the counter core_percent
+for the idle share), for tables of benchmark figures.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+FORMATS = {
+    "ogg": "vorbisenc ! oggmux",
+    "mp3": "lamemp3enc",
+    "flac": "flacenc",
+    "wav": "wavenc",
+}
+SHIPPED_PLUGINS = ("Screevo.dll", "Pictolan.dll", "Netvarra.dll")
+SECONDS = 15
+SETTLE_SECONDS = 4  # from exec to the idle memory sample
+IDLE_SECONDS = 20
+WAIT_LIMIT = 120  # no run waits longer for what it waits for
+
+
+def make_media(folder):
+    """Pink noise, stereo at 44.1 kHz, encoded by GStreamer's encoders."""
+    files = {}
+    buffers = SECONDS * 44100 // 1024
+    for extension, encoder in FORMATS.items():
+        path = os.path.join(folder, "noise." + extension)
+        pipeline = (f"audiotestsrc wave=pink-noise volume=0.5 num-buffers={buffers} samplesperbuffer=1024 ! "
+                    f"audio/x-raw,rate=44100,channels=2 ! audioconvert ! {encoder} ! filesink location={path}")
+        subprocess.run(["gst-launch-1.0", "-q"] + pipeline.split(), check=True)
+        files[extension] = path
+    return files
+
+
+def copy_program(source, target):
+    """What an installation holds: the program, its library, texts and
+    shipped plug-ins."""
+    os.makedirs(os.path.join(target, "PlugIns"))
+    for name in ("twl", "libtwlwin.so"):
+        shutil.copy2(os.path.join(source, name), target)
+    if os.path.isdir(os.path.join(source, "MSG")):
+        shutil.copytree(os.path.join(source, "MSG"), os.path.join(target, "MSG"))
+    for name in SHIPPED_PLUGINS:
+        plugin = os.path.join(source, "PlugIns", name)
+        if os.path.exists(plugin):
+            shutil.copy2(plugin, os.path.join(target, "PlugIns"))
+    return os.path.join(target, "twl")
+
+
+class Homes:
+    """A settings template per program, made by one first start, and a
+    fresh copy of it for every run, so that no run sees what an earlier
+    one left (a last playlist, a remembered song)."""
+
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.count = 0
+
+    def fresh(self, template):
+        self.count += 1
+        home = os.path.join(self.scratch, f"home{self.count}")
+        shutil.copytree(template, home, symlinks=True)
+        return home
+
+
+def twl_environment(home, sink, web):
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"), TWL_DESKTOP=os.path.join(home, "desktop"),
+               TWL_HEADLESS="1", TWL_WEB_HOST=web, TWL_SOUND_SINK=sink)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def audacious_environment(home, capture):
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), SDL_AUDIODRIVER="disk",
+               SDL_DISKAUDIOFILE=capture)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+class Run:
+    """A started program; reaped here (not by subprocess), so that its
+    resource usage is kept."""
+
+    def __init__(self, command, env, core):
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        self.pid = self.process.pid
+        self.cpu = None
+
+    def ended(self):
+        if self.cpu is None:
+            pid, _, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.cpu = usage.ru_utime + usage.ru_stime
+        return self.cpu is not None
+
+    def finish(self, terminate=True):
+        """Ends the program (SIGTERM: its ordered exit) and answers its CPU
+        seconds, exec to exit."""
+        if terminate and not self.ended():
+            os.kill(self.pid, signal.SIGTERM)
+        if self.cpu is None:
+            _, _, usage = os.wait4(self.pid, 0)
+            self.cpu = usage.ru_utime + usage.ru_stime
+        self.process.returncode = 0  # reaped here
+        return self.cpu
+
+
+def start(command, env, core):
+    return Run(command, env, core)
+
+
+def resident_mb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return None
+
+
+def wait_until(condition, what, step=0.05):
+    deadline = time.monotonic() + WAIT_LIMIT
+    while not condition():
+        if time.monotonic() > deadline:
+            sys.exit(f"gave up waiting for {what}")
+        time.sleep(step)
+
+
+def log_holds(path, word):
+    try:
+        with open(path, "rb") as log:
+            return word in log.read()
+    except OSError:
+        return False
+
+
+class Twl:
+    def __init__(self, program, homes, template, web):
+        self.program, self.homes, self.template, self.web = program, homes, template, web
+        self.log = os.path.join(os.path.dirname(program), "Log.txt")
+
+    def launch(self, arguments, sink, core, home=None):
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        env = twl_environment(home or self.homes.fresh(self.template), sink, self.web)
+        return start([self.program, "-n"] + arguments, env, core)
+
+    def play(self, path, core):
+        """CPU seconds of a run that plays the file to its end, and the
+        largest resident size seen while it played."""
+        process = self.launch(["-a", path, "-p"], "null", core)
+        largest = 0.0
+        def finished():
+            nonlocal largest
+            largest = max(largest, resident_mb(process.pid) or 0.0)
+            return log_holds(self.log, b"FINISHED") or process.ended()
+        wait_until(finished, "twl to finish " + path, step=0.25)
+        return process.finish(), largest
+
+    def idle_resident(self, core):
+        process = self.launch([], "null", core)
+        time.sleep(SETTLE_SECONDS)
+        resident = resident_mb(process.pid)
+        process.finish()
+        return resident
+
+    def first_sound(self, path, capture, core):
+        began = time.monotonic()
+        process = self.launch(["-a", path, "-p"], "wav:" + capture, core)
+        heard = wait_for_sound(capture, wav_data_start, process)
+        process.finish()
+        return heard - began
+
+
+class Audacious:
+    def __init__(self, homes, template):
+        self.homes, self.template = homes, template
+
+    def launch(self, arguments, capture, core):
+        env = audacious_environment(self.homes.fresh(self.template), capture)
+        return start(["audacious", "-H"] + arguments, env, core)
+
+    def play(self, path, capture, core):
+        process = self.launch(["-q", path], capture, core)
+        largest = 0.0
+        def ended():
+            nonlocal largest
+            largest = max(largest, resident_mb(process.pid) or 0.0)
+            return process.ended()
+        wait_until(ended, "Audacious to play " + path, step=0.25)
+        return process.finish(terminate=False), largest
+
+    def idle_resident(self, capture, core):
+        process = self.launch([], capture, core)
+        time.sleep(SETTLE_SECONDS)
+        resident = resident_mb(process.pid)
+        process.finish()
+        return resident
+
+    def first_sound(self, path, capture, core):
+        began = time.monotonic()
+        process = self.launch([path], capture, core)
+        heard = wait_for_sound(capture, lambda data: 0, process)
+        process.finish()
+        return heard - began
+
+
+def wav_data_start(data):
+    """Where a WAV file's samples begin, or None while its header is not
+    all there."""
+    at = 12
+    while at + 8 <= len(data):
+        chunk, size = data[at:at + 4], struct.unpack_from("<I", data, at + 4)[0]
+        if chunk == b"data":
+            return at + 8
+        at += 8 + size + (size & 1)
+    return None
+
+
+def wait_for_sound(capture, data_start, process):
+    """The moment a non-zero byte first stands among the samples, polled
+    every half millisecond."""
+    deadline = time.monotonic() + WAIT_LIMIT
+    looked = 0
+    while time.monotonic() < deadline:
+        try:
+            with open(capture, "rb") as stream:
+                data = stream.read()
+        except OSError:
+            data = b""
+        now = time.monotonic()
+        start_at = data_start(data)
+        if start_at is not None:
+            looked = max(looked, start_at)
+            if data[looked:].strip(b"\0"):
+                return now
+            looked = len(data)
+        if process.ended():
+            sys.exit("a player ended before its first sound")
+        time.sleep(0.0005)
+    sys.exit("no sound came")
+
+
+def playbin_cpu(path, core):
+    command = ["gst-launch-1.0", "-q", "playbin", "uri=file://" + path, "audio-sink=fakesink sync=true",
+               "video-sink=fakesink sync=true"]
+    return start(command, dict(os.environ), core).finish(terminate=False)
+
+
+def make_twl_template(twl, scratch):
+    """A first start: the settings every later run starts from."""
+    template = os.path.join(scratch, "twl-template")
+    os.makedirs(template)
+    process = twl.launch([], "null", min(os.sched_getaffinity(0)), home=template)
+    wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's first start")
+    time.sleep(1)
+    process.finish()
+    shutil.rmtree(os.path.join(template, "desktop"), ignore_errors=True)
+    twl.template = template
+
+
+def make_audacious_template(scratch):
+    """Audacious's settings with SDL's output as the only output: a first
+    start writes its plug-in registry as it ends, which is then changed."""
+    template = os.path.join(scratch, "audacious-template")
+    config = os.path.join(template, ".config", "audacious")
+    os.makedirs(config)
+    env = audacious_environment(template, os.path.join(scratch, "first.raw"))
+    process = start(["audacious", "-H"], env, min(os.sched_getaffinity(0)))
+    # It writes the registry as it ends.
+    time.sleep(SETTLE_SECONDS)
+    process.finish()
+    registry = os.path.join(config, "plugin-registry")
+    if not os.path.exists(registry):
+        sys.exit("Audacious wrote no plug-in registry")
+    lines, kind = [], None
+    with open(registry) as stream:
+        for line in stream:
+            match = re.match(r"(\w+) /", line)
+            if match:
+                kind = (match.group(1), line.strip())
+            if line.startswith("enabled ") and kind and kind[0] == "output":
+                line = "enabled %d\n" % (1 if kind[1].endswith("/sdlout.so") else 0)
+            lines.append(line)
+    with open(registry, "w") as stream:
+        stream.writelines(lines)
+    return template
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--core", type=int, default=os.cpu_count() - 1)
+    parser.add_argument("--program", default=os.path.join(root, "build/release/bin"))
+    parser.add_argument("--json")
+    parser.add_argument("--skip", default="")
+    args = parser.parse_args()
+    skip = set(filter(None, args.skip.split(",")))
+    for tool in ("gst-launch-1.0", "audacious") + (("perf",) if "idle" not in skip else ()):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing: scripts/deps.sh bench installs it")
+    if not os.access(os.path.join(args.program, "twl"), os.X_OK):
+        sys.exit(f"no twl in {args.program}: build the release build first (./run.sh builds it)")
+    # The script itself keeps off the measured core.
+    others = set(range(os.cpu_count())) - {args.core}
+    if others:
+        os.sched_setaffinity(0, others)
+
+    scratch = tempfile.mkdtemp(prefix="twl-playback-")
+    figures = []
+    try:
+        media = make_media(scratch)
+        homes = Homes(scratch)
+        twl = Twl(copy_program(args.program, os.path.join(scratch, "program")), homes, None,
+                  "file://" + os.path.join(scratch, "no-web-host"))
+        make_twl_template(twl, scratch)
+        audacious = Audacious(homes, make_audacious_template(scratch))
+        capture = os.path.join(scratch, "capture")
+        played = ("ogg", "mp3", "flac")
+        print(f"median of {args.runs} alternate runs, each pinned to core {args.core}")
+
+        if "cpu" not in skip or "memory" not in skip:
+            cpu = {kind: ([], []) for kind in played}
+            rss = {kind: ([], []) for kind in played}
+            for _ in range(args.runs):
+                for kind in played:
+                    ours, ours_rss = twl.play(media[kind], args.core)
+                    cpu[kind][0].append(ours)
+                    rss[kind][0].append(ours_rss)
+                    if "cpu" not in skip:
+                        cpu[kind][1].append(playbin_cpu(media[kind], args.core))
+                    if "memory" not in skip:
+                        rss[kind][1].append(audacious.play(media[kind], capture, args.core)[1])
+            if "cpu" not in skip:
+                print(f"\nCPU seconds playing {SECONDS} s (twl: null sink; playbin: fakesinks synced)")
+                print(f"{'file':8}{'twl':>10}{'playbin':>10}{'ratio':>9}   goal")
+                for kind in played:
+                    ours, theirs = median(cpu[kind][0]), median(cpu[kind][1])
+                    print(f"{kind:8}{ours:9.3f}s{theirs:9.3f}s{ours / theirs:8.2f}x   <= 1.1x")
+                    figures += [{"name": f"twl_play/{kind}", "cpu_time": ours, "real_time": ours, "time_unit": "s"},
+                                {"name": f"playbin_play/{kind}", "cpu_time": theirs, "real_time": theirs,
+                                 "time_unit": "s"}]
+
+        if "memory" not in skip:
+            idle = ([], [])
+            for _ in range(args.runs):
+                idle[0].append(twl.idle_resident(args.core))
+                idle[1].append(audacious.idle_resident(capture, args.core))
+            print("\nresident memory (MB)")
+            print(f"{'state':14}{'twl':>8}{'Audacious':>11}{'ratio':>9}   goal")
+            rows = [("idle", idle)] + [("playing " + kind, rss[kind]) for kind in played]
+            for state, (ours_list, theirs_list) in rows:
+                ours, theirs = median(ours_list), median(theirs_list)
+                print(f"{state:14}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   <= 1.25x")
+                name = state.replace(" ", "_")
+                figures += [{"name": f"twl_rss/{name}", "rss_mb": ours, "real_time": 0, "cpu_time": 0,
+                             "time_unit": "s"},
+                            {"name": f"audacious_rss/{name}", "rss_mb": theirs, "real_time": 0, "cpu_time": 0,
+                             "time_unit": "s"}]
+
+        if "first" not in skip:
+            kinds = ("wav",) + played
+            first = {kind: ([], []) for kind in kinds}
+            for _ in range(args.runs):
+                for kind in kinds:
+                    for index, player in ((0, twl), (1, audacious)):
+                        if os.path.exists(capture):
+                            os.remove(capture)
+                        first[kind][index].append(player.first_sound(media[kind], capture, args.core))
+            print("\nfirst sound: exec to the first non-zero sample (s)")
+            print(f"{'file':8}{'twl':>9}{'Audacious':>11}{'ratio':>9}   goal")
+            for kind in kinds:
+                ours, theirs = median(first[kind][0]), median(first[kind][1])
+                print(f"{kind:8}{ours:9.3f}{theirs:11.3f}{ours / theirs:8.2f}x   <= 1.0x")
+                figures += [{"name": f"twl_first_sound/{kind}", "real_time": ours, "cpu_time": ours, "time_unit": "s"},
+                            {"name": f"audacious_first_sound/{kind}", "real_time": theirs, "cpu_time": theirs,
+                             "time_unit": "s"}]
+
+        if "idle" not in skip:
+            process = twl.launch([], "null", args.core)
+            wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's start")
+            time.sleep(2)
+            stat = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(process.pid), "--", "sleep",
+                                   str(IDLE_SECONDS)], capture_output=True, text=True)
+            process.finish()
+            match = re.search(r"^([\d.]+),msec,task-clock", stat.stderr, re.M)
+            if not match:
+                sys.exit("perf stat gave no task clock: " + stat.stderr.strip())
+            share = float(match.group(1)) / (IDLE_SECONDS * 1000.0) * 100.0
+            print(f"\nidle twl over {IDLE_SECONDS} s (perf stat): {float(match.group(1)):.1f} ms of CPU, "
+                  f"{share:.3f} % of a core   goal <= 0.1 %")
+            figures.append({"name": "twl_idle", "core_percent": share, "real_time": 0, "cpu_time": 0,
+                            "time_unit": "s"})
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"benchmarks": figures}, out)
+
+
+if __name__ == "__main__":
+    main()
