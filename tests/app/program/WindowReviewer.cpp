@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -38,6 +39,28 @@ std::string WindowReviewer::TextOf(const std::string& window) const {
 
 std::string WindowReviewer::PicturePath() const {
   return m_Shots + "/" + m_Window + "-" + std::to_string(m_Snaps) + ".png";
+}
+
+bool FindShownControl(const std::string& snapshot, int id, ShownControl& found) {
+  std::istringstream lines(snapshot);
+  for (std::string line; std::getline(lines, line);) {
+    int lineId = 0, used = 0;
+    char flags[16] = "";
+    if (std::sscanf(line.c_str(), "control %d %d %d %d %d %15s %n", &lineId, &found.x, &found.y, &found.w, &found.h,
+                    flags, &used) < 6 ||
+        lineId != id)
+      continue;
+    found.flags = flags;
+    found.text = used > 0 ? line.substr(static_cast<size_t>(used)) : "";
+    return true;
+  }
+  return false;
+}
+
+bool FindShownText(const std::string& snapshot, const std::string& text, ShownControl& found) {
+  for (int id = 0; id < 2000; ++id)
+    if (FindShownControl(snapshot, id, found) && found.text == text) return true;
+  return false;
 }
 
 std::vector<std::string> SplitAtTabs(const std::string& text) {
