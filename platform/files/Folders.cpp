@@ -90,6 +90,13 @@ TWLAPI DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file
 TWLAPI DWORD GetFinalPathNameByHandleA(HANDLE handle, LPSTR buffer, DWORD size, DWORD) {
   auto file = twl::FindFile(handle);
   if (!file) return 0;
+  // A file removed (or replaced by a rename) while open has no path left;
+  // the kernel would give its old one with " (deleted)" after it.
+  struct stat info {};
+  if (fstat(file->Fd(), &info) == 0 && info.st_nlink == 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
   // The kernel knows the path of what the descriptor is open on.
   const std::string link = "/proc/self/fd/" + std::to_string(file->Fd());
   std::vector<char> path(4096);

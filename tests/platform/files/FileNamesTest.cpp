@@ -132,6 +132,30 @@ TEST(FileNames, FinalPathOfAHandleFollowsLinksWithoutReading) {
   }
 }
 
+// A file removed, or replaced by a rename, while open has no path left:
+// its old name would name another file or none.
+TEST(FileNames, AFileThatLostItsNameHasNoFinalPath) {
+  const std::string dir = twltest::MakeTempDir("names");
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced by a rename" : "removed");
+    twltest::WriteFile(dir + "/list.txt", "old");
+    HANDLE file = filetest::Open(dir + "/list.txt", GENERIC_READ, share);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    if (replaced) {
+      twltest::WriteFile(dir + "/new.txt", "new");
+      ASSERT_TRUE(MoveFileExA((dir + "/new.txt").c_str(), (dir + "/list.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    } else {
+      ASSERT_TRUE(DeleteFileA((dir + "/list.txt").c_str()));
+    }
+    char path[MAX_PATH] = "";
+    SetLastError(0);
+    EXPECT_EQ(GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED), 0u) << path;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    CloseHandle(file);
+  }
+}
+
 TEST(FileNames, DeleteFile) {
   const std::string dir = twltest::MakeTempDir("names");
   twltest::WriteFile(dir + "/a.txt", "x");
