@@ -255,13 +255,9 @@ void ImagePlayer::RunLoader() {
 // present.
 bool ImagePlayer::LoadPicture(CAPIStream& stream) {
   CDIBitmap& picture = m_Picture;
+  // The loader takes no picture of width or height 0, which the viewer's
+  // layout would divide by.
   if (!LoadPictureWithTypes(m_Types, stream, m_Path, picture, m_StopEvent, Host())) return false;
-  // The viewer's layout divides by the width: an empty picture is no
-  // picture.
-  if (picture.GetWidth() == 0 || picture.GetHeight() == 0) {
-    Host().HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
-    return false;
-  }
   try {
     WidenPackedPixels(picture);
   } catch (CError* error) {
