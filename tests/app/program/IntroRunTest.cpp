@@ -52,9 +52,9 @@ class IntroReviewer {
     Send("snap");
     const std::string suffix = "-" + std::to_string(++m_Snaps);
     const std::string screen = m_Shots + "/screen" + suffix + ".png";
+    // The screen's picture comes last, once the other files are whole.
     for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the texts written whole
     std::map<std::string, std::string> texts;
     for (const auto& entry : std::filesystem::directory_iterator(m_Shots)) {
       const std::string name = entry.path().filename().string();
@@ -82,19 +82,6 @@ class IntroReviewer {
   std::string m_Shots;
   int m_Snaps = 0;
 };
-
-// A DWORD value of the settings key, as an earlier start left it.
-void PresetSetting(const char* name, DWORD value) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-}
-
-// The first start's update question, answered at an earlier start.
-void PresetUpdateAnswer() { PresetSetting("UpdateNotification", 0); }
 
 // "NAME=VALUE " for each value of the settings key ending in "_ShowIntro".
 std::string IntroFlags() {
@@ -167,7 +154,7 @@ IntroRun StartIntroRun(const std::string& folder, const std::string& pipe) {
 }  // namespace
 
 TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
-  PresetUpdateAnswer();
+  programtest::PresetNoUpdateQuestion();
   const std::string folder = programtest::NewProgramFolder("intro");
 
   // Nobody can see a box: nothing is asked, nothing written.
@@ -260,8 +247,8 @@ TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
 // shows, and only then; F1 in it offers the quick introduction, whose tour
 // opens at the browser's first page.
 TEST(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
-  PresetUpdateAnswer();
-  PresetSetting("MainWindow_ShowIntro", 0);
+  programtest::PresetNoUpdateQuestion();
+  programtest::PresetSetting("MainWindow_ShowIntro", 0);
   const std::string folder = programtest::NewProgramFolder("browserintro");
   IntroRun run = StartIntroRun(folder, "input");
   IntroReviewer reviewer(run.fifo, run.shots);

@@ -41,12 +41,12 @@ class OptionsInputPipe {
   int m_Fd;
 };
 
-// The snapshot's text once written whole; "" when it does not come.
+// The snapshot's text, which the program writes whole; "" when it does
+// not come.
 std::string SnapshotText(const std::string& path) {
   for (int round = 0; round < 100 && !std::filesystem::exists(path); ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   if (!std::filesystem::exists(path)) return "";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return ReadText(path);
 }
 

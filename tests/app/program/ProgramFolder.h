@@ -21,6 +21,12 @@ inline constexpr const char* kDone = "-------- START INITIALIZATIONS DONE ------
 // The program's settings key below HKEY_CURRENT_USER.
 inline constexpr const char* kSettingsPath = "Software\\Velbrook\\Velbrook Tunewell";
 
+// A DWORD value of the program's settings key, as an earlier start left it.
+void PresetSetting(const char* name, unsigned long value);
+// The first start's question whether to look for updates, answered "no" at
+// an earlier start: the start shows no box that would hold input back.
+inline void PresetNoUpdateQuestion() { PresetSetting("UpdateNotification", 0); }
+
 // A new folder of the sandbox with the built twl installed in it.
 std::string NewProgramFolder(const std::string& hint);
 

@@ -22,9 +22,10 @@ void WindowReviewer::Click(POINT at, const std::string& how, const std::string& 
 std::string WindowReviewer::Snap() {
   Send("snap");
   const std::string screen = m_Shots + "/screen-" + std::to_string(++m_Snaps) + ".png";
+  // The screen's picture comes last, once the snapshot's other files are
+  // there whole.
   for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return std::filesystem::exists(TextPath()) ? ReadText(TextPath()) : "";
 }
 
