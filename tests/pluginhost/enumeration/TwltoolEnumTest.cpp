@@ -188,9 +188,22 @@ TEST(TwltoolEnum, BothVersionsOnOneFolderListEachUrlOnceAndReadTheirBatches) {
   EXPECT_EQ(std::set<std::string>(run.folders.begin(), run.folders.end()).size(), run.folders.size());
   EXPECT_EQ(run.items, (std::vector<std::string>{"TestEnum item", "TestEnum item"}))
       << "items of different tables are never equal";
-  EXPECT_NE(run.err.find("TestEnum: results "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("TestEnum2: results "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(" finished 1"), std::string::npos) << "the last batch comes when all are done";
+  // Each provider reads every batch; the last one holds everything merged.
+  // A batch says "finished" only when no provider was still listing as it
+  // was merged, so only the last can, and whether it does depends on when
+  // the last entries came.
+  for (const std::string fixture : {"TestEnum", "TestEnum2"}) {
+    SCOPED_TRACE(fixture);
+    std::istringstream lines(run.err);
+    std::vector<std::string> batches;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(fixture + ": results ", 0) == 0) batches.push_back(line.substr(fixture.size() + 10));
+    ASSERT_FALSE(batches.empty()) << run.err;
+    for (size_t index = 0; index + 1 < batches.size(); ++index)
+      EXPECT_TRUE(batches[index].ends_with(" finished 0")) << batches[index];
+    EXPECT_EQ(batches.back().substr(0, batches.back().find(" finished ")),
+              std::to_string(run.files.size()) + " " + std::to_string(run.folders.size()));
+  }
 }
 
 TEST(TwltoolEnum, RawListingsKeepArrivalOrderAndUnknownUrlsListNothing) {
