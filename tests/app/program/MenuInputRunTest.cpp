@@ -176,6 +176,14 @@ class TwlInput {
   int m_Snaps = 0;
 };
 
+// Right clicks, each menu dismissed, until one shows `part`: what a click
+// changed may take a moment to show. The last menu shown.
+std::string MenuShowing(TwlInput& input, POINT at, const std::string& part) {
+  std::string menu;
+  for (int attempt = 0; attempt < 20 && !Contains(menu, part); ++attempt) menu = input.MenuAt(at, "none");
+  return menu;
+}
+
 // The "window X Y W H" line of a controls snapshot.
 std::string WindowLine(const std::string& controls) { return controls.substr(0, controls.find('\n')); }
 
@@ -246,7 +254,7 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/a.wav'"));
   ASSERT_TRUE(waitForSteps(1, "a", 400)) << Runs(SinkSamples(sink));
   input.Click(places["2"]);
-  const std::string paused = input.MenuAt(places["free"], "none");
+  const std::string paused = MenuShowing(input, places["free"], "  1004 - Resume\\t[Pause]\n");
   EXPECT_TRUE(Contains(paused, "  1004 - Resume\\t[Pause]\n")) << paused;
   EXPECT_FALSE(Contains(paused, " 1003 ")) << paused;
   const int stoodAt = LastStepOfRun(sink, 1, "a");
@@ -256,10 +264,11 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/b.wav'"));
   ASSERT_TRUE(waitForSteps(2, "b", 400)) << Runs(SinkSamples(sink));
   input.Click(places["1"]);
-  const std::string stopped = input.MenuAt(places["free"], "none");
+  const std::string stopped = MenuShowing(input, places["free"], "1000 p Playback\n  1001 - Play\\t[P]\n");
   EXPECT_TRUE(Contains(stopped, "1000 p Playback\n  1001 - Play\\t[P]\n")) << stopped;
   input.Click(places["0"]);
-  ASSERT_TRUE(WaitFor([&] { return Occurrences(ReadText(log), "playing 'file://" + media + "/b.wav'") == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return Occurrences(ReadText(log), "playing 'file://" + media + "/b.wav'") == 2; }))
+      << ReadText(log) << ReadText(folder + "/stderr.txt");
   ASSERT_TRUE(waitForSteps(3, "b", 400)) << Runs(SinkSamples(sink));
 
   // Minimised to the tray: hovered, pressed (its menu), double-clicked back.
