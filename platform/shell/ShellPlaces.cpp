@@ -85,6 +85,8 @@ std::vector<std::string> MountPointsOf(const std::string& mountsTable) {
     std::string source, point, type;
     if (!(fields >> source >> point >> type) || !IsDriveSource(source, type)) continue;
     point = DecodeOctalEscapes(point);
+    // A NUL names no path (the kernel never writes one).
+    if (point.find('\0') != std::string::npos) continue;
     if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
   }
   return points;

@@ -37,6 +37,7 @@ TEST(MountTable, BlockDevicesAndNetworkFileSystemsWithTheirEscapesDecoded) {
        "/dev/sdb4 /m/not\\09x ext4 rw 0 0\n",
        {"/", "/m/nul\\000x", "/m/big\\400x", "/m/cut\\04", "/m/not\\09x"}},
       {"the table's order", "/dev/sdc1 /z ext4 rw 0 0\n/dev/sdb1 /a ext4 rw 0 0\n", {"/", "/z", "/a"}},
+      {"a mount point holding a NUL names no path", std::string("/dev/sdb1 /m/a\0b ext4 rw 0 0\n", 29), {"/"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
