@@ -176,6 +176,19 @@ class TwlInput {
   int m_Snaps = 0;
 };
 
+// What the program shows, for a failure's message: a snapshot's texts.
+std::string ShownWindows(TwlInput& input, const std::string& shots) {
+  input.Snap("controls");
+  std::string shown;
+  const std::string suffix = "-" + std::to_string(input.Snaps()) + ".txt";
+  for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      shown += name + ":\n" + ReadText(entry.path().string()) + "\n";
+  }
+  return shown;
+}
+
 // Right clicks, each menu dismissed, until one shows `part`: what a click
 // changed may take a moment to show. The last menu shown.
 std::string MenuShowing(TwlInput& input, POINT at, const std::string& part) {
@@ -226,9 +239,9 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string log = folder + "/Log.txt";
-  const pid_t pid = programtest::Start(
+  programtest::RunningProgram program(programtest::Start(
       folder, {"-a", media + "/a.wav", "-a", media + "/b.wav"},
-      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"});
+      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"}));
   ASSERT_TRUE(programtest::WaitForText(log, "START INITIALIZATIONS DONE")) << ReadText(folder + "/stderr.txt");
   TwlInput input(fifo, shots);
   ASSERT_TRUE(input.IsOpen());
@@ -265,10 +278,10 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   ASSERT_TRUE(waitForSteps(2, "b", 400)) << Runs(SinkSamples(sink));
   input.Click(places["1"]);
   const std::string stopped = MenuShowing(input, places["free"], "1000 p Playback\n  1001 - Play\\t[P]\n");
-  EXPECT_TRUE(Contains(stopped, "1000 p Playback\n  1001 - Play\\t[P]\n")) << stopped;
+  ASSERT_TRUE(Contains(stopped, "1000 p Playback\n  1001 - Play\\t[P]\n")) << stopped << ShownWindows(input, shots);
   input.Click(places["0"]);
   ASSERT_TRUE(WaitFor([&] { return Occurrences(ReadText(log), "playing 'file://" + media + "/b.wav'") == 2; }))
-      << ReadText(log) << ReadText(folder + "/stderr.txt");
+      << ReadText(log) << ReadText(folder + "/stderr.txt") << ShownWindows(input, shots);
   ASSERT_TRUE(waitForSteps(3, "b", 400)) << Runs(SinkSamples(sink));
 
   // Minimised to the tray: hovered, pressed (its menu), double-clicked back.
@@ -302,7 +315,7 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   const std::string menu = input.MenuAt(mini.at("120"), "1101");
   EXPECT_TRUE(Contains(menu, "1071 - QuickPlay...\\t[Alt+Q]\n")) << menu;
   EXPECT_TRUE(Contains(menu, "1021 - Help!\\t[F1]\n")) << menu;
-  EXPECT_EQ(programtest::Wait(pid), 0);
+  EXPECT_EQ(programtest::Wait(program.Take()), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
   HKEY settings = nullptr;

@@ -53,6 +53,30 @@ void InstallWavPlayer(const std::string& folder);
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.
 void WriteTone(const std::string& path, int seconds);
 
+// A running twl stopped when the test ends early, so a failed step leaves
+// no program behind.
+class RunningProgram {
+ public:
+  explicit RunningProgram(pid_t pid) : m_Pid(pid) {}
+  ~RunningProgram() {
+    if (m_Pid > 0) programtest::Stop(m_Pid);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  pid_t Pid() const { return m_Pid; }
+  // Its exit code.
+  int Stop() { return programtest::Stop(Take()); }
+  // Handed over to a caller that waits for it itself.
+  pid_t Take() {
+    const pid_t pid = m_Pid;
+    m_Pid = 0;
+    return pid;
+  }
+
+ private:
+  pid_t m_Pid;
+};
+
 // The writing end of a running program's TWL_INPUT pipe: one line a Send.
 class InputPipe {
  public:

@@ -69,9 +69,17 @@ TEST(TwlViewerMenu, TheViewerSubmenuMarksTheDefaultAndAChoiceIsStoredAtExit) {
                        "1030 p Viewer\n  1031 p Normal / small Main Window (ACTIVE)\n"
                        "    1035 rc Players and visualizers (default)\n"))
       << menu;
-  rightClickWith("1101");
-  const std::string second = AwaitViewerShot(shots + "/menu-2.txt");
+  // The choice reaches the viewer's settings after the menu has gone:
+  // menus, each dismissed, until one shows it; then Exit from the last.
+  std::string second;
+  int menus = 1;
+  while (menus < 20 && !Contains(second, "    1033 rc Players\n")) {
+    rightClickWith("none");
+    second = AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
+  }
   EXPECT_TRUE(Contains(second, "    1033 rc Players\n")) << second;
+  rightClickWith("1101");
+  AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
   close(fd);
   // A menu that never came leaves the program waiting for it: bounded, so
   // the failure shows instead of a hang.
