@@ -4,6 +4,7 @@
 #include <new>
 
 #include "display/controls/DDControlServices.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/bitmaps/PixelFormat.h"
 #include "plugins/pictolan/DisplayLocked.h"
 #include "plugins/pictolan/ImageMain.h"
@@ -125,9 +126,7 @@ bool ImagePlayer::Play(const char* url) {
   m_Path = Host().HOST_AllocString(url);
   if (!m_Path) return false;
   // Nothing an earlier file's loader posted may reach the new file.
-  MSG msg;
-  while (m_MessageWindow && PeekMessageA(&msg, m_MessageWindow, 0, 0, PM_REMOVE)) {
-  }
+  if (m_MessageWindow) TakeQueuedMessages(m_MessageWindow, 0, 0, [](const MSG&) {});
   m_PlayStart = timeGetTime();
   m_ViewRefused = false;
   m_SlideTime.Restart();
