@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "display/WindowClassOnce.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"
 
@@ -47,8 +48,7 @@ void CMessageWindow::Destroy() {
 
 bool CMessageWindow::DiscardMessages(UINT message) {
   bool discarded = false;
-  MSG queued;
-  while (m_Window && PeekMessageA(&queued, m_Window, message, message, PM_REMOVE)) discarded = true;
+  if (m_Window) TakeQueuedMessages(m_Window, message, message, [&discarded](const MSG&) { discarded = true; });
   return discarded;
 }
 
@@ -63,9 +63,8 @@ LRESULT CALLBACK CMessageWindow::WindowProc(HWND window, UINT message, WPARAM wP
 }
 
 void DispatchWindowMessages(HWND window, UINT message) {
-  MSG queued;
-  while (PeekMessageA(&queued, window, message, message, PM_REMOVE)) {
+  TakeQueuedMessages(window, message, message, [](const MSG& queued) {
     TranslateMessage(&queued);
     DispatchMessageA(&queued);
-  }
+  });
 }

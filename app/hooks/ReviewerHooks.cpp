@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "platform/reviewer/DialogSnapshots.h"
 #include "platform/reviewer/InputLine.h"
 #include "platform/reviewer/InputReader.h"
+#include "platform/reviewer/WholeFile.h"
 
 namespace {
 
@@ -41,16 +41,10 @@ HookState& Hooks() {
   return *state;
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
-}
-
 int AnswerMenu(HMENU menu, UINT /*flags*/, int /*x*/, int /*y*/, void* /*context*/) {
   const int number = ++Hooks().menusTracked;
   const std::string folder = GetSnapshotFolder();
-  if (!folder.empty() && !WriteFile(folder + "/menu-" + std::to_string(number) + ".txt", DescribeMenuItems(menu)))
+  if (!folder.empty() && !WriteWholeFile(folder + "/menu-" + std::to_string(number) + ".txt", DescribeMenuItems(menu)))
     std::fprintf(stderr, "twl: cannot write the menu snapshot in %s\n", folder.c_str());
   return static_cast<int>(TakeMenuAnswer());
 }
@@ -244,9 +238,9 @@ bool WriteSnapshotTexts(CWindow* mainWindow, HINSTANCE program, int number) {
   suffix += std::to_string(number);
   suffix += ".txt";
   bool written = true;
-  if (mainWindow) written = WriteFile(folder + "/controls" + suffix, DescribeControls(*mainWindow));
+  if (mainWindow) written = WriteWholeFile(folder + "/controls" + suffix, DescribeControls(*mainWindow));
   const std::string tray = DescribeTrayIcons(program, kTrayPictures, static_cast<int>(std::size(kTrayPictures)));
-  return WriteFile(folder + "/tray" + suffix, tray) && written;
+  return WriteWholeFile(folder + "/tray" + suffix, tray) && written;
 }
 
 UINT TakeMenuAnswer() {

@@ -4,7 +4,6 @@
 #include <signal.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "app/hooks/ReviewerHooks.h"
@@ -13,6 +12,7 @@
 #include "display/window/Window.h"
 #include "foundation/kernel/Error.h"
 #include "platform/reviewer/InputReader.h"
+#include "platform/reviewer/WholeFile.h"
 #include "twlwin/presenter.h"
 
 namespace {
@@ -58,6 +58,8 @@ std::atomic<int> snapshotCount{0};
 
 }  // namespace
 
+// Every file appears whole, and the screen's picture comes last: a reader
+// that finds it finds the request's other files complete.
 int WriteSnapshots(const char* folder) {
   if (!folder || !*folder) return 0;
   const int number = ++snapshotCount;
@@ -71,12 +73,16 @@ int WriteSnapshots(const char* folder) {
   bool written = true;
   for (HWND window : found.windows) {
     const std::string name = prefix + NameOf(window) + "-" + std::to_string(number);
-    written = TwlSaveWindowPng(window, (name + ".png").c_str()) && written;
-    std::ofstream text(name + ".txt", std::ios::binary);
-    text << DescribeWindow(window);
-    written = static_cast<bool>(text) && written;
+    written = WriteWholeFile(name + ".png",
+                             [window](const std::string& part) { return TwlSaveWindowPng(window, part.c_str()) != 0; }) &&
+              written;
+    written = WriteWholeFile(name + ".txt", DescribeWindow(window)) && written;
   }
-  written = TwlSaveScreenPng((prefix + "screen" + suffix).c_str()) && written;
+  // Beside the pictures: the main window's controls and the tray icons.
+  written = WriteSnapshotTexts(GetUserInterface().GetMainWindow(0), GetModuleHandleA(nullptr), number) && written;
+  written = WriteWholeFile(prefix + "screen" + suffix,
+                           [](const std::string& part) { return TwlSaveScreenPng(part.c_str()) != 0; }) &&
+            written;
   return written ? number : 0;
 }
 
@@ -126,7 +132,5 @@ void CSnapshotHook::Watch() {
 void CSnapshotHook::OnMessage(void* self, UINT message, WPARAM, LPARAM) {
   if (message != kSnapshotMessage) return;
   auto* hook = static_cast<CSnapshotHook*>(self);
-  const int number = WriteSnapshots(hook->m_Folder.c_str());
-  // Beside the pictures: the main window's controls and the tray icons.
-  if (number > 0) WriteSnapshotTexts(GetUserInterface().GetMainWindow(0), GetModuleHandleA(nullptr), number);
+  WriteSnapshots(hook->m_Folder.c_str());
 }

@@ -20,7 +20,10 @@
 // Writes FOLDER/<name>-<n>.png for each visible top-level window of this
 // process (a framework window's own name, else its text, else "window"
 // and its handle; characters outside letters, digits, "-" and "_" become
-// "_") and FOLDER/screen-<n>.png, n counting the calls from 1. Answers n,
+// "_") with its text beside it, the texts of the main window's controls
+// and the tray icons, and last FOLDER/screen-<n>.png, n counting the calls
+// from 1. Each file appears whole, so that a reader that finds the
+// screen's picture finds the request's other files complete. Answers n,
 // or 0 when the folder is empty or a file could not be written.
 int WriteSnapshots(const char* folder);
 

@@ -48,10 +48,12 @@ void CUserInterface::RetryPendingUpdateDialog() {
   if (m_UpdateDialogPending && CanShowUpdateDialog()) ShowUpdateDialog();
 }
 
-// No box of the program's own may be open, and the dialog never breaks
-// into full screen; introduction windows do not exist in this program yet.
+// The notice waits while a message box (modal or not), a quick
+// introduction or any modal window is open, and never breaks into full
+// screen: a box over the introduction's tour would hide what it explains.
 bool CUserInterface::CanShowUpdateDialog() {
-  return GetModalCount() == 0 && IsFullScreenInactive() && !IsFullScreenActivityOn();
+  return GetModalCount() == 0 && !m_AuxWindows.IsMessageBoxOpen() && !m_AuxWindows.IsIntroWindowOpen() &&
+         IsFullScreenInactive() && !IsFullScreenActivityOn();
 }
 
 void CUserInterface::ShowUpdateDialog() {

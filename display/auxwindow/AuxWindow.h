@@ -113,7 +113,8 @@ class CAuxWindow : public CWindow {
   void CreateWindowRegion();
 
   // The height of the font a child window draws its text in (WM_GETFONT;
-  // the system font without one); 0 when it cannot be measured.
+  // the DC's own font without one); 20, with a warning in the log, when it
+  // cannot be measured.
   static int CalcSize(HWND child);
   void SetControlColor(HWND child, int index, DWORD flags);
   void RemoveControlColor(HWND child);

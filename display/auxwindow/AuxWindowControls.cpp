@@ -69,17 +69,30 @@ HBRUSH CAuxWindow::OnCtlColorListBox(HWND control, HDC dc) {
   return m_Brushes[index];
 }
 
+// The printable ASCII characters, "!" to "~": their extent is as high as
+// the font's tallest common glyphs reach.
 int CAuxWindow::CalcSize(HWND child) {
-  if (!child) return 0;
+  constexpr int kUnmeasured = 20;
   HDC dc = GetDC(child);
-  if (!dc) return 0;
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
+  if (!dc) {
+    LogText(LOG_CATEGORY_WARNING, "CAuxWindow.CalcSize.GetDC",
+            "Warning: Unable to retrieve device context. Controls might have the wrong size.", "\n");
+    return kUnmeasured;
+  }
+  HFONT font = child ? reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)) : nullptr;
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICA metrics{};
-  const BOOL measured = GetTextMetricsA(dc, &metrics);
+  char printable['~' - '!' + 1];
+  for (int index = 0; index < static_cast<int>(sizeof printable); ++index) printable[index] = static_cast<char>('!' + index);
+  SIZE extent{};
+  const BOOL measured = GetTextExtentPoint32A(dc, printable, static_cast<int>(sizeof printable), &extent);
   if (previous) SelectObject(dc, previous);
   ReleaseDC(child, dc);
-  return measured ? static_cast<int>(metrics.tmHeight) : 0;
+  if (!measured) {
+    LogText(LOG_CATEGORY_WARNING, "CAuxWindow.CalcSize.GetFontHeight",
+            "Warning: Unable to retrieve font height. Controls might have the wrong size.", "\n");
+    return kUnmeasured;
+  }
+  return static_cast<int>(extent.cy);
 }
 
 bool CAuxWindow::DrawFrame(IDirectDrawSurface2* surface, int x, int y, POINT origin, const RECT& rect, DWORD light,

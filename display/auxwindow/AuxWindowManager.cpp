@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "display/auxwindow/AuxMessageBox.h"
 #include "display/auxwindow/AuxWindow.h"
+#include "display/intro/IntroWindow.h"
 #include "display/window/WindowHost.h"
 #include "foundation/kernel/Error.h"
 
@@ -100,6 +102,10 @@ bool CAuxWindowManager::IsOpen(const CClassRecord& record) {
   return std::any_of(m_Windows.begin(), m_Windows.end(),
                      [&](CAuxWindow* window) { return window->GetClassRecord()->IsDerivedFrom(&record); });
 }
+
+bool CAuxWindowManager::IsMessageBoxOpen() { return IsOpen(CAuxMessageBox::ClassRecord); }
+
+bool CAuxWindowManager::IsIntroWindowOpen() { return IsOpen(CIntroWindow::ClassRecord); }
 
 int CAuxWindowManager::GetCount() {
   CriticalSectionLock lock(m_Lock);

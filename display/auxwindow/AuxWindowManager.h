@@ -36,7 +36,11 @@ class CAuxWindowManager : public CTypedObject {
   bool PopModal(CAuxWindow* window);
   void EnableAllExcept(bool enable, CAuxWindow* except);
   void UpdateAll();
+  // Whether a listed window is of the class or derived from it; the
+  // update notice waits while a message box or an introduction is open.
   bool IsOpen(const CClassRecord& record);
+  bool IsMessageBoxOpen();
+  bool IsIntroWindowOpen();
 
   int GetCount();
   int GetModalCount() const { return static_cast<int>(m_Modal.size()); }

@@ -1,5 +1,7 @@
 #include "foundation/log/LogWindow.h"
 
+#include <time.h>
+
 #include <new>
 
 #include "foundation/appcore/MainWindow.h"
@@ -21,6 +23,11 @@ constexpr const char* kModeValueName = "LogWindowMode";
 constexpr int kDefaultWidth = 350;
 constexpr int kDefaultHeight = 220;
 constexpr DWORD kPollMilliseconds = 5;
+// How often the window thread looks at the crash slot, and how long a
+// crashing thread waits for it to take the report.
+constexpr UINT_PTR kCrashTimerId = 0x7C5A;
+constexpr UINT kCrashPollMilliseconds = 200;
+constexpr long kCrashWaitMilliseconds = 1000;
 
 bool IsLogMessage(UINT message) { return message >= LOGWINDOW_BEGIN_GROUP && message <= LOGWINDOW_ENTRY; }
 
@@ -145,6 +152,7 @@ DWORD CLogWindow::ThreadProc() {
     m_Frame->Build(m_Owner, m_Rect);
     m_Window = m_Frame->GetWindow();
     m_Created = true;
+    m_CrashWatched = SetTimer(m_Window, kCrashTimerId, kCrashPollMilliseconds, nullptr) != 0;
     RunMessageLoop();
     DiscardQueuedEntries();
   } catch (CError* error) {
@@ -152,6 +160,7 @@ DWORD CLogWindow::ThreadProc() {
     if (!m_Created) m_ThreadError = error;
     else DisposeError(error);
   }
+  m_CrashWatched = false;
   m_Frame.reset();
   m_Window = nullptr;
   DiscardDeferredEntries();
@@ -172,6 +181,8 @@ void CLogWindow::RunMessageLoop() {
       try {
         if (message.hwnd == m_Window && IsLogMessage(message.message)) {
           HandleLogMessage(message);
+        } else if (message.hwnd == m_Window && message.message == WM_TIMER && message.wParam == kCrashTimerId) {
+          TakeCrashReport();
         } else {
           TranslateMessage(&message);
           DispatchMessageA(&message);
@@ -245,6 +256,29 @@ void CLogWindow::HandleLogMessage(const MSG& message) {
     default:
       break;
   }
+}
+
+// Only calls that are safe in a signal handler: copies into the slot,
+// atomics and nanosleep.
+void CLogWindow::WriteReportText(const char* text, DWORD severity) {
+  if (!text) return;
+  int empty = kCrashEmpty;
+  if (!m_CrashState.compare_exchange_strong(empty, kCrashWriting)) return;
+  size_t length = 0;
+  for (; text[length] && length + 1 < kCrashCapacity; ++length) m_CrashText[length] = text[length];
+  m_CrashText[length] = '\0';
+  m_CrashSeverity = severity;
+  m_CrashState.store(kCrashReady);
+  const timespec pause{0, 5 * 1000 * 1000};
+  for (long waited = 0; waited < kCrashWaitMilliseconds && m_CrashWatched && m_CrashState == kCrashReady; waited += 5)
+    nanosleep(&pause, nullptr);
+}
+
+// On the window thread: a report in the slot joins the log as one entry.
+void CLogWindow::TakeCrashReport() {
+  if (m_CrashState.load() != kCrashReady) return;
+  m_Frame->AddText(m_CrashText, m_CrashSeverity);
+  m_CrashState.store(kCrashTaken);
 }
 
 // Entries still queued when the window goes: their blocks are freed here,

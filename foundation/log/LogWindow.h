@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -62,6 +63,10 @@ class CLogWindow : public CLog {
   // The log window, or null while there is none.
   HWND GetWindowHandle();
 
+ protected:
+  // In a crash: see the crash slot below.
+  void WriteReportText(const char* text, DWORD severity) override;
+
  private:
   enum class Fetch { Message, Quit, Failed };
 
@@ -74,6 +79,7 @@ class CLogWindow : public CLog {
   void DiscardQueuedEntries();
   void DiscardDeferredEntries();
   bool PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
+  void TakeCrashReport();
 
   CriticalSection m_Lock;
   // Guarded by the lock.
@@ -90,4 +96,17 @@ class CLogWindow : public CLog {
   LONG m_GroupNesting = 0;
   DWORD m_GroupThread = 0;
   std::deque<MSG> m_Deferred;
+
+  // The crash slot. A crash report is written in a signal handler on the
+  // crashing thread, which may neither allocate, lock nor post: it is
+  // copied into this memory, set aside with the window, and the window
+  // thread, which looks at the slot on a timer, shows it. The crashing
+  // thread waits a little for that, so that the report shows before the
+  // process ends. One report per window.
+  enum CrashState : int { kCrashEmpty, kCrashWriting, kCrashReady, kCrashTaken };
+  static constexpr size_t kCrashCapacity = 16384;
+  std::atomic<int> m_CrashState{kCrashEmpty};
+  std::atomic<bool> m_CrashWatched{false};  // a window thread looks at the slot
+  DWORD m_CrashSeverity = 0;
+  char m_CrashText[kCrashCapacity] = {};
 };

@@ -45,6 +45,12 @@ int OpenOrCreate(const std::string& path, int flags, DWORD creation, mode_t mode
     }
     fd = open(path.c_str(), flags | O_CREAT | O_EXCL, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
+    // The name is there and opens as nothing: a symbolic link to a file not
+    // made yet, which O_CREAT without O_EXCL makes where the link points.
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && access(path.c_str(), F_OK) != 0 &&
+        errno == ENOENT)
+      return open(path.c_str(), flags | O_CREAT, mode);
     // Created by someone else in between: open it as existing.
   }
 }

@@ -1,4 +1,5 @@
 // Reading, writing, the file pointer and the size of an open file handle.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,4 +182,46 @@ TWLAPI BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAcces
   if (lastAccess) *lastAccess = times.lastAccess;
   if (lastWrite) *lastWrite = times.lastWrite;
   return TRUE;
+}
+
+// Byte-range locks are the kernel's locks of the open file description:
+// held by the handle (and its duplicates) across processes, released when
+// the handle closes or the process ends. They are advisory: reads and
+// writes of other handles are not refused.
+namespace {
+
+BOOL SetRangeLock(HANDLE handle, short type, bool wait, DWORD lengthLow, DWORD lengthHigh, LPOVERLAPPED overlapped) {
+  if (!overlapped) return twl::FailWithErrno(EINVAL);
+  auto file = twl::FindFile(handle);
+  if (!file) return FALSE;
+  const uint64_t length = (static_cast<uint64_t>(lengthHigh) << 32) | lengthLow;
+  const int64_t start = OffsetOf(overlapped);
+  if (length == 0 || length > static_cast<uint64_t>(INT64_MAX - start)) return twl::FailWithErrno(EINVAL);
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = static_cast<off_t>(length);
+  while (fcntl(file->Fd(), wait ? F_OFD_SETLKW : F_OFD_SETLK, &range) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) {
+      SetLastError(ERROR_LOCK_VIOLATION);
+      return FALSE;
+    }
+    return FailIo(errno);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+TWLAPI BOOL LockFileEx(HANDLE handle, DWORD flags, DWORD, DWORD lengthLow, DWORD lengthHigh,
+                       LPOVERLAPPED overlapped) {
+  const bool exclusive = flags & LOCKFILE_EXCLUSIVE_LOCK;
+  return SetRangeLock(handle, exclusive ? F_WRLCK : F_RDLCK, !(flags & LOCKFILE_FAIL_IMMEDIATELY), lengthLow,
+                      lengthHigh, overlapped);
+}
+
+TWLAPI BOOL UnlockFileEx(HANDLE handle, DWORD, DWORD lengthLow, DWORD lengthHigh, LPOVERLAPPED overlapped) {
+  return SetRangeLock(handle, F_UNLCK, false, lengthLow, lengthHigh, overlapped);
 }

@@ -93,14 +93,22 @@ TWLAPI DWORD GetFinalPathNameByHandleA(HANDLE handle, LPSTR buffer, DWORD size, 
   // The kernel knows the path of what the descriptor is open on.
   const std::string link = "/proc/self/fd/" + std::to_string(file->Fd());
   std::vector<char> path(4096);
-  for (;;) {
-    const ssize_t length = readlink(link.c_str(), path.data(), path.size());
-    if (length < 0) {
-      twl::FailWithErrno(errno, file->Path().c_str());
-      return 0;
-    }
-    if (static_cast<size_t>(length) < path.size())
-      return twl::CopyOutOrNeed(std::string(path.data(), length), size, buffer);
+  ssize_t length = 0;
+  while ((length = readlink(link.c_str(), path.data(), path.size())) >= 0 &&
+         static_cast<size_t>(length) >= path.size())
     path.resize(path.size() * 2);
+  if (length < 0) {
+    twl::FailWithErrno(errno, file->Path().c_str());
+    return 0;
   }
+  // A file removed (or replaced by a rename) while open has no path left;
+  // the kernel then gives its old one with " (deleted)" after it. Asked
+  // after the path was read: a file that still has a name now had it when
+  // its path was read, so the path is not such a leftover.
+  struct stat info {};
+  if (fstat(file->Fd(), &info) == 0 && info.st_nlink == 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  return twl::CopyOutOrNeed(std::string(path.data(), static_cast<size_t>(length)), size, buffer);
 }

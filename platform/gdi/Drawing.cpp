@@ -1,15 +1,20 @@
 // Brushes, pens and the simple drawing calls: pixels, rectangles, lines.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 #include "DeviceContext.h"
 #include "Raster.h"
 #include "twlwin/errors.h"
 #include "twlwin/gdi.h"
+#include "twlwin/testing_gdi.h"
 
 using namespace twl::gdi;
 
 namespace {
+
+// Solid brushes still to be refused, for tests of what a failed brush does.
+std::atomic<DWORD> refusedSolidBrushes{0};
 
 // Fills with the pixels held (see PixelAccess); returns what it filled.
 RECT Fill(DeviceContext& dc, const RECT& logical, COLORREF colour) {
@@ -66,6 +71,11 @@ bool SaneCoordinates(std::initializer_list<long> values) {
 }  // namespace
 
 TWLAPI HBRUSH CreateSolidBrush(COLORREF colour) {
+  for (DWORD left = refusedSolidBrushes.load(); left > 0;)
+    if (refusedSolidBrushes.compare_exchange_weak(left, left - 1)) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
   return static_cast<HBRUSH>(InsertObject(std::make_shared<Brush>(false, colour)));
 }
 
@@ -204,3 +214,5 @@ TWLAPI BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   }
   return TRUE;
 }
+
+TWLAPI void TwlTestFailSolidBrushes(DWORD count) { refusedSolidBrushes = count; }

@@ -3,7 +3,8 @@
 #include <strings.h>
 
 #include <atomic>
-#include <fstream>
+
+#include "platform/reviewer/WholeFile.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ std::string RectText(HWND window) {
 
 int WriteDialogSnapshot(const std::string& folder, const std::string& text) {
   const int number = ++g_dialogsWritten;
-  std::ofstream out(folder + "/dialog-" + std::to_string(number) + ".txt", std::ios::binary | std::ios::trunc);
-  out << text;
-  return out ? number : 0;
+  return WriteWholeFile(folder + "/dialog-" + std::to_string(number) + ".txt", text) ? number : 0;
 }
 
 std::string DescribeDialog(HWND dialog) {

@@ -1,6 +1,7 @@
 // The dialog texts of a snapshot folder, DIR/dialog-<n>.txt, numbered
 // from 1 by one counter per process for every dialog written there (the
-// file dialogs a program asks and the dialogs it shows). Thread-safe.
+// file dialogs a program asks and the dialogs it shows), each appearing
+// whole. Thread-safe.
 #pragma once
 
 #include <windows.h>

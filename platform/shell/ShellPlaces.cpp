@@ -34,15 +34,22 @@ std::string DesktopEntryOf(std::istream& lines, const std::string& home) {
   return "";
 }
 
+// The kernel writes blanks, tabs, line feeds and backslashes of a mount
+// point as \040, \011, \012 and \134. Only escapes of a byte from 1 to 255
+// are decoded; anything else (a NUL, a value past a byte, a cut escape)
+// stays as written.
 std::string DecodeOctalEscapes(const std::string& text) {
   std::string decoded;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool escape = text[i] == '\\' && i + 3 < text.size();
     if (escape && std::all_of(text.begin() + static_cast<long>(i) + 1, text.begin() + static_cast<long>(i) + 4,
                               [](char c) { return c >= '0' && c <= '7'; })) {
-      decoded += static_cast<char>(std::stoi(text.substr(i + 1, 3), nullptr, 8));
-      i += 3;
-      continue;
+      const int value = std::stoi(text.substr(i + 1, 3), nullptr, 8);
+      if (value > 0 && value <= 0xFF) {
+        decoded += static_cast<char>(value);
+        i += 3;
+        continue;
+      }
     }
     decoded += text[i];
   }
@@ -78,6 +85,8 @@ std::vector<std::string> MountPointsOf(const std::string& mountsTable) {
     std::string source, point, type;
     if (!(fields >> source >> point >> type) || !IsDriveSource(source, type)) continue;
     point = DecodeOctalEscapes(point);
+    // A NUL names no path (the kernel never writes one).
+    if (point.find('\0') != std::string::npos) continue;
     if (std::find(points.begin(), points.end(), point) == points.end()) points.push_back(point);
   }
   return points;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/appcore/LogFront.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
@@ -164,11 +165,10 @@ CPlayer* CPlayerSystem::GetPlayer(INT index) {
 // End reports still queued carry records that only their handler frees.
 void CPlayerSystem::DestroyMessageWindow() {
   if (HWND window = m_MessageWindow.GetWindowHandle()) {
-    MSG msg;
-    while (PeekMessageA(&msg, window, kPlaybackFinishedMessage, kPlaybackFinishedMessage, PM_REMOVE)) {
-      delete reinterpret_cast<RefusalRecord*>(msg.lParam);
+    TakeQueuedMessages(window, kPlaybackFinishedMessage, kPlaybackFinishedMessage, [this](const MSG& report) {
+      delete reinterpret_cast<RefusalRecord*>(report.lParam);
       EndReportHandled();
-    }
+    });
   }
   m_MessageWindow.Destroy();
 }

@@ -73,6 +73,8 @@ class CPlayList : public CPlayListEntryHolder {
   void LoadText(const char* url, TextFormat format, CFileInfoDataBase& files, CFolderInfoDataBase& folders);
   void ReadText(CStream& stream, TextFormat format, CFileInfoDataBase& files);
   void WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase& files);
+  // Writes into a temporary beside the file `target`, then puts it there.
+  void SaveBeside(const std::string& target, const char* location, CFileInfoDataBase& files);
 
   CStr m_URL;
   CStr m_StoredURL;

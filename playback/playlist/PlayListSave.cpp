@@ -1,8 +1,10 @@
 // Saving a playlist without risking the old file: the new one is written
 // beside it under a temporary name and takes the old one's place only
 // when it is complete and on disk. A path that is a symbolic link saves
-// into the file the link names, and the new file keeps the old one's
-// permissions.
+// into the file the link names (made through the link when it is not there
+// yet), and the new file keeps the old one's permissions. Each save holds
+// a lock on its own temporary until it is in place, so that saves running
+// at once, in any process, never share one and never remove another's.
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr DWORD kWriteFlags = kStreamWrite | kStreamCreateAlways;
 constexpr const char* kTemporarySuffix = ".tmp";
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 [[noreturn]] void ThrowSaveError(DWORD windowsError, const std::string& path) {
   ThrowError<CStreamError>(MapWindowsError(windowsError), path.c_str());
@@ -36,10 +39,28 @@ std::string AbsolutePathOf(const std::string& path) {
   }
 }
 
+// Whether `path` names an entry of its folder, whatever it leads to.
+bool IsListed(const std::string& path) {
+  WIN32_FIND_DATAA found{};
+  HANDLE find = FindFirstFileA(path.c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
 // The file `path` leads to through symbolic links; `path` itself when
-// nothing is there yet.
-std::string TargetOf(const std::string& path) {
+// nothing is there yet. A link to a file not made yet gets its file now (an
+// empty one, `made` set), or the save would put a file in the link's place.
+std::string TargetOf(const std::string& path, bool& made) {
+  made = false;
   std::string target = FinalPathOf(path);
+  if (!target.empty() || !IsListed(path)) return target.empty() ? path : target;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) ThrowSaveError(GetLastError(), path);
+  made = GetLastError() != ERROR_ALREADY_EXISTS;
+  CloseHandle(file);
+  target = FinalPathOf(path);
   return target.empty() ? path : target;
 }
 
@@ -55,10 +76,30 @@ bool IsTemporaryOf(const std::string& name, const std::string& targetName) {
   return true;
 }
 
+// The lock a running save holds on its temporary: one byte far past any
+// data a playlist has, so that it stands beside the file's reads and writes.
+OVERLAPPED SaveLockPlace() {
+  OVERLAPPED place{};
+  place.OffsetHigh = 0x7FFFFFF0;
+  return place;
+}
+
+bool TakeSaveLock(HANDLE file) {
+  OVERLAPPED place = SaveLockPlace();
+  return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place);
+}
+
+// Whether the open file is still the one `path` names: it may have been
+// renamed or removed since it was opened.
+bool IsNamedBy(HANDLE file, const std::string& path) {
+  const std::string current = FinalPathOfOpenFile(file);
+  return !current.empty() && current == FinalPathOf(path);
+}
+
 // Removes the temporaries that saves of `target` killed midway left
-// behind. A save running in another process at this very moment loses its
-// temporary and reports a failure; the file then holds this save's list,
-// as it would if that save had finished first.
+// behind: those whose lock nobody holds. A temporary is removed only while
+// this save holds its lock and it still has its name, so a save that is
+// running or has just put its file in place keeps it.
 void RemoveStaleTemporaries(const std::string& target) {
   const size_t slash = target.find_last_of('/');
   const std::string folder = target.substr(0, slash + 1);
@@ -67,20 +108,58 @@ void RemoveStaleTemporaries(const std::string& target) {
   HANDLE find = FindFirstFileA((target + ".*" + kTemporarySuffix).c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsTemporaryOf(found.cFileName, targetName)) {
-      DeleteFileA((folder + found.cFileName).c_str());
-    }
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTemporaryOf(found.cFileName, targetName)) continue;
+    const std::string path = folder + found.cFileName;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    if (TakeSaveLock(file) && IsNamedBy(file, path)) DeleteFileA(path.c_str());
+    CloseHandle(file);
   } while (FindNextFileA(find, &found));
   FindClose(find);
 }
 
-// The first "<target>.N.tmp" that does not exist.
-std::string TemporaryNameBeside(const std::string& target) {
-  for (unsigned number = 0;; ++number) {
-    std::string name = target + "." + std::to_string(number) + kTemporarySuffix;
-    if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) return name;
+// The temporary this save writes into, made new and held locked until the
+// save has put it in place (or given up).
+class Temporary {
+ public:
+  explicit Temporary(const std::string& target) {
+    for (unsigned number = 0; number < kMaxTemporaries; ++number) {
+      std::string name = target + "." + std::to_string(number) + kTemporarySuffix;
+      HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_EXISTS) continue;  // another save's, or a killed one's
+        ThrowSaveError(GetLastError(), name);
+      }
+      // Another save removing stale temporaries may have taken it between
+      // its making and the lock: then it is gone, and the next name is tried.
+      if (TakeSaveLock(file) && IsNamedBy(file, name)) {
+        m_File = file;
+        m_Name = std::move(name);
+        return;
+      }
+      CloseHandle(file);
+    }
+    ThrowSaveError(ERROR_FILE_EXISTS, target + ".N" + kTemporarySuffix);
   }
-}
+  ~Temporary() {
+    if (m_File) CloseHandle(m_File);
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  const std::string& Name() const { return m_Name; }
+  // Removes the file while it is still held.
+  void Remove() { DeleteFileA(m_Name.c_str()); }
+
+ private:
+  // Names tried before the save gives up: far more than saves of one
+  // playlist ever run at once.
+  static constexpr unsigned kMaxTemporaries = 10000;
+  HANDLE m_File = nullptr;
+  std::string m_Name;
+};
 
 // The temporary takes the target's place, its data and name on disk
 // before the call returns; a target that is not there yet is created.
@@ -97,6 +176,26 @@ void PutInPlace(const std::string& temporary, const std::string& target) {
 }
 
 }  // namespace
+
+void CPlayList::SaveBeside(const std::string& target, const char* location, CFileInfoDataBase& files) {
+  RemoveStaleTemporaries(target);
+  Temporary temporary(target);
+  CStream* stream = GetFileSystem().Open(temporary.Name().c_str(), kWriteFlags | kStreamShareRead | kStreamShareWrite, 0);
+  try {
+    WriteAs(*stream, location, files);
+  } catch (...) {
+    stream->CloseNoThrow();
+    temporary.Remove();
+    throw;
+  }
+  try {
+    stream->Close();  // the last bytes reach the file here
+  } catch (...) {
+    temporary.Remove();
+    throw;
+  }
+  PutInPlace(temporary.Name(), target);
+}
 
 void CPlayList::Save(const char* url, CFileInfoDataBase& files) {
   const char* path = url ? CDiskFileStream::PathOfURL(url) : nullptr;
@@ -115,22 +214,13 @@ void CPlayList::Save(const char* url, CFileInfoDataBase& files) {
   }
 
   const std::string location = AbsolutePathOf(path);
-  const std::string target = TargetOf(location);
-  RemoveStaleTemporaries(target);
-  const std::string temporary = TemporaryNameBeside(target);
-  CStream* stream = GetFileSystem().Open(temporary.c_str(), kStreamWrite | kStreamCreateNew, 0);
+  bool made = false;
+  const std::string target = TargetOf(location, made);
   try {
-    WriteAs(*stream, ("file://" + location).c_str(), files);
+    SaveBeside(target, ("file://" + location).c_str(), files);
   } catch (...) {
-    stream->CloseNoThrow();
-    DeleteFileA(temporary.c_str());
+    // The file made for a link goes again: the link names nothing, as before.
+    if (made) DeleteFileA(target.c_str());
     throw;
   }
-  try {
-    stream->Close();  // the last bytes reach the file here
-  } catch (...) {
-    DeleteFileA(temporary.c_str());
-    throw;
-  }
-  PutInPlace(temporary, target);
 }

@@ -4,6 +4,7 @@
 
 #include "display/auxwindow/AuxWindowManager.h"
 #include "display/window/WindowHost.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 
 TWL_IMPLEMENT_CLASS(CPlugInAuxWindow, CAuxWindow)
@@ -115,9 +116,8 @@ void CPlugInAuxWindow::OnDestroy() {
 void CPlugInAuxWindow::DiscardQueuedInvalidations() {
   HWND window = GetWindowHandle();
   if (!window) return;
-  MSG message;
-  while (PeekMessageA(&message, window, kInvalidateMessage, kInvalidateMessage, PM_REMOVE))
-    delete reinterpret_cast<const RECT*>(message.lParam);
+  TakeQueuedMessages(window, kInvalidateMessage, kInvalidateMessage,
+                     [](const MSG& message) { delete reinterpret_cast<const RECT*>(message.lParam); });
 }
 
 bool CPlugInAuxWindow::DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/appcore/LogFront.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playlist/PlayListFileObjectEnumeratorProvider.h"
@@ -191,9 +192,8 @@ void CFileObjectEnumerationSystem::OnFolderRefresh(const char* url) {
 void CFileObjectEnumerationSystem::FreeQueuedNotices() {
   const HWND window = GetWindowHandle();
   if (!window) return;
-  MSG queued;
-  while (PeekMessageA(&queued, window, kFolderRefreshMessage, kFolderInfoUpdateMessage, PM_REMOVE))
-    FreeNotice(queued.message, queued.wParam, queued.lParam);
+  TakeQueuedMessages(window, kFolderRefreshMessage, kFolderInfoUpdateMessage,
+                     [](const MSG& queued) { FreeNotice(queued.message, queued.wParam, queued.lParam); });
 }
 
 void CFileObjectEnumerationSystem::PassFilesToProviders(CFileObjectMenu& menu, INT fileCount, const char* const* files,

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "display/controls/DDControlServices.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/bitmaps/PixelFormat.h"
 #include "plugins/pictolan/ImageMain.h"
 #include "plugins/pictolan/pictures/PictureLoader.h"
@@ -125,9 +126,7 @@ bool ImagePlayer::Play(const char* url) {
   m_Path = Host().HOST_AllocString(url);
   if (!m_Path) return false;
   // Nothing an earlier file's loader posted may reach the new file.
-  MSG msg;
-  while (m_MessageWindow && PeekMessageA(&msg, m_MessageWindow, 0, 0, PM_REMOVE)) {
-  }
+  if (m_MessageWindow) TakeQueuedMessages(m_MessageWindow, 0, 0, [](const MSG&) {});
   m_PlayStart = timeGetTime();
   m_ViewRefused = false;
   m_SlideTime.Restart();
@@ -255,13 +254,9 @@ void ImagePlayer::RunLoader() {
 // present.
 bool ImagePlayer::LoadPicture(CAPIStream& stream) {
   CDIBitmap& picture = m_Picture;
+  // The loader takes no picture of width or height 0, which the viewer's
+  // layout would divide by.
   if (!LoadPictureWithTypes(m_Types, stream, m_Path, picture, m_StopEvent, Host())) return false;
-  // The viewer's layout divides by the width: an empty picture is no
-  // picture.
-  if (picture.GetWidth() == 0 || picture.GetHeight() == 0) {
-    Host().HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
-    return false;
-  }
   try {
     WidenPackedPixels(picture);
   } catch (CError* error) {

@@ -8,7 +8,9 @@
 #include "display/controls/DDControl.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
+#include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/WindowsError.h"
@@ -30,6 +32,10 @@ constexpr int kLoadingIconResource = 118;
 constexpr int kGap = 4;
 constexpr int kSplitterWidth = 5;
 constexpr char kRootUrl[] = "virtual://desktop";
+// Skin colour set entries of the path field's and the filter list's
+// backgrounds.
+constexpr int kEditBackgroundColor = 20;
+constexpr int kComboBackgroundColor = 23;
 
 const char* const* ButtonTexts() {
   static const CStr texts[4] = {
@@ -91,6 +97,8 @@ void CFileBrowserWindow::Create(HWND owner) {
   }
   InsertRoot();
   GetFileObjectEnumerationSystem().SetFolderRefreshTarget(this);
+  AddIntroPages();
+  PlaceIntroPages();
   PostMessageA(GetWindowHandle(), kFirstSelectionMessage, 0, 0);
 }
 
@@ -180,6 +188,7 @@ void CFileBrowserWindow::DestroyControls() {
   m_Tree.Destroy();
   m_List.Destroy();
   DestroyDropSource();
+  DeleteBrushes();
   if (GetTickThread()) StopTicks();
 }
 
@@ -217,6 +226,7 @@ int CFileBrowserWindow::GetWindowFontHeight() const {
 void CFileBrowserWindow::ApplySkin() {
   CAuxWindow::ApplySkin();
   ComputeSizes();
+  CreateBrushes();
   m_Tree.UpdateColors();
   m_List.UpdateColors();
   LayOut();
@@ -226,7 +236,32 @@ void CFileBrowserWindow::ReleaseSkin(int phase) {
   EndSplitterDrag();
   GetControls().DestroyAll(true);
   m_InfoLabel = nullptr;
+  DeleteBrushes();
   CAuxWindow::ReleaseSkin(phase);
+}
+
+// The skin's edit and combo box backgrounds; a brush that cannot be made
+// leaves its control in the system's colours.
+void CFileBrowserWindow::CreateBrushes() {
+  constexpr int kSkinColors[2] = {kEditBackgroundColor, kComboBackgroundColor};
+  DeleteBrushes();
+  DisplayLockScope lock;
+  const CDDSkin& skin = GetWindowHost().GetDDSkin();
+  const bool colored = skin.IsLoaded() && skin.GetColorSet().IsCreated();
+  for (int index = 0; index < 2; ++index) {
+    m_Brushes[index] = CreateSolidBrush(colored ? skin.GetColorSet().GetSourceColor(kSkinColors[index]) : 0);
+    if (!m_Brushes[index])
+      LogFormat(LOGCODE_WARNING, "%s\n",
+                LocalText("GDIError.CreateBrushNonFatal", "Warning: Unable to create brush. Wrong colors might result.")
+                    .c_str());
+  }
+}
+
+void CFileBrowserWindow::DeleteBrushes() {
+  for (HBRUSH& brush : m_Brushes) {
+    if (brush) DeleteObject(brush);
+    brush = nullptr;
+  }
 }
 
 // Top to bottom: the info line, the tree and the list beside each other
@@ -276,6 +311,7 @@ void CFileBrowserWindow::LayOut() {
   m_InfoLabel = CreateLabel(kInfoLabelId, m_InfoText.c_str(), &info, 0);
   const RECT pathLabel{left, pathTop, left + m_PathLabelWidth, pathTop + m_PathHeight};
   CreateLabel(kPathLabelId, LocalText("CFileBrowserWindow.PathLabel", "Path:").c_str(), &pathLabel, 0);
+  PlaceIntroPages();
   InvalidateRect(nullptr);
 }
 

@@ -92,6 +92,9 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void OnMouseButtonUp(int button, int x, int y) override;
   void OnCaptureChanged(HWND newCapture) override;
   bool HasControlAt(int x, int y) override;
+  // Shown for the first time: the question whether to take the quick
+  // introduction.
+  void OnShow(bool shown) override;
 
   // CFileBrowserNotices.
   void FillFilterCombo() override;
@@ -145,6 +148,14 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void InsertRoot();
   void RunFirstSelection();
   void DestroyControls();
+
+  // The quick introduction's pages and their targets.
+  void AddIntroPages();
+  void PlaceIntroPages();
+
+  // The path field's and the filter list's brushes, in the skin's colours.
+  void CreateBrushes();
+  void DeleteBrushes();
 
   // Layout.
   void ComputeSizes();
@@ -238,6 +249,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   std::vector<std::unique_ptr<PendingEnumeration>> m_Pending;
   RecordListener m_FileListener{*this, 0};
   RecordListener m_FolderListener{*this, 1};
+  HBRUSH m_Brushes[2] = {};
   int m_UpImage = -1;
   int m_LoadingImage = -1;
   bool m_Detached = false;

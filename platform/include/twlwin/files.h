@@ -93,6 +93,18 @@ TWLAPI BOOL SetEndOfFile(HANDLE file);
 TWLAPI BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
 TWLAPI DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 TWLAPI BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
+// Locks of a byte range (OVERLAPPED's offset, the length; the range may lie
+// past the end of the file), shared or exclusive, between handles of any
+// process: held by the handle until unlocked, closed or the process ends.
+// They are advisory: they keep other lockers out, not other reads and
+// writes. An exclusive lock needs a handle open for writing, a shared one a
+// handle open for reading. Without LOCKFILE_FAIL_IMMEDIATELY the call waits
+// for a lock held elsewhere; with it, it fails with ERROR_LOCK_VIOLATION.
+#define LOCKFILE_FAIL_IMMEDIATELY 0x1u
+#define LOCKFILE_EXCLUSIVE_LOCK 0x2u
+TWLAPI BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD lengthLow, DWORD lengthHigh,
+                       LPOVERLAPPED overlapped);
+TWLAPI BOOL UnlockFileEx(HANDLE file, DWORD reserved, DWORD lengthLow, DWORD lengthHigh, LPOVERLAPPED overlapped);
 
 TWLAPI BOOL DeleteFileA(LPCSTR name);
 TWLAPI BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);

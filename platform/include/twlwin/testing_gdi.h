@@ -34,6 +34,10 @@ TWLAPI BOOL TwlTestWriteScreenPixels(const RECT* area, const DWORD* rows, int st
 // as large region data can fail on Windows; 0xFFFFFFFF lifts the limit.
 TWLAPI void TwlTestLimitExtCreateRegion(DWORD maxRects);
 
+// The next `count` calls of CreateSolidBrush fail with
+// ERROR_NOT_ENOUGH_MEMORY; 0 ends the failures.
+TWLAPI void TwlTestFailSolidBrushes(DWORD count);
+
 // The font file behind a font, e.g. ".../DejaVuSansMono.ttf"; returns the
 // length copied, 0 for a bad handle.
 TWLAPI DWORD TwlTestGetFontFile(HFONT font, LPSTR buffer, DWORD size);

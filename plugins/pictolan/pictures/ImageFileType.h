@@ -48,6 +48,9 @@ class ImageFileType {
   CStr GetTypeText(INT i) const { return m_TypeTexts[i]; }
   // The class's name ("JpegFileType"), for reports.
   const char* GetName() const { return m_Name; }
+  // A load that gave a picture of width or height 0 counts as refused:
+  // MiscError 6 is the thread error.
+  void RefuseEmptyPicture() const { RefuseAsUnsupported(); }
 
  protected:
   void AddExtension(const char* extension, const char* typeText);

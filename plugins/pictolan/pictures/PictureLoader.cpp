@@ -19,7 +19,13 @@ const ImageFileType* TryEachType(const ImageFileTypeList& types, CStream& stream
     stream.Seek(0, kSeekFromStart, stopEvent);
     if (IsKindOf<CAPIStream>(&stream)) static_cast<CAPIStream&>(stream).ResetTransferCount();
     picture.Free();
-    if (type->Load(stream, extension, picture)) return type.get();
+    if (type->Load(stream, extension, picture)) {
+      if (picture.GetWidth() != 0 && picture.GetHeight() != 0) return type.get();
+      // A type that ends without pixels read nothing: the viewer's layout
+      // would divide by the width.
+      picture.Free();
+      type->RefuseEmptyPicture();
+    }
     if (onRefused) onRefused(*type);
     sizeRefused = type->RefusedForSize();
     if (sizeRefused) return nullptr;

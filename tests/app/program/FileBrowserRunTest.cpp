@@ -32,6 +32,7 @@ using programtest::ManagerFileNames;
 using programtest::ManagerReviewer;
 using programtest::ManagerView;
 using programtest::ReadText;
+using programtest::RunningProgram;
 using programtest::WindowReviewer;
 
 constexpr int kTreeId = 31;
@@ -181,23 +182,6 @@ std::string DragLine(POINT from, POINT to) {
   return "drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(to.x) + " " +
          std::to_string(to.y);
 }
-
-// A running twl stopped when the test ends early, so a failed step leaves
-// no program behind.
-class RunningProgram {
- public:
-  explicit RunningProgram(pid_t pid) : m_Pid(pid) {}
-  ~RunningProgram() {
-    if (m_Pid > 0) programtest::Stop(m_Pid);
-  }
-  RunningProgram(const RunningProgram&) = delete;
-  RunningProgram& operator=(const RunningProgram&) = delete;
-  // Its exit code.
-  int Stop() { return programtest::Stop(std::exchange(m_Pid, 0)); }
-
- private:
-  pid_t m_Pid;
-};
 
 // A home whose desktop, the root of the browser's tree, holds the files.
 struct Home {

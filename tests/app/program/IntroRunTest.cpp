@@ -16,41 +16,16 @@
 #include <thread>
 
 #include "ProgramFolder.h"
+#include "WindowReviewer.h"
 #include "support/TestPaths.h"
 
 namespace {
 
 using programtest::Contains;
+using programtest::FindShownControl;
+using programtest::FindShownText;
 using programtest::ReadText;
-
-struct ShownControl {
-  int x = 0, y = 0, w = 0, h = 0;
-  std::string flags, text;
-  POINT Centre() const { return {x + w / 2, y + h / 2}; }
-};
-
-// The "control ID X Y W H FLAGS TEXT" line of a window's snapshot text.
-bool FindShownControl(const std::string& snapshot, int id, ShownControl& found) {
-  std::istringstream lines(snapshot);
-  for (std::string line; std::getline(lines, line);) {
-    int lineId = 0, used = 0;
-    char flags[16] = "";
-    if (std::sscanf(line.c_str(), "control %d %d %d %d %d %15s %n", &lineId, &found.x, &found.y, &found.w, &found.h,
-                    flags, &used) < 6 ||
-        lineId != id)
-      continue;
-    found.flags = flags;
-    found.text = used > 0 ? line.substr(static_cast<size_t>(used)) : "";
-    return true;
-  }
-  return false;
-}
-
-bool FindShownText(const std::string& snapshot, const std::string& text, ShownControl& found) {
-  for (int id = 0; id < 2000; ++id)
-    if (FindShownControl(snapshot, id, found) && found.text == text) return true;
-  return false;
-}
+using programtest::ShownControl;
 
 // The main window's control `id` of a controls snapshot ("ID X Y W H").
 bool FindMainControl(const std::string& controls, int id, RECT& place) {
@@ -77,9 +52,9 @@ class IntroReviewer {
     Send("snap");
     const std::string suffix = "-" + std::to_string(++m_Snaps);
     const std::string screen = m_Shots + "/screen" + suffix + ".png";
+    // The screen's picture comes last, once the other files are whole.
     for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the texts written whole
     std::map<std::string, std::string> texts;
     for (const auto& entry : std::filesystem::directory_iterator(m_Shots)) {
       const std::string name = entry.path().filename().string();
@@ -108,17 +83,6 @@ class IntroReviewer {
   int m_Snaps = 0;
 };
 
-// The first start's update question, answered at an earlier start.
-void PresetUpdateAnswer() {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD off = 0;
-  RegSetValueExA(key, "UpdateNotification", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
-  RegCloseKey(key);
-}
-
 // "NAME=VALUE " for each value of the settings key ending in "_ShowIntro".
 std::string IntroFlags() {
   HKEY key = nullptr;
@@ -136,6 +100,40 @@ std::string IntroFlags() {
   }
   RegCloseKey(key);
   return flags;
+}
+
+// The intro flags once `flag` shows among them (the click that sets it may
+// still be on its way); the last flags read after 5 s.
+std::string WaitForIntroFlag(const std::string& flag) {
+  std::string flags = IntroFlags();
+  for (int attempt = 0; attempt < 50 && !Contains(flags, flag); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    flags = IntroFlags();
+  }
+  return flags;
+}
+
+// F1 until the help question shows (keys reach no window until the start
+// brought the main window forward), then its "Quick Introduction".
+void ChooseQuickIntroduction(IntroReviewer& reviewer) {
+  std::string help;
+  for (int attempt = 0; attempt < 10 && help.empty(); ++attempt) {
+    reviewer.Send("key f1");
+    help = reviewer.SnapUntil("Help Type?");
+  }
+  ShownControl quick;
+  ASSERT_TRUE(FindShownText(help, "Quick Introduction", quick)) << help;
+  reviewer.Click(quick.Centre());
+}
+
+// The tour's controls: its buttons and the page's text.
+struct TourControls {
+  ShownControl back, next, close, label;
+};
+
+bool ReadTour(const std::string& tour, TourControls& found) {
+  return FindShownControl(tour, 100, found.back) && FindShownControl(tour, 101, found.next) &&
+         FindShownControl(tour, 102, found.close) && FindShownControl(tour, 10, found.label);
 }
 
 struct IntroRun {
@@ -156,7 +154,7 @@ IntroRun StartIntroRun(const std::string& folder, const std::string& pipe) {
 }  // namespace
 
 TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
-  PresetUpdateAnswer();
+  programtest::PresetNoUpdateQuestion();
   const std::string folder = programtest::NewProgramFolder("intro");
 
   // Nobody can see a box: nothing is asked, nothing written.
@@ -175,33 +173,21 @@ TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
   ShownControl noForAll;
   ASSERT_TRUE(FindShownText(question, "No for all windows", noForAll)) << question;
   reviewer.Click(noForAll.Centre());
-  std::string flags;
-  for (int attempt = 0; attempt < 50 && !Contains(flags, "MainWindow_ShowIntro=0"); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    flags = IntroFlags();
-  }
+  const std::string flags = WaitForIntroFlag("MainWindow_ShowIntro=0");
   EXPECT_TRUE(Contains(flags, "MainWindow_ShowIntro=0 ")) << flags;
   EXPECT_TRUE(Contains(flags, "PlayListEditor_ShowIntro=0 ")) << flags;
   EXPECT_EQ(flags.find("=1"), std::string::npos) << flags;
 
-  // F1 asks which help (keys reach no window until the main window is in
-  // front, so it is pressed until the box shows).
-  std::string help;
-  for (int attempt = 0; attempt < 10 && help.empty(); ++attempt) {
-    reviewer.Send("key f1");
-    help = reviewer.SnapUntil("Help Type?");
-  }
-  ShownControl quick;
-  ASSERT_TRUE(FindShownText(help, "Quick Introduction", quick)) << help;
-  reviewer.Click(quick.Centre());
+  // F1 asks which help.
+  ChooseQuickIntroduction(reviewer);
+  if (HasFatalFailure()) return;
 
   std::map<std::string, std::string> shown;
   const std::string tour = reviewer.SnapUntil("Main Window - Introduction", &shown);
   ASSERT_EQ(shown.count("Main_WindowIntroWindow"), 1u) << tour;
-  ShownControl back, next, close, label;
-  ASSERT_TRUE(FindShownControl(tour, 100, back) && FindShownControl(tour, 101, next) &&
-              FindShownControl(tour, 102, close) && FindShownControl(tour, 10, label))
-      << tour;
+  TourControls controls;
+  ASSERT_TRUE(ReadTour(tour, controls)) << tour;
+  auto& [back, next, close, label] = controls;
   EXPECT_NE(back.flags.find('d'), std::string::npos) << "Back is disabled on the first page";
   EXPECT_EQ(label.text.rfind("Main Window:", 0), 0u) << label.text;
   for (const auto& [name, text] : shown) EXPECT_FALSE(Contains(name, "Arrow")) << "the first page has no arrow";
@@ -255,4 +241,71 @@ TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
   for (int round = 0; round < 3; ++round)
     for (const auto& [name, text] : later.Snap()) EXPECT_FALSE(Contains(text, "Quick introduction?")) << name;
   EXPECT_EQ(programtest::Stop(again.pid), 0);
+}
+
+// The file browser (Alt+F) asks about its introduction the first time it
+// shows, and only then; F1 in it offers the quick introduction, whose tour
+// opens at the browser's first page.
+TEST(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
+  programtest::PresetNoUpdateQuestion();
+  programtest::PresetSetting("MainWindow_ShowIntro", 0);
+  const std::string folder = programtest::NewProgramFolder("browserintro");
+  IntroRun run = StartIntroRun(folder, "input");
+  IntroReviewer reviewer(run.fifo, run.shots);
+  ASSERT_TRUE(reviewer.IsOpen());
+  reviewer.Send("boxes show");
+
+  // Alt+F until the browser shows (keys reach no window until the main
+  // window is in front): its question stands over it.
+  std::map<std::string, std::string> shown;
+  std::string question;
+  for (int attempt = 0; attempt < 10 && question.empty(); ++attempt) {
+    reviewer.Send("key alt+f");
+    question = reviewer.SnapUntil("Quick introduction?", &shown);
+  }
+  ASSERT_EQ(shown.count("FileBrowser"), 1u) << question;
+  ShownControl no;
+  ASSERT_TRUE(FindShownText(question, "No", no)) << question;
+  reviewer.Click(no.Centre());
+  const std::string flags = WaitForIntroFlag("FileBrowser_ShowIntro=0");
+  EXPECT_TRUE(Contains(flags, "FileBrowser_ShowIntro=0 ")) << flags;
+
+  // F1 in the browser: "Quick Introduction" opens the tour.
+  ChooseQuickIntroduction(reviewer);
+  if (HasFatalFailure()) return;
+  const std::string tour = reviewer.SnapUntil("File Browser - Introduction", &shown);
+  ASSERT_EQ(shown.count("File_BrowserIntroWindow"), 1u) << tour;
+  TourControls controls;
+  ASSERT_TRUE(ReadTour(tour, controls)) << tour;
+  auto& [back, next, close, label] = controls;
+  EXPECT_EQ(label.text.rfind("The File Browser:\\nEnables you to browse media files", 0), 0u) << label.text;
+  EXPECT_NE(back.flags.find('d'), std::string::npos) << "Back is disabled on the first page";
+  EXPECT_EQ(next.flags.find('d'), std::string::npos) << "Continue is enabled";
+  reviewer.Click(next.Centre());
+  const std::string treePage = reviewer.SnapUntil("Folder Tree:");
+  ASSERT_TRUE(FindShownControl(treePage, 10, label)) << treePage;
+  EXPECT_EQ(label.text.rfind("Folder Tree:", 0), 0u) << label.text;
+
+  // The tour closed and the browser shown again: nothing more is asked.
+  reviewer.Click(close.Centre());
+  ShownControl closeBrowser;
+  std::string browser;
+  for (int attempt = 0; attempt < 20 && (shown.count("File_BrowserIntroWindow") || browser.empty()); ++attempt) {
+    shown = reviewer.Snap();
+    browser = shown["FileBrowser"];
+  }
+  ASSERT_TRUE(FindShownText(browser, "Close", closeBrowser)) << browser;
+  reviewer.Click(closeBrowser.Centre());
+  for (int attempt = 0; attempt < 20 && shown.count("FileBrowser"); ++attempt) shown = reviewer.Snap();
+  ASSERT_EQ(shown.count("FileBrowser"), 0u);
+  for (int attempt = 0; attempt < 10 && !shown.count("FileBrowser"); ++attempt) {
+    reviewer.Send("key alt+f");
+    shown = reviewer.Snap();
+  }
+  ASSERT_EQ(shown.count("FileBrowser"), 1u);
+  for (int round = 0; round < 3; ++round)
+    for (const auto& [name, text] : reviewer.Snap()) EXPECT_FALSE(Contains(text, "Quick introduction?")) << name;
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
+  const std::string errors = ReadText(folder + "/stderr.txt");
+  EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
 }

@@ -29,6 +29,11 @@ namespace {
 using programtest::Contains;
 using programtest::ReadText;
 
+// The ramps' length: as long as a 16-bit sample can count its steps, so
+// that a loaded machine's slow clicks still come while a ramp plays.
+constexpr int kRampSeconds = 16;
+constexpr int kRampSteps = kRampSeconds * 8000 / 4;
+
 // A 16-bit mono 8000 Hz WAV whose samples count up (sign 1) or down
 // (sign -1) by one every four samples, so that any stretch of it tells
 // where in the file it came from.
@@ -94,6 +99,25 @@ std::string Runs(const std::vector<int16_t>& samples) {
   return runs;
 }
 
+// The runs of Runs() as a list.
+std::vector<std::string> RunList(const std::string& runs) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at < runs.size();) {
+    const size_t end = runs.find(", ", at);
+    parts.push_back(runs.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? runs.size() : end + 2;
+  }
+  return parts;
+}
+
+// The last step the sink holds of its `count`th run, when it has that
+// many runs and the run is of the ramp `ramp` ("a" or "b"); 0 otherwise.
+int LastStepOfRun(const std::string& sink, size_t count, const std::string& ramp) {
+  const std::vector<std::string> parts = RunList(Runs(SinkSamples(sink)));
+  if (parts.size() != count || parts.back().rfind(ramp + " ", 0) != 0) return 0;
+  return std::stoi(parts.back().substr(parts.back().find('-') + 1));
+}
+
 bool WaitFor(const std::function<bool()>& done) {
   for (int round = 0; round < 600; ++round) {
     if (done()) return true;
@@ -137,10 +161,11 @@ class TwlInput {
     return WaitForFile(kind + "-" + std::to_string(m_Snaps) + ".txt");
   }
   int Snaps() const { return m_Snaps; }
+  // The program writes each file whole, and a snapshot's controls and
+  // tray texts before its screen picture.
   std::string WaitForFile(const std::string& name) {
     const std::string path = m_Shots + "/" + name;
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(path); })) << name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole
     return ReadText(path);
   }
 
@@ -150,6 +175,27 @@ class TwlInput {
   int m_Menus = 0;
   int m_Snaps = 0;
 };
+
+// What the program shows, for a failure's message: a snapshot's texts.
+std::string ShownWindows(TwlInput& input, const std::string& shots) {
+  input.Snap("controls");
+  std::string shown;
+  const std::string suffix = "-" + std::to_string(input.Snaps()) + ".txt";
+  for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      shown += name + ":\n" + ReadText(entry.path().string()) + "\n";
+  }
+  return shown;
+}
+
+// Right clicks, each menu dismissed, until one shows `part`: what a click
+// changed may take a moment to show. The last menu shown.
+std::string MenuShowing(TwlInput& input, POINT at, const std::string& part) {
+  std::string menu;
+  for (int attempt = 0; attempt < 20 && !Contains(menu, part); ++attempt) menu = input.MenuAt(at, "none");
+  return menu;
+}
 
 // The "window X Y W H" line of a controls snapshot.
 std::string WindowLine(const std::string& controls) { return controls.substr(0, controls.find('\n')); }
@@ -187,42 +233,56 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   std::filesystem::copy_file(std::string(TWL_WAV_PLAYER_DIR) + "/TestWavPlayer.dll",
                              folder + "/PlugIns/TestWavPlayer.dll");
   const std::string media = twltest::MakeTempDir("media");
-  WriteRamp(media + "/a.wav", 1, 6);
-  WriteRamp(media + "/b.wav", -1, 6);
+  WriteRamp(media + "/a.wav", 1, kRampSeconds);
+  WriteRamp(media + "/b.wav", -1, kRampSeconds);
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string log = folder + "/Log.txt";
-  const pid_t pid = programtest::Start(
+  programtest::RunningProgram program(programtest::Start(
       folder, {"-a", media + "/a.wav", "-a", media + "/b.wav"},
-      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"});
+      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"}));
   ASSERT_TRUE(programtest::WaitForText(log, "START INITIALIZATIONS DONE")) << ReadText(folder + "/stderr.txt");
   TwlInput input(fifo, shots);
   ASSERT_TRUE(input.IsOpen());
-  const std::string normalControls = input.Snap("controls");
+  // The files of the command line go in after the start: snapshots until
+  // the title shows the first, before Play is pressed.
+  std::string normalControls, title;
+  for (int attempt = 0; attempt < 40 && !Contains(title, " (1) a.wav\n"); ++attempt) {
+    normalControls = input.Snap("controls");
+    title = ReadText(shots + "/MainWindow-" + std::to_string(input.Snaps()) + ".txt");
+  }
+  ASSERT_TRUE(Contains(title, " (1) a.wav\n")) << title;
   auto places = Places(normalControls);
   for (const char* id : {"0", "1", "2", "3", "10", "free"}) ASSERT_TRUE(places.count(id)) << id;
-  const auto pause = std::chrono::milliseconds(600);
+  const std::string sink = folder + "/sink.wav";
+  // Each step waits until the sink holds what the last one played: the
+  // run of a ramp and how far it got.
+  auto waitForSteps = [&](size_t run, const std::string& ramp, int steps) {
+    return WaitFor([&] { return LastStepOfRun(sink, run, ramp) >= steps; });
+  };
 
   // Play, Pause, Pause, Next, Stop, Play.
   input.Click(places["0"]);
   ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/a.wav'"));
-  std::this_thread::sleep_for(pause);
+  ASSERT_TRUE(waitForSteps(1, "a", 400)) << Runs(SinkSamples(sink));
   input.Click(places["2"]);
-  const std::string paused = input.MenuAt(places["free"], "none");
+  const std::string paused = MenuShowing(input, places["free"], "  1004 - Resume\\t[Pause]\n");
   EXPECT_TRUE(Contains(paused, "  1004 - Resume\\t[Pause]\n")) << paused;
   EXPECT_FALSE(Contains(paused, " 1003 ")) << paused;
+  const int stoodAt = LastStepOfRun(sink, 1, "a");
   input.Click(places["2"]);
-  std::this_thread::sleep_for(pause);
+  ASSERT_TRUE(waitForSteps(1, "a", stoodAt + 400)) << "on after the pause: " << Runs(SinkSamples(sink));
   input.Click(places["3"]);
   ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + media + "/b.wav'"));
-  std::this_thread::sleep_for(pause);
+  ASSERT_TRUE(waitForSteps(2, "b", 400)) << Runs(SinkSamples(sink));
   input.Click(places["1"]);
-  const std::string stopped = input.MenuAt(places["free"], "none");
-  EXPECT_TRUE(Contains(stopped, "1000 p Playback\n  1001 - Play\\t[P]\n")) << stopped;
+  const std::string stopped = MenuShowing(input, places["free"], "1000 p Playback\n  1001 - Play\\t[P]\n");
+  ASSERT_TRUE(Contains(stopped, "1000 p Playback\n  1001 - Play\\t[P]\n")) << stopped << ShownWindows(input, shots);
   input.Click(places["0"]);
-  ASSERT_TRUE(WaitFor([&] { return Occurrences(ReadText(log), "playing 'file://" + media + "/b.wav'") == 2; }));
-  std::this_thread::sleep_for(pause);
+  ASSERT_TRUE(WaitFor([&] { return Occurrences(ReadText(log), "playing 'file://" + media + "/b.wav'") == 2; }))
+      << ReadText(log) << ReadText(folder + "/stderr.txt") << ShownWindows(input, shots);
+  ASSERT_TRUE(waitForSteps(3, "b", 400)) << Runs(SinkSamples(sink));
 
   // Minimised to the tray: hovered, pressed (its menu), double-clicked back.
   input.Click(places["10"]);
@@ -255,7 +315,7 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   const std::string menu = input.MenuAt(mini.at("120"), "1101");
   EXPECT_TRUE(Contains(menu, "1071 - QuickPlay...\\t[Alt+Q]\n")) << menu;
   EXPECT_TRUE(Contains(menu, "1021 - Help!\\t[F1]\n")) << menu;
-  EXPECT_EQ(programtest::Wait(pid), 0);
+  EXPECT_EQ(programtest::Wait(program.Take()), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
   HKEY settings = nullptr;
@@ -268,17 +328,12 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
 
   // a from its start, on after the pause without a jump, then b from its
   // start twice: the stop does not resume b where it stood.
-  const std::string runs = Runs(SinkSamples(folder + "/sink.wav"));
+  const std::string runs = Runs(SinkSamples(sink));
   SCOPED_TRACE(runs);
-  std::vector<std::string> parts;
-  for (size_t at = 0; at < runs.size();) {
-    const size_t end = runs.find(", ", at);
-    parts.push_back(runs.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? runs.size() : end + 2;
-  }
+  const std::vector<std::string> parts = RunList(runs);
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0].substr(0, 4), "a 1-");
-  EXPECT_LT(std::stoi(parts[0].substr(4)), 12000) << "Next came before a ended";
+  EXPECT_LT(std::stoi(parts[0].substr(4)), kRampSteps) << "Next came before a ended";
   EXPECT_EQ(parts[1].substr(0, 4), "b 1-");
   EXPECT_EQ(parts[2].substr(0, 4), "b 1-");
 }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramFolder.h"
 #include "support/TestPaths.h"
@@ -37,12 +41,12 @@ class OptionsInputPipe {
   int m_Fd;
 };
 
-// The snapshot's text once written whole; "" when it does not come.
+// The snapshot's text, which the program writes whole; "" when it does
+// not come.
 std::string SnapshotText(const std::string& path) {
   for (int round = 0; round < 100 && !std::filesystem::exists(path); ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   if (!std::filesystem::exists(path)) return "";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return ReadText(path);
 }
 
@@ -150,6 +154,117 @@ TEST(TwlOptionsWindow, AltOShowsTenPagesAndTheModulePagesListScreevosObjects) {
   EXPECT_EQ(programtest::Stop(pid), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+}
+
+// A drop-down list of a window's snapshot text: "child ID COMBOBOX X Y W H
+// FLAGS", then "  entry N FLAGS TEXT" per entry (FLAGS "s" when chosen).
+struct ShownCombo {
+  int x = 0, y = 0, w = 0, h = 0;
+  std::vector<std::string> entries;
+  int selected = -1;
+  std::string Middle() const { return std::to_string(x + w / 2) + " " + std::to_string(y + h / 2); }
+};
+
+// The combo box that offers an entry with the text; none when missing.
+std::optional<ShownCombo> ComboOffering(const std::string& snapshot, const std::string& entry) {
+  std::istringstream lines(snapshot);
+  std::optional<ShownCombo> current;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("child ", 0) == 0) {
+      if (current && std::find(current->entries.begin(), current->entries.end(), entry) != current->entries.end())
+        return current;
+      current.reset();
+      std::istringstream words(line);
+      std::string child, id, kind;
+      ShownCombo combo;
+      if (words >> child >> id >> kind >> combo.x >> combo.y >> combo.w >> combo.h && kind == "COMBOBOX") current = combo;
+      continue;
+    }
+    if (!current || line.rfind("  entry ", 0) != 0) continue;
+    std::istringstream words(line.substr(8));
+    int index = 0;
+    std::string flags, text;
+    words >> index >> flags;
+    std::getline(words >> std::ws, text);
+    if (flags.find('s') != std::string::npos) current->selected = index;
+    current->entries.push_back(text);
+  }
+  if (current && std::find(current->entries.begin(), current->entries.end(), entry) != current->entries.end())
+    return current;
+  return std::nullopt;
+}
+
+// The Sound page's frequency list and the Viewer page's list for the normal
+// main window, each opened by a click and chosen with keys as a user does;
+// Apply takes the choices, which the program keeps.
+TEST(TwlOptionsWindow, ThePagesComboBoxesChooseByClickAndKeysAndApplyKeepsTheChoice) {
+  const std::string folder = programtest::NewProgramFolder("optioncombos");
+  const std::string shots = twltest::MakeTempDir("optioncombos");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid =
+      programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
+  ASSERT_TRUE(programtest::WaitForText(programtest::LogName(folder, 0), programtest::kDone))
+      << ReadText(folder + "/stderr.txt");
+  OptionsInputPipe input(fifo);
+  ASSERT_TRUE(input.IsOpen());
+  int snap = 0;
+  auto snapshot = [&] {
+    input.Send("snap");
+    ++snap;
+    SnapshotText(shots + "/screen-" + std::to_string(snap) + ".png");
+    return SnapshotText(shots + "/OptionsWindow-" + std::to_string(snap) + ".txt");
+  };
+  std::string shown;
+  for (int attempt = 0; attempt < 20 && shown.empty(); ++attempt) {
+    input.Send("key alt+o");
+    shown = snapshot();
+  }
+  ASSERT_NE(shown, "") << "no options window";
+
+  const struct {
+    int page;
+    const char* offered;  // an entry of the list to use
+    const char* keys;     // what is typed into the opened list
+    int chosen;
+  } lists[] = {
+      {1, "22050 kHz", "up", 1},
+      {5, "Deactivate", "end", 4},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.offered);
+    input.Send("click " + MiddleOf(ControlLine(shown, list.page)));
+    std::optional<ShownCombo> combo;
+    for (int attempt = 0; attempt < 20 && !combo; ++attempt) combo = ComboOffering(shown = snapshot(), list.offered);
+    ASSERT_TRUE(combo) << shown;
+    EXPECT_NE(combo->selected, list.chosen);
+    input.Send("click " + combo->Middle());
+    snapshot();  // the list is open before the keys go to it
+    input.Send(std::string("key ") + list.keys);
+    input.Send("key enter");
+    for (int attempt = 0; attempt < 20 && combo && combo->selected != list.chosen; ++attempt)
+      combo = ComboOffering(shown = snapshot(), list.offered);
+    ASSERT_TRUE(combo && combo->selected == list.chosen) << shown;
+    EXPECT_TRUE(Contains(ControlLine(shown, 50), " - Apply")) << "a change enables Apply: " << ControlLine(shown, 50);
+    input.Send("click " + MiddleOf(ControlLine(shown, 50)));
+    for (int attempt = 0; attempt < 20 && !Contains(ControlLine(shown, 50), " d Apply"); ++attempt) shown = snapshot();
+    EXPECT_TRUE(Contains(ControlLine(shown, 50), " d Apply")) << "applied";
+  }
+  EXPECT_EQ(programtest::Stop(pid), 0);
+  const std::string errors = ReadText(folder + "/stderr.txt");
+  EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+
+  // What the program kept: the sound options and the viewer's mode.
+  const twltest::ToolRun sound = twltest::RunTool("twltool", "soundoptions", "TWL_SOUND_SINK=null ");
+  EXPECT_TRUE(Contains(sound.out, " frequency 22050 ")) << sound.out << sound.err;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+  for (const char* name : {"ControlWindowMode", "PlayerModeOverride"}) {
+    DWORD value = 99, size = sizeof value;
+    EXPECT_EQ(RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 0u) << name << ": deactivated, no override";
+  }
+  RegCloseKey(key);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -101,6 +103,15 @@ int WaitAtMost(pid_t pid, int seconds) {
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
   return -1;
+}
+
+void PresetSetting(const char* name, unsigned long value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD stored = static_cast<DWORD>(value);
+  RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof stored);
+  RegCloseKey(key);
 }
 
 std::string LogName(const std::string& folder, int instance) {

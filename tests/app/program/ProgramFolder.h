@@ -22,6 +22,12 @@ inline constexpr const char* kDone = "-------- START INITIALIZATIONS DONE ------
 // The program's settings key below HKEY_CURRENT_USER.
 inline constexpr const char* kSettingsPath = "Software\\Velbrook\\Velbrook Tunewell";
 
+// A DWORD value of the program's settings key, as an earlier start left it.
+void PresetSetting(const char* name, unsigned long value);
+// The first start's question whether to look for updates, answered "no" at
+// an earlier start: the start shows no box that would hold input back.
+inline void PresetNoUpdateQuestion() { PresetSetting("UpdateNotification", 0); }
+
 // A new folder of the sandbox with the built twl installed in it.
 std::string NewProgramFolder(const std::string& hint);
 
@@ -79,6 +85,30 @@ struct ReviewedRun {
 ReviewedRun StartReviewed(const std::string& hint, const std::vector<std::string>& args = {},
                           const std::vector<std::string>& environment = {},
                           const std::vector<std::string>& plugIns = {});
+
+// A running twl stopped when the test ends early, so a failed step leaves
+// no program behind.
+class RunningProgram {
+ public:
+  explicit RunningProgram(pid_t pid) : m_Pid(pid) {}
+  ~RunningProgram() {
+    if (m_Pid > 0) programtest::Stop(m_Pid);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  pid_t Pid() const { return m_Pid; }
+  // Its exit code.
+  int Stop() { return programtest::Stop(Take()); }
+  // Handed over to a caller that waits for it itself.
+  pid_t Take() {
+    const pid_t pid = m_Pid;
+    m_Pid = 0;
+    return pid;
+  }
+
+ private:
+  pid_t m_Pid;
+};
 
 // The writing end of a running program's TWL_INPUT pipe: one line a Send.
 class InputPipe {

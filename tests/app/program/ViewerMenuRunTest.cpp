@@ -20,11 +20,11 @@ namespace {
 using programtest::Contains;
 using programtest::ReadText;
 
-// Waits up to 30 seconds for a file of the snapshot folder.
+// Waits up to 30 seconds for a file of the snapshot folder, which the
+// program writes whole.
 std::string AwaitViewerShot(const std::string& path) {
   for (int round = 0; round < 600 && !std::filesystem::exists(path); ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole
   return ReadText(path);
 }
 
@@ -34,6 +34,8 @@ void SendViewerLine(int fd, const std::string& line) {
 }
 
 TEST(TwlViewerMenu, TheViewerSubmenuMarksTheDefaultAndAChoiceIsStoredAtExit) {
+  // No first-start box holds the clicks back.
+  programtest::PresetNoUpdateQuestion();
   const std::string folder = twltest::MakeTempDir("viewermenu");
   programtest::InstallProgram(folder, programtest::BuiltTwl());
   const std::string shots = twltest::MakeTempDir("viewershots");
@@ -47,8 +49,14 @@ TEST(TwlViewerMenu, TheViewerSubmenuMarksTheDefaultAndAChoiceIsStoredAtExit) {
   ASSERT_GE(fd, 0);
   // The main window's top-left corner is its caption area: a right click
   // there opens the main menu.
-  SendViewerLine(fd, "snap");
-  const std::string controls = AwaitViewerShot(shots + "/controls-1.txt");
+  // Snapshots until the main window shows: the click goes to it.
+  int snaps = 0;
+  std::string controls;
+  while (snaps < 40 && !std::filesystem::exists(shots + "/MainWindow-" + std::to_string(snaps) + ".txt")) {
+    SendViewerLine(fd, "snap");
+    ++snaps;
+    controls = AwaitViewerShot(shots + "/controls-" + std::to_string(snaps) + ".txt");
+  }
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(controls.c_str(), "window %d %d", &x, &y), 2) << controls;
   auto rightClickWith = [&](const std::string& answer) {
@@ -61,9 +69,17 @@ TEST(TwlViewerMenu, TheViewerSubmenuMarksTheDefaultAndAChoiceIsStoredAtExit) {
                        "1030 p Viewer\n  1031 p Normal / small Main Window (ACTIVE)\n"
                        "    1035 rc Players and visualizers (default)\n"))
       << menu;
-  rightClickWith("1101");
-  const std::string second = AwaitViewerShot(shots + "/menu-2.txt");
+  // The choice reaches the viewer's settings after the menu has gone:
+  // menus, each dismissed, until one shows it; then Exit from the last.
+  std::string second;
+  int menus = 1;
+  while (menus < 20 && !Contains(second, "    1033 rc Players\n")) {
+    rightClickWith("none");
+    second = AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
+  }
   EXPECT_TRUE(Contains(second, "    1033 rc Players\n")) << second;
+  rightClickWith("1101");
+  AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
   close(fd);
   // A menu that never came leaves the program waiting for it: bounded, so
   // the failure shows instead of a hang.

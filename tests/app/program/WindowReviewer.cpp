@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -21,9 +22,10 @@ void WindowReviewer::Click(POINT at, const std::string& how, const std::string& 
 std::string WindowReviewer::Snap() {
   Send("snap");
   const std::string screen = m_Shots + "/screen-" + std::to_string(++m_Snaps) + ".png";
+  // The screen's picture comes last, once the snapshot's other files are
+  // there whole.
   for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   return std::filesystem::exists(TextPath()) ? ReadText(TextPath()) : "";
 }
 
@@ -58,6 +60,28 @@ std::optional<POINT> SnapshotControlCentre(const std::string& text, int id) {
       return POINT{x + width / 2, y + height / 2};
   }
   return std::nullopt;
+}
+
+bool FindShownControl(const std::string& snapshot, int id, ShownControl& found) {
+  std::istringstream lines(snapshot);
+  for (std::string line; std::getline(lines, line);) {
+    int lineId = 0, used = 0;
+    char flags[16] = "";
+    if (std::sscanf(line.c_str(), "control %d %d %d %d %d %15s %n", &lineId, &found.x, &found.y, &found.w, &found.h,
+                    flags, &used) < 6 ||
+        lineId != id)
+      continue;
+    found.flags = flags;
+    found.text = used > 0 ? line.substr(static_cast<size_t>(used)) : "";
+    return true;
+  }
+  return false;
+}
+
+bool FindShownText(const std::string& snapshot, const std::string& text, ShownControl& found) {
+  for (int id = 0; id < 2000; ++id)
+    if (FindShownControl(snapshot, id, found) && found.text == text) return true;
+  return false;
 }
 
 std::vector<std::string> SplitAtTabs(const std::string& text) {

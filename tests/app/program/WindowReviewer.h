@@ -56,6 +56,18 @@ std::optional<RECT> SnapshotWindowRect(const std::string& text);
 // snapshot text); none when the control is not there.
 std::optional<POINT> SnapshotControlCentre(const std::string& text, int id);
 
+// A surface-drawn control of a window's snapshot text.
+struct ShownControl {
+  int x = 0, y = 0, w = 0, h = 0;
+  std::string flags, text;
+  POINT Centre() const { return {x + w / 2, y + h / 2}; }
+};
+
+// The "control ID X Y W H FLAGS TEXT" line of a window's snapshot text.
+bool FindShownControl(const std::string& snapshot, int id, ShownControl& found);
+// The first control (by id) showing exactly the text.
+bool FindShownText(const std::string& snapshot, const std::string& text, ShownControl& found);
+
 // The parts of a text between tabs; a final tab ends with an empty part.
 std::vector<std::string> SplitAtTabs(const std::string& text);
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "TestStreams.h"
+#include "app/update/UpdateChecker.h"
 #include "app/update/UpdateFile.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "support/LoopbackPeer.h"
@@ -110,6 +115,41 @@ TEST_F(UpdateSite, AnHttpHostIsAskedThroughNetvarra) {
   EXPECT_EQ(output, "found 1\nversion 0x00010050\npage http://x/p\nshow 1\ndescription\nNews");
   EXPECT_EQ(twltest::ReadFile(record).rfind("GET /internet/update/0014/v175_e.upd HTTP/1.1\r\n", 0), 0u)
       << twltest::ReadFile(record);
+}
+
+// Stop while the fetch waits in a read that never ends: the stream is shut
+// down, the check ends as done without an update, and nothing is
+// announced. (Stop runs on a thread of its own, so that one that hangs
+// fails the test.)
+TEST(UpdateChecker, StopEndsAFetchWhoseReadHangs) {
+  const std::string url = teststreams::Blocking("v175_e.upd");
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.lpszClassName = "update check test";
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  constexpr UINT kDoneMessage = WM_APP + 5;
+  CUpdateChecker checker;
+  checker.Start(url.c_str(), window, kDoneMessage);
+  ASSERT_TRUE(teststreams::WaitUntilReadBlocks(url));
+  EXPECT_FALSE(checker.IsDone());
+
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    checker.Stop();
+    stopped = true;
+  });
+  for (int round = 0; round < 2000 && !stopped; ++round) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(stopped) << "Stop waited for the read";
+  if (!stopped) teststreams::ShutDownAll();
+  stopper.join();
+  EXPECT_TRUE(checker.IsDone());
+  EXPECT_FALSE(checker.IsUpdateAvailable());
+  EXPECT_EQ(teststreams::CloseCount(url), teststreams::OpenCount(url)) << "the stream is closed";
+  MSG message{};
+  EXPECT_FALSE(PeekMessageA(&message, window, kDoneMessage, kDoneMessage, PM_REMOVE)) << "nothing is announced";
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/frames/FramePainting.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "support/RecordingLogFront.h"
 #include "twlwin/testing_desktop.h"
 
 using namespace displaytest;
@@ -274,6 +275,40 @@ TEST_F(AuxTest, ChildListsTakeTheComboColoursByClass) {
   window.RemoveControlColor(edit);
   EXPECT_EQ(window.GetControlColorIndex(edit), -1);
   ReleaseDC(parent, dc);
+}
+
+// Pages size their fields by the font's height: what the printable
+// characters measure in the child's font, and 20 with a warning when the
+// child has no DC to measure in.
+TEST_F(AuxTest, CalcSizeMeasuresTheChildsFontOrGivesTwentyWithAWarning) {
+  CAuxWindow window;
+  window.Create("Measured", "Measured", 100, 100, 196, 150, nullptr, nullptr, true);
+  HWND parent = window.GetWindowHandle();
+  HWND edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, parent, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  for (int height : {-11, -27}) {
+    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    ASSERT_NE(font, nullptr);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    HDC dc = GetDC(edit);
+    HGDIOBJ previous = SelectObject(dc, font);
+    const char printable[] = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, printable, 94, &extent));
+    SelectObject(dc, previous);
+    ReleaseDC(edit, dc);
+    EXPECT_EQ(CAuxWindow::CalcSize(edit), extent.cy) << height;
+    SendMessageA(edit, WM_SETFONT, 0, 0);
+    DeleteObject(font);
+  }
+
+  twltest::RecordingLogFront log;
+  DestroyWindow(edit);
+  EXPECT_EQ(CAuxWindow::CalcSize(edit), 20);
+  const auto entries = log.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].category, static_cast<DWORD>(LOG_CATEGORY_WARNING));
+  EXPECT_EQ(entries[0].text, "Warning: Unable to retrieve device context. Controls might have the wrong size.\n");
 }
 
 TEST_F(AuxTest, WhatsThisMenuOffersThePageAndReportsTheChoice) {

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "AuxFixture.h"
+#include "display/auxwindow/AuxMessageBox.h"
+#include "display/auxwindow/AuxWindowManager.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDControlServices.h"
 #include "display/intro/IntroWindow.h"
@@ -161,6 +163,36 @@ TEST_F(TourTest, StandsAtTheFirstAcceptablePlaceAndFallsBackToTheFirstWhenNoneIs
     explained_.Destroy();
     TwlTestPumpMessages();
   }
+}
+
+// The update notice is held back while a message box stands, modal or
+// not, or while a tour explains a window; it may show once they are gone.
+TEST_F(TourTest, TheUpdateNoticeWaitsForMessageBoxesAndToursToClose) {
+  MakeExplained(RECT{300, 300, 700, 500});
+  CAuxWindowManager& windows = ui().GetAuxWindowManager();
+  EXPECT_TRUE(ui().CanShowUpdateDialog()) << "an ordinary aux window does not hold it back";
+
+  {
+    CAuxMessageBox box;
+    box.Create(explained_.GetWindowHandle(), "Caption", "Text", {"OK"}, nullptr, 0, 0, -1, 0);
+    box.Show(true);
+    EXPECT_TRUE(windows.IsMessageBoxOpen());
+    EXPECT_FALSE(windows.IsIntroWindowOpen());
+    EXPECT_FALSE(ui().CanShowUpdateDialog()) << "a message box shown without a modal loop";
+    box.Destroy();
+  }
+  EXPECT_FALSE(windows.IsMessageBoxOpen());
+  EXPECT_TRUE(ui().CanShowUpdateDialog());
+
+  ASSERT_TRUE(explained_.ShowIntro(-1));
+  TwlTestPumpMessages();
+  EXPECT_TRUE(windows.IsIntroWindowOpen());
+  EXPECT_FALSE(windows.IsMessageBoxOpen());
+  EXPECT_FALSE(ui().CanShowUpdateDialog()) << "a tour is open";
+  Press(CIntroWindow::kCloseButton);
+  TwlTestPumpMessages();
+  EXPECT_FALSE(windows.IsIntroWindowOpen());
+  EXPECT_TRUE(ui().CanShowUpdateDialog());
 }
 
 }  // namespace displaytest

@@ -68,6 +68,46 @@ TEST(MessageWindow, QueuedMessagesOfOneNumberRunAtOnceOrAreDiscarded) {
   EXPECT_EQ(owner.messages, std::vector<UINT>{});
 }
 
+// A quit the thread was asked for while the window drops or runs its own
+// messages stays for the thread's loop: the look at the queue hands it out
+// once nothing of that number is left, and taking it would end nothing.
+TEST(MessageWindow, AQuitAskedForMeanwhileStaysForTheThreadsLoop) {
+  struct Case {
+    const char* name;
+    bool postedToTheWindow;  // else PostQuitMessage
+    bool dispatch;           // else discard
+  };
+  const Case cases[] = {
+      {"asked, discarding", false, false},
+      {"asked, running", false, true},
+      {"posted to the window, discarding", true, false},
+      {"posted to the window, running", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageOwner owner;
+    CMessageWindow window;
+    window.Create(&MessageOwner::OnMessage, &owner);
+    PostMessageA(window.GetWindowHandle(), kWork, 1, 0);
+    if (c.postedToTheWindow)
+      PostMessageA(window.GetWindowHandle(), WM_QUIT, 7, 0);
+    else
+      PostQuitMessage(7);
+    PostMessageA(window.GetWindowHandle(), kWork, 2, 0);
+    if (c.dispatch)
+      window.DispatchMessages(kWork);
+    else
+      EXPECT_TRUE(window.DiscardMessages(kWork));
+    EXPECT_EQ(owner.works, c.dispatch ? (std::vector<WPARAM>{1, 2}) : std::vector<WPARAM>{});
+    EXPECT_FALSE(window.DiscardMessages(kWork)) << "the quit is no message of that number";
+    MSG left{};
+    ASSERT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(left.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(left.wParam, 7u);
+    EXPECT_FALSE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) << "one quit";
+  }
+}
+
 TEST(MessageWindow, CreatingAgainLeavesOneWindowAndDestroyReachesTheCallback) {
   MessageOwner owner;
   CMessageWindow window;

@@ -80,8 +80,10 @@ std::string Centre(const ShownControl& control) {
 }
 
 TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
+  // A missing peer fails the test, as the other desktop tests do: a run
+  // without them has not shown that kilnar works on a desktop.
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
-    if (!qttest::HaveProgram(tool)) GTEST_SKIP() << tool << " is needed (scripts/deps.sh test)";
+    ASSERT_TRUE(qttest::HaveProgram(tool)) << tool << " is needed (scripts/deps.sh test)";
   Desktop desktop;
   ASSERT_TRUE(desktop.Start()) << "Xvfb did not start";
   ASSERT_TRUE(desktop.StartWindowManager());

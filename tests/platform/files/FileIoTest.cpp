@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 
 #include "FileTestHelpers.h"
 #include "support/TestPaths.h"
@@ -52,6 +57,117 @@ TEST(CreateFile, CreationModesAndTheirLastError) {
       EXPECT_FALSE(std::filesystem::exists(path));
     }
   }
+}
+
+// Opens `args[0]` with the creation mode `args[1]` through whatever is
+// there: exit 0 when it opened, else 10 + the last error's low bits.
+TWLTEST_CHILD(OpenWithCreation) {
+  HANDLE file = Open(args.at(0), GENERIC_READ | GENERIC_WRITE, 0, static_cast<DWORD>(std::stoul(args.at(1))));
+  if (file == INVALID_HANDLE_VALUE) return 10 + static_cast<int>(GetLastError() & 0x7F);
+  CloseHandle(file);
+  return 0;
+}
+
+// A symbolic link to a file not made yet is made through by the modes that
+// create, and the link stays; links into a missing folder or in a loop
+// fail. The opens run in a child, so that one that never ends fails the
+// test instead of stopping the suite.
+TEST(CreateFile, ALinkToNothingIsCreatedThroughOrRefused) {
+  const std::string dir = twltest::MakeTempDir("dangling");
+  struct Row {
+    const char* what;
+    const char* linkTarget;  // relative to the folder
+    DWORD creation;
+    int exit;            // the child's exit code: 0 opened, 10 + error
+    bool targetAfter;    // the link's target exists afterwards
+  };
+  const Row rows[] = {
+      {"OPEN_ALWAYS makes the target", "made-a", OPEN_ALWAYS, 0, true},
+      {"CREATE_ALWAYS makes the target", "made-b", CREATE_ALWAYS, 0, true},
+      {"CREATE_NEW finds the name taken", "made-c", CREATE_NEW, 10 + ERROR_FILE_EXISTS, false},
+      {"OPEN_EXISTING finds nothing", "made-d", OPEN_EXISTING, 10 + ERROR_FILE_NOT_FOUND, false},
+      {"a target in a missing folder", "missing/made-e", OPEN_ALWAYS, 10 + ERROR_FILE_NOT_FOUND, false},
+  };
+  int index = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string link = dir + "/link" + std::to_string(index++);
+    std::filesystem::create_symlink(row.linkTarget, link);
+    const pid_t child = twltest::SpawnChild("OpenWithCreation", {link, std::to_string(row.creation)});
+    int status = 0;
+    for (int round = 0; round < 2000 && waitpid(child, &status, WNOHANG) == 0; ++round) usleep(10000);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the open did not end";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), row.exit);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(std::filesystem::exists(dir + "/" + row.linkTarget), row.targetAfter);
+  }
+  // A loop of links leads nowhere to make anything.
+  std::filesystem::create_symlink("loop-b", dir + "/loop-a");
+  std::filesystem::create_symlink("loop-a", dir + "/loop-b");
+  const pid_t child = twltest::SpawnChild("OpenWithCreation", {dir + "/loop-a", std::to_string(OPEN_ALWAYS)});
+  const int status = twltest::WaitChild(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+// Byte-range locks keep other handles out, in this process and in others,
+// until unlocked, closed or the holder ends; a range may lie past the end.
+TWLTEST_CHILD(HoldLockUntilKilled) {
+  HANDLE file = Open(args.at(0), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  OVERLAPPED at{};
+  at.OffsetHigh = 0x7FFFFFF0;
+  if (file == INVALID_HANDLE_VALUE || !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return 1;
+  twltest::WriteFile(args.at(0) + ".held", "");
+  for (;;) pause();
+}
+
+TEST(FileIo, RangeLocksKeepOtherHandlesAndProcessesOut) {
+  const std::string path = twltest::MakeTempDir("locks") + "/locked";
+  twltest::WriteFile(path, "data");
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE first = Open(path, GENERIC_READ | GENERIC_WRITE, share);
+  HANDLE second = Open(path, GENERIC_READ | GENERIC_WRITE, share);
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  ASSERT_NE(second, INVALID_HANDLE_VALUE);
+  OVERLAPPED beyond{};
+  beyond.OffsetHigh = 0x7FFFFFF0;  // far past the data
+  const DWORD now = LOCKFILE_FAIL_IMMEDIATELY;
+  ASSERT_TRUE(LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK | now, 0, 1, 0, &beyond));
+  SetLastError(0);
+  EXPECT_FALSE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | now, 0, 1, 0, &beyond));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
+  EXPECT_FALSE(LockFileEx(second, now, 0, 1, 0, &beyond)) << "no shared lock beside an exclusive one";
+  OVERLAPPED start{};
+  EXPECT_TRUE(LockFileEx(second, LOCKFILE_EXCLUSIVE_LOCK | now, 0, 4, 0, &start)) << "another range is free";
+  char buffer[8] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(first, buffer, sizeof buffer, &got, nullptr)) << "locks do not refuse reads";
+  EXPECT_TRUE(UnlockFileEx(first, 0, 1, 0, &beyond));
+  EXPECT_TRUE(LockFileEx(second, now, 0, 1, 0, &beyond)) << "unlocked";
+  EXPECT_TRUE(LockFileEx(first, now, 0, 1, 0, &beyond)) << "shared locks go together";
+  SetLastError(0);
+  EXPECT_FALSE(LockFileEx(first, now, 0, 0, 0, &beyond)) << "an empty range";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(LockFileEx(first, now, 0, 1, 0, nullptr));
+  CloseHandle(first);
+  CloseHandle(second);
+
+  // Another process holds the range until it ends.
+  const pid_t holder = twltest::SpawnChild("HoldLockUntilKilled", {path});
+  for (int round = 0; round < 2000 && !std::filesystem::exists(path + ".held"); ++round) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(path + ".held"));
+  HANDLE third = Open(path, GENERIC_READ | GENERIC_WRITE, share);
+  EXPECT_FALSE(LockFileEx(third, LOCKFILE_EXCLUSIVE_LOCK | now, 0, 1, 0, &beyond));
+  kill(holder, SIGKILL);
+  twltest::WaitChild(holder);
+  EXPECT_TRUE(LockFileEx(third, LOCKFILE_EXCLUSIVE_LOCK | now, 0, 1, 0, &beyond)) << "released as its holder ended";
+  CloseHandle(third);
 }
 
 TEST(CreateFile, DeleteOnCloseRemovesTheFile) {

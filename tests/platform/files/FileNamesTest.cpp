@@ -5,9 +5,11 @@
 #include <sys/statfs.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "FileTestHelpers.h"
 #include "support/TestPaths.h"
@@ -130,6 +132,64 @@ TEST(FileNames, FinalPathOfAHandleFollowsLinksWithoutReading) {
     EXPECT_EQ(std::string(path.c_str()), row.expected);
     CloseHandle(file);
   }
+}
+
+// A file removed, or replaced by a rename, while open has no path left:
+// its old name would name another file or none.
+TEST(FileNames, AFileThatLostItsNameHasNoFinalPath) {
+  const std::string dir = twltest::MakeTempDir("names");
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced by a rename" : "removed");
+    twltest::WriteFile(dir + "/list.txt", "old");
+    HANDLE file = filetest::Open(dir + "/list.txt", GENERIC_READ, share);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    if (replaced) {
+      twltest::WriteFile(dir + "/new.txt", "new");
+      ASSERT_TRUE(MoveFileExA((dir + "/new.txt").c_str(), (dir + "/list.txt").c_str(), MOVEFILE_REPLACE_EXISTING));
+    } else {
+      ASSERT_TRUE(DeleteFileA((dir + "/list.txt").c_str()));
+    }
+    char path[MAX_PATH] = "";
+    SetLastError(0);
+    EXPECT_EQ(GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED), 0u) << path;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    CloseHandle(file);
+  }
+}
+
+// While another thread replaces a file by renames, the path of a handle
+// opened on it is its name or none (it lost it), never its old name with
+// the kernel's " (deleted)" after it: the name may be lost between two
+// looks at the file.
+TEST(FileNames, AFileReplacedWhileItsPathIsReadHasItsNameOrNone) {
+  const std::string dir = twltest::MakeTempDir("names");
+  const std::string name = dir + "/list.txt";
+  twltest::WriteFile(name, "first");
+  std::atomic<bool> done{false};
+  std::thread replacer([&] {
+    for (int round = 0; !done; ++round) {
+      const std::string next = dir + "/next-" + std::to_string(round % 2) + ".txt";
+      twltest::WriteFile(next, "next");
+      std::rename(next.c_str(), name.c_str());
+    }
+  });
+  int wrong = 0;
+  std::string seen;
+  for (int round = 0; round < 20000 && wrong == 0; ++round) {
+    HANDLE file = filetest::Open(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    char path[MAX_PATH] = "";
+    const DWORD length = GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED);
+    if (length != 0 && name != path) {
+      ++wrong;
+      seen = path;
+    }
+    CloseHandle(file);
+  }
+  done = true;
+  replacer.join();
+  EXPECT_EQ(wrong, 0) << seen;
 }
 
 TEST(FileNames, DeleteFile) {

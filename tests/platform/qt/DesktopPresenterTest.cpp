@@ -220,7 +220,10 @@ TEST_F(DesktopPresenter, DesktopInputReachesTheModelWhichDecidesWhatItMeans) {
   std::string ringId = XWindow("Ring");
   std::string belowId = XWindow("Below");
 
-  // A click in the hole of the shape reaches the window below.
+  // A click in the hole of the shape reaches the window below, once the
+  // desktop shows the window below through the hole.
+  ASSERT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", 250, 200) == Hex(TwlTestGetWindowPixel(below, 150, 100)); }))
+      << RealPixel(desktop_, "root", 250, 200) << " below " << Hex(TwlTestGetWindowPixel(below, 150, 100));
   desktop_.Run("xdotool mousemove 250 200 click 1");
   ASSERT_TRUE(WaitFor([&] { return !model_->Received(WM_LBUTTONUP).empty(); }));
   auto presses = model_->Received(WM_LBUTTONDOWN);
@@ -246,7 +249,13 @@ TEST_F(DesktopPresenter, DesktopInputReachesTheModelWhichDecidesWhatItMeans) {
   // focused edit.
   std::string notesId = XWindow("Notes");
   desktop_.Run("xdotool windowactivate --sync " + notesId);
-  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == notes; }));
+  // The model focuses the edit when it hears of the activation: the keys
+  // wait for that.
+  EXPECT_TRUE(WaitFor([&] {
+    bool focused = false;
+    model_->Run([&] { focused = GetFocus() == edit; });
+    return GetForegroundWindow() == notes && focused;
+  }));
   desktop_.Run("xdotool type --delay 20 'abc'");
   char text[32] = "";
   EXPECT_TRUE(WaitFor([&] { return GetWindowTextA(edit, text, sizeof text) == 3; })) << text;
@@ -422,9 +431,14 @@ TEST_F(DesktopPresenter, AWindowClickedOutFromUnderAnotherShowsItsWholePicture) 
   // nothing else to do.
   EXPECT_TRUE(WaitFor([&] { return TwlTestGetWindowPixel(below, 200, 100) == picture; }))
       << Hex(TwlTestGetWindowPixel(below, 200, 100));
+  // The model's screen shows it too once the window stands above the
+  // other there.
   std::string dir = twltest::MakeTempDir("uncovered");
-  ASSERT_TRUE(TwlTestSaveScreenPng((dir + "/screen.png").c_str()));
-  EXPECT_EQ(PngPixel(desktop_, dir + "/screen.png", 400, 300), Hex(picture));
+  std::string shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = TwlTestSaveScreenPng((dir + "/screen.png").c_str()) ? PngPixel(desktop_, dir + "/screen.png", 400, 300) : "";
+    return shown == Hex(picture);
+  })) << shown;
   EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", 400, 300) == Hex(picture); }))
       << RealPixel(desktop_, "root", 400, 300);
 }

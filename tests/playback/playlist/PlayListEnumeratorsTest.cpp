@@ -1,10 +1,14 @@
 // The playlist provider's enumerators in-process: playlist files of any
 // folder listing come back as "playlist://" folders named by their file
-// name, and a content listing of a path that is not a playlist folder
-// ends at once with "Invalid folder path.".
+// name, a content listing of a path that is not a playlist folder ends at
+// once with "Invalid folder path.", and a listing stopped while its read
+// hangs ends at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "playback/playlist/PlayListContentEnumerator.h"
@@ -12,6 +16,7 @@
 #include "pluginhost/enumeration/EnumerationDoubles.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
 #include "support/RecordingLogFront.h"
+#include "TestStreams.h"
 
 namespace {
 
@@ -52,6 +57,32 @@ TEST(PlayListEnumerators, AContentListingOfAnotherSchemeEndsWithInvalidFolderPat
     logged = logged || (entry.text.find("Error during file object enumeration:") != std::string::npos &&
                         entry.text.find("Invalid folder path.") != std::string::npos);
   EXPECT_TRUE(logged);
+}
+
+// A stop while the worker waits in a read of the playlist shuts its stream
+// down, which ends the read: the stop does not wait for data that may
+// never come. (The stop runs on a thread of its own, so that one that
+// hangs fails the test.)
+TEST(PlayListEnumerators, AStopWhileTheReadHangsShutsTheStreamDown) {
+  CFileInfoDataBase files;
+  CFolderInfoDataBase folders;
+  for (const char* name : {"list.m3u", "list.p4u"}) {
+    SCOPED_TRACE(name);
+    const std::string listed = teststreams::Blocking(name);
+    CFileObjectEnumerationContext context(0, FOE_FILES, nullptr, files, folders, {});
+    auto* enumerator = new CPlayListContentEnumerator(context, ("playlist://" + listed).c_str(), nullptr, FOE_FILES);
+    ASSERT_TRUE(teststreams::WaitUntilReadBlocks(listed)) << "the worker reads";
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+      enumerator->Abort();
+      stopped = true;
+    });
+    for (int round = 0; round < 2000 && !stopped; ++round) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(stopped) << "the stop waited for the read";
+    if (!stopped) teststreams::ShutDownAll();
+    stopper.join();
+    EXPECT_EQ(teststreams::CloseCount(listed), teststreams::OpenCount(listed)) << "the stream is closed";
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,125 @@ TEST_F(PlayListFileTest, ASaveUpdatesTheFileALinkNamesAndKeepsItsMode) {
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(Python("location " + Quote(real)), "file://" + link + "\n") << "the location is the path saved to";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/lists"), {}), 1) << "no temporary is left";
+}
+
+// Through a link to a file not made yet the save makes that file and the
+// link stays; a link into a missing folder is refused and stays as it was.
+TEST_F(PlayListFileTest, ASaveThroughALinkToNothingMakesItsFile) {
+  const std::string dir = twltest::MakeTempDir("dangling");
+  std::filesystem::create_directory(dir + "/lists");
+  CPlayList list;
+  list.Insert(new CPlayListFileEntry(files.Get("file:///m/new.mp3"), 100), -1);
+  list.Renumber();
+  const struct {
+    const char* what;
+    const char* pointsAt;  // relative to the link's folder
+    bool saved;
+  } cases[] = {
+      {"a file not made yet", "lists/real.p4u", true},
+      {"a file in a folder that is not there", "missing/real.p4u", false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = dir + "/link" + std::to_string(index++) + ".p4u";
+    std::filesystem::create_symlink(c.pointsAt, link);
+    EXPECT_EQ(Outcome([&] { list.Save(link.c_str(), files); }) == "ok", c.saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(std::filesystem::read_symlink(link), c.pointsAt);
+    const std::string real = dir + "/" + c.pointsAt;
+    EXPECT_EQ(std::filesystem::exists(real), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(Python("parse " + Quote(real)).substr(0, 20), "1 file:///m/new.mp3 ");
+      EXPECT_EQ(Python("location " + Quote(real)), "file://" + link + "\n");
+    }
+  }
+  std::set<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) names.insert(item.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"link0.p4u", "link1.p4u", "lists"})) << "no temporary is left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/lists"), {}), 1);
+}
+
+// A save that stops within the file size limit and stays there, as a save
+// still writing when another begins: it holds its temporary meanwhile.
+TWLTEST_CHILD(SaveStuckMidway) {
+  struct sigaction stay {};
+  stay.sa_handler = [](int) {
+    for (;;) pause();
+  };
+  sigaction(SIGXFSZ, &stay, nullptr);
+  SaveBeyondFourKiB(args.at(0));
+  return 2;
+}
+
+// Saves of one playlist at the same time, in other processes: each has a
+// temporary of its own, none takes away another's, and all succeed.
+TWLTEST_CHILD(SaveRepeatedly) {
+  CFileInfoDataBase files;
+  CPlayList list;
+  list.Insert(new CPlayListFileEntry(files.Get(("file:///m/" + args.at(1) + ".mp3").c_str()), 100), -1);
+  list.Renumber();
+  for (int round = 0; round < 200; ++round)
+    if (Outcome([&] { list.Save(args.at(0).c_str(), files); }) != "ok") return 1;
+  return 0;
+}
+
+// A child process killed when the test ends, however it ends.
+class KilledAtEnd {
+ public:
+  explicit KilledAtEnd(pid_t pid) : m_Pid(pid) {}
+  ~KilledAtEnd() { Kill(); }
+  KilledAtEnd(const KilledAtEnd&) = delete;
+  KilledAtEnd& operator=(const KilledAtEnd&) = delete;
+  void Kill() {
+    if (m_Pid <= 0) return;
+    kill(m_Pid, SIGKILL);
+    twltest::WaitChild(m_Pid);
+    m_Pid = 0;
+  }
+
+ private:
+  pid_t m_Pid;
+};
+
+// The size of a file, 0 when there is none.
+uintmax_t SizeOf(const std::string& path) {
+  std::error_code missing;
+  const uintmax_t size = std::filesystem::file_size(path, missing);
+  return missing ? 0 : size;
+}
+
+TEST_F(PlayListFileTest, SavesAtTheSameTimeKeepEachOthersTemporaries) {
+  const std::string dir = twltest::MakeTempDir("together");
+  const std::string path = dir + "/LastPlayList.p4u";
+  KilledAtEnd stuck(twltest::SpawnChild("SaveStuckMidway", {path}));
+  // Its temporary reaches the limit and stays.
+  const std::string held = path + ".0.tmp";
+  for (int round = 0; round < 2000 && SizeOf(held) != 4096; ++round) usleep(10000);
+  ASSERT_EQ(SizeOf(held), 4096u);
+
+  CPlayList list;
+  list.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
+  list.Renumber();
+  EXPECT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  EXPECT_EQ(Python("parse " + Quote(path)).substr(0, 21), "1 file:///m/kept.mp3 ");
+  EXPECT_EQ(SizeOf(held), 4096u) << "the running save's temporary stays";
+
+  // Two processes saving over and over, beside the stuck one.
+  const pid_t first = twltest::SpawnChild("SaveRepeatedly", {path, "first"});
+  const pid_t second = twltest::SpawnChild("SaveRepeatedly", {path, "second"});
+  for (pid_t saver : {first, second}) {
+    const int status = twltest::WaitChild(saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_TRUE(std::filesystem::exists(held));
+
+  // Once it ends, its temporary is a killed save's, removed by the next.
+  stuck.Kill();
+  EXPECT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  std::set<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(dir)) names.insert(item.path().filename());
+  EXPECT_EQ(names, std::set<std::string>{"LastPlayList.p4u"});
 }
 
 // A relative path is stored as the absolute location it names.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -188,9 +189,32 @@ TEST(TwltoolEnum, BothVersionsOnOneFolderListEachUrlOnceAndReadTheirBatches) {
   EXPECT_EQ(std::set<std::string>(run.folders.begin(), run.folders.end()).size(), run.folders.size());
   EXPECT_EQ(run.items, (std::vector<std::string>{"TestEnum item", "TestEnum item"}))
       << "items of different tables are never equal";
-  EXPECT_NE(run.err.find("TestEnum: results "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("TestEnum2: results "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(" finished 1"), std::string::npos) << "the last batch comes when all are done";
+  // Each provider reads every batch from its first new entry on: together
+  // they hold every entry once. A batch says "finished" only when no
+  // provider was still listing as it was merged, so only the last can, and
+  // whether it does depends on when the last entries came.
+  for (const std::string fixture : {"TestEnum", "TestEnum2"}) {
+    SCOPED_TRACE(fixture);
+    std::istringstream lines(run.err);
+    size_t batches = 0, newFiles = 0, newFolders = 0;
+    bool finishedEarly = false, finished = false;
+    for (std::string line; std::getline(lines, line);) {
+      size_t batchFiles = 0, batchFolders = 0;
+      int finishedFlag = 0;
+      if (std::sscanf(line.c_str(), (fixture + ": results %zu %zu finished %d").c_str(), &batchFiles, &batchFolders,
+                      &finishedFlag) != 3)
+        continue;
+      finishedEarly = finishedEarly || finished;
+      finished = finishedFlag == 1;
+      ++batches;
+      newFiles += batchFiles;
+      newFolders += batchFolders;
+    }
+    EXPECT_GT(batches, 0u) << run.err;
+    EXPECT_FALSE(finishedEarly) << "a batch after the finished one";
+    EXPECT_EQ(newFiles, run.files.size());
+    EXPECT_EQ(newFolders, run.folders.size());
+  }
 }
 
 TEST(TwltoolEnum, RawListingsKeepArrivalOrderAndUnknownUrlsListNothing) {

@@ -2,13 +2,17 @@
 // (NetvarraHost.h): the main table, the stream-provider object, the
 // routing by scheme and proxy, and the stream functions with the bits and
 // errors that cross the interface.
+#include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NetvarraHost.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
+#include "twlwin/testing_user.h"
 
 namespace {
 
@@ -137,6 +141,68 @@ TEST_F(NetvarraModuleTest, FtpThroughAnHttpProxyReachesTheProxyWhole) {
   std::ifstream in(record, std::ios::binary);
   EXPECT_EQ("GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
             std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+// The TCP connections of this machine to the port that are established,
+// from /proc/net/tcp (the client's side: the remote end is the port).
+int EstablishedConnectionsTo(int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  int count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    if (!(fields >> slot >> local >> remote >> state)) continue;
+    const size_t colon = remote.find(':');
+    if (colon == std::string::npos || state != "01") continue;
+    count += std::stoi(remote.substr(colon + 1), nullptr, 16) == port ? 1 : 0;
+  }
+  return count;
+}
+
+void RunQueuedMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+// A finished download keeps its login for the next one; the module's timer
+// ends it once it has been idle for a minute.
+TEST_F(NetvarraModuleTest, AnIdleFtpLoginEndsOnTheModulesTimerAfterAMinute) {
+  const std::string folder = twltest::MakeTempDir("ftpserved");
+  twltest::WriteFile(folder + "/small.txt", "small file");
+  twltest::LoopbackPeer server("ftpd_peer.py", {folder});
+  const std::string url = "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/small.txt";
+  const PLUGIN_STREAM stream = provider_->STREAMPROVIDER_Open(url.c_str(), kReadOpen);
+  ASSERT_NE(0u, stream);
+  std::string data;
+  for (BOOL atEnd = FALSE; !atEnd && data.size() < 100;) {
+    char buffer[64];
+    DWORD read = 0;
+    ASSERT_TRUE(provider_->STREAM_Read(stream, buffer, sizeof buffer, &read));
+    data.append(buffer, read);
+    ASSERT_TRUE(provider_->STREAM_IsAtEnd(stream, &atEnd));
+  }
+  EXPECT_EQ("small file", data);
+  EXPECT_TRUE(provider_->STREAM_Close(stream));
+  ASSERT_TRUE(nettest::Eventually([&] { return EstablishedConnectionsTo(server.Port()) == 1; }))
+      << "the login is kept";
+
+  // From here the module's timer and the pool run on the test's clock.
+  TwlTestUseManualClock(TRUE);
+  TwlTestAdvanceClock(59000);
+  RunQueuedMessages();
+  EXPECT_EQ(1, EstablishedConnectionsTo(server.Port())) << "59 s idle: kept";
+  TwlTestAdvanceClock(1500);
+  RunQueuedMessages();
+  // The layer's sleeps stand still on the test's clock: polled on real time.
+  int open = EstablishedConnectionsTo(server.Port());
+  for (int round = 0; round < 500 && open != 0; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    open = EstablishedConnectionsTo(server.Port());
+  }
+  EXPECT_EQ(0, open) << "a minute idle: ended on the timer's tick";
+  TwlTestUseManualClock(FALSE);
 }
 
 }  // namespace

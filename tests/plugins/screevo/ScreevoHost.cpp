@@ -1,7 +1,12 @@
 #include "ScreevoHost.h"
 
+#include <twlwin/testing_user.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
@@ -16,12 +21,13 @@ void PlayerFinished(DWORD result, PLUGIN_HANDLE) { Record().calls.push_back("fin
 void PlayerSetPosition(DWORD milliseconds, PLUGIN_HANDLE) {
   Record().positions.push_back(milliseconds);
   Record().positionTicks.push_back(timeGetTime());
+  Record().positionSequences.push_back(NextSequence());
 }
 void PlayerFeedSamples(const void* samples, DWORD bytes, DWORD time, DWORD frequency, DWORD bits, DWORD channels,
                        PLUGIN_HANDLE) {
   FedSamples& fed = Fed();
   std::lock_guard guard(fed.lock);
-  fed.feeds.push_back({fed.bytes.size(), time, frequency, bits, channels, timeGetTime()});
+  fed.feeds.push_back({fed.bytes.size(), time, frequency, bits, channels, timeGetTime(), NextSequence()});
   fed.bytes.append(static_cast<const char*>(samples), bytes);
 }
 void PlayerSetDuration(DWORD milliseconds, PLUGIN_HANDLE) {
@@ -162,6 +168,33 @@ bool ScreevoHost::Finished() const {
     if (call.rfind("finished ", 0) == 0) return true;
   }
   return false;
+}
+
+uint64_t NextSequence() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+HeldClock::HeldClock() { TwlTestUseManualClock(TRUE); }
+
+HeldClock::~HeldClock() { TwlTestUseManualClock(FALSE); }
+
+bool ScreevoHost::PumpHeldClock(DWORD milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto end = start + (milliseconds ? std::chrono::milliseconds(milliseconds) : std::chrono::minutes(1));
+  auto moved = start;
+  MSG msg;
+  while (Clock::now() < end && (milliseconds || !Finished())) {
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - moved);
+    if (passed.count() > 0) {
+      TwlTestAdvanceClock(static_cast<DWORD>(passed.count()));
+      moved += passed;
+    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return Finished();
 }
 
 bool ScreevoHost::PumpUntilFinished(int limit) {

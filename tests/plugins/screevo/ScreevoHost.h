@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct FedSamples {
     size_t offset;  // into bytes
     DWORD time, frequency, bits, channels;
     DWORD fedAt;  // timeGetTime when it was fed
+    uint64_t sequence;  // NextSequence when it was fed
   };
   std::vector<Feed> feeds;
 };
@@ -47,11 +49,27 @@ struct Recorded {
   std::vector<std::string> calls;
   std::vector<DWORD> positions;
   std::vector<DWORD> positionTicks;  // timeGetTime at each position report
+  std::vector<uint64_t> positionSequences;  // NextSequence at each report
   DWORD volume = 256;
   HWND mainWindow = nullptr;
   ViewerSide viewer;
 };
 Recorded& Record();
+
+// One count for every report and feed, in the order they reached the
+// host, whatever thread they came from.
+uint64_t NextSequence();
+
+// Holds the layer's clock while it lives (TwlTestUseManualClock): the
+// player's clock then reads one moment throughout the handling of a
+// message, so what it reports and the time it reports it at agree exactly.
+class HeldClock {
+ public:
+  HeldClock();
+  ~HeldClock();
+  HeldClock(const HeldClock&) = delete;
+  HeldClock& operator=(const HeldClock&) = delete;
+};
 
 // Loads Screevo.dll and runs PLUGIN_Init with the recording table.
 class ScreevoHost {
@@ -69,6 +87,11 @@ class ScreevoHost {
   bool PumpUntilFinished(int limit = 100000);
   // Dispatches what is waiting, for about `milliseconds`.
   void Pump(DWORD milliseconds);
+  // With the clock held: moves it on by the real time passed between
+  // dispatches, so timers come due as on a free clock, until the player
+  // reports its end (or a minute passed) or, with `milliseconds`, about
+  // that long.
+  bool PumpHeldClock(DWORD milliseconds = 0);
   bool Finished() const;
 
  private:

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <twlwin/testing_user.h>
+#include <vector>
 
 #include "PlayedInOrder.h"
 #include "ScreevoHost.h"
@@ -124,61 +127,74 @@ TEST(ScreevoPlayerWithoutVideoDecoder, AVideoWithoutADecoderPlaysItsSoundToTheEn
 
 constexpr double kBytesPerMs = 44100.0 * kFrameBytes / 1000.0;
 
-// Each position report (media ms at a moment) against the feed that holds
-// that media time: the feed's stamp, moved on by the part of it played
-// before, is the moment it is heard. `mediaMs` gives each feed's media time.
-// Only sound fed from `since` on counts (once the player's clock base
-// follows the position): what the graph decodes before it runs is stamped
-// with the moment it was opened.
-void ExpectStampsMatchPositions(const std::vector<double>& mediaMs, size_t firstFeed, size_t firstReport,
-                                DWORD since) {
-  const auto& feeds = screevotest::Fed().feeds;
+// A clock base the player set: the moment media time 0 is heard, and when
+// it was set among the host's reports and feeds.
+struct ClockBase {
+  DWORD base;
+  uint64_t sequence;
+};
+
+// The bases the position reports tell, `from` on: each report is made
+// right after the player moved its base to the report's moment less the
+// position, and on the held clock both read the same moment.
+void AddReportedBases(std::vector<ClockBase>& bases, size_t from) {
   const auto& positions = Record().positions;
-  const auto& ticks = Record().positionTicks;
-  int checked = 0;
-  for (size_t r = firstReport; r < positions.size(); ++r) {
-    for (size_t f = firstFeed; f < feeds.size(); ++f) {
-      if (static_cast<int32_t>(feeds[f].fedAt - since) < 0) continue;
-      const size_t end = f + 1 < feeds.size() ? feeds[f + 1].offset : screevotest::Fed().bytes.size();
-      const double length = (end - feeds[f].offset) / kBytesPerMs;
-      if (mediaMs[f] < 0 || positions[r] < mediaMs[f] || positions[r] >= mediaMs[f] + length) continue;
-      const double heard = feeds[f].time + (positions[r] - mediaMs[f]);
-      EXPECT_NEAR(heard, static_cast<double>(ticks[r]), 50.0) << "position " << positions[r];
-      ++checked;
-      break;
-    }
+  for (size_t r = from; r < positions.size(); ++r)
+    bases.push_back({Record().positionTicks[r] - positions[r], Record().positionSequences[r]});
+}
+
+// A feed's stamp is its media time on the clock base in effect when the
+// player stamped it: one set before the feed reached the host, at the
+// earliest `since` (later feeds may have crossed a newer one on the way).
+// Media times are whole milliseconds of the sample's time: 1 ms either way.
+::testing::AssertionResult StampedOnABase(const screevotest::FedSamples::Feed& feed, double mediaMs,
+                                          const std::vector<ClockBase>& bases, uint64_t since) {
+  const DWORD base = feed.time - static_cast<DWORD>(mediaMs);
+  for (const ClockBase& candidate : bases) {
+    if (candidate.sequence < since || candidate.sequence > feed.sequence) continue;
+    if (std::abs(static_cast<int32_t>(base - candidate.base)) <= 1) return ::testing::AssertionSuccess();
   }
-  EXPECT_GE(checked, 2) << "position reports with a feed";
+  std::string known;
+  for (const ClockBase& candidate : bases)
+    known += " " + std::to_string(candidate.base) + "@" + std::to_string(candidate.sequence);
+  return ::testing::AssertionFailure() << "feed at media " << mediaMs << " ms stamped " << feed.time << " (base "
+                                       << base << ", fed #" << feed.sequence << "); bases set:" << known;
 }
 
 // The tap hands the visualizers the decoded sound as 16-bit PCM, unchanged
-// and whole, each buffer stamped with the moment it is heard.
+// and whole, each buffer stamped with the moment it is heard: its media
+// time on the player's clock base, which the position timer keeps moving
+// to where the sound is.
 TEST_F(ScreevoPlayer, TheTapFeedsTheDecodedSoundWithTheMomentsItIsHeard) {
   std::string decoded;
   const std::string path = screevotest::OggTone(folder_, "t.ogg", 86, &decoded);
+  screevotest::HeldClock held;
+  std::vector<ClockBase> bases{{timeGetTime(), screevotest::NextSequence()}};  // set as the graph starts
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str())) << screevotest::ErrorText();
-  ASSERT_TRUE(host_.PumpUntilFinished());
+  ASSERT_TRUE(host_.PumpHeldClock());
   std::lock_guard guard(screevotest::Fed().lock);
   const auto& feeds = screevotest::Fed().feeds;
   ASSERT_FALSE(feeds.empty());
   EXPECT_TRUE(screevotest::Fed().bytes == decoded) << "fed " << screevotest::Fed().bytes.size() << " of "
                                                    << decoded.size() << " bytes";
-  std::vector<double> mediaMs;
+  ASSERT_FALSE(Record().positions.empty());
+  AddReportedBases(bases, 0);
   for (size_t i = 0; i < feeds.size(); ++i) {
     EXPECT_EQ(feeds[i].frequency, 44100u);
     EXPECT_EQ(feeds[i].bits, 16u);
     EXPECT_EQ(feeds[i].channels, 2u);
-    if (i > 0) {
+    const double media = feeds[i].offset / kBytesPerMs;
+    // On one base the stamps rise with the media time.
+    if (i > 0 && feeds[i].time - static_cast<DWORD>(media) ==
+                     feeds[i - 1].time - static_cast<DWORD>(feeds[i - 1].offset / kBytesPerMs)) {
       EXPECT_GT(static_cast<int32_t>(feeds[i].time - feeds[i - 1].time), 0) << "stamps rise";
     }
-    mediaMs.push_back(feeds[i].offset / kBytesPerMs);
+    EXPECT_TRUE(StampedOnABase(feeds[i], media, bases, 0));
   }
-  ASSERT_FALSE(Record().positionTicks.empty());
-  ExpectStampsMatchPositions(mediaMs, 0, 0, Record().positionTicks.front());
 }
 
-// After a seek to 1 s the feed goes on with sample 44100, stamped with the
-// media time on the moved clock base.
+// After a seek to 1 s the feed goes on with sample 44100, stamped on the
+// clock base the seek moved: not on one from before it.
 TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
   const std::string path = folder_ + "/noise.wav";
   ASSERT_EQ(twltest::RunCommand("sox -n -r 44100 -c 2 -b 16 " + screevotest::Quote(path) +
@@ -186,12 +202,17 @@ TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
             0);
   std::string raw = twltest::ReadFile(path);
   raw = raw.substr(raw.find("data") + 8);
+  screevotest::HeldClock held;
+  std::vector<ClockBase> bases{{timeGetTime(), screevotest::NextSequence()}};
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
-  host_.Pump(300);
-  const DWORD seekAt = timeGetTime();
-  ASSERT_TRUE(player_->PLAYER_Seek(1000));
+  host_.PumpHeldClock(300);
   const size_t reportsBefore = Record().positions.size();
-  ASSERT_TRUE(host_.PumpUntilFinished());
+  AddReportedBases(bases, 0);
+  const ClockBase seekBase{timeGetTime() - 1000, screevotest::NextSequence()};
+  bases.push_back(seekBase);
+  ASSERT_TRUE(player_->PLAYER_Seek(1000));
+  ASSERT_TRUE(host_.PumpHeldClock());
+  AddReportedBases(bases, reportsBefore);
   std::lock_guard guard(screevotest::Fed().lock);
   const std::string& fed = screevotest::Fed().bytes;
   const auto& feeds = screevotest::Fed().feeds;
@@ -205,7 +226,10 @@ TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
   }
   ASSERT_LT(resumed, feeds.size()) << "a feed starts at sample 44100";
   EXPECT_EQ(fed.substr(feeds[resumed].offset), raw.substr(44100 * kFrameBytes)) << "the rest, whole";
-  ExpectStampsMatchPositions(mediaMs, resumed, reportsBefore, seekAt);
+  for (size_t i = resumed; i < feeds.size(); ++i) {
+    ASSERT_GE(mediaMs[i], 0.0) << "feed " << i << " is of the file";
+    EXPECT_TRUE(StampedOnABase(feeds[i], mediaMs[i], bases, seekBase.sequence)) << "feed " << i << " after the seek";
+  }
 }
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {

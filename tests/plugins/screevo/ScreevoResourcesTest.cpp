@@ -1,9 +1,9 @@
 // Screevo gives back what each played file took: 200 short files played
 // one after the other through the WAV-file sink leave the process with the
-// descriptors it had and its resident memory within a small bound of where
-// it stood after the first files (GStreamer's plug-ins and caches are
-// loaded by then). A pipeline kept alive costs two descriptors (its bus)
-// and about 170 KB a file.
+// descriptors it had and its memory within a small bound of where it stood
+// after the first files (GStreamer's plug-ins and caches are loaded by
+// then). A pipeline kept alive costs two descriptors (its bus) and about
+// 170 KB a file.
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
 #include <unistd.h>
@@ -17,6 +17,10 @@
 
 #include "ScreevoHost.h"
 
+#ifdef __SANITIZE_THREAD__
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 constexpr int kWarmUpFiles = 20;
@@ -28,13 +32,21 @@ long OpenDescriptors() {
   return count;
 }
 
-long ResidentKilobytes() {
+// The memory the files may not grow: what the process holds resident, but
+// under ThreadSanitizer the heap it holds, since that sanitizer's own
+// records of every thread and address used grow the resident memory by
+// themselves as each pipeline's threads come and go.
+#ifdef __SANITIZE_THREAD__
+long HeldKilobytes() { return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024); }
+#else
+long HeldKilobytes() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0;
   long resident = 0;
   statm >> pages >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+#endif
 
 bool PlayToEnd(screevotest::ScreevoHost& host, const PlayerInterface& player, const std::string& path) {
   screevotest::Record().calls.clear();
@@ -42,11 +54,11 @@ bool PlayToEnd(screevotest::ScreevoHost& host, const PlayerInterface& player, co
   return player.PLAYER_Play(("file://" + path).c_str()) && host.PumpUntilFinished();
 }
 
-// What the child measured: descriptors and resident kilobytes after the
+// What the child measured: descriptors and held kilobytes after the
 // warm-up and after the 200 files, and how many files played to their end.
 struct Measured {
   long descriptorsBefore = -1, descriptorsAfter = -1;
-  long residentBefore = -1, residentAfter = -1;
+  long heldBefore = -1, heldAfter = -1;
   int played = -1;
 };
 
@@ -65,15 +77,15 @@ TWLTEST_CHILD(PlayTwoHundredFiles) {
   for (int i = 0; i < kWarmUpFiles + kPlayedFiles; ++i) {
     if (i == kWarmUpFiles) {
       measured.descriptorsBefore = OpenDescriptors();
-      measured.residentBefore = ResidentKilobytes();
+      measured.heldBefore = HeldKilobytes();
     }
     if (PlayToEnd(host, *player, folder + "/file " + std::to_string(i) + ".wav")) ++measured.played;
   }
   measured.descriptorsAfter = OpenDescriptors();
-  measured.residentAfter = ResidentKilobytes();
+  measured.heldAfter = HeldKilobytes();
   player->head.OBJECT_Exit();
   std::ofstream(args.at(1)) << measured.descriptorsBefore << ' ' << measured.descriptorsAfter << ' '
-                            << measured.residentBefore << ' ' << measured.residentAfter << ' ' << measured.played;
+                            << measured.heldBefore << ' ' << measured.heldAfter << ' ' << measured.played;
   return 0;
 }
 
@@ -93,12 +105,12 @@ TEST(ScreevoResources, TwoHundredPlayedFilesLeaveDescriptorsAndMemoryFlat) {
   const int status = twltest::WaitChild(twltest::SpawnChild("PlayTwoHundredFiles", {folder, results}));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   Measured measured;
-  std::ifstream(results) >> measured.descriptorsBefore >> measured.descriptorsAfter >> measured.residentBefore >>
-      measured.residentAfter >> measured.played;
+  std::ifstream(results) >> measured.descriptorsBefore >> measured.descriptorsAfter >> measured.heldBefore >>
+      measured.heldAfter >> measured.played;
   EXPECT_EQ(measured.played, kWarmUpFiles + kPlayedFiles);
   EXPECT_EQ(measured.descriptorsAfter, measured.descriptorsBefore);
-  EXPECT_LT(measured.residentAfter - measured.residentBefore, 8 * 1024)
-      << "KB more after " << kPlayedFiles << " files (from " << measured.residentBefore << " KB)";
+  EXPECT_LT(measured.heldAfter - measured.heldBefore, 8 * 1024)
+      << "KB more after " << kPlayedFiles << " files (from " << measured.heldBefore << " KB)";
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "display/controls/DDControl.h"
 #include "display/controls/DDControlServices.h"
+#include "display/intro/Intro.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/kernel/CriticalSection.h"
@@ -33,6 +35,7 @@
 #include "support/TestPaths.h"
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
+#include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/filebrowser/PathText.h"
@@ -468,6 +471,103 @@ TEST_F(FileBrowserWindowTest, TheSplitterStaysInsideTheClientAndItsRatioComesBac
   window.Destroy();
   Make();
   EXPECT_DOUBLE_EQ(window.GetTreeWeight() / window.GetListWeight(), ratio);
+}
+
+// Where a control stands in the window's client area, as a tour's target.
+RECT ClientRectOf(HWND control, HWND window) {
+  RECT place{};
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(FileBrowserWindowTest, TheIntroductionExplainsEachControlWhereItStands) {
+  Make();
+  const CIntro& intro = window.GetIntro();
+  EXPECT_EQ(intro.GetName(), "File Browser");
+  const struct {
+    int control;
+    const char* opening;
+  } pages[] = {
+      {-1, "The File Browser:\nEnables you to browse media files"},
+      {CFileBrowserWindow::kTreeId, "Folder Tree:\n"},
+      {CFileBrowserWindow::kListId, "File List:\n"},
+      {CFileBrowserWindow::kAddButton, "Add Button:\n"},
+      {CFileBrowserWindow::kAddAndPlayButton, "Add + Play Button:\n"},
+      {CFileBrowserWindow::kRefreshButton, "Refresh Button:\n"},
+      {CFileBrowserWindow::kPathEditId, "Path Field:\n"},
+      {CFileBrowserWindow::kFilterComboId, "Filter List:\n"},
+      {CFileBrowserWindow::kCloseButton, "Close Button:\nCloses the File Browser"},
+      {-1, "That's the end of the file browser quick introduction."},
+  };
+  ASSERT_EQ(intro.GetPageCount(), static_cast<int>(std::size(pages)));
+  const HWND handle = window.GetWindowHandle();
+  auto targetOf = [&](int control) -> RECT {
+    switch (control) {
+      case CFileBrowserWindow::kTreeId: return ClientRectOf(window.GetTree(), handle);
+      case CFileBrowserWindow::kListId: return ClientRectOf(window.GetList(), handle);
+      case CFileBrowserWindow::kPathEditId: return ClientRectOf(window.GetPathEdit(), handle);
+      case CFileBrowserWindow::kFilterComboId: return ClientRectOf(window.GetFilterCombo(), handle);
+      default: {
+        const CDDControl* button = window.GetControls().FindById(control);
+        return button ? button->GetRect() : RECT{};
+      }
+    }
+  };
+  auto checkTargets = [&](const char* when) {
+    for (int index = 0; index < intro.GetPageCount(); ++index) {
+      const CIntroPage* page = intro.GetPage(index);
+      SCOPED_TRACE(std::string(when) + ": page " + std::to_string(index));
+      EXPECT_EQ(page->GetControlId(), pages[index].control);
+      EXPECT_EQ(page->GetText().rfind(pages[index].opening, 0), 0u) << page->GetText();
+      EXPECT_TRUE(page->IsAvailable());
+      if (pages[index].control < 0) {
+        EXPECT_FALSE(page->HasTarget());
+        continue;
+      }
+      const RECT expected = targetOf(pages[index].control);
+      EXPECT_TRUE(expected.right > expected.left && SameRect(page->GetTarget(), expected))
+          << page->GetTarget().left << "," << page->GetTarget().top << " " << page->GetTarget().right << ","
+          << page->GetTarget().bottom;
+    }
+  };
+  checkTargets("shown");
+
+  // The splitter moves the tree and the list: their pages follow.
+  const RECT splitter = window.GetSplitterRect();
+  const int y = (splitter.top + splitter.bottom) / 2;
+  window.OnMouseButtonDown(0, splitter.left + 1, y);
+  window.OnMouseMove(splitter.left + 61, y);
+  window.OnMouseButtonUp(0, splitter.left + 61, y);
+  checkTargets("after the splitter moved");
+  // So does a new size.
+  const RECT& place = window.GetRect();
+  MoveWindow(handle, place.left, place.top, place.right - place.left + 80, place.bottom - place.top + 40, TRUE);
+  TwlTestPumpMessages();
+  checkTargets("after a resize");
+}
+
+// The path field's and the filter list's brushes: one that cannot be made
+// is a warning, and the window goes on.
+TEST_F(FileBrowserWindowTest, ABrushThatCannotBeMadeIsAWarningOnly) {
+  const std::string warning = "Warning: Unable to create brush. Wrong colors might result.\n";
+  Make();
+  EXPECT_EQ(log.Text().find(warning), std::string::npos) << log.Text();
+  window.PrepareExit();
+  window.Destroy();
+  log.Clear();
+  TwlTestFailSolidBrushes(1000);  // every brush while the window is made
+  Make();
+  TwlTestFailSolidBrushes(0);
+  int warnings = 0;
+  for (const auto& entry : log.Entries()) warnings += entry.text == warning ? 1 : 0;
+  EXPECT_EQ(warnings, 2) << log.Text();
+  EXPECT_NE(window.GetWindowHandle(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(window.GetWindowHandle()));
 }
 
 }  // namespace

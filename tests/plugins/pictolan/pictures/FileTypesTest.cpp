@@ -3,7 +3,9 @@
 // player's way through them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "PictureFixtures.h"
 #include "support/TestPaths.h"
@@ -144,6 +146,57 @@ TEST(FileTypesTest, PicturesUpToSixtyFourMebipixelsLoadAndOneRowMoreIsRefused) {
       EXPECT_EQ(loaded, nullptr);
       EXPECT_STREQ(TheHost().HOST_GetErrorText(), "Bitmap error: The bitmap is too large.");
     }
+  }
+}
+
+// A type that says it read a picture and leaves none, as a faulty reader
+// might; with `rows` set it leaves a picture 0 rows high.
+class EmptyPictureType : public pictolan::ImageFileType {
+ public:
+  EmptyPictureType(const HostApiTable* host, bool rows) : ImageFileType("EmptyPictureType", host), m_Rows(rows) {}
+  bool Load(CStream&, const char*, CDIBitmap& bitmap) override {
+    if (m_Rows) {
+      CPixelFormat format;
+      format.SetMasks(32, 0xFF0000, 0xFF00, 0xFF, 0);
+      bitmap.Create(4, 0, 0, format, true);
+    }
+    return true;
+  }
+
+ private:
+  bool m_Rows;
+};
+
+// A picture of width or height 0 is no picture: the type that gave it
+// counts as refusing, the next one is asked, and without one the load
+// ends with MiscError 6.
+TEST(FileTypesTest, APictureOfNoSizeCountsAsRefused) {
+  for (const bool rows : {false, true}) {
+    SCOPED_TRACE(rows ? "0 rows high" : "no picture at all");
+    pictolan::ImageFileTypeList types = pictolan::MakeImageFileTypes(&TheHost());
+    types[0] = std::make_unique<EmptyPictureType>(&TheHost(), rows);
+    const std::string png = OnePixelPng();
+    BytesStream stream(png);
+    CDIBitmap bitmap;
+    std::vector<std::string> refusals;
+    const auto* loaded = pictolan::LoadPictureWithTypes(
+        types, stream, "picture.png", bitmap, nullptr, TheHost(), [&](const pictolan::ImageFileType& type) {
+          refusals.push_back(std::string(type.GetName()) + " " + std::to_string(TheHost().HOST_GetErrorType()) + " " +
+                             std::to_string(TheHost().HOST_GetErrorCode()));
+        });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->GetName(), "PngFileType");
+    EXPECT_EQ(bitmap.GetWidth(), 1u);
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_EQ(refusals[0], "EmptyPictureType 7 6");
+
+    // Alone, it leaves nothing loaded.
+    pictolan::ImageFileTypeList alone = pictolan::MakeImageFileTypes(&TheHost());
+    for (auto& type : alone) type = std::make_unique<EmptyPictureType>(&TheHost(), rows);
+    EXPECT_EQ(pictolan::LoadPictureWithTypes(alone, stream, "picture.png", bitmap, nullptr, TheHost()), nullptr);
+    EXPECT_EQ(TheHost().HOST_GetErrorType(), static_cast<DWORD>(HOST_ERROR_MISC));
+    EXPECT_EQ(TheHost().HOST_GetErrorCode(), static_cast<DWORD>(HOST_MISC_UNSUPPORTED_FILE_FORMAT));
+    EXPECT_EQ(bitmap.GetWidth(), 0u) << "no picture is left behind";
   }
 }
 
