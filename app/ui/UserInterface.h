@@ -343,6 +343,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The message loop's hook: true when the message was an accelerator,
   // whose command went to the message window whatever had the focus.
   bool TranslateAccelerator(MSG* message);
+  // The message loop's other hook, for WM_ACTIVATEAPP alone: the viewer
+  // leaves full screen when the program loses activation.
+  void OnActivateApp(const MSG& message);
   // Tab and Shift+Tab between the tab stops of an aux window.
   void MoveFocus(bool forward);
   // F1: asks which help a main window wants, else opens the help.
