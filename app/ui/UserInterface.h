@@ -410,7 +410,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
  private:
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
   // The player system's notices (1224-1229) and playlist reports go to
-  // the main window (PlayerNotices.cpp).
+  // the main window and the playlist window; a new current entry and a new
+  // volume also reach the visualizer the viewer shows (PlayerNotices.cpp).
   void ConnectPlayerNotices();
   void DisconnectPlayerNotices() noexcept;
   void OnPlayerNotice(UINT message);
