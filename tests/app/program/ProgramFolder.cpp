@@ -210,12 +210,12 @@ size_t CountLineEnds(const std::string& log, const std::string& entry) {
 bool SendUntilLogged(InputPipe& input, const std::string& log, const std::string& line, const std::string& text,
                      bool resend) {
   const size_t before = CountLineEnds(ReadText(log), text);
-  if (!input.Send(line)) return false;
+  if (!line.empty() && !input.Send(line)) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   auto nextSend = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < end) {
     if (CountLineEnds(ReadText(log), text) > before) return true;
-    if (resend && std::chrono::steady_clock::now() >= nextSend) {
+    if (resend && !line.empty() && std::chrono::steady_clock::now() >= nextSend) {
       input.Send(line);
       nextSend += std::chrono::seconds(1);
     }
