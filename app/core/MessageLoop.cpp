@@ -12,6 +12,7 @@ BOOL PumpMessage() {
   }
   if (result != 1) return result;
   GetSystem().DeliverDeferredMessages();
+  if (message.message == WM_ACTIVATEAPP) GetUserInterface().OnActivateApp(message);
   // An accelerator's command has gone to the user interface's message
   // window; the key press itself still reaches its window untranslated.
   if (!GetUserInterface().TranslateAccelerator(&message)) TranslateMessage(&message);

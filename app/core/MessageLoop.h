@@ -5,9 +5,10 @@
 
 #include <windows.h>
 
-// Takes one message: deferred sends go out first, then the message is
-// translated and dispatched; WM_QUIT sets the quit flag. Answers what
-// GetMessageA answered.
+// Takes one message: deferred sends go out first, a WM_ACTIVATEAPP is
+// shown to the user interface, then the message is translated and
+// dispatched; WM_QUIT sets the quit flag. Answers what GetMessageA
+// answered.
 BOOL PumpMessage();
 
 // Pumps until the quit flag is set; false only when GetMessageA failed.

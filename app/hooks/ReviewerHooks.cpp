@@ -160,6 +160,20 @@ void Type(const std::string& text) {
   }
 }
 
+// The program's taskbar button belongs to its shown top-level window that
+// asks for one; none while the program is away in the tray.
+HWND TaskbarWindow() {
+  std::vector<HWND> windows(static_cast<size_t>(TwlTestListWindows(nullptr, 0)));
+  windows.resize(static_cast<size_t>(
+      std::min(TwlTestListWindows(windows.data(), static_cast<int>(windows.size())), static_cast<int>(windows.size()))));
+  for (HWND window : windows) {
+    const LONG_PTR style = GetWindowLongA(window, GWL_STYLE);
+    if (!(style & WS_CHILD) && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_APPWINDOW) && IsWindowVisible(window))
+      return window;
+  }
+  return nullptr;
+}
+
 void Run(const InputLine& input) {
   switch (input.kind) {
     case InputLine::Kind::kClick: Click(VK_LBUTTON, input.x, input.y, input.modifiers, 1); break;
@@ -189,6 +203,12 @@ void Run(const InputLine& input) {
       if (!TwlTestPostNotifyIconMessage(0, input.value)) std::fprintf(stderr, "twl: no tray icon for the input\n");
       break;
     case InputLine::Kind::kKey: PressKey(input.value, input.modifiers); break;
+    case InputLine::Kind::kActivate:
+      if (!TwlInputActivate(TaskbarWindow())) std::fprintf(stderr, "twl: no taskbar button to activate\n");
+      break;
+    case InputLine::Kind::kDeactivate:
+      if (!TwlInputDeactivate()) std::fprintf(stderr, "twl: no window is active\n");
+      break;
     case InputLine::Kind::kSnap:
       if (SnapshotRequest request = Hooks().snapshot.load())
         request();

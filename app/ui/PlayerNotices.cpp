@@ -1,12 +1,15 @@
 // The player system's notices reach the user interface's message window
 // (sent, on the user-interface thread) and its playlist reports come
 // through the observer; both are handed on to the playlist window and the
-// main window.
+// main window, and a new current entry or volume to the visualizer the
+// viewer shows.
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/PlayListWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "playback/visualizer/Visualizer.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace {
 
@@ -71,15 +74,23 @@ void CUserInterface::DisconnectPlayerNotices() noexcept {
 void CUserInterface::OnPlayerNotice(UINT message) {
   if (message == PLAYER_NOTICE_CURRENT_ENTRY)
     if (CPlayListWindowNotices* list = PlayListWindowOf(*this)) list->OnCurrentEntryChanged();
-  CMainWindowNotices* window = MainWindowOf(*this);
-  if (!window) return;
-  switch (message) {
-    case PLAYER_NOTICE_CURRENT_ENTRY: window->OnCurrentEntryChanged(); break;
-    case PLAYER_NOTICE_LOOP: window->UpdateLoopButton(); break;
-    case PLAYER_NOTICE_SHUFFLE: window->UpdateShuffleButton(); break;
-    case PLAYER_NOTICE_PAUSE_STATE: window->UpdatePauseButton(); break;
-    case PLAYER_NOTICE_PLAY_STATE: window->UpdatePlayStateButtons(); break;
-    case PLAYER_NOTICE_VOLUME: window->OnVolumeChanged(); break;
-    default: break;
+  if (CMainWindowNotices* window = MainWindowOf(*this)) {
+    switch (message) {
+      case PLAYER_NOTICE_CURRENT_ENTRY: window->OnCurrentEntryChanged(); break;
+      case PLAYER_NOTICE_LOOP: window->UpdateLoopButton(); break;
+      case PLAYER_NOTICE_SHUFFLE: window->UpdateShuffleButton(); break;
+      case PLAYER_NOTICE_PAUSE_STATE: window->UpdatePauseButton(); break;
+      case PLAYER_NOTICE_PLAY_STATE: window->UpdatePlayStateButtons(); break;
+      case PLAYER_NOTICE_VOLUME: window->OnVolumeChanged(); break;
+      default: break;
+    }
+  }
+  // The visualizer hears of both whether or not a main window shows them.
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  if (message == PLAYER_NOTICE_CURRENT_ENTRY) {
+    viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ENTRY_CHANGED, 0);
+    viewer.ReapplyPlayerModeOverride();
+  } else if (message == PLAYER_NOTICE_VOLUME) {
+    viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_VOLUME_CHANGED, 0);
   }
 }

@@ -354,6 +354,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The message loop's hook: true when the message was an accelerator,
   // whose command went to the message window whatever had the focus.
   bool TranslateAccelerator(MSG* message);
+  // The message loop's other hook, for WM_ACTIVATEAPP alone: the viewer
+  // leaves full screen when the program loses activation.
+  void OnActivateApp(const MSG& message);
   // Tab and Shift+Tab between the tab stops of an aux window.
   void MoveFocus(bool forward);
   // F1: asks which help a main window wants, else opens the help.
@@ -425,7 +428,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
  private:
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
   // The player system's notices (1224-1229) and playlist reports go to
-  // the main window (PlayerNotices.cpp).
+  // the main window and the playlist window; a new current entry and a new
+  // volume also reach the visualizer the viewer shows (PlayerNotices.cpp).
   void ConnectPlayerNotices();
   void DisconnectPlayerNotices() noexcept;
   void OnPlayerNotice(UINT message);

@@ -14,6 +14,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/kernel/Error.h"
+#include "playback/visualizer/Visualizer.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 HFONT CUserInterface::GetControlFont(int which) {
@@ -117,8 +118,12 @@ void CUserInterface::OnPaletteChanged(HWND window) {
 
 void CUserInterface::OnOwnerActivate(bool active) {
   if (active) RealizePalette();
-  GetControlWindowSystem().NotifyProviderRefresh();
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  viewer.NotifyProviderRefresh();
+  viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
 }
+
+void CUserInterface::OnActivateApp(const MSG& message) { GetControlWindowSystem().OnActivateApp(message.wParam); }
 
 void CUserInterface::OnMainWindowActivate(bool active) {
   if (active) GetControlWindowSystem().NotifyProviderRefresh();

@@ -156,6 +156,10 @@ std::optional<InputLine> ParseInputLine(std::string_view line) {
     return input;
   }
   if (command == "snap" && words.size() == 1) return input;
+  if ((command == "activate" || command == "deactivate") && words.size() == 1) {
+    input.kind = command == "activate" ? InputLine::Kind::kActivate : InputLine::Kind::kDeactivate;
+    return input;
+  }
   if (command == "boxes" && words.size() == 2 && (words[1] == "show" || words[1] == "answer")) {
     input.kind = InputLine::Kind::kBoxes;
     input.value = words[1] == "show" ? 1 : 0;

@@ -21,6 +21,10 @@
 //                   lbuttondown, lbuttonup, lbuttondblclk, rbuttondown,
 //                   rbuttonup, rbuttondblclk
 //   snap            a snapshot, as SIGUSR1 asks for one
+//   activate        the program's taskbar button clicked: the window that
+//                   carries it is activated, as the desktop activates it
+//   deactivate      another program takes the focus: the program's active
+//                   window loses it, and the program is no longer active
 //   boxes show|answer  skinned message boxes from now on wait for the
 //                   input's clicks and keys as on a desktop, or (again)
 //                   are answered at once by their default
@@ -60,7 +64,8 @@ void SetKeyTextReader(KeyTextReader reader);
 
 struct InputLine {
   enum class Kind {
-    kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType, kFile, kBoxes, kDrag, kDrop, kDropUrl
+    kClick, kRightClick, kDoubleClick, kMenu, kTray, kSnap, kKey, kMove, kType, kFile, kBoxes, kDrag, kDrop, kDropUrl,
+    kActivate, kDeactivate
   };
   Kind kind = Kind::kSnap;
   int x = 0;

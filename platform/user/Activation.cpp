@@ -386,3 +386,18 @@ TWLAPI BOOL TwlInputActivate(HWND window) {
   if (previousThread) RunOnThread(previousThread, DeactivateThisThread);
   return TRUE;
 }
+
+// Another program's window took the focus: the foreground goes, and the
+// thread that held it lets go of its active window.
+TWLAPI BOOL TwlInputDeactivate(void) {
+  DWORD threadId = 0;
+  {
+    Guard guard(Lock());
+    Window* foreground = FindLocked(Model().foreground);
+    if (!foreground) return FALSE;
+    threadId = foreground->threadId;
+    Model().foreground = 0;
+  }
+  RunOnThread(threadId, DeactivateThisThread);
+  return TRUE;
+}

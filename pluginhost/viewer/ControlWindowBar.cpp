@@ -174,7 +174,7 @@ bool CControlWindowController::CreateControls() {
   bool made = make(m_FullScreen, kFullScreenId, kFullScreenEntry, FullScreenText().c_str()) &&
               make(m_Mode, kModeId, kModeEntry, ModeText().c_str());
   if (made) {
-    const int displayMode = m_Kind == 1 ? m_System.GetPlayerDisplayMode() : m_System.GetVisualizerDisplayMode();
+    const int displayMode = m_Kind == 1 ? System().GetPlayerDisplayMode() : System().GetVisualizerDisplayMode();
     m_FullScreen.SetChecked(displayMode == 1 ? 1 : 0);
   }
   if (made && m_Kind == 0) {
@@ -208,7 +208,7 @@ void CControlWindowController::UpdateVisualizerName() {
 
 void CControlWindowController::UpdateFullScreenButton() {
   if (!m_BarReady || !m_FullScreen.IsCreated()) return;
-  const int displayMode = m_Kind == 1 ? m_System.GetPlayerDisplayMode() : m_System.GetVisualizerDisplayMode();
+  const int displayMode = m_Kind == 1 ? System().GetPlayerDisplayMode() : System().GetVisualizerDisplayMode();
   m_FullScreen.SetChecked(displayMode == 1 ? 1 : 0);
   m_FullScreen.Invalidate(nullptr);
 }
@@ -240,7 +240,7 @@ bool CControlWindowController::PaintBarBackground(IDirectDrawSurface2* target, I
     CriticalSectionLock lock(m_WindowLock);
     barWindow = m_BarWindowPending || m_BarWindowShown;
   }
-  if (!barWindow) return m_System.PaintBackground(target, x, y, area);
+  if (!barWindow) return System().PaintBackground(target, x, y, area);
   const HRESULT result = PaintControlWindowColumn(target, x, y, area, GetWindowHeight());
   if (SUCCEEDED(result)) return true;
   SetDirectDrawThreadError(result);

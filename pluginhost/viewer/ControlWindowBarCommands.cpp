@@ -74,8 +74,8 @@ void CControlWindowController::OnControlInvalidated(const RECT& area) {
   if (!DrawBar(&area)) return;
   const RECT bar = GetBarRect();
   RECT inWindow{area.left + bar.left, area.top + bar.top, area.right + bar.left, area.bottom + bar.top};
-  if (CControlWindowProvider* provider = m_System.GetCurrentProvider())
-    m_System.PostProviderEvent(kEventRepaint, reinterpret_cast<uintptr_t>(&inWindow), 0, provider->GetHandle());
+  if (CControlWindowProvider* provider = System().GetCurrentProvider())
+    System().PostProviderEvent(kEventRepaint, reinterpret_cast<uintptr_t>(&inWindow), 0, provider->GetHandle());
 }
 
 void CControlWindowController::OnControlClicked(int id) {
@@ -83,9 +83,9 @@ void CControlWindowController::OnControlClicked(int id) {
     case kFullScreenId: {
       const int mode = m_FullScreen.IsChecked() ? 1 : 0;
       if (m_Kind == 1)
-        m_System.SetPlayerDisplayMode(mode);
+        System().SetPlayerDisplayMode(mode);
       else
-        m_System.SetVisualizerDisplayMode(mode);
+        System().SetVisualizerDisplayMode(mode);
       break;
     }
     case kModeId: ShowModeMenu(); break;
@@ -112,10 +112,10 @@ void CControlWindowController::ShowModeMenu() {
     kind = GetControlWindowHost().GetMainWindowKind();
   }
   RECT viewer{};
-  if (!m_Mode.IsCreated() || !m_System.GetViewerRect(&viewer)) return;
+  if (!m_Mode.IsCreated() || !System().GetViewerRect(&viewer)) return;
   const bool mini = kind == 2;
-  const int mode = m_System.GetSelectedMode();
-  const int override = m_System.GetPlayerModeOverride() ? 1 : 0;
+  const int mode = System().GetSelectedMode();
+  const int override = System().GetPlayerModeOverride() ? 1 : 0;
   HMENU menu = CreatePopupMenu();
   if (!menu) return;
   for (const ModeMenuItem& item : kModeMenu) {
@@ -134,18 +134,18 @@ void CControlWindowController::ShowModeMenu() {
                                                      GetControlWindowHost().GetMenuOwner(), nullptr));
   DestroyMenu(menu);
   switch (choice) {
-    case 1: m_System.SetPlayerModeOverride(true); m_System.SetMode(2); break;
-    case 2: m_System.SetPlayerModeOverride(false); m_System.SetMode(2); break;
-    case 3: m_System.SetMode(1); break;
-    case 5: m_System.SetPlayerModeOverride(true); m_System.SetMode(0); break;
-    case 6: m_System.SetPlayerModeOverride(false); m_System.SetMode(0); break;
+    case 1: System().SetPlayerModeOverride(true); System().SetMode(2); break;
+    case 2: System().SetPlayerModeOverride(false); System().SetMode(2); break;
+    case 3: System().SetMode(1); break;
+    case 5: System().SetPlayerModeOverride(true); System().SetMode(0); break;
+    case 6: System().SetPlayerModeOverride(false); System().SetMode(0); break;
     default: break;
   }
 }
 
 void CControlWindowController::ShowVisualizerMenu() {
   RECT viewer{};
-  if (!m_Name.IsCreated() || !m_System.GetViewerRect(&viewer)) return;
+  if (!m_Name.IsCreated() || !System().GetViewerRect(&viewer)) return;
   CVisualizerSystem& visualizers = GetVisualizerSystem();
   HMENU menu = CreatePopupMenu();
   if (!menu) return;

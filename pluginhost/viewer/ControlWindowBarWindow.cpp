@@ -47,7 +47,7 @@ void CControlWindowController::RequestBarWindow() {
     m_BarWindowPending = true;
     m_Records.push_back(record);
   }
-  const INT height = m_System.GetWindowHeightFor(0, nullptr);
+  const INT height = System().GetWindowHeightFor(0, nullptr);
   record->windowHeight = height;
   const bool accepted = m_Provider->CreateWindow(height, 0, record);
   CriticalSectionLock lock(m_WindowLock);

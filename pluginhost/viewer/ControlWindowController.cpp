@@ -18,8 +18,19 @@ constexpr DWORD kEventRepaint = 100;
 
 }  // namespace
 
-CControlWindowController::CControlWindowController(CControlWindowSystem& system) : m_System(system) {
+TWL_IMPLEMENT_CREATABLE_CLASS(CControlWindowController, CTypedObject)
+
+CControlWindowController::CControlWindowController() : CControlWindowController(nullptr) {}
+
+CControlWindowController::CControlWindowController(CControlWindowSystem& system)
+    : CControlWindowController(&system) {}
+
+CControlWindowController::CControlWindowController(CControlWindowSystem* system) : m_System(system) {
   m_BlitEffects.dwSize = sizeof m_BlitEffects;
+}
+
+CControlWindowSystem& CControlWindowController::System() const {
+  return m_System ? *m_System : GetControlWindowSystem();
 }
 
 CControlWindowController::~CControlWindowController() {

@@ -29,13 +29,15 @@
 #include "display/controls/DDControlList.h"
 #include "display/layout/LayoutBox.h"
 #include "foundation/kernel/CriticalSection.h"
+#include "foundation/kernel/TypedObject.h"
 
 class CControlWindowProvider;
 class CControlWindowSystem;
 struct ViewerBarRecord;
 struct ViewerWindowRecord;
 
-class CControlWindowController {
+class CControlWindowController : public CTypedObject {
+  TWL_DECLARE_CLASS(CControlWindowController)
  public:
   static constexpr INT kBarWidth = 320;
   static constexpr UINT_PTR kBarTimerId = 17;
@@ -44,10 +46,13 @@ class CControlWindowController {
   static constexpr UINT kControlClickedMessage = 1125;
   enum ControlId : int { kFullScreenId = 1, kModeId = 2, kNameId = 3, kNextId = 4, kPreviousId = 5 };
 
+  // A bar made by its class name serves the program's one viewer window
+  // system.
+  CControlWindowController();
   explicit CControlWindowController(CControlWindowSystem& system);
   CControlWindowController(const CControlWindowController&) = delete;
   CControlWindowController& operator=(const CControlWindowController&) = delete;
-  ~CControlWindowController();
+  ~CControlWindowController() override;
 
   void Init();
   // Takes the message window down and forgets every record (the system
@@ -114,6 +119,8 @@ class CControlWindowController {
   void OnControlClicked(int id);
 
  private:
+  explicit CControlWindowController(CControlWindowSystem* system);
+  CControlWindowSystem& System() const;
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
   static int OnControlEvent(int type, CDDControl* control, void* data);
 
@@ -145,7 +152,7 @@ class CControlWindowController {
   void SetWindowHeight(INT height);
   INT GetWindowHeight();
 
-  CControlWindowSystem& m_System;
+  CControlWindowSystem* m_System;  // null: the program's one system
   CMessageWindow m_MessageWindow;
   CControlWindowProvider* m_Provider = nullptr;
   int m_Kind = -1;

@@ -8,6 +8,7 @@
 #include "app/core/UserInterfaceLink.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/Error.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 TWL_IMPLEMENT_CLASS(CMainOwnerWindow, CTypedObject)
 
@@ -172,6 +173,14 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       PostQuitMessage(0);
       return 0;
+    case WM_ACTIVATE:
+      // Its taskbar button brings the program back after full screen
+      // minimised it. While that minimise runs the viewer hands the
+      // activation back; taking the focus then would activate the window
+      // again, and again without end.
+      GetControlWindowSystem().OnOwnerWindowActivated(LOWORD(wParam) != WA_INACTIVE);
+      if (LOWORD(wParam) != WA_INACTIVE && GetActiveWindow() != m_Window) return 0;
+      break;
     case WM_ACTIVATEAPP:
       GetSystem().OnActivateApp(wParam != 0);
       break;

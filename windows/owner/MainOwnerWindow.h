@@ -3,8 +3,10 @@
 // data by which a later start finds this instance (a 16-byte signature, a
 // version field and the instance number), and receives the command blocks
 // of later starts (WM_COPYDATA) and of this start, which it executes on
-// the user-interface thread. The other windows of the program are owned by
-// it. One instance, the system's.
+// the user-interface thread. Its activation is the viewer system's cue to
+// bring back the windows that a deactivation in full screen minimised. The
+// other windows of the program are owned by it. One instance, the
+// system's.
 //
 // Threading: the windows belong to the thread that created them (the
 // user-interface thread). Other threads and processes reach it only by

@@ -116,6 +116,11 @@ TWLAPI BOOL TwlInputDragDrop(int x, int y, DWORD keyState, DWORD allowedEffects,
 // The desktop activated a top-level window (its real window got the focus):
 // it becomes the foreground window, activated on its own thread.
 TWLAPI BOOL TwlInputActivate(HWND window);
+// The desktop gave the focus to another program's window: the foreground
+// window's thread loses its active window on that thread (WM_ACTIVATE,
+// then WM_ACTIVATEAPP to each of its top-level windows) and no window of
+// the process stays in the foreground. FALSE when none was.
+TWLAPI BOOL TwlInputDeactivate(void);
 // The desktop's frame moved or sized a top-level window: the window takes
 // the rectangle (screen coordinates) on its own thread, as SetWindowPos.
 TWLAPI BOOL TwlInputPlaceWindow(HWND window, const RECT* rect);

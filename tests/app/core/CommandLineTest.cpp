@@ -1,6 +1,7 @@
 // The command line's grammar, the bytes of the blocks it makes, blocks
 // received from another instance (refused, cut or with a text that has no
-// end) and their execution through the main owner window.
+// end) and their execution through the main owner window, and what the
+// owner window's activation does for the viewer.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,8 +18,11 @@
 #include "app/command/CommandPaths.h"
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
+#include "display/fullscreen/FullScreen.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListEntry.h"
+#include "pluginhost/viewer/ControlWindowHost.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
 #include "windows/owner/MainOwnerWindow.h"
 
@@ -288,6 +292,69 @@ TEST_F(OwnerWindow, CarriesTheSignatureAndTheInstanceNumber) {
   EXPECT_STREQ(name, "TWL MainOwnerWindow Class");
   EXPECT_TRUE(IsWindowVisible(Window()));
   EXPECT_TRUE(GetSystem().GetOwnerWindow().GetChildWindowHandle());
+}
+
+namespace {
+
+// A full-screen manager that is active until it is left.
+class FullScreenUntilLeft : public CFullScreen {
+ public:
+  bool Leave() override {
+    ++leaves;
+    active = false;
+    return true;
+  }
+  bool IsActive() override { return active; }
+  bool IsActiveOrLeaving() override { return active; }
+  bool active = false;
+  int leaves = 0;
+};
+
+// The windows around full screen, counted.
+class CountingWindows : public CControlWindowHost {
+ public:
+  void MinimizeAll(bool) override { ++minimized; }
+  void RestoreAll() override { ++restored; }
+  int minimized = 0;
+  int restored = 0;
+};
+
+}  // namespace
+
+// A deactivation in full screen leaves it and minimises the program, which
+// then waits for its taskbar button: the owner window's activation brings
+// the windows back, and only then does the next deactivation in full
+// screen work again.
+TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimised) {
+  CControlWindowSystem& viewer = GetControlWindowSystem();
+  FullScreenUntilLeft fullScreen;
+  CountingWindows windows;
+  viewer.SetFullScreenManager(&fullScreen);
+  SetControlWindowHost(&windows);
+  const auto deactivateInFullScreen = [&] {
+    fullScreen.active = true;
+    viewer.DeactivateFullScreen(false);
+  };
+  const auto activateOwner = [&](WORD state) { SendMessageA(Window(), WM_ACTIVATE, MAKEWPARAM(state, 0), 0); };
+
+  deactivateInFullScreen();
+  EXPECT_EQ(fullScreen.leaves, 1);
+  EXPECT_EQ(windows.minimized, 1);
+  activateOwner(WA_INACTIVE);
+  EXPECT_EQ(windows.restored, 0) << "losing activation brings nothing back";
+  activateOwner(WA_CLICKACTIVE);
+  EXPECT_EQ(windows.restored, 1) << "the taskbar button brings the windows back";
+  activateOwner(WA_ACTIVE);
+  EXPECT_EQ(windows.restored, 1) << "once";
+
+  deactivateInFullScreen();
+  EXPECT_EQ(fullScreen.leaves, 2) << "the next deactivation leaves full screen again";
+  EXPECT_EQ(windows.minimized, 2);
+  activateOwner(WA_ACTIVE);
+  EXPECT_EQ(windows.restored, 2);
+
+  SetControlWindowHost(nullptr);
+  viewer.SetFullScreenManager(nullptr);
 }
 
 TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {

@@ -1,6 +1,6 @@
 // The log front (classes, pop-up rule, window test, assertion hook), the
-// deferred sends of the message loop, step timing and the command line
-// WinMain is given.
+// deferred sends of the message loop and the activation it hands the
+// viewer, step timing and the command line WinMain is given.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,8 @@
 #include "app/core/MessageLoop.h"
 #include "app/core/ProgramEntry.h"
 #include "app/core/System.h"
+#include "display/fullscreen/FullScreen.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_user.h"
 
@@ -204,6 +206,44 @@ TEST(MessageLoop, QuitEndsItAFailingGetMessageFailsIt) {
   TwlTestFailNextGetMessage();
   EXPECT_FALSE(RunMessageLoop());
   EXPECT_FALSE(IsQuitting());
+}
+
+namespace {
+
+// A full-screen manager that only records the leaves it is asked for.
+class LeaveRecorder : public CFullScreen {
+ public:
+  void ProcessLeave(bool deferred) override { leaves.push_back(deferred); }
+  std::vector<bool> leaves;
+};
+
+}  // namespace
+
+// The program losing activation reaches the viewer through the loop, which
+// hands every WM_ACTIVATEAPP to the user interface: full screen is left at
+// once, and nothing happens when the program becomes active.
+TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
+  LeaveRecorder fullScreen;
+  GetControlWindowSystem().SetFullScreenManager(&fullScreen);
+  HWND window = MakeWindow("activation", WS_POPUP);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* why;
+    WPARAM active;
+    std::vector<bool> leaves;  // each one's deferred flag
+  } cases[] = {
+      {"activated", TRUE, {}},
+      {"deactivated", FALSE, {false}},
+  };
+  MSG waiting{};
+  for (const auto& c : cases) {
+    fullScreen.leaves.clear();
+    ASSERT_TRUE(PostMessageA(window, WM_ACTIVATEAPP, c.active, 0));
+    while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(), 1);
+    EXPECT_EQ(fullScreen.leaves, c.leaves) << c.why;
+  }
+  GetControlWindowSystem().SetFullScreenManager(nullptr);
+  DestroyWindow(window);
 }
 
 TEST(CommandLine, ArgumentsJoinedWithBlanksThoseWithBlanksQuotedSeveralFilesEachAdded) {

@@ -237,4 +237,31 @@ std::string NewProgramFolder(const std::string& hint) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t CountLineEnds(const std::string& log, const std::string& entry) {
+  size_t count = 0;
+  if (entry.empty()) return count;
+  for (size_t at = log.find(entry); at != std::string::npos; at = log.find(entry, at + entry.size())) {
+    const size_t end = at + entry.size();
+    if (end == log.size() || log[end] == '\r' || log[end] == '\n') ++count;
+  }
+  return count;
+}
+
+bool SendUntilLogged(InputPipe& input, const std::string& log, const std::string& line, const std::string& text,
+                     bool resend) {
+  const size_t before = CountLineEnds(ReadText(log), text);
+  if (!line.empty() && !input.Send(line)) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto nextSend = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) {
+    if (CountLineEnds(ReadText(log), text) > before) return true;
+    if (resend && !line.empty() && std::chrono::steady_clock::now() >= nextSend) {
+      input.Send(line);
+      nextSend += std::chrono::seconds(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 }  // namespace programtest

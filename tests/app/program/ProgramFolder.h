@@ -128,5 +128,14 @@ class InputPipe {
 
 std::string ReadText(const std::string& path);
 bool Contains(const std::string& text, const std::string& part);
+// How often the log holds the entry at the end of a line. The log writes a
+// line's break only when the next line comes, so the last line has none.
+size_t CountLineEnds(const std::string& log, const std::string& entry);
+// Sends the line (none when empty) and waits until the log holds the entry
+// (CountLineEnds) more often than it did before; false after 60 s. With `resend` the line
+// goes again each second while it waits, for the first input of a run,
+// which reaches no window before the program has taken the focus.
+bool SendUntilLogged(InputPipe& input, const std::string& log, const std::string& line, const std::string& text,
+                     bool resend);
 
 }  // namespace programtest

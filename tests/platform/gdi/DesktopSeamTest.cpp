@@ -1,7 +1,7 @@
 // The parts of the presenter seam that are not one window's place or
-// pixels: cursor and tray changes, activation and frame moves from the
-// desktop (run on the window's own thread), the menu presenter, and the
-// presenter library staying unloaded without a desktop.
+// pixels: cursor and tray changes, activation, deactivation and frame
+// moves from the desktop (run on the window's own thread), the menu
+// presenter, and the presenter library staying unloaded without a desktop.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -165,6 +165,34 @@ TEST(DesktopSeam, AnActivationForAWindowDisabledBeforeItsThreadTakesItIsDropped)
   EXPECT_EQ(GetActiveWindow(), box);
   EXPECT_EQ(GetForegroundWindow(), box);
   EXPECT_EQ(GetFocus(), box);
+}
+
+// Another program taking the focus: the foreground goes at once, and the
+// window's thread loses its active window, and hears it is no longer the
+// active program, when it takes its messages.
+TEST(DesktopSeam, ADeactivationFromTheDesktopRunsOnTheWindowsThread) {
+  HWND window = MakeWindow({0, 0, 50, 50});
+  SetActiveWindow(window);
+  ASSERT_EQ(GetForegroundWindow(), window);
+  TwlTestPumpMessages();
+
+  BOOL deactivated = FALSE;
+  RunOtherThread([&] { deactivated = TwlInputDeactivate(); });
+  ASSERT_TRUE(deactivated);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_EQ(GetActiveWindow(), window) << "before its thread took its messages";
+  std::vector<WPARAM> appActivations;
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_ACTIVATEAPP && message.hwnd == window) appActivations.push_back(message.wParam);
+    DispatchMessageA(&message);
+  }
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(appActivations, std::vector<WPARAM>{FALSE});
+
+  BOOL again = TRUE;
+  RunOtherThread([&] { again = TwlInputDeactivate(); });
+  EXPECT_FALSE(again) << "no window is in the foreground any more";
 }
 
 TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {

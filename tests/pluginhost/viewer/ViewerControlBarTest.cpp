@@ -1,15 +1,18 @@
 // The viewer's control bar in process, on the display with the built-in
 // skin: the bar's own window for a user that asked for none, a late
 // completion of a bar window that was ended, the mode menu and its choice,
-// and the bar drawn into the user's target below the content.
+// and the bar drawn into the user's target below the content; and the
+// bar's class, which its name makes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "display/frames/FramePainting.h"
+#include "foundation/kernel/ClassManager.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
@@ -152,6 +155,23 @@ class ViewerControlBar : public ::testing::Test {
   IDirectDrawSurface2* provider_target_ = nullptr;
   BarUser visualizer_;
 };
+
+// The bar is a registered class its name makes: a bar of no kind and
+// without provider, as the system's own is before the system starts.
+TEST(ViewerControlBarClass, ItsNameMakesABarOfNoKind) {
+  const CClassRecord* record = GetClassManager().FindClass("CControlWindowController");
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->create, nullptr) << "made by its name";
+  EXPECT_TRUE(record->IsDerivedFrom(GetClassManager().FindClass("CTypedObject")));
+  EXPECT_TRUE(IsKindOf<CControlWindowController>(&GetControlWindowSystem().GetController()));
+  std::unique_ptr<CTypedObject> object(record->create());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->GetClassRecord(), record);
+  const auto* bar = dynamic_cast<const CControlWindowController*>(object.get());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetKind(), -1);
+  EXPECT_EQ(bar->GetProvider(), nullptr);
+}
 
 TEST_F(ViewerControlBar, AUserWithoutAWindowGetsTheBarsOwnWindowAndALateOneIsFreed) {
   EXPECT_TRUE(Bar().IsArmed()) << "the visualizer got the viewer";

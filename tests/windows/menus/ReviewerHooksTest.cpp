@@ -51,6 +51,8 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"drag 1 2 3 4 ctrl shift", "drag 1 2 0 3 4 5"},
       {"drop 5 6 /m/a.wav \"/m/My Dir\"", "drop 5 6 0 /m/a.wav|/m/My Dir"},
       {"dropurl 7 8 http://example.invalid/x.ogg", "dropurl 7 8 0 http://example.invalid/x.ogg"},
+      {"activate", "activate 0 0 0"},
+      {" deactivate \r", "deactivate 0 0 0"},
       // Refused.
       {"", "none"},
       {"click 10", "none"},
@@ -87,9 +89,12 @@ TEST(ReviewerInput, LinesAreReadStrictly) {
       {"drop 1 2 \"\"", "none"},
       {"dropurl 1 2", "none"},
       {"dropurl 1 2 a b", "none"},
+      {"activate now", "none"},
+      {"deactivate 1", "none"},
+      {"Activate", "none"},
   };
   const char* kinds[] = {"click", "rclick", "dblclick", "menu", "tray", "snap", "key",
-                         "move",  "type",   "file",     "boxes", "drag", "drop", "dropurl"};
+                         "move",  "type",   "file",     "boxes", "drag", "drop", "dropurl", "activate", "deactivate"};
   for (const Case& c : cases) {
     const auto input = ParseInputLine(c.line);
     std::string read = "none";
