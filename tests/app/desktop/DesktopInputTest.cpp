@@ -122,8 +122,11 @@ TEST_F(TwlDesktopInput, PunctuationTypedOnTheDesktopReachesTheProgramsFieldsWhol
   int depth = 0, x = 0, y = 0, w = 0, h = 0;
   item >> depth >> x >> y >> w >> h;
   Click(POINT{x + w / 2, y + h / 2});
+  // The FTP folder lists its rows from Netvarra's own thread: on a loaded
+  // machine that takes a while.
   std::string listed;
-  for (int attempt = 0; attempt < 30 && listed.find("\tAdd Server\n") == std::string::npos; ++attempt)
+  const auto listGiveUp = std::chrono::steady_clock::now() + kPatience;
+  while (listed.find("\tAdd Server\n") == std::string::npos && std::chrono::steady_clock::now() < listGiveUp)
     listed = browserText();
   const size_t add = listed.find("\tAdd Server\n");
   ASSERT_NE(add, std::string::npos) << listed;

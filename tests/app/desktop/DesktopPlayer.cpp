@@ -31,7 +31,8 @@ HKEY SettingsKey() {
 void StoreNoQuestions() {
   HKEY key = SettingsKey();
   const DWORD off = 0;
-  for (const char* name : {"UpdateNotification", "MainWindow_ShowIntro", "PlayListEditor_ShowIntro"})
+  for (const char* name :
+       {"UpdateNotification", "MainWindow_ShowIntro", "PlayListEditor_ShowIntro", "FileBrowser_ShowIntro"})
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
   RegCloseKey(key);
 }
