@@ -119,7 +119,7 @@ CurrentMode Current() {
 }
 
 uint64_t LossCount() {
-  const uint64_t generation = user::CurrentDisplayMode().generation;
+  const uint64_t generation = user::DisplayModeGeneration();
   // Both grow and never shrink, so their sum moves whenever either does.
   return generation + TheState().injectedLosses.load();
 }

@@ -85,16 +85,22 @@ void Compose(const std::vector<user::VisiblePiece>& pieces, POINT shift, uint32_
 void CopyIn(HWND window, const Region& part, const ScreenPixels& in) {
   std::shared_ptr<WindowBuffer> buffer;
   user::WindowFrame frame;
-  if (!OpenWindowBuffer(window, &buffer, &frame)) return;
+  if (!OpenWindowBuffer(window, &buffer, &frame, user::FrameParts::WithoutShape)) return;
   POINT origin{frame.screen.left, frame.screen.top};
   RECT changed{0, 0, 0, 0};
   {
     std::lock_guard hold(buffer->lock);
     Bitmap& pixels = *buffer->pixels;
-    Region inBuffer = Region::Combine(part, Region(RECT{origin.x, origin.y, origin.x + pixels.Width(),
-                                                        origin.y + pixels.Height()}),
-                                      Region::Op::And);
-    for (const RECT& r : inBuffer.Rects()) {
+    const RECT bufferRect{origin.x, origin.y, origin.x + pixels.Width(), origin.y + pixels.Height()};
+    // A write to a window mostly lies in its buffer already: the part is
+    // used as it is, without a copy of its bands.
+    Region cut;
+    const Region* inBuffer = &part;
+    if (!Inside(part.Bounds(), bufferRect)) {
+      cut = Region::Combine(part, Region(bufferRect), Region::Op::And);
+      inBuffer = &cut;
+    }
+    for (const RECT& r : inBuffer->Rects()) {
       for (int y = r.top; y < r.bottom; ++y) {
         const uint8_t* from = in.rows + static_cast<ptrdiff_t>(y - in.area.top) * in.stride +
                               static_cast<ptrdiff_t>(r.left - in.area.left) * in.bytesPerPixel;
@@ -102,7 +108,7 @@ void CopyIn(HWND window, const Region& part, const ScreenPixels& in) {
         in.convert(out, from, static_cast<size_t>(r.right - r.left), in.context);
       }
     }
-    changed = inBuffer.Bounds();
+    changed = inBuffer->Bounds();
   }
   OffsetRect(&changed, -origin.x, -origin.y);
   if (changed.right > changed.left) user::TellPixelsChanged(frame.id, changed);
@@ -133,8 +139,17 @@ bool WriteScreen(const RECT& area, const uint32_t* rows, size_t stride, const Sc
 
 bool WriteScreenPixels(const ScreenPixels& pixels, const ScreenTarget& target) {
   if (!pixels.rows || !pixels.convert || !Inside(pixels.area, ScreenRect())) return false;
-  Region limit(pixels.area);
-  if (target.clip) limit &= *target.clip;
+  // A clip inside the written area is the limit as it is, not a copy of
+  // its bands.
+  Region cut;
+  const Region* limitAt = &cut;
+  if (target.clip && Inside(target.clip->Bounds(), pixels.area)) {
+    limitAt = target.clip;
+  } else {
+    cut = Region(pixels.area);
+    if (target.clip) cut &= *target.clip;
+  }
+  const Region& limit = *limitAt;
   if (target.window && target.clip && target.clipIsVisible) {
     if (!limit.Empty()) CopyIn(target.window, limit, pixels);
     return true;

@@ -46,8 +46,9 @@ std::shared_ptr<Bitmap> Resized(const std::shared_ptr<Bitmap>& old, int width, i
 
 COLORREF UnpaintedColour() { return GetSysColor(COLOR_WINDOW); }
 
-bool OpenWindowBuffer(HWND window, std::shared_ptr<WindowBuffer>* buffer, user::WindowFrame* frame) {
-  if (!user::DescribeWindow(window, frame)) return false;
+bool OpenWindowBuffer(HWND window, std::shared_ptr<WindowBuffer>* buffer, user::WindowFrame* frame,
+                      user::FrameParts parts) {
+  if (!user::DescribeWindow(window, frame, parts)) return false;
   std::shared_ptr<WindowBuffer> found;
   {
     Buffers& buffers = AllBuffers();

@@ -29,8 +29,9 @@ struct WindowBuffer {
 };
 
 // The window's buffer, made or brought to the window's size, and where the
-// window is. False for a window this process does not have.
-bool OpenWindowBuffer(HWND window, std::shared_ptr<WindowBuffer>* buffer, user::WindowFrame* frame);
+// window is (`parts` of it). False for a window this process does not have.
+bool OpenWindowBuffer(HWND window, std::shared_ptr<WindowBuffer>* buffer, user::WindowFrame* frame,
+                      user::FrameParts parts = user::FrameParts::All);
 // The window's buffer if it has one.
 std::shared_ptr<WindowBuffer> FindWindowBuffer(uint32_t window);
 

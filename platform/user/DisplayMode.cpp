@@ -1,5 +1,7 @@
 #include "DisplayMode.h"
 
+#include <atomic>
+
 #include "WindowManager.h"
 #include "twlwin/regions.h"
 
@@ -22,6 +24,11 @@ void RefitMaximized(HWND window) {
 
 constexpr int kMaxSide = 16384;
 
+// The screen's generation, mirrored outside the window model's lock: every
+// blit asks whether its surfaces were lost, and must not queue behind the
+// window model for it. Written under the lock, after the screen's own.
+std::atomic<uint32_t> theGeneration{Screen{}.modeGeneration};
+
 bool ValidMode(int width, int height, int bitsPerPixel) {
   // 4 bits: a 16-colour display, which programs must be able to meet and refuse.
   bool depthOk = bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 ||
@@ -36,6 +43,8 @@ DisplayMode CurrentDisplayMode() {
   const Screen& screen = Model().screen;
   return DisplayMode{screen.width, screen.height, screen.bitsPerPixel, screen.modeGeneration};
 }
+
+uint32_t DisplayModeGeneration() { return theGeneration.load(std::memory_order_acquire); }
 
 bool ChangeDisplayMode(int width, int height, int bitsPerPixel) {
   std::vector<std::pair<uint32_t, DWORD>> windows;  // id, thread
@@ -52,6 +61,7 @@ bool ChangeDisplayMode(int width, int height, int bitsPerPixel) {
     screen.bitsPerPixel = mode.bitsPerPixel;
     screen.workArea = RECT{0, 0, mode.width, mode.height};
     mode.generation = ++screen.modeGeneration;
+    theGeneration.store(mode.generation, std::memory_order_release);
     for (uint32_t id : LocalTopLevelsLocked())
       if (const Window* w = FindLocked(id)) windows.emplace_back(id, w->threadId);
   }

@@ -15,6 +15,8 @@ struct DisplayMode {
 };
 
 DisplayMode CurrentDisplayMode();
+// The generation alone, without the window model's lock.
+uint32_t DisplayModeGeneration();
 
 // Sets the mode (a value of 0 keeps the current one). Every call is a mode
 // change: the generation grows, the work area becomes the whole screen, and

@@ -115,7 +115,7 @@ LayoutCache& Cache() {
 
 }  // namespace
 
-bool DescribeWindow(HWND window, WindowFrame* frame) {
+bool DescribeWindow(HWND window, WindowFrame* frame, FrameParts parts) {
   Guard guard(Lock());
   const Window* w = FindLocked(window);
   if (!w) return false;
@@ -125,7 +125,10 @@ bool DescribeWindow(HWND window, WindowFrame* frame) {
   RECT client = ClientScreenRectLocked(*w);
   frame->client = RECT{client.left - frame->screen.left, client.top - frame->screen.top,
                        client.right - frame->screen.left, client.bottom - frame->screen.top};
-  frame->shape = w->shape;
+  if (parts == FrameParts::All)
+    frame->shape = w->shape;
+  else
+    frame->shape.reset();
   frame->visible = IsVisibleLocked(*w);
   return true;
 }

@@ -38,8 +38,13 @@ struct WindowFrame {
   bool visible = false;         // the window and all its ancestors are shown
 };
 
+// What DescribeWindow fills in: everything, or all but the shape (left
+// empty), for callers that only need where the window is: copying a
+// skinned window's shape, many bands of spans, costs more than the rest.
+enum class FrameParts { All, WithoutShape };
+
 // False for a window this process does not have.
-bool DescribeWindow(HWND window, WindowFrame* frame);
+bool DescribeWindow(HWND window, WindowFrame* frame, FrameParts parts = FrameParts::All);
 // The frame's own area in window coordinates: its rectangle cut to its shape.
 Region OwnArea(const WindowFrame& frame);
 
