@@ -5,36 +5,50 @@ target_include_directories(pluginabi INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(pluginabi INTERFACE twlwin)
 
 # The surface-drawn controls (display/controls/) stand on the plug-in ABI
-# alone: a static library of their own that twlcore and the plug-ins with
-# controls link, each module with its own copy and its own services table.
+# alone: a static library of their own that the display layer and the
+# plug-ins with controls link, each module with its own copy and its own
+# services table.
 add_subdirectory(${PROJECT_SOURCE_DIR}/display/controls ${CMAKE_BINARY_DIR}/display/controls)
 
-# twlcore: the player's own subsystems (plug-in host, playback, display,
-# skins, application core, application windows) as one static library, so
-# that the program, its drivers and the tests link the same code. The
-# subsystems call each other in both directions (the player system posts to
-# the user interface, the user interface drives the player system), so they
-# are one link unit; their folders still show the layers. The program's
-# entry (app/program/) stays out of it and goes into the `twl` executable.
-set(TWL_CORE_FOLDERS pluginhost playback display skins app windows)
-set(TWL_CORE_SOURCES)
-foreach(folder IN LISTS TWL_CORE_FOLDERS)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${folder})
+# twl_add_layer(target FOLDERS folder... [EXCLUDE regex] USES library...)
+# One layer of the player as a static library of every .cpp below its
+# folders. A layer's library links only the layers below it (USES), so a
+# call from a layer into one above it fails to link in every program that
+# links no more than that layer: the tests of a layer link its library and
+# nothing higher. Where a layer needs something of one above, it declares an
+# interface and the layer above installs it (display/window/WindowHost.h).
+function(twl_add_layer target)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "FOLDERS;USES" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
     twl_collect_sources(found ${PROJECT_SOURCE_DIR}/${folder})
-    list(FILTER found EXCLUDE REGEX "/app/program/|/display/controls/")
-    list(APPEND TWL_CORE_SOURCES ${found})
+    list(APPEND sources ${found})
+  endforeach()
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
-endforeach()
-
-if(TWL_CORE_SOURCES)
-  add_library(twlcore STATIC ${TWL_CORE_SOURCES})
-  set(scope PUBLIC)
-  set_target_properties(twlcore PROPERTIES
+  add_library(${target} STATIC ${sources})
+  set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-else()
-  add_library(twlcore INTERFACE)
-  set(scope INTERFACE)
-endif()
-target_include_directories(twlcore ${scope} ${PROJECT_SOURCE_DIR})
-target_link_libraries(twlcore ${scope} ddcontrols foundation playlistformat twlwin twlreviewer)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_USES})
+endfunction()
+
+# The player's layers, bottom first, as scripts/check-layers.py orders them.
+twl_add_layer(twlskins FOLDERS skins USES foundation twlwin)
+twl_add_layer(twldisplay FOLDERS display EXCLUDE "/display/controls/"
+              USES twlskins ddcontrols pluginabi foundation twlwin)
+# The plug-in host and playback use each other (the host's wrappers are
+# playback's players and streams, playback runs plug-in objects): one layer.
+twl_add_layer(twlplayback FOLDERS playback pluginhost
+              USES twldisplay playlistformat)
+# The program's entry (app/program/) goes into the `twl` executable.
+twl_add_layer(twlapp FOLDERS app EXCLUDE "/app/program/" USES twlplayback twlreviewer)
+twl_add_layer(twlwindows FOLDERS windows USES twlapp)
+
+# twlcore: every layer of the player, for the program and the drivers that
+# run all of it, with the application windows installed into the core.
+add_library(twlcore INTERFACE)
+target_link_libraries(twlcore INTERFACE twlwindows)
+target_sources(twlcore INTERFACE ${PROJECT_SOURCE_DIR}/app/program/ApplicationWindowsInstall.cpp)

@@ -3,10 +3,11 @@
 
 Usage: scripts/check-layers.py [ROOT]   (ROOT: the checkout, default: this script's)
 
-Every quoted #include is resolved the way the build resolves it (beside the
-including file, then from the checkout's root, then from platform/include/)
-and the folder it lands in must be the including file's own layer or one
-the layer may use. Includes that resolve nowhere are generated headers of
+Every #include is resolved the way the build resolves it (a quoted one
+beside the including file, then from the checkout's root, then from
+platform/include/; one in angle brackets from the root and platform/include/
+only) and the folder it lands in must be the including file's own layer or
+one the layer may use. Includes that resolve nowhere are generated headers of
 the build and are not checked. Every folder holding sources must belong to
 a layer, so a new folder is placed before its first file goes in.
 Prints one line per broken include and exits with 1; silent and 0 when the
@@ -45,7 +46,8 @@ LAYERS = [
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 SKIPPED_FOLDERS = {".git", "build", ".ci", "cmake"}
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# A quoted include or one in angle brackets: both reach the project's folders.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def layer_of(relative_path):
@@ -68,8 +70,11 @@ def may_use(user, used):
 
 
 def resolve(root, including_folder, include):
-    """The checkout-relative path the include lands on, or None."""
-    for base in (including_folder, "", "platform/include"):
+    """The checkout-relative path the include lands on, or None. An angle
+    bracket include passes no including folder: it is not looked for beside
+    the file."""
+    bases = ("", "platform/include") if including_folder is None else (including_folder, "", "platform/include")
+    for base in bases:
         candidate = os.path.normpath(os.path.join(base, include))
         if not candidate.startswith("..") and os.path.isfile(os.path.join(root, candidate)):
             return candidate.replace(os.sep, "/")
@@ -101,12 +106,16 @@ def check(root):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(root, os.path.dirname(path), match.group(1))
+                quoted, bracketed = match.groups()
+                if quoted is not None:
+                    target, shown = resolve(root, os.path.dirname(path), quoted), f'"{quoted}"'
+                else:
+                    target, shown = resolve(root, None, bracketed), f"<{bracketed}>"
                 if target is None:
                     continue
                 used = layer_of(target)
                 if used is not None and not may_use(user, used):
-                    problems.append(f"{path}:{number}: {user} may not include \"{match.group(1)}\" ({used})")
+                    problems.append(f"{path}:{number}: {user} may not include {shown} ({used})")
     return problems
 
 

@@ -1,10 +1,13 @@
-#include "app/ui/MainWindowMakers.h"
+#include "windows/ApplicationWindowMakers.h"
+
+#include "app/ui/ApplicationWindows.h"
 
 #include <memory>
 
 #include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
+#include "windows/owner/MainOwnerWindow.h"
 #include "windows/playlist/PlayListWindow.h"
 #include "windows/skinbrowser/SkinBrowserWindow.h"
 
@@ -55,6 +58,15 @@ constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
     {"create options window", &MakeOptionsWindow},
 };
 
+class CApplicationWindowMakers final : public CApplicationWindows {
+ public:
+  const MainWindowMaker& GetMainWindowMaker(int index) override { return kMakers[static_cast<size_t>(index)]; }
+  std::unique_ptr<COwnerWindow> MakeOwnerWindow() override { return std::make_unique<CMainOwnerWindow>(); }
+};
+
 }  // namespace
 
-const MainWindowMaker& GetMainWindowMaker(int index) { return kMakers[static_cast<size_t>(index)]; }
+void InstallApplicationWindows() {
+  static CApplicationWindowMakers makers;
+  SetApplicationWindows(&makers);
+}

@@ -61,6 +61,7 @@ bool IsOwnerWindowOfAnInstance(HWND window);
 // The instance number an owner window carries.
 INT GetOwnerWindowInstance(HWND window);
 
-// The system's one owner window; the application windows define it, so the
-// core never names the window class that carries it out.
+// The system's one owner window; the installed application windows make it
+// (app/ui/ApplicationWindows.h), so the core never names the window class
+// that carries it out.
 std::unique_ptr<COwnerWindow> MakeOwnerWindow();

@@ -1,8 +1,9 @@
 // The five main windows' makers, one entry per window in index order
 // (0 main window, 1 playlist, 2 file browser, 3 skin browser, 4 options).
-// An entry without a maker is a window this program does not have yet;
-// CreateWindows skips it. The application windows define the table
-// (windows/MainWindowMakers.cpp): the core names no window class.
+// An entry without a maker (every entry while no application windows are
+// installed, app/ui/ApplicationWindows.h) is skipped by CreateWindows. The
+// application windows define the table (windows/MainWindowMakers.cpp): the
+// core names no window class.
 #pragma once
 
 #include <windows.h>
@@ -21,4 +22,5 @@ struct MainWindowMaker {
   CWindow* (*create)(CUserInterface& ui, HWND owner, CWindow* mainWindow);
 };
 
+// The installed application windows' entry, or one without a maker.
 const MainWindowMaker& GetMainWindowMaker(int index);

@@ -23,7 +23,7 @@ class LayerCheckTest(unittest.TestCase):
         self.write("platform/include/twlwin/api.h", "")
         self.write("platform/kernel/Clock.h", '#include "twlwin/api.h"\n')
         self.write("platform/display/DisplayMode.h", '#include "platform/kernel/Clock.h"\n')
-        self.write("foundation/kernel/Str.h", '#include "twlwin/api.h"\n')
+        self.write("foundation/kernel/Str.h", '#include "twlwin/api.h"\n#include <twlwin/api.h>\n')
         self.write("skins/masks/Mask.h", '#include "foundation/kernel/Str.h"\n')
         self.write("display/window/WindowHost.h", '#include "skins/masks/Mask.h"\n')
         self.write("display/auxwindow/AuxWindow.cpp",
@@ -31,7 +31,7 @@ class LayerCheckTest(unittest.TestCase):
         self.write("playback/player/Player.h", '#include "pluginhost/abi/PlugInAbi.h"\n')
         self.write("pluginhost/abi/PlugInAbi.h", "#include <windows.h>\n")
         self.write("pluginhost/players/PlugInPlayer.h", '#include "playback/player/Player.h"\n')
-        self.write("app/ui/UserInterface.h", '#include "display/window/WindowHost.h"\n')
+        self.write("app/ui/UserInterface.h", "#include <display/window/WindowHost.h>\n#include <memory>\n")
         self.write("windows/main/MainWindow.cpp", '#include "app/ui/UserInterface.h"\n')
         self.write("plugins/screevo/Entry.cpp", '#include "pluginhost/abi/PlugInAbi.h"\n')
         self.write("kilnar/app/Burner.cpp", '#include "twlwin/api.h"\n')
@@ -53,22 +53,26 @@ class LayerCheckTest(unittest.TestCase):
     def test_upward_and_sideways_includes_fail(self):
         cases = [
             # (file, include, the layer named in the report)
-            ("display/auxwindow/AuxFrame.cpp", "app/ui/UserInterface.h", "display may not include"),
-            ("skins/base/SkinPointers.h", "display/window/WindowHost.h", "skins may not include"),
-            ("playback/data/DataSystem.cpp", "app/ui/UserInterface.h", "playback+pluginhost may not include"),
-            ("app/core/System.h", "windows/main/MainWindow.cpp", "app may not include"),
-            ("foundation/log/Log.cpp", "display/window/WindowHost.h", "foundation may not include"),
-            ("plugins/screevo/Player.cpp", "playback/player/Player.h", "plugins may not include"),
-            ("kilnar/app/Job.cpp", "foundation/kernel/Str.h", "kilnar may not include"),
+            ("display/auxwindow/AuxFrame.cpp", '"app/ui/UserInterface.h"', "display may not include"),
+            ("skins/base/SkinPointers.h", '"display/window/WindowHost.h"', "skins may not include"),
+            ("playback/data/DataSystem.cpp", '"app/ui/UserInterface.h"', "playback+pluginhost may not include"),
+            ("app/core/System.h", '"windows/main/MainWindow.cpp"', "app may not include"),
+            ("foundation/log/Log.cpp", '"display/window/WindowHost.h"', "foundation may not include"),
+            ("plugins/screevo/Player.cpp", '"playback/player/Player.h"', "plugins may not include"),
+            ("kilnar/app/Job.cpp", '"foundation/kernel/Str.h"', "kilnar may not include"),
             # A platform file naming a subsystem's folder where it meant its own.
-            ("platform/gdi/Dc.cpp", "display/window/WindowHost.h", "platform may not include"),
+            ("platform/gdi/Dc.cpp", '"display/window/WindowHost.h"', "platform may not include"),
+            # Angle brackets reach the project's folders as quotes do.
+            ("foundation/log/Log.cpp", "<app/ui/UserInterface.h>", "foundation may not include"),
+            ("skins/base/SkinPointers.h", "<display/window/WindowHost.h>", "skins may not include"),
+            ("app/core/System.h", "<windows/main/MainWindow.cpp>", "app may not include"),
         ]
         for path, include, report in cases:
             with self.subTest(path=path, include=include):
-                self.write(path, f'#include "{include}"\n')
+                self.write(path, f"#include {include}\n")
                 code, output = run_check(self.root)
                 self.assertEqual(code, 1)
-                self.assertIn(f'{path}:1: {report} "{include}"', output)
+                self.assertIn(f"{path}:1: {report} {include}", output)
                 os.remove(os.path.join(self.root, path))
 
     def test_folder_without_a_layer_fails(self):

@@ -242,5 +242,3 @@ void CMainOwnerWindow::OnCopyData(const COPYDATASTRUCT* data) {
 }
 
 HWND GetProcessOwnerWindow() { return processOwnerWindow; }
-
-std::unique_ptr<COwnerWindow> MakeOwnerWindow() { return std::make_unique<CMainOwnerWindow>(); }
