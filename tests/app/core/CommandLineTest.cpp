@@ -390,7 +390,9 @@ TEST_F(OwnerWindow, ItsActivationGoesOnToTheProgramsShownWindowOnTop) {
     Pump();
     HWND expected = c.expectTop ? top : c.expectLower ? lower : Window();
     EXPECT_EQ(GetActiveWindow(), expected);
-    if (expected != Window()) EXPECT_EQ(GetFocus(), expected);
+    if (expected != Window()) {
+      EXPECT_EQ(GetFocus(), expected);
+    }
     DestroyWindow(top);
     DestroyWindow(lower);
     SetActiveWindow(nullptr);
