@@ -1,6 +1,7 @@
 #include "SdlSink.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 
@@ -8,6 +9,43 @@
 
 namespace twl::sound {
 namespace {
+
+// SDL's audio, loaded when the first SDL sink opens: SDL brings the
+// display and sound-server libraries with it, which a program that plays
+// through another sink never needs to load.
+struct SdlAudio {
+  decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
+  decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+
+  // Null when the library or one of its functions is missing. Kept loaded
+  // for the program's life: its audio thread may outlive any one sink.
+  static const SdlAudio* Get() {
+    static const SdlAudio* const loaded = Load();
+    return loaded;
+  }
+
+ private:
+  template <typename Function>
+  static bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+  }
+  static const SdlAudio* Load() {
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static SdlAudio audio;
+    if (Bind(library, "SDL_InitSubSystem", audio.initSubSystem) &&
+        Bind(library, "SDL_QuitSubSystem", audio.quitSubSystem) &&
+        Bind(library, "SDL_OpenAudioDevice", audio.openAudioDevice) &&
+        Bind(library, "SDL_PauseAudioDevice", audio.pauseAudioDevice) &&
+        Bind(library, "SDL_CloseAudioDevice", audio.closeAudioDevice))
+      return &audio;
+    return nullptr;
+  }
+};
 
 // About 20 ms per period, a power of two as SDL prefers.
 Uint16 PeriodFrames(uint32_t rate) {
@@ -20,7 +58,7 @@ class SdlSink final : public SoundSink {
  public:
   ~SdlSink() override {
     Close();
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (initialised_) SdlAudio::Get()->quitSubSystem(SDL_INIT_AUDIO);
   }
 
   bool PullsOnItsOwn() const override { return true; }
@@ -41,8 +79,10 @@ class SdlSink final : public SoundSink {
 
  private:
   bool Open(const PcmFormat& format) {
+    const SdlAudio* sdl = SdlAudio::Get();
+    if (!sdl) return false;
     if (!initialised_) {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+      if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) return false;
       initialised_ = true;
     }
     SDL_AudioSpec wanted{};
@@ -55,16 +95,16 @@ class SdlSink final : public SoundSink {
     format_ = format;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to what the device takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    device_ = sdl->openAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device_ == 0) return false;
     periodFrames_ = obtained.samples;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl->pauseAudioDevice(device_, 0);
     return true;
   }
 
   void Close() {
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // waits for the audio thread
+    SdlAudio::Get()->closeAudioDevice(device_);  // waits for the audio thread
     device_ = 0;
   }
 

@@ -1,6 +1,8 @@
 // The SDL sink: SDL's audio thread pulls the mix and moves the cursors (SDL's
 // disk driver stands in for a sound card), and without a device the sound
-// goes nowhere on the layer clock.
+// goes nowhere on the layer clock; SDL is loaded only once its sink opens.
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -11,6 +13,12 @@ using namespace soundtest;
 
 namespace {
 
+bool SdlLoaded() {
+  void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (library) dlclose(library);
+  return library != nullptr;
+}
+
 class SdlSink : public SoundTest {
  protected:
   void SetUp() override {}  // SDL plays in real time
@@ -20,6 +28,7 @@ TEST_F(SdlSink, TheDeviceThreadMovesTheCursorAndGetsTheRingsSound) {
   const std::string raw = twltest::MakeTempDir("sdl") + "/device.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  EXPECT_FALSE(SdlLoaded()) << "nothing of SDL before its sink opens";
   Open("sdl");
   std::vector<int16_t> pattern(4410 * 2);
   for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<int16_t>(i % 2 ? 1000 + i : -1000 - i);
@@ -34,6 +43,7 @@ TEST_F(SdlSink, TheDeviceThreadMovesTheCursorAndGetsTheRingsSound) {
     ASSERT_EQ(buffer->GetCurrentPosition(&play, &write), DS_OK);
   }
   EXPECT_NE(play, 0u) << "the device pulled sound";
+  EXPECT_TRUE(SdlLoaded());
   EXPECT_EQ(play % 4, 0u);
   EXPECT_NE(write, play) << "the write cursor runs a period ahead";
   ASSERT_EQ(buffer->Stop(), DS_OK);
