@@ -127,10 +127,16 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   // below the second list's last row.
   const POINT firstRow = InRow(viewOne, 0);
   desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
-              " click 1 sleep 0.3 key ctrl+a");
-  viewOne = reviewerOne.SnapUntil([](const ManagerView& list) {
+              " click 1");
+  // Ctrl+A selects both rows once the click has given the list the
+  // keyboard; on a loaded machine the first press may come before that.
+  const auto bothSelected = [](const ManagerView& list) {
     return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
-  });
+  };
+  for (int press = 0; press < 5 && !bothSelected(viewOne); ++press) {
+    desktop.Run("xdotool key ctrl+a");
+    viewOne = reviewerOne.SnapUntil(bothSelected);
+  }
   ASSERT_NE(viewOne.rows[1].flags.find('s'), std::string::npos) << "Ctrl+A selected no second row";
   DragWithMouse(desktop, InRow(viewOne, 1), BelowLastRow(viewTwo));
   viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
