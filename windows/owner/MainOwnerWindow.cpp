@@ -180,10 +180,6 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // again, and again without end.
       GetControlWindowSystem().OnOwnerWindowActivated(LOWORD(wParam) != WA_INACTIVE);
       if (LOWORD(wParam) != WA_INACTIVE && GetActiveWindow() != m_Window) return 0;
-      if (LOWORD(wParam) != WA_INACTIVE) {
-        PassActivationToTopWindow();
-        if (GetActiveWindow() != m_Window) return 0;
-      }
       break;
     case WM_ACTIVATEAPP:
       GetSystem().OnActivateApp(wParam != 0);
@@ -210,19 +206,6 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   return DefWindowProcA(m_Window, message, wParam, lParam);
-}
-
-// The taskbar button activates this window, which the user never sees: the
-// keyboard belongs to the program's window on top, as before the program
-// lost the focus. Without a shown, enabled window of the program the
-// activation stays here.
-void CMainOwnerWindow::PassActivationToTopWindow() {
-  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-    if (window == m_Window || GetAncestor(window, GA_ROOTOWNER) != m_Window) continue;
-    if (!IsWindowVisible(window) || !IsWindowEnabled(window) || IsIconic(window)) continue;
-    SetActiveWindow(window);
-    return;
-  }
 }
 
 // The sender's data lives only while its SendMessage runs: the block is

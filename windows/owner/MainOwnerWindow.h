@@ -48,7 +48,6 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCopyData(const COPYDATASTRUCT* data);
-  void PassActivationToTopWindow();
   void WriteWindowData(INT instanceNumber);
   void SetUpSystemMenu();
 

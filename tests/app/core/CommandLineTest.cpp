@@ -357,48 +357,6 @@ TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimise
   viewer.SetFullScreenManager(nullptr);
 }
 
-// The taskbar button activates the owner window, which nobody sees: the
-// keyboard goes on to the program's shown window on top (through windows
-// it owns too), passing over hidden, disabled and minimised ones; with none
-// left the activation stays with the owner.
-TEST_F(OwnerWindow, ItsActivationGoesOnToTheProgramsShownWindowOnTop) {
-  struct Case {
-    const char* name;
-    DWORD topStyle;
-    bool topMinimised;
-    bool lowerShown;
-    bool expectTop, expectLower;
-  };
-  const Case cases[] = {
-      {"shown on top", WS_VISIBLE, false, true, true, false},
-      {"hidden top passed over", 0, false, true, false, true},
-      {"disabled top passed over", WS_VISIBLE | WS_DISABLED, false, true, false, true},
-      {"minimised top passed over", WS_VISIBLE, true, true, false, true},
-      {"none shown", 0, false, false, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    HWND lower = CreateWindowExA(0, "STATIC", "lower", WS_POPUP | (c.lowerShown ? WS_VISIBLE : 0), 0, 0, 40, 40,
-                                 Window(), nullptr, nullptr, nullptr);
-    // Owned through the lower window, as a dialog of a main window is.
-    HWND top = CreateWindowExA(0, "STATIC", "top", WS_POPUP | c.topStyle, 10, 10, 40, 40, lower, nullptr, nullptr,
-                               nullptr);
-    ASSERT_TRUE(lower && top);
-    if (c.topMinimised) ShowWindow(top, SW_SHOWMINNOACTIVE);
-    SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetActiveWindow(Window());
-    Pump();
-    HWND expected = c.expectTop ? top : c.expectLower ? lower : Window();
-    EXPECT_EQ(GetActiveWindow(), expected);
-    if (expected != Window()) {
-      EXPECT_EQ(GetFocus(), expected);
-    }
-    DestroyWindow(top);
-    DestroyWindow(lower);
-    SetActiveWindow(nullptr);
-  }
-}
-
 TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
   HMENU menu = GetSystemMenu(Window(), FALSE);
   ASSERT_TRUE(menu);
