@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MediaFramework.h"
 #include "platform/dsound/SoundEngine.h"
 #include "platform/dsound/WavFileSink.h"
 
@@ -109,7 +110,7 @@ GstElement* MakeElement(const char* factory) { return gst_element_factory_make(f
 // audioconvert ! audioresample ! appsink with 16-bit caps.
 GstElement* MakeCaptureOutput(const std::string& path, const SharedGain& gain) {
   GstElement* bin = gst_bin_new(nullptr);
-  GstElement* convert = MakeElement("audioconvert");
+  GstElement* convert = MakeSampleConverter();
   GstElement* resample = MakeElement("audioresample");
   GstElement* sink = MakeElement("appsink");
   if (!bin || !convert || !resample || !sink) {

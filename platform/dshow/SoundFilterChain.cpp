@@ -7,6 +7,7 @@
 #include <new>
 
 #include "InPlaceBase.h"
+#include "MediaFramework.h"
 
 namespace twl::dshow {
 namespace {
@@ -166,7 +167,7 @@ bool SoundFilterChain::Empty() {
 
 GstElement* SoundFilterChain::MakeElement() {
   GstElement* bin = gst_bin_new(nullptr);
-  GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* convert = MakeSampleConverter();
   GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
   if (!bin || !convert || !filter) {
     for (GstElement* element : {bin, convert, filter})

@@ -249,7 +249,7 @@ void DesktopPresenter::Drain() {
 
 RealWindow* DesktopPresenter::Ensure(HWND window) {
   auto& entry = windows_[window];
-  if (!entry) entry = std::make_unique<RealWindow>(window, [this](HWND mapped) { RaiseWindowsAbove(mapped); });
+  if (!entry) entry = std::make_unique<RealWindow>(window, [this](HWND mapped) { RestackMapped(mapped); });
   return entry.get();
 }
 
@@ -301,6 +301,18 @@ void DesktopPresenter::RaiseWindowsAbove(HWND model) {
     if (found != windows_.end()) above.push_back(found->second.get());
   }
   for (RealWindow* window : above) window->RaiseAsModel();
+}
+
+// A window the desktop has just mapped stands where the window manager put
+// it, which need not be the model's place: a new window the window manager
+// would not give the focus goes under the focused one, and a raise the
+// model asked for before the window showed was never sent. It is raised,
+// and the model's windows above it go back over it, so that it stands over
+// those below it in the model without burying those above.
+void DesktopPresenter::RestackMapped(HWND model) {
+  auto found = windows_.find(model);
+  if (found != windows_.end()) found->second->RaiseAsModel();
+  RaiseWindowsAbove(model);
 }
 
 // An owned window stands above its owner on the desktop too: the window

@@ -62,6 +62,7 @@ class DesktopPresenter : public QObject {
   RealWindow* Ensure(HWND window);
   void FollowOwner(RealWindow* window);
   void RaiseWindowsAbove(HWND model);
+  void RestackMapped(HWND model);
   void FollowCursor();
   void FollowCapture(HWND window);
 

@@ -268,7 +268,15 @@ void RealWindow::RaiseAsModel() {
   if (!isVisible()) return;
   FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));
   raise();
-  if (GetForegroundWindow() == model_ && !isActive()) requestActivate();
+  if (GetForegroundWindow() != model_ || isActive()) return;
+  // Qt holds an activation asked before the map until the map comes, when
+  // the model may have activated another window: that stale activation
+  // would take the desktop's focus and come back to the model as the
+  // user's. It is asked once the window shows, if it still holds then.
+  if (isExposed())
+    requestActivate();
+  else
+    activateWhenMapped_ = true;
 }
 
 void RealWindow::Present(const RECT& area) {
@@ -314,6 +322,7 @@ void RealWindow::exposeEvent(QExposeEvent*) {
   // The window manager stacks a window as it maps it, which may come after
   // the model's later changes of order: the model's order is shown again.
   if (std::exchange(awaitingMap_, false) && mapped_) mapped_(model_);
+  if (std::exchange(activateWhenMapped_, false) && GetForegroundWindow() == model_ && !isActive()) requestActivate();
   if (fullScreen_) PaintBorders();
   Present(RECT{contentOrigin_.x(), contentOrigin_.y(), contentOrigin_.x() + width(), contentOrigin_.y() + height()});
 }

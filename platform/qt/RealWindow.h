@@ -96,6 +96,7 @@ class RealWindow : public QWindow {
   std::shared_ptr<TargetAnswer> dragAnswer_;  // the drag over it: its target's last answer
   std::function<void(HWND)> mapped_;
   bool awaitingMap_ = false;    // shown, not yet exposed
+  bool activateWhenMapped_ = false;  // the model activated it before it was exposed
   bool focusedByDesktop_ = false;  // shown, and no input or focus since
 };
 

@@ -19,12 +19,13 @@ namespace fs = std::filesystem;
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 // An Ogg Vorbis tone of `buffers` x 1024 frames; as raw PCM, its decoding
-// from a stream (which, unlike a file's, keeps the last page whole).
+// from a stream (which, unlike a file's, keeps the last page whole), rounded
+// without dither as the capture rounds it (dither noise differs run to run).
 std::string MakeSong(const std::string& path, int buffers, std::string* decoded) {
   EXPECT_EQ(0, twltest::RunCommand("gst-launch-1.0 -q audiotestsrc num-buffers=" + std::to_string(buffers) +
                                    " samplesperbuffer=1024 freq=660 volume=0.4 ! audio/x-raw,rate=44100,channels=2 "
                                    "! audioconvert ! vorbisenc ! oggmux ! filesink location=" + Quoted(path)));
-  EXPECT_EQ(0, twltest::RunCommand("gst-launch-1.0 -q fdsrc fd=0 ! decodebin ! audioconvert ! "
+  EXPECT_EQ(0, twltest::RunCommand("gst-launch-1.0 -q fdsrc fd=0 ! decodebin ! audioconvert dithering=none ! "
                                    "audio/x-raw,format=S16LE ! filesink location=" + Quoted(path + ".raw") + " < " +
                                    Quoted(path)));
   *decoded = twltest::ReadFile(path + ".raw");

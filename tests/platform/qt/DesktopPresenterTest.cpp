@@ -56,8 +56,17 @@ class DesktopPresenter : public ::testing::Test {
     std::string id;
     WaitFor([&] { return desktop_.Try("xdotool search --onlyvisible --name '^" + title + "$' | head -1", &id) && !id.empty(); });
     while (!id.empty() && (id.back() == '\n')) id.pop_back();
-    EXPECT_FALSE(id.empty()) << "no visible window " << title;
+    EXPECT_FALSE(id.empty()) << "no visible window " << title << "\n" << Unmapped(title);
     return id;
+  }
+  // What the desktop knows of the windows titled `title`, mapped or not.
+  std::string Unmapped(const std::string& title) {
+    std::string states;
+    desktop_.Try("for w in $(xdotool search --name '^" + title +
+                     "$'); do xwininfo -id $w | grep -E 'xwininfo|Map State|-geometry'; "
+                     "xprop -id $w WM_STATE _NET_WM_STATE; done",
+                 &states);
+    return states;
   }
   std::string Geometry(const std::string& id) {
     std::string info = desktop_.Run("xwininfo -id " + id);

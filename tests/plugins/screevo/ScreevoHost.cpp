@@ -228,7 +228,7 @@ std::string OggTone(const std::string& folder, const std::string& name, int buff
                                 Quote(path)),
             0);
   EXPECT_EQ(twltest::RunCommand("gst-launch-1.0 -q filesrc location=" + Quote(path) +
-                                " ! decodebin ! audioconvert ! audio/x-raw,format=S16LE ! filesink location=" +
+                                " ! decodebin ! audioconvert dithering=none ! audio/x-raw,format=S16LE ! filesink location=" +
                                 Quote(path + ".raw")),
             0);
   *decoded = twltest::ReadFile(path + ".raw");

@@ -105,7 +105,8 @@ std::string ErrorText();
 
 using twltest::SoxTone;
 // An Ogg Vorbis file made by gst-launch-1.0, and what gst-launch-1.0
-// decodes it to (16-bit little-endian).
+// decodes it to (16-bit little-endian, rounded without dither as the
+// capture rounds it: dither noise differs run to run).
 std::string OggTone(const std::string& folder, const std::string& name, int buffers, std::string* decoded);
 
 // A WebM clip of a moving test pattern (VP8), with a 440 Hz tone (Vorbis)
