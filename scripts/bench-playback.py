@@ -282,6 +282,19 @@ def playbin_cpu(path, core):
     return start(command, dict(os.environ), core).finish(terminate=False)
 
 
+def side_by_side(kinds, samples, labels, names, goal):
+    """Prints each kind's medians of twl and its peer (seconds) with their
+    ratio and goal; returns them as benchmark figures."""
+    print(f"{'file':8}{labels[0]:>10}{labels[1]:>11}{'ratio':>9}   goal")
+    figures = []
+    for kind in kinds:
+        ours, theirs = median(samples[kind][0]), median(samples[kind][1])
+        print(f"{kind:8}{ours:10.3f}{theirs:11.3f}{ours / theirs:8.2f}x   {goal}")
+        for name, value in zip(names, (ours, theirs)):
+            figures.append({"name": f"{name}/{kind}", "cpu_time": value, "real_time": value, "time_unit": "s"})
+    return figures
+
+
 def make_twl_template(twl, scratch):
     """A first start: the settings every later run starts from."""
     template = os.path.join(scratch, "twl-template")
@@ -373,13 +386,7 @@ def main():
                         rss[kind][1].append(audacious.play(media[kind], capture, args.core)[1])
             if "cpu" not in skip:
                 print(f"\nCPU seconds playing {SECONDS} s (twl: null sink; playbin: fakesinks synced)")
-                print(f"{'file':8}{'twl':>10}{'playbin':>10}{'ratio':>9}   goal")
-                for kind in played:
-                    ours, theirs = median(cpu[kind][0]), median(cpu[kind][1])
-                    print(f"{kind:8}{ours:9.3f}s{theirs:9.3f}s{ours / theirs:8.2f}x   <= 1.1x")
-                    figures += [{"name": f"twl_play/{kind}", "cpu_time": ours, "real_time": ours, "time_unit": "s"},
-                                {"name": f"playbin_play/{kind}", "cpu_time": theirs, "real_time": theirs,
-                                 "time_unit": "s"}]
+                figures += side_by_side(played, cpu, ("twl", "playbin"), ("twl_play", "playbin_play"), "<= 1.1x")
 
         if "memory" not in skip:
             idle = ([], [])
@@ -408,13 +415,8 @@ def main():
                             os.remove(capture)
                         first[kind][index].append(player.first_sound(media[kind], capture, args.core))
             print("\nfirst sound: exec to the first non-zero sample (s)")
-            print(f"{'file':8}{'twl':>9}{'Audacious':>11}{'ratio':>9}   goal")
-            for kind in kinds:
-                ours, theirs = median(first[kind][0]), median(first[kind][1])
-                print(f"{kind:8}{ours:9.3f}{theirs:11.3f}{ours / theirs:8.2f}x   <= 1.0x")
-                figures += [{"name": f"twl_first_sound/{kind}", "real_time": ours, "cpu_time": ours, "time_unit": "s"},
-                            {"name": f"audacious_first_sound/{kind}", "real_time": theirs, "cpu_time": theirs,
-                             "time_unit": "s"}]
+            figures += side_by_side(kinds, first, ("twl", "Audacious"), ("twl_first_sound", "audacious_first_sound"),
+                                    "<= 1.0x")
 
         if "idle" not in skip:
             process = twl.launch([], "null", args.core)
