@@ -18,7 +18,6 @@ constexpr uint8_t kAudioFlag = 4;
 constexpr uint8_t kRecoveredError = 1;
 constexpr uint8_t kSessionForm = 0x40;
 constexpr uint16_t kSessionHeadLength = 255;
-constexpr uint32_t kSessionAnswer = 12;
 
 }  // namespace
 

@@ -20,8 +20,7 @@ constexpr uint32_t kUserBytes = 2048;
 constexpr uint32_t kAudioBytes = 2352;
 constexpr uint32_t kAudioUserOffset = 16;
 
-// Expected sector types of byte 1.
-constexpr uint8_t kAnyType = 0;
+// Expected sector types of byte 1 (0 takes any type).
 constexpr uint8_t kCdDa = 1;
 constexpr uint8_t kMode1 = 2;
 constexpr uint8_t kMode2Form1 = 4;
