@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "support/TestPaths.h"
 
@@ -49,6 +51,41 @@ void RemoveRealSandbox() {
   unlinkat(g_RealTmp, g_SandboxName.c_str(), AT_REMOVEDIR);
 }
 
+// The folder right below /tmp that holds `path`, or nothing when `path`
+// does not lie under /tmp.
+std::string TopFolderUnderTmp(const std::string& path) {
+  if (path.rfind("/tmp/", 0) != 0) return {};
+  const size_t end = path.find('/', 5);
+  return path.substr(0, end);
+}
+
+// Folders of the checkout and the build under /tmp (a clone made there)
+// that the test's programs still need once /tmp is private: opened now,
+// bound back at their places after the mount.
+std::vector<std::pair<std::string, int>> KeepCheckoutFolders() {
+  std::vector<std::pair<std::string, int>> kept;
+  for (const std::string& path : {twltest::SourceDir(), std::filesystem::read_symlink("/proc/self/exe").string()}) {
+    const std::string top = TopFolderUnderTmp(path);
+    if (top.empty()) continue;
+    bool known = false;
+    for (const auto& folder : kept) known = known || folder.first == top;
+    if (known) continue;
+    const int fd = open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) kept.emplace_back(top, fd);
+  }
+  return kept;
+}
+
+std::string BindBack(const std::string& place, int fd) {
+  std::error_code error;
+  std::filesystem::create_directories(place, error);
+  const std::string source = "/proc/self/fd/" + std::to_string(fd);
+  const int bound = mount(source.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr);
+  const std::string failed = bound == 0 ? std::string() : Failed("binding " + place + " back");
+  close(fd);
+  return failed;
+}
+
 }  // namespace
 
 std::string GivePrivateTmp() {
@@ -64,14 +101,17 @@ std::string GivePrivateTmp() {
     g_SandboxName = sandbox.substr(5);
     if (g_SandboxName.find('/') == std::string::npos) std::atexit(&RemoveRealSandbox);
   }
+  const auto checkout = KeepCheckoutFolders();
   if (mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return Failed("mounting a tmpfs on /tmp");
-  if (!underTmp) return {};
-  std::error_code error;
-  std::filesystem::create_directories(sandbox, error);
-  const std::string source = "/proc/self/fd/" + std::to_string(kept);
-  const int bound = mount(source.c_str(), sandbox.c_str(), nullptr, MS_BIND | MS_REC, nullptr);
-  const std::string failed = bound == 0 ? std::string() : Failed("binding the sandbox back");
-  close(kept);
+  std::string failed;
+  for (const auto& [place, fd] : checkout)
+    if (std::string bound = BindBack(place, fd); failed.empty()) failed = bound;
+  // A sandbox inside one of those folders came back with it.
+  bool sandboxBack = false;
+  for (const auto& folder : checkout) sandboxBack = sandboxBack || folder.first == TopFolderUnderTmp(sandbox);
+  if (underTmp && sandboxBack) close(kept);
+  if (underTmp && !sandboxBack)
+    if (std::string bound = BindBack(sandbox, kept); failed.empty()) failed = bound;
   return failed;
 }
 
