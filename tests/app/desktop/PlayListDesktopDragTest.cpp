@@ -126,14 +126,18 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   // Both rows selected (a click, then Ctrl+A) and dragged by the second
   // below the second list's last row.
   const POINT firstRow = InRow(viewOne, 0);
-  desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
-              " click 1");
   // Ctrl+A selects both rows once the click has given the list the
-  // keyboard; on a loaded machine the first press may come before that.
+  // keyboard; on a loaded machine a press may come before that, so the
+  // click and the press are made again until both rows show selected.
   const auto bothSelected = [](const ManagerView& list) {
     return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
   };
-  for (int press = 0; press < 5 && !bothSelected(viewOne); ++press) {
+  for (int attempt = 0; attempt < 5 && !bothSelected(viewOne); ++attempt) {
+    desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
+                " click 1");
+    reviewerOne.SnapUntil([](const ManagerView& list) {
+      return list.rows.size() == 2 && list.rows[0].flags.find('s') != std::string::npos;
+    });
     desktop.Run("xdotool key ctrl+a");
     viewOne = reviewerOne.SnapUntil(bothSelected);
   }
