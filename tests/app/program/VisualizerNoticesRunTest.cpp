@@ -44,18 +44,25 @@ TEST(TwlVisualizerNotices, TheShownVisualizerHearsOfTheEntryTheVolumeAndTheActiv
       {"a lower volume", "key PageDown", "TestVisualizer: notify 2 0", true},
       {"another program took the focus", "deactivate", "TestVisualizer: notify 4 0", false},
       {"the taskbar button brought the player back", "activate", "TestVisualizer: notify 4 1", false},
-      // Keys now reach the hidden owner window, not the main window: the
-      // first file ends on its own.
-      {"the next file", "", "TestVisualizer: notify 1 0", false},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.why);
     EXPECT_TRUE(programtest::SendUntilLogged(input, log, step.line, step.notice, step.resend))
         << programtest::ReadText(log) << programtest::ReadText(folder + "/stderr.txt");
   }
-  EXPECT_TRUE(programtest::Contains(programtest::ReadText(log), "playing 'file://" + second + "'"))
-      << "the next file plays\n"
-      << programtest::ReadText(log);
+  // Keys now reach the hidden owner window, not the main window: the first
+  // file ends on its own, perhaps already during the steps above on a busy
+  // machine, so the new entry's notice is looked for between the two files'
+  // starts rather than after the last step.
+  const std::string playingFirst = "playing 'file://" + first + "'";
+  const std::string playingSecond = "playing 'file://" + second + "'";
+  ASSERT_TRUE(programtest::WaitForText(log, playingSecond)) << "the next file plays\n" << programtest::ReadText(log);
+  const std::string text = programtest::ReadText(log);
+  const size_t from = text.find(playingFirst);
+  const size_t to = text.find(playingSecond);
+  EXPECT_GT(programtest::CountLineEnds(text.substr(from, to - from), "TestVisualizer: notify 1 0"), 0u)
+      << "the visualizer hears of the next entry\n"
+      << text;
   EXPECT_EQ(programtest::Stop(pid), 0);
 }
 
