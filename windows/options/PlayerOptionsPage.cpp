@@ -101,7 +101,9 @@ void CPlayerOptionsPage::Show(int x, int y, int width, int height) {
   window->SetControlColor(m_Edit, CAuxWindow::kEditColors, 0);
   const RECT editRect = m_EditItem->GetRect();
   CWindow::SetWindowRect(m_Edit, &editRect, nullptr);
-  RefreshPreferredFor();
+  // Patterns typed but not applied yet stay while the user looks at
+  // another page; only an untouched field is filled from the stored ones.
+  if (!m_FieldEdited) RefreshPreferredFor();
 }
 
 void CPlayerOptionsPage::Hide() {
@@ -136,6 +138,7 @@ void CPlayerOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND control) {
     SetWindowTextA(m_Edit, "");
     m_Updating = false;
   } else if (COptionsWindow* window = GetWindow()) {
+    m_FieldEdited = true;
     window->SetModified(GetIndex());
   }
 }
@@ -156,6 +159,7 @@ void CPlayerOptionsPage::RefreshPreferredFor() {
   }
   SetWindowTextA(m_Edit, text.c_str());
   m_Updating = false;
+  m_FieldEdited = false;
 }
 
 std::vector<std::string> CPlayerOptionsPage::SplitPatterns(const std::string& text) {
@@ -201,4 +205,5 @@ void CPlayerOptionsPage::Apply() {
     changed = true;
   }
   if (changed) players.SavePlayerPreference();
+  m_FieldEdited = false;
 }

@@ -48,4 +48,5 @@ class CPlayerOptionsPage : public CConfigurableObjectOptionsPage {
   CLayoutItem* m_LabelItem = nullptr;
   CLayoutItem* m_EditItem = nullptr;
   bool m_Updating = false;
+  bool m_FieldEdited = false;  // typed into since last filled or applied
 };

@@ -239,6 +239,39 @@ TEST_F(PlaybackPagesTest, PreferredForBecomesLowerCaseRecordsForTheSelectedPlaye
   EXPECT_STREQ(stored.Get(0)->GetPattern().c_str(), "*.wav");
 }
 
+TEST_F(PlaybackPagesTest, PreferredForTypedBeforeAnotherPageIsShownIsKeptUntilApply) {
+  GetPlayerSystem().AddPlayer(new playbacktest::StubPlayer("Wave player", "wavkey"));
+  CObjectPreferenceManager& preferences = GetPlayerSystem().GetPlayerPreferences();
+  preferences.RemoveAll();
+  preferences.Add("*.ogg")->AddKey("wavkey");
+  Open();
+  Click(3);
+  auto* page = static_cast<CPlayerOptionsPage*>(options.GetPage(3));
+  HWND field = page->GetPreferredForEdit();
+  SelectListRow(page->GetModuleList().GetListHandle(), 0);
+  Pump();
+  ASSERT_EQ(WindowTextOf(field), "*.ogg");
+  SetWindowTextA(field, "*.ogg, *.flac");
+  Pump();
+
+  // The user looks at another page and comes back: the typing is still there.
+  Click(2);
+  Click(3);
+  EXPECT_EQ(WindowTextOf(field), "*.ogg, *.flac");
+  EXPECT_TRUE(IsApplyEnabled());
+  // Applied from another page, it is what gets stored.
+  Click(2);
+  Click(COptionsWindow::kApplyButton);
+  CObjectPreferenceManager stored;
+  ASSERT_TRUE(stored.Load(GetSettingsRoot(), GetSettingsPath().c_str(), "PlayerPreference"));
+  ASSERT_EQ(stored.GetCount(), 2);
+  EXPECT_STREQ(stored.Get(1)->GetPattern().c_str(), "*.flac");
+  // Once applied, the page shows what is stored again.
+  Click(3);
+  EXPECT_EQ(WindowTextOf(field), "*.ogg, *.flac");
+  EXPECT_FALSE(IsApplyEnabled());
+}
+
 TEST(PlayerOptionsPageFields, PatternsAreSplitTrimmedAndLowered) {
   EXPECT_EQ(CPlayerOptionsPage::SplitPatterns(" *.MP3 ,*.wav,,"), (std::vector<std::string>{"*.mp3", "*.wav"}));
   EXPECT_EQ(CPlayerOptionsPage::SplitPatterns(""), std::vector<std::string>{});
