@@ -5,7 +5,7 @@
 #include "display/WindowClassOnce.h"
 #include "foundation/appcore/QueuedMessages.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CMessageWindow, CTypedObject)
 

@@ -11,7 +11,7 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CLASS(CAboutWindow, CTypedObject)
 

@@ -13,8 +13,8 @@
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/playersystem/PlayerSystem.h"
 
 namespace associations {

@@ -20,7 +20,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "playback/player/FileExtensionEnum.h"
 
 class CPlayerSystem;

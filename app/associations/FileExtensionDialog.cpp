@@ -13,8 +13,8 @@
 #include "display/window/WindowHost.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "twlwin/drawnbox.h"
 
 TWL_IMPLEMENT_CLASS(CFileExtensionDialog, CAuxWindow)

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "playback/player/FileExtensionEnum.h"
 
 // The folder Vadiro's uninstaller lives in, from its "UninstallString"

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 enum CommandType : DWORD {
   COMMAND_END = 0,

@@ -13,7 +13,7 @@
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListFileEntry.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace {
 

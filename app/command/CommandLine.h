@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/command/CommandBlock.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 struct ParsedCommandLine {
   std::unique_ptr<CommandBlock> block;  // null when the line holds no command

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/command/CommandBlock.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // The absolute form of a path against the current folder, "." and ".."
 // taken out without looking at the disk, "\" read as "/". A text with a

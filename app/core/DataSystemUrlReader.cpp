@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamFlags.h"
 #include "playback/data/DataSystem.h"

@@ -8,8 +8,8 @@
 #include "app/core/System.h"
 #include "foundation/appcore/CrashFilter.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/MemoryError.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/core/OwnerWindow.h"
 #include "app/core/System.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

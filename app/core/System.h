@@ -26,13 +26,13 @@
 #include "foundation/appcore/ProductName.h"
 #include "foundation/appcore/StepTiming.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "foundation/log/LogFile.h"
 #include "foundation/log/LogWindow.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 // One SendMessage queued for the user-interface thread's loop.
 struct DeferredMessage {

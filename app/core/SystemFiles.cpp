@@ -13,7 +13,7 @@
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/diskfile/TempFiles.h"
 
 namespace {

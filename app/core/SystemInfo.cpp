@@ -6,8 +6,8 @@
 #include "app/core/System.h"
 #include "display/directx/DirectXInfo.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // The edition's name for a version answer; `extended` tells whether the
 // answer carries the product type and suite mask.

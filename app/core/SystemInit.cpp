@@ -12,7 +12,7 @@
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"

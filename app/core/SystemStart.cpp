@@ -8,8 +8,8 @@
 #include "app/command/CommandPaths.h"
 #include "app/core/System.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/playersystem/PlayerSystem.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CHotkey : public CTypedObject {
   TWL_DECLARE_CLASS(CHotkey)

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/keys/Trigger.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class CTriggerManager : public CTypedObject {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // A command-line argument in double quotes, so that the Windows way of
 // splitting a command line gives it back whole: a double quote inside is

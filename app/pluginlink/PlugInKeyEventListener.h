@@ -11,7 +11,7 @@
 #include <windows.h>
 
 #include "app/keys/KeyEvents.h"
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class CPlugInKeyEventListener : public CKeyEventListener {

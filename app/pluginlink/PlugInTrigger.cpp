@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "foundation/runtime/Error.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CPlugInTrigger, CTrigger)
 

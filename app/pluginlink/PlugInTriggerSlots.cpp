@@ -10,7 +10,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/handles/HandedOutObjects.h"
 #include "pluginhost/hostapi/SlotErrors.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace pluginlink {

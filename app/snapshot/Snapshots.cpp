@@ -10,7 +10,7 @@
 #include "app/hooks/SnapshotTexts.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "platform/reviewer/InputReader.h"
 #include "platform/reviewer/WholeFile.h"
 #include "twlwin/presenter.h"

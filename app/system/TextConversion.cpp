@@ -1,6 +1,6 @@
 #include "app/system/TextConversion.h"
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

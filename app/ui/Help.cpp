@@ -10,7 +10,7 @@
 #include "display/window/Window.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // The folder ends with its separator. True when the help was opened.
 bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic);

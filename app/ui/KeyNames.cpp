@@ -10,7 +10,7 @@
 #include "app/keys/KeyText.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace {
 

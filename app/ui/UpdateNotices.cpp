@@ -10,8 +10,8 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 
 void CUserInterface::InitUpdateCheck() {
   if (!m_UpdateNotification) return;

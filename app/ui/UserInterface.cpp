@@ -7,7 +7,7 @@
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
 #include "display/window/WindowHost.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "playback/playersystem/PlayerSystem.h"
 

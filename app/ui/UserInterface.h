@@ -33,9 +33,9 @@
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "display/skincontrols/SkinControlStyle.h"
 
 class CAuxWindow;

@@ -13,7 +13,7 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/visualizer/Visualizer.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 

@@ -7,7 +7,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

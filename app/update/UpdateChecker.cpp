@@ -7,8 +7,8 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Threads.h"
 #include "foundation/streams/Stream.h"
 
 TWL_IMPLEMENT_CLASS(CUpdateChecker, CTypedObject)

@@ -14,9 +14,9 @@
 #include <windows.h>
 
 #include "app/update/UpdateFile.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CStream;
 

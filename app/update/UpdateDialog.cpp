@@ -6,7 +6,7 @@
 #include "display/controls/DDControl.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 TWL_IMPLEMENT_CLASS(CUpdateDialog, CAuxMessageBox)
 

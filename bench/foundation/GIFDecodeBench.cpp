@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 
 namespace {

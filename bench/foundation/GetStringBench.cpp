@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/Str.h"
 
 namespace {
 

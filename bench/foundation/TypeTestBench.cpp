@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 
-#include "foundation/kernel/DirectDrawError.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/DirectDrawError.h"
+#include "foundation/runtime/MemoryError.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <future>
 
 #include "TestStreams.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "foundation/kernel/WildcardMatch.h"
+#include "foundation/runtime/WildcardMatch.h"
 #include "playback/player/ObjectPreference.h"
 
 namespace {

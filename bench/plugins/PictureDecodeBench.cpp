@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "plugins/pictolan/pictures/JpegDecoder.h"
 #include "plugins/pictolan/pictures/PngDecoder.h"

@@ -14,7 +14,7 @@
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/drawnbox.h"
 #include "twlwin/help.h"
 

@@ -11,7 +11,7 @@
 #include "display/frames/FramePainting.h"
 #include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CAuxWindow, CWindow)
 

@@ -17,7 +17,7 @@
 #include "display/dragrect/DragRectWindow.h"
 #include "display/window/Window.h"
 #include "foundation/containers/DWORDMap.h"
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 
 class CAuxWindow : public CWindow {
   TWL_DECLARE_CLASS(CAuxWindow)

@@ -6,7 +6,7 @@
 #include "display/auxwindow/AuxWindow.h"
 #include "display/intro/IntroWindow.h"
 #include "display/window/WindowHost.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 CAuxWindowManager::~CAuxWindowManager() { DestroyAll(true); }
 

@@ -4,7 +4,7 @@
 
 #include "display/auxwindow/AuxWindow.h"
 #include "display/frames/FramePainting.h"
-#include "display/masks/RegionCreator.h"
+#include "display/regions/RegionCreator.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"

@@ -7,7 +7,7 @@
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "display/directx/DirectXErrorTexts.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/DirectDrawError.h"
+#include "foundation/runtime/DirectDrawError.h"
 
 void ThrowDirectDrawError(HRESULT code) {
   const DWORD value = static_cast<DWORD>(code);

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "twlwin/ddraw.h"
 
 class CDirectDrawLoader : public CTypedObject {

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "twlwin/dsound.h"
 
 class CDirectSoundLoader : public CTypedObject {

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 CStr GetDirectDrawErrorText(DWORD code);
 CStr GetDirectSoundErrorText(DWORD code);

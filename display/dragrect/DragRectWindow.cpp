@@ -7,7 +7,7 @@
 #include "display/WindowClassOnce.h"
 #include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CDragRectWindow, CTypedObject)
 

@@ -9,7 +9,7 @@
 #include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFullScreenManager, CTypedObject)
 

@@ -19,7 +19,7 @@
 #include "display/MessageWindow.h"
 #include "display/fullscreen/FullScreen.h"
 #include "display/fullscreen/FullScreenWindow.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CFullScreenLink;
 

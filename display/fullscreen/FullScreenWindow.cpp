@@ -5,7 +5,7 @@
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFullScreenWindow, CTypedObject)
 

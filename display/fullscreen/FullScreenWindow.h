@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CFullScreenLink;
 

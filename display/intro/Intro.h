@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CMask;
 

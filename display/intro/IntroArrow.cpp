@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "display/masks/RegionCreator.h"
+#include "display/regions/RegionCreator.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/masks/Mask.h"
 
 TWL_IMPLEMENT_CLASS(CIntroArrow, CTypedObject)

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CIntroArrow : public CTypedObject {
   TWL_DECLARE_CLASS(CIntroArrow)

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CLayoutItem : public CTypedObject {
   TWL_DECLARE_CLASS(CLayoutItem)

@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "twlwin/ddraw.h"
 
 class CWindow;

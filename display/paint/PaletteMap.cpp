@@ -7,7 +7,7 @@
 #include "display/state/DisplayState.h"
 #include "foundation/bitmaps/PixelConverter.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/palettes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "display/state/DisplayState.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CPrimaryBlitter, CTypedObject)
 

@@ -15,7 +15,7 @@
 
 #include <array>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "twlwin/ddraw.h"
 
 class CPrimaryBlitter : public CTypedObject {

@@ -5,7 +5,7 @@
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "skins/bars/BarData.h"
 #include "skins/bars/BarScript.h"
 #include "skins/bars/BarSkin.h"

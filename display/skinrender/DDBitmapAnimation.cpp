@@ -3,8 +3,8 @@
 #include <new>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/MemoryError.h"
 #include "skins/animation/BitmapAnimation.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CDDBitmapAnimation, CDDSkinBase)

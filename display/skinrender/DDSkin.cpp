@@ -6,7 +6,7 @@
 #include "display/state/DisplaySurfaces.h"
 #include "display/state/DisplayState.h"
 #include "foundation/bitmaps/ColorTable.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "skins/skin/Skin.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CDDSkin, CDDSkinBase)

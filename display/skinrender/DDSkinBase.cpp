@@ -8,7 +8,7 @@
 #include "display/state/DisplayState.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/PixelConverter.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "skins/masks/Mask.h"
 
 TWL_IMPLEMENT_CLASS(CDDSkinBase, CTypedObject)

@@ -8,7 +8,7 @@
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/PixelConverter.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CDDWriter, CTypedObject)
 

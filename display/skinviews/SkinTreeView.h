@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CSkinTreeView : public CTypedObject {
   TWL_DECLARE_CLASS(CSkinTreeView)

@@ -7,8 +7,8 @@
 
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/palettes/ColorBox.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CSkinTooltip : public CTypedObject {
   TWL_DECLARE_CLASS(CSkinTooltip)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/tooltips/SkinTooltip.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CTooltipManager : public CTypedObject {
   TWL_DECLARE_CLASS(CTooltipManager)

@@ -10,7 +10,7 @@
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CLASS(CWindow, CWindowOwner)
 

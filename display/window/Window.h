@@ -26,8 +26,8 @@
 #include "display/intro/Intro.h"
 #include "display/tooltips/TooltipManager.h"
 #include "display/window/WindowOwner.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
 #include "twlwin/controls.h"
 #include "twlwin/ddraw.h"
 

@@ -2,7 +2,7 @@
 // A window reports to its owner, which may itself be a window.
 #pragma once
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CWindow;
 

@@ -8,7 +8,7 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/WindowRect.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // for a while gets one tick, not a backlog.
 #include "display/window/Window.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Threads.h"
 
 void CWindow::StartTicks(DWORD interval) {
   {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace {
 

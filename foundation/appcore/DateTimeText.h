@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 CStr FormatDate(const SYSTEMTIME& time, bool withWeekday);
 CStr FormatTime(const SYSTEMTIME& time);

@@ -3,7 +3,7 @@
 // the current directory is left as it is.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 bool DirectoryExists(const char* path);
 

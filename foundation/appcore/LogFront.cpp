@@ -4,7 +4,7 @@
 
 #include "foundation/appcore/DateTimeText.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "foundation/log/LogFile.h"
 
 namespace {

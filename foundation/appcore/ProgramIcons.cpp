@@ -6,7 +6,7 @@
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

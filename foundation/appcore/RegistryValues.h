@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // A REG_SZ value of at least one byte, up to its first zero. On failure the
 // text is empty; a value that changes between the size query and the read

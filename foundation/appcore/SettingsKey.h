@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 void SetSettingsKey(HKEY root, const char* path);
 HKEY GetSettingsRoot();

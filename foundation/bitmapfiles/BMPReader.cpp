@@ -16,7 +16,7 @@
 #include "foundation/bitmaps/BitmapInfo.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/LittleEndian.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/Stream.h"
 
 namespace {

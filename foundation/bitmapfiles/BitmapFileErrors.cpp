@@ -1,8 +1,8 @@
 #include "foundation/bitmapfiles/BitmapFileErrors.h"
 
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 

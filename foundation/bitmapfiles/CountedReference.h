@@ -2,7 +2,7 @@
 // bitmap) and releases it when it goes, also when an error passes through.
 #pragma once
 
-#include "foundation/kernel/DynamicObject.h"
+#include "foundation/runtime/DynamicObject.h"
 
 template <class T>
 class CountedReference {

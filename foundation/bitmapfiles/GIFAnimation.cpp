@@ -6,7 +6,7 @@
 #include "foundation/bitmapfiles/GIFBlocks.h"
 #include "foundation/bitmapfiles/GIFFrame.h"
 #include "foundation/bitmaps/ColorPalette.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CGIFAnimation, CTypedObject)
 

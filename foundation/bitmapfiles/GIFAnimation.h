@@ -14,7 +14,7 @@
 #include <windows.h>
 
 #include "foundation/containers/PointerArray.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CColorPalette;
 class CGIFFrame;

@@ -8,7 +8,7 @@
 #include "foundation/bitmapfiles/StreamReading.h"
 #include "foundation/bitmaps/ColorPalette.h"
 #include "foundation/bitmaps/LittleEndian.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/Stream.h"
 
 namespace {

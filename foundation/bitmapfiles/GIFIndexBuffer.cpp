@@ -10,7 +10,7 @@
 #include "foundation/bitmapfiles/StreamReading.h"
 #include "foundation/bitmaps/BitmapError.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 namespace {
 

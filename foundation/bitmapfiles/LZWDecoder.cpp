@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/bitmapfiles/LZWError.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 namespace {
 

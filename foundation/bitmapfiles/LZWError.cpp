@@ -1,6 +1,6 @@
 #include "foundation/bitmapfiles/LZWError.h"
 
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CLZWError, CError)
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CLZWError : public CError {
   TWL_DECLARE_CLASS(CLZWError)

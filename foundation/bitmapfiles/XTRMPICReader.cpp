@@ -13,7 +13,7 @@
 #include "foundation/bitmapfiles/BitmapFileMagic.h"
 #include "foundation/bitmapfiles/StreamReading.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/storage/Storage.h"
 #include "foundation/storage/StorageError.h"
 #include "foundation/streams/Stream.h"

@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CDIBitmap;
 class CPixelFormat;

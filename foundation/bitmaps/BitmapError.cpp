@@ -1,6 +1,6 @@
 #include "foundation/bitmaps/BitmapError.h"
 
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 void ThrowBitmapError(const char* textKey, const char* textDefault) {
   CStringLocalizer& localizer = GetLocalizer();

@@ -2,7 +2,7 @@
 // error" and a localised text.
 #pragma once
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 [[noreturn]] void ThrowBitmapError(const char* textKey, const char* textDefault);
 

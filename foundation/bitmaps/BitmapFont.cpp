@@ -8,7 +8,7 @@
 #include "foundation/bitmaps/BitmapError.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/LittleEndian.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/storage/Storage.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CBitmapFont, CTypedObject)

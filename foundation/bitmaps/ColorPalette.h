@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/DynamicObject.h"
+#include "foundation/runtime/DynamicObject.h"
 
 class CColorPalette : public CDynamicObject {
   TWL_DECLARE_CLASS(CColorPalette)

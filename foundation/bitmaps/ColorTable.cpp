@@ -4,7 +4,7 @@
 
 #include "foundation/bitmaps/BitmapError.h"
 #include "foundation/bitmaps/LittleEndian.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CColorTable, CTypedObject)
 

@@ -18,7 +18,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CColorTable : public CTypedObject {
   TWL_DECLARE_CLASS(CColorTable)

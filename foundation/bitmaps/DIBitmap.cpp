@@ -9,7 +9,7 @@
 #include "foundation/bitmaps/BitmapInfo.h"
 #include "foundation/bitmaps/LittleEndian.h"
 #include "foundation/bitmaps/PixelConverter.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/storage/Storage.h"
 #include "foundation/storage/StorageError.h"
 

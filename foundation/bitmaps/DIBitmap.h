@@ -18,7 +18,7 @@
 
 #include "foundation/bitmaps/ColorTable.h"
 #include "foundation/bitmaps/PixelFormat.h"
-#include "foundation/kernel/DynamicObject.h"
+#include "foundation/runtime/DynamicObject.h"
 
 class CStream;
 

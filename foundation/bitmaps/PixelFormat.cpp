@@ -3,7 +3,7 @@
 #include <new>
 
 #include "foundation/bitmaps/BitmapError.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/storage/Storage.h"
 
 CPixelFormat::CPixelFormat(const CPixelFormat& other) { *this = other; }

@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 template <class T>
 class ArrayStorage {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 void FreeDWordArray(DWORD*& items, DWORD& count) noexcept {
   delete[] items;

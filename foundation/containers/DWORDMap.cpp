@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/containers/ArchiveCount.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CDWORDMap, CTypedObject)
 

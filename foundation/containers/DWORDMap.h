@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CDWORDMap : public CTypedObject {
   TWL_DECLARE_CLASS(CDWORDMap)

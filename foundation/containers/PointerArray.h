@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/containers/ArrayStorage.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CPointerArray : public CTypedObject {
   TWL_DECLARE_CLASS(CPointerArray)

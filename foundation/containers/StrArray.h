@@ -3,8 +3,8 @@
 #pragma once
 
 #include "foundation/containers/ArrayStorage.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CStrArray : public CTypedObject {
   TWL_DECLARE_CLASS(CStrArray)

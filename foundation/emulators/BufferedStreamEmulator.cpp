@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/emulators/DeferredError.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/StreamError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CBufferedStreamEmulator, CStreamEmulator)

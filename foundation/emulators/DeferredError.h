@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class DeferredError {
  public:

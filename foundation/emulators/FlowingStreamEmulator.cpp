@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "foundation/emulators/DeferredError.h"
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFlowingStreamEmulator, CStreamEmulator)

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "foundation/emulators/PendingStreamError.h"
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "foundation/streams/StreamEmulator.h"
 
 class CFlowingStreamEmulator : public CStreamEmulator {

@@ -1,6 +1,6 @@
 #include "foundation/emulators/PendingStreamError.h"
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/StreamError.h"
 
 void PendingStreamError::Set(const CError& error, CStream& stream) {

@@ -4,7 +4,7 @@
 // state lock.
 #pragma once
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CStream;
 class CStreamError;

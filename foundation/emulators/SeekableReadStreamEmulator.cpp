@@ -6,8 +6,8 @@
 #include "foundation/emulators/DeferredError.h"
 #include "foundation/emulators/Transfer.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CSeekableReadStreamEmulator, CStreamEmulator)

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "foundation/emulators/PendingStreamError.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
 #include "foundation/streams/StreamEmulator.h"
 
 class CSeekableReadStreamEmulator : public CStreamEmulator {

@@ -2,8 +2,8 @@
 // error and log code fetches what it shows.
 #pragma once
 
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/Str.h"
 
 inline CStr LocalText(const char* key, const char* defaultText) {
   return CStr(GetLocalizer().GetString(key, defaultText));

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CMCIError : public CError {
   TWL_DECLARE_CLASS(CMCIError)

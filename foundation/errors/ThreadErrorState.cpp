@@ -8,9 +8,9 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/MCIError.h"
 #include "foundation/errors/WinMMError.h"
-#include "foundation/kernel/DirectDrawError.h"
-#include "foundation/kernel/DirectSoundError.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/DirectDrawError.h"
+#include "foundation/runtime/DirectSoundError.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 
 namespace {

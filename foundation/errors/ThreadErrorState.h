@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CError;
 

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CWindowsError : public CError {
   TWL_DECLARE_CLASS(CWindowsError)

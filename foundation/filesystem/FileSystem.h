@@ -14,9 +14,9 @@
 #include <windows.h>
 
 #include "foundation/containers/PointerArray.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "foundation/streams/StreamProvider.h"
 
 class CStream;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CIconManager, CTypedObject)
 

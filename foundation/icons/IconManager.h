@@ -19,9 +19,9 @@
 
 #include "foundation/containers/DWORDArray.h"
 #include "foundation/containers/DWORDMap.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/StringTree.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/StringTree.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CIconManager : public CTypedObject {
   TWL_DECLARE_CLASS(CIconManager)

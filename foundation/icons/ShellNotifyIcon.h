@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CShellNotifyIcon : public CTypedObject {
   TWL_DECLARE_CLASS(CShellNotifyIcon)

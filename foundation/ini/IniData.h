@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "foundation/ini/IniItem.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CIniData : public CTypedObject {
   TWL_DECLARE_CLASS(CIniData)

@@ -8,7 +8,7 @@
 // text. Nothing ever clears a found flag: the reader initialises it.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CIniItem {
  public:

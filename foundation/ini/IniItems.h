@@ -22,7 +22,7 @@
 #include <windows.h>
 
 #include "foundation/ini/IniItem.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // The target of a frame-transition item.
 struct IniFrameTransition {

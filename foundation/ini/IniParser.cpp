@@ -11,9 +11,9 @@
 #include "foundation/ini/IniData.h"
 #include "foundation/ini/IniItem.h"
 #include "foundation/ini/IniValueScanner.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Placeholder.h"
-#include "foundation/kernel/WindowsText.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Placeholder.h"
+#include "foundation/runtime/WindowsText.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 

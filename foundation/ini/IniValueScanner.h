@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CIniValueScanner {
  public:

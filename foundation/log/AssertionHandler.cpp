@@ -1,6 +1,6 @@
 #include "foundation/log/AssertionHandler.h"
 
-#include "foundation/kernel/LibraryTls.h"
+#include "foundation/runtime/LibraryTls.h"
 
 void SetThreadAssertionHandler(AssertionHandler handler) {
   TlsSetValue(GetAssertionHandlerSlot(), reinterpret_cast<void*>(handler));

@@ -6,8 +6,8 @@
 #include "foundation/appcore/DateTimeText.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Str.h"
 
 TWL_IMPLEMENT_CLASS(CLog, CTypedObject)
 

@@ -11,7 +11,7 @@
 
 #include <cstdarg>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CError;
 

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "foundation/log/Log.h"
 
 class CLogFile : public CLog {

@@ -9,8 +9,8 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/WindowRect.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Threads.h"
 #include "foundation/log/LogWindowFrame.h"
 #include "foundation/log/LogWindowTexts.h"
 

@@ -18,7 +18,7 @@
 #include <deque>
 #include <memory>
 
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "foundation/log/Log.h"
 
 class CError;

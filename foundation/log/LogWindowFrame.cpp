@@ -8,7 +8,7 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/log/LogWindow.h"
 #include "foundation/log/LogWindowTexts.h"
 

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "foundation/log/LogWindowLayout.h"
 
 // Messages posted or sent to the log window. wParam is the sender's thread

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 struct LogWindowModeTexts {
   CStr caption;

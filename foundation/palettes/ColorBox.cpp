@@ -9,7 +9,7 @@
 
 #include "foundation/bitmaps/BitmapError.h"
 #include "foundation/bitmaps/ColorTable.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/storage/StorageError.h"
 #include "foundation/streams/Stream.h"
 

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CStream;
 

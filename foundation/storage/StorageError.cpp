@@ -1,8 +1,8 @@
 #include "foundation/storage/StorageError.h"
 
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Placeholder.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CStorageError, CError)
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/streams/DriveTransferRate.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/WindowsErrorMap.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/DiskFileStream.h"
 #include "foundation/streams/DriveTransferRate.h"
 

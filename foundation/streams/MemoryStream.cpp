@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/StreamError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CMemoryStream, CNonFlowingStream)

@@ -1,6 +1,6 @@
 #include "foundation/streams/NonFlowingStream.h"
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CLASS(CNonFlowingStream, CStream)
 

@@ -17,8 +17,8 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "foundation/streams/StreamFlags.h"
 
 class CStreamError;

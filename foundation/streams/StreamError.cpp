@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/streams/Stream.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CStreamError, CError)

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CStream;
 

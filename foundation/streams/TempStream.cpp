@@ -1,6 +1,6 @@
 #include "foundation/streams/TempStream.h"
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/DiskFileStream.h"
 
 TWL_IMPLEMENT_CLASS(CTempStream, CStream)

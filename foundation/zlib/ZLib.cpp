@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/zlib/ZLibError.h"
 

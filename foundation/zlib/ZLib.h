@@ -11,7 +11,7 @@
 #include <windows.h>
 #include <zlib.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CStream;
 

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CZLibError, CError)
 

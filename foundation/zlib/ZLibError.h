@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CZLibError : public CError {
   TWL_DECLARE_CLASS(CZLibError)

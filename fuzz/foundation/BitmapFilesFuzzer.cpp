@@ -12,7 +12,7 @@
 
 #include "foundation/bitmapfiles/PictureSize.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "foundation/bitmapfiles/GIFAnimation.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 
 namespace {

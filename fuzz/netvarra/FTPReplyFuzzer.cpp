@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "plugins/netvarra/ftp/FTPReplyCode.h"
 #include "plugins/netvarra/ftp/FTPReplyCollector.h"
 

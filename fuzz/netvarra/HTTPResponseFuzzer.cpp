@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "plugins/netvarra/http/HTTPResponseParser.h"
 
 namespace {

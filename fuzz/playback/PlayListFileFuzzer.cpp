@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"

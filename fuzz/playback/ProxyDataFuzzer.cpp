@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "playback/proxy/ProxyDataBase.h"
 

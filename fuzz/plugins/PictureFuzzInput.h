@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "plugins/pictolan/pictures/DecodeOptions.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "skins/skin/Skin.h"
 

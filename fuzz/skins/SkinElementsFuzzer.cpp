@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "skins/animation/BitmapAnimation.h"
 #include "skins/bars/BarData.h"

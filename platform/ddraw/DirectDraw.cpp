@@ -5,7 +5,7 @@
 #include "Clipper.h"
 #include "DriverState.h"
 #include "SurfaceCreation.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/PixelFormats.h"
 
 namespace twl::ddraw {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "platform/display/DisplayMode.h"
+#include "platform/displaymode/DisplayMode.h"
 #include "twlwin/ddraw.h"
 
 namespace twl::ddraw {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "ScreenWords.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/PixelFormats.h"
 #include "platform/gdi/Palette.h"
 #include "platform/gdi/Screen.h"
 

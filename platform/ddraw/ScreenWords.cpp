@@ -3,7 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/PixelFormats.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

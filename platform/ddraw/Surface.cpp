@@ -5,8 +5,8 @@
 
 #include "Clipper.h"
 #include "DriverState.h"
-#include "platform/display/DisplayMode.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/DisplayMode.h"
+#include "platform/displaymode/PixelFormats.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 

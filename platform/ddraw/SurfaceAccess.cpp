@@ -4,7 +4,7 @@
 
 #include "Rects.h"
 #include "Surface.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/PixelFormats.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Palette.h"

@@ -7,7 +7,7 @@
 #include "Clipper.h"
 #include "Rects.h"
 #include "Surface.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/PixelFormats.h"
 
 namespace twl::ddraw {
 namespace {

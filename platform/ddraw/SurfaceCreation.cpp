@@ -6,8 +6,8 @@
 #include "DriverState.h"
 #include "ScreenStore.h"
 #include "Surface.h"
-#include "platform/display/DisplayMode.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/DisplayMode.h"
+#include "platform/displaymode/PixelFormats.h"
 
 namespace twl::ddraw {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/display/DisplayMode.h"
-#include "platform/display/PixelFormats.h"
+#include "platform/displaymode/DisplayMode.h"
+#include "platform/displaymode/PixelFormats.h"
 
 namespace twl::gdi {
 namespace {

@@ -10,11 +10,11 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
-#include "pluginhost/plugins/PlugInManager.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInManager.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
 #include "pluginhost/streams/PlugInStreamProvider.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CDataSystem, CTypedObject)

@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/data/MultiSessionStreamController.h"
 #include "playback/proxy/ProxyDataBase.h"
 #include "pluginhost/abi/PlugInAbi.h"

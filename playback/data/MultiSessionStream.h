@@ -16,8 +16,8 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
 #include "foundation/streams/Stream.h"
 
 class CMultiSessionStream;

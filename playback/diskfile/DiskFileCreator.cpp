@@ -7,7 +7,7 @@
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/diskfile/TempFiles.h"
 #include "pluginhost/hostapi/HostApi.h"
 

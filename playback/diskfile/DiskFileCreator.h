@@ -12,8 +12,8 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class CDiskFileCreator : public CTypedObject {

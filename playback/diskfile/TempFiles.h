@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // The new file's name; `file` (when given) receives its handle, otherwise
 // the file is closed again. Throws "Unable to create temporary file" when

@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/playersystem/PlayerSystemPeers.h"
 
 class CFileObjectEnumerationManager;

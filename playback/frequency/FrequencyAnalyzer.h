@@ -26,8 +26,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/frequency/FFT.h"
 #include "pluginhost/abi/PlugInAbi.h"
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/DynamicObject.h"
+#include "foundation/runtime/DynamicObject.h"
 
 class CMixerManager;
 class CMixerVolumeControl;

@@ -5,6 +5,6 @@
 // lock.
 #pragma once
 
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 
 CriticalSection& GetMixerLock();

@@ -4,7 +4,7 @@
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/mixer/Mixer.h"
 #include "playback/mixer/MixerLine.h"
 #include "playback/mixer/MixerLock.h"

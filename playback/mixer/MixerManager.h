@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "display/MessageWindow.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/playersystem/PlayerSystemPeers.h"
 
 class CMixer;

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "foundation/kernel/DynamicObject.h"
+#include "foundation/runtime/DynamicObject.h"
 
 class CMixer;
 

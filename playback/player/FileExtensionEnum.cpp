@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileExtensionEnum, CTypedObject)
 

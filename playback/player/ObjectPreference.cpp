@@ -8,8 +8,8 @@
 
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/WildcardMatch.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/WildcardMatch.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"

@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CStream;
 

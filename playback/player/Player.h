@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "pluginhost/abi/CanPlayAnswer.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 

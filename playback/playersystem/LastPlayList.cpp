@@ -2,8 +2,8 @@
 // folder: loaded at the end of Init, saved by Exit.
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostEnvironment.h"

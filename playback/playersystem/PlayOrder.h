@@ -17,7 +17,7 @@
 
 #include <vector>
 
-#include "foundation/kernel/Random15.h"
+#include "foundation/runtime/Random15.h"
 
 class CPlayOrder {
  public:

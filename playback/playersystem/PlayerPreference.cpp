@@ -5,7 +5,7 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 
 namespace {

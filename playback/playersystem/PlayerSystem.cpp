@@ -9,12 +9,12 @@
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/PlugInManager.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CPlayerSystem, CTypedObject)
 

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "display/MessageWindow.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Random15.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Random15.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/player/ObjectPreference.h"
 #include "playback/player/Player.h"
 #include "playback/playersystem/PlayOrder.h"

@@ -9,7 +9,7 @@
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/player/CandidateOrder.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"

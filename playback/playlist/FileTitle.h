@@ -2,7 +2,7 @@
 // name after the last "/" or "\" without its last extension.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 // The text after the last "/" or "\" (the whole text when there is none),
 // cut before its last "." (whole when it has none). Null gives empty.

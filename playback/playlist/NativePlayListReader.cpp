@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playlistformat/PathRebasing.h"
 #include "playlistformat/PlayListFileFormat.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/plugins/PlugInVersion.h"
+#include "pluginhost/loading/PlugInVersion.h"
 
 using namespace playlistfile;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CFileInfoDataBase;
 class CStream;

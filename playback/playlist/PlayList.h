@@ -6,7 +6,7 @@
 // Threading: the playlist model belongs to the user-interface thread.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "playback/playlist/PlayListEntryHolder.h"
 
 class CFileInfoDataBase;

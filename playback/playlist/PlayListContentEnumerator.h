@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "pluginhost/enumeration/FileObjectEnumerator.h"
 
 class CFileObjectEnumerationContext;

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 struct FileObjectInfoRecord;
 class CPlayListEntryHolder;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playlist/PlayListEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
 

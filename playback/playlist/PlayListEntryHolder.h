@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "foundation/containers/PointerArray.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CPlayListEntry;
 class CPlayListFolderEntry;

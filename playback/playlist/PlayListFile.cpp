@@ -8,8 +8,8 @@
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/streams/DiskFileStream.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
@@ -23,7 +23,7 @@
 #include "playlistformat/PlayListFileFormat.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/plugins/PlugInVersion.h"
+#include "pluginhost/loading/PlugInVersion.h"
 
 using namespace playlistfile;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CPlayListFileEntry, CPlayListEntry)

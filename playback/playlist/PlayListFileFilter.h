@@ -7,7 +7,7 @@
 // Threading: the user-interface thread, as the file filter system.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/filters/FileFilter.h"
 #include "pluginhost/objects/BuiltInObject.h"
 

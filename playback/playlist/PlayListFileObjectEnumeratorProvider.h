@@ -8,7 +8,7 @@
 // Threading: the user-interface thread, as every provider.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 #include "pluginhost/objects/BuiltInObject.h"
 

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CPlayListFolderEntry, CPlayListEntry)

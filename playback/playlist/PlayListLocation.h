@@ -4,6 +4,6 @@
 // URL with a scheme ("://") stays as it is. Any thread.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 CStr PlayListLocation(const char* url);

@@ -10,7 +10,7 @@
 
 #include "foundation/filesystem/FileSystem.h"
 #include "foundation/filesystem/FinalPath.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/DiskFileStream.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <map>
 
-#include "foundation/kernel/WindowsText.h"
+#include "foundation/runtime/WindowsText.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListTextLine.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/kernel/WindowsText.h"
+#include "foundation/runtime/WindowsText.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListTextLine.h"
 

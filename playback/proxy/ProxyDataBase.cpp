@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/proxy/ProxyDataFormat.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CProxyDataBase, CTypedObject)

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/proxy/ProxyInfo.h"
 
 class CStream;

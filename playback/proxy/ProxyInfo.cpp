@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/proxy/ProxyDataFormat.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CProxyInfo, CTypedObject)

@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CProxyType : public CTypedObject {
   TWL_DECLARE_CLASS(CProxyType)

@@ -5,7 +5,7 @@
 #include "display/directx/DirectSoundLoader.h"
 #include "display/directx/DirectXErrorTexts.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <dsound.h>
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 // Creation flags.

@@ -2,7 +2,7 @@
 
 #include "display/directx/DirectSoundLoader.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/sound/DirectSoundCalls.h"
 
 SoundOptions::SoundOptions() = default;

@@ -15,8 +15,8 @@
 #include <array>
 #include <vector>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CVisualizerDataSampler : public CTypedObject {
   TWL_DECLARE_CLASS(CVisualizerDataSampler)

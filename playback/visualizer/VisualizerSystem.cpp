@@ -9,9 +9,9 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/visualizer/Visualizer.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/PlugInManager.h"
 #include "pluginhost/viewer/ViewerWindowSystem.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CVisualizerSystem, CTypedObject)

@@ -18,7 +18,7 @@
 #include <windows.h>
 
 #include "display/auxwindow/AuxWindow.h"
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class CPlugInAuxWindow : public CAuxWindow {

@@ -13,7 +13,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "playback/diskfile/DiskFileCreator.h"
 #include "pluginhost/abi/PlugInAbi.h"
 

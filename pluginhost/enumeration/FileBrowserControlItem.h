@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/DynamicObject.h"
+#include "foundation/runtime/DynamicObject.h"
 
 class CFileBrowserControlItem : public CDynamicObject {
   TWL_DECLARE_CLASS(CFileBrowserControlItem)

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 #include "pluginhost/enumeration/FileObjectEntry.h"
 

@@ -15,8 +15,8 @@
 
 #include <atomic>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 #include "pluginhost/enumeration/FileObjectEntry.h"
 

@@ -21,7 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/enumeration/FileObjectEntry.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
 

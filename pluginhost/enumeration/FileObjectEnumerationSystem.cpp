@@ -12,8 +12,8 @@
 #include "pluginhost/enumeration/shell/ShellFileObjectEnumeratorProvider.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInManager.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileObjectEnumerationSystem, CTypedObject)
 

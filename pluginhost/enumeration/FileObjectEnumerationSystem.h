@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/MessageWindow.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 

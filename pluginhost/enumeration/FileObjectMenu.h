@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class CFileObjectMenuItem : public CTypedObject {

@@ -16,13 +16,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 #include "pluginhost/enumeration/FileBrowserControlItem.h"
 #include "pluginhost/enumeration/FileObjectEnumerator.h"
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 #include "pluginhost/enumeration/PlugInKindCall.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 
 template <int Version>
 using FileEnumTable =

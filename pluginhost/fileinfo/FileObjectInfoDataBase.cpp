@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CLASS(CFileObjectInfoDataBase, CTypedObject)
 

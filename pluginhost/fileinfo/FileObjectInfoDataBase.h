@@ -15,8 +15,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 class CFileObjectInfoDataBase : public CTypedObject {

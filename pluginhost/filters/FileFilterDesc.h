@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class CFileFilterDesc : public CTypedObject {

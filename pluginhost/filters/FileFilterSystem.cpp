@@ -6,8 +6,8 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playlist/PlayListFileFilter.h"
 #include "pluginhost/filters/PlugInFileFilter.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInManager.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileFilterSystem, CTypedObject)
 

@@ -15,7 +15,7 @@
 
 #include "pluginhost/abi/PlugInAbi.h"
 #include "pluginhost/filters/FileFilter.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 
 template <int Version>
 using FileFilterTable = std::conditional_t<Version == 2, FileFilterInterface2, FileFilterInterface>;

@@ -17,7 +17,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostSlots.h"

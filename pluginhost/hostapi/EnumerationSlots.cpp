@@ -6,7 +6,7 @@
 // contents or an object's display information changed. Contexts and
 // batches are honoured only while handed out.
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/WildcardMatch.h"
+#include "foundation/runtime/WildcardMatch.h"
 #include "pluginhost/enumeration/EnumerationHandles.h"
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"

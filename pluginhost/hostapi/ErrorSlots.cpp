@@ -10,7 +10,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
-#include "pluginhost/plugins/PlugInVersion.h"
+#include "pluginhost/loading/PlugInVersion.h"
 
 namespace hostapi {
 namespace {

@@ -6,7 +6,7 @@
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 
 namespace {

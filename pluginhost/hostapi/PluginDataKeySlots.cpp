@@ -7,7 +7,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 
 namespace hostapi {
 namespace {

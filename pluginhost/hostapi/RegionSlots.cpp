@@ -1,5 +1,5 @@
 // Window regions from masks for plug-ins' windows.
-#include "display/masks/RegionCreator.h"
+#include "display/regions/RegionCreator.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostSlots.h"

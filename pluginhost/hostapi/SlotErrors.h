@@ -9,7 +9,7 @@
 #include <new>
 
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace hostapi {
 

@@ -7,7 +7,7 @@
 // it throws into the thread error. 64-bit values travel as two 32-bit
 // words, low first; the two sharing bits are inverted at every crossing.
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/data/DataSystem.h"

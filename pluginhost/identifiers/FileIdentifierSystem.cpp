@@ -5,13 +5,13 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Threads.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/identifiers/PlugInFileIdentifier.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInManager.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileIdentifierSystem, CTypedObject)
 

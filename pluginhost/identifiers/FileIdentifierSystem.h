@@ -24,8 +24,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "playback/playersystem/PlayerSystemPeers.h"
 #include "pluginhost/identifiers/FileIdentifier.h"
 

@@ -14,7 +14,7 @@
 
 #include "pluginhost/abi/PlugInAbi.h"
 #include "pluginhost/identifiers/FileIdentifier.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 
 template <int Version>
 using FileIdentifierTable = std::conditional_t<Version == 2, FileIdentifierInterface2, FileIdentifierInterface>;

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 template <class Base>
 class TBuiltInObject : public Base {

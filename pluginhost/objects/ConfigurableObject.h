@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CConfigurableObject : public CTypedObject {
   TWL_DECLARE_CLASS(CConfigurableObject)

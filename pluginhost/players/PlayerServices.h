@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 class SoundOptions;

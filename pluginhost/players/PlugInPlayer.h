@@ -15,7 +15,7 @@
 
 #include "playback/player/Player.h"
 #include "pluginhost/abi/PlugInAbi.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 
 // The answer of an old player (API up to 0x10000) gets levels and a
 // priority by its name; newer answers keep theirs, the legacy levels

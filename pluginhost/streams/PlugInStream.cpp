@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "pluginhost/hostapi/HostApi.h"
 

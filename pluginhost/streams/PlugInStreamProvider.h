@@ -14,7 +14,7 @@
 #pragma once
 
 #include "pluginhost/abi/PlugInAbi.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 #include "pluginhost/streams/PlugInStream.h"
 #include "pluginhost/streams/PlugInStreamProviderBase.h"
 

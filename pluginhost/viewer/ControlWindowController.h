@@ -28,8 +28,8 @@
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDControlList.h"
 #include "display/layout/LayoutBox.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CControlWindowProvider;
 class CControlWindowSystem;

@@ -10,9 +10,9 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "foundation/runtime/Placeholder.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInManager.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/PlugInControlWindowProvider.h"
 

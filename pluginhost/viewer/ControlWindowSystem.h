@@ -26,9 +26,9 @@
 
 #include "display/MessageWindow.h"
 #include "display/fullscreen/FullScreen.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 #include "pluginhost/viewer/ControlWindowController.h"
 #include "pluginhost/viewer/ViewerWindowSystem.h"
 

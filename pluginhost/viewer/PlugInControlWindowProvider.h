@@ -17,7 +17,7 @@
 #include <type_traits>
 
 #include "pluginhost/abi/PlugInAbi.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
 
 template <int Version>

@@ -18,7 +18,7 @@
 
 #include "playback/visualizer/Visualizer.h"
 #include "pluginhost/abi/PlugInAbi.h"
-#include "pluginhost/plugins/PlugInObject.h"
+#include "pluginhost/loading/PlugInObject.h"
 
 template <int Version>
 using VisualizerTable = std::conditional_t<Version == 2, VisualizerInterface2, VisualizerInterface>;

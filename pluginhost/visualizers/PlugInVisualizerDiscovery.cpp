@@ -1,6 +1,6 @@
 #include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
-#include "pluginhost/plugins/ObjectDiscovery.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
 #include "pluginhost/visualizers/PlugInVisualizer.h"
 
 void CPlugInVisualizerDiscovery::DiscoverVisualizers(CPlugIn& plugIn, std::vector<CVisualizer*>& found) {

@@ -11,7 +11,7 @@
 // stream back and delete the adapter.
 #pragma once
 
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "foundation/streams/Stream.h"
 #include "pluginhost/abi/PlugInAbi.h"
 

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
 namespace pluginsdk {

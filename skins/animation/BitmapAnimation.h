@@ -17,7 +17,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "skins/base/SkinBase.h"
 
 class CColorTable;

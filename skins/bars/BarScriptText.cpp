@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "skins/bars/BarConnector.h"
 #include "skins/bars/BarScript.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 CStr BitmapNotFoundLine(const CStr& bitmap);
 // The first bitmap is the one that differs from the second.

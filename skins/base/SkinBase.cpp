@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/zlib/ZLib.h"
 #include "foundation/zlib/ZLibError.h"

@@ -13,7 +13,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CBitmapFont;
 class CDIBitmap;

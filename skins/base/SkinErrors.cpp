@@ -1,8 +1,8 @@
 #include "skins/base/SkinErrors.h"
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/streams/StreamError.h"
 
 CStr SkinText(const char* key, const char* defaultText, std::initializer_list<PlaceholderPair> placeholders) {

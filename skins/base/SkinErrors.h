@@ -5,12 +5,12 @@
 // filled here too.
 #pragma once
 
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 #include <initializer_list>
 #include <utility>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CStream;
 

@@ -7,7 +7,7 @@
 
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "skins/masks/Mask.h"
 
 struct BitmapReleaser {

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/Stream.h"
 #include "skins/base/ChunkIo.h"

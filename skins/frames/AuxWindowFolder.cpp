@@ -5,7 +5,7 @@
 #include "foundation/ini/IniData.h"
 #include "foundation/ini/IniItems.h"
 #include "foundation/ini/IniParser.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/base/FolderMessages.h"
 #include "skins/base/LoadCleared.h"
 #include "skins/base/SkinErrors.h"

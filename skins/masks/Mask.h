@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CMask : public CTypedObject {
   TWL_DECLARE_CLASS(CMask)

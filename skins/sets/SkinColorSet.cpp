@@ -4,7 +4,7 @@
 #include "foundation/ini/IniData.h"
 #include "foundation/ini/IniItems.h"
 #include "foundation/ini/IniParser.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "skins/base/ChunkIo.h"
 #include "skins/base/SkinErrors.h"

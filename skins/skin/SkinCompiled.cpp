@@ -1,6 +1,6 @@
 // The whole skin in its compiled form.
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "skins/base/ChunkIo.h"
 #include "skins/base/LoadCleared.h"

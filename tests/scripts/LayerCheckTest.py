@@ -22,9 +22,9 @@ class LayerCheckTest(unittest.TestCase):
         # A sound small tree: every layer uses only what it may.
         self.write("platform/include/twlwin/api.h", "")
         self.write("platform/kernel/Clock.h", '#include "twlwin/api.h"\n')
-        self.write("platform/display/DisplayMode.h", '#include "platform/kernel/Clock.h"\n')
-        self.write("foundation/kernel/Str.h", '#include "twlwin/api.h"\n#include <twlwin/api.h>\n')
-        self.write("skins/masks/Mask.h", '#include "foundation/kernel/Str.h"\n')
+        self.write("platform/displaymode/DisplayMode.h", '#include "platform/kernel/Clock.h"\n')
+        self.write("foundation/runtime/Str.h", '#include "twlwin/api.h"\n#include <twlwin/api.h>\n')
+        self.write("skins/masks/Mask.h", '#include "foundation/runtime/Str.h"\n')
         self.write("display/window/WindowHost.h", '#include "skins/masks/Mask.h"\n')
         self.write("display/auxwindow/AuxWindow.cpp",
                    '#include "display/window/WindowHost.h"\n#include "generated/Resources.h"\n')
@@ -59,7 +59,7 @@ class LayerCheckTest(unittest.TestCase):
             ("app/core/System.h", '"windows/main/MainWindow.cpp"', "app may not include"),
             ("foundation/log/Log.cpp", '"display/window/WindowHost.h"', "foundation may not include"),
             ("plugins/screevo/Player.cpp", '"playback/player/Player.h"', "plugins may not include"),
-            ("kilnar/app/Job.cpp", '"foundation/kernel/Str.h"', "kilnar may not include"),
+            ("kilnar/app/Job.cpp", '"foundation/runtime/Str.h"', "kilnar may not include"),
             # A platform file naming a subsystem's folder where it meant its own.
             ("platform/gdi/Dc.cpp", '"display/window/WindowHost.h"', "platform may not include"),
             # Angle brackets reach the project's folders as quotes do.

@@ -75,7 +75,7 @@ class LayerLinksTest(unittest.TestCase):
     def test_every_lower_program_is_found(self):
         programs = lower_programs()
         self.assertIn("tests/test_skins_skin", programs)
-        self.assertIn("tests/test_display_masks", programs)
+        self.assertIn("tests/test_display_regions", programs)
 
     def test_a_call_into_the_core_fails_to_link(self):
         for program in lower_programs():

@@ -7,7 +7,7 @@
 #include "driver/Command.h"
 #include "driver/StdIo.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/Stream.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "foundation/bitmapfiles/GIFAnimation.h"
 #include "foundation/bitmapfiles/GIFFrame.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 
 namespace {

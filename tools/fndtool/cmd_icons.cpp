@@ -7,7 +7,7 @@
 #include "driver/Command.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

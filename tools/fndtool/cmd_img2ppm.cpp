@@ -10,7 +10,7 @@
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/filesystem/FileSystem.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 
 namespace {

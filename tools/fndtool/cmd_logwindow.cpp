@@ -10,7 +10,7 @@
 #include "driver/Command.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/WindowRect.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/log/LogWindow.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Ppm.h"
 #include "foundation/bitmaps/BitmapStretcher.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

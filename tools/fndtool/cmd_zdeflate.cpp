@@ -5,7 +5,7 @@
 
 #include "driver/Command.h"
 #include "driver/StdIo.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/zlib/ZLib.h"
 
 namespace {

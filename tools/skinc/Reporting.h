@@ -8,8 +8,8 @@
 #include <string>
 
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Str.h"
 
 namespace skinc {
 

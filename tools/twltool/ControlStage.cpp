@@ -8,7 +8,7 @@
 #include "display/WindowClassOnce.h"
 #include "display/controls/DDControl.h"
 #include "display/controls/DDControlServices.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/DataSystemUrlReader.h"
 #include "foundation/appcore/LogFront.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace twltool {
 

@@ -13,7 +13,7 @@
 
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 namespace twltool {
 

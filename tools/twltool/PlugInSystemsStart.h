@@ -10,7 +10,7 @@
 #include <string>
 
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 class CPlayerSystem;
 

@@ -14,7 +14,7 @@
 #include "display/controls/DDControlServices.h"
 #include "display/controls/DDTextControls.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_desktop.h"

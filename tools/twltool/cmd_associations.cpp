@@ -14,11 +14,11 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 #include "skins/skin/Skin.h"
 
 namespace {

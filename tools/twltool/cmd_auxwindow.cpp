@@ -11,7 +11,7 @@
 #include "display/auxwindow/AuxWindow.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_gdi.h"

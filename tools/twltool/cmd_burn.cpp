@@ -7,7 +7,7 @@
 #include "StdoutLogFront.h"
 #include "app/playercommands/BurnerLaunch.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"

@@ -14,7 +14,7 @@
 #include "DisplayModeText.h"
 #include "driver/Command.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"
 

@@ -12,7 +12,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/state/DisplayState.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_display.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "display/dragrect/DragRectWindow.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
 

@@ -6,7 +6,7 @@
 #include "driver/Command.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/filters/FileFilterSystem.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/viewer/ControlWindowHost.h"

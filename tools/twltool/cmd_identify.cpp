@@ -8,7 +8,7 @@
 #include "playback/playlist/PlayListFileEntry.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "display/lineanim/LineAnimationWindow.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
 

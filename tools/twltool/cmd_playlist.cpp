@@ -10,7 +10,7 @@
 
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -23,7 +23,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
 
 namespace {

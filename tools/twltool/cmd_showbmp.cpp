@@ -16,7 +16,7 @@
 #include "foundation/bitmaps/ColorTable.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/PixelConverter.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"

@@ -17,7 +17,7 @@
 #include "display/state/DisplayState.h"
 #include "driver/Command.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"

@@ -12,7 +12,7 @@
 #include "display/skinviews/SkinListView.h"
 #include "display/skinviews/SkinTreeView.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
 

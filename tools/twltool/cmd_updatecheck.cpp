@@ -8,7 +8,7 @@
 #include "app/core/System.h"
 #include "app/update/UpdateChecker.h"
 #include "driver/Command.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "driver/Command.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"

@@ -8,7 +8,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControl.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Placeholder.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"

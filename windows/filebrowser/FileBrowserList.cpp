@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "pluginhost/enumeration/FileBrowserControlItem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"

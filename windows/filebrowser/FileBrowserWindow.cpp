@@ -15,7 +15,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/WindowsError.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "windows/filebrowser/FileBrowserPending.h"

@@ -1,7 +1,7 @@
 // The Internet menu (the program's web pages, opened by commands 1111 to
 // 1120 for web page 0 to 9) and the "What's this?" menu of a control.
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 #include "windows/main/MainMenus.h"
 #include "windows/main/MainWindowIds.h"
 #include "windows/main/MenuItems.h"

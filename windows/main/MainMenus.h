@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/keys/BuiltInTriggers.h"
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
 
 class CPlayListEntry;
 class CPlayListEntryHolder;

@@ -9,7 +9,7 @@
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListEntry.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"

@@ -26,7 +26,7 @@
 
 #include "app/ui/MainWindowNotices.h"
 #include "display/window/Window.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 #include "windows/main/MainWindowSchedule.h"
 #include "windows/main/MainWindowTray.h"

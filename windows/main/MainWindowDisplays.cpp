@@ -5,7 +5,7 @@
 
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace maindisplay {
 

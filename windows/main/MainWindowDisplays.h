@@ -13,7 +13,7 @@
 #include <array>
 #include <string>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 namespace maindisplay {
 

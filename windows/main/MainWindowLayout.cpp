@@ -9,7 +9,7 @@
 #include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
-#include "display/masks/RegionCreator.h"
+#include "display/regions/RegionCreator.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDWriter.h"
 #include "display/state/DisplayLock.h"

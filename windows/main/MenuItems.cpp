@@ -3,7 +3,7 @@
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace mainwindow {
 

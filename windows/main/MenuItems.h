@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 namespace mainwindow {
 

@@ -7,7 +7,7 @@
 #include "display/controls/DDTextControls.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/options/OptionsWindow.h"

@@ -6,8 +6,8 @@
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "windows/options/OptionsWindow.h"
 
 TWL_IMPLEMENT_CLASS(CModuleOptionsPage, COptionsPage)

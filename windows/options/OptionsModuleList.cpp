@@ -2,7 +2,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CLASS(COptionsModuleList, CTypedObject)
 

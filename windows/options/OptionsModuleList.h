@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "display/skinviews/SkinListView.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class COptionsModuleList : public CTypedObject {
   TWL_DECLARE_CLASS(COptionsModuleList)

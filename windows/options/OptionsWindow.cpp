@@ -10,7 +10,7 @@
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/ControlWindowOptionsPage.h"
 #include "windows/options/OptionsPages.h"

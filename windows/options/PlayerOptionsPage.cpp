@@ -7,7 +7,7 @@
 #include "display/controls/DDTextControls.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/player/ObjectPreference.h"
 #include "playback/player/Player.h"
 #include "playback/playersystem/PlayerSystem.h"

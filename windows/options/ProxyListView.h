@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "display/layout/LayoutBox.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CProxyDataBase;
 class CProxyInfo;

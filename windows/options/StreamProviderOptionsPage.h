@@ -6,7 +6,7 @@
 // Threading: the user-interface thread.
 #pragma once
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "windows/options/ModuleOptionsPage.h"
 
 class CPlugInStreamProviderBase;

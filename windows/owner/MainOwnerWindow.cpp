@@ -7,7 +7,7 @@
 #include "app/core/System.h"
 #include "app/core/UserInterfaceLink.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 TWL_IMPLEMENT_CLASS(CMainOwnerWindow, CTypedObject)

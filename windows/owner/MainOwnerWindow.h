@@ -17,7 +17,7 @@
 #include <windows.h>
 
 #include "app/core/OwnerWindow.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   TWL_DECLARE_CLASS(CMainOwnerWindow)

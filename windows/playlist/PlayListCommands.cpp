@@ -9,7 +9,7 @@
 #include "app/playercommands/BurnerLaunch.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/WildcardMatch.h"
+#include "foundation/runtime/WildcardMatch.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"

@@ -8,7 +8,7 @@
 
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"

@@ -13,7 +13,7 @@
 #include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/WindowsError.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "windows/playlist/PlayListColumns.h"
 

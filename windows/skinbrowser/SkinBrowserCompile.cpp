@@ -5,7 +5,7 @@
 #include "app/core/System.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "skins/skin/SkinPaths.h"
 #include "windows/filedialogs/FileDialog.h"

@@ -16,7 +16,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/WindowsError.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CSkinBrowserWindow, CAuxWindow)
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Placeholder.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Placeholder.h"
+#include "foundation/runtime/Threads.h"
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
 #include "pluginhost/hostapi/HostApi.h"

@@ -18,8 +18,8 @@
 #include <atomic>
 #include <string>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 #include "pluginhost/enumeration/FileObjectEnumerator.h"
 

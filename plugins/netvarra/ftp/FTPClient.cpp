@@ -1,7 +1,7 @@
 #include "plugins/netvarra/ftp/FTPClient.h"
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Threads.h"
 #include "plugins/netvarra/ftp/FTPError.h"
 #include "plugins/netvarra/ftp/FTPReplyCode.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"

@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/TypedObject.h"
 #include "plugins/netvarra/ftp/FTPReplyCollector.h"
 #include "plugins/netvarra/sockets/TelnetSocket.h"
 

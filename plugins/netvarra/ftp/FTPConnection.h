@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/TypedObject.h"
 #include "plugins/netvarra/ftp/FTPClient.h"
 #include "plugins/netvarra/sockets/AsyncHostFinder.h"
 

@@ -9,8 +9,8 @@
 
 #include <deque>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CFTPConnection;
 

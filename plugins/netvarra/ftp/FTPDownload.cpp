@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "plugins/netvarra/ftp/FTPClient.h"
 #include "plugins/netvarra/ftp/FTPError.h"
 #include "plugins/netvarra/ftp/FTPReplyCode.h"

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CFTPClient;
 class CSimpleSocket;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CFTPError : public CError {
   TWL_DECLARE_CLASS(CFTPError)

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Threads.h"
 #include "plugins/netvarra/ftp/FTPConnection.h"
 #include "plugins/netvarra/ftp/FTPConnectionManager.h"
 #include "plugins/netvarra/ftp/FTPError.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/TypedObject.h"
 #include "plugins/netvarra/ftp/FTPDownload.h"
 #include "plugins/netvarra/ftp/FTPListingEntries.h"
 #include "plugins/netvarra/ftp/FTPListingLines.h"

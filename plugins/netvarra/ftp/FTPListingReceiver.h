@@ -3,7 +3,7 @@
 // an error, and the end.
 #pragma once
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CFTPListingReceiver {
  public:

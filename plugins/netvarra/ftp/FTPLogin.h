@@ -3,8 +3,8 @@
 // plain text. A login's key is its alias when it has one, else its host.
 #pragma once
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CFTPLogin : public CTypedObject {
   TWL_DECLARE_CLASS(CFTPLogin)

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"

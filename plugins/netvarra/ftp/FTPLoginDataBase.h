@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/StringTree.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/StringTree.h"
+#include "foundation/runtime/TypedObject.h"
 #include "plugins/netvarra/ftp/FTPLogin.h"
 
 class CStream;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/DiskFileStream.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/ftp/FTPLoginDataBase.h"

@@ -7,8 +7,8 @@
 #include <new>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/ftp/FTPConnection.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "foundation/streams/StreamProvider.h"
 
 class CFTPConnectionManager;

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 class CHTTPResponseParser {
  public:

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/http/HTTPErrors.h"

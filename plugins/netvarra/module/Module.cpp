@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/netvarra/ftp/FTPLoginFile.h"
 

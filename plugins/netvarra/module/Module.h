@@ -6,7 +6,7 @@
 // belongs to the thread that made the first start.
 #pragma once
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/abi/PlugInAbi.h"
 #include "plugins/netvarra/ftp/FTPConnectionManager.h"
 #include "plugins/netvarra/ftp/FTPLoginDataBase.h"

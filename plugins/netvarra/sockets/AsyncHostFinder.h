@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CAsyncHostFinder : public CTypedObject {
   TWL_DECLARE_CLASS(CAsyncHostFinder)

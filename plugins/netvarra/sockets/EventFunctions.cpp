@@ -1,7 +1,7 @@
 #include "plugins/netvarra/sockets/EventFunctions.h"
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

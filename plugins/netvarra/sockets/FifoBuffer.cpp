@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFifoBuffer, CTypedObject)
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/TypedObject.h"
 
 class CFifoBuffer : public CTypedObject {
   TWL_DECLARE_CLASS(CFifoBuffer)

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/MemoryError.h"
+#include "foundation/runtime/Threads.h"
 #include "plugins/netvarra/sockets/MessageWindowClass.h"
 #include "plugins/netvarra/sockets/ResolveHost.h"
 #include "plugins/netvarra/sockets/SocketError.h"

@@ -16,9 +16,9 @@
 
 #include <atomic>
 
-#include "foundation/kernel/CriticalSection.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/CriticalSection.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/TypedObject.h"
 
 // Network event indexes; index n has the event bit 1 << n.
 enum SocketEventIndex : int {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 
 TWL_IMPLEMENT_CLASS(CSocketError, CError)
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 class CSocketError : public CError {
   TWL_DECLARE_CLASS(CSocketError)

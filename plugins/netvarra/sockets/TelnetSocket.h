@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
 
 class CTelnetSocket : public CBufferedSocket {

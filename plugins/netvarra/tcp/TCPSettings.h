@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "foundation/kernel/Str.h"
-#include "foundation/kernel/TypedObject.h"
+#include "foundation/runtime/Str.h"
+#include "foundation/runtime/TypedObject.h"
 
 // One address of this machine and its subnet mask, both in network byte
 // order (as inet_addr gives them).

@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "foundation/bitmaps/PixelFormat.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "plugins/pictolan/pictures/PictureSizeLimit.h"
 
 class CDIBitmap;

@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "foundation/containers/StrArray.h"
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 #include "plugins/pictolan/pictures/PictureSizeLimit.h"
 

@@ -9,7 +9,7 @@
 #include <jerror.h>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "plugins/pictolan/pictures/StreamReads.h"
 

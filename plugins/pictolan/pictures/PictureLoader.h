@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 #include "plugins/pictolan/pictures/ImageFileTypes.h"
 
 namespace pictolan {

@@ -1,7 +1,7 @@
 #include "plugins/pictolan/pictures/PictureSizeLimit.h"
 
 #include "foundation/bitmaps/BitmapError.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 namespace pictolan {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace pictolan {
 

@@ -1,6 +1,6 @@
 #include "plugins/pictolan/pictures/StreamReads.h"
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 
 namespace pictolan {

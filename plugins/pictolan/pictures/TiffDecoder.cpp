@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/pictolan/pictures/StreamReads.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace pictolan {
 namespace {

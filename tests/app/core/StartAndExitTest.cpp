@@ -13,7 +13,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"

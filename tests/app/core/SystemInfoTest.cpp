@@ -9,7 +9,7 @@
 #include "app/core/System.h"
 #include "app/core/SystemInfo.h"
 #include "display/directx/DirectXInfo.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing.h"
 
 namespace {

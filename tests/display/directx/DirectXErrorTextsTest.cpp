@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/directx/DirectXErrorTexts.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 namespace {
 

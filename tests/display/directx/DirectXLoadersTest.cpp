@@ -8,8 +8,8 @@
 
 #include "display/directx/DirectDrawLoader.h"
 #include "display/directx/DirectSoundLoader.h"
-#include "foundation/kernel/Error.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Error.h"
+#include "foundation/runtime/Localizer.h"
 #include "twlwin/testing.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "display/dragrect/DragRectWindow.h"
 #include "display/window/WindowHost.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
 

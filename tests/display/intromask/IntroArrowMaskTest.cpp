@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "display/intro/IntroArrow.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 TEST(IntroArrowMask, AMaskOfTheWrongSizeStopsTheArrow) {
   CIntroArrow arrow;

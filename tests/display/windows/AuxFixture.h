@@ -11,7 +11,7 @@
 
 #include "DisplayFixture.h"
 #include "display/auxwindow/AuxWindow.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "support/TestPaths.h"
 

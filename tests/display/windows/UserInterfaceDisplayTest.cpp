@@ -10,8 +10,8 @@
 #include "DisplayFixture.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/ClassManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/ClassManager.h"
+#include "foundation/runtime/Error.h"
 #include "twlwin/testing.h"
 
 using namespace displaytest;

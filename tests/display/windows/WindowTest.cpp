@@ -9,7 +9,7 @@
 
 #include "DisplayFixture.h"
 #include "foundation/errors/LocalText.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_desktop.h"

@@ -9,7 +9,7 @@
 #include "ReaderTestSupport.h"
 #include "foundation/bitmapfiles/GIFAnimation.h"
 #include "foundation/bitmapfiles/GIFFrame.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 
 using namespace readertest;
 

@@ -11,7 +11,7 @@
 #include "ReaderTestSupport.h"
 #include "foundation/bitmapfiles/LZWDecoder.h"
 #include "foundation/bitmapfiles/LZWError.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 
 using namespace readertest;
 

@@ -7,7 +7,7 @@
 #include "foundation/bitmapfiles/GIFAnimation.h"
 #include "foundation/bitmapfiles/LZWError.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/storage/StorageError.h"
 #include "foundation/streams/DiskFileStream.h"
 #include "foundation/streams/MemoryStream.h"

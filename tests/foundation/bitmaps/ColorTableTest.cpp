@@ -5,7 +5,7 @@
 #include "foundation/bitmaps/ColorPalette.h"
 #include "foundation/bitmaps/ColorTable.h"
 #include "foundation/containers/AssignDWordArray.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/LittleEndian.h"
 #include "foundation/bitmaps/PixelConverter.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 using namespace bitmaptest;
 

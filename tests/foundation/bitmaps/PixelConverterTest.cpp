@@ -4,7 +4,7 @@
 
 #include "BitmapTestSupport.h"
 #include "foundation/bitmaps/PixelConverter.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 using namespace bitmaptest;
 

@@ -10,7 +10,7 @@
 
 #include "foundation/bitmaps/BitmapBlitter.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/kernel/StringTree.h"
+#include "foundation/runtime/StringTree.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "foundation/kernel/ClassManager.h"
-#include "foundation/kernel/DirectDrawError.h"
-#include "foundation/kernel/DynamicObject.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/ClassManager.h"
+#include "foundation/runtime/DirectDrawError.h"
+#include "foundation/runtime/DynamicObject.h"
+#include "foundation/runtime/MemoryError.h"
 
 // Classes of this test program register from its own static initialisers,
 // before or after the library's: they must complete either way.

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "CountingNew.h"
-#include "foundation/kernel/DirectDrawError.h"
-#include "foundation/kernel/DirectSoundError.h"
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/DirectDrawError.h"
+#include "foundation/runtime/DirectSoundError.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/MemoryError.h"
 
 // Huge allocations must come back null here, as they do without a
 // sanitizer, so that the out-of-memory path can be shown.

@@ -6,8 +6,8 @@
 #include "foundation/errors/MCIError.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/errors/WinMMError.h"
-#include "foundation/kernel/DirectDrawError.h"
-#include "foundation/kernel/DirectSoundError.h"
+#include "foundation/runtime/DirectDrawError.h"
+#include "foundation/runtime/DirectSoundError.h"
 #include "foundation/streams/StreamError.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "foundation/errors/MCIError.h"
 #include "foundation/errors/WinMMError.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 TEST(WinMMErrorText, RowsAndFamilyRanges) {
   const std::vector<std::pair<DWORD, std::string>> cases = {

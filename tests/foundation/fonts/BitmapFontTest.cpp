@@ -13,7 +13,7 @@
 #include "LargestAllocation.h"
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "foundation/storage/Storage.h"
 #include "foundation/storage/StorageError.h"
 #include "foundation/streams/DiskFileStream.h"

@@ -9,8 +9,8 @@
 #include "IconPictures.h"
 #include "PlatformSpy.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/ClassManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/ClassManager.h"
+#include "foundation/runtime/Error.h"
 #include "support/TestPaths.h"
 
 using icontest::DrawnColour;

@@ -10,7 +10,7 @@
 #include "PlatformSpy.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/icons/IconManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/ini/IniData.h"
 #include "foundation/ini/IniItems.h"
 #include "foundation/ini/IniParser.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
 #include "support/TestPaths.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/ini/IniItems.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 
 #include <gtest/gtest.h>
 

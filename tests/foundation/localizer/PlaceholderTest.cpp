@@ -1,4 +1,4 @@
-#include "foundation/kernel/Placeholder.h"
+#include "foundation/runtime/Placeholder.h"
 
 #include <gtest/gtest.h>
 

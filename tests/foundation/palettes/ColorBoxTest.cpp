@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/bitmaps/ColorTable.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/palettes/ColorBox.h"
 
 namespace {

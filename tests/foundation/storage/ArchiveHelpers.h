@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/storage/Storage.h"
 #include "foundation/storage/StorageError.h"
 #include "foundation/streams/MemoryStream.h"

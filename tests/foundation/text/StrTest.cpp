@@ -1,4 +1,4 @@
-#include "foundation/kernel/Str.h"
+#include "foundation/runtime/Str.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The wildcard matcher: its rules by example, python's fnmatchcase as a
 // second opinion on random patterns, and the number of steps a pattern
 // with many stars takes against a long text.
-#include "foundation/kernel/WildcardMatch.h"
+#include "foundation/runtime/WildcardMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Threads.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 
 #include <twlwin/testing.h>
 
-#include "foundation/kernel/Localizer.h"
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/Localizer.h"
+#include "foundation/runtime/MemoryError.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "foundation/kernel/ClassManager.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/ClassManager.h"
+#include "foundation/runtime/Localizer.h"
 #include "foundation/zlib/ZLibError.h"
 
 namespace {

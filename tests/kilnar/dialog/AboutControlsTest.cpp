@@ -5,9 +5,9 @@
 #include <twlwin/testing_user.h>
 #include <windows.h>
 
-#include "kilnar/app/controls/HoverHelpWnd.h"
-#include "kilnar/app/controls/HyperLinkCtrl.h"
-#include "kilnar/app/controls/RotatedTextPainter.h"
+#include "kilnar/app/dialogcontrols/HoverHelpWnd.h"
+#include "kilnar/app/dialogcontrols/HyperLinkCtrl.h"
+#include "kilnar/app/dialogcontrols/RotatedTextPainter.h"
 #include "kilnar/app/dialog/AboutDlg.h"
 
 namespace {

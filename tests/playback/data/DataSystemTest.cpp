@@ -14,7 +14,7 @@
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/data/DataSystem.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/PlugInManager.h"
 #include "pluginhost/streams/PlugInStreamProviderBase.h"
 #include "support/RecordingLogFront.h"
 #include "support/StubConfigurableObject.h"

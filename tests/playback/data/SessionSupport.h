@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "playback/data/DataSystem.h"

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "../support/StubViewerUsers.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "playback/player/Player.h"
 
 namespace {

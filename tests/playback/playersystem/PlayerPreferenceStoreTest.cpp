@@ -11,7 +11,7 @@
 
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/player/ObjectPreference.h"
 #include "playback/playersystem/PlayerSystem.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PlayListTrees.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "playback/playlist/FileTitle.h"
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListFileEntry.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "PlayListScript.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/playlist/PlayList.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playlist/PlayListText.h"
 #include "playback/playlist/PlayListTextReader.h"
 #include "support/TestPaths.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "playlistformat/PathRebasing.h"
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListEntry.h"

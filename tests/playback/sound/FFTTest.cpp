@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "playback/frequency/FFT.h"
 
 namespace {

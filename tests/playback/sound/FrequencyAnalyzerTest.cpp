@@ -15,7 +15,7 @@
 
 #include "CountingNew.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "playback/frequency/FrequencyAnalyzer.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiTesting.h"

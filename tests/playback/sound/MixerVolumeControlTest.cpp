@@ -12,7 +12,7 @@
 
 #include "../support/MasterLine.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "playback/mixer/MixerManager.h"
 #include "playback/mixer/MixerVolumeControl.h"
 #include "pluginhost/hostapi/HostApi.h"

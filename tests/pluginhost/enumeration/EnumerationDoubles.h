@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
 #include "pluginhost/enumeration/FileObjectEnumerationManager.h"
 #include "pluginhost/enumeration/FileObjectEnumerator.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Threads.h"
 #include "pluginhost/enumeration/FileObjectEnumerationManager.h"
 #include "pluginhost/enumeration/shell/ShellDropSource.h"
 #include "pluginhost/enumeration/shell/ShellFileObjectEnumeratorProvider.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 

@@ -14,8 +14,8 @@
 #include "pluginhost/filters/PlugInFileFilter.h"
 #include "pluginhost/handles/HandedOutFilterList.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/plugins/PlugInLoader.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 

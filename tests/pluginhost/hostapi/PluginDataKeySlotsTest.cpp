@@ -7,7 +7,7 @@
 
 #include "foundation/appcore/SettingsKey.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
-#include "pluginhost/plugins/PlugIn.h"
+#include "pluginhost/loading/PlugIn.h"
 #include "support/TestPaths.h"
 
 namespace {

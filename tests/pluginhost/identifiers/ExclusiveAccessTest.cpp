@@ -17,7 +17,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
-#include "pluginhost/plugins/PlugInLoader.h"
+#include "pluginhost/loading/PlugInLoader.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 

@@ -15,8 +15,8 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/identifiers/PlugInFileIdentifier.h"
-#include "pluginhost/plugins/PlugInLoader.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 

@@ -2,8 +2,8 @@
 
 #include <type_traits>
 
-#include "foundation/kernel/ClassManager.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/ClassManager.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/objects/ConfigurableObject.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/PlugInManager.h"
 #include "support/RecordingLogFront.h"
 
 namespace {

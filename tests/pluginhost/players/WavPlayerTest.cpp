@@ -19,7 +19,7 @@
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/players/PlayerDiscovery.h"
-#include "pluginhost/plugins/PlugInManager.h"
+#include "pluginhost/loading/PlugInManager.h"
 
 namespace {
 

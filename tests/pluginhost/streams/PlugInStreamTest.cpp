@@ -12,7 +12,7 @@
 
 #include "StubbedTable.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/streams/PlugInStreamProvider.h"

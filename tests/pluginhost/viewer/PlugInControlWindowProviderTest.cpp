@@ -12,7 +12,7 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
 #include "pluginhost/viewer/PlugInControlWindowProvider.h"
 #include "support/RecordingLogFront.h"
 

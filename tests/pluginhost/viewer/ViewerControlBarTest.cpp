@@ -12,7 +12,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "display/frames/FramePainting.h"
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/plugins/ObjectDiscovery.h"
+#include "pluginhost/loading/ObjectDiscovery.h"
 #include "pluginhost/visualizers/PlugInVisualizer.h"
 #include "support/RecordingLogFront.h"
 

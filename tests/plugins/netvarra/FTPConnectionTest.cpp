@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "plugins/netvarra/ftp/FTPConnection.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"

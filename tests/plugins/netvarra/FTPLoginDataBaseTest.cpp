@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"

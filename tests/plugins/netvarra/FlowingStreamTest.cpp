@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "foundation/kernel/MemoryError.h"
+#include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/netvarra/streams/FlowingStream.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "foundation/kernel/Threads.h"
+#include "foundation/runtime/Threads.h"
 #include "plugins/netvarra/ftp/FTPConnectionManager.h"
 #include "twlwin/testing_net.h"
 

@@ -1,7 +1,7 @@
 // The texts of socket errors and the stream errors made from them.
 #include <gtest/gtest.h>
 
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "plugins/netvarra/sockets/SocketStreamError.h"

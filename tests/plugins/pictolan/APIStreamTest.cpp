@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/kernel/ClassManager.h"
+#include "foundation/runtime/ClassManager.h"
 #include "foundation/streams/StreamError.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "plugins/pluginsdk/APIStream.h"

@@ -15,7 +15,7 @@
 
 #include "PictolanHost.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "support/TestPaths.h"
 
 namespace {

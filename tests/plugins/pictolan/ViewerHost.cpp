@@ -7,9 +7,9 @@
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/plugins/PlugInRegistry.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "plugins/pictolan/PreparedPicture.h"
 #include "skins/skin/Skin.h"
 #include "support/TestPaths.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/SkinTestSupport.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/bars/BarConnector.h"
 #include "skins/bars/BarScript.h"
 

@@ -6,7 +6,7 @@
 
 #include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/frames/AuxWindowSkin.h"
 #include "skins/masks/Mask.h"
 #include "support/TestPaths.h"

@@ -7,7 +7,7 @@
 #include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/frames/ControlWindowSkin.h"
 #include "skins/masks/Mask.h"
 #include "support/TestPaths.h"

@@ -7,7 +7,7 @@
 
 #include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/bars/BarScript.h"
 #include "skins/mainwindow/MainWindowSkin.h"
 #include "skins/masks/Mask.h"

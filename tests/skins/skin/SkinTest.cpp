@@ -9,7 +9,7 @@
 
 #include "../support/SkinTestSupport.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "support/TestPaths.h"
 

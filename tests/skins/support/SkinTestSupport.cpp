@@ -8,7 +8,7 @@
 
 #include "foundation/bitmaps/ColorPalette.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "support/TestPaths.h"
 
 namespace skintest {

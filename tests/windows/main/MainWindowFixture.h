@@ -10,7 +10,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"

@@ -4,7 +4,7 @@
 #include <twlwin/testing_desktop.h>
 
 #include "app/ui/UserInterface.h"
-#include "foundation/kernel/Localizer.h"
+#include "foundation/runtime/Localizer.h"
 #include "support/RecordingLogFront.h"
 
 TEST(KeyNames, OwnNamesFirstThenTheKeyboards) {

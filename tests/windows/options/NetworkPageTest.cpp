@@ -11,7 +11,7 @@
 #include "twlwin/testing_gdi.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
-#include "foundation/kernel/CriticalSection.h"
+#include "foundation/runtime/CriticalSection.h"
 #include "playback/data/DataSystem.h"
 #include "playback/proxy/ProxyDataBase.h"
 #include "windows/options/NetworkOptionsPage.h"

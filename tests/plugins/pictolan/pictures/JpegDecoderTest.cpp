@@ -7,7 +7,7 @@
 #include "PictureFixtures.h"
 #include "support/TestPaths.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/pictolan/pictures/JpegDecoder.h"
 

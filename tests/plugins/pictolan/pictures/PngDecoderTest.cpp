@@ -9,7 +9,7 @@
 
 #include "PictureFixtures.h"
 #include "foundation/bitmaps/DIBitmap.h"
-#include "foundation/kernel/Error.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/pictolan/pictures/PngDecoder.h"
 

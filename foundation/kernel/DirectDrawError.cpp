@@ -1,3 +1,0 @@
-#include "foundation/kernel/DirectDrawError.h"
-
-TWL_IMPLEMENT_CLASS(CDirectDrawError, CError)

@@ -1,3 +1,0 @@
-#include "foundation/kernel/DirectSoundError.h"
-
-TWL_IMPLEMENT_CLASS(CDirectSoundError, CError)

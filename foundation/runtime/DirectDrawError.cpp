@@ -1,0 +1,3 @@
+#include "foundation/runtime/DirectDrawError.h"
+
+TWL_IMPLEMENT_CLASS(CDirectDrawError, CError)

@@ -1,0 +1,3 @@
+#include "foundation/runtime/DirectSoundError.h"
+
+TWL_IMPLEMENT_CLASS(CDirectSoundError, CError)
