@@ -188,28 +188,8 @@ void CFTPStream::CloseTransfer() {
   if (m_DeleteOnClose) delete this;
 }
 
-void CFTPStream::Close() { CloseTransfer(); }
-
-void CFTPStream::CloseNoThrow() { CloseTransfer(); }
-
-// Only the state lock: a reader waiting for data holds the operation lock.
-void CFTPStream::Shutdown() {
-  CriticalSectionLock stateLock(m_StateLock);
-  m_ShutDown = true;
-  if (m_StopEvent) SetEvent(m_StopEvent);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-  // A reader waiting in the network itself.
-  if (m_ReaderWaiting) m_DataSocket.StopReceiving();
-}
-
 // ---------------------------------------------------------------------------
 // Simple operations
-
-CStr& CFTPStream::GetURL(CStr& url) {
-  CriticalSectionLock stateLock(m_StateLock);
-  url = m_URL;
-  return url;
-}
 
 DWORD CFTPStream::GetCapabilities() { return kFTPCapabilities; }
 
@@ -238,8 +218,6 @@ bool CFTPStream::UseBlockingReads(bool waitForAll) {
   return true;
 }
 
-void CFTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 void CFTPStream::Flush() {
   CriticalSectionLock stateLock(m_StateLock);
   if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
@@ -248,11 +226,6 @@ void CFTPStream::Flush() {
 LONGLONG CFTPStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
 bool CFTPStream::SeekWouldWait(LONGLONG, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
-void CFTPStream::Guard() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
-  ThrowPendingError();
-}
 
 int32_t CFTPStream::GetState() {
   CriticalSectionLock stateLock(m_StateLock);
@@ -317,16 +290,6 @@ DWORD CFTPStream::ReadSome(void* buffer, DWORD size) {
 DWORD CFTPStream::Skip(DWORD count) { return Transfer(nullptr, count, true, true); }
 
 DWORD CFTPStream::SkipSome(DWORD count) { return Transfer(nullptr, count, false, true); }
-
-void CFTPStream::WaitForWorker(CriticalSectionLock& stateLock, bool orData) {
-  // In the data phase the data socket's read notice wakes the reader itself.
-  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
-  const DWORD timeout = m_Timeout;
-  stateLock.Leave();
-  WaitForEvents(events, orData ? 2 : 1, false, timeout ? timeout : 1);
-  stateLock.Enter();
-  Guard();
-}
 
 // Every pass looks at Shutdown, the worker's error and the state again, so
 // a reader never waits for data that cannot come: once the transfer has
@@ -469,11 +432,6 @@ void CFTPStream::Fail(CError* error) {
   NotifyReader();
 }
 
-void CFTPStream::NotifyReader() {
-  SignalEvent(kDataEventProperty);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-}
-
 void CFTPStream::ThrowUnexpectedReply(const std::string& reply) {
   CStr text = LocalText("FTPStreamError.UnexpectedReply", "Unexpected FTP reply (%REPLY%); file path: '%PATH%'");
   std::string out = text.c_str();
@@ -512,7 +470,7 @@ uint64_t CFTPStream::Delivered() {
 void CFTPStream::WatchConnection() {
   if (m_State >= kComplete) return;
   const DWORD now = GetTickCount();
-  if (m_DataSocket.HasBlockingReads() && !m_ReaderWaiting) {
+  if (m_DataSocket.HasBlockingReads() && !m_ReaderWaitsIn) {
     // Nobody reads: the notices take over again, so that a close or new
     // data is seen, and the judgement waits for the next look.
     m_DataSocket.SetBlockingReads(false);

@@ -56,14 +56,12 @@ class CFTPStream : public CFlowingStream {
   bool Open(const char* url, const char* user, const char* password, bool passive, CFTPConnectionManager* pool,
             DWORD timeoutMs, bool deleteOnClose);
 
-  CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
   void SetProperty(DWORD index, DWORD value) override;
   DWORD Read(void* buffer, DWORD size) override;
   DWORD ReadSome(void* buffer, DWORD size) override;
   DWORD Skip(DWORD count) override;
   DWORD SkipSome(DWORD count) override;
-  void Write(const void* buffer, DWORD size) override;
   void Flush() override;
   LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
@@ -71,22 +69,17 @@ class CFTPStream : public CFlowingStream {
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
   DWORD GetTransferRate() override;
   bool IsAtEnd() override;
-  void Shutdown() override;
-  void Close() override;
-  void CloseNoThrow() override;
   bool HasData() override;
 
   int32_t GetState();
 
  private:
   // Reader side.
-  void Guard() override;
   DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard);
-  void WaitForWorker(CriticalSectionLock& stateLock, bool orData);
   void UpdateReadNotify();
   bool UseBlockingReads(bool waitForAll);
   int PeekDataByte();
-  void CloseTransfer();
+  void CloseTransfer() override;
   bool ReuseVerdict();
 
   // Worker side.
@@ -106,14 +99,11 @@ class CFTPStream : public CFlowingStream {
   void StartTransfer(const std::string& command, CSimpleSocket& socket, HANDLE event);
   void KeepListing();
   void ReadSizeFromListing();
-  void NotifyReader();
   [[noreturn]] void ThrowUnexpectedReply(const std::string& reply);
 
-  CStr m_URL;
   std::string m_User, m_Password;
   bool m_Passive = true;
   bool m_ListFirst = true;
-  DWORD m_Timeout = 30000;
   std::string m_HostName, m_Directory, m_FileName;
   int m_Port = 21;
   int32_t m_State = kLoggingIn;
@@ -129,12 +119,9 @@ class CFTPStream : public CFlowingStream {
   CFTPDownload m_Download;
   SOCKADDR_IN m_LocalAddress{};
   std::string m_Listing;
-  // stop, listen, data, listing data (own); resolve, notify (the connection's).
-  HANDLE m_StopEvent = nullptr, m_ListenEvent = nullptr, m_DataEvent = nullptr, m_ListingEvent = nullptr;
+  // listen, data, listing data (own); resolve, notify (the connection's).
+  HANDLE m_ListenEvent = nullptr, m_DataEvent = nullptr, m_ListingEvent = nullptr;
   HANDLE m_ResolveEvent = nullptr, m_NotifyEvent = nullptr;
-  // Set whenever the reader may go on: the data phase's start and end, an
-  // error, Shutdown (by the worker); data or the close (by the data socket).
-  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
   // The time-out and the server's pace, over every byte it sent.
   ConnectionWatch m_Watch;
   uint64_t m_ListingReceived = 0;
@@ -146,6 +133,5 @@ class CFTPStream : public CFlowingStream {
   bool m_DataEnded = false;
   HANDLE m_Thread = nullptr;
   bool m_Opened = false;
-  bool m_ShutDown = false;
   bool m_DeleteOnClose = false;
 };

@@ -168,27 +168,8 @@ void CHTTPStream::CloseTransfer() {
   if (m_DeleteOnClose) delete this;
 }
 
-void CHTTPStream::Close() { CloseTransfer(); }
-
-void CHTTPStream::CloseNoThrow() { CloseTransfer(); }
-
-void CHTTPStream::Shutdown() {
-  CriticalSectionLock stateLock(m_StateLock);
-  m_ShutDown = true;
-  if (m_StopEvent) SetEvent(m_StopEvent);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-  // A reader waiting in the network itself.
-  if (m_ReaderWaiting) m_Socket.StopReceiving();
-}
-
 // ---------------------------------------------------------------------------
 // Simple operations
-
-CStr& CHTTPStream::GetURL(CStr& url) {
-  CriticalSectionLock stateLock(m_StateLock);
-  url = m_URL;
-  return url;
-}
 
 DWORD CHTTPStream::GetCapabilities() { return kHTTPCapabilities; }
 
@@ -216,8 +197,6 @@ bool CHTTPStream::UseBlockingReads(bool waitForAll) {
   return true;
 }
 
-void CHTTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 void CHTTPStream::Flush() {}
 
 LONGLONG CHTTPStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
@@ -226,11 +205,6 @@ bool CHTTPStream::SeekWouldWait(LONGLONG, DWORD) {
   CriticalSectionLock stateLock(m_StateLock);
   if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
   return true;
-}
-
-void CHTTPStream::Guard() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
-  ThrowPendingError();
 }
 
 LONGLONG CHTTPStream::GetPosition() {
@@ -317,16 +291,6 @@ bool CHTTPStream::IsBodyComplete() const {
 
 void CHTTPStream::EndBodyWhenComplete() {
   if (m_State == kReadingBody && IsBodyComplete()) Advance();
-}
-
-void CHTTPStream::WaitForWorker(CriticalSectionLock& stateLock, bool orSocket) {
-  // In the body the socket's read notice wakes the reader itself.
-  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
-  const DWORD timeout = m_Timeout;
-  stateLock.Leave();
-  WaitForEvents(events, orSocket ? 2 : 1, false, timeout ? timeout : 1);
-  stateLock.Enter();
-  Guard();
 }
 
 DWORD CHTTPStream::TakeLeftovers(char* buffer, DWORD size, bool discard) {
@@ -471,17 +435,12 @@ void CHTTPStream::RunWorker() {
   }
 }
 
-void CHTTPStream::NotifyReader() {
-  SignalEvent(kDataEventProperty);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-}
-
 // The time-out since the last sign of life, and the server's pace. A
 // reader that has not taken what waits is not a dead connection, nor a
 // slow one: the server only waits for room.
 void CHTTPStream::WatchConnection() {
   const DWORD now = GetTickCount();
-  if (m_Socket.HasBlockingReads() && !m_ReaderWaiting) {
+  if (m_Socket.HasBlockingReads() && !m_ReaderWaitsIn) {
     // Nobody reads: the notices take over again, so that a close or new
     // data is seen, and the judgement waits for the next look.
     m_Socket.SetBlockingReads(false);

@@ -47,14 +47,12 @@ class CHTTPStream : public CFlowingStream {
   bool Open(const char* url, const char* proxyHost, int proxyPort, bool ignoreProxyForLocal, DWORD timeoutMs,
             bool deleteOnClose);
 
-  CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
   void SetProperty(DWORD index, DWORD value) override;
   DWORD Read(void* buffer, DWORD size) override;
   DWORD ReadSome(void* buffer, DWORD size) override;
   DWORD Skip(DWORD count) override;
   DWORD SkipSome(DWORD count) override;
-  void Write(const void* buffer, DWORD size) override;
   void Flush() override;
   LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
@@ -62,9 +60,6 @@ class CHTTPStream : public CFlowingStream {
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
   DWORD GetTransferRate() override;
   bool IsAtEnd() override;
-  void Shutdown() override;
-  void Close() override;
-  void CloseNoThrow() override;
   DWORD GetContentType(CStr& type) override;
   bool HasData() override;
 
@@ -72,11 +67,7 @@ class CHTTPStream : public CFlowingStream {
   enum State { kFailed = -1, kDecidingProxy, kLookingUp, kConnecting, kSending, kReadingHead, kReadingBody, kEnded };
 
   // Reader side.
-  void Guard() override;
   DWORD TransferBody(char* buffer, DWORD size, bool waitForAll, bool discard);
-  // Waits with the state lock left; `orSocket` also wakes on the socket's
-  // notice (the body phase).
-  void WaitForWorker(CriticalSectionLock& stateLock, bool orSocket);
   DWORD TakeLeftovers(char* buffer, DWORD size, bool discard);
   // The request cut to what is left of a known length.
   DWORD CutToLength(DWORD size) const;
@@ -85,7 +76,7 @@ class CHTTPStream : public CFlowingStream {
   bool SocketHasByte();
   void UpdateReadNotify();
   bool UseBlockingReads(bool waitForAll);
-  void CloseTransfer();
+  void CloseTransfer() override;
 
   // Transfer set-up, shared by Open and redirects.
   bool ChooseRoute();
@@ -103,10 +94,8 @@ class CHTTPStream : public CFlowingStream {
   void SendRequest();
   void ReceiveHead();
   void FollowRedirect();
-  void NotifyReader();
 
   // Request.
-  CStr m_URL;
   // The URL asked for last (the first or a redirect's), which a relative
   // Location is read against.
   std::string m_RequestURL;
@@ -118,7 +107,6 @@ class CHTTPStream : public CFlowingStream {
   bool m_IgnoreProxyForLocal = false;
   std::string m_ConnectHost;
   int m_ConnectPort = 80;
-  DWORD m_Timeout = 30000;
   int m_Redirects = 0;
   // Counts the transfers begun (the first and each redirect), so that the
   // events of a socket already replaced are not handled.
@@ -128,16 +116,12 @@ class CHTTPStream : public CFlowingStream {
   CAsyncHostFinder m_Finder;
   DWORD m_Address = 0;
   CSimpleSocket m_Socket;
-  HANDLE m_StopEvent = nullptr, m_LookupEvent = nullptr, m_SocketEvent = nullptr;
-  // Set whenever the reader may go on: the body's start and end, an error,
-  // Shutdown (by the worker); data or the close (by the socket itself).
-  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
+  HANDLE m_LookupEvent = nullptr, m_SocketEvent = nullptr;
   // The time-out and the server's pace, over every byte it sent.
   ConnectionWatch m_Watch;
   uint64_t m_Delivered = 0;
   HANDLE m_Thread = nullptr;
   int m_State = kDecidingProxy;
-  bool m_ShutDown = false;
   bool m_DeleteOnClose = false;
 
   // Response.

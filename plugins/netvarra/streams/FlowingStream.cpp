@@ -1,6 +1,7 @@
 #include "plugins/netvarra/streams/FlowingStream.h"
 
 #include "foundation/streams/StreamError.h"
+#include "plugins/netvarra/sockets/EventFunctions.h"
 
 TWL_IMPLEMENT_CLASS(CFlowingStream, CStream)
 
@@ -23,6 +24,27 @@ DWORD CFlowingStream::GetProperty(DWORD index) {
   CriticalSectionLock stateLock(m_StateLock);
   return index <= kDataEventProperty ? m_Properties[index] : 0;
 }
+
+CStr& CFlowingStream::GetURL(CStr& url) {
+  CriticalSectionLock stateLock(m_StateLock);
+  url = m_URL;
+  return url;
+}
+
+void CFlowingStream::Write(const void*, DWORD) { ThrowError<CStreamError>(CStreamError::kNotPermitted, *this); }
+
+void CFlowingStream::Shutdown() {
+  CriticalSectionLock stateLock(m_StateLock);
+  m_ShutDown = true;
+  if (m_StopEvent) SetEvent(m_StopEvent);
+  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
+  // A reader waiting in the network itself.
+  if (m_ReaderWaitsIn) m_ReaderWaitsIn->StopReceiving();
+}
+
+void CFlowingStream::Close() { CloseTransfer(); }
+
+void CFlowingStream::CloseNoThrow() { CloseTransfer(); }
 
 CStreamError* CFlowingStream::GetPendingError() {
   CriticalSectionLock operationLock(m_OperationLock);
@@ -50,15 +72,34 @@ void CFlowingStream::ThrowPendingError() {
   throw copy;
 }
 
+void CFlowingStream::Guard() {
+  if (m_ShutDown) ThrowError<CStreamError>(CStreamError::kShutdown, *this);
+  ThrowPendingError();
+}
+
+void CFlowingStream::WaitForWorker(CriticalSectionLock& stateLock, bool orData) {
+  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
+  const DWORD timeout = m_Timeout;
+  stateLock.Leave();
+  WaitForEvents(events, orData ? 2 : 1, false, timeout ? timeout : 1);
+  stateLock.Enter();
+  Guard();
+}
+
+void CFlowingStream::NotifyReader() {
+  SignalEvent(kDataEventProperty);
+  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
+}
+
 DWORD CFlowingStream::ReceiveWaiting(CriticalSectionLock& stateLock, CSimpleSocket& socket, char* target, DWORD want) {
-  m_ReaderWaiting = true;
+  m_ReaderWaitsIn = &socket;
   stateLock.Leave();
   DWORD received = 0;
   try {
     received = socket.ReceiveBlocking(target, want);
   } catch (CError* error) {
     stateLock.Enter();
-    m_ReaderWaiting = false;
+    m_ReaderWaitsIn = nullptr;
     try {
       Guard();
     } catch (...) {
@@ -68,11 +109,11 @@ DWORD CFlowingStream::ReceiveWaiting(CriticalSectionLock& stateLock, CSimpleSock
     throw;
   } catch (...) {
     stateLock.Enter();
-    m_ReaderWaiting = false;
+    m_ReaderWaitsIn = nullptr;
     throw;
   }
   stateLock.Enter();
-  m_ReaderWaiting = false;
+  m_ReaderWaitsIn = nullptr;
   return received;
 }
 

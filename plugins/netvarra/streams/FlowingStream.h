@@ -1,9 +1,12 @@
 // CFlowingStream: the base of Netvarra's network streams, read in one
 // direction while a worker thread of the stream talks to the server. It
 // keeps the error the worker met for the reader (every reader-side
-// operation of a subclass begins by throwing a copy of it) and the two
-// events a reader may give through the property slots: 0 is set while an
-// error is pending, 1 when data can be read.
+// operation of a subclass begins by throwing a copy of it, or the error of
+// a Shutdown before it) and the two events a reader may give through the
+// property slots: 0 is set while an error is pending, 1 when data can be
+// read. What a subclass shares besides: its URL, its time-out, the event
+// that stops its worker and the two that wake its reader, and Shutdown,
+// which reaches a reader waiting in the network too.
 //
 // Locks: reader-side operations take the operation lock, then the state
 // lock; the worker thread takes only the state lock. Events are set under
@@ -26,10 +29,20 @@ class CFlowingStream : public CStream {
   void SetProperty(DWORD index, DWORD value) override;
   DWORD GetProperty(DWORD index) override;
   CStreamError* GetPendingError() override;
+  CStr& GetURL(CStr& url) override;
+  // A stream only read.
+  void Write(const void* buffer, DWORD size) override;
+  // Only the state lock: a reader waiting for data holds the operation lock.
+  void Shutdown() override;
+  void Close() override;
+  void CloseNoThrow() override;
   // Whether data can be read now.
   virtual bool HasData() = 0;
 
  protected:
+  // Ends the worker and the connection, closes the events; deletes the
+  // stream where it was opened to be deleted on close.
+  virtual void CloseTransfer() = 0;
   // For the worker thread: keeps `error` (of any class) as the pending
   // stream error, replacing one before, and sets the error event.
   void SetError(const CError& error);
@@ -37,9 +50,15 @@ class CFlowingStream : public CStream {
   void SignalEvent(DWORD index);
   // Throws a copy of the pending error, when there is one.
   void ThrowPendingError();
-  // The reader's check before each step: throws the pending error (and,
-  // in the streams, a Shutdown's error first).
-  virtual void Guard() { ThrowPendingError(); }
+  // The reader's check before each step: a Shutdown's error, then the
+  // pending error.
+  void Guard();
+  // Waits with the state lock left until the worker lets the reader go on
+  // (or, `orData`, the socket's read notice says data came), for at most
+  // the time-out; then Guard.
+  void WaitForWorker(CriticalSectionLock& stateLock, bool orData);
+  // For the worker: the reader may go on (its data event and the reader event).
+  void NotifyReader();
   // A reader that waits in the network for its next bytes (the socket's
   // blocking reads), with the state lock left so that the worker and
   // Shutdown go on meanwhile; either ends the wait by stopping or closing
@@ -50,8 +69,16 @@ class CFlowingStream : public CStream {
 
   CriticalSection m_StateLock;
   CriticalSection m_OperationLock;
-  // A reader waits in ReceiveWaiting (state lock).
-  bool m_ReaderWaiting = false;
+  // The socket a reader waits in (ReceiveWaiting), else null (state lock).
+  CSimpleSocket* m_ReaderWaitsIn = nullptr;
+  CStr m_URL;
+  DWORD m_Timeout = 30000;
+  // Ends the worker.
+  HANDLE m_StopEvent = nullptr;
+  // Set whenever the reader may go on: the data's start and end, an error,
+  // Shutdown (by the worker); data or the close (by the socket itself).
+  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
+  bool m_ShutDown = false;
 
  private:
   PendingStreamError m_PendingError;

@@ -39,6 +39,9 @@ class WorkerStream : public CFlowingStream {
   void Shutdown() override {}
   void Close() override {}
   void CloseNoThrow() override {}
+
+ protected:
+  void CloseTransfer() override {}
 };
 
 class FlowingStreamTest : public testing::Test {
