@@ -8,7 +8,6 @@
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/ftp/FTPConnection.h"
@@ -25,7 +24,6 @@ TWL_IMPLEMENT_CLASS(CFTPStream, CFlowingStream)
 
 namespace {
 
-constexpr DWORD kFTPCapabilities = kStreamRead | kStreamFlowing;
 constexpr DWORD kScratchSize = 16384;
 
 [[noreturn]] void ThrowStreamError(DWORD code, CStream& stream) { ThrowError<CStreamError>(code, stream); }
@@ -63,10 +61,7 @@ bool ParseFtpUrl(const char* url, std::string& host, int& port, std::string& dir
 
 CFTPStream::CFTPStream() = default;
 
-CFTPStream::~CFTPStream() {
-  m_DeleteOnClose = false;
-  CloseTransfer();
-}
+CFTPStream::~CFTPStream() { CloseTransfer(); }
 
 bool CFTPStream::Open(const char* url, const char* user, const char* password, bool passive,
                       CFTPConnectionManager* pool, DWORD timeoutMs, bool deleteOnClose) {
@@ -114,14 +109,9 @@ bool CFTPStream::Open(const char* url, const char* user, const char* password, b
     m_ResolveEvent = m_Connection->GetResolveEvent();
     m_NotifyEvent = m_Connection->GetNotifyEvent();
     if (m_Connection->GetState() == CFTPConnection::kLoggedIn) SetEvent(m_NotifyEvent);
-    m_Thread = BeginThread(nullptr, 0, &CFTPStream::WorkerThread, this, 0, nullptr);
-    if (!m_Thread)
-      ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
-                         LocalText("CreateThreadFailed.Text", "Unable to create thread"));
+    StartWorker("Unable to create thread");
   } catch (CError* error) {
-    stateLock.Leave();
-    operationLock.Leave();
-    CloseTransfer();
+    AbandonOpen(stateLock, operationLock);
     if (error->IsKindOf(&CSocketError::ClassRecord)) {
       CStreamError* streamError = MakeSocketStreamError(static_cast<CSocketError*>(error)->GetCode(), m_URL);
       DisposeError(error);
@@ -129,9 +119,7 @@ bool CFTPStream::Open(const char* url, const char* user, const char* password, b
     }
     throw;
   } catch (...) {
-    stateLock.Leave();
-    operationLock.Leave();
-    CloseTransfer();
+    AbandonOpen(stateLock, operationLock);
     throw;
   }
   m_DeleteOnClose = deleteOnClose;
@@ -155,12 +143,7 @@ bool CFTPStream::ReuseVerdict() {
 void CFTPStream::CloseTransfer() {
   {
     CriticalSectionLock operationLock(m_OperationLock);
-    if (m_Thread) {
-      SetEvent(m_StopEvent);
-      WaitForSingleObject(m_Thread, INFINITE);
-      CloseHandle(m_Thread);
-      m_Thread = nullptr;
-    }
+    StopWorker();
     CriticalSectionLock stateLock(m_StateLock);
     m_Opened = false;
     if (m_Connection) {
@@ -185,13 +168,10 @@ void CFTPStream::CloseTransfer() {
     m_Listing.clear();
     ClearError();
   }
-  if (m_DeleteOnClose) delete this;
 }
 
 // ---------------------------------------------------------------------------
 // Simple operations
-
-DWORD CFTPStream::GetCapabilities() { return kFTPCapabilities; }
 
 void CFTPStream::SetProperty(DWORD index, DWORD value) {
   CFlowingStream::SetProperty(index, value);
@@ -223,27 +203,11 @@ void CFTPStream::Flush() {
   if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
 }
 
-LONGLONG CFTPStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 bool CFTPStream::SeekWouldWait(LONGLONG, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
 int32_t CFTPStream::GetState() {
   CriticalSectionLock stateLock(m_StateLock);
   return m_State;
-}
-
-LONGLONG CFTPStream::GetPosition() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return static_cast<LONGLONG>(m_Position);
-}
-
-DWORD CFTPStream::GetTransferRate() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return kTransferRate;
 }
 
 // 1 when a byte waits, 0 when the server has closed and nothing is left,
@@ -280,16 +244,6 @@ bool CFTPStream::HasData() {
 
 // ---------------------------------------------------------------------------
 // Reading
-
-DWORD CFTPStream::Read(void* buffer, DWORD size) { return Transfer(static_cast<char*>(buffer), size, true, false); }
-
-DWORD CFTPStream::ReadSome(void* buffer, DWORD size) {
-  return Transfer(static_cast<char*>(buffer), size, false, false);
-}
-
-DWORD CFTPStream::Skip(DWORD count) { return Transfer(nullptr, count, true, true); }
-
-DWORD CFTPStream::SkipSome(DWORD count) { return Transfer(nullptr, count, false, true); }
 
 // Every pass looks at Shutdown, the worker's error and the state again, so
 // a reader never waits for data that cannot come: once the transfer has
@@ -349,25 +303,13 @@ DWORD CFTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disca
     }
     if (m_State >= kComplete) break;
     if (!waitForAll) break;
-    if (!eventsReset) {
-      ResetEvent(m_ReaderEvent);
-      ResetEvent(m_ReadableEvent);
-      eventsReset = true;
-      continue;
-    }
-    WaitForWorker(stateLock, true);
-    eventsReset = false;
+    AwaitData(stateLock, eventsReset);
   }
   return delivered;
 }
 
 // ---------------------------------------------------------------------------
 // Worker thread
-
-DWORD WINAPI CFTPStream::WorkerThread(LPVOID stream) {
-  static_cast<CFTPStream*>(stream)->RunWorker();
-  return 0;
-}
 
 void CFTPStream::RunWorker() {
   HANDLE events[6];
@@ -460,7 +402,7 @@ DWORD CFTPStream::ListingTimeLimit() const { return m_Timeout ? m_Timeout : 1; }
 // Every byte the server sent for this stream: replies, the size listing,
 // the file.
 uint64_t CFTPStream::Delivered() {
-  return (m_Client ? m_Client->GetReceivedCount() : 0) + m_ListingReceived + m_Position;
+  return (m_Client ? m_Client->GetReceivedCount() : 0) + m_ListingReceived + static_cast<uint64_t>(m_Position);
 }
 
 // The time-out since the last sign of life, the server's pace (from the

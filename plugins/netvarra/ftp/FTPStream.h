@@ -32,7 +32,6 @@ class CFTPConnectionManager;
 class CFTPStream : public CFlowingStream {
   TWL_DECLARE_CLASS(CFTPStream)
  public:
-  static constexpr DWORD kTransferRate = 5000;
   // The longest size listing taken: a longer one is given up (as one that
   // runs longer than the time-out), and the file fetched without a size.
   static constexpr size_t kMaxListingBytes = 64 * 1024;
@@ -56,18 +55,10 @@ class CFTPStream : public CFlowingStream {
   bool Open(const char* url, const char* user, const char* password, bool passive, CFTPConnectionManager* pool,
             DWORD timeoutMs, bool deleteOnClose);
 
-  DWORD GetCapabilities() override;
   void SetProperty(DWORD index, DWORD value) override;
-  DWORD Read(void* buffer, DWORD size) override;
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
   void Flush() override;
-  LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
-  LONGLONG GetPosition() override;
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
   bool IsAtEnd() override;
   bool HasData() override;
 
@@ -75,7 +66,7 @@ class CFTPStream : public CFlowingStream {
 
  private:
   // Reader side.
-  DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard);
+  DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) override;
   void UpdateReadNotify();
   bool UseBlockingReads(bool waitForAll);
   int PeekDataByte();
@@ -83,8 +74,7 @@ class CFTPStream : public CFlowingStream {
   bool ReuseVerdict();
 
   // Worker side.
-  static DWORD WINAPI WorkerThread(LPVOID stream);
-  void RunWorker();
+  void RunWorker() override;
   void Fail(CError* error);
   void Cycle();
   DWORD WaitTime(DWORD now) const;
@@ -109,7 +99,6 @@ class CFTPStream : public CFlowingStream {
   int32_t m_State = kLoggingIn;
   bool m_CommandPending = false;
   int64_t m_Size = -1;
-  uint64_t m_Position = 0;
   CFTPConnectionManager* m_Pool = nullptr;
   CFTPConnection* m_Connection = nullptr;
   CFTPClient* m_Client = nullptr;
@@ -131,7 +120,5 @@ class CFTPStream : public CFlowingStream {
   // connection (seen by a reader waiting in the network).
   bool m_DataPhaseSet = false;
   bool m_DataEnded = false;
-  HANDLE m_Thread = nullptr;
   bool m_Opened = false;
-  bool m_DeleteOnClose = false;
 };

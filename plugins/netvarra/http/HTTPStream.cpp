@@ -7,7 +7,6 @@
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/kernel/MemoryError.h"
-#include "foundation/kernel/Threads.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/http/HTTPErrors.h"
@@ -21,7 +20,6 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CHTTPStreamProvider, CStreamProvider)
 
 namespace {
 
-constexpr DWORD kHTTPCapabilities = kStreamRead | kStreamFlowing;
 constexpr DWORD kScratchSize = 1024;
 // What wakes the worker: every event up to the header's end; in the body
 // only those that change the state, since the reader takes the data itself
@@ -46,7 +44,7 @@ bool HasSchemePrefix(const char* url, const char* prefix) {
 
 bool CHTTPStreamProvider::CanOpen(const char* url, DWORD flags, StreamOpenAnswer& answer) {
   if (!HasSchemePrefix(url, "http://") || (flags & kStreamWrite)) return false;
-  answer = StreamOpenAnswer{kHTTPCapabilities, 5000, 1000};
+  answer = StreamOpenAnswer{CHTTPStream::kCapabilities, 5000, 1000};
   return true;
 }
 
@@ -75,10 +73,7 @@ CStream* CHTTPStreamProvider::OpenEx(const char* url, DWORD flags, const char* p
 
 CHTTPStream::CHTTPStream() = default;
 
-CHTTPStream::~CHTTPStream() {
-  m_DeleteOnClose = false;
-  CloseTransfer();
-}
+CHTTPStream::~CHTTPStream() { CloseTransfer(); }
 
 bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bool ignoreProxyForLocal,
                        DWORD timeoutMs, bool deleteOnClose) {
@@ -109,14 +104,9 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
     m_Delivered = 0;
     m_Watch.Reset(m_Timeout, GetTickCount());
     ResetTransfer(ChooseRoute());
-    m_Thread = BeginThread(nullptr, 0, &CHTTPStream::WorkerThread, this, 0, nullptr);
-    if (!m_Thread)
-      ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
-                         LocalText("CreateThreadFailed.Text", "Error creating thread"));
+    StartWorker("Error creating thread");
   } catch (...) {
-    stateLock.Leave();
-    operationLock.Leave();
-    CloseTransfer();
+    AbandonOpen(stateLock, operationLock);
     throw;
   }
   m_DeleteOnClose = deleteOnClose;
@@ -150,12 +140,7 @@ void CHTTPStream::ResetTransfer(bool decided) {
 void CHTTPStream::CloseTransfer() {
   {
     CriticalSectionLock operationLock(m_OperationLock);
-    if (m_Thread) {
-      SetEvent(m_StopEvent);
-      WaitForSingleObject(m_Thread, INFINITE);
-      CloseHandle(m_Thread);
-      m_Thread = nullptr;
-    }
+    StopWorker();
     m_Finder.Cancel();
     CriticalSectionLock stateLock(m_StateLock);
     m_Socket.Close();
@@ -165,13 +150,10 @@ void CHTTPStream::CloseTransfer() {
     m_State = kDecidingProxy;
     ClearError();
   }
-  if (m_DeleteOnClose) delete this;
 }
 
 // ---------------------------------------------------------------------------
 // Simple operations
-
-DWORD CHTTPStream::GetCapabilities() { return kHTTPCapabilities; }
 
 void CHTTPStream::SetProperty(DWORD index, DWORD value) {
   CFlowingStream::SetProperty(index, value);
@@ -199,26 +181,10 @@ bool CHTTPStream::UseBlockingReads(bool waitForAll) {
 
 void CHTTPStream::Flush() {}
 
-LONGLONG CHTTPStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 bool CHTTPStream::SeekWouldWait(LONGLONG, DWORD) {
   CriticalSectionLock stateLock(m_StateLock);
   if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
   return true;
-}
-
-LONGLONG CHTTPStream::GetPosition() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return m_Position;
-}
-
-DWORD CHTTPStream::GetTransferRate() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return kTransferRate;
 }
 
 bool CHTTPStream::SocketHasByte() { return m_Socket.IsOpen() && m_Socket.GetWaitingCount() > 0; }
@@ -267,16 +233,6 @@ bool CHTTPStream::HasData() {
 // ---------------------------------------------------------------------------
 // Reading the body
 
-DWORD CHTTPStream::Read(void* buffer, DWORD size) { return TransferBody(static_cast<char*>(buffer), size, true, false); }
-
-DWORD CHTTPStream::ReadSome(void* buffer, DWORD size) {
-  return TransferBody(static_cast<char*>(buffer), size, false, false);
-}
-
-DWORD CHTTPStream::Skip(DWORD count) { return TransferBody(nullptr, count, true, true); }
-
-DWORD CHTTPStream::SkipSome(DWORD count) { return TransferBody(nullptr, count, false, true); }
-
 DWORD CHTTPStream::CutToLength(DWORD size) const {
   const LONGLONG length = m_Parser.GetContentLength();
   if (length < 0) return size;
@@ -303,7 +259,7 @@ DWORD CHTTPStream::TakeLeftovers(char* buffer, DWORD size, bool discard) {
   return take;
 }
 
-DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool discard) {
+DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) {
   CriticalSectionLock operationLock(m_OperationLock);
   CriticalSectionLock stateLock(m_StateLock);
   Guard();
@@ -369,14 +325,7 @@ DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool 
       break;
     }
     if (!waitForAll) break;
-    if (!eventsReset) {
-      ResetEvent(m_ReaderEvent);
-      ResetEvent(m_ReadableEvent);
-      eventsReset = true;
-      continue;
-    }
-    WaitForWorker(stateLock, true);
-    eventsReset = false;
+    AwaitData(stateLock, eventsReset);
   }
   EndBodyWhenComplete();
   return delivered;
@@ -384,11 +333,6 @@ DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool 
 
 // ---------------------------------------------------------------------------
 // Worker thread
-
-DWORD WINAPI CHTTPStream::WorkerThread(LPVOID stream) {
-  static_cast<CHTTPStream*>(stream)->RunWorker();
-  return 0;
-}
 
 void CHTTPStream::RunWorker() {
   HANDLE events[3];

@@ -36,7 +36,6 @@ class CHTTPStream : public CFlowingStream {
  public:
   static constexpr DWORD kReceiveBufferSize = 1024;
   static constexpr int kMaxRedirects = 10;
-  static constexpr DWORD kTransferRate = 5000;
 
   CHTTPStream();
   ~CHTTPStream() override;
@@ -47,18 +46,10 @@ class CHTTPStream : public CFlowingStream {
   bool Open(const char* url, const char* proxyHost, int proxyPort, bool ignoreProxyForLocal, DWORD timeoutMs,
             bool deleteOnClose);
 
-  DWORD GetCapabilities() override;
   void SetProperty(DWORD index, DWORD value) override;
-  DWORD Read(void* buffer, DWORD size) override;
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
   void Flush() override;
-  LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
-  LONGLONG GetPosition() override;
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
   bool IsAtEnd() override;
   DWORD GetContentType(CStr& type) override;
   bool HasData() override;
@@ -67,7 +58,7 @@ class CHTTPStream : public CFlowingStream {
   enum State { kFailed = -1, kDecidingProxy, kLookingUp, kConnecting, kSending, kReadingHead, kReadingBody, kEnded };
 
   // Reader side.
-  DWORD TransferBody(char* buffer, DWORD size, bool waitForAll, bool discard);
+  DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) override;
   DWORD TakeLeftovers(char* buffer, DWORD size, bool discard);
   // The request cut to what is left of a known length.
   DWORD CutToLength(DWORD size) const;
@@ -83,8 +74,7 @@ class CHTTPStream : public CFlowingStream {
   void ResetTransfer(bool decided);
 
   // Worker side.
-  static DWORD WINAPI WorkerThread(LPVOID stream);
-  void RunWorker();
+  void RunWorker() override;
   void WatchConnection();
   void OnLookupDone();
   void OnSocketEvents();
@@ -120,15 +110,12 @@ class CHTTPStream : public CFlowingStream {
   // The time-out and the server's pace, over every byte it sent.
   ConnectionWatch m_Watch;
   uint64_t m_Delivered = 0;
-  HANDLE m_Thread = nullptr;
   int m_State = kDecidingProxy;
-  bool m_DeleteOnClose = false;
 
   // Response.
   std::unique_ptr<char[]> m_Buffer;
   DWORD m_Fill = 0;
   CHTTPResponseParser m_Parser;
-  LONGLONG m_Position = 0;
 };
 
 class CHTTPStreamProvider : public CStreamProvider {

@@ -1,5 +1,7 @@
 #include "plugins/netvarra/streams/FlowingStream.h"
 
+#include "foundation/errors/LocalText.h"
+#include "foundation/kernel/Threads.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"
 
@@ -31,7 +33,33 @@ CStr& CFlowingStream::GetURL(CStr& url) {
   return url;
 }
 
+DWORD CFlowingStream::Read(void* buffer, DWORD size) { return Transfer(static_cast<char*>(buffer), size, true, false); }
+
+DWORD CFlowingStream::ReadSome(void* buffer, DWORD size) {
+  return Transfer(static_cast<char*>(buffer), size, false, false);
+}
+
+DWORD CFlowingStream::Skip(DWORD count) { return Transfer(nullptr, count, true, true); }
+
+DWORD CFlowingStream::SkipSome(DWORD count) { return Transfer(nullptr, count, false, true); }
+
 void CFlowingStream::Write(const void*, DWORD) { ThrowError<CStreamError>(CStreamError::kNotPermitted, *this); }
+
+LONGLONG CFlowingStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowError<CStreamError>(CStreamError::kNotPermitted, *this); }
+
+LONGLONG CFlowingStream::GetPosition() {
+  CriticalSectionLock operationLock(m_OperationLock);
+  CriticalSectionLock stateLock(m_StateLock);
+  Guard();
+  return m_Position;
+}
+
+DWORD CFlowingStream::GetTransferRate() {
+  CriticalSectionLock operationLock(m_OperationLock);
+  CriticalSectionLock stateLock(m_StateLock);
+  Guard();
+  return kTransferRate;
+}
 
 void CFlowingStream::Shutdown() {
   CriticalSectionLock stateLock(m_StateLock);
@@ -42,9 +70,23 @@ void CFlowingStream::Shutdown() {
   if (m_ReaderWaitsIn) m_ReaderWaitsIn->StopReceiving();
 }
 
-void CFlowingStream::Close() { CloseTransfer(); }
+DWORD CFlowingStream::GetCapabilities() { return kCapabilities; }
 
-void CFlowingStream::CloseNoThrow() { CloseTransfer(); }
+void CFlowingStream::Close() {
+  CloseTransfer();
+  if (m_DeleteOnClose) delete this;
+}
+
+void CFlowingStream::CloseNoThrow() {
+  CloseTransfer();
+  if (m_DeleteOnClose) delete this;
+}
+
+void CFlowingStream::AbandonOpen(CriticalSectionLock& stateLock, CriticalSectionLock& operationLock) {
+  stateLock.Leave();
+  operationLock.Leave();
+  CloseTransfer();
+}
 
 CStreamError* CFlowingStream::GetPendingError() {
   CriticalSectionLock operationLock(m_OperationLock);
@@ -72,6 +114,26 @@ void CFlowingStream::ThrowPendingError() {
   throw copy;
 }
 
+void CFlowingStream::StartWorker(const char* failureText) {
+  m_Thread = BeginThread(nullptr, 0, &CFlowingStream::WorkerThread, this, 0, nullptr);
+  if (!m_Thread)
+    ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
+                       LocalText("CreateThreadFailed.Text", failureText));
+}
+
+void CFlowingStream::StopWorker() {
+  if (!m_Thread) return;
+  SetEvent(m_StopEvent);
+  WaitForSingleObject(m_Thread, INFINITE);
+  CloseHandle(m_Thread);
+  m_Thread = nullptr;
+}
+
+DWORD WINAPI CFlowingStream::WorkerThread(LPVOID stream) {
+  static_cast<CFlowingStream*>(stream)->RunWorker();
+  return 0;
+}
+
 void CFlowingStream::Guard() {
   if (m_ShutDown) ThrowError<CStreamError>(CStreamError::kShutdown, *this);
   ThrowPendingError();
@@ -84,6 +146,17 @@ void CFlowingStream::WaitForWorker(CriticalSectionLock& stateLock, bool orData) 
   WaitForEvents(events, orData ? 2 : 1, false, timeout ? timeout : 1);
   stateLock.Enter();
   Guard();
+}
+
+void CFlowingStream::AwaitData(CriticalSectionLock& stateLock, bool& eventsReset) {
+  if (!eventsReset) {
+    ResetEvent(m_ReaderEvent);
+    ResetEvent(m_ReadableEvent);
+    eventsReset = true;
+    return;
+  }
+  WaitForWorker(stateLock, true);
+  eventsReset = false;
 }
 
 void CFlowingStream::NotifyReader() {

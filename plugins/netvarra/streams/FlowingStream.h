@@ -4,9 +4,10 @@
 // operation of a subclass begins by throwing a copy of it, or the error of
 // a Shutdown before it) and the two events a reader may give through the
 // property slots: 0 is set while an error is pending, 1 when data can be
-// read. What a subclass shares besides: its URL, its time-out, the event
-// that stops its worker and the two that wake its reader, and Shutdown,
-// which reaches a reader waiting in the network too.
+// read. What the streams share besides: their URL, time-out and position,
+// the worker thread with the event that stops it and the two that wake the
+// reader, reads and skips (all through Transfer), and Shutdown, which
+// reaches a reader waiting in the network too.
 //
 // Locks: reader-side operations take the operation lock, then the state
 // lock; the worker thread takes only the state lock. Events are set under
@@ -16,11 +17,15 @@
 #include "foundation/emulators/PendingStreamError.h"
 #include "foundation/kernel/CriticalSection.h"
 #include "foundation/streams/Stream.h"
+#include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/sockets/SimpleSocket.h"
 
 class CFlowingStream : public CStream {
   TWL_DECLARE_CLASS(CFlowingStream)
  public:
+  static constexpr DWORD kCapabilities = kStreamRead | kStreamFlowing;
+  static constexpr DWORD kTransferRate = 5000;
+
   CFlowingStream();
   ~CFlowingStream() override;
 
@@ -30,19 +35,39 @@ class CFlowingStream : public CStream {
   DWORD GetProperty(DWORD index) override;
   CStreamError* GetPendingError() override;
   CStr& GetURL(CStr& url) override;
-  // A stream only read.
+  DWORD GetCapabilities() override;
+  DWORD Read(void* buffer, DWORD size) override;
+  DWORD ReadSome(void* buffer, DWORD size) override;
+  DWORD Skip(DWORD count) override;
+  DWORD SkipSome(DWORD count) override;
+  // A stream only read, from its start to its end.
   void Write(const void* buffer, DWORD size) override;
+  LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
+  LONGLONG GetPosition() override;
+  DWORD GetTransferRate() override;
   // Only the state lock: a reader waiting for data holds the operation lock.
   void Shutdown() override;
+  // Both delete a stream opened to be deleted on close.
   void Close() override;
   void CloseNoThrow() override;
   // Whether data can be read now.
   virtual bool HasData() = 0;
 
  protected:
-  // Ends the worker and the connection, closes the events; deletes the
-  // stream where it was opened to be deleted on close.
+  // Ends the worker and the connection, closes the events.
   virtual void CloseTransfer() = 0;
+  // For a failed Open: both locks left, then CloseTransfer.
+  void AbandonOpen(CriticalSectionLock& stateLock, CriticalSectionLock& operationLock);
+  // Every read and skip: up to `size` bytes into `buffer` (none kept with
+  // `discard`), all of them with `waitForAll` unless the data ends first.
+  virtual DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) = 0;
+  // The worker thread's body; started by StartWorker.
+  virtual void RunWorker() = 0;
+  // Starts the worker thread; when it cannot, throws a thread error with
+  // `failureText` as the text's default.
+  void StartWorker(const char* failureText);
+  // Sets the stop event and waits for the worker's end.
+  void StopWorker();
   // For the worker thread: keeps `error` (of any class) as the pending
   // stream error, replacing one before, and sets the error event.
   void SetError(const CError& error);
@@ -57,6 +82,10 @@ class CFlowingStream : public CStream {
   // (or, `orData`, the socket's read notice says data came), for at most
   // the time-out; then Guard.
   void WaitForWorker(CriticalSectionLock& stateLock, bool orData);
+  // A reader that found nothing to take: the first time its events are
+  // reset and it looks once more, so that no notice is missed; the next
+  // time it waits (WaitForWorker, with the socket's notice).
+  void AwaitData(CriticalSectionLock& stateLock, bool& eventsReset);
   // For the worker: the reader may go on (its data event and the reader event).
   void NotifyReader();
   // A reader that waits in the network for its next bytes (the socket's
@@ -71,6 +100,7 @@ class CFlowingStream : public CStream {
   CriticalSection m_OperationLock;
   // The socket a reader waits in (ReceiveWaiting), else null (state lock).
   CSimpleSocket* m_ReaderWaitsIn = nullptr;
+  HANDLE m_Thread = nullptr;
   CStr m_URL;
   DWORD m_Timeout = 30000;
   // Ends the worker.
@@ -78,8 +108,13 @@ class CFlowingStream : public CStream {
   // Set whenever the reader may go on: the data's start and end, an error,
   // Shutdown (by the worker); data or the close (by the socket itself).
   HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
+  // The bytes the reader has taken.
+  LONGLONG m_Position = 0;
   bool m_ShutDown = false;
+  bool m_DeleteOnClose = false;
 
  private:
+  static DWORD WINAPI WorkerThread(LPVOID stream);
+
   PendingStreamError m_PendingError;
 };

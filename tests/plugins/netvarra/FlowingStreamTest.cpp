@@ -42,6 +42,8 @@ class WorkerStream : public CFlowingStream {
 
  protected:
   void CloseTransfer() override {}
+  DWORD Transfer(char*, DWORD, bool, bool) override { return 0; }
+  void RunWorker() override {}
 };
 
 class FlowingStreamTest : public testing::Test {
