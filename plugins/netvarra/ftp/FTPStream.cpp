@@ -311,40 +311,17 @@ DWORD CFTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disca
 // ---------------------------------------------------------------------------
 // Worker thread
 
-void CFTPStream::RunWorker() {
-  HANDLE events[6];
-  {
-    CriticalSectionLock stateLock(m_StateLock);
-    events[0] = m_StopEvent;
-    events[1] = m_ListenEvent;
-    events[2] = m_DataEvent;
-    events[3] = m_ListingEvent;
-    events[4] = m_ResolveEvent;
-    events[5] = m_NotifyEvent;
-  }
-  try {
-    for (;;) {
-      DWORD wait;
-      {
-        CriticalSectionLock stateLock(m_StateLock);
-        wait = WaitTime(GetTickCount());
-      }
-      const int woken = WaitForEvents(events, 6, false, wait);
-      CriticalSectionLock stateLock(m_StateLock);
-      if (woken >= 0) {
-        if (IsEventSignalled(events[0], 0)) return;
-        m_Watch.Alive(GetTickCount());
-        Cycle();
-        if (m_State > kRetrieving) return;
-      }
-      WatchConnection();
-    }
-  } catch (CError* error) {
-    Fail(error);
-  } catch (const std::bad_alloc&) {
-    Fail(GetOutOfMemoryError().Clone());
-  }
+DWORD CFTPStream::GetWorkerEvents(HANDLE* events) {
+  events[0] = m_StopEvent;
+  events[1] = m_ListenEvent;
+  events[2] = m_DataEvent;
+  events[3] = m_ListingEvent;
+  events[4] = m_ResolveEvent;
+  events[5] = m_NotifyEvent;
+  return 6;
 }
+
+bool CFTPStream::IsWorkDone() const { return m_State > kRetrieving; }
 
 void CFTPStream::Fail(CError* error) {
   CriticalSectionLock stateLock(m_StateLock);
@@ -437,7 +414,7 @@ void CFTPStream::WatchConnection() {
   }
 }
 
-void CFTPStream::Cycle() {
+void CFTPStream::OnWorkerWoken() {
   switch (m_State) {
     case kLoggingIn:
       if (DriveLogin(*m_Connection)) Advance();

@@ -74,13 +74,14 @@ class CFTPStream : public CFlowingStream {
   bool ReuseVerdict();
 
   // Worker side.
-  void RunWorker() override;
-  void Fail(CError* error);
-  void Cycle();
-  DWORD WaitTime(DWORD now) const;
+  DWORD GetWorkerEvents(HANDLE* events) override;
+  void OnWorkerWoken() override;
+  bool IsWorkDone() const override;
+  void Fail(CError* error) override;
+  DWORD WaitTime(DWORD now) const override;
   DWORD ListingTimeLimit() const;
   uint64_t Delivered();
-  void WatchConnection();
+  void WatchConnection() override;
   void EnterDataPhase();
   void AbandonListing();
   void ProcessTransfer();
@@ -111,8 +112,6 @@ class CFTPStream : public CFlowingStream {
   // listen, data, listing data (own); resolve, notify (the connection's).
   HANDLE m_ListenEvent = nullptr, m_DataEvent = nullptr, m_ListingEvent = nullptr;
   HANDLE m_ResolveEvent = nullptr, m_NotifyEvent = nullptr;
-  // The time-out and the server's pace, over every byte it sent.
-  ConnectionWatch m_Watch;
   uint64_t m_ListingReceived = 0;
   DWORD m_ListingStart = 0;
   bool m_ListingAbandoned = false;

@@ -334,49 +334,27 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
 // ---------------------------------------------------------------------------
 // Worker thread
 
-void CHTTPStream::RunWorker() {
-  HANDLE events[3];
-  {
-    CriticalSectionLock stateLock(m_StateLock);
-    events[0] = m_StopEvent;
-    events[1] = m_LookupEvent;
-    events[2] = m_SocketEvent;
-  }
-  try {
-    for (;;) {
-      DWORD wait;
-      {
-        CriticalSectionLock stateLock(m_StateLock);
-        wait = m_Watch.WaitTime(GetTickCount());
-      }
-      const int woken = WaitForEvents(events, 3, false, wait);
-      if (woken >= 0) {
-        if (IsEventSignalled(events[0], 0)) return;
-        {
-          CriticalSectionLock stateLock(m_StateLock);
-          m_Watch.Alive(GetTickCount());
-        }
-        if (IsEventSignalled(events[1], 0)) OnLookupDone();
-        if (IsEventSignalled(events[2], 0)) OnSocketEvents();
-      }
-      CriticalSectionLock stateLock(m_StateLock);
-      if (m_State >= kEnded) return;
-      WatchConnection();
-    }
-  } catch (CError* error) {
-    CriticalSectionLock stateLock(m_StateLock);
-    SetError(*error);
-    DisposeError(error);
-    m_State = kFailed;
-    m_Socket.Close();  // a reader waiting in the network wakes
-    NotifyReader();
-  } catch (const std::bad_alloc&) {
-    CriticalSectionLock stateLock(m_StateLock);
-    SetError(GetOutOfMemoryError());
-    m_State = kFailed;
-    m_Socket.Close();
-    NotifyReader();
-  }
+DWORD CHTTPStream::GetWorkerEvents(HANDLE* events) {
+  events[0] = m_StopEvent;
+  events[1] = m_LookupEvent;
+  events[2] = m_SocketEvent;
+  return 3;
+}
+
+void CHTTPStream::OnWorkerWoken() {
+  if (IsEventSignalled(m_LookupEvent, 0)) OnLookupDone();
+  if (IsEventSignalled(m_SocketEvent, 0)) OnSocketEvents();
+}
+
+bool CHTTPStream::IsWorkDone() const { return m_State >= kEnded; }
+
+void CHTTPStream::Fail(CError* error) {
+  CriticalSectionLock stateLock(m_StateLock);
+  SetError(*error);
+  DisposeError(error);
+  m_State = kFailed;
+  m_Socket.Close();  // a reader waiting in the network wakes
+  NotifyReader();
 }
 
 // The time-out since the last sign of life, and the server's pace. A

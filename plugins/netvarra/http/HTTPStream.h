@@ -74,8 +74,11 @@ class CHTTPStream : public CFlowingStream {
   void ResetTransfer(bool decided);
 
   // Worker side.
-  void RunWorker() override;
-  void WatchConnection();
+  DWORD GetWorkerEvents(HANDLE* events) override;
+  void OnWorkerWoken() override;
+  bool IsWorkDone() const override;
+  void WatchConnection() override;
+  void Fail(CError* error) override;
   void OnLookupDone();
   void OnSocketEvents();
   void Advance();
@@ -107,8 +110,6 @@ class CHTTPStream : public CFlowingStream {
   DWORD m_Address = 0;
   CSimpleSocket m_Socket;
   HANDLE m_LookupEvent = nullptr, m_SocketEvent = nullptr;
-  // The time-out and the server's pace, over every byte it sent.
-  ConnectionWatch m_Watch;
   uint64_t m_Delivered = 0;
   int m_State = kDecidingProxy;
 

@@ -1,6 +1,7 @@
 #include "plugins/netvarra/streams/FlowingStream.h"
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/kernel/MemoryError.h"
 #include "foundation/kernel/Threads.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/netvarra/sockets/EventFunctions.h"
@@ -132,6 +133,37 @@ void CFlowingStream::StopWorker() {
 DWORD WINAPI CFlowingStream::WorkerThread(LPVOID stream) {
   static_cast<CFlowingStream*>(stream)->RunWorker();
   return 0;
+}
+
+void CFlowingStream::RunWorker() {
+  HANDLE events[kMaxWorkerEvents];
+  DWORD count;
+  {
+    CriticalSectionLock stateLock(m_StateLock);
+    count = GetWorkerEvents(events);
+  }
+  try {
+    for (;;) {
+      DWORD wait;
+      {
+        CriticalSectionLock stateLock(m_StateLock);
+        wait = WaitTime(GetTickCount());
+      }
+      const int woken = WaitForEvents(events, count, false, wait);
+      CriticalSectionLock stateLock(m_StateLock);
+      if (woken >= 0) {
+        if (IsEventSignalled(events[0], 0)) return;
+        m_Watch.Alive(GetTickCount());
+        OnWorkerWoken();
+      }
+      if (IsWorkDone()) return;
+      WatchConnection();
+    }
+  } catch (CError* error) {
+    Fail(error);
+  } catch (const std::bad_alloc&) {
+    Fail(&GetOutOfMemoryError());
+  }
 }
 
 void CFlowingStream::Guard() {

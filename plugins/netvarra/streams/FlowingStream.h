@@ -19,6 +19,7 @@
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/sockets/SimpleSocket.h"
+#include "plugins/netvarra/streams/ConnectionWatch.h"
 
 class CFlowingStream : public CStream {
   TWL_DECLARE_CLASS(CFlowingStream)
@@ -61,9 +62,20 @@ class CFlowingStream : public CStream {
   // Every read and skip: up to `size` bytes into `buffer` (none kept with
   // `discard`), all of them with `waitForAll` unless the data ends first.
   virtual DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) = 0;
-  // The worker thread's body; started by StartWorker.
-  virtual void RunWorker() = 0;
-  // Starts the worker thread; when it cannot, throws a thread error with
+  // The worker's parts, each called with the state lock held. It waits
+  // for its events (the stop event first) for at most WaitTime; when one is
+  // set, the server showed life and OnWorkerWoken handles them; it ends
+  // once IsWorkDone, else looks at the connection (WatchConnection throws
+  // to end it). What it throws goes to Fail, which makes it the reader's
+  // pending error.
+  static constexpr DWORD kMaxWorkerEvents = 8;
+  virtual DWORD GetWorkerEvents(HANDLE* events) = 0;
+  virtual DWORD WaitTime(DWORD now) const { return m_Watch.WaitTime(now); }
+  virtual void OnWorkerWoken() = 0;
+  virtual bool IsWorkDone() const = 0;
+  virtual void WatchConnection() = 0;
+  virtual void Fail(CError* error) = 0;
+  // Starts the worker thread (RunWorker); when it cannot, throws a thread error with
   // `failureText` as the text's default.
   void StartWorker(const char* failureText);
   // Sets the stop event and waits for the worker's end.
@@ -108,6 +120,8 @@ class CFlowingStream : public CStream {
   // Set whenever the reader may go on: the data's start and end, an error,
   // Shutdown (by the worker); data or the close (by the socket itself).
   HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
+  // The time-out and the server's pace, over every byte it sent.
+  ConnectionWatch m_Watch;
   // The bytes the reader has taken.
   LONGLONG m_Position = 0;
   bool m_ShutDown = false;
@@ -115,6 +129,7 @@ class CFlowingStream : public CStream {
 
  private:
   static DWORD WINAPI WorkerThread(LPVOID stream);
+  void RunWorker();
 
   PendingStreamError m_PendingError;
 };

@@ -43,7 +43,11 @@ class WorkerStream : public CFlowingStream {
  protected:
   void CloseTransfer() override {}
   DWORD Transfer(char*, DWORD, bool, bool) override { return 0; }
-  void RunWorker() override {}
+  DWORD GetWorkerEvents(HANDLE*) override { return 0; }
+  void OnWorkerWoken() override {}
+  bool IsWorkDone() const override { return true; }
+  void WatchConnection() override {}
+  void Fail(CError* error) override { DisposeError(error); }
 };
 
 class FlowingStreamTest : public testing::Test {
