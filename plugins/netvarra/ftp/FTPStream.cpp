@@ -25,7 +25,6 @@ TWL_IMPLEMENT_CLASS(CFTPStream, CFlowingStream)
 
 namespace {
 
-constexpr DWORD kFTPCapabilities = kStreamRead | kStreamFlowing;
 constexpr DWORD kScratchSize = 16384;
 
 [[noreturn]] void ThrowStreamError(DWORD code, CStream& stream) { ThrowError<CStreamError>(code, stream); }
@@ -63,10 +62,7 @@ bool ParseFtpUrl(const char* url, std::string& host, int& port, std::string& dir
 
 CFTPStream::CFTPStream() = default;
 
-CFTPStream::~CFTPStream() {
-  m_DeleteOnClose = false;
-  CloseTransfer();
-}
+CFTPStream::~CFTPStream() { CloseTransfer(); }
 
 bool CFTPStream::Open(const char* url, const char* user, const char* password, bool passive,
                       CFTPConnectionManager* pool, DWORD timeoutMs, bool deleteOnClose) {
@@ -114,14 +110,9 @@ bool CFTPStream::Open(const char* url, const char* user, const char* password, b
     m_ResolveEvent = m_Connection->GetResolveEvent();
     m_NotifyEvent = m_Connection->GetNotifyEvent();
     if (m_Connection->GetState() == CFTPConnection::kLoggedIn) SetEvent(m_NotifyEvent);
-    m_Thread = BeginThread(nullptr, 0, &CFTPStream::WorkerThread, this, 0, nullptr);
-    if (!m_Thread)
-      ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
-                         LocalText("CreateThreadFailed.Text", "Unable to create thread"));
+    StartWorker("Unable to create thread");
   } catch (CError* error) {
-    stateLock.Leave();
-    operationLock.Leave();
-    CloseTransfer();
+    AbandonOpen(stateLock, operationLock);
     if (error->IsKindOf(&CSocketError::ClassRecord)) {
       CStreamError* streamError = MakeSocketStreamError(static_cast<CSocketError*>(error)->GetCode(), m_URL);
       DisposeError(error);
@@ -129,9 +120,7 @@ bool CFTPStream::Open(const char* url, const char* user, const char* password, b
     }
     throw;
   } catch (...) {
-    stateLock.Leave();
-    operationLock.Leave();
-    CloseTransfer();
+    AbandonOpen(stateLock, operationLock);
     throw;
   }
   m_DeleteOnClose = deleteOnClose;
@@ -155,12 +144,7 @@ bool CFTPStream::ReuseVerdict() {
 void CFTPStream::CloseTransfer() {
   {
     CriticalSectionLock operationLock(m_OperationLock);
-    if (m_Thread) {
-      SetEvent(m_StopEvent);
-      WaitForSingleObject(m_Thread, INFINITE);
-      CloseHandle(m_Thread);
-      m_Thread = nullptr;
-    }
+    StopWorker();
     CriticalSectionLock stateLock(m_StateLock);
     m_Opened = false;
     if (m_Connection) {
@@ -185,33 +169,10 @@ void CFTPStream::CloseTransfer() {
     m_Listing.clear();
     ClearError();
   }
-  if (m_DeleteOnClose) delete this;
-}
-
-void CFTPStream::Close() { CloseTransfer(); }
-
-void CFTPStream::CloseNoThrow() { CloseTransfer(); }
-
-// Only the state lock: a reader waiting for data holds the operation lock.
-void CFTPStream::Shutdown() {
-  CriticalSectionLock stateLock(m_StateLock);
-  m_ShutDown = true;
-  if (m_StopEvent) SetEvent(m_StopEvent);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-  // A reader waiting in the network itself.
-  if (m_ReaderWaiting) m_DataSocket.StopReceiving();
 }
 
 // ---------------------------------------------------------------------------
 // Simple operations
-
-CStr& CFTPStream::GetURL(CStr& url) {
-  CriticalSectionLock stateLock(m_StateLock);
-  url = m_URL;
-  return url;
-}
-
-DWORD CFTPStream::GetCapabilities() { return kFTPCapabilities; }
 
 void CFTPStream::SetProperty(DWORD index, DWORD value) {
   CFlowingStream::SetProperty(index, value);
@@ -238,39 +199,16 @@ bool CFTPStream::UseBlockingReads(bool waitForAll) {
   return true;
 }
 
-void CFTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 void CFTPStream::Flush() {
   CriticalSectionLock stateLock(m_StateLock);
   if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
 }
 
-LONGLONG CFTPStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 bool CFTPStream::SeekWouldWait(LONGLONG, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
-void CFTPStream::Guard() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
-  ThrowPendingError();
-}
 
 int32_t CFTPStream::GetState() {
   CriticalSectionLock stateLock(m_StateLock);
   return m_State;
-}
-
-LONGLONG CFTPStream::GetPosition() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return static_cast<LONGLONG>(m_Position);
-}
-
-DWORD CFTPStream::GetTransferRate() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return kTransferRate;
 }
 
 // 1 when a byte waits, 0 when the server has closed and nothing is left,
@@ -307,26 +245,6 @@ bool CFTPStream::HasData() {
 
 // ---------------------------------------------------------------------------
 // Reading
-
-DWORD CFTPStream::Read(void* buffer, DWORD size) { return Transfer(static_cast<char*>(buffer), size, true, false); }
-
-DWORD CFTPStream::ReadSome(void* buffer, DWORD size) {
-  return Transfer(static_cast<char*>(buffer), size, false, false);
-}
-
-DWORD CFTPStream::Skip(DWORD count) { return Transfer(nullptr, count, true, true); }
-
-DWORD CFTPStream::SkipSome(DWORD count) { return Transfer(nullptr, count, false, true); }
-
-void CFTPStream::WaitForWorker(CriticalSectionLock& stateLock, bool orData) {
-  // In the data phase the data socket's read notice wakes the reader itself.
-  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
-  const DWORD timeout = m_Timeout;
-  stateLock.Leave();
-  WaitForEvents(events, orData ? 2 : 1, false, timeout ? timeout : 1);
-  stateLock.Enter();
-  Guard();
-}
 
 // Every pass looks at Shutdown, the worker's error and the state again, so
 // a reader never waits for data that cannot come: once the transfer has
@@ -386,14 +304,7 @@ DWORD CFTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disca
     }
     if (m_State >= kComplete) break;
     if (!waitForAll) break;
-    if (!eventsReset) {
-      ResetEvent(m_ReaderEvent);
-      ResetEvent(m_ReadableEvent);
-      eventsReset = true;
-      continue;
-    }
-    WaitForWorker(stateLock, true);
-    eventsReset = false;
+    AwaitData(stateLock, eventsReset);
   }
   return delivered;
 }
@@ -401,45 +312,17 @@ DWORD CFTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disca
 // ---------------------------------------------------------------------------
 // Worker thread
 
-DWORD WINAPI CFTPStream::WorkerThread(LPVOID stream) {
-  static_cast<CFTPStream*>(stream)->RunWorker();
-  return 0;
+DWORD CFTPStream::GetWorkerEvents(HANDLE* events) {
+  events[0] = m_StopEvent;
+  events[1] = m_ListenEvent;
+  events[2] = m_DataEvent;
+  events[3] = m_ListingEvent;
+  events[4] = m_ResolveEvent;
+  events[5] = m_NotifyEvent;
+  return 6;
 }
 
-void CFTPStream::RunWorker() {
-  HANDLE events[6];
-  {
-    CriticalSectionLock stateLock(m_StateLock);
-    events[0] = m_StopEvent;
-    events[1] = m_ListenEvent;
-    events[2] = m_DataEvent;
-    events[3] = m_ListingEvent;
-    events[4] = m_ResolveEvent;
-    events[5] = m_NotifyEvent;
-  }
-  try {
-    for (;;) {
-      DWORD wait;
-      {
-        CriticalSectionLock stateLock(m_StateLock);
-        wait = WaitTime(GetTickCount());
-      }
-      const int woken = WaitForEvents(events, 6, false, wait);
-      CriticalSectionLock stateLock(m_StateLock);
-      if (woken >= 0) {
-        if (IsEventSignalled(events[0], 0)) return;
-        m_Watch.Alive(GetTickCount());
-        Cycle();
-        if (m_State > kRetrieving) return;
-      }
-      WatchConnection();
-    }
-  } catch (CError* error) {
-    Fail(error);
-  } catch (const std::bad_alloc&) {
-    Fail(GetOutOfMemoryError().Clone());
-  }
-}
+bool CFTPStream::IsWorkDone() const { return m_State > kRetrieving; }
 
 void CFTPStream::Fail(CError* error) {
   CriticalSectionLock stateLock(m_StateLock);
@@ -467,11 +350,6 @@ void CFTPStream::Fail(CError* error) {
   m_ListingSocket.Close();
   m_DataSocket.Close();
   NotifyReader();
-}
-
-void CFTPStream::NotifyReader() {
-  SignalEvent(kDataEventProperty);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
 }
 
 void CFTPStream::ThrowUnexpectedReply(const std::string& reply) {
@@ -502,7 +380,7 @@ DWORD CFTPStream::ListingTimeLimit() const { return m_Timeout ? m_Timeout : 1; }
 // Every byte the server sent for this stream: replies, the size listing,
 // the file.
 uint64_t CFTPStream::Delivered() {
-  return (m_Client ? m_Client->GetReceivedCount() : 0) + m_ListingReceived + m_Position;
+  return (m_Client ? m_Client->GetReceivedCount() : 0) + m_ListingReceived + static_cast<uint64_t>(m_Position);
 }
 
 // The time-out since the last sign of life, the server's pace (from the
@@ -512,7 +390,7 @@ uint64_t CFTPStream::Delivered() {
 void CFTPStream::WatchConnection() {
   if (m_State >= kComplete) return;
   const DWORD now = GetTickCount();
-  if (m_DataSocket.HasBlockingReads() && !m_ReaderWaiting) {
+  if (m_DataSocket.HasBlockingReads() && !m_ReaderWaitsIn) {
     // Nobody reads: the notices take over again, so that a close or new
     // data is seen, and the judgement waits for the next look.
     m_DataSocket.SetBlockingReads(false);
@@ -537,7 +415,7 @@ void CFTPStream::WatchConnection() {
   }
 }
 
-void CFTPStream::Cycle() {
+void CFTPStream::OnWorkerWoken() {
   switch (m_State) {
     case kLoggingIn:
       if (DriveLogin(*m_Connection)) Advance();

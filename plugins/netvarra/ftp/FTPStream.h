@@ -32,7 +32,6 @@ class CFTPConnectionManager;
 class CFTPStream : public CFlowingStream {
   TWL_DECLARE_CLASS(CFTPStream)
  public:
-  static constexpr DWORD kTransferRate = 5000;
   // The longest size listing taken: a longer one is given up (as one that
   // runs longer than the time-out), and the file fetched without a size.
   static constexpr size_t kMaxListingBytes = 64 * 1024;
@@ -56,48 +55,33 @@ class CFTPStream : public CFlowingStream {
   bool Open(const char* url, const char* user, const char* password, bool passive, CFTPConnectionManager* pool,
             DWORD timeoutMs, bool deleteOnClose);
 
-  CStr& GetURL(CStr& url) override;
-  DWORD GetCapabilities() override;
   void SetProperty(DWORD index, DWORD value) override;
-  DWORD Read(void* buffer, DWORD size) override;
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
-  void Write(const void* buffer, DWORD size) override;
   void Flush() override;
-  LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
-  LONGLONG GetPosition() override;
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
   bool IsAtEnd() override;
-  void Shutdown() override;
-  void Close() override;
-  void CloseNoThrow() override;
   bool HasData() override;
 
   int32_t GetState();
 
  private:
   // Reader side.
-  void Guard() override;
-  DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard);
-  void WaitForWorker(CriticalSectionLock& stateLock, bool orData);
+  DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) override;
   void UpdateReadNotify();
   bool UseBlockingReads(bool waitForAll);
   int PeekDataByte();
-  void CloseTransfer();
+  void CloseTransfer() override;
   bool ReuseVerdict();
 
   // Worker side.
-  static DWORD WINAPI WorkerThread(LPVOID stream);
-  void RunWorker();
-  void Fail(CError* error);
-  void Cycle();
-  DWORD WaitTime(DWORD now) const;
+  DWORD GetWorkerEvents(HANDLE* events) override;
+  void OnWorkerWoken() override;
+  bool IsWorkDone() const override;
+  void Fail(CError* error) override;
+  DWORD WaitTime(DWORD now) const override;
   DWORD ListingTimeLimit() const;
   uint64_t Delivered();
-  void WatchConnection();
+  void WatchConnection() override;
   void EnterDataPhase();
   void AbandonListing();
   void ProcessTransfer();
@@ -106,20 +90,16 @@ class CFTPStream : public CFlowingStream {
   void StartTransfer(const std::string& command, CSimpleSocket& socket, HANDLE event);
   void KeepListing();
   void ReadSizeFromListing();
-  void NotifyReader();
   [[noreturn]] void ThrowUnexpectedReply(const std::string& reply);
 
-  CStr m_URL;
   std::string m_User, m_Password;
   bool m_Passive = true;
   bool m_ListFirst = true;
-  DWORD m_Timeout = 30000;
   std::string m_HostName, m_Directory, m_FileName;
   int m_Port = 21;
   int32_t m_State = kLoggingIn;
   bool m_CommandPending = false;
   int64_t m_Size = -1;
-  uint64_t m_Position = 0;
   CFTPConnectionManager* m_Pool = nullptr;
   CFTPConnection* m_Connection = nullptr;
   CFTPClient* m_Client = nullptr;
@@ -129,14 +109,9 @@ class CFTPStream : public CFlowingStream {
   CFTPDownload m_Download;
   SOCKADDR_IN m_LocalAddress{};
   std::string m_Listing;
-  // stop, listen, data, listing data (own); resolve, notify (the connection's).
-  HANDLE m_StopEvent = nullptr, m_ListenEvent = nullptr, m_DataEvent = nullptr, m_ListingEvent = nullptr;
+  // listen, data, listing data (own); resolve, notify (the connection's).
+  HANDLE m_ListenEvent = nullptr, m_DataEvent = nullptr, m_ListingEvent = nullptr;
   HANDLE m_ResolveEvent = nullptr, m_NotifyEvent = nullptr;
-  // Set whenever the reader may go on: the data phase's start and end, an
-  // error, Shutdown (by the worker); data or the close (by the data socket).
-  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
-  // The time-out and the server's pace, over every byte it sent.
-  ConnectionWatch m_Watch;
   uint64_t m_ListingReceived = 0;
   DWORD m_ListingStart = 0;
   bool m_ListingAbandoned = false;
@@ -144,8 +119,5 @@ class CFTPStream : public CFlowingStream {
   // connection (seen by a reader waiting in the network).
   bool m_DataPhaseSet = false;
   bool m_DataEnded = false;
-  HANDLE m_Thread = nullptr;
   bool m_Opened = false;
-  bool m_ShutDown = false;
-  bool m_DeleteOnClose = false;
 };

@@ -21,7 +21,6 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CHTTPStreamProvider, CStreamProvider)
 
 namespace {
 
-constexpr DWORD kHTTPCapabilities = kStreamRead | kStreamFlowing;
 constexpr DWORD kScratchSize = 1024;
 // What wakes the worker: every event up to the header's end; in the body
 // only those that change the state, since the reader takes the data itself
@@ -46,7 +45,7 @@ bool HasSchemePrefix(const char* url, const char* prefix) {
 
 bool CHTTPStreamProvider::CanOpen(const char* url, DWORD flags, StreamOpenAnswer& answer) {
   if (!HasSchemePrefix(url, "http://") || (flags & kStreamWrite)) return false;
-  answer = StreamOpenAnswer{kHTTPCapabilities, 5000, 1000};
+  answer = StreamOpenAnswer{CHTTPStream::kCapabilities, 5000, 1000};
   return true;
 }
 
@@ -75,10 +74,7 @@ CStream* CHTTPStreamProvider::OpenEx(const char* url, DWORD flags, const char* p
 
 CHTTPStream::CHTTPStream() = default;
 
-CHTTPStream::~CHTTPStream() {
-  m_DeleteOnClose = false;
-  CloseTransfer();
-}
+CHTTPStream::~CHTTPStream() { CloseTransfer(); }
 
 bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bool ignoreProxyForLocal,
                        DWORD timeoutMs, bool deleteOnClose) {
@@ -109,14 +105,9 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
     m_Delivered = 0;
     m_Watch.Reset(m_Timeout, GetTickCount());
     ResetTransfer(ChooseRoute());
-    m_Thread = BeginThread(nullptr, 0, &CHTTPStream::WorkerThread, this, 0, nullptr);
-    if (!m_Thread)
-      ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
-                         LocalText("CreateThreadFailed.Text", "Error creating thread"));
+    StartWorker("Error creating thread");
   } catch (...) {
-    stateLock.Leave();
-    operationLock.Leave();
-    CloseTransfer();
+    AbandonOpen(stateLock, operationLock);
     throw;
   }
   m_DeleteOnClose = deleteOnClose;
@@ -150,12 +141,7 @@ void CHTTPStream::ResetTransfer(bool decided) {
 void CHTTPStream::CloseTransfer() {
   {
     CriticalSectionLock operationLock(m_OperationLock);
-    if (m_Thread) {
-      SetEvent(m_StopEvent);
-      WaitForSingleObject(m_Thread, INFINITE);
-      CloseHandle(m_Thread);
-      m_Thread = nullptr;
-    }
+    StopWorker();
     m_Finder.Cancel();
     CriticalSectionLock stateLock(m_StateLock);
     m_Socket.Close();
@@ -165,32 +151,10 @@ void CHTTPStream::CloseTransfer() {
     m_State = kDecidingProxy;
     ClearError();
   }
-  if (m_DeleteOnClose) delete this;
-}
-
-void CHTTPStream::Close() { CloseTransfer(); }
-
-void CHTTPStream::CloseNoThrow() { CloseTransfer(); }
-
-void CHTTPStream::Shutdown() {
-  CriticalSectionLock stateLock(m_StateLock);
-  m_ShutDown = true;
-  if (m_StopEvent) SetEvent(m_StopEvent);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-  // A reader waiting in the network itself.
-  if (m_ReaderWaiting) m_Socket.StopReceiving();
 }
 
 // ---------------------------------------------------------------------------
 // Simple operations
-
-CStr& CHTTPStream::GetURL(CStr& url) {
-  CriticalSectionLock stateLock(m_StateLock);
-  url = m_URL;
-  return url;
-}
-
-DWORD CHTTPStream::GetCapabilities() { return kHTTPCapabilities; }
 
 void CHTTPStream::SetProperty(DWORD index, DWORD value) {
   CFlowingStream::SetProperty(index, value);
@@ -216,35 +180,12 @@ bool CHTTPStream::UseBlockingReads(bool waitForAll) {
   return true;
 }
 
-void CHTTPStream::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
-
 void CHTTPStream::Flush() {}
-
-LONGLONG CHTTPStream::Seek(LONGLONG, DWORD, HANDLE) { ThrowStreamError(CStreamError::kNotPermitted, *this); }
 
 bool CHTTPStream::SeekWouldWait(LONGLONG, DWORD) {
   CriticalSectionLock stateLock(m_StateLock);
   if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
   return true;
-}
-
-void CHTTPStream::Guard() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
-  ThrowPendingError();
-}
-
-LONGLONG CHTTPStream::GetPosition() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return m_Position;
-}
-
-DWORD CHTTPStream::GetTransferRate() {
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  Guard();
-  return kTransferRate;
 }
 
 bool CHTTPStream::SocketHasByte() { return m_Socket.IsOpen() && m_Socket.GetWaitingCount() > 0; }
@@ -293,16 +234,6 @@ bool CHTTPStream::HasData() {
 // ---------------------------------------------------------------------------
 // Reading the body
 
-DWORD CHTTPStream::Read(void* buffer, DWORD size) { return TransferBody(static_cast<char*>(buffer), size, true, false); }
-
-DWORD CHTTPStream::ReadSome(void* buffer, DWORD size) {
-  return TransferBody(static_cast<char*>(buffer), size, false, false);
-}
-
-DWORD CHTTPStream::Skip(DWORD count) { return TransferBody(nullptr, count, true, true); }
-
-DWORD CHTTPStream::SkipSome(DWORD count) { return TransferBody(nullptr, count, false, true); }
-
 DWORD CHTTPStream::CutToLength(DWORD size) const {
   const LONGLONG length = m_Parser.GetContentLength();
   if (length < 0) return size;
@@ -319,16 +250,6 @@ void CHTTPStream::EndBodyWhenComplete() {
   if (m_State == kReadingBody && IsBodyComplete()) Advance();
 }
 
-void CHTTPStream::WaitForWorker(CriticalSectionLock& stateLock, bool orSocket) {
-  // In the body the socket's read notice wakes the reader itself.
-  const HANDLE events[2] = {m_ReaderEvent, m_ReadableEvent};
-  const DWORD timeout = m_Timeout;
-  stateLock.Leave();
-  WaitForEvents(events, orSocket ? 2 : 1, false, timeout ? timeout : 1);
-  stateLock.Enter();
-  Guard();
-}
-
 DWORD CHTTPStream::TakeLeftovers(char* buffer, DWORD size, bool discard) {
   const DWORD take = std::min(size, m_Fill);
   if (!take) return 0;
@@ -339,7 +260,7 @@ DWORD CHTTPStream::TakeLeftovers(char* buffer, DWORD size, bool discard) {
   return take;
 }
 
-DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool discard) {
+DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) {
   CriticalSectionLock operationLock(m_OperationLock);
   CriticalSectionLock stateLock(m_StateLock);
   Guard();
@@ -405,14 +326,7 @@ DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool 
       break;
     }
     if (!waitForAll) break;
-    if (!eventsReset) {
-      ResetEvent(m_ReaderEvent);
-      ResetEvent(m_ReadableEvent);
-      eventsReset = true;
-      continue;
-    }
-    WaitForWorker(stateLock, true);
-    eventsReset = false;
+    AwaitData(stateLock, eventsReset);
   }
   EndBodyWhenComplete();
   return delivered;
@@ -421,59 +335,27 @@ DWORD CHTTPStream::TransferBody(char* buffer, DWORD size, bool waitForAll, bool 
 // ---------------------------------------------------------------------------
 // Worker thread
 
-DWORD WINAPI CHTTPStream::WorkerThread(LPVOID stream) {
-  static_cast<CHTTPStream*>(stream)->RunWorker();
-  return 0;
+DWORD CHTTPStream::GetWorkerEvents(HANDLE* events) {
+  events[0] = m_StopEvent;
+  events[1] = m_LookupEvent;
+  events[2] = m_SocketEvent;
+  return 3;
 }
 
-void CHTTPStream::RunWorker() {
-  HANDLE events[3];
-  {
-    CriticalSectionLock stateLock(m_StateLock);
-    events[0] = m_StopEvent;
-    events[1] = m_LookupEvent;
-    events[2] = m_SocketEvent;
-  }
-  try {
-    for (;;) {
-      DWORD wait;
-      {
-        CriticalSectionLock stateLock(m_StateLock);
-        wait = m_Watch.WaitTime(GetTickCount());
-      }
-      const int woken = WaitForEvents(events, 3, false, wait);
-      if (woken >= 0) {
-        if (IsEventSignalled(events[0], 0)) return;
-        {
-          CriticalSectionLock stateLock(m_StateLock);
-          m_Watch.Alive(GetTickCount());
-        }
-        if (IsEventSignalled(events[1], 0)) OnLookupDone();
-        if (IsEventSignalled(events[2], 0)) OnSocketEvents();
-      }
-      CriticalSectionLock stateLock(m_StateLock);
-      if (m_State >= kEnded) return;
-      WatchConnection();
-    }
-  } catch (CError* error) {
-    CriticalSectionLock stateLock(m_StateLock);
-    SetError(*error);
-    DisposeError(error);
-    m_State = kFailed;
-    m_Socket.Close();  // a reader waiting in the network wakes
-    NotifyReader();
-  } catch (const std::bad_alloc&) {
-    CriticalSectionLock stateLock(m_StateLock);
-    SetError(GetOutOfMemoryError());
-    m_State = kFailed;
-    m_Socket.Close();
-    NotifyReader();
-  }
+void CHTTPStream::OnWorkerWoken() {
+  if (IsEventSignalled(m_LookupEvent, 0)) OnLookupDone();
+  if (IsEventSignalled(m_SocketEvent, 0)) OnSocketEvents();
 }
 
-void CHTTPStream::NotifyReader() {
-  SignalEvent(kDataEventProperty);
-  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
+bool CHTTPStream::IsWorkDone() const { return m_State >= kEnded; }
+
+void CHTTPStream::Fail(CError* error) {
+  CriticalSectionLock stateLock(m_StateLock);
+  SetError(*error);
+  DisposeError(error);
+  m_State = kFailed;
+  m_Socket.Close();  // a reader waiting in the network wakes
+  NotifyReader();
 }
 
 // The time-out since the last sign of life, and the server's pace. A
@@ -481,7 +363,7 @@ void CHTTPStream::NotifyReader() {
 // slow one: the server only waits for room.
 void CHTTPStream::WatchConnection() {
   const DWORD now = GetTickCount();
-  if (m_Socket.HasBlockingReads() && !m_ReaderWaiting) {
+  if (m_Socket.HasBlockingReads() && !m_ReaderWaitsIn) {
     // Nobody reads: the notices take over again, so that a close or new
     // data is seen, and the judgement waits for the next look.
     m_Socket.SetBlockingReads(false);

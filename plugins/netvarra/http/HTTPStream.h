@@ -36,7 +36,6 @@ class CHTTPStream : public CFlowingStream {
  public:
   static constexpr DWORD kReceiveBufferSize = 1024;
   static constexpr int kMaxRedirects = 10;
-  static constexpr DWORD kTransferRate = 5000;
 
   CHTTPStream();
   ~CHTTPStream() override;
@@ -47,24 +46,11 @@ class CHTTPStream : public CFlowingStream {
   bool Open(const char* url, const char* proxyHost, int proxyPort, bool ignoreProxyForLocal, DWORD timeoutMs,
             bool deleteOnClose);
 
-  CStr& GetURL(CStr& url) override;
-  DWORD GetCapabilities() override;
   void SetProperty(DWORD index, DWORD value) override;
-  DWORD Read(void* buffer, DWORD size) override;
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
-  void Write(const void* buffer, DWORD size) override;
   void Flush() override;
-  LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
-  LONGLONG GetPosition() override;
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
   bool IsAtEnd() override;
-  void Shutdown() override;
-  void Close() override;
-  void CloseNoThrow() override;
   DWORD GetContentType(CStr& type) override;
   bool HasData() override;
 
@@ -72,11 +58,7 @@ class CHTTPStream : public CFlowingStream {
   enum State { kFailed = -1, kDecidingProxy, kLookingUp, kConnecting, kSending, kReadingHead, kReadingBody, kEnded };
 
   // Reader side.
-  void Guard() override;
-  DWORD TransferBody(char* buffer, DWORD size, bool waitForAll, bool discard);
-  // Waits with the state lock left; `orSocket` also wakes on the socket's
-  // notice (the body phase).
-  void WaitForWorker(CriticalSectionLock& stateLock, bool orSocket);
+  DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) override;
   DWORD TakeLeftovers(char* buffer, DWORD size, bool discard);
   // The request cut to what is left of a known length.
   DWORD CutToLength(DWORD size) const;
@@ -85,16 +67,18 @@ class CHTTPStream : public CFlowingStream {
   bool SocketHasByte();
   void UpdateReadNotify();
   bool UseBlockingReads(bool waitForAll);
-  void CloseTransfer();
+  void CloseTransfer() override;
 
   // Transfer set-up, shared by Open and redirects.
   bool ChooseRoute();
   void ResetTransfer(bool decided);
 
   // Worker side.
-  static DWORD WINAPI WorkerThread(LPVOID stream);
-  void RunWorker();
-  void WatchConnection();
+  DWORD GetWorkerEvents(HANDLE* events) override;
+  void OnWorkerWoken() override;
+  bool IsWorkDone() const override;
+  void WatchConnection() override;
+  void Fail(CError* error) override;
   void OnLookupDone();
   void OnSocketEvents();
   void Advance();
@@ -103,10 +87,8 @@ class CHTTPStream : public CFlowingStream {
   void SendRequest();
   void ReceiveHead();
   void FollowRedirect();
-  void NotifyReader();
 
   // Request.
-  CStr m_URL;
   // The URL asked for last (the first or a redirect's), which a relative
   // Location is read against.
   std::string m_RequestURL;
@@ -118,7 +100,6 @@ class CHTTPStream : public CFlowingStream {
   bool m_IgnoreProxyForLocal = false;
   std::string m_ConnectHost;
   int m_ConnectPort = 80;
-  DWORD m_Timeout = 30000;
   int m_Redirects = 0;
   // Counts the transfers begun (the first and each redirect), so that the
   // events of a socket already replaced are not handled.
@@ -128,23 +109,14 @@ class CHTTPStream : public CFlowingStream {
   CAsyncHostFinder m_Finder;
   DWORD m_Address = 0;
   CSimpleSocket m_Socket;
-  HANDLE m_StopEvent = nullptr, m_LookupEvent = nullptr, m_SocketEvent = nullptr;
-  // Set whenever the reader may go on: the body's start and end, an error,
-  // Shutdown (by the worker); data or the close (by the socket itself).
-  HANDLE m_ReaderEvent = nullptr, m_ReadableEvent = nullptr;
-  // The time-out and the server's pace, over every byte it sent.
-  ConnectionWatch m_Watch;
+  HANDLE m_LookupEvent = nullptr, m_SocketEvent = nullptr;
   uint64_t m_Delivered = 0;
-  HANDLE m_Thread = nullptr;
   int m_State = kDecidingProxy;
-  bool m_ShutDown = false;
-  bool m_DeleteOnClose = false;
 
   // Response.
   std::unique_ptr<char[]> m_Buffer;
   DWORD m_Fill = 0;
   CHTTPResponseParser m_Parser;
-  LONGLONG m_Position = 0;
 };
 
 class CHTTPStreamProvider : public CStreamProvider {

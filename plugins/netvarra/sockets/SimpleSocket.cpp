@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
+#include "plugins/netvarra/sockets/EventFunctions.h"
 #include "plugins/netvarra/sockets/MessageWindowClass.h"
 #include "plugins/netvarra/sockets/ResolveHost.h"
 #include "plugins/netvarra/sockets/SocketError.h"
@@ -15,6 +17,11 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CSimpleSocket, CTypedObject)
 namespace {
 
 constexpr const char* kWindowClass = "34745 SimpleSocket message window class";
+
+[[noreturn]] void ThrowThreadError() {
+  ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
+                     LocalText("CreateThreadFailed.Text", "Unable to create thread."));
+}
 
 [[noreturn]] void ThrowSocketError(int code, const char* key, const char* defaultText) {
   ThrowError<CSocketError>(code, LocalText(key, defaultText));
@@ -43,7 +50,10 @@ void RegisterSocketWindowClass() {
 
 CSimpleSocket::CSimpleSocket() = default;
 
-CSimpleSocket::~CSimpleSocket() { CSimpleSocket::Close(); }
+CSimpleSocket::~CSimpleSocket() {
+  CSimpleSocket::Close();
+  if (m_StartedEvent) CloseEvent(m_StartedEvent);
+}
 
 void CSimpleSocket::Create(int family, int type, int protocol) {
   CriticalSectionLock socketLock(m_SocketLock);
@@ -357,24 +367,24 @@ void CSimpleSocket::StartMessageThread() {
     m_StartError = nullptr;
   }
   m_Closing = false;
+  if (!m_StartedEvent) m_StartedEvent = CreateManualResetEvent();
+  ResetEvent(m_StartedEvent);
   m_Thread = BeginThread(nullptr, 0, &CSimpleSocket::MessageThread, this, 0, nullptr);
-  if (!m_Thread)
-    ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
-                       LocalText("CreateThreadFailed.Text", "Unable to create thread."));
-  for (;;) {
-    {
-      CriticalSectionLock eventLock(m_EventLock);
-      if (m_ThreadStarted) {
-        CError* error = m_StartError;
-        m_StartError = nullptr;
-        if (error) {
-          eventLock.Leave();
-          throw error;
-        }
-        return;
-      }
-    }
-    SleepEx(5, FALSE);
+  if (!m_Thread) ThrowThreadError();
+  // Waited on events, not in sleeps: every socket of a transfer starts its
+  // thread, and a sleep would add its whole length to each (it also runs on
+  // the program's clock, which a test may hold still). The thread's end
+  // ends the wait too, should it end without a word.
+  const HANDLE started[2] = {m_StartedEvent, m_Thread};
+  WaitForEvents(started, 2, false, INFINITE);
+  CriticalSectionLock eventLock(m_EventLock);
+  if (!m_ThreadStarted) {
+    eventLock.Leave();
+    ThrowThreadError();
+  }
+  if (CError* error = std::exchange(m_StartError, nullptr)) {
+    eventLock.Leave();
+    throw error;
   }
 }
 
@@ -392,6 +402,7 @@ void CSimpleSocket::RunMessageLoop() {
       if (!m_StartError) m_StartError = &GetOutOfMemoryError();
     }
     m_ThreadStarted = true;
+    SetEvent(m_StartedEvent);
     if (!m_Window) return;
   }
   MSG msg;

@@ -132,6 +132,8 @@ class CSimpleSocket : public CTypedObject {
   DWORD m_NotifyMask = 0;
   HANDLE m_ReadNotify[2] = {nullptr, nullptr};
   HANDLE m_Thread = nullptr;
+  // Set by the message thread once it has its window (or failed to make it).
+  HANDLE m_StartedEvent = nullptr;
   HWND m_Window = nullptr;
   bool m_ThreadStarted = false;
   CError* m_StartError = nullptr;

@@ -39,6 +39,15 @@ class WorkerStream : public CFlowingStream {
   void Shutdown() override {}
   void Close() override {}
   void CloseNoThrow() override {}
+
+ protected:
+  void CloseTransfer() override {}
+  DWORD Transfer(char*, DWORD, bool, bool) override { return 0; }
+  DWORD GetWorkerEvents(HANDLE*) override { return 0; }
+  void OnWorkerWoken() override {}
+  bool IsWorkDone() const override { return true; }
+  void WatchConnection() override {}
+  void Fail(CError* error) override { DisposeError(error); }
 };
 
 class FlowingStreamTest : public testing::Test {

@@ -2,8 +2,11 @@
 // 127.0.0.1: the event record, the owner's event, failures as recorded
 // codes or thrown socket errors; the message windows' class.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
@@ -206,6 +209,38 @@ TEST_F(SimpleSocketTest, ABufferedSocketHoldsAtMostItsCapAndTellsTheCloseAfterTh
   EXPECT_LE(held, most);
   EXPECT_TRUE(received == data) << "every byte, in order";
   socket.Close();
+}
+
+// A socket's start waits for its message thread, and for nothing else: not
+// for the program's clock, which here stands still (a wait that sleeps a
+// few milliseconds at a time adds them to every socket of a transfer).
+TEST_F(SimpleSocketTest, SocketsStartWhileTheClockStandsStill) {
+  TwlTestUseManualClock(TRUE);
+  // Many starts: whether a start finds its thread ready at once is a race.
+  constexpr int kStarts = 100;
+  std::atomic<int> started{0};
+  std::thread starter([&] {
+    CSimpleSocket simple;
+    CBufferedSocket buffered;
+    for (int i = 0; i < kStarts; ++i) {
+      CSimpleSocket& socket = i % 2 ? buffered : simple;
+      socket.Create(AF_INET, SOCK_STREAM, 0);
+      ++started;
+      socket.Close();
+    }
+  });
+  // Real time: the program's waits and sleeps would stand still with it.
+  const auto waitedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (started < kStarts && std::chrono::steady_clock::now() < waitedEnough)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(kStarts, started.load()) << "a start waited for the clock";
+  // Lets a start that waits for the clock end, so the thread can be joined.
+  for (int i = 0; i < 100000 && started < kStarts; ++i) {
+    TwlTestAdvanceClock(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  starter.join();
+  TwlTestUseManualClock(FALSE);
 }
 
 LRESULT CALLBACK FirstProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
