@@ -5,6 +5,7 @@
 
 #include "plugins/pluginsdk/HostErrors.h"
 #include "plugins/pluginsdk/OstrellMain.h"
+#include "plugins/pluginsdk/VersionOneTables.h"
 
 namespace pluginsdk {
 namespace {
@@ -49,15 +50,44 @@ BOOL MainEnumObjects(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT
                         [&] { return main->FindObject(kind, index, table, context) ? TRUE : FALSE; });
 }
 
-// Version 1's single-object access stays empty: this framework speaks
-// version 2 only.
+// Version 1: the version-1 table of the first object of a kind.
+const void* MainGetObject(DWORD kind) {
+  OstrellMain* main = OstrellMain::GetInstance();
+  if (!main) return nullptr;
+  return CatchingErrors(main->GetHost(), static_cast<const void*>(nullptr), [&] {
+    return main->FindObject(kind, 0, nullptr, nullptr) ? VersionOneTable(kind) : nullptr;
+  });
+}
+
+char* MainGetCompatibleHosts() {
+  OstrellMain* main = OstrellMain::GetInstance();
+  if (!main) return nullptr;
+  return CatchingErrors(main->GetHost(), static_cast<char*>(nullptr), [&] { return main->GetCompatibleHosts(); });
+}
+
+// Version 2's single-object access stays empty.
 constexpr PlugInMainInterface kMainTable = {
     &MainGetVersion, &MainInit, &MainExit, &MainSlot3, nullptr, &MainEnumObjects,
 };
 
+// Version 1's main table: the object access of its version, and after the
+// ABI's six slots the compatible-hosts slot, which this host does not read.
+struct MainTableOne {
+  PlugInMainInterface main;
+  char* (*PLUGIN_GetCompatibleHosts)();
+};
+constexpr MainTableOne kMainTableOne = {
+    {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, &MainGetObject, nullptr},
+    &MainGetCompatibleHosts,
+};
+
 }  // namespace
 
-const PlugInMainInterface& GetMainTable() { return kMainTable; }
+const PlugInMainInterface& GetMainTable() {
+  OstrellMain* main = OstrellMain::GetInstance();
+  const bool versionOne = main && main->GetVersionPair()->apiVersion <= PLUGIN_API_VERSION_2;
+  return versionOne ? kMainTableOne.main : kMainTable;
+}
 
 }  // namespace pluginsdk
 

@@ -58,6 +58,8 @@ bool OstrellMain::AddObject(PlugInObject* object, bool constructed) {
   return AdoptItem(*m_Host, m_Objects, object, constructed);
 }
 
+char* OstrellMain::GetCompatibleHosts() { return m_Host ? m_Host->HOST_AllocString("") : nullptr; }
+
 const HostApiTable* GetMainHost() { return g_MainObject ? g_MainObject->GetHost() : nullptr; }
 
 void SetMainMiscError(DWORD code) {

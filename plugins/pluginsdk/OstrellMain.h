@@ -37,6 +37,10 @@ class OstrellMain {
   virtual void Slot3(uintptr_t word);
   // The index-th object of a kind, in creation order.
   virtual bool FindObject(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT* context);
+  // A version-1 main table's slot after the ABI's: a host copy of the
+  // names of the hosts the plug-in runs in, separated by ';'. The base
+  // names none ("").
+  virtual char* GetCompatibleHosts();
 
   // Takes the object in every case: a null one (its allocation failed)
   // sets MiscError 2; one that failed to construct, or that the list

@@ -4,9 +4,9 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
-#include "HostAccess.h"
 
 namespace screevo {
 namespace {
@@ -14,12 +14,6 @@ namespace {
 // Registry texts are read into buffers of this size, at most one less.
 constexpr DWORD kTextBuffer = 1001;
 constexpr DWORD kTextLimit = 1000;
-
-struct Table {
-  std::vector<ExtensionEntry> entries;
-  int loads = 0;
-};
-Table g_Table;
 
 constexpr const char* kSkipped[] = {".cda", ".mov", ".qt", ".rm", ".ra", ".ram", ".rmm"};
 
@@ -42,18 +36,6 @@ bool EqualIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-bool OutOfMemory() {
-  g_Host->HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
-  return false;
-}
-
-ExtensionEntry* Find(const char* extension) {
-  for (ExtensionEntry& entry : g_Table.entries) {
-    if (EqualIgnoringCase(entry.extension.c_str(), extension)) return &entry;
-  }
-  return nullptr;
-}
-
 std::optional<std::string> Copy(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
 
 // A string value of at most kTextLimit bytes, zero-terminated whatever the
@@ -74,9 +56,27 @@ bool MentionsTheSystemPlayer(const char* description) {
   return lower.find("windows media player") != std::string::npos;
 }
 
-bool ScanExtensionKeys(HKEY root, const char* path) {
+}  // namespace
+
+bool ExtensionTable::OutOfMemory() {
+  m_Host->HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
+  return false;
+}
+
+const ExtensionEntry* ExtensionTable::Find(const char* extension) const {
+  for (const ExtensionEntry& entry : m_Entries) {
+    if (EqualIgnoringCase(entry.extension.c_str(), extension)) return &entry;
+  }
+  return nullptr;
+}
+
+ExtensionEntry* ExtensionTable::Find(const char* extension) {
+  return const_cast<ExtensionEntry*>(std::as_const(*this).Find(extension));
+}
+
+bool ExtensionTable::ScanKeys(const char* path) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return true;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return true;
   std::vector<char> buffers;
   try {
     buffers.resize(4 * kTextBuffer);
@@ -99,15 +99,15 @@ bool ScanExtensionKeys(HKEY root, const char* path) {
     const bool hasDescription = ReadText(sub, "MediaType.Description", description);
     RegCloseKey(sub);
     if (hasDescription && MentionsTheSystemPlayer(description)) continue;
-    ok = AddExtension(name, hasMime ? mime : nullptr, hasDescription ? description : nullptr);
+    ok = Add(name, hasMime ? mime : nullptr, hasDescription ? description : nullptr);
   }
   RegCloseKey(key);
   return ok;
 }
 
-bool ScanExtensionValues(HKEY root, const char* path) {
+bool ExtensionTable::ScanValues(const char* path) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return true;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return true;
   char name[kTextBuffer];
   char data[kTextBuffer];
   bool ok = true;
@@ -121,13 +121,11 @@ bool ScanExtensionValues(HKEY root, const char* path) {
     name[kTextLimit] = '\0';
     data[dataSize < kTextLimit ? dataSize : kTextLimit] = '\0';
     if (name[0] != '.' || type != REG_SZ) continue;
-    ok = AddExtension(name, BuiltinMimeType(name), data);
+    ok = Add(name, BuiltinMimeType(name), data);
   }
   RegCloseKey(key);
   return ok;
 }
-
-}  // namespace
 
 const char* BuiltinMimeType(const char* extension) {
   for (const BuiltinType& type : kBuiltinTypes) {
@@ -136,7 +134,7 @@ const char* BuiltinMimeType(const char* extension) {
   return nullptr;
 }
 
-bool AddExtension(const char* extension, const char* mimeType, const char* description) {
+bool ExtensionTable::Add(const char* extension, const char* mimeType, const char* description) {
   for (const char* skipped : kSkipped) {
     if (EqualIgnoringCase(skipped, extension)) return true;
   }
@@ -147,42 +145,41 @@ bool AddExtension(const char* extension, const char* mimeType, const char* descr
       return true;
     }
     ExtensionEntry added{extension, Copy(mimeType), Copy(description)};
-    if (g_Table.entries.size() == g_Table.entries.capacity()) g_Table.entries.reserve(g_Table.entries.size() + 20);
-    g_Table.entries.push_back(std::move(added));
+    if (m_Entries.size() == m_Entries.capacity()) m_Entries.reserve(m_Entries.size() + 20);
+    m_Entries.push_back(std::move(added));
   } catch (const std::bad_alloc&) {
     return OutOfMemory();
   }
   return true;
 }
 
-bool LoadExtensionTable() {
-  if (g_Table.loads == 0) {
-    const bool built =
-        ScanExtensionKeys(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Multimedia\\DirectXMedia\\Extensions") &&
-        ScanExtensionKeys(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Multimedia\\WMPlayer\\Extensions") &&
-        ScanExtensionKeys(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Multimedia\\MPlayer2\\Extensions") &&
-        ScanExtensionValues(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Multimedia\\ActiveMovie\\File Extensions");
+bool ExtensionTable::Load(const HostApiTable& host) {
+  if (m_Loads == 0) {
+    m_Host = &host;
+    const bool built = ScanKeys("Software\\Microsoft\\Multimedia\\DirectXMedia\\Extensions") &&
+                       ScanKeys("Software\\Microsoft\\Multimedia\\WMPlayer\\Extensions") &&
+                       ScanKeys("Software\\Microsoft\\Multimedia\\MPlayer2\\Extensions") &&
+                       ScanValues("Software\\Microsoft\\Multimedia\\ActiveMovie\\File Extensions");
+    m_Host = nullptr;
     if (!built) {
-      std::vector<ExtensionEntry>().swap(g_Table.entries);  // a half-built table is not kept
+      std::vector<ExtensionEntry>().swap(m_Entries);  // a half-built table is not kept
       return false;
     }
   }
-  ++g_Table.loads;
+  ++m_Loads;
   return true;
 }
 
-void ReleaseExtensionTable() {
-  if (g_Table.loads == 0) return;
-  if (--g_Table.loads == 0) std::vector<ExtensionEntry>().swap(g_Table.entries);
+void ExtensionTable::Release() {
+  if (m_Loads == 0) return;
+  if (--m_Loads == 0) std::vector<ExtensionEntry>().swap(m_Entries);
 }
 
-const ExtensionEntry* ExtensionAt(size_t index) {
-  return index < g_Table.entries.size() ? &g_Table.entries[index] : nullptr;
+const ExtensionEntry* ExtensionTable::At(size_t index) const {
+  return index < m_Entries.size() ? &m_Entries[index] : nullptr;
 }
 
-size_t ExtensionCount() { return g_Table.entries.size(); }
-
-bool HasTableExtension(const char* text) {
+bool ExtensionTable::Has(const char* text) const {
   if (!text) return false;
   const char* dot = std::strrchr(text, '.');
   return dot && Find(dot) != nullptr;

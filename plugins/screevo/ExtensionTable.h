@@ -7,6 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "pluginhost/abi/PlugInAbi.h"
 
 namespace screevo {
 
@@ -16,23 +19,36 @@ struct ExtensionEntry {
   std::optional<std::string> description;
 };
 
-// False (with MiscError 2 when memory ran out) when the table could not be
-// built; the load is then not counted.
-bool LoadExtensionTable();
-void ReleaseExtensionTable();
+class ExtensionTable {
+ public:
+  // False (with MiscError 2 through `host` when memory ran out) when the
+  // table could not be built; the load is then not counted.
+  bool Load(const HostApiTable& host);
+  void Release();
 
-// The entries in the order they were added.
-const ExtensionEntry* ExtensionAt(size_t index);
-size_t ExtensionCount();
+  // The entries in the order they were added.
+  const ExtensionEntry* At(size_t index) const;
+  size_t Count() const { return m_Entries.size(); }
 
-// Whether `text` from its last '.' is an extension of the table (case
-// ignored); false for text without a dot.
-bool HasTableExtension(const char* text);
+  // Whether `text` from its last '.' is an extension of the table (case
+  // ignored); false for text without a dot.
+  bool Has(const char* text) const;
 
-// Adds an extension as the scans do: the skip list is ignored, an entry
-// already present only fills its missing MIME type and description. False
-// with MiscError 2 when memory ran out.
-bool AddExtension(const char* extension, const char* mimeType, const char* description);
+ private:
+  bool ScanKeys(const char* path);
+  bool ScanValues(const char* path);
+  // Adds an extension as the scans do: the skip list is ignored, an entry
+  // already present only fills its missing MIME type and description.
+  // False with MiscError 2 when memory ran out.
+  bool Add(const char* extension, const char* mimeType, const char* description);
+  const ExtensionEntry* Find(const char* extension) const;
+  ExtensionEntry* Find(const char* extension);
+  bool OutOfMemory();
+
+  std::vector<ExtensionEntry> m_Entries;
+  int m_Loads = 0;
+  const HostApiTable* m_Host = nullptr;  // the loader's, while a load builds the table
+};
 
 // The MIME type the built-in list knows for an extension, or null.
 const char* BuiltinMimeType(const char* extension);

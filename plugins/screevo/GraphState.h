@@ -1,5 +1,6 @@
-// The one graph Screevo plays and what follows it; shared by the player
-// and the video output. Only the host's user-interface thread touches it.
+// The one graph Screevo's player plays and what follows it, and what the
+// playback shares with the video output. Only the host's user-interface
+// thread touches them.
 #pragma once
 
 #include <dshow.h>
@@ -11,8 +12,7 @@
 namespace screevo {
 
 struct GraphState {
-  const HostApiTable* host = nullptr;
-  PLUGIN_HANDLE caller = nullptr;  // the player table
+  bool initialised = false;  // since the player first set itself up; until it is torn down
   HWND messageWindow = nullptr;
   IGraphBuilder* graph = nullptr;
   IMediaControl* control = nullptr;
@@ -39,26 +39,5 @@ struct PlayerState {
   LONG videoWidth = -1;
   LONG videoHeight = -1;
 };
-
-extern GraphState g_Graph;
-extern PlayerState g_PlayerState;
-
-// Sets the thread error to the result's description.
-void ReportDirectShowError(HRESULT result);
-bool RunGraph(bool videoShown);
-void StopPlayback();
-bool GetVideoSize(LONG* width, LONG* height);
-bool ShowVideo(bool on);
-
-// The video output.
-bool CreateTopLevelWindow();
-void DestroyTopLevelWindow();
-bool StartVideo();
-void CloseViewer(bool deferred);
-// Places the video window in `owner` (kept centred on the screen with its
-// aspect for full screen); a failure undoes the placement.
-bool AttachVideoWindow(HWND owner, LONG x, LONG y, LONG width, LONG height);
-bool FitFullScreen(HWND window);
-void DetachVideoWindow();
 
 }  // namespace screevo

@@ -1,24 +1,19 @@
-// The three object tables, the extension table's uses (file types, can
-// play, identify, filter) and the objects' set-up.
 #include "Objects.h"
 
 #include <windows.h>
 
 #include <cctype>
-#include <cstring>
+#include <new>
 
-#include "ExtensionTable.h"
-#include "HostAccess.h"
-#include "Module.h"
 #include "Player.h"
 
 namespace screevo {
 namespace {
 
-constexpr const char* kName = "Screevo (DirectShow multimedia files)";
 constexpr DWORD kIconResource = 101;
 constexpr DWORD kPriority = 192;
 
+// `prefix` is in lower case.
 bool StartsWithIgnoringCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix) {
     if (std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
@@ -28,14 +23,6 @@ bool StartsWithIgnoringCase(const char* text, const char* prefix) {
 
 bool IsStreamingUrl(const char* text) { return StartsWithIgnoringCase(text, "mms://"); }
 
-// Also the objects' version: all three share it.
-void GetObjectVersion(PlugInVersionInfo* info) { GetVersion(info); }
-char* GetName() { return g_Host->HOST_AllocString(kName); }
-
-// --- Player
-
-char* GetPlayerDescription() { return g_Host->HOST_AllocString("Plays media files using Microsoft DirectShow"); }
-
 DWORD FileKind(const std::optional<std::string>& mimeType) {
   if (!mimeType) return 0;
   if (StartsWithIgnoringCase(mimeType->c_str(), "video/")) return 3;
@@ -43,23 +30,27 @@ DWORD FileKind(const std::optional<std::string>& mimeType) {
   return 0;
 }
 
-BOOL RegisterFileTypes(HOST_FILEEXTENSIONLIST list) {
-  for (size_t i = 0; i < ExtensionCount(); ++i) {
-    const ExtensionEntry* entry = ExtensionAt(i);
-    g_Host->HOST_AddFileExtension(list, entry->extension.c_str(),
-                                  entry->description ? entry->description->c_str() : nullptr,
-                                  FileKind(entry->mimeType), const_cast<PlayerInterface*>(&kPlayerTable));
+}  // namespace
+
+// --- Player
+
+bool ScreevoPlayer::RegisterFileTypes(HOST_FILEEXTENSIONLIST list) {
+  for (size_t i = 0; i < m_Extensions.Count(); ++i) {
+    const ExtensionEntry* entry = m_Extensions.At(i);
+    Host().HOST_AddFileExtension(list, entry->extension.c_str(),
+                                 entry->description ? entry->description->c_str() : nullptr,
+                                 FileKind(entry->mimeType), GetCaller());
   }
-  return TRUE;
+  return true;
 }
 
-BOOL CanPlay(const char* url, CanPlayAnswer* answer) {
+BOOL ScreevoPlayer::CanPlay(const char* url, CanPlayAnswer* answer) {
   if (!answer) return TRUE;
   answer->reserved = 0;
   answer->supportLevel = 0;
   answer->costLevel = 0;
   answer->exclusiveAccess = 0;
-  if (g_Host->HOST_GetPlayerVersion() >= 0x10001) {
+  if (Host().HOST_GetPlayerVersion() >= 0x10001) {
     answer->legacyGroup = 1;
     answer->legacyLevel = 0;
     answer->priority = kPriority;
@@ -68,97 +59,81 @@ BOOL CanPlay(const char* url, CanPlayAnswer* answer) {
   if (!url) return TRUE;
   const bool fetchable = StartsWithIgnoringCase(url, "file://") || StartsWithIgnoringCase(url, "http://") ||
                          StartsWithIgnoringCase(url, "ftp://");
-  if ((fetchable && HasTableExtension(url)) || IsStreamingUrl(url)) answer->verdict = 1;
+  if ((fetchable && m_Extensions.Has(url)) || IsStreamingUrl(url)) answer->verdict = 1;
   return TRUE;
 }
 
 // --- Identifier
 
-char* GetIdentifierDescription() {
-  return g_Host->HOST_AllocString("Identifies Microsoft DirectShow file formats");
+ScreevoIdentifier::ScreevoIdentifier(bool& constructed, ExtensionTable& extensions, HMODULE module)
+    : FileIdentifierObject(constructed, kObjectName, "", "Identifies Microsoft DirectShow file formats"),
+      m_Extensions(extensions),
+      m_Module(module) {}
+
+ScreevoIdentifier::~ScreevoIdentifier() { Exit(); }
+
+bool ScreevoIdentifier::Init(PLUGIN_HANDLE caller) {
+  FileIdentifierObject::Init(caller);
+  HICON icon = LoadIconA(reinterpret_cast<HINSTANCE>(m_Module), MAKEINTRESOURCEA(kIconResource));
+  m_Icon = Host().HOST_AddIcon(icon);
+  m_Loaded = m_Extensions.Load(Host());
+  return m_Loaded;
 }
 
-BOOL InitIdentifier() {
-  HICON icon = LoadIconA(reinterpret_cast<HINSTANCE>(g_Module), MAKEINTRESOURCEA(kIconResource));
-  g_IdentifierIcon = g_Host->HOST_AddIcon(icon);
-  return LoadExtensionTable();
+bool ScreevoIdentifier::Exit() {
+  if (m_Loaded) m_Extensions.Release();
+  m_Loaded = false;
+  return true;
 }
 
-void ExitTableUser() { ReleaseExtensionTable(); }
-
-BOOL Identify(const char* path) {
-  if (path && (HasTableExtension(path) || IsStreamingUrl(path)))
-    g_Host->HOST_SetFileInfo(path, "", 64, g_IdentifierIcon, 64, -1, 0,
-                             const_cast<FileIdentifierInterface*>(&kIdentifierTable));
-  return TRUE;
+bool ScreevoIdentifier::Identify(const char* path) {
+  if (path && (m_Extensions.Has(path) || IsStreamingUrl(path)))
+    Host().HOST_SetFileInfo(path, "", 64, m_Icon, 64, -1, 0, GetCaller());
+  return true;
 }
 
 // --- Filter
 
-char* GetFilterDescription() {
-  return g_Host->HOST_AllocString("Detects if a given file can be played by Mircrosoft DirectShow.");
+ScreevoFilter::ScreevoFilter(bool& constructed, ExtensionTable& extensions)
+    : FileFilterObject(constructed, kObjectName, "",
+                       "Detects if a given file can be played by Mircrosoft DirectShow."),
+      m_Extensions(extensions) {}
+
+ScreevoFilter::~ScreevoFilter() { Exit(); }
+
+bool ScreevoFilter::Init(PLUGIN_HANDLE caller) {
+  if (!FileFilterObject::Init(caller)) return false;
+  m_Loaded = m_Extensions.Load(Host());
+  return m_Loaded;
 }
 
-BOOL InitTableUser() { return LoadExtensionTable(); }
-
-BOOL BuildFilter(HOST_FILEFILTERLIST list) {
-  std::string text;
-  try {
-    text = FilterText();
-  } catch (const std::bad_alloc&) {
-    g_Host->HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
-    return FALSE;
-  }
-  return g_Host->HOST_AddFileFilterPattern(list, text.c_str(), 0, const_cast<FileFilterInterface*>(&kFilterTable));
+bool ScreevoFilter::Exit() {
+  if (m_Loaded) m_Extensions.Release();
+  m_Loaded = false;
+  return FileFilterObject::Exit();
 }
 
-BOOL TestNames(int32_t, const FILEFILTER_DESCRIPTION*, int32_t nameCount, const char* const* names, DWORD* results) {
-  if (!names || !results) return TRUE;
+bool ScreevoFilter::BuildFilter(HOST_FILEFILTERLIST list) {
+  const std::string text = FilterText(m_Extensions);
+  return Host().HOST_AddFileFilterPattern(list, text.c_str(), 0, GetCaller()) != FALSE;
+}
+
+bool ScreevoFilter::TestNames(int32_t, const FILEFILTER_DESCRIPTION*, int32_t nameCount, const char* const* names,
+                              DWORD* results) {
+  if (!names || !results) return true;
   for (int32_t i = 0; i < nameCount; ++i) {
-    if (names[i] && (HasTableExtension(names[i]) || IsStreamingUrl(names[i]))) results[i] = 1;
+    if (names[i] && (m_Extensions.Has(names[i]) || IsStreamingUrl(names[i]))) results[i] = 1;
   }
-  return TRUE;
+  return true;
 }
 
-}  // namespace
-
-std::string FilterText() {
+std::string FilterText(const ExtensionTable& extensions) {
   std::string text = "DirectShow media files (";
-  for (size_t i = 0; i < ExtensionCount(); ++i) {
+  for (size_t i = 0; i < extensions.Count(); ++i) {
     if (i > 0) text += ", ";
-    text += "*" + ExtensionAt(i)->extension;
+    text += "*" + extensions.At(i)->extension;
   }
   return text + ")";
 }
-
-const PlayerInterface kPlayerTable = {
-    {&GetObjectVersion, &GetName, &InitPlayer, &ExitPlayer, &GetPlayerDescription, nullptr, nullptr, nullptr,
-     nullptr, nullptr},
-    &RegisterFileTypes,
-    nullptr,
-    &CanPlay,
-    &PlayerPlay,
-    &PlayerStop,
-    &PlayerPause,
-    &PlayerResume,
-    &PlayerSeek,
-    &PlayerSetVolume,
-    &PlayerSlot19,
-    &PlayerRestoreSurfaces,
-    &PlayerCommand,
-};
-
-const FileIdentifierInterface kIdentifierTable = {
-    {&GetObjectVersion, &GetName, &InitIdentifier, &ExitTableUser, &GetIdentifierDescription, nullptr, nullptr,
-     nullptr, nullptr, nullptr},
-    &Identify,
-};
-
-const FileFilterInterface kFilterTable = {
-    {&GetObjectVersion, &GetName, &InitTableUser, &ExitTableUser, &GetFilterDescription, nullptr, nullptr, nullptr,
-     nullptr, nullptr},
-    &BuildFilter,
-    &TestNames,
-};
 
 }  // namespace screevo

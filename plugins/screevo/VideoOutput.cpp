@@ -4,9 +4,8 @@
 // runs on the host's user-interface thread.
 #include <cmath>
 
-#include "GraphState.h"
-#include "HostAccess.h"
 #include "Player.h"
+#include "plugins/pluginsdk/HostErrors.h"
 
 namespace screevo {
 namespace {
@@ -19,89 +18,92 @@ constexpr DWORD kFullScreenFlags = 2;
 constexpr DWORD kWarning = 0x300;
 constexpr DWORD kFailure = 0x100;
 
-HWND g_TopLevelWindow = nullptr;
+}  // namespace
 
-const HostApiTable& Host() { return *g_Host; }
+bool ScreevoPlayer::ViewerTakenByAnother() { return Host().HOST_GetMiscErrorCode() == kAccessDenied; }
 
-bool ViewerTakenByAnother() { return Host().HOST_GetMiscErrorCode() == kAccessDenied; }
-
-// Logs a viewer failure unless the viewer belongs to another player.
-void LogUnlessTaken(const char* text, DWORD category) {
+void ScreevoPlayer::LogUnlessTaken(const char* text, DWORD category) {
   if (!ViewerTakenByAnother()) Host().HOST_LogError(text, category);
 }
 
-void OnDisplayChange() {
-  if (!g_PlayerState.fullScreen || g_PlayerState.viewerState != 2) return;
+void ScreevoPlayer::OnDisplayChange() {
+  if (!m_State.fullScreen || m_State.viewerState != 2) return;
   HWND window = nullptr;
-  if (Host().HOST_GetFullScreenWindowHandle(&window, g_Graph.caller) && window) FitFullScreen(window);
+  if (Host().HOST_GetFullScreenWindowHandle(&window, GetCaller()) && window) FitFullScreen(window);
 }
 
-LRESULT CALLBACK TopLevelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DISPLAYCHANGE) OnDisplayChange();
+LRESULT CALLBACK ScreevoPlayer::TopLevelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Null for the messages of the window's creation, before it is set.
+  auto* player = reinterpret_cast<ScreevoPlayer*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (player && message == WM_DISPLAYCHANGE) {
+    // The host's message loop calls in here as through an entry point.
+    pluginsdk::CatchingErrors(&player->Host(), 0, [&] {
+      player->OnDisplayChange();
+      return 0;
+    });
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // Runs a pending start without a picture; false when the graph does not run.
-bool StartWithoutPicture() {
-  if (!g_PlayerState.startPending) return true;
-  g_PlayerState.startPending = false;
+bool ScreevoPlayer::StartWithoutPicture() {
+  if (!m_State.startPending) return true;
+  m_State.startPending = false;
   if (RunGraph(false)) return true;
   CloseViewer(false);
   return false;
 }
 
-void LogVideoFailure() { LogUnlessTaken("Error initializing video.", kFailure); }
+void ScreevoPlayer::LogVideoFailure() { LogUnlessTaken("Error initializing video.", kFailure); }
 
-bool RequestViewerWindow() {
-  g_PlayerState.viewerState = 0;
-  g_PlayerState.fullScreen = false;
-  const int32_t contentHeight = g_PlayerState.videoHeight * kContentWidth / g_PlayerState.videoWidth;
-  if (!Host().HOST_ViewerCreate(contentHeight, kVideoWindowFlags, &g_PlayerState.requestId, g_Graph.caller))
+bool ScreevoPlayer::RequestViewerWindow() {
+  m_State.viewerState = 0;
+  m_State.fullScreen = false;
+  const int32_t contentHeight = m_State.videoHeight * kContentWidth / m_State.videoWidth;
+  if (!Host().HOST_ViewerCreate(contentHeight, kVideoWindowFlags, &m_State.requestId, GetCaller()))
     return false;
-  g_PlayerState.viewerState = 1;
+  m_State.viewerState = 1;
   return true;
 }
 
-bool RequestFullScreen() {
-  g_PlayerState.viewerState = 0;
-  g_PlayerState.fullScreen = true;
-  if (!Host().HOST_ViewerEnterFullScreen(0, 0, 0, kFullScreenFlags, &g_PlayerState.requestId, g_Graph.caller))
+bool ScreevoPlayer::RequestFullScreen() {
+  m_State.viewerState = 0;
+  m_State.fullScreen = true;
+  if (!Host().HOST_ViewerEnterFullScreen(0, 0, 0, kFullScreenFlags, &m_State.requestId, GetCaller()))
     return false;
-  g_PlayerState.viewerState = 1;
+  m_State.viewerState = 1;
   return true;
 }
 
 // Closes the view not in use: the full screen when the picture is in the
 // window, the window when it is full screen.
-void CloseOtherView() {
-  if (g_PlayerState.viewerState != 2) {
+void ScreevoPlayer::CloseOtherView() {
+  if (m_State.viewerState != 2) {
     CloseViewer(false);
     return;
   }
-  if (!g_PlayerState.fullScreen) {
+  if (!m_State.fullScreen) {
     DWORD requestId = 0;
-    Host().HOST_ViewerLeaveFullScreen(&requestId, g_Graph.caller, FALSE);
+    Host().HOST_ViewerLeaveFullScreen(&requestId, GetCaller(), FALSE);
   } else {
-    Host().HOST_ViewerClose(g_Graph.caller);
+    Host().HOST_ViewerClose(GetCaller());
   }
 }
 
 // The start that waited for the picture's place runs now.
-void RunPendingStart() {
-  if (!g_PlayerState.startPending) return;
-  g_PlayerState.startPending = false;
-  if (RunGraph(g_PlayerState.viewerState == 2)) return;
+void ScreevoPlayer::RunPendingStart() {
+  if (!m_State.startPending) return;
+  m_State.startPending = false;
+  if (RunGraph(m_State.viewerState == 2)) return;
   StopPlayback();
-  Host().HOST_PlayerFinished(HOST_PLAYBACK_ERROR, g_Graph.caller);
+  Host().HOST_PlayerFinished(HOST_PLAYBACK_ERROR, GetCaller());
 }
 
-bool PaintViewer();
-
-bool AttachToViewer() {
+bool ScreevoPlayer::AttachToViewer() {
   int32_t margins[4] = {0, 0, 0, 0};
   Host().HOST_ViewerGetBarMargins(margins);
   HWND window = nullptr;
-  if (!Host().HOST_ViewerGetWindowHandle(reinterpret_cast<uintptr_t>(&window), g_Graph.caller)) {
+  if (!Host().HOST_ViewerGetWindowHandle(reinterpret_cast<uintptr_t>(&window), GetCaller())) {
     Host().HOST_LogError("Error retrieving ControlWindow handle", kFailure);
     return false;
   }
@@ -111,22 +113,22 @@ bool AttachToViewer() {
     ShowVideo(true);
   else
     Host().HOST_LogError("Error initializing video window", kWarning);
-  Host().HOST_ViewerReleaseWindowHandle(g_Graph.caller);
+  Host().HOST_ViewerReleaseWindowHandle(GetCaller());
   return attached;
 }
 
-void OnViewerAnswer(bool ok, DWORD requestId) {
-  if (requestId != g_PlayerState.requestId) return;  // an answer to an older request
+void ScreevoPlayer::OnViewerAnswer(bool ok, DWORD requestId) {
+  if (requestId != m_State.requestId) return;  // an answer to an older request
   if (!ok) {
     LogUnlessTaken("Error showing ControlWindow", kWarning);
-    g_PlayerState.viewRefused = true;
+    m_State.viewRefused = true;
     CloseViewer(false);
   } else {
     // The skinned frame and the control bar stand before the first frame
     // does, never the bare window.
     PaintViewer();
     if (AttachToViewer()) {
-      g_PlayerState.viewerState = 2;
+      m_State.viewerState = 2;
       CloseOtherView();
     } else {
       CloseViewer(false);
@@ -135,9 +137,9 @@ void OnViewerAnswer(bool ok, DWORD requestId) {
   RunPendingStart();
 }
 
-bool AttachToFullScreen() {
+bool ScreevoPlayer::AttachToFullScreen() {
   HWND window = nullptr;
-  if (!Host().HOST_GetFullScreenWindowHandle(&window, g_Graph.caller)) {
+  if (!Host().HOST_GetFullScreenWindowHandle(&window, GetCaller())) {
     Host().HOST_LogError("Error retrieving fullscreen window handle", kFailure);
     return false;
   }
@@ -149,17 +151,17 @@ bool AttachToFullScreen() {
   return true;
 }
 
-void OnFullScreenAnswer(bool ok, DWORD requestId) {
-  if (requestId != g_PlayerState.requestId) return;
+void ScreevoPlayer::OnFullScreenAnswer(bool ok, DWORD requestId) {
+  if (requestId != m_State.requestId) return;
   if (!ok) {
     LogUnlessTaken("Error entering fullscreen mode", kWarning);
     // The window is asked for instead; its answer runs the start.
     if (RequestViewerWindow()) return;
     LogUnlessTaken("Error initializing ControlWindow.", kWarning);
-    g_PlayerState.viewRefused = true;
+    m_State.viewRefused = true;
     CloseViewer(false);
   } else if (AttachToFullScreen()) {
-    g_PlayerState.viewerState = 2;
+    m_State.viewerState = 2;
     CloseOtherView();
   } else {
     CloseViewer(false);
@@ -169,40 +171,39 @@ void OnFullScreenAnswer(bool ok, DWORD requestId) {
 
 // Only the viewer's background is painted: the video window covers the
 // content.
-bool PaintViewer() {
+bool ScreevoPlayer::PaintViewer() {
   void* target = nullptr;
-  if (!Host().HOST_ViewerBeginDraw(&target, g_Graph.caller)) return false;
+  if (!Host().HOST_ViewerBeginDraw(&target, GetCaller())) return false;
   const BOOL painted = Host().HOST_ViewerPaintBackground(target, 0, 0, nullptr);
-  Host().HOST_ViewerEndDraw(nullptr, g_Graph.caller);
+  Host().HOST_ViewerEndDraw(nullptr, GetCaller());
   return painted != FALSE;
 }
 
-}  // namespace
-
-bool CreateTopLevelWindow() {
+bool ScreevoPlayer::CreateTopLevelWindow() {
   DestroyTopLevelWindow();
   WNDCLASSA windowClass{};
   windowClass.style = CS_NOCLOSE;
   windowClass.lpfnWndProc = &TopLevelWindowProc;
-  windowClass.hInstance = reinterpret_cast<HINSTANCE>(g_Module);
+  windowClass.hInstance = reinterpret_cast<HINSTANCE>(m_Module);
   windowClass.lpszClassName = kTopLevelClass;
   RegisterClassA(&windowClass);  // a second registration fails harmlessly
-  g_TopLevelWindow = CreateWindowExA(0, kTopLevelClass, "Screevo top level window", WS_POPUP, -500, -500, 10, 10,
-                                     g_Host->HOST_GetWindowHandle(0), nullptr, reinterpret_cast<HINSTANCE>(g_Module),
+  m_TopLevelWindow = CreateWindowExA(0, kTopLevelClass, "Screevo top level window", WS_POPUP, -500, -500, 10, 10,
+                                     Host().HOST_GetWindowHandle(0), nullptr, reinterpret_cast<HINSTANCE>(m_Module),
                                      nullptr);
-  if (!g_TopLevelWindow) {
-    g_Host->HOST_SetErrorText("Error creating window");
+  if (!m_TopLevelWindow) {
+    Host().HOST_SetErrorText("Error creating window");
     return false;
   }
+  SetWindowLongPtrA(m_TopLevelWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   return true;
 }
 
-void DestroyTopLevelWindow() {
-  if (g_TopLevelWindow) DestroyWindow(g_TopLevelWindow);
-  g_TopLevelWindow = nullptr;
+void ScreevoPlayer::DestroyTopLevelWindow() {
+  if (m_TopLevelWindow) DestroyWindow(m_TopLevelWindow);
+  m_TopLevelWindow = nullptr;
 }
 
-bool StartVideo() {
+bool ScreevoPlayer::StartVideo() {
   LONG width = -1;
   LONG height = -1;
   if (!GetVideoSize(&width, &height)) {
@@ -211,13 +212,13 @@ bool StartVideo() {
   }
   // A picture without a size is no picture: nothing is placed by it.
   if (width <= 0 || height <= 0) width = height = -1;
-  g_PlayerState.videoWidth = width;
-  g_PlayerState.videoHeight = height;
+  m_State.videoWidth = width;
+  m_State.videoHeight = height;
   if (width == -1) {
     // Video present but not connected (no decoder): no picture will ever
     // come, so the sound starts now. Waiting for a later call left the
     // start pending for good and stalled the playlist.
-    if (g_PlayerState.viewerState != 0) CloseViewer(false);
+    if (m_State.viewerState != 0) CloseViewer(false);
     return StartWithoutPicture();
   }
   // The host hands the viewer over (command 0) while it handles a request
@@ -225,8 +226,8 @@ bool StartVideo() {
   // back: asking again then flooded the host with requests without end.
   // The pending request's answer places the picture; a refused file plays
   // without one.
-  if (g_PlayerState.viewerState == 1) return true;
-  if (g_PlayerState.viewRefused) return StartWithoutPicture();
+  if (m_State.viewerState == 1) return true;
+  if (m_State.viewRefused) return StartWithoutPicture();
   if (Host().HOST_ViewerGetPlayerMode() == 1) {
     if (RequestFullScreen()) return true;
     LogUnlessTaken("Error initializing fullscreen video", kWarning);
@@ -236,11 +237,11 @@ bool StartVideo() {
   return false;
 }
 
-bool FitFullScreen(HWND window) {
+bool ScreevoPlayer::FitFullScreen(HWND window) {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const int64_t videoWidth = g_PlayerState.videoWidth;
-  const int64_t videoHeight = g_PlayerState.videoHeight;
+  const int64_t videoWidth = m_State.videoWidth;
+  const int64_t videoHeight = m_State.videoHeight;
   if (videoWidth <= 0 || videoHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return false;
   int64_t width = screenWidth;
   int64_t height = screenHeight;
@@ -253,14 +254,14 @@ bool FitFullScreen(HWND window) {
   return AttachVideoWindow(window, left, top, static_cast<LONG>(width), static_cast<LONG>(height));
 }
 
-bool AttachVideoWindow(HWND owner, LONG x, LONG y, LONG width, LONG height) {
-  IVideoWindow* video = g_Graph.videoWindow;
-  if (!g_Graph.graph || !video) return true;
+bool ScreevoPlayer::AttachVideoWindow(HWND owner, LONG x, LONG y, LONG width, LONG height) {
+  IVideoWindow* video = m_Graph.videoWindow;
+  if (!m_Graph.graph || !video) return true;
   HRESULT result = S_OK;
-  if (!g_Graph.videoAttached) {
-    result = video->GetWindowPosition(&g_Graph.savedLeft, &g_Graph.savedTop, &g_Graph.savedWidth,
-                                      &g_Graph.savedHeight);
-    if (SUCCEEDED(result)) result = video->get_WindowStyle(&g_Graph.savedStyle);
+  if (!m_Graph.videoAttached) {
+    result = video->GetWindowPosition(&m_Graph.savedLeft, &m_Graph.savedTop, &m_Graph.savedWidth,
+                                      &m_Graph.savedHeight);
+    if (SUCCEEDED(result)) result = video->get_WindowStyle(&m_Graph.savedStyle);
     if (FAILED(result)) {
       ReportDirectShowError(result);
       return false;
@@ -276,70 +277,70 @@ bool AttachVideoWindow(HWND owner, LONG x, LONG y, LONG width, LONG height) {
     if (SUCCEEDED(result)) result = video->put_Visible(visible);
   }
   if (SUCCEEDED(result)) {
-    g_Graph.videoAttached = true;
+    m_Graph.videoAttached = true;
     return true;
   }
-  video->put_WindowStyle(g_Graph.savedStyle);
-  video->SetWindowPosition(g_Graph.savedLeft, g_Graph.savedTop, g_Graph.savedWidth, g_Graph.savedHeight);
+  video->put_WindowStyle(m_Graph.savedStyle);
+  video->SetWindowPosition(m_Graph.savedLeft, m_Graph.savedTop, m_Graph.savedWidth, m_Graph.savedHeight);
   video->put_Owner(0);
   if (visibleRead) video->put_Visible(visible);
-  g_Graph.videoAttached = false;
+  m_Graph.videoAttached = false;
   ReportDirectShowError(result);
   return false;
 }
 
-void DetachVideoWindow() {
-  if (!g_Graph.videoAttached || !g_Graph.videoWindow) return;
-  g_Graph.videoWindow->put_Owner(0);
-  g_Graph.videoWindow->put_WindowStyle(g_Graph.savedStyle);
-  g_Graph.videoWindow->SetWindowPosition(g_Graph.savedLeft, g_Graph.savedTop, g_Graph.savedWidth, g_Graph.savedHeight);
-  g_Graph.videoAttached = false;
+void ScreevoPlayer::DetachVideoWindow() {
+  if (!m_Graph.videoAttached || !m_Graph.videoWindow) return;
+  m_Graph.videoWindow->put_Owner(0);
+  m_Graph.videoWindow->put_WindowStyle(m_Graph.savedStyle);
+  m_Graph.videoWindow->SetWindowPosition(m_Graph.savedLeft, m_Graph.savedTop, m_Graph.savedWidth, m_Graph.savedHeight);
+  m_Graph.videoAttached = false;
 }
 
-void CloseViewer(bool deferred) {
+void ScreevoPlayer::CloseViewer(bool deferred) {
   // The viewer's answers never replace the thread error: closing follows
   // failures whose text must survive it.
-  HostSavedError* saved = g_Host->HOST_SaveError();
+  HostSavedError* saved = Host().HOST_SaveError();
   ShowVideo(false);
   DetachVideoWindow();
-  g_Host->HOST_ViewerClose(g_Graph.caller);
+  Host().HOST_ViewerClose(GetCaller());
   DWORD requestId = 0;
-  g_Host->HOST_ViewerLeaveFullScreen(&requestId, g_Graph.caller, deferred ? TRUE : FALSE);
-  g_PlayerState.fullScreen = false;
-  g_PlayerState.viewerState = 0;
-  g_Host->HOST_RestoreError(saved);
-  g_Host->HOST_FreeError(saved);
+  Host().HOST_ViewerLeaveFullScreen(&requestId, GetCaller(), deferred ? TRUE : FALSE);
+  m_State.fullScreen = false;
+  m_State.viewerState = 0;
+  Host().HOST_RestoreError(saved);
+  Host().HOST_FreeError(saved);
 }
 
-int32_t PlayerRestoreSurfaces(int32_t) {
+int32_t ScreevoPlayer::SetDisplayMode(int32_t) {
   const bool started = StartVideo();
   if (!started) LogVideoFailure();
   return started ? 1 : 0;
 }
 
-int32_t PlayerCommand(DWORD command, uintptr_t a1, uintptr_t a2) {
+bool ScreevoPlayer::Command(DWORD command, uintptr_t a1, uintptr_t a2) {
   switch (command) {
     case 0:
       if (a1 == 0) {
         CloseViewer(false);
-      } else if (g_Graph.graph && !StartVideo()) {
+      } else if (m_Graph.graph && !StartVideo()) {
         LogVideoFailure();
       }
-      return 1;
+      return true;
     case 1:
       OnViewerAnswer(a1 != 0, static_cast<DWORD>(a2));
-      return 1;
+      return true;
     case 3:
       OnFullScreenAnswer(a1 != 0, static_cast<DWORD>(a2));
-      return 1;
+      return true;
     case 5:  // the window made again for another skin: its frame anew
     case 100:
-      return PaintViewer() ? 1 : 0;
+      return PaintViewer();
     case 200:
       if (!StartVideo()) LogVideoFailure();
-      return 1;
+      return true;
     default:
-      return 1;
+      return true;
   }
 }
 

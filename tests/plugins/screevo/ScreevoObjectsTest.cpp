@@ -167,6 +167,20 @@ TEST(ScreevoObjects, WithoutTheFilterGraphLibraryNoObjectIsOffered) {
   TwlTestHideSystemLibrary("quartz.dll", FALSE);
 }
 
+// A host may end the plug-in without ending its objects first: the
+// player's windows go with them, none is left behind with a window
+// procedure in a module about to be unloaded.
+TEST(ScreevoObjects, ThePlugInsExitTakesAPlayersWindowsAlongThatWasNotExited) {
+  constexpr const char* kTopLevelClass = "Screevo top level window class";
+  {
+    ScreevoHost host;
+    ASSERT_NE(host.Player(), nullptr);
+    ASSERT_TRUE(host.Player()->head.OBJECT_Init());
+    ASSERT_NE(FindWindowA(kTopLevelClass, nullptr), nullptr);
+  }
+  EXPECT_EQ(FindWindowA(kTopLevelClass, nullptr), nullptr);
+}
+
 TEST(ScreevoObjects, OnlyTheThreeKindsAreOffered) {
   ScreevoHost host;
   for (DWORD kind = 0; kind < 9; ++kind)
