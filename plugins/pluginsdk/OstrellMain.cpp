@@ -54,6 +54,8 @@ bool OstrellMain::FindObject(DWORD kind, DWORD index, const void** table, PLUGIN
   return false;
 }
 
+void OstrellMain::ReportError(const HostApiTable& host, const CError& error) const { ReportErrorObject(host, &error); }
+
 bool OstrellMain::AddObject(PlugInObject* object, bool constructed) {
   return AdoptItem(*m_Host, m_Objects, object, constructed);
 }

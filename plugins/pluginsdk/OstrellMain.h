@@ -11,6 +11,8 @@
 #include "pluginhost/abi/PlugInAbi.h"
 #include "plugins/pluginsdk/PointerList.h"
 
+class CError;
+
 namespace pluginsdk {
 
 class PlugInObject;
@@ -37,6 +39,9 @@ class OstrellMain {
   virtual void Slot3(uintptr_t word);
   // The index-th object of a kind, in creation order.
   virtual bool FindObject(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT* context);
+  // How an error object caught at an entry point becomes the calling
+  // thread's error; the base reports it with ReportErrorObject.
+  virtual void ReportError(const HostApiTable& host, const CError& error) const;
 
   // Takes the object in every case: a null one (its allocation failed)
   // sets MiscError 2; one that failed to construct, or that the list
