@@ -24,8 +24,10 @@ void ReportCaughtError(const HostApiTable* host, CError* error) noexcept {
   // Building the text may itself run out of memory.
   try {
     const OstrellMain* main = OstrellMain::GetInstance();
-    if (host && error && main) main->ReportError(*host, *error);
-    else if (host) ReportErrorObject(*host, error);
+    if (host && error && main)
+      main->ReportError(*host, *error);
+    else if (host)
+      ReportErrorObject(*host, error);
   } catch (CError* failure) {
     DisposeError(failure);
     ReportOutOfMemory(host);

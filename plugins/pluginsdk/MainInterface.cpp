@@ -1,6 +1,6 @@
-// The plug-in's one export and its main table: each entry forwards to the
-// main object, and answers as a plug-in without objects when the plug-in
-// defines none.
+// The plug-in's one export and its main table, of the interface version
+// the main object speaks: each entry forwards to the main object, and
+// answers as a plug-in without objects when the plug-in defines none.
 #include "plugins/pluginsdk/MainInterface.h"
 
 #include "plugins/pluginsdk/HostErrors.h"
@@ -49,15 +49,45 @@ BOOL MainEnumObjects(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT
                         [&] { return main->FindObject(kind, index, table, context) ? TRUE : FALSE; });
 }
 
-// Version 1's single-object access stays empty: this framework speaks
-// version 2 only.
-constexpr PlugInMainInterface kMainTable = {
-    &MainGetVersion, &MainInit, &MainExit, &MainSlot3, nullptr, &MainEnumObjects,
+// The table of the one object of a kind.
+const void* MainGetObject(DWORD kind) {
+  OstrellMain* main = OstrellMain::GetInstance();
+  if (!main) return nullptr;
+  return CatchingErrors(main->GetHost(), static_cast<const void*>(nullptr), [&] {
+    const void* table = nullptr;
+    return main->FindObject(kind, 0, &table, nullptr) ? table : nullptr;
+  });
+}
+
+char* MainGetCompatibleHosts() {
+  OstrellMain* main = OstrellMain::GetInstance();
+  if (!main) return nullptr;
+  return CatchingErrors(main->GetHost(), static_cast<char*>(nullptr), [&] { return main->GetCompatibleHosts(); });
+}
+
+// The ABI's six slots and the compatible-hosts slot after them. Each
+// version leaves the other's object access empty: a table with
+// PLUGIN_EnumObjects is a version-2 one.
+struct MainTable {
+  PlugInMainInterface main;
+  char* (*PLUGIN_GetCompatibleHosts)();
+};
+constexpr MainTable kMainTable1 = {
+    {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, &MainGetObject, nullptr},
+    &MainGetCompatibleHosts,
+};
+constexpr MainTable kMainTable2 = {
+    {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, nullptr, &MainEnumObjects},
+    &MainGetCompatibleHosts,
 };
 
 }  // namespace
 
-const PlugInMainInterface& GetMainTable() { return kMainTable; }
+const PlugInMainInterface& GetMainTable() {
+  const OstrellMain* main = OstrellMain::GetInstance();
+  const bool version1 = main && main->GetInterfaceVersion() == InterfaceVersion::kVersion1;
+  return version1 ? kMainTable1.main : kMainTable2.main;
+}
 
 }  // namespace pluginsdk
 
