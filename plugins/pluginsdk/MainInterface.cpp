@@ -11,10 +11,13 @@ namespace {
 
 constexpr const char* kNoMainObjectText = "Fatal error: no OstrellMain instance created in plugin.";
 
+// Without a main object, or when its version pair cannot be had, the
+// version no host accepts.
 void MainGetVersion(PlugInVersionInfo* info) {
   if (!info) return;
+  constexpr PlugInVersionInfo kNoVersion{0xFFFFFFFFu, 0xFFFFFFFFu};
   OstrellMain* main = OstrellMain::GetInstance();
-  *info = main ? *main->GetVersionPair() : PlugInVersionInfo{0xFFFFFFFFu, 0xFFFFFFFFu};
+  *info = main ? CatchingErrors(main->GetHost(), kNoVersion, [&] { return *main->GetVersionPair(); }) : kNoVersion;
 }
 
 BOOL MainInit(const HostApiTable* host, HMODULE module) {

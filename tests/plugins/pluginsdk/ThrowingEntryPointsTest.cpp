@@ -3,6 +3,7 @@
 // host's process goes on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "pluginhost/hostapi/HostApi.h"
@@ -73,12 +74,23 @@ TEST_F(ThrowingModule, WhatAVersion2EntryPointThrowsBecomesTheThreadErrorAndTheP
     ClearThreadError();
     main_->PLUGIN_Slot3(index);
     ExpectThreadError(row, "the main table's entry point");
+    ClearThreadError();
+    setenv("TWL_THROWING_VERSION", row.name, 1);
+    PlugInVersionInfo version{};
+    main_->PLUGIN_GetVersion(&version);
+    unsetenv("TWL_THROWING_VERSION");
+    EXPECT_EQ(version.requiredPlayerVersion, 0xFFFFFFFFu) << "a version no host accepts";
+    EXPECT_EQ(version.apiVersion, 0xFFFFFFFFu);
+    ExpectThreadError(row, "the main table's version entry");
   }
   // Still the plug-in it was.
   ClearThreadError();
   EXPECT_FALSE(slots->PLAYER_Play(player, "file.xyz"));
   EXPECT_EQ(Host().HOST_GetErrorType(), DWORD{HOST_ERROR_MISC});
   EXPECT_EQ(Host().HOST_GetErrorCode(), DWORD{HOST_MISC_UNSUPPORTED_FILE_FORMAT});
+  PlugInVersionInfo version{};
+  main_->PLUGIN_GetVersion(&version);
+  EXPECT_EQ(version.apiVersion, 0x10046u);
   slots->head.OBJECT_Exit(player);
 }
 
