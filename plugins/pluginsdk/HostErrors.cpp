@@ -1,8 +1,14 @@
 #include "plugins/pluginsdk/HostErrors.h"
 
 #include "foundation/streams/StreamError.h"
+#include "plugins/pluginsdk/OstrellMain.h"
 
 namespace pluginsdk {
+namespace {
+
+constexpr const char* kUnknownErrorText = "An unknown error occurred.";
+
+}  // namespace
 
 void ReportErrorObject(const HostApiTable& host, const CError* error) {
   if (!error) return;
@@ -17,11 +23,15 @@ void ReportErrorObject(const HostApiTable& host, const CError* error) {
 void ReportCaughtError(const HostApiTable* host, CError* error) noexcept {
   // Building the text may itself run out of memory.
   try {
-    if (host) ReportErrorObject(*host, error);
+    const OstrellMain* main = OstrellMain::GetInstance();
+    if (host && error && main)
+      main->ReportError(*host, *error);
+    else if (host)
+      ReportErrorObject(*host, error);
   } catch (CError* failure) {
     DisposeError(failure);
     ReportOutOfMemory(host);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     ReportOutOfMemory(host);
   }
   DisposeError(error);
@@ -29,6 +39,10 @@ void ReportCaughtError(const HostApiTable* host, CError* error) noexcept {
 
 void ReportOutOfMemory(const HostApiTable* host) noexcept {
   if (host) host->HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
+}
+
+void ReportOtherException(const HostApiTable* host, const char* what) noexcept {
+  if (host) host->HOST_SetErrorText(what && *what ? what : kUnknownErrorText);
 }
 
 }  // namespace pluginsdk

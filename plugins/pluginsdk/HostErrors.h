@@ -4,6 +4,7 @@
 // error that caused the failure.
 #pragma once
 
+#include <exception>
 #include <new>
 
 #include "foundation/runtime/Error.h"
@@ -16,14 +17,20 @@ namespace pluginsdk {
 // caller's.
 void ReportErrorObject(const HostApiTable& host, const CError* error);
 
-// The end of a catch site of an entry point: reports the error and
-// disposes of it. Never throws.
+// The end of a catch site of an entry point: reports the error the way
+// the plug-in's main object reports errors (ReportErrorObject without one)
+// and disposes of it. Never throws.
 void ReportCaughtError(const HostApiTable* host, CError* error) noexcept;
 void ReportOutOfMemory(const HostApiTable* host) noexcept;
+// Anything else thrown: a general error with the exception's own text
+// when it has one (`what` may be null).
+void ReportOtherException(const HostApiTable* host, const char* what) noexcept;
 
-// Runs `call` for an entry point of the plug-in interface: whatever the
-// foundation throws (error objects, a shortage of memory) becomes the
-// thread error and the answer `failure`.
+// Runs `call` for an entry point of the plug-in interface: whatever it
+// throws becomes the thread error and the answer `failure`. Nothing
+// thrown leaves the plug-in, whoever threw it (the foundation, the
+// standard library, a library the plug-in links), so a fault of the
+// plug-in fails one call instead of ending the host's process.
 template <class Result, class Call>
 Result CatchingErrors(const HostApiTable* host, Result failure, Call call) noexcept {
   try {
@@ -32,6 +39,10 @@ Result CatchingErrors(const HostApiTable* host, Result failure, Call call) noexc
     ReportCaughtError(host, error);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory(host);
+  } catch (const std::exception& exception) {
+    ReportOtherException(host, exception.what());
+  } catch (...) {
+    ReportOtherException(host, nullptr);
   }
   return failure;
 }

@@ -1,6 +1,6 @@
-// The plug-in's one export and its main table: each entry forwards to the
-// main object, and answers as a plug-in without objects when the plug-in
-// defines none.
+// The plug-in's one export and its main table, of the interface version
+// the main object speaks: each entry forwards to the main object, and
+// answers as a plug-in without objects when the plug-in defines none.
 #include "plugins/pluginsdk/MainInterface.h"
 
 #include "plugins/pluginsdk/HostErrors.h"
@@ -12,10 +12,13 @@ namespace {
 
 constexpr const char* kNoMainObjectText = "Fatal error: no OstrellMain instance created in plugin.";
 
+// Without a main object, or when its version pair cannot be had, the
+// version no host accepts.
 void MainGetVersion(PlugInVersionInfo* info) {
   if (!info) return;
+  constexpr PlugInVersionInfo kNoVersion{0xFFFFFFFFu, 0xFFFFFFFFu};
   OstrellMain* main = OstrellMain::GetInstance();
-  *info = main ? *main->GetVersionPair() : PlugInVersionInfo{0xFFFFFFFFu, 0xFFFFFFFFu};
+  *info = main ? CatchingErrors(main->GetHost(), kNoVersion, [&] { return *main->GetVersionPair(); }) : kNoVersion;
 }
 
 BOOL MainInit(const HostApiTable* host, HMODULE module) {
@@ -50,12 +53,16 @@ BOOL MainEnumObjects(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT
                         [&] { return main->FindObject(kind, index, table, context) ? TRUE : FALSE; });
 }
 
-// Version 1: the version-1 table of the first object of a kind.
+// Version 1: the table of the first object of a kind; kinds whose objects
+// speak version 2 get the version-1 table that reaches them.
 const void* MainGetObject(DWORD kind) {
   OstrellMain* main = OstrellMain::GetInstance();
   if (!main) return nullptr;
-  return CatchingErrors(main->GetHost(), static_cast<const void*>(nullptr), [&] {
-    return main->FindObject(kind, 0, nullptr, nullptr) ? VersionOneTable(kind) : nullptr;
+  return CatchingErrors(main->GetHost(), static_cast<const void*>(nullptr), [&]() -> const void* {
+    const void* table = nullptr;
+    if (!main->FindObject(kind, 0, &table, nullptr)) return nullptr;
+    const void* versionOne = VersionOneTable(kind);
+    return versionOne ? versionOne : table;
   });
 }
 
@@ -65,28 +72,28 @@ char* MainGetCompatibleHosts() {
   return CatchingErrors(main->GetHost(), static_cast<char*>(nullptr), [&] { return main->GetCompatibleHosts(); });
 }
 
-// Version 2's single-object access stays empty.
-constexpr PlugInMainInterface kMainTable = {
-    &MainGetVersion, &MainInit, &MainExit, &MainSlot3, nullptr, &MainEnumObjects,
-};
-
-// Version 1's main table: the object access of its version, and after the
-// ABI's six slots the compatible-hosts slot, which this host does not read.
-struct MainTableOne {
+// The ABI's six slots and the compatible-hosts slot after them. Each
+// version leaves the other's object access empty: a table with
+// PLUGIN_EnumObjects is a version-2 one.
+struct MainTable {
   PlugInMainInterface main;
   char* (*PLUGIN_GetCompatibleHosts)();
 };
-constexpr MainTableOne kMainTableOne = {
+constexpr MainTable kMainTable1 = {
     {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, &MainGetObject, nullptr},
+    &MainGetCompatibleHosts,
+};
+constexpr MainTable kMainTable2 = {
+    {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, nullptr, &MainEnumObjects},
     &MainGetCompatibleHosts,
 };
 
 }  // namespace
 
 const PlugInMainInterface& GetMainTable() {
-  OstrellMain* main = OstrellMain::GetInstance();
-  const bool versionOne = main && main->GetVersionPair()->apiVersion <= PLUGIN_API_VERSION_2;
-  return versionOne ? kMainTableOne.main : kMainTable;
+  const OstrellMain* main = OstrellMain::GetInstance();
+  const bool version1 = main && main->GetInterfaceVersion() == InterfaceVersion::kVersion1;
+  return version1 ? kMainTable1.main : kMainTable2.main;
 }
 
 }  // namespace pluginsdk

@@ -1,7 +1,7 @@
 // The plug-in's main table, which PLUGIN_GetMainInterface hands the host
-// when the plug-in has a main object: a version-1 table when the main
-// object's API version is one of version 1, else a version-2 one. Each
-// entry answers as the framework's contract says also without one.
+// when the plug-in has a main object: of the interface version the main
+// object speaks (version 2 without one). Each entry answers as the
+// framework's contract says also without a main object.
 #pragma once
 
 #include "pluginhost/abi/PlugInAbi.h"

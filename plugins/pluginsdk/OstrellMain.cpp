@@ -11,8 +11,8 @@ OstrellMain* g_MainObject = nullptr;
 
 }  // namespace
 
-OstrellMain::OstrellMain(DWORD requiredPlayerVersion, DWORD apiVersion)
-    : m_Version{requiredPlayerVersion, apiVersion} {
+OstrellMain::OstrellMain(DWORD requiredPlayerVersion, DWORD apiVersion, InterfaceVersion interfaceVersion)
+    : m_Version{requiredPlayerVersion, apiVersion}, m_InterfaceVersion(interfaceVersion) {
   g_MainObject = this;
 }
 
@@ -54,13 +54,17 @@ bool OstrellMain::FindObject(DWORD kind, DWORD index, const void** table, PLUGIN
   return false;
 }
 
+char* OstrellMain::GetCompatibleHosts() { return nullptr; }
+
+void OstrellMain::ReportError(const HostApiTable& host, const CError& error) const { ReportErrorObject(host, &error); }
+
 bool OstrellMain::AddObject(PlugInObject* object, bool constructed) {
   return AdoptItem(*m_Host, m_Objects, object, constructed);
 }
 
-char* OstrellMain::GetCompatibleHosts() { return m_Host ? m_Host->HOST_AllocString("") : nullptr; }
-
 const HostApiTable* GetMainHost() { return g_MainObject ? g_MainObject->GetHost() : nullptr; }
+
+HMODULE GetMainModule() { return g_MainObject ? g_MainObject->GetModule() : nullptr; }
 
 void SetMainMiscError(DWORD code) {
   if (const HostApiTable* host = GetMainHost()) host->HOST_SetMiscError(code);

@@ -11,13 +11,22 @@
 #include "pluginhost/abi/PlugInAbi.h"
 #include "plugins/pluginsdk/PointerList.h"
 
+class CError;
+
 namespace pluginsdk {
 
 class PlugInObject;
 
+// How the host reaches the plug-in's objects. Version 2: it enumerates
+// them and passes each its context. Version 1: one object per kind, whose
+// table the host asks for by kind; the table itself is the object's
+// identity, and its functions take no context.
+enum class InterfaceVersion { kVersion1, kVersion2 };
+
 class OstrellMain {
  public:
-  OstrellMain(DWORD requiredPlayerVersion, DWORD apiVersion);
+  OstrellMain(DWORD requiredPlayerVersion, DWORD apiVersion,
+              InterfaceVersion interfaceVersion = InterfaceVersion::kVersion2);
   // Not virtual: the instance is static and never deleted through a base.
   ~OstrellMain();
   OstrellMain(const OstrellMain&) = delete;
@@ -37,10 +46,12 @@ class OstrellMain {
   virtual void Slot3(uintptr_t word);
   // The index-th object of a kind, in creation order.
   virtual bool FindObject(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT* context);
-  // A version-1 main table's slot after the ABI's: a host copy of the
-  // names of the hosts the plug-in runs in, separated by ';'. The base
-  // names none ("").
+  // Main table slot 6, after the ABI's, which the host does not read: the
+  // hosts the plug-in was made for, as a host copy; none in the base.
   virtual char* GetCompatibleHosts();
+  // How an error object caught at an entry point becomes the calling
+  // thread's error; the base reports it with ReportErrorObject.
+  virtual void ReportError(const HostApiTable& host, const CError& error) const;
 
   // Takes the object in every case: a null one (its allocation failed)
   // sets MiscError 2; one that failed to construct, or that the list
@@ -49,20 +60,24 @@ class OstrellMain {
 
   const HostApiTable* GetHost() const { return m_Host; }
   HMODULE GetModule() const { return m_Module; }
+  InterfaceVersion GetInterfaceVersion() const { return m_InterfaceVersion; }
 
   // The plug-in's main object, or null when it defines none.
   static OstrellMain* GetInstance();
 
  private:
   PlugInVersionInfo m_Version;
+  InterfaceVersion m_InterfaceVersion;
   const HostApiTable* m_Host = nullptr;
   HMODULE m_Module = nullptr;
   PointerList m_Objects{10};
 };
 
-// The main object's host table; null before PLUGIN_Init or without a main
+// The main object's host table and the plug-in's module: how every part
+// of a plug-in reaches the host. Null before PLUGIN_Init or without a main
 // object.
 const HostApiTable* GetMainHost();
+HMODULE GetMainModule();
 // Sets a miscellaneous thread error through the main object's table.
 void SetMainMiscError(DWORD code);
 

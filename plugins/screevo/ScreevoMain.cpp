@@ -18,7 +18,13 @@ ScreevoMain g_ScreevoMain;
 
 }  // namespace
 
-ScreevoMain::ScreevoMain() : OstrellMain(kRequiredPlayerVersion, kApiVersion) {}
+ScreevoMain::ScreevoMain()
+    : OstrellMain(kRequiredPlayerVersion, kApiVersion, pluginsdk::InterfaceVersion::kVersion1) {}
+
+char* ScreevoMain::GetCompatibleHosts() {
+  const HostApiTable* host = GetHost();
+  return host ? host->HOST_AllocString("") : nullptr;
+}
 
 bool ScreevoMain::Init(const HostApiTable* host, HMODULE module) {
   CoInitialize(nullptr);

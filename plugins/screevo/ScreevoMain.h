@@ -18,6 +18,8 @@ class ScreevoMain final : public pluginsdk::OstrellMain {
   // Looks for the filter graph library before the objects are made.
   bool Init(const HostApiTable* host, HMODULE module) override;
   bool CreateObjects() override;
+  // Names no host: an empty host copy.
+  char* GetCompatibleHosts() override;
 
  private:
   bool m_DirectShowAvailable = false;

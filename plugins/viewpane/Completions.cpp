@@ -1,6 +1,6 @@
 #include "plugins/viewpane/Completions.h"
 
-#include "plugins/viewpane/ViewpaneMain.h"
+#include "plugins/pluginsdk/OstrellMain.h"
 
 namespace viewpane {
 namespace {
@@ -15,7 +15,7 @@ Completions::~Completions() { End(); }
 
 bool Completions::EnsureMessageWindow() {
   if (m_MessageWindow) return true;
-  HINSTANCE module = reinterpret_cast<HINSTANCE>(TheViewpaneMain().GetModule());
+  HINSTANCE module = reinterpret_cast<HINSTANCE>(pluginsdk::GetMainModule());
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = &Completions::MessageWindowProc;
   windowClass.hInstance = module;

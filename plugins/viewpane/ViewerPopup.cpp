@@ -1,8 +1,8 @@
 #include "plugins/viewpane/ViewerPopup.h"
 
 #include "plugins/pluginsdk/DisplayLocked.h"
+#include "plugins/pluginsdk/OstrellMain.h"
 #include "plugins/viewpane/DrawingTarget.h"
-#include "plugins/viewpane/ViewpaneMain.h"
 
 namespace viewpane {
 namespace {
@@ -49,7 +49,7 @@ bool ViewerPopup::Place(int height, PLUGIN_HANDLE provider) {
   if (window) {
     SetWindowPos(window, nullptr, place.left, place.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
-    HINSTANCE module = reinterpret_cast<HINSTANCE>(TheViewpaneMain().GetModule());
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(pluginsdk::GetMainModule());
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = &ViewerPopup::WindowProc;
     windowClass.hInstance = module;

@@ -12,13 +12,12 @@ namespace {
 constexpr DWORD kRequiredPlayerVersion = 0x10046;
 constexpr DWORD kApiVersion = 0x10046;
 
+// The one main object; the framework reaches it, and through it the host.
 ViewpaneMain g_ViewpaneMain;
 
 }  // namespace
 
 ViewpaneMain::ViewpaneMain() : OstrellMain(kRequiredPlayerVersion, kApiVersion) {}
-
-ViewpaneMain& TheViewpaneMain() { return g_ViewpaneMain; }
 
 bool ViewpaneMain::CreateObjects() {
   bool constructed = false;

@@ -13,7 +13,4 @@ class ViewpaneMain : public pluginsdk::OstrellMain {
   bool CreateObjects() override;
 };
 
-// The plug-in's one main object.
-ViewpaneMain& TheViewpaneMain();
-
 }  // namespace viewpane

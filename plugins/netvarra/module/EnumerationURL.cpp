@@ -10,21 +10,21 @@ namespace netvarra {
 bool ResolveEnumerationURL(const char* url, FTPTarget& target, const void* caller) {
   target = FTPTarget{};
   HostProxyInfo proxy{nullptr, nullptr, -1, FALSE};
-  if (!g_Host->HOST_GetProxy("ftp", &proxy, const_cast<void*>(caller))) return false;
+  if (!pluginsdk::GetMainHost()->HOST_GetProxy("ftp", &proxy, const_cast<void*>(caller))) return false;
   const bool hasType = proxy.typeName && *proxy.typeName;
   if (hasType && strcasecmp(proxy.typeName, "user@host") != 0) {
-    g_Host->HOST_FreeProxyInfo(&proxy);
-    g_Host->HOST_SetErrorText("Proxy type not supported for folder content enumerating.");
+    pluginsdk::GetMainHost()->HOST_FreeProxyInfo(&proxy);
+    pluginsdk::GetMainHost()->HOST_SetErrorText("Proxy type not supported for folder content enumerating.");
     return false;
   }
   const std::string proxyHost = hasType && proxy.host ? proxy.host : "";
   const int proxyPort = proxy.port == -1 ? 8021 : proxy.port;
-  g_Host->HOST_FreeProxyInfo(&proxy);
+  pluginsdk::GetMainHost()->HOST_FreeProxyInfo(&proxy);
   if (!ResolveFTPUrl(url, false, &FTPLogins(), kAnonymousPassword, proxyHost.c_str(), proxyPort, target)) {
     std::string text = LocalText("FTPError.InvalidURL", "Invalid URL (%URL%)").c_str();
     const size_t at = text.find("%URL%");
     if (at != std::string::npos) text.replace(at, 5, url ? url : "");
-    g_Host->HOST_SetErrorText(text.c_str());
+    pluginsdk::GetMainHost()->HOST_SetErrorText(text.c_str());
     return false;
   }
   return true;

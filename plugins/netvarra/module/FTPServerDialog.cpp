@@ -29,7 +29,7 @@ int HighSigned(LPARAM value) { return static_cast<short>(HIWORD(value)); }
 class DialogFonts {
  public:
   DialogFonts() {
-    const HostApiTable& host = *netvarra::g_Host;
+    const HostApiTable& host = *pluginsdk::GetMainHost();
     if (!host.HOST_GetWriter(0, &label)) label = nullptr;
     buttons = true;
     for (DWORD i = 0; i < 4; ++i)
@@ -39,7 +39,7 @@ class DialogFonts {
       }
   }
   ~DialogFonts() {
-    const HostApiTable& host = *netvarra::g_Host;
+    const HostApiTable& host = *pluginsdk::GetMainHost();
     if (label) host.HOST_ReleaseWriter(label);
     for (HOST_WRITER font : button)
       if (font) host.HOST_ReleaseWriter(font);
@@ -55,7 +55,8 @@ class DialogFonts {
 int GreatestWidth(const HOST_WRITER* fonts, int count, std::initializer_list<const char*> texts) {
   int widest = 0;
   for (int i = 0; i < count; ++i)
-    for (const char* text : texts) widest = std::max(widest, netvarra::g_Host->HOST_WriterGetTextWidth(fonts[i], text));
+    for (const char* text : texts)
+      widest = std::max(widest, pluginsdk::GetMainHost()->HOST_WriterGetTextWidth(fonts[i], text));
   return widest;
 }
 
@@ -73,7 +74,7 @@ std::string ReadFieldText(HWND field) {
 
 bool CFTPServerDialog::Create(const CFTPLogin& login, ClosedCallback closed, PLUGIN_HANDLE caller) {
   Destroy();
-  const HostApiTable& host = *netvarra::g_Host;
+  const HostApiTable& host = *pluginsdk::GetMainHost();
   if (!host.HOST_CreateAuxWindow(&WindowProc, reinterpret_cast<uintptr_t>(this), "Server properties", 0, 0, 200,
                                  200, 0, caller, &m_Window))
     return m_Window = nullptr, false;
@@ -101,7 +102,7 @@ bool CFTPServerDialog::CreateFields(const CFTPLogin& login) {
     const DWORD style = kFieldIds[i] == kPasswordId ? kFieldStyle | ES_PASSWORD : kFieldStyle;
     m_Fields[i] = CreateWindowExA(0, "EDIT", texts[i], style, 0, 0, 10, 10, m_Hwnd,
                                   reinterpret_cast<HMENU>(static_cast<intptr_t>(kFieldIds[i])),
-                                  reinterpret_cast<HINSTANCE>(netvarra::g_Module), nullptr);
+                                  reinterpret_cast<HINSTANCE>(pluginsdk::GetMainModule()), nullptr);
     if (!m_Fields[i]) return false;
   }
   return true;
@@ -109,7 +110,7 @@ bool CFTPServerDialog::CreateFields(const CFTPLogin& login) {
 
 void CFTPServerDialog::Destroy() {
   DestroyControls();
-  if (m_Window) netvarra::g_Host->HOST_DestroyAuxWindow(m_Window);
+  if (m_Window) pluginsdk::GetMainHost()->HOST_DestroyAuxWindow(m_Window);
   m_Window = nullptr;
   m_Hwnd = nullptr;
   m_Fields = {};
@@ -140,7 +141,7 @@ void CFTPServerDialog::BuildControls() {
   const bool hadCheckBox = m_Anonymous != nullptr;
   DestroyControls();
   if (!m_Window) return;
-  const HostApiTable& host = *netvarra::g_Host;
+  const HostApiTable& host = *pluginsdk::GetMainHost();
   FTPServerDialogMetrics metrics;
   int32_t frame[4] = {};
   host.HOST_AuxWindowGetFrameMetrics(m_Window, frame);
@@ -218,7 +219,7 @@ void CFTPServerDialog::SetTabOrder() {
 
 void CFTPServerDialog::Show() {
   if (!m_Window) return;
-  netvarra::g_Host->HOST_AuxWindowShow(m_Window, 1);
+  pluginsdk::GetMainHost()->HOST_AuxWindowShow(m_Window, 1);
   FocusControl(kNameId);
 }
 
@@ -273,7 +274,8 @@ HWND CFTPServerDialog::Field(int id) const {
 LRESULT CFTPServerDialog::WindowProc(uintptr_t self, HOST_AUXWINDOW window, UINT message, WPARAM wParam,
                                      LPARAM lParam) {
   auto* dialog = reinterpret_cast<CFTPServerDialog*>(self);
-  if (!dialog || dialog->m_Window != window) return netvarra::g_Host->HOST_AuxWindowDefProc(window, message, wParam, lParam);
+  if (!dialog || dialog->m_Window != window)
+    return pluginsdk::GetMainHost()->HOST_AuxWindowDefProc(window, message, wParam, lParam);
   return dialog->OnMessage(message, wParam, lParam);
 }
 
@@ -286,7 +288,7 @@ LRESULT CFTPServerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
                            &request->tile);
   }
   if (message == 2025) return m_Controls.FindInteractiveAt(static_cast<int>(wParam), static_cast<int>(lParam)) ? 1 : 0;
-  const LRESULT result = netvarra::g_Host->HOST_AuxWindowDefProc(m_Window, message, wParam, lParam);
+  const LRESULT result = pluginsdk::GetMainHost()->HOST_AuxWindowDefProc(m_Window, message, wParam, lParam);
   switch (message) {
     case WM_KEYDOWN: m_Controls.OnKeyDown(static_cast<int>(wParam), LOWORD(lParam)); break;
     case WM_KEYUP: m_Controls.OnKeyUp(static_cast<int>(wParam)); break;
@@ -308,7 +310,7 @@ LRESULT CFTPServerDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 int CFTPServerDialog::OnControlNotification(int type, CDDControl* control, void* data) {
   auto* dialog = control ? static_cast<CFTPServerDialog*>(control->GetOwner()) : nullptr;
   if (!dialog || !dialog->m_Window) return 0;
-  const HostApiTable& host = *netvarra::g_Host;
+  const HostApiTable& host = *pluginsdk::GetMainHost();
   if (type == DDN_INVALIDATE) {
     host.HOST_AuxWindowInvalidate(dialog->m_Window, static_cast<const RECT*>(data));
     host.HOST_AuxWindowRedraw(dialog->m_Window);

@@ -10,9 +10,6 @@
 
 namespace netvarra {
 
-const HostApiTable* g_Host = nullptr;
-HMODULE g_Module = nullptr;
-
 namespace {
 
 constexpr const char* kTimerClass = "23623 FTPTimerWindowClass";
@@ -29,10 +26,9 @@ constexpr DWORD kPoolIdleTimeoutMs = 60000;
 // The plug-ins folder, where the saved FTP servers live; empty when the
 // host does not name one.
 std::string LoginFolder() {
-  const char* folder = g_Host ? g_Host->HOST_GetFolder(1) : nullptr;
+  const char* folder = pluginsdk::GetMainHost()->HOST_GetFolder(1);
   return folder ? folder : "";
 }
-
 
 LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimerId) {
@@ -42,9 +38,7 @@ LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void SetHostErrorText(const char* text) {
-  if (g_Host) g_Host->HOST_SetErrorText(text);
-}
+void SetHostErrorText(const char* text) { pluginsdk::GetMainHost()->HOST_SetErrorText(text); }
 
 // A damaged or unreadable file leaves the saved servers empty; the plug-in
 // still starts.
@@ -52,30 +46,30 @@ void LoadLogins() {
   std::string errorText;
   if (LoadFTPLogins(g_Logins, LoginFolder(), errorText)) return;
   SetHostErrorText(errorText.c_str());
-  if (g_Host) g_Host->HOST_LogError("Unable to load ftp login database.", 0x100);
+  pluginsdk::GetMainHost()->HOST_LogError("Unable to load ftp login database.", 0x100);
 }
 
 bool StartServices() {
   WNDCLASSA windowClass{};
   windowClass.style = CS_NOCLOSE;
   windowClass.lpfnWndProc = &TimerWindowProc;
-  windowClass.hInstance = g_Module;
+  windowClass.hInstance = pluginsdk::GetMainModule();
   windowClass.lpszClassName = kTimerClass;
   if (!RegisterClassA(&windowClass)) {
     SetHostErrorText("Error registering window class.");
     return false;
   }
   g_TimerWindow = CreateWindowExA(0, kTimerClass, "Timer window", WS_POPUP, -100, -100, 10, 10, nullptr, nullptr,
-                                  g_Module, nullptr);
+                                  pluginsdk::GetMainModule(), nullptr);
   if (!g_TimerWindow) {
-    UnregisterClassA(kTimerClass, g_Module);
+    UnregisterClassA(kTimerClass, pluginsdk::GetMainModule());
     SetHostErrorText("Error creating timer window.");
     return false;
   }
   if (!SetTimer(g_TimerWindow, kTimerId, kTimerPeriodMs, nullptr)) {
     DestroyWindow(g_TimerWindow);
     g_TimerWindow = nullptr;
-    UnregisterClassA(kTimerClass, g_Module);
+    UnregisterClassA(kTimerClass, pluginsdk::GetMainModule());
     SetHostErrorText("Error starting timer.");
     return false;
   }
@@ -96,14 +90,10 @@ void StopServices() {
     g_TimerWindow = nullptr;
   }
   // So that a later first start can register the class again.
-  UnregisterClassA(kTimerClass, g_Module);
+  UnregisterClassA(kTimerClass, pluginsdk::GetMainModule());
 }
 
 }  // namespace
-
-void GetVersion(PlugInVersionInfo* info) {
-  if (info) *info = {0x10000, 0x1004B};
-}
 
 bool ModuleStart() {
   if (g_StartCount == 0 && !StartServices()) return false;
@@ -124,28 +114,10 @@ bool SaveLogins() {
   std::string errorText;
   if (SaveFTPLogins(g_Logins, LoginFolder(), &errorText)) return true;
   SetHostErrorText(errorText.c_str());
-  if (g_Host) g_Host->HOST_LogError("Unable to save ftp login database.", 0x100);
+  pluginsdk::GetMainHost()->HOST_LogError("Unable to save ftp login database.", 0x100);
   return false;
 }
 
 CFTPConnectionManager& FTPConnections() { return g_Connections; }
-
-void ReportErrorToHost(CError* error) noexcept {
-  if (!g_Host) {
-    if (error) DisposeError(error);
-    return;
-  }
-  try {
-    if (!error || IsKindOf<CMemoryError>(error))
-      g_Host->HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
-    else if (IsKindOf<CStreamError>(error))
-      g_Host->HOST_SetError(HOST_ERROR_STREAM, static_cast<CStreamError*>(error)->GetCode(), error->GetText());
-    else
-      g_Host->HOST_SetErrorText(error->GetText());
-  } catch (...) {
-    g_Host->HOST_SetMiscError(HOST_MISC_OUT_OF_MEMORY);
-  }
-  if (error) DisposeError(error);
-}
 
 }  // namespace netvarra

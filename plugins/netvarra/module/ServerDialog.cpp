@@ -27,18 +27,18 @@ void OnServerDialogClosed(bool ok) {
   g_Dialog.GetOpenedLogin(opened);
   const HWND window = g_Dialog.GetWindowHandle();
   if (const FTPServerEntryProblem* problem = FindFTPServerEntryProblem(values, g_Dialog.IsAnonymous())) {
-    g_Host->HOST_MessageBox(window, problem->text, problem->caption, kExclamation);
+    pluginsdk::GetMainHost()->HOST_MessageBox(window, problem->text, problem->caption, kExclamation);
     g_Dialog.FocusControl(problem->field);
     return;
   }
   const FTPServerStoreResult result =
       StoreFTPServerEntries(FTPLogins(), values, opened, [&](const std::string& question) {
-        return g_Host->HOST_MessageBox(window, question.c_str(), kExistingServerCaption, kYesNoQuestion) ==
-               kAnswerYes;
+        return pluginsdk::GetMainHost()->HOST_MessageBox(window, question.c_str(), kExistingServerCaption,
+                                                         kYesNoQuestion) == kAnswerYes;
       });
   if (!result.stored) return;
   SaveLogins();
-  if (result.refresh) g_Host->HOST_RefreshFolder("virtual://ftpservers", g_Caller);
+  if (result.refresh) pluginsdk::GetMainHost()->HOST_RefreshFolder("virtual://ftpservers", g_Caller);
   g_Dialog.Destroy();
 }
 
@@ -47,7 +47,7 @@ void OnServerDialogClosed(bool ok) {
 bool OpenServerDialog(const CFTPLogin& login, HWND owner, PLUGIN_HANDLE caller) {
   g_Caller = caller;
   if (!g_Dialog.Create(login, &OnServerDialogClosed, caller)) {
-    g_Host->HOST_LogError("Unable to create server dialog", 256);
+    pluginsdk::GetMainHost()->HOST_LogError("Unable to create server dialog", 256);
     return false;
   }
   g_Dialog.CenterOn(owner);

@@ -28,7 +28,7 @@ void AddItem(HOST_FILEOBJECTMENU menu, DWORD command, const char* text, const st
   item.wID = command;
   item.dwTypeData = const_cast<char*>(text);
   const PLUGIN_ITEMDATA copy = CopyItemData(data.data(), data.size());
-  if (!g_Host->HOST_AddMenuItem(menu, &item, copy, table)) FreeItemData(copy);
+  if (!pluginsdk::GetMainHost()->HOST_AddMenuItem(menu, &item, copy, table)) FreeItemData(copy);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void RunServerMenuCommand(PLUGIN_ITEMDATA data, DWORD command, HWND owner, const
   }
   if (command != kRemoveServers) return;
   for (const char* key = keys; *key; key += std::strlen(key) + 1) FTPLogins().Remove(key);
-  g_Host->HOST_RefreshFolder("virtual://ftpservers", const_cast<void*>(caller));
+  pluginsdk::GetMainHost()->HOST_RefreshFolder("virtual://ftpservers", const_cast<void*>(caller));
 }
 
 }  // namespace netvarra

@@ -44,7 +44,7 @@ class OneIdentifier : public pluginsdk::FileIdentifierObject {
 
 class OneMain : public pluginsdk::OstrellMain {
  public:
-  explicit OneMain(DWORD apiVersion) : OstrellMain(0x10000, apiVersion) {}
+  OneMain(DWORD apiVersion, pluginsdk::InterfaceVersion version) : OstrellMain(0x10000, apiVersion, version) {}
   bool CreateObjects() override {
     bool constructed = false;
     player = new (std::nothrow) OnePlayer(constructed);
@@ -62,7 +62,7 @@ std::string Taken(char* text) {
 }
 
 TEST(VersionOneTables, AVersionOneMainGivesOneTablePerKindThatReachesItsObject) {
-  OneMain main(0x10001);
+  OneMain main(0x10001, pluginsdk::InterfaceVersion::kVersion1);
   ASSERT_TRUE(main.Init(GetHostApiTable(), nullptr));
   const PlugInMainInterface& table = pluginsdk::GetMainTable();
   EXPECT_EQ(table.PLUGIN_EnumObjects, nullptr);
@@ -105,7 +105,7 @@ TEST(VersionOneTables, AVersionOneMainGivesOneTablePerKindThatReachesItsObject) 
 }
 
 TEST(VersionOneTables, WhatAnObjectThrowsBecomesTheThreadErrorAndAFailure) {
-  OneMain main(0x10001);
+  OneMain main(0x10001, pluginsdk::InterfaceVersion::kVersion1);
   ASSERT_TRUE(main.Init(GetHostApiTable(), nullptr));
   const PlayerInterface& player = pluginsdk::kPlayerTable1;
   ASSERT_TRUE(player.head.OBJECT_Init());
@@ -131,8 +131,8 @@ TEST(VersionOneTables, WhatAnObjectThrowsBecomesTheThreadErrorAndAFailure) {
   main.Exit();
 }
 
-TEST(VersionOneTables, AMainOfALaterVersionKeepsTheVersionTwoTable) {
-  OneMain main(0x10046);
+TEST(VersionOneTables, AMainSpeakingVersionTwoKeepsTheVersionTwoTable) {
+  OneMain main(0x10046, pluginsdk::InterfaceVersion::kVersion2);
   ASSERT_TRUE(main.Init(GetHostApiTable(), nullptr));
   const PlugInMainInterface& table = pluginsdk::GetMainTable();
   EXPECT_EQ(table.PLUGIN_GetObject, nullptr);
