@@ -20,7 +20,8 @@ void Store(uint8_t* at, uint32_t value) {
   std::memcpy(at, &value, Bytes);
 }
 
-bool Keyed(uint32_t value, const ColourKey& key) { return value >= key.low && value <= key.high; }
+// One unsigned comparison: below low wraps round above the span.
+bool Keyed(uint32_t value, const ColourKey& key) { return value - key.low <= key.high - key.low; }
 
 template <int Bytes>
 void CopyKeyedRows(const PixelView& target, int x, int y, const PixelView& source, const RECT& rect,
@@ -29,9 +30,11 @@ void CopyKeyedRows(const PixelView& target, int x, int y, const PixelView& sourc
   for (int row = rect.top; row < rect.bottom; ++row) {
     const uint8_t* from = source.At(rect.left, row);
     uint8_t* to = target.At(x, y + row - rect.top);
+    // A keyed pixel writes back what the target holds: without a branch
+    // the compiler copies several pixels at a time.
     for (int i = 0; i < width; ++i, from += Bytes, to += Bytes) {
-      uint32_t value = Load<Bytes>(from);
-      if (!Keyed(value, key)) Store<Bytes>(to, value);
+      const uint32_t value = Load<Bytes>(from);
+      Store<Bytes>(to, Keyed(value, key) ? Load<Bytes>(to) : value);
     }
   }
 }
