@@ -1,10 +1,10 @@
 // The layer's case-insensitive text helpers: only ASCII letters fold, every
 // other byte (UTF-8 and Latin-1 included) stands for itself.
-#include "platform/text/AsciiCase.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/text/AsciiCase.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(AsciiCase, ComparesStartsAndEndsWithOnlyAsciiLettersFolded) {
       {"SONG.MP3", ".mp3", 1, false, true},
       {"song.mp3", "SONG.MP3", 0, true, true},
       {"a", "B", -1, false, false},
-      {"[", "a", -1, false, false},   // '[' sorts between 'Z' and 'a': letters fold down, not up
+      {"[", "a", -1, false, false},  // '[' sorts between 'Z' and 'a': letters fold down, not up
       {"_", "A", -1, false, false},
       {"\xC3\x84", "\xC3\xA4", -1, false, false},  // Ä and ä differ: not ASCII
       {"\xC9", "\xE9", -1, false, false},          // Latin-1 letters differ too

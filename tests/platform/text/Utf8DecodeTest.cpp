@@ -1,10 +1,10 @@
 // Reading one UTF-8 character: only the shortest encoding of a scalar value
 // is accepted, whatever the bytes around it.
-#include "platform/text/Utf8Decode.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/text/Utf8Decode.h"
 
 namespace {
 
