@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/text/AsciiCase.h"
+
 namespace rebasing {
 namespace {
 
@@ -13,9 +15,7 @@ constexpr size_t kFileSchemeLength = 7;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameCharacter(char a, char b) { return (IsSeparator(a) && IsSeparator(b)) || Lower(a) == Lower(b); }
+bool SameCharacter(char a, char b) { return (IsSeparator(a) && IsSeparator(b)) || twl::LowerAscii(a) == twl::LowerAscii(b); }
 
 size_t SchemeLength(const std::string& text) {
   return text.size() >= kFileSchemeLength && strncasecmp(text.c_str(), kFileScheme, kFileSchemeLength) == 0

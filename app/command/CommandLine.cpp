@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Placeholder.h"
 
 namespace {
@@ -13,15 +14,6 @@ struct MarkedPath {
   CStr path;
   bool marked;
 };
-
-bool EqualsIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    const char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-    const char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 
 const char* SkipBlanks(const char* at) {
   while (*at == ' ') ++at;

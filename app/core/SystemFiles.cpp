@@ -12,6 +12,7 @@
 #include "foundation/appcore/DateTimeText.h"
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Placeholder.h"
 #include "playback/diskfile/TempFiles.h"
@@ -20,15 +21,13 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether `path` starts with `folder`, ignoring case and taking "\" and
 // "/" as one.
 bool StartsWithFolder(const char* path, const char* folder) {
   for (; *folder; ++folder, ++path) {
     if (!*path) return false;
     if (IsSeparator(*folder) && IsSeparator(*path)) continue;
-    if (FoldCase(*folder) != FoldCase(*path)) return false;
+    if (LowerAscii(*folder) != LowerAscii(*path)) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "app/keys/KeyText.h"
 #include "app/ui/UserInterface.h"
+#include "foundation/runtime/AsciiCase.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CHotkey, CTypedObject)
 
@@ -45,7 +46,7 @@ bool CHotkey::Parse(const char* text) {
     std::string_view token = keytext::Trim(rest.substr(0, plus));
     rest = plus == std::string_view::npos ? std::string_view() : keytext::TrimLeft(rest.substr(plus + 1));
     if (!token.empty() && token.front() == '@') {
-      if (keytext::EqualsNoCase(keytext::TrimLeft(token.substr(1)), "hold")) m_Modifiers |= kHold;
+      if (EqualsIgnoringCase(keytext::TrimLeft(token.substr(1)), "hold")) m_Modifiers |= kHold;
       continue;
     }
     const UINT key = CUserInterface::ParseKeyToken(std::string(token).c_str());

@@ -1,9 +1,8 @@
 // Small text helpers of the key bindings: the blanks around tokens and
-// values, and the case-blind comparison that key tokens, flags and trigger
-// categories use. ASCII only: bytes above 127 compare as they are.
+// values. Key tokens, flags and trigger categories compare without ASCII
+// case (foundation/runtime/AsciiCase.h).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace keytext {
@@ -12,7 +11,5 @@ namespace keytext {
 bool IsBlank(char c);
 std::string_view TrimLeft(std::string_view text);
 std::string_view Trim(std::string_view text);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-std::string Lowered(std::string_view text);
 
 }  // namespace keytext

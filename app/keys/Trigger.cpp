@@ -5,6 +5,7 @@
 #include "app/keys/KeyText.h"
 #include "app/keys/TriggerDatabase.h"
 #include "app/ui/UserInterface.h"
+#include "foundation/runtime/AsciiCase.h"
 
 TWL_IMPLEMENT_CLASS(CTrigger, CTypedObject)
 
@@ -17,7 +18,7 @@ constexpr std::string_view kPartitionedFlag = "partitioned";
 bool NamesPartitioned(std::string_view value) {
   for (size_t at = value.find('@'); at != std::string_view::npos; at = value.find('@', at + 1)) {
     const std::string_view flag = value.substr(at + 1, value.find(',', at + 1) - (at + 1));
-    if (keytext::EqualsNoCase(keytext::Trim(flag), kPartitionedFlag)) return true;
+    if (EqualsIgnoringCase(keytext::Trim(flag), kPartitionedFlag)) return true;
   }
   return false;
 }

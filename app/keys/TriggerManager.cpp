@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/keys/KeyText.h"
+#include "foundation/runtime/AsciiCase.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CTriggerManager, CTypedObject)
 
@@ -60,7 +61,7 @@ CTrigger* CTriggerManager::GetTrigger(int index) {
 CTrigger* CTriggerManager::FindTrigger(const char* category, int id) {
   CriticalSectionLock lock(m_Lock);
   for (CTrigger* trigger : m_Triggers) {
-    if (trigger->GetId() != id || !keytext::EqualsNoCase(trigger->GetCategory().c_str(), category ? category : ""))
+    if (trigger->GetId() != id || !EqualsIgnoringCase(trigger->GetCategory().c_str(), category ? category : ""))
       continue;
     trigger->AddRef();
     return trigger;
@@ -72,8 +73,8 @@ void CTriggerManager::ForEachNamed(const char* category, const char* name,
                                    const std::function<void(CTrigger&)>& visit) {
   CriticalSectionLock lock(m_Lock);
   for (CTrigger* trigger : m_Triggers) {
-    if (keytext::EqualsNoCase(trigger->GetCategory().c_str(), category ? category : "") &&
-        keytext::EqualsNoCase(trigger->GetName().c_str(), name ? name : ""))
+    if (EqualsIgnoringCase(trigger->GetCategory().c_str(), category ? category : "") &&
+        EqualsIgnoringCase(trigger->GetName().c_str(), name ? name : ""))
       visit(*trigger);
   }
 }
@@ -108,14 +109,14 @@ void CTriggerManager::FireKey(DWORD key, DWORD modifiers) {
 void CTriggerManager::EnableCategory(const char* category, bool on) {
   CriticalSectionLock lock(m_Lock);
   for (CTrigger* trigger : m_Triggers)
-    if (keytext::EqualsNoCase(trigger->GetCategory().c_str(), category ? category : "")) trigger->SetEnabled(on);
+    if (EqualsIgnoringCase(trigger->GetCategory().c_str(), category ? category : "")) trigger->SetEnabled(on);
 }
 
 void CTriggerManager::ActivateCategory(const char* path, bool on) {
-  const std::string lowered = keytext::Lowered(path ? path : "");
+  const std::string lowered = LowerAscii(path ? path : "");
   CriticalSectionLock lock(m_Lock);
   for (CTrigger* trigger : m_Triggers)
-    if (trigger->IsPartitioned() && IsPathOrBelow(keytext::Lowered(trigger->GetCategory().c_str()), lowered))
+    if (trigger->IsPartitioned() && IsPathOrBelow(LowerAscii(trigger->GetCategory().c_str()), lowered))
       trigger->SetActive(on);
 }
 

@@ -10,6 +10,7 @@
 #include "app/keys/KeyText.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Placeholder.h"
 
 namespace {
@@ -129,8 +130,8 @@ UINT CUserInterface::ParseKeyToken(const char* text) {
   if (upper.size() == 4 && upper.starts_with("NUM") && upper[3] >= '0' && upper[3] <= '9')
     return 96 + static_cast<UINT>(upper[3] - '0');
   for (const KeyToken& named : kKeyTokens)
-    if (keytext::EqualsNoCase(token, named.token)) return named.key;
-  if (keytext::EqualsNoCase(token, kNumSep.token)) return kNumSep.key;
+    if (EqualsIgnoringCase(token, named.token)) return named.key;
+  if (EqualsIgnoringCase(token, kNumSep.token)) return kNumSep.key;
   return 0;
 }
 

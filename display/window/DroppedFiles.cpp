@@ -1,28 +1,22 @@
 // Files dropped on a window become URLs: local names get "file://" in
 // front, and a folder gets a '\' at its end so that it reads as one.
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "display/window/Window.h"
 #include "foundation/appcore/Directories.h"
+#include "foundation/runtime/AsciiCase.h"
 
 namespace {
 
 constexpr char kFilePrefix[] = "file://";
 constexpr size_t kFilePrefixLength = sizeof kFilePrefix - 1;
 
-bool StartsWithFilePrefix(const char* url) {
-  for (size_t i = 0; i < kFilePrefixLength; ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != kFilePrefix[i]) return false;
-  return true;
-}
-
 // The buffer has room for one more character.
 void MarkFolder(char* url) {
   const size_t length = std::strlen(url);
-  if (!StartsWithFilePrefix(url) || length == kFilePrefixLength) return;
+  if (!StartsWithIgnoringCase(url, kFilePrefix) || length == kFilePrefixLength) return;
   const char last = url[length - 1];
   if (last == '/' || last == '\\' || !DirectoryExists(url + kFilePrefixLength)) return;
   url[length] = '\\';

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/emulators/DeferredError.h"
+#include "foundation/emulators/Transfer.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/streams/StreamError.h"
 
@@ -46,23 +47,9 @@ void CBufferedStreamEmulator::Attach(CStream* inner, bool writeMode, DWORD buffe
   }
 }
 
-void CBufferedStreamEmulator::ThrowIfShutDown() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown);
-}
-
-void CBufferedStreamEmulator::Require(DWORD capability) {
-  if (!(m_Capabilities & capability)) ThrowStreamError(CStreamError::kNotPermitted);
-}
-
 void CBufferedStreamEmulator::SetProperty(DWORD index, DWORD value) {
   if (m_Inner) m_Inner->SetProperty(index, value);
   CStream::SetProperty(index, value);
-}
-
-CStr& CBufferedStreamEmulator::GetURL(CStr& url) {
-  if (m_Inner) return m_Inner->GetURL(url);
-  url = CStr();
-  return url;
 }
 
 // Passes the collected bytes on. A failed write keeps them, so nothing is
@@ -102,8 +89,17 @@ void CBufferedStreamEmulator::Refill(DWORD minimum) {
   if (got < minimum) m_End += inner.Read(m_End, minimum - got);
 }
 
-template <class InnerRead>
-DWORD CBufferedStreamEmulator::ReadBuffered(BYTE* target, DWORD size, DWORD minimum, InnerRead innerRead) {
+DWORD CBufferedStreamEmulator::Move(int kind, BYTE* target, DWORD size) {
+  ThrowIfShutDown();
+  Require(kStreamRead);
+  EnterReadMode();
+  const bool read = kind == kTransferRead || kind == kTransferReadSome;
+  return read ? ReadBuffered(kind, target, size) : SkipBuffered(kind, size);
+}
+
+// A read waits for all `size` bytes, so a refill asks for what is missing;
+// a ReadSome takes what the wrapped stream has now.
+DWORD CBufferedStreamEmulator::ReadBuffered(int kind, BYTE* target, DWORD size) {
   const DWORD unread = Unread();
   if (unread >= size) {
     std::memcpy(target, m_Cursor, size);
@@ -117,11 +113,11 @@ DWORD CBufferedStreamEmulator::ReadBuffered(BYTE* target, DWORD size, DWORD mini
   const DWORD rest = size - unread;
   // Large reads go straight into the caller's memory.
   if (rest >= m_BufferSize) {
-    const DWORD got = innerRead(target + unread, rest);
+    const DWORD got = Transfer(Inner(), kind, target + unread, rest);
     m_Position += got;
     return unread + got;
   }
-  Refill(std::min(minimum, rest));
+  Refill(TransferWaits(kind) ? rest : 0);
   const DWORD taken = std::min(rest, Unread());
   std::memcpy(target + unread, m_Cursor, taken);
   m_Cursor += taken;
@@ -129,42 +125,14 @@ DWORD CBufferedStreamEmulator::ReadBuffered(BYTE* target, DWORD size, DWORD mini
   return unread + taken;
 }
 
-DWORD CBufferedStreamEmulator::Read(void* buffer, DWORD size) {
-  ThrowIfShutDown();
-  Require(kStreamRead);
-  EnterReadMode();
-  return ReadBuffered(static_cast<BYTE*>(buffer), size, size,
-                      [this](BYTE* target, DWORD count) { return Inner().Read(target, count); });
-}
-
-DWORD CBufferedStreamEmulator::ReadSome(void* buffer, DWORD size) {
-  ThrowIfShutDown();
-  Require(kStreamRead);
-  EnterReadMode();
-  return ReadBuffered(static_cast<BYTE*>(buffer), size, 0,
-                      [this](BYTE* target, DWORD count) { return Inner().ReadSome(target, count); });
-}
-
-template <class InnerSkip>
-DWORD CBufferedStreamEmulator::SkipBuffered(DWORD count, InnerSkip innerSkip) {
-  ThrowIfShutDown();
-  Require(kStreamRead);
-  EnterReadMode();
+DWORD CBufferedStreamEmulator::SkipBuffered(int kind, DWORD count) {
   const DWORD fromBuffer = std::min(count, Unread());
   m_Cursor += fromBuffer;
   m_Position += fromBuffer;
   if (fromBuffer == count) return count;
-  const DWORD skipped = innerSkip(count - fromBuffer);
+  const DWORD skipped = Transfer(Inner(), kind, nullptr, count - fromBuffer);
   m_Position += skipped;
   return fromBuffer + skipped;
-}
-
-DWORD CBufferedStreamEmulator::Skip(DWORD count) {
-  return SkipBuffered(count, [this](DWORD rest) { return Inner().Skip(rest); });
-}
-
-DWORD CBufferedStreamEmulator::SkipSome(DWORD count) {
-  return SkipBuffered(count, [this](DWORD rest) { return Inner().SkipSome(rest); });
 }
 
 void CBufferedStreamEmulator::Write(const void* buffer, DWORD size) {
@@ -202,11 +170,6 @@ LONGLONG CBufferedStreamEmulator::Seek(LONGLONG offset, DWORD origin, HANDLE abo
   return position;
 }
 
-bool CBufferedStreamEmulator::SeekWouldWait(LONGLONG offset, DWORD origin) {
-  ThrowIfShutDown();
-  return Inner().SeekWouldWait(offset, origin);
-}
-
 LONGLONG CBufferedStreamEmulator::GetPosition() {
   ThrowIfShutDown();
   return m_Position;
@@ -219,11 +182,6 @@ LONGLONG CBufferedStreamEmulator::GetLength(bool immediate, HANDLE abortEvent) {
   return Inner().GetLength(immediate, abortEvent);
 }
 
-DWORD CBufferedStreamEmulator::GetTransferRate() {
-  ThrowIfShutDown();
-  return Inner().GetTransferRate();
-}
-
 bool CBufferedStreamEmulator::IsAtEnd() {
   ThrowIfShutDown();
   if (m_Writing) {
@@ -233,15 +191,6 @@ bool CBufferedStreamEmulator::IsAtEnd() {
   if (Unread() > 0) return false;
   return Inner().IsAtEnd();
 }
-
-void CBufferedStreamEmulator::Shutdown() {
-  m_ShutDown = true;
-  if (m_Inner) m_Inner->Shutdown();
-}
-
-void CBufferedStreamEmulator::Close() { CloseStream(false); }
-
-void CBufferedStreamEmulator::CloseNoThrow() { CloseStream(true); }
 
 // Everything is released even when the last bytes cannot be passed on
 // (after a shutdown, say): that failure is reported afterwards instead of
@@ -266,7 +215,3 @@ void CBufferedStreamEmulator::CloseStream(bool noThrow) {
   if (m_DeleteOnClose) delete this;
   if (error) throw error;
 }
-
-CStreamError* CBufferedStreamEmulator::GetPendingError() { return m_Inner ? m_Inner->GetPendingError() : nullptr; }
-
-DWORD CBufferedStreamEmulator::GetContentType(CStr& type) { return Inner().GetContentType(type); }

@@ -20,43 +20,30 @@ class CBufferedStreamEmulator : public CStreamEmulator {
   void Attach(CStream* inner, bool writeMode, DWORD bufferSize, bool deleteOnClose, bool ownsInner);
 
   void SetProperty(DWORD index, DWORD value) override;
-  CStr& GetURL(CStr& url) override;
-  DWORD Read(void* buffer, DWORD size) override;
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
   void Write(const void* buffer, DWORD size) override;
   // Passes the collected bytes on; never flushes the wrapped stream itself.
   void Flush() override;
   LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
-  bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
   LONGLONG GetPosition() override;
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
   bool IsAtEnd() override;
-  void Shutdown() override;
+
+ protected:
   // Passes the collected bytes on, closes the wrapped stream when owned and
   // frees the buffer, all of it even when a step fails; the first failure
   // (the pending write after a shutdown, say) is thrown at the end.
-  void Close() override;
-  void CloseNoThrow() override;
-  CStreamError* GetPendingError() override;
-  DWORD GetContentType(CStr& type) override;
+  void CloseStream(bool noThrow) override;
+  DWORD Move(int kind, BYTE* target, DWORD size) override;
 
  private:
-  void CloseStream(bool noThrow);
-  void ThrowIfShutDown();
-  void Require(DWORD capability);
   DWORD Unread() const { return static_cast<DWORD>(m_End - m_Cursor); }
   void PassOn();
   // Leaves write mode (passing the collected bytes on) before reading.
   void EnterReadMode();
   void EnterWriteMode();
   void Refill(DWORD minimum);
-  template <class InnerRead>
-  DWORD ReadBuffered(BYTE* target, DWORD size, DWORD minimum, InnerRead innerRead);
-  template <class InnerSkip>
-  DWORD SkipBuffered(DWORD count, InnerSkip innerSkip);
+  DWORD ReadBuffered(int kind, BYTE* target, DWORD size);
+  DWORD SkipBuffered(int kind, DWORD count);
 
   BYTE* m_Buffer = nullptr;
   DWORD m_BufferSize = 0;
@@ -64,5 +51,4 @@ class CBufferedStreamEmulator : public CStreamEmulator {
   BYTE* m_End = nullptr;
   bool m_Writing = false;
   LONGLONG m_Position = 0;
-  bool m_ShutDown = false;
 };

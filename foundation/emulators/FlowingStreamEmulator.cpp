@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/emulators/DeferredError.h"
+#include "foundation/emulators/Transfer.h"
 #include "foundation/runtime/Localizer.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
@@ -176,43 +177,43 @@ DWORD CFlowingStreamEmulator::TakeFromHead(BYTE* target, DWORD size) {
 bool CFlowingStreamEmulator::AtEndLocked() { return m_Unread == 0 && Inner().IsAtEnd(); }
 
 void CFlowingStreamEmulator::ThrowIfUnusable() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown);
+  ThrowIfShutDown();
   m_Pending.ThrowIfSet();
 }
 
-void CFlowingStreamEmulator::Require(DWORD capability) {
-  if (!(m_Capabilities & capability)) ThrowStreamError(CStreamError::kNotPermitted);
+void CFlowingStreamEmulator::EnterCall() {
+  m_ApiLock.Enter();
+  m_StateLock.Enter();
+  try {
+    ThrowIfUnusable();
+  } catch (...) {
+    LeaveCall();
+    throw;
+  }
 }
 
-DWORD CFlowingStreamEmulator::Take(bool copy, bool wait, BYTE* target, DWORD size) {
+void CFlowingStreamEmulator::LeaveCall() noexcept {
+  m_StateLock.Leave();
+  m_ApiLock.Leave();
+}
+
+DWORD CFlowingStreamEmulator::Move(int kind, BYTE* target, DWORD size) {
   CriticalSectionLock api(m_ApiLock);
   CriticalSectionLock state(m_StateLock);
   DWORD total = 0;
   while (total < size) {
     ThrowIfUnusable();
     Require(kStreamRead);
-    const DWORD got = TakeFromHead(copy ? target + total : nullptr, size - total);
+    const DWORD got = TakeFromHead(TransferTarget(target, total), size - total);
     total += got;
     if (got) continue;
-    if (!wait || AtEndLocked()) break;
+    if (!TransferWaits(kind) || AtEndLocked()) break;
     state.Leave();
     Sleep(kReadWaitMs);
     state.Enter();
   }
   return total;
 }
-
-DWORD CFlowingStreamEmulator::Read(void* buffer, DWORD size) {
-  return Take(true, true, static_cast<BYTE*>(buffer), size);
-}
-
-DWORD CFlowingStreamEmulator::ReadSome(void* buffer, DWORD size) {
-  return Take(true, false, static_cast<BYTE*>(buffer), size);
-}
-
-DWORD CFlowingStreamEmulator::Skip(DWORD count) { return Take(false, true, nullptr, count); }
-
-DWORD CFlowingStreamEmulator::SkipSome(DWORD count) { return Take(false, false, nullptr, count); }
 
 void CFlowingStreamEmulator::Write(const void* buffer, DWORD size) {
   CriticalSectionLock api(m_ApiLock);
@@ -253,32 +254,11 @@ LONGLONG CFlowingStreamEmulator::Seek(LONGLONG offset, DWORD origin, HANDLE abor
   return m_Position;
 }
 
-bool CFlowingStreamEmulator::SeekWouldWait(LONGLONG offset, DWORD origin) {
-  CriticalSectionLock api(m_ApiLock);
-  CriticalSectionLock state(m_StateLock);
-  ThrowIfUnusable();
-  return Inner().SeekWouldWait(offset, origin);
-}
-
 LONGLONG CFlowingStreamEmulator::GetPosition() {
   CriticalSectionLock api(m_ApiLock);
   CriticalSectionLock state(m_StateLock);
   ThrowIfUnusable();
   return m_Position;
-}
-
-LONGLONG CFlowingStreamEmulator::GetLength(bool immediate, HANDLE abortEvent) {
-  CriticalSectionLock api(m_ApiLock);
-  CriticalSectionLock state(m_StateLock);
-  ThrowIfUnusable();
-  return Inner().GetLength(immediate, abortEvent);
-}
-
-DWORD CFlowingStreamEmulator::GetTransferRate() {
-  CriticalSectionLock api(m_ApiLock);
-  CriticalSectionLock state(m_StateLock);
-  ThrowIfUnusable();
-  return Inner().GetTransferRate();
 }
 
 bool CFlowingStreamEmulator::IsAtEnd() {
@@ -322,10 +302,6 @@ DWORD CFlowingStreamEmulator::GetCapabilities() {
   CriticalSectionLock state(m_StateLock);
   return m_Capabilities;
 }
-
-void CFlowingStreamEmulator::Close() { CloseStream(false); }
-
-void CFlowingStreamEmulator::CloseNoThrow() { CloseStream(true); }
 
 void CFlowingStreamEmulator::CloseStream(bool noThrow) {
   CriticalSectionLock api(m_ApiLock);

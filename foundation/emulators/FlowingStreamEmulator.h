@@ -33,31 +33,29 @@ class CFlowingStreamEmulator : public CStreamEmulator {
   DWORD GetProperty(DWORD index) override;
   CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
-  // Waits while nothing is buffered, until `size` bytes came or the
-  // wrapped stream has ended.
-  DWORD Read(void* buffer, DWORD size) override;
-  // What is buffered now; never waits.
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
   // Drops the read-ahead and writes at the caller's position.
   void Write(const void* buffer, DWORD size) override;
   void Flush() override;
   // Drops the read-ahead; reading goes on at the new position.
   LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
-  bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
   LONGLONG GetPosition() override;
-  LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
   bool IsAtEnd() override;
   void Shutdown() override;
-  // Ends the reader thread, frees the blocks and closes the wrapped stream
-  // when owned.
-  void Close() override;
-  void CloseNoThrow() override;
   CStreamError* GetPendingError() override;
   DWORD GetContentType(CStr& type) override;
   void SetOwnsInner(bool owns) override;
+
+ protected:
+  // Ends the reader thread, frees the blocks and closes the wrapped stream
+  // when owned.
+  void CloseStream(bool noThrow) override;
+  // Read and Skip wait while nothing is buffered, until `size` bytes came
+  // or the wrapped stream has ended; ReadSome and SkipSome take what is
+  // buffered now and never wait.
+  DWORD Move(int kind, BYTE* target, DWORD size) override;
+  // A forwarded operation runs under both locks, on a usable emulator.
+  void EnterCall() override;
+  void LeaveCall() noexcept override;
 
  private:
   struct Block {
@@ -75,9 +73,6 @@ class CFlowingStreamEmulator : public CStreamEmulator {
   DWORD TakeFromHead(BYTE* target, DWORD size);
   bool AtEndLocked();
   void ThrowIfUnusable();
-  void Require(DWORD capability);
-  DWORD Take(bool copy, bool wait, BYTE* target, DWORD size);
-  void CloseStream(bool noThrow);
 
   CriticalSection m_ApiLock;
   CriticalSection m_StateLock;
@@ -94,6 +89,5 @@ class CFlowingStreamEmulator : public CStreamEmulator {
   bool m_Stop = false;
   HANDLE m_Thread = nullptr;
   DWORD m_ThreadId = 0;
-  bool m_ShutDown = false;
   PendingStreamError m_Pending;
 };

@@ -63,20 +63,6 @@ void CGetLengthStreamEmulator::Attach(CStream* inner, CStream* cache, bool delet
   }
 }
 
-void CGetLengthStreamEmulator::ThrowIfShutDown() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown);
-}
-
-void CGetLengthStreamEmulator::Require(DWORD capability) {
-  if (!(m_Capabilities & capability)) ThrowStreamError(CStreamError::kNotPermitted);
-}
-
-CStr& CGetLengthStreamEmulator::GetURL(CStr& url) {
-  if (m_Inner) return m_Inner->GetURL(url);
-  url = CStr();
-  return url;
-}
-
 // Below the cache start the bytes come from the wrapped stream, from there
 // on from the cache; a request across the cache start takes both.
 DWORD CGetLengthStreamEmulator::Move(int kind, BYTE* target, DWORD size) {
@@ -120,18 +106,6 @@ DWORD CGetLengthStreamEmulator::MoveFromCache(int kind, BYTE* target, DWORD size
   return got + more;
 }
 
-DWORD CGetLengthStreamEmulator::Read(void* buffer, DWORD size) {
-  return Move(kTransferRead, static_cast<BYTE*>(buffer), size);
-}
-
-DWORD CGetLengthStreamEmulator::ReadSome(void* buffer, DWORD size) {
-  return Move(kTransferReadSome, static_cast<BYTE*>(buffer), size);
-}
-
-DWORD CGetLengthStreamEmulator::Skip(DWORD count) { return Move(kTransferSkip, nullptr, count); }
-
-DWORD CGetLengthStreamEmulator::SkipSome(DWORD count) { return Move(kTransferSkipSome, nullptr, count); }
-
 void CGetLengthStreamEmulator::Write(const void* buffer, DWORD size) {
   ThrowIfShutDown();
   Require(kStreamWrite);
@@ -149,11 +123,6 @@ void CGetLengthStreamEmulator::Write(const void* buffer, DWORD size) {
     m_Cache->Seek(m_CacheOffset, kSeekFromStart, nullptr);
   }
   if (m_Length >= 0 && m_Position > m_Length) m_Length = m_Position;
-}
-
-void CGetLengthStreamEmulator::Flush() {
-  ThrowIfShutDown();
-  Inner().Flush();
 }
 
 LONGLONG CGetLengthStreamEmulator::TargetOf(LONGLONG offset, DWORD origin, LONGLONG length) {
@@ -289,15 +258,6 @@ bool CGetLengthStreamEmulator::IsAtEnd() {
   return Inner().IsAtEnd();
 }
 
-void CGetLengthStreamEmulator::Shutdown() {
-  m_ShutDown = true;
-  if (m_Inner) m_Inner->Shutdown();
-}
-
-void CGetLengthStreamEmulator::Close() { CloseStream(false); }
-
-void CGetLengthStreamEmulator::CloseNoThrow() { CloseStream(true); }
-
 void CGetLengthStreamEmulator::CloseStream(bool noThrow) {
   DeferredError failure;
   if (m_Inner && m_OwnsInner) failure.Close(*m_Inner, noThrow);
@@ -312,5 +272,3 @@ void CGetLengthStreamEmulator::CloseStream(bool noThrow) {
 }
 
 CStreamError* CGetLengthStreamEmulator::GetPendingError() { return nullptr; }
-
-DWORD CGetLengthStreamEmulator::GetContentType(CStr& type) { return Inner().GetContentType(type); }

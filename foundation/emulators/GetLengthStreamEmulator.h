@@ -20,13 +20,7 @@ class CGetLengthStreamEmulator : public CStreamEmulator {
   // emulator from then on; without one a temporary file is made.
   void Attach(CStream* inner, CStream* cache, bool deleteOnClose, bool ownsInner);
 
-  CStr& GetURL(CStr& url) override;
-  DWORD Read(void* buffer, DWORD size) override;
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
   void Write(const void* buffer, DWORD size) override;
-  void Flush() override;
   LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
   LONGLONG GetPosition() override;
@@ -37,23 +31,18 @@ class CGetLengthStreamEmulator : public CStreamEmulator {
   LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
   DWORD GetTransferRate() override;
   bool IsAtEnd() override;
-  void Shutdown() override;
-  // Closes the wrapped stream when owned and the cache stream, both even
-  // when the first fails; a failure is thrown at the end.
-  void Close() override;
-  void CloseNoThrow() override;
   // Always null: this emulator has no background reader.
   CStreamError* GetPendingError() override;
-  DWORD GetContentType(CStr& type) override;
+
+ protected:
+  // Closes the wrapped stream when owned and the cache stream, both even
+  // when the first fails; a failure is thrown at the end.
+  void CloseStream(bool noThrow) override;
+  DWORD Move(int kind, BYTE* target, DWORD size) override;
 
  private:
   static constexpr LONGLONG kNoCache = INT64_MAX;
 
-  void CloseStream(bool noThrow);
-  void ThrowIfShutDown();
-  void Require(DWORD capability);
-  // `kind` tells Read, ReadSome, Skip or SkipSome (target null for skips).
-  DWORD Move(int kind, BYTE* target, DWORD size);
   DWORD MoveFromCache(int kind, BYTE* target, DWORD size);
   LONGLONG Scan(HANDLE abortEvent);
   void EndUnfinishedScan();
@@ -74,5 +63,4 @@ class CGetLengthStreamEmulator : public CStreamEmulator {
   LONGLONG m_CacheOffset = 0;
   LONGLONG m_CachedCount = 0;
   LONGLONG m_Length = -1;
-  bool m_ShutDown = false;
 };

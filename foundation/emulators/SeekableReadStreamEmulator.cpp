@@ -210,10 +210,6 @@ void CSeekableReadStreamEmulator::SetPendingError(const CError& error) {
   SignalEvent(kErrorEventProperty);
 }
 
-void CSeekableReadStreamEmulator::ThrowIfShutDown() {
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown);
-}
-
 void CSeekableReadStreamEmulator::ThrowIfUnusable() {
   ThrowIfShutDown();
   m_Pending.ThrowIfSet();
@@ -260,7 +256,7 @@ DWORD CSeekableReadStreamEmulator::PassThrough(CriticalSectionLock& state, int k
   return got;
 }
 
-DWORD CSeekableReadStreamEmulator::Take(int kind, BYTE* target, DWORD size) {
+DWORD CSeekableReadStreamEmulator::Move(int kind, BYTE* target, DWORD size) {
   CriticalSectionLock api(m_ApiLock);
   CriticalSectionLock state(m_StateLock);
   DWORD total = 0;
@@ -290,18 +286,6 @@ DWORD CSeekableReadStreamEmulator::Take(int kind, BYTE* target, DWORD size) {
   DropCacheWhenDrained();
   return total;
 }
-
-DWORD CSeekableReadStreamEmulator::Read(void* buffer, DWORD size) {
-  return Take(kTransferRead, static_cast<BYTE*>(buffer), size);
-}
-
-DWORD CSeekableReadStreamEmulator::ReadSome(void* buffer, DWORD size) {
-  return Take(kTransferReadSome, static_cast<BYTE*>(buffer), size);
-}
-
-DWORD CSeekableReadStreamEmulator::Skip(DWORD count) { return Take(kTransferSkip, nullptr, count); }
-
-DWORD CSeekableReadStreamEmulator::SkipSome(DWORD count) { return Take(kTransferSkipSome, nullptr, count); }
 
 void CSeekableReadStreamEmulator::Write(const void*, DWORD) { ThrowStreamError(CStreamError::kNotPermitted); }
 
@@ -433,10 +417,6 @@ void CSeekableReadStreamEmulator::Shutdown() {
   CriticalSectionLock inner(m_InnerLock);
   m_Inner->Shutdown();
 }
-
-void CSeekableReadStreamEmulator::Close() { CloseStream(false); }
-
-void CSeekableReadStreamEmulator::CloseNoThrow() { CloseStream(true); }
 
 void CSeekableReadStreamEmulator::CloseStream(bool noThrow) {
   CriticalSectionLock api(m_ApiLock);

@@ -41,12 +41,6 @@ class CSeekableReadStreamEmulator : public CStreamEmulator {
   DWORD GetProperty(DWORD index) override;
   CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
-  // Waits until `size` bytes are there or the stream has ended.
-  DWORD Read(void* buffer, DWORD size) override;
-  // Only what is there now; never waits.
-  DWORD ReadSome(void* buffer, DWORD size) override;
-  DWORD Skip(DWORD count) override;
-  DWORD SkipSome(DWORD count) override;
   // Always CStreamError 7.
   void Write(const void* buffer, DWORD size) override;
   void Flush() override {}
@@ -60,14 +54,18 @@ class CSeekableReadStreamEmulator : public CStreamEmulator {
   DWORD GetTransferRate() override;
   bool IsAtEnd() override;
   void Shutdown() override;
-  // Ends the reader thread, closes the wrapped stream (when owned) and the
-  // cache, all of it even when a step fails; the first failure is thrown
-  // at the end.
-  void Close() override;
-  void CloseNoThrow() override;
   CStreamError* GetPendingError() override;
   DWORD GetContentType(CStr& type) override;
   void SetOwnsInner(bool owns) override;
+
+ protected:
+  // Ends the reader thread, closes the wrapped stream (when owned) and the
+  // cache, all of it even when a step fails; the first failure is thrown
+  // at the end.
+  void CloseStream(bool noThrow) override;
+  // Read and Skip wait until `size` bytes are there or the stream has
+  // ended; ReadSome and SkipSome take only what is there now.
+  DWORD Move(int kind, BYTE* target, DWORD size) override;
 
  private:
   static DWORD WINAPI ThreadMain(LPVOID emulator);
@@ -78,12 +76,9 @@ class CSeekableReadStreamEmulator : public CStreamEmulator {
   bool HasData();
   void DropCacheWhenDrained();
   void SetPendingError(const CError& error);
-  void ThrowIfShutDown();
   void ThrowIfUnusable();
-  DWORD Take(int kind, BYTE* target, DWORD size);
   DWORD PassThrough(CriticalSectionLock& state, int kind, BYTE* target, DWORD size);
   LONGLONG TargetOf(LONGLONG offset, DWORD origin);
-  void CloseStream(bool noThrow);
 
   CriticalSection m_ApiLock;
   CriticalSection m_StateLock;
@@ -106,7 +101,6 @@ class CSeekableReadStreamEmulator : public CStreamEmulator {
   bool m_CacheAtReadPosition = true;  // else the cache stream stands at its write end
   bool m_AllCached = false;
   CStr m_URL;
-  bool m_ShutDown = false;
   bool m_SeekingDisabled = false;
   bool m_Caching = false;
   PendingStreamError m_Pending;

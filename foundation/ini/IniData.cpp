@@ -1,19 +1,15 @@
 #include "foundation/ini/IniData.h"
 
+#include "foundation/runtime/AsciiCase.h"
+
 TWL_IMPLEMENT_CREATABLE_CLASS(CIniData, CTypedObject)
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Bytes of multi-byte characters never fall into A-Z, so they stay as they
 // stand and names compare without regard to case only in their ASCII
 // letters.
-std::string LookupKey(const char* name) {
-  std::string key(name);
-  for (char& c : key) c = LowerAscii(c);
-  return key;
-}
+std::string LookupKey(const char* name) { return LowerAscii(name); }
 
 }  // namespace
 

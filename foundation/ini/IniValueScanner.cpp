@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
+#include "foundation/runtime/AsciiCase.h"
+
 namespace {
 
 constexpr DWORD kLargestPositive = 0x7FFFFFFF;
 constexpr DWORD kLargestNegative = 0x80000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';

@@ -1,11 +1,11 @@
 #include "foundation/runtime/WildcardMatch.h"
 
+#include "foundation/runtime/AsciiCase.h"
+
 namespace {
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameCharacter(char patternChar, char textChar, bool caseSensitive) {
-  return caseSensitive ? patternChar == textChar : FoldAscii(patternChar) == FoldAscii(textChar);
+  return caseSensitive ? patternChar == textChar : LowerAscii(patternChar) == LowerAscii(textChar);
 }
 
 // Bytes of the UTF-8 character that starts at `text` (at least one), so

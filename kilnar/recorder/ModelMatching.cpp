@@ -1,10 +1,9 @@
 #include <cstring>
 
 #include "kilnar/recorder/ModelTable.h"
+#include "platform/text/AsciiCase.h"
 
 namespace {
-
-char FoldLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compares `count` characters of two texts as C strings: past its end a
 // text reads as zeros, so a shorter text differs from a longer one.
@@ -13,7 +12,7 @@ bool SameCharacters(const std::string& text, const char* other, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const char a = i < text.size() ? text[i] : '\0';
     const char b = i < otherLength ? other[i] : '\0';
-    if (FoldLetter(a) != FoldLetter(b)) return false;
+    if (twl::LowerAscii(a) != twl::LowerAscii(b)) return false;
     if (a == '\0') return true;
   }
   return true;

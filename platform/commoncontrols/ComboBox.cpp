@@ -6,7 +6,6 @@
 // directly, with it open they move its highlight, Enter chooses the
 // highlighted entry and Escape closes it unchanged. The parent hears
 // CBN_SELCHANGE once for each choice of the user, never for CB_SETCURSEL.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "ControlClasses.h"
 #include "ControlSupport.h"
+#include "platform/text/AsciiCase.h"
 
 namespace twl::controls {
 namespace {
@@ -52,11 +52,6 @@ void Choose(HWND combo, ComboState& state, int index, bool byUser) {
   if (byUser) SendCommand(combo, CBN_SELCHANGE);
 }
 
-bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
-  const size_t length = std::strlen(prefix);
-  return text.size() >= length && strncasecmp(text.c_str(), prefix, length) == 0;
-}
-
 // The first entry after `after` (-1: from the start), wrapping, that
 // begins with the text (or is it, when exact), compared without case.
 int FindEntry(const ComboState& state, int after, const char* text, bool exact) {
@@ -66,7 +61,7 @@ int FindEntry(const ComboState& state, int after, const char* text, bool exact) 
   for (int step = 0; step < count; ++step) {
     const int index = (start + step) % count;
     const std::string& entry = state.entries[static_cast<size_t>(index)].text;
-    if (exact ? strcasecmp(entry.c_str(), text) == 0 : StartsWithIgnoringCase(entry, text)) return index;
+    if (exact ? EqualsIgnoringCase(entry, text) : StartsWithIgnoringCase(entry, text)) return index;
   }
   return CB_ERR;
 }

@@ -1,24 +1,11 @@
 #include "ListViewModel.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/text/AsciiCase.h"
 #include "twlwin/controls.h"
 
 namespace twl::controls {
-namespace {
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    int ca = std::tolower(static_cast<unsigned char>(a[i]));
-    int cb = std::tolower(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-}  // namespace
 
 int ListViewModel::InsertColumn(int at, ListColumn column) {
   if (at < 0 || at > ColumnCount()) at = ColumnCount();
@@ -50,7 +37,7 @@ int ListViewModel::InsertRow(int at, ListRow row, bool sorted) {
   if (row.texts.empty()) row.texts.emplace_back();
   if (sorted) {
     auto after = std::upper_bound(rows_.begin(), rows_.end(), row, [](const ListRow& a, const ListRow& b) {
-      return CompareNoCase(a.texts[0], b.texts[0]) < 0;
+      return CompareIgnoringCase(a.texts[0], b.texts[0]) < 0;
     });
     at = static_cast<int>(after - rows_.begin());
   } else if (at < 0 || at > RowCount()) {

@@ -11,6 +11,7 @@
 #include "AudioOutput.h"
 #include "MediaFramework.h"
 #include "platform/files/PathResolver.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/text.h"
 #include "twlwin/windowing.h"
@@ -38,13 +39,6 @@ std::string Narrow(LPCWSTR wide) {
   WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), size, nullptr, nullptr);
   text.pop_back();  // the zero
   return text;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const char* prefix) {
-  for (size_t i = 0; prefix[i]; ++i) {
-    if (i >= text.size() || FoldCase(text[i]) != prefix[i]) return false;
-  }
-  return true;
 }
 
 // The URI GStreamer plays for a "file://" URL (the native path after the

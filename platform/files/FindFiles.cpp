@@ -18,6 +18,7 @@
 #include "Wildcard.h"
 #include "platform/kernel/ErrnoMap.h"
 #include "platform/kernel/KernelObject.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/files.h"
 
@@ -77,7 +78,7 @@ void SortInListOrder(std::vector<std::string>& names) {
   for (size_t i = 0; i < names.size(); ++i) {
     keys[i].reserve(names[i].size() + 1);
     keys[i] += static_cast<char>('0' + ListRank(names[i]));
-    for (char c : names[i]) keys[i] += twl::FoldCase(c);
+    keys[i] += twl::LowerAscii(names[i]);
   }
   std::vector<size_t> order(names.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text/AsciiCase.h"
+
 namespace twl {
 namespace {
 
@@ -36,7 +38,7 @@ bool FindIgnoringCase(const std::string& folder, const std::string& name, std::s
   bool any = false;
   while (dirent* entry = readdir(dir)) {
     std::string candidate = entry->d_name;
-    if (!EqualIgnoringCase(candidate, name)) continue;
+    if (!EqualsIgnoringCase(candidate, name)) continue;
     if (!any || candidate < found) found = candidate;
     any = true;
   }
@@ -91,14 +93,6 @@ std::string ResolveExisting(const std::string& path) {
 }
 
 }  // namespace
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 bool NamesExistingAsGiven(const char* path) {
   if (!path || !std::strchr(path, '\\')) return false;

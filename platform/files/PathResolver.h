@@ -36,8 +36,4 @@ std::string WithSlashes(const char* path);
 // The absolute form of a native path (relative to the current folder).
 std::string AbsolutePath(const std::string& path);
 
-// ASCII case folding of one byte; other bytes are kept.
-inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool EqualIgnoringCase(const std::string& a, const std::string& b);
-
 }  // namespace twl

@@ -1,6 +1,7 @@
 #include "Wildcard.h"
 
 #include "PathResolver.h"
+#include "platform/text/AsciiCase.h"
 
 namespace twl {
 namespace {
@@ -23,7 +24,7 @@ bool Match(const std::string& pattern, const std::string& name) {
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
       n += CharLength(name, n);
-    } else if (p < pattern.size() && FoldCase(pattern[p]) == FoldCase(name[n])) {
+    } else if (p < pattern.size() && LowerAscii(pattern[p]) == LowerAscii(name[n])) {
       ++p;
       ++n;
     } else if (starP != std::string::npos) {

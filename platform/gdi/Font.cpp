@@ -15,6 +15,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Utf8Decode.h"
 #include "twlwin/errors.h"
 
 namespace twl::gdi {
@@ -54,11 +56,6 @@ const std::string* FileBytes(const std::string& path) {  // under the FreeType l
   return &files->emplace(path, std::move(bytes)).first->second;
 }
 
-std::string Lower(const char* text, size_t max) {
-  std::string out;
-  for (size_t i = 0; i < max && text[i]; ++i) out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-  return out;
-}
 
 bool ContainsAny(const std::string& text, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
@@ -67,7 +64,7 @@ bool ContainsAny(const std::string& text, std::initializer_list<const char*> wor
 enum class Family { Sans, Mono, Serif };
 
 Family FamilyFor(const LOGFONTA& log) {
-  std::string face = Lower(log.lfFaceName, LF_FACESIZE);
+  std::string face = LowerAscii(std::string_view(log.lfFaceName, strnlen(log.lfFaceName, LF_FACESIZE)));
   if (ContainsAny(face, {"courier", "mono", "console", "fixedsys", "terminal", "typewriter"})) return Family::Mono;
   if (ContainsAny(face, {"sans", "arial", "tahoma", "verdana", "helvetica", "segoe", "shell dlg"})) return Family::Sans;
   if (ContainsAny(face, {"serif", "times", "roman", "georgia", "garamond", "book"})) return Family::Serif;
@@ -113,19 +110,8 @@ struct Font::Face {
 };
 
 char32_t DecodeUtf8(std::string_view text, size_t at, size_t* next) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char first = byte(at);
-  *next = at + 1;
-  int extra = first >= 0xF0 && first < 0xF5 ? 3 : first >= 0xE0 && first < 0xF0 ? 2 : first >= 0xC2 && first < 0xE0 ? 1 : 0;
-  if (extra == 0 || at + extra >= text.size()) return first;
-  char32_t cp = first & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return first;
-    cp = (cp << 6) | (byte(at + i) & 0x3F);
-  }
-  bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return first;
-  *next = at + extra + 1;
+  char32_t cp = static_cast<unsigned char>(text[at]);
+  *next = at + std::max<size_t>(1, twl::DecodeUtf8(text.substr(at), cp));
   return cp;
 }
 

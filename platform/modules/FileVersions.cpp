@@ -16,6 +16,7 @@
 #include "platform/files/PathResolver.h"
 #include "platform/resources/ResourceDirectory.h"
 #include "platform/resources/VersionFormat.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/fileversion.h"
 #include "twlwin/resources.h"
@@ -57,8 +58,7 @@ std::optional<Source> Resolve(const char* name, DWORD& error) {
     return std::nullopt;
   }
   if (const SystemLibrary* library = FindSystemLibrary(name)) {
-    std::string key = "library:";
-    for (char c : library->fileName) key.push_back(FoldCase(c));
+    const std::string key = "library:" + LowerAscii(library->fileName);
     return Source{key, library, {}};
   }
   std::string path;

@@ -24,6 +24,7 @@
 #include "platform/files/FileAttributes.h"
 #include "platform/files/PathResolver.h"
 #include "platform/kernel/IdTable.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/user/WindowProcedures.h"
 #include "twlwin/errors.h"
 #include "twlwin/modules.h"
@@ -109,8 +110,7 @@ std::shared_ptr<Module> FindModule(State& state, HMODULE module) {
 
 // "Plugin.DLL", "plugin.so" and "plugin" all name the same module.
 std::string Stem(const std::string& fileName) {
-  std::string folded;
-  for (char c : fileName) folded.push_back(FoldCase(c));
+  const std::string folded = LowerAscii(fileName);
   for (const char* extension : {".dll", ".so"}) {
     size_t length = std::strlen(extension);
     if (folded.size() > length && folded.ends_with(extension)) return folded.substr(0, folded.size() - length);

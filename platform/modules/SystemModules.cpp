@@ -10,6 +10,7 @@
 
 #include "platform/files/FileAttributes.h"
 #include "platform/files/PathResolver.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/testing.h"
 
@@ -18,8 +19,7 @@ namespace {
 
 // "DDRAW.DLL", "ddraw.dll" and "ddraw" are one library.
 std::string LibraryKey(const std::string& fileName) {
-  std::string key;
-  for (char c : fileName) key.push_back(FoldCase(c));
+  std::string key = LowerAscii(fileName);
   if (key.size() > 4 && key.ends_with(".dll")) key.resize(key.size() - 4);
   return key;
 }
@@ -86,7 +86,7 @@ const SystemLibrary* FindSystemLibrary(const char* name) {
   if (!name || !*name) return nullptr;
   std::string path = WithSlashes(name);
   std::string::size_type slash = path.find_last_of('/');
-  if (slash != std::string::npos && !EqualIgnoringCase(path.substr(0, slash), SystemDirectory())) return nullptr;
+  if (slash != std::string::npos && !EqualsIgnoringCase(path.substr(0, slash), SystemDirectory())) return nullptr;
   std::string key = LibraryKey(slash == std::string::npos ? path : path.substr(slash + 1));
   const auto& libraries = Libraries().libraries;
   auto found = libraries.find(key);

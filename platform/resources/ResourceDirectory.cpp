@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/modules/Modules.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/modules.h"
 
@@ -32,15 +33,6 @@ Directory& TheDirectory() {
   return *directory;
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (UpperAscii(*a) != UpperAscii(*b)) return false;
-  }
-  return *a == *b;
-}
-
 // "#123" names the number 123.
 bool NumberInText(const char* text, WORD& number) {
   if (text[0] != '#' || !text[1]) return false;
@@ -55,7 +47,7 @@ bool Matches(WORD id, const char* text, LPCSTR wanted) {
   if (IS_INTRESOURCE(wanted)) return !text && id == static_cast<WORD>(reinterpret_cast<uintptr_t>(wanted));
   WORD number = 0;
   if (NumberInText(wanted, number)) return !text && id == number;
-  return text && EqualIgnoringAsciiCase(text, wanted);
+  return text && EqualsIgnoringCase(text, wanted);
 }
 
 // Works out the modules of tables registered since the last call, without

@@ -25,6 +25,7 @@
 
 #include "platform/gdi/IconObject.h"
 #include "platform/gdi/PngWriter.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/gdi.h"
 #include "twlwin/registry.h"
@@ -174,9 +175,8 @@ std::map<std::string, std::set<std::string>> MimeTypesByExtension() {
       if (!std::getline(fields, weight, ':') || !std::getline(fields, mime, ':') || !std::getline(fields, glob, ':'))
         continue;
       if (glob.size() < 3 || glob.compare(0, 2, "*.") != 0) continue;
-      std::string extension = glob.substr(2);
+      const std::string extension = LowerAscii(std::string_view(glob).substr(2));
       if (extension.find_first_of("*?[]") != std::string::npos) continue;
-      for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       byExtension[extension].insert(mime);
     }
   }
@@ -309,8 +309,7 @@ void ExportAssociations() {
     if (key.size() < 2 || key[0] != '.') continue;
     const auto type = types.find(DefaultText(HKEY_CLASSES_ROOT, key));
     if (type == types.end()) continue;
-    std::string extension = key.substr(1);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = LowerAscii(std::string_view(key).substr(1));
     const auto mimes = mimeTypes.find(extension);
     if (mimes == mimeTypes.end()) continue;
     for (const std::string& mime : mimes->second) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "platform/text/AsciiCase.h"
+
 namespace twl::shell {
 namespace {
 
@@ -182,9 +184,7 @@ GenericIcon IconForFileName(const std::string& name) {
   size_t slash = name.find_last_of("/\\");
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return GenericIcon::Document;
-  std::string extension = name.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  const std::string extension = LowerAscii(std::string_view(name).substr(dot + 1));
   auto found = byExtension->find(extension);
   return found == byExtension->end() ? GenericIcon::Document : found->second;
 }

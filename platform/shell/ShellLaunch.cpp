@@ -20,6 +20,7 @@
 #include "platform/files/PathResolver.h"
 #include "platform/kernel/ChildProcess.h"
 #include "platform/kernel/Headless.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/help.h"
 #include "twlwin/shell.h"
@@ -146,9 +147,7 @@ void SetErrorFor(INT_PTR result) {
 
 bool IsOpenVerb(const char* operation) {
   if (!operation || !*operation) return true;
-  std::string verb;
-  for (const char* c = operation; *c; ++c) verb += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return verb == "open" || verb == "explore";
+  return EqualsIgnoringCase(operation, "open") || EqualsIgnoringCase(operation, "explore");
 }
 
 // Opens a help file (local, must exist); true when it was opened or
@@ -206,7 +205,7 @@ std::string UnpackedHelpPage(const HelpFileParts& parts) {
   const size_t slash = file.find_last_of('/');
   std::string name = file.substr(slash + 1);
   const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || !EqualIgnoringCase(name.substr(dot), ".chm")) return {};
+  if (dot == std::string::npos || !EqualsIgnoringCase(name.substr(dot), ".chm")) return {};
   name.erase(dot);
   const std::string page = parts.page.empty() ? "index.htm" : parts.page;
   if (name.empty() || !StaysInside(page)) return {};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text/Utf8Decode.h"
 #include "twlwin/errors.h"
 #include "twlwin/text.h"
 
@@ -28,30 +29,6 @@ int To1252(char16_t unit) {
 }
 
 bool IsUtf8(UINT codePage) { return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_UTF8; }
-
-// Decodes one UTF-8 character at `text[i]`; returns its length, or 0 when
-// the bytes there are not a valid (shortest, non-surrogate) encoding.
-int DecodeUtf8(const unsigned char* text, size_t length, size_t i, char32_t& code) {
-  unsigned char lead = text[i];
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  int extra = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) extra = 1, minimum = 0x80, code = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF) extra = 2, minimum = 0x800, code = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4) extra = 3, minimum = 0x10000, code = lead & 0x07;
-  else return 0;
-  if (i + extra >= length) return 0;  // cut short by the end of the text
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char next = text[i + k];
-    if ((next & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return extra + 1;
-}
 
 // Collects output units, counting them only when no buffer is given.
 template <class Unit>
@@ -92,7 +69,7 @@ TWLAPI int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int text
   Output<WCHAR> out(wide, wideLength);
   for (size_t i = 0; i < length;) {
     char32_t code = 0;
-    int used = IsUtf8(codePage) ? DecodeUtf8(bytes, length, i, code) : 0;
+    int used = IsUtf8(codePage) ? static_cast<int>(twl::DecodeUtf8(std::string_view(text + i, length - i), code)) : 0;
     if (used == 0) {
       if (IsUtf8(codePage) && (flags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
       code = From1252(bytes[i]);

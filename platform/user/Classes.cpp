@@ -1,10 +1,10 @@
 // Window classes: registered per process, names compared without case.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "WindowRecords.h"
 #include "WindowManager.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 
 namespace twl::user {
@@ -12,12 +12,6 @@ namespace twl::user {
 namespace {
 
 constexpr int kMaxExtraBytes = 4096;
-
-std::string Lower(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 ATOM Register(const WNDCLASSEXA& wc) {
   if (!wc.lpszClassName || IS_INTRESOURCE(wc.lpszClassName) || !*wc.lpszClassName || wc.cbClsExtra < 0 ||
@@ -27,7 +21,7 @@ ATOM Register(const WNDCLASSEXA& wc) {
   }
   Guard guard(Lock());
   WindowModel& s = Model();
-  std::string key = Lower(wc.lpszClassName);
+  std::string key = LowerAscii(wc.lpszClassName);
   if (s.classes.count(key)) {
     SetLastError(ERROR_CLASS_ALREADY_EXISTS);
     return 0;
@@ -60,11 +54,11 @@ std::shared_ptr<WindowClass> FindClassLocked(LPCSTR name) {
       if (cls->atom == atom) return cls;
     return nullptr;
   }
-  auto found = s.classes.find(Lower(name));
+  auto found = s.classes.find(LowerAscii(name));
   return found == s.classes.end() ? nullptr : found->second;
 }
 
-bool ClassNamesEqual(const std::string& a, const char* b) { return Lower(a) == Lower(b); }
+bool ClassNamesEqual(const std::string& a, const char* b) { return EqualsIgnoringCase(a, b); }
 
 }  // namespace twl::user
 
@@ -101,7 +95,7 @@ TWLAPI BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
       SetLastError(1412);  // ERROR_CLASS_HAS_WINDOWS
       return FALSE;
     }
-  Model().classes.erase(Lower(cls->name));
+  Model().classes.erase(twl::LowerAscii(cls->name));
   return TRUE;
 }
 

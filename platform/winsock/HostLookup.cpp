@@ -15,6 +15,7 @@
 
 #include "MachineInterfaces.h"
 #include "WsaErrors.h"
+#include "platform/text/AsciiCase.h"
 #include "twlwin/testing_net.h"
 
 namespace twl::winsock {
@@ -28,7 +29,7 @@ struct TableEntry {
 };
 
 struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string& a, const std::string& b) const { return CompareIgnoringCase(a, b) < 0; }
 };
 
 std::mutex tableLock;

@@ -181,16 +181,6 @@ DWORD CMultiSessionStream::Transfer(Operation operation) {
   return count;
 }
 
-void CMultiSessionStream::SetProperty(DWORD index, DWORD value) {
-  CriticalSectionLock call(m_CallLock);
-  Usable().SetProperty(index, value);
-}
-
-DWORD CMultiSessionStream::GetProperty(DWORD index) {
-  CriticalSectionLock call(m_CallLock);
-  return Usable().GetProperty(index);
-}
-
 // The URL never changes after Init, so it needs no lock: it names the
 // stream in errors even while a read blocks.
 CStr& CMultiSessionStream::GetURL(CStr& url) { return url = m_URL; }
@@ -217,16 +207,6 @@ DWORD CMultiSessionStream::SkipSome(DWORD count) {
   return Transfer([&](CStream& stream) { return stream.SkipSome(count); });
 }
 
-void CMultiSessionStream::Write(const void* buffer, DWORD size) {
-  CriticalSectionLock call(m_CallLock);
-  Usable().Write(buffer, size);
-}
-
-void CMultiSessionStream::Flush() {
-  CriticalSectionLock call(m_CallLock);
-  Usable().Flush();
-}
-
 LONGLONG CMultiSessionStream::Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) {
   CriticalSectionLock call(m_CallLock);
   CStream& stream = Usable();
@@ -244,26 +224,6 @@ bool CMultiSessionStream::SeekWouldWait(LONGLONG offset, DWORD origin) {
   CStream& stream = Usable();
   if (SeekRefused()) ThrowError<CStreamError>(CStreamError::kNotPermitted, m_URL.c_str());
   return stream.SeekWouldWait(offset, origin);
-}
-
-LONGLONG CMultiSessionStream::GetPosition() {
-  CriticalSectionLock call(m_CallLock);
-  return Usable().GetPosition();
-}
-
-LONGLONG CMultiSessionStream::GetLength(bool immediate, HANDLE abortEvent) {
-  CriticalSectionLock call(m_CallLock);
-  return Usable().GetLength(immediate, abortEvent);
-}
-
-DWORD CMultiSessionStream::GetTransferRate() {
-  CriticalSectionLock call(m_CallLock);
-  return Usable().GetTransferRate();
-}
-
-bool CMultiSessionStream::IsAtEnd() {
-  CriticalSectionLock call(m_CallLock);
-  return Usable().IsAtEnd();
 }
 
 void CMultiSessionStream::Shutdown() {
@@ -315,9 +275,4 @@ CStreamError* CMultiSessionStream::GetPendingError() {
   CriticalSectionLock call(m_CallLock);
   if (IsShutDown() || !m_Underlying) return new CStreamError(CStreamError::kShutdown, m_URL.c_str());
   return m_Underlying->GetPendingError();
-}
-
-DWORD CMultiSessionStream::GetContentType(CStr& type) {
-  CriticalSectionLock call(m_CallLock);
-  return Usable().GetContentType(type);
 }

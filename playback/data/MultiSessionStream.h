@@ -18,7 +18,7 @@
 
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Str.h"
-#include "foundation/streams/Stream.h"
+#include "foundation/streams/ForwardingStream.h"
 
 class CMultiSessionStream;
 
@@ -34,7 +34,7 @@ enum MultiSessionProgressEvent : DWORD {
 using MultiSessionReporter = void (*)(CMultiSessionStream* stream, void* context, DWORD event, DWORD valueLow,
                                       DWORD valueHigh);
 
-class CMultiSessionStream : public CStream {
+class CMultiSessionStream : public CForwardingStream {
   TWL_DECLARE_CLASS(CMultiSessionStream)
  public:
   // A session yields the processor after this many bytes.
@@ -69,22 +69,14 @@ class CMultiSessionStream : public CStream {
   // read unless the session asked for seeking.
   void MarkDetached();
 
-  void SetProperty(DWORD index, DWORD value) override;
-  DWORD GetProperty(DWORD index) override;
   CStr& GetURL(CStr& url) override;
   DWORD GetCapabilities() override;
   DWORD Read(void* buffer, DWORD size) override;
   DWORD ReadSome(void* buffer, DWORD size) override;
   DWORD Skip(DWORD count) override;
   DWORD SkipSome(DWORD count) override;
-  void Write(const void* buffer, DWORD size) override;
-  void Flush() override;
   LONGLONG Seek(LONGLONG offset, DWORD origin, HANDLE abortEvent) override;
   bool SeekWouldWait(LONGLONG offset, DWORD origin) override;
-  LONGLONG GetPosition() override;
-  LONGLONG GetLength(bool immediate, HANDLE abortEvent) override;
-  DWORD GetTransferRate() override;
-  bool IsAtEnd() override;
   // Any thread, any time: every later call throws CStreamError 19, and a
   // read blocked in the underlying stream returns.
   void Shutdown() override;
@@ -92,7 +84,11 @@ class CMultiSessionStream : public CStream {
   void Close() override;
   void CloseNoThrow() override;
   CStreamError* GetPendingError() override;
-  DWORD GetContentType(CStr& type) override;
+
+ protected:
+  void EnterCall() override { m_CallLock.Enter(); }
+  void LeaveCall() noexcept override { m_CallLock.Leave(); }
+  CStream& Forwardee() override { return Usable(); }
 
  private:
   ~CMultiSessionStream() override;

@@ -1,12 +1,11 @@
 #include "playback/diskfile/DiskFileCreator.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <memory>
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "playback/diskfile/TempFiles.h"
 #include "pluginhost/hostapi/HostApi.h"
@@ -20,16 +19,6 @@ constexpr DWORD kCopyBlock = 0x4000;
 constexpr DWORD kPollMilliseconds = 5;
 constexpr char kFileScheme[] = "file://";
 constexpr size_t kFileSchemeLength = sizeof kFileScheme - 1;
-
-bool StartsWithIgnoringCase(const char* text, const char* start) {
-  return strncasecmp(text, start, std::strlen(start)) == 0;
-}
-
-bool EndsWithIgnoringCase(const char* text, const char* end) {
-  const size_t textLength = std::strlen(text);
-  const size_t endLength = std::strlen(end);
-  return endLength <= textLength && strcasecmp(text + textLength - endLength, end) == 0;
-}
 
 // Whether the local file can be used as it is.
 bool MatchesName(const char* path, const char* prefix, const char* suffix, DWORD flags) {

@@ -7,6 +7,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/filesystem/FileSystem.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
 #include "foundation/runtime/Threads.h"
@@ -33,11 +34,6 @@ constexpr DWORD kEntryKind = FILEOBJECT_NOCASE;
 constexpr DWORD kTextReadSize = 999;
 constexpr DWORD kSlowStreamWait = 50;
 
-bool EndsWithNoCase(const std::string& text, const char* end) {
-  const size_t length = std::strlen(end);
-  return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, end) == 0;
-}
-
 // The playlist's URL: the path after the scheme, without a trailing
 // separator, "file://" in front unless it has a scheme of its own.
 std::string PlayListUrl(const char* path) {
@@ -63,9 +59,9 @@ CPlayListContentEnumerator::CPlayListContentEnumerator(CFileObjectEnumerationCon
     return;
   }
   m_URL = PlayListUrl(path);
-  if (EndsWithNoCase(m_URL, ".m3u"))
+  if (EndsWithIgnoringCase(m_URL, ".m3u"))
     m_Format = Format::kM3U;
-  else if (EndsWithNoCase(m_URL, ".pls"))
+  else if (EndsWithIgnoringCase(m_URL, ".pls"))
     m_Format = Format::kPLS;
   // Text playlists hold only files.
   if (m_Format != Format::kNative && !(flags & (FOE_FILES | FOE_RAWFILES))) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/WindowsText.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListTextLine.h"
@@ -131,16 +132,16 @@ PlayListTextBase PlayListTextBase::FromUrl(std::string_view url) {
   if (slash == std::string_view::npos) return base;
   base.folder = std::string(url.substr(0, slash + 1));
   if (!HasScheme(base.folder)) base.folder = "file://" + base.folder;
-  if (StartsWithNoCase(base.folder, "file://") && base.folder.size() >= 9 && base.folder[8] == ':')
+  if (StartsWithIgnoringCase(base.folder, "file://") && base.folder.size() >= 9 && base.folder[8] == ':')
     base.drive = base.folder.substr(0, 9);
-  base.local = base.drive.empty() && StartsWithNoCase(base.folder, "file://");
+  base.local = base.drive.empty() && StartsWithIgnoringCase(base.folder, "file://");
   return base;
 }
 
 std::string ResolvePlayListText(std::string_view text, const PlayListTextBase& base) {
   const bool fromRoot = !text.empty() && (text.front() == '\\' || text.front() == '/');
   if (fromRoot && !base.drive.empty()) return base.drive + std::string(text);
-  if (HasScheme(text)) return StartsWithNoCase(text, "file:") ? DecodeFileUrl(text) : std::string(text);
+  if (HasScheme(text)) return StartsWithIgnoringCase(text, "file:") ? DecodeFileUrl(text) : std::string(text);
   if (text.size() >= 2 && text[1] == ':') return "file://" + std::string(text);
   if (!base.local) return base.folder + std::string(text);
   if (fromRoot) return JoinSlashed("file://", text);
@@ -175,7 +176,7 @@ std::vector<PlayListTextEntry> ParsePLS(std::string_view text, const PlayListTex
     ParseM3ULines(lines, entries, base);
     return entries;
   }
-  while (!EqualsNoCase(line, "[Playlist]")) {
+  while (!EqualsIgnoringCase(line, "[Playlist]")) {
     if (lines.AtEnd()) ThrowCorruptedPlayListError();
     line = lines.Next();
   }
@@ -189,7 +190,7 @@ std::vector<PlayListTextEntry> ParsePLS(std::string_view text, const PlayListTex
     if (!line.empty() && line.front() == '[') break;
     std::string_view key, value;
     if (!SplitKeyLine(line, key, value)) continue;
-    if (!counted && EqualsNoCase(key, "NumberOfEntries")) {
+    if (!counted && EqualsIgnoringCase(key, "NumberOfEntries")) {
       if (!IsDecimalNumber(value)) ThrowCorruptedPlayListError();
       counted = true;
       continue;

@@ -1,6 +1,5 @@
 // Loading the text playlists of other programs into a CPlayList: the whole
 // text is read at once (it is bounded), parsed, and its entries appended.
-#include <strings.h>
 
 #include <cstring>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "foundation/filesystem/FileSystem.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kTitlePriority = 128;
 constexpr INT kVolume = 100;
-
-bool EndsWithNoCase(const char* text, const char* end) {
-  const size_t length = std::strlen(text);
-  const size_t endLength = std::strlen(end);
-  return length >= endLength && strcasecmp(text + length - endLength, end) == 0;
-}
 
 // The whole text; a stream that ends before its length is an error.
 std::string ReadWholeText(CStream& stream, LONGLONG length) {
@@ -56,8 +50,8 @@ void CPlayList::ReadPLS(CStream& stream, CFileInfoDataBase& files, CFolderInfoDa
 }
 
 void CPlayList::LoadAny(const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
-  if (EndsWithNoCase(url, ".m3u")) return LoadM3U(url, files, folders);
-  if (EndsWithNoCase(url, ".pls")) return LoadPLS(url, files, folders);
+  if (EndsWithIgnoringCase(url, ".m3u")) return LoadM3U(url, files, folders);
+  if (EndsWithIgnoringCase(url, ".pls")) return LoadPLS(url, files, folders);
   Load(url, files, folders);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "foundation/runtime/AsciiCase.h"
+
 namespace playlisttext {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -16,23 +18,8 @@ std::string_view CutBlanks(std::string_view text) {
   return text;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
-}
-
 int KeyNumber(std::string_view key, std::string_view word) {
-  if (!StartsWithNoCase(key, word)) return 0;
+  if (!StartsWithIgnoringCase(key, word)) return 0;
   std::string_view digits = CutBlanks(key.substr(word.size()));
   if (digits.empty() || digits.size() > 6) return 0;
   int number = 0;

@@ -15,8 +15,6 @@ constexpr int kMaxEntryNumber = 100000;
 bool IsBlank(char c);
 std::string_view SkipBlanks(std::string_view text);
 std::string_view CutBlanks(std::string_view text);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view text, std::string_view start);
 
 // "File12" -> 12 for the word "File"; 0 when the key is not the word
 // directly followed by a number 1..kMaxEntryNumber (and blanks).

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/WindowsText.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListTextLine.h"
@@ -94,7 +95,7 @@ void PlayListTextReader::TakePlsLine(const std::string& line) {
       TakeSectionLine(line);
     return;
   }
-  if (EqualsNoCase(line, "[PlayList]")) {
+  if (EqualsIgnoringCase(line, "[PlayList]")) {
     m_InSection = true;
   } else if (line.front() == '[') {
     m_OtherSectionSeen = true;
@@ -108,7 +109,7 @@ void PlayListTextReader::TakePlsLine(const std::string& line) {
 void PlayListTextReader::TakeSectionLine(const std::string& line) {
   std::string_view key, value;
   if (!SplitKeyLine(line, key, value) || value.empty()) return;
-  if (EqualsNoCase(key, "NumberOfEntries")) {
+  if (EqualsIgnoringCase(key, "NumberOfEntries")) {
     if (m_EntryCount >= 0 || !IsDecimalNumber(value)) ThrowCorruptedPlayListError();
     m_EntryCount = EntryCount(value);
     return;

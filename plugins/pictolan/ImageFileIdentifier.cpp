@@ -1,5 +1,6 @@
 #include "plugins/pictolan/ImageFileIdentifier.h"
 
+#include "foundation/runtime/AsciiCase.h"
 #include "plugins/pictolan/ImageExtensions.h"
 #include "plugins/pictolan/ImageMain.h"
 #include "plugins/pluginsdk/NameExtension.h"
@@ -15,7 +16,7 @@ bool IsImageName(const char* path) {
   const char* extension = pluginsdk::LastExtension(path);
   if (!extension) return false;
   for (const char* known : kImageExtensions) {
-    if (pluginsdk::EqualsIgnoringCase(extension, known)) return true;
+    if (EqualsIgnoringCase(extension, known)) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "plugins/pluginsdk/FilterPattern.h"
 
+#include "foundation/runtime/AsciiCase.h"
 #include "plugins/pluginsdk/NameExtension.h"
 #include "plugins/pluginsdk/OstrellMain.h"
 

@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +8,7 @@
 
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
@@ -37,11 +36,6 @@ std::string Describe(CError* error) {
 
 unsigned ReadDword(const unsigned char* bytes) {
   return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<unsigned>(bytes[3]) << 24;
-}
-
-bool EndsWithNoCase(const std::string& text, const char* end) {
-  const size_t length = std::strlen(end);
-  return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, end) == 0;
 }
 
 // "text M3U|PLS COUNT", then "file VOLUME URL" per entry, each followed by
@@ -73,7 +67,8 @@ unsigned FolderFlags(const CPlayListFolderEntry& folder) {
 }
 
 int Read(const std::string& path) {
-  if (EndsWithNoCase(path, ".m3u") || EndsWithNoCase(path, ".pls")) return ReadText(path, EndsWithNoCase(path, ".pls"));
+  if (EndsWithIgnoringCase(path, ".m3u") || EndsWithIgnoringCase(path, ".pls"))
+    return ReadText(path, EndsWithIgnoringCase(path, ".pls"));
   CPlayList list;
   try {
     list.Load(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());

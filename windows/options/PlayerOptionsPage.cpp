@@ -7,6 +7,7 @@
 #include "display/controls/DDTextControls.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "playback/player/ObjectPreference.h"
 #include "playback/player/Player.h"
@@ -31,10 +32,7 @@ std::string TrimmedLower(const std::string& piece) {
   const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
   auto first = std::find_if_not(piece.begin(), piece.end(), blank);
   auto last = std::find_if_not(piece.rbegin(), piece.rend(), blank).base();
-  std::string text = first < last ? std::string(first, last) : std::string();
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+  return first < last ? LowerAscii(std::string_view(&*first, static_cast<size_t>(last - first))) : std::string();
 }
 
 }  // namespace

@@ -7,17 +7,12 @@
 #include <unordered_set>
 
 #include "kilnar/app/playlists/Transliteration.h"
+#include "platform/text/AsciiCase.h"
 
 namespace {
 
 constexpr char kFileScheme[] = "file://";
 constexpr size_t kFileSchemeLength = 7;
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 }  // namespace
 
@@ -85,7 +80,7 @@ std::vector<std::string> UniqueCdNames(const std::vector<std::string>& paths, co
   std::unordered_set<std::string> taken;
   // Per name, the number to try next: many files of one name stay linear.
   std::unordered_map<std::string, unsigned> nextNumber;
-  if (!reserved.empty()) taken.insert(LowerAscii(reserved));
+  if (!reserved.empty()) taken.insert(twl::LowerAscii(reserved));
   std::vector<std::string> names;
   names.reserve(paths.size());
   for (const std::string& path : paths) {
@@ -94,9 +89,10 @@ std::vector<std::string> UniqueCdNames(const std::vector<std::string>& paths, co
     const size_t dot = name.rfind('.');
     const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    unsigned& number = nextNumber.try_emplace(LowerAscii(name), 2).first->second;
-    while (taken.count(LowerAscii(candidate)) != 0) candidate = stem + "(" + std::to_string(number++) + ")" + extension;
-    taken.insert(LowerAscii(candidate));
+    unsigned& number = nextNumber.try_emplace(twl::LowerAscii(name), 2).first->second;
+    while (taken.count(twl::LowerAscii(candidate)) != 0)
+      candidate = stem + "(" + std::to_string(number++) + ")" + extension;
+    taken.insert(twl::LowerAscii(candidate));
     names.push_back(candidate);
   }
   return names;

@@ -1,16 +1,11 @@
 #include "kilnar/app/playlists/ProfileSection.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "kilnar/app/playlists/TextLines.h"
+#include "platform/text/AsciiCase.h"
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -28,7 +23,7 @@ std::string Unquoted(const std::string& text) {
 }  // namespace
 
 std::string ProfileSection::Get(const std::string& key) const {
-  const auto found = m_Values.find(Lower(key));
+  const auto found = m_Values.find(twl::LowerAscii(key));
   return found == m_Values.end() ? std::string() : found->second;
 }
 
@@ -41,20 +36,20 @@ long ProfileSection::GetInt(const std::string& key) const {
 }
 
 void ProfileSection::Add(const std::string& key, const std::string& value) {
-  m_Values.try_emplace(Lower(key), Unquoted(value).substr(0, kValueMost));
+  m_Values.try_emplace(twl::LowerAscii(key), Unquoted(value).substr(0, kValueMost));
 }
 
 std::optional<ProfileSection> ReadProfileSection(const std::string& path, const std::string& section) {
   const auto lines = ReadTextLines(path);
   if (!lines) return std::nullopt;
   ProfileSection result;
-  const std::string wanted = Lower(section);
+  const std::string wanted = twl::LowerAscii(section);
   bool inside = false;
   for (const std::string& raw : *lines) {
     const std::string line = Trimmed(raw);
     if (!line.empty() && line[0] == '[') {
       const size_t close = line.find(']');
-      inside = close != std::string::npos && Lower(Trimmed(line.substr(1, close - 1))) == wanted;
+      inside = close != std::string::npos && twl::LowerAscii(Trimmed(line.substr(1, close - 1))) == wanted;
       continue;
     }
     if (!inside || line.empty() || line[0] == ';') continue;

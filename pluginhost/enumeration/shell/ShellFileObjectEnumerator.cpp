@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Placeholder.h"
 #include "foundation/runtime/Threads.h"
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
@@ -21,11 +22,6 @@ constexpr const char* kComputerUrl = "virtual://workspace";
 constexpr const char* kNetworkUrl = "virtual://network";
 constexpr ULONG kBatch = 100;
 constexpr ULONG kAskedAttributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
-bool EqualsNoCase(const char* text, const char* other) { return text && strcasecmp(text, other) == 0; }
 
 // The system's text for the thread's last error, without its line breaks;
 // "unknown error" when it has none.
@@ -113,18 +109,19 @@ class CShellFileObjectEnumerator::Listing {
 
   bool ResolveFolder() {
     const char* url = m_Owner.m_Url.c_str();
-    if (EqualsNoCase(url, kDesktopUrl)) {
+    if (EqualsIgnoringCase(url, kDesktopUrl)) {
       m_Folder = m_Desktop.object;
       m_FolderKind = kDesktop;
       return true;
     }
-    if (EqualsNoCase(url, kComputerUrl) || EqualsNoCase(url, kNetworkUrl)) {
-      const bool computer = EqualsNoCase(url, kComputerUrl);
+    if (EqualsIgnoringCase(url, kComputerUrl) || EqualsIgnoringCase(url, kNetworkUrl)) {
+      const bool computer = EqualsIgnoringCase(url, kComputerUrl);
       m_FolderKind = computer ? kWorkspace : kOther;
       return Bind(m_Owner.m_SpecialFolders[computer ? kComputer : kNetwork], m_Owner.m_Url);
     }
     // A path is taken as it stands: on Linux '\' is a character of a name.
-    const CStr name = StartsWithNoCase(url, kFileScheme) ? url + std::strlen(kFileScheme) : url + std::strlen(kShellScheme);
+    const CStr name =
+        StartsWithIgnoringCase(url, kFileScheme) ? url + std::strlen(kFileScheme) : url + std::strlen(kShellScheme);
     std::vector<WCHAR> wide(name.GetLength() * 2 + 2);
     if (MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide.data(), static_cast<int>(wide.size())) <= 0) {
       Fail(LocalText("CShellFileObjectEnumerator.ErrorConvertAnsiToWideChar",
@@ -313,8 +310,10 @@ CShellFileObjectEnumerator::CShellFileObjectEnumerator(CFileObjectEnumerationCon
 CShellFileObjectEnumerator::~CShellFileObjectEnumerator() { FreeSpecialFolders(); }
 
 bool CShellFileObjectEnumerator::IsShellUrl(const char* url) {
-  return StartsWithNoCase(url, kFileScheme) || StartsWithNoCase(url, kShellScheme) || EqualsNoCase(url, kDesktopUrl) ||
-         EqualsNoCase(url, kComputerUrl) || EqualsNoCase(url, kNetworkUrl);
+  if (!url) return false;
+  return StartsWithIgnoringCase(url, kFileScheme) || StartsWithIgnoringCase(url, kShellScheme) ||
+         EqualsIgnoringCase(url, kDesktopUrl) || EqualsIgnoringCase(url, kComputerUrl) ||
+         EqualsIgnoringCase(url, kNetworkUrl);
 }
 
 void CShellFileObjectEnumerator::Start() {

@@ -1,5 +1,6 @@
 #include "plugins/pictolan/pictures/ImageFileType.h"
 
+#include "foundation/runtime/AsciiCase.h"
 #include "plugins/pluginsdk/HostErrors.h"
 #include "plugins/pluginsdk/NameExtension.h"
 
@@ -19,7 +20,7 @@ bool ImageFileType::MatchesExtension(const char* extension) const {
   if (!extension) return false;
   if (*extension == '.') ++extension;
   for (INT i = 0; i < m_Extensions.GetCount(); ++i) {
-    if (pluginsdk::EqualsIgnoringCase(extension, m_Extensions[i].c_str())) return true;
+    if (EqualsIgnoringCase(extension, m_Extensions[i].c_str())) return true;
   }
   return false;
 }

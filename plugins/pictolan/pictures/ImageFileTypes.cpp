@@ -2,6 +2,7 @@
 
 #include "foundation/bitmapfiles/PictureSize.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/streams/Stream.h"
 #include "plugins/pictolan/pictures/JpegDecoder.h"
 #include "plugins/pictolan/pictures/PngDecoder.h"
@@ -12,7 +13,7 @@ namespace pictolan {
 namespace {
 
 bool IsExtension(const char* extension, const char* wanted) {
-  return extension && pluginsdk::EqualsIgnoringCase(extension, wanted);
+  return extension && EqualsIgnoringCase(extension, wanted);
 }
 
 // The foundation's readers decode a picture before they make its bitmap:
