@@ -34,7 +34,7 @@ bool CUserInterface::RestorePrimaryBlitter() {
 
 bool CUserInterface::RestoreMainWindows() {
   bool restored = true;
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window && !window->RestoreSurfaces()) restored = false;
   return restored;
 }
@@ -56,7 +56,7 @@ void CUserInterface::RequestRestoreSurfaces() {
 }
 
 bool CUserInterface::RestoreSurfaces() {
-  if (m_Restoring || m_ChangingSkin) {
+  if (m_Restoring || IsChangingSkin()) {
     // Runs again once this restoration is over.
     RequestRestoreSurfaces();
     return true;

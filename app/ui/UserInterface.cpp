@@ -35,9 +35,9 @@ CUserInterface::CUserInterface() {
 CUserInterface::~CUserInterface() {
   DestroyAcceleratorTable();
   ExitDisplay();
-  for (HBRUSH brush : m_Brushes)
-    if (brush) DeleteObject(brush);
 }
+
+void CUserInterface::LoadKeyBindings() { LoadKeyBindings(GetSystem().GetProgramFolder().c_str()); }
 
 // One rectangle, the whole back buffer: blits into it are cut at its edges.
 void CUserInterface::BuildClipList() {
@@ -88,25 +88,6 @@ void CUserInterface::ExitDisplay() noexcept {
   m_MessageWindow.Destroy();
   m_UnsupportedDisplay = false;
   m_SurfacesLost = false;
-}
-
-CWindow* CUserInterface::GetMainWindow(int index) const {
-  return index >= 0 && index < kMainWindowCount ? m_MainWindows[static_cast<size_t>(index)] : nullptr;
-}
-
-std::vector<std::string> CUserInterface::GetMainWindowNames() const {
-  std::vector<std::string> names;
-  for (CWindow* window : m_MainWindows)
-    if (window) names.emplace_back(window->GetName().c_str());
-  return names;
-}
-
-void CUserInterface::AskForMainWindowIntro() {
-  if (CWindow* main = GetMainWindow(0)) main->AskForIntro();
-}
-
-void CUserInterface::SetMainWindow(int index, CWindow* window) {
-  if (index >= 0 && index < kMainWindowCount) m_MainWindows[static_cast<size_t>(index)] = window;
 }
 
 CUserInterface& GetUserInterface() {

@@ -164,7 +164,7 @@ void CUserInterface::ToggleOnTop(int mode) {
 }
 
 void CUserInterface::SetWindowDocking(bool on) {
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->SetSnapToEdges(on);
   m_WindowDocking = on;
   SaveWindowDocking();
@@ -183,7 +183,7 @@ void CUserInterface::SetUpdateNotification(bool on) {
 
 void CUserInterface::SetTooltipsEnabled(bool on) {
   m_TooltipsEnabled = on;
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->GetTooltips().EnableAll(on);
   SaveTooltipsEnabled();
 }

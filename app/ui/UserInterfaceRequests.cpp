@@ -23,33 +23,6 @@ HFONT CUserInterface::GetControlFont(int which) {
   return nullptr;
 }
 
-bool CUserInterface::ShowWindowByIndex(int index, bool bringToTop) {
-  CWindow* window = GetMainWindow(index);
-  if (!window) return false;
-  window->Show(true);
-  if (bringToTop) window->BringToTop();
-  return true;
-}
-
-void CUserInterface::RefreshFileBrowserFilters() {
-  if (auto* browser = dynamic_cast<CFileBrowserNotices*>(GetMainWindow(kFileBrowserWindowIndex))) browser->FillFilterCombo();
-}
-
-void CUserInterface::SetMainWindowZOrder(HWND insertAfter) {
-  if (CWindow* main = GetMainWindow(0))
-    SetWindowPos(main->GetWindowHandle(), insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-// Windows the cursor left without a mouse move of their own drop their
-// hover states.
-void CUserInterface::UpdateHoverStates() {
-  POINT cursor{};
-  if (!GetCursorPos(&cursor)) return;
-  HWND under = WindowFromPoint(cursor);
-  for (CWindow* window : m_MainWindows)
-    if (window && window->GetWindowHandle() != under) window->ReplayMouseMove(cursor.x, cursor.y);
-}
-
 void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
   // No viewer window while the main windows are away.
@@ -60,7 +33,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
     system.GetOwnerWindow().Show(false);
   else
     system.GetOwnerWindow().EnableSystemMenu(false);
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->Minimize(toTray);
   m_Minimized = true;
   m_MinimizedToTray = toTray;
@@ -73,7 +46,7 @@ void CUserInterface::RestoreAll() {
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
   system.GetOwnerWindow().EnableSystemMenu(true);
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->Restore();
   m_Minimized = false;
   m_MinimizedToTray = false;
@@ -102,14 +75,14 @@ void CUserInterface::RealizePalette() {
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
   bool ours = window && window == GetSystem().GetOwnerWindow().GetWindowHandle();
-  for (CWindow* main : m_MainWindows)
+  for (CWindow* main : MainWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();
   {
     DisplayLockScope lock;
     if (m_PrimaryBlitter.IsInitialized()) m_PrimaryBlitter.BuildPaletteMap();
   }
-  for (CWindow* main : m_MainWindows) {
+  for (CWindow* main : MainWindows()) {
     if (!main) continue;
     main->InvalidateRect(nullptr);
     PostMessageA(main->GetWindowHandle(), CWindow::kWindowPaintDirtyMessage, 0, 0);
