@@ -1,19 +1,18 @@
 // CUserInterface: the one object that brings up and takes down what the
-// user sees. The display: DirectDraw, the description of the display mode
-// (kept in its CDisplayState, which it installs for the skin renderers),
-// the palette of 8-bit displays, the primary surface, the clipper of the
-// back buffer with its one-rectangle clip list, the back buffer that every
-// window paints through, the primary blitter, the restoration of lost
-// surfaces (also asked for by posting 1274 to its message window), the main
-// window mode and the slot of the drawable skin. Beside it: loading and
-// changing skins, key bindings, triggers and key events, help and web pages,
-// the update check, tooltips, modal windows and message boxes, and the
-// creation of the main windows.
+// user sees, and the face the rest of the program talks to. It owns one
+// part for each of its concerns and hands their calls on: the display and
+// its surfaces (CUserInterfaceDisplay, also the message window), the
+// current skin and its changes (CSkinLoader), key bindings, triggers and
+// key events (CKeyBindings), help and web pages (CHelpPages), the update
+// check (CUpdateNotifier), the aux windows with their modal stack
+// (CModalWindows) and the main windows (CMainWindowSet). Itself it keeps
+// the whole start and shut-down, the user-interface options with the main
+// window mode, tooltips, the commands of the message window and the
+// accelerators.
 //
-// Threading: the user-interface thread. The display fields are read and
-// changed under the display lock; the user interface's own lock is taken
-// inside the display lock, never around it. AreSurfacesLost may be asked
-// from any thread.
+// Threading: the user-interface thread. The display part's fields are read
+// and changed under the display lock. AreSurfacesLost may be asked from any
+// thread.
 #pragma once
 
 #include <windows.h>
@@ -29,13 +28,9 @@
 #include "app/ui/ModalWindows.h"
 #include "app/ui/SkinLoader.h"
 #include "app/ui/UpdateNotifier.h"
-#include "display/MessageWindow.h"
-#include "display/paint/PrimaryBlitter.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/skincontrols/SkinControlStyle.h"
-#include "display/skinrender/DDSkin.h"
-#include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
-#include "foundation/kernel/CriticalSection.h"
 #include "foundation/kernel/Str.h"
 #include "foundation/kernel/TypedObject.h"
 
@@ -44,14 +39,6 @@ class CColorTable;
 class CSkin;
 class CTrigger;
 class CWindow;
-
-// A full-screen display mode; {0, 0, 0} is the default one.
-struct FullscreenMode {
-  INT width = 0;
-  INT height = 0;
-  INT bitsPerPixel = 0;
-  bool operator==(const FullscreenMode&) const = default;
-};
 
 class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUserInterfaceLink {
   TWL_DECLARE_CLASS(CUserInterface)
@@ -72,54 +59,54 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // and the primary blitter. A failing primary surface or back buffer is
   // logged and the start goes on; a DirectDraw or clipper failure undoes
   // what was done (ExitDisplay) and is thrown on.
-  void InitDisplay();
+  void InitDisplay() { m_DisplayPart.InitDisplay(&CUserInterface::OnMessage, this); }
   // The display part of the shut-down, in the reverse order; harmless
   // when nothing is up.
-  void ExitDisplay() noexcept;
+  void ExitDisplay() noexcept { m_DisplayPart.ExitDisplay(); }
 
   // DirectDraw through the program's loader, at the normal cooperative
   // level. Throws the error (a CDirectDrawError for a failing call) after
   // logging it; the display state is installed as the current one.
-  void InitDirectDraw();
-  void ExitDirectDraw() noexcept;
+  void InitDirectDraw() { m_DisplayPart.InitDirectDraw(); }
+  void ExitDirectDraw() noexcept { m_DisplayPart.ExitDirectDraw(); }
 
   // Reads the display mode. When it changed: keeps it, logs it, decides
   // whether it is supported (and logs why not), and hands the new pixel
   // format to the primary blitter. Throws a CDirectDrawError when the mode
   // cannot be read.
-  void InitDisplayModeData();
+  void InitDisplayModeData() { m_DisplayPart.InitDisplayModeData(); }
   // Reads the display mode into `mode`; true when it differs from the
   // kept one. Throws like InitDisplayModeData.
-  bool HasDisplayModeChanged(DDSURFACEDESC* mode);
+  bool HasDisplayModeChanged(DDSURFACEDESC* mode) { return m_DisplayPart.HasDisplayModeChanged(mode); }
   // 8-bit displays: the palette from the colours of a skin (see
   // CDisplayState::BuildPalette), realised as after a palette change, which
   // also makes the primary blitter's translation table. Throws the GDI
   // error.
-  void BuildPalette(const CColorTable& colors);
+  void BuildPalette(const CColorTable& colors) { m_DisplayPart.BuildPalette(colors); }
 
-  bool CreatePrimarySurface();
-  void DestroyPrimarySurface() noexcept;
-  bool RestorePrimarySurface();
+  bool CreatePrimarySurface() { return m_DisplayPart.CreatePrimarySurface(); }
+  void DestroyPrimarySurface() noexcept { m_DisplayPart.DestroyPrimarySurface(); }
+  bool RestorePrimarySurface() { return m_DisplayPart.RestorePrimarySurface(); }
   // Throws a CDirectDrawError.
-  void CreateClipper();
-  void DestroyClipper() noexcept;
-  bool CreateBackBuffer();
-  void DestroyBackBuffer() noexcept;
-  bool RestoreBackBuffer();
-  bool RestorePrimaryBlitter();
+  void CreateClipper() { m_DisplayPart.CreateClipper(); }
+  void DestroyClipper() noexcept { m_DisplayPart.DestroyClipper(); }
+  bool CreateBackBuffer() { return m_DisplayPart.CreateBackBuffer(); }
+  void DestroyBackBuffer() noexcept { m_DisplayPart.DestroyBackBuffer(); }
+  bool RestoreBackBuffer() { return m_DisplayPart.RestoreBackBuffer(); }
+  bool RestorePrimaryBlitter() { return m_DisplayPart.RestorePrimaryBlitter(); }
 
   // CDisplaySurfaces.
-  IDirectDrawSurface2* GetPrimarySurface() override { return m_PrimarySurface; }
-  IDirectDrawSurface2* GetBackBuffer() override;
-  CPrimaryBlitter& GetPrimaryBlitter() override { return m_PrimaryBlitter; }
-  bool AreSurfacesLost() override;
+  IDirectDrawSurface2* GetPrimarySurface() override { return m_DisplayPart.GetPrimarySurface(); }
+  IDirectDrawSurface2* GetBackBuffer() override { return m_DisplayPart.GetBackBuffer(); }
+  CPrimaryBlitter& GetPrimaryBlitter() override { return m_DisplayPart.GetPrimaryBlitter(); }
+  bool AreSurfacesLost() override { return m_DisplayPart.AreSurfacesLost(); }
   // Restores the display mode data, the primary surface, the primary
   // blitter, the back buffer and every main window's surfaces, logging the
   // run; the surfaces-lost flag tells a failure afterwards. While one runs,
   // a further request is posted as 1274 to run after it.
-  bool RestoreSurfaces() override;
-  void RequestRestoreSurfaces() override;
-  CDDSkin* GetDrawableSkin() override { return &m_DDSkin; }
+  bool RestoreSurfaces() override { return m_DisplayPart.RestoreSurfaces(); }
+  void RequestRestoreSurfaces() override { m_DisplayPart.RequestRestoreSurfaces(); }
+  CDDSkin* GetDrawableSkin() override { return &m_DisplayPart.GetDDSkin(); }
   bool BuildSkinPalette(const CColorTable& colors) override {
     BuildPalette(colors);
     return true;
@@ -131,16 +118,16 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   CWindow* GetMainWindow(int index) const { return m_MainWindowSet.GetMainWindow(index); }
   void SetMainWindow(int index, CWindow* window) { m_MainWindowSet.SetMainWindow(index, window); }
 
-  CDisplayState& GetDisplayState() { return m_Display; }
-  bool IsDisplayUnsupported() const { return m_UnsupportedDisplay; }
-  IDirectDrawClipper* GetClipper() const { return m_Clipper; }
+  CDisplayState& GetDisplayState() { return m_DisplayPart.GetDisplayState(); }
+  bool IsDisplayUnsupported() const { return m_DisplayPart.IsDisplayUnsupported(); }
+  IDirectDrawClipper* GetClipper() const { return m_DisplayPart.GetClipper(); }
   // The clipper's clip list: one rectangle, the back buffer's.
-  const RGNDATA* GetClipList() const { return reinterpret_cast<const RGNDATA*>(m_ClipList.data()); }
-  HWND GetMessageWindowHandle() const { return m_MessageWindow.GetWindowHandle(); }
+  const RGNDATA* GetClipList() const { return m_DisplayPart.GetClipList(); }
+  HWND GetMessageWindowHandle() const { return m_DisplayPart.GetMessageWindowHandle(); }
   // The main window mode: 0 normal, 1 small, 2 mini.
   int GetMode() const { return m_Mode; }
   // The drawable skin; empty until a skin is built into it.
-  CDDSkin& GetDDSkin() { return m_DDSkin; }
+  CDDSkin& GetDDSkin() { return m_DisplayPart.GetDDSkin(); }
 
   // The aux windows and their modal stack. BeginModal pushes a window and
   // answers the new modal count; the main window is disabled while the
@@ -260,17 +247,19 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
 
   // Full-screen modes: {0, 0, 0} first, then the display's modes of at
   // least 640 x 400 x 8, by width, height and falling depth.
-  void InitFullscreenModes();
-  void ClearFullscreenModes() noexcept;
-  int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const;
-  void SetFullscreenMode(int index);
-  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_FullscreenModes; }
-  int GetFullscreenModeIndex() const { return m_FullscreenModeIndex; }
+  void InitFullscreenModes() { m_DisplayPart.InitFullscreenModes(); }
+  void ClearFullscreenModes() noexcept { m_DisplayPart.ClearFullscreenModes(); }
+  int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const {
+    return m_DisplayPart.FindFullscreenMode(width, height, bitsPerPixel);
+  }
+  void SetFullscreenMode(int index) { m_DisplayPart.SetFullscreenMode(index); }
+  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_DisplayPart.GetFullscreenModes(); }
+  int GetFullscreenModeIndex() const { return m_DisplayPart.GetFullscreenModeIndex(); }
 
   // A 1 x 1 surface made and released at once: DDERR_UNSUPPORTEDMODE when
   // the display cannot be drawn in now (locked by another desktop).
-  HRESULT TestDisplayAccess();
-  bool HasHardwareColorKey() const { return m_HardwareColorKey; }
+  HRESULT TestDisplayAccess() { return m_DisplayPart.TestDisplayAccess(); }
+  bool HasHardwareColorKey() const { return m_DisplayPart.HasHardwareColorKey(); }
 
   // --- The user-interface options, kept in the settings key ---
   // Read once before the start, the skin option with them; each setter
@@ -437,36 +426,16 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void ConnectPlayerNotices();
   void DisconnectPlayerNotices() noexcept;
   void OnPlayerNotice(UINT message);
-  void BuildClipList();
-  // InitDisplayModeData's reading of the mode, without the access test.
-  void ReadDisplayModeData();
-  bool RestoreMainWindows();
-  bool RestoreSystemSurfaces();
 
-  CMessageWindow m_MessageWindow;
-  CDisplayState m_Display;
-  IDirectDrawSurface2* m_PrimarySurface = nullptr;
-  IDirectDrawSurface2* m_BackBuffer = nullptr;
-  IDirectDrawClipper* m_Clipper = nullptr;
-  std::array<BYTE, sizeof(RGNDATAHEADER) + sizeof(RECT)> m_ClipList{};
-  bool m_UnsupportedDisplay = false;
-  CPrimaryBlitter m_PrimaryBlitter;
-  CDDSkin m_DDSkin;
-  bool m_SurfacesLost = false;
-  bool m_Restoring = false;
+  CUserInterfaceDisplay m_DisplayPart{*this};
   int m_Mode = 0;
   CMainWindowSet m_MainWindowSet{*this};
   CHelpPages m_HelpPages{*this};
-  // The user interface's own lock.
-  CriticalSection m_Lock;
   HFONT m_ControlFont = nullptr;
   HCURSOR m_Cursor = nullptr;
   CSkinLoader m_SkinLoader{*this};
   bool m_Minimized = false;
   bool m_MinimizedToTray = false;
-  bool m_HardwareColorKey = false;
-  std::vector<FullscreenMode> m_FullscreenModes;
-  int m_FullscreenModeIndex = 0;
   int m_PrevMode = 0;
   bool m_WindowDocking = false;
   bool m_WindowAnimation = true;

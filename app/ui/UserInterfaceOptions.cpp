@@ -211,7 +211,7 @@ HWND MainWindowOf(const CUserInterface& ui) {
 
 void CUserInterface::AskUpdateCheck() {
   // Without a display no box can be made; the option keeps its value.
-  if (!m_UpdateNotification || !m_Display.GetDirectDraw()) return;
+  if (!m_UpdateNotification || !GetDisplayState().GetDirectDraw()) return;
   int answer = -1;
   try {
     const std::vector<std::string> buttons = {

@@ -54,8 +54,8 @@ void CUserInterface::RestoreAll() {
 
 void CUserInterface::RealizePalette() {
   DisplayLockScope lock;
-  HPALETTE palette = m_Display.GetPalette();
-  if (!palette || m_UnsupportedDisplay || !m_Display.IsPalettized()) return;
+  HPALETTE palette = GetDisplayState().GetPalette();
+  if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
   HWND owner = GetSystem().GetOwnerWindow().GetWindowHandle();
   HDC dc = GetWindowDC(owner);
   if (!dc) {
@@ -80,7 +80,7 @@ void CUserInterface::OnPaletteChanged(HWND window) {
   if (!ours) RealizePalette();
   {
     DisplayLockScope lock;
-    if (m_PrimaryBlitter.IsInitialized()) m_PrimaryBlitter.BuildPaletteMap();
+    if (GetPrimaryBlitter().IsInitialized()) GetPrimaryBlitter().BuildPaletteMap();
   }
   for (CWindow* main : MainWindows()) {
     if (!main) continue;
@@ -116,20 +116,20 @@ void CUserInterface::OnDisplayChange() {
 
 bool CUserInterface::GetSkinControlStyle(SkinControlStyle* style) {
   DisplayLockScope lock;
-  return FillSkinControlStyle(&m_DDSkin, *style);
+  return FillSkinControlStyle(&GetDDSkin(), *style);
 }
 
 int CUserInterface::GetFontHeight(int font) {
   DisplayLockScope lock;
-  if (!m_DDSkin.IsLoaded()) return 1;
-  const CDDWriter* writer = m_DDSkin.GetFontSet().GetFont(font);
+  if (!GetDDSkin().IsLoaded()) return 1;
+  const CDDWriter* writer = GetDDSkin().GetFontSet().GetFont(font);
   return writer ? writer->GetHeight() : 1;
 }
 
 int CUserInterface::GetTextWidth(int font, const char* text) {
   DisplayLockScope lock;
-  if (!m_DDSkin.IsLoaded() || !text) return 1;
-  const CDDWriter* writer = m_DDSkin.GetFontSet().GetFont(font);
+  if (!GetDDSkin().IsLoaded() || !text) return 1;
+  const CDDWriter* writer = GetDDSkin().GetFontSet().GetFont(font);
   return writer ? writer->GetTextWidth(text) : 1;
 }
 
