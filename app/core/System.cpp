@@ -31,16 +31,6 @@ CSystem& GetSystem() {
   return system;
 }
 
-// Codes 0x100 x k pop the window up, except paint problems (0x200) and
-// 0x400, which do so only while a maximised window of the program might
-// hide it; warnings never do.
-CSystem::CSystem() {
-  for (LONG& mode : m_GroupPopUp) mode = LOGPOPUP_ALWAYS;
-  m_GroupPopUp[2] = LOGPOPUP_WHEN_WINDOW_FOUND;
-  m_GroupPopUp[4] = LOGPOPUP_WHEN_WINDOW_FOUND;
-  for (LONG& mode : m_HighPopUp) mode = LOGPOPUP_NEVER;
-}
-
 // The information databases are the process's and stay: threads still
 // ending during the process's exit may hold their records.
 CSystem::~CSystem() {
@@ -131,20 +121,3 @@ void CSystem::CopyLogToCrashLog() {
   }
   close(from);
 }
-
-void CSystem::PostDeferredSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  m_DeferredMessages.push_back(DeferredMessage{window, message, wParam, lParam});
-  PostThreadMessageA(GetCurrentThreadId(), kWakeForDeferredMessages, 0, 0);
-}
-
-// Each record leaves the queue before its send, so a record queued during
-// a send is delivered in this same pass.
-void CSystem::DeliverDeferredMessages() {
-  while (!m_DeferredMessages.empty()) {
-    const DeferredMessage next = m_DeferredMessages.front();
-    m_DeferredMessages.pop_front();
-    SendMessageA(next.window, next.message, next.wParam, next.lParam);
-  }
-}
-
-void CSystem::ClearDeferredMessages() { m_DeferredMessages.clear(); }

@@ -1,12 +1,13 @@
 // CSystem: the spine of the player program. It finds the program's folders
 // and settings root, keeps the version, owns the two log sinks (and is the
-// log front every part of the program writes through), the main owner
-// window and the commands of the command line, the plug-in manager, the
-// info databases and the icon manager, brings the systems up in its two
-// start phases (Start before OLE, Init after it), keeps the
-// queue of deferred SendMessage calls for the message loop, and takes
-// everything down again in order (Exit). One instance per process
-// (GetSystem).
+// log front every part of the program writes through, handing each entry
+// to its CSystemLogFront), the main owner window and the commands of the
+// command line, the plug-in manager, the info databases and the icon
+// manager, brings the systems up in its two start phases (Start before
+// OLE, Init after it), times the start's steps (CStepTimes), keeps the
+// queue of deferred SendMessage calls for the message loop
+// (CDeferredSends), and takes everything down again in order (Exit). One
+// instance per process (GetSystem).
 //
 // Threading: Start, Init, Exit, the deferred queue and the timing belong to
 // the user-interface thread. The registry functions, the log front and the
@@ -16,12 +17,14 @@
 #include <windows.h>
 
 #include <cstdarg>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "app/command/CommandBlock.h"
+#include "app/core/DeferredSends.h"
 #include "app/core/OwnerWindow.h"
+#include "app/core/StepTimes.h"
+#include "app/core/SystemLogFront.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/appcore/StepTiming.h"
@@ -34,17 +37,6 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/loading/PlugInLoader.h"
 
-// One SendMessage queued for the user-interface thread's loop.
-struct DeferredMessage {
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-// The thread message that wakes the loop for deferred sends; it reaches
-// no window.
-constexpr UINT kWakeForDeferredMessages = 1124;
 // Posted once to the main window when the start is complete.
 constexpr UINT kStartCompleteMessage = 1190;
 
@@ -71,7 +63,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   static constexpr const char* kSettingsKeyPath = kProductSettingsPath;
   static constexpr const char* kPlayerName = kProductName;
 
-  CSystem();
+  CSystem() = default;
   CSystem(const CSystem&) = delete;
   CSystem& operator=(const CSystem&) = delete;
   ~CSystem() override;
@@ -127,25 +119,27 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void LoadNewPlugIns();
 
   // Deferred SendMessage calls, user-interface thread only.
-  void PostDeferredSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void DeliverDeferredMessages();
-  void ClearDeferredMessages();
+  void PostDeferredSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    m_DeferredSends.PostDeferredSendMessage(window, message, wParam, lParam);
+  }
+  void DeliverDeferredMessages() { m_DeferredSends.DeliverDeferredMessages(); }
+  void ClearDeferredMessages() { m_DeferredSends.ClearDeferredMessages(); }
 
   // Step timing (on with -z): nested measurements, each ending with a
   // "PERFORMANCE:" line. Start installs the system as the step timer of
   // its thread, so steps marked below the core are timed too.
-  void SetTimingFlag(bool timing) { m_Timing = timing; }
-  void BeginTiming() override;
-  void EndTiming(const char* label) override;
+  void SetTimingFlag(bool timing) { m_StepTimes.SetTimingFlag(timing); }
+  void BeginTiming() override { m_StepTimes.BeginTiming(); }
+  void EndTiming(const char* label) override { m_StepTimes.EndTiming(label); }
 
   // The log front: formats one entry and hands it to both sinks with the
   // code's class; the code may pop the log window up.
-  void LogFormatV(DWORD code, const char* format, va_list args) override;
+  void LogFormatV(DWORD code, const char* format, va_list args) override { m_LogFront.LogFormatV(code, format, args); }
   void LogFormat(DWORD code, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  bool ShouldShowLogWindow(DWORD code);
+  bool ShouldShowLogWindow(DWORD code) { return m_LogFront.ShouldShowLogWindow(code); }
   // Makes a code pop the window up, or not (the table is fixed for the
   // product; tests and the later options change it).
-  void SetLogPopUpMode(DWORD code, LONG mode);
+  void SetLogPopUpMode(DWORD code, LONG mode) { m_LogFront.SetLogPopUpMode(code, mode); }
 
   // The registry functions of the program. They never throw: a failure
   // answers false and leaves the reason in the calling thread's error.
@@ -245,8 +239,6 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void InitPlayerSystem();
   void ExitPlayerSystem();
   void CloseLogs();
-  static BOOL CALLBACK FindMaximisedProgramWindow(HWND window, LPARAM self);
-  bool RunWindowTest();
 
   INT m_InstanceNumber = 0;
   std::unique_ptr<COwnerWindow> m_OwnerWindow = MakeOwnerWindow();
@@ -268,13 +260,10 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CIconManager m_IconManager;
   bool m_IconManagerReady = false;
   bool m_HostApiReady = false;
-  LONG m_GroupPopUp[16];
-  LONG m_HighPopUp[16];
+  CSystemLogFront m_LogFront{*this};
   DWORD m_MainThreadId = 0;
-  std::deque<DeferredMessage> m_DeferredMessages;
-  bool m_Timing = false;
-  std::vector<DWORD> m_TimingStack;
-  bool m_WindowTestResult = false;
+  CDeferredSends m_DeferredSends;
+  CStepTimes m_StepTimes{*this};
   CStr m_LogFileName;
   CStr m_CrashLogFileName;
   // The two names as plain bytes, for the crash filter, which may not

@@ -225,14 +225,3 @@ void CSystem::LoadNewPlugIns() {
     GetUserInterface().RefreshFileBrowserFilters();
   });
 }
-
-void CSystem::BeginTiming() {
-  if (m_Timing) m_TimingStack.push_back(timeGetTime());
-}
-
-void CSystem::EndTiming(const char* label) {
-  if (!m_Timing || m_TimingStack.empty()) return;
-  const DWORD elapsed = timeGetTime() - m_TimingStack.back();
-  m_TimingStack.pop_back();
-  LogFormat(LOGCODE_INFO, "PERFORMANCE: %s = %lu ms\n", label, static_cast<unsigned long>(elapsed));
-}

@@ -94,7 +94,7 @@ std::unique_ptr<CommandBlock> CSystem::ParseCommandLine(const char* commandLine,
   ParsedCommandLine parsed = ::ParseCommandLine(commandLine);
   newInstance = parsed.newInstance;
   errors = parsed.errors;
-  m_Timing = parsed.timing;
+  SetTimingFlag(parsed.timing);
   // Resolved here, before the block is forwarded: the running instance's
   // current folder is not the one the names were typed in.
   if (!parsed.block) return nullptr;

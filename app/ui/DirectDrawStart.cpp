@@ -1,6 +1,7 @@
 // DirectDraw's start and end for the user interface.
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/directx/DirectDrawLoader.h"
 #include "display/state/DisplayLock.h"
@@ -44,7 +45,7 @@ bool KeysColorsInHardware(const DDCAPS& driver, const DDCAPS& emulation) {
 
 }  // namespace
 
-void CUserInterface::InitDirectDraw() {
+void CUserInterfaceDisplay::InitDirectDraw() {
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw", "initializing DirectDraw...");
   IDirectDraw2* draw = nullptr;
   try {
@@ -70,18 +71,18 @@ void CUserInterface::InitDirectDraw() {
     m_Display.SetDirectDraw(draw);
     draw->Release();
     CDisplayState::SetCurrent(&m_Display);
-    CDisplaySurfaces::SetCurrent(this);
+    CDisplaySurfaces::SetCurrent(&m_Ui);
   }
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw.Done", "done", "\n");
-  DecideWindowAnimation(m_HardwareColorKey);
+  m_Ui.DecideWindowAnimation(m_HardwareColorKey);
 }
 
-void CUserInterface::ExitDirectDraw() noexcept {
+void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
   if (!m_Display.GetDirectDraw()) return;
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw", "deinitializing DirectDraw...");
   {
     DisplayLockScope lock;
-    if (CDisplaySurfaces::GetCurrent() == this) CDisplaySurfaces::SetCurrent(nullptr);
+    if (CDisplaySurfaces::GetCurrent() == &m_Ui) CDisplaySurfaces::SetCurrent(nullptr);
     if (CDisplayState::GetCurrent() == &m_Display) CDisplayState::SetCurrent(nullptr);
     m_Display.Exit();
   }

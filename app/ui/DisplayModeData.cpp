@@ -2,6 +2,7 @@
 // 8-bit displays.
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
@@ -39,7 +40,7 @@ void LogUnsupportedMode(const DDSURFACEDESC& mode) {
 
 }  // namespace
 
-bool CUserInterface::HasDisplayModeChanged(DDSURFACEDESC* mode) {
+bool CUserInterfaceDisplay::HasDisplayModeChanged(DDSURFACEDESC* mode) {
   DisplayLockScope lock;
   IDirectDraw2* draw = m_Display.GetDirectDraw();
   if (!draw) ThrowDirectDrawError(DDERR_INVALIDOBJECT);
@@ -50,7 +51,7 @@ bool CUserInterface::HasDisplayModeChanged(DDSURFACEDESC* mode) {
   return m_Display.HasModeChanged(*mode);
 }
 
-HRESULT CUserInterface::TestDisplayAccess() {
+HRESULT CUserInterfaceDisplay::TestDisplayAccess() {
   DisplayLockScope lock;
   IDirectDrawSurface2* surface = nullptr;
   const HRESULT result = m_Display.CreateOffscreenSurface(1, 1, &surface);
@@ -58,7 +59,7 @@ HRESULT CUserInterface::TestDisplayAccess() {
   return result;
 }
 
-void CUserInterface::InitDisplayModeData() {
+void CUserInterfaceDisplay::InitDisplayModeData() {
   DisplayLockScope lock;
   ReadDisplayModeData();
   // A mode that can be drawn in may still be out of reach: another desktop
@@ -69,7 +70,7 @@ void CUserInterface::InitDisplayModeData() {
   }
 }
 
-void CUserInterface::ReadDisplayModeData() {
+void CUserInterfaceDisplay::ReadDisplayModeData() {
   DDSURFACEDESC mode;
   if (!HasDisplayModeChanged(&mode)) {
     // The mode keeps what was found when it came: its pixel values, its
@@ -87,8 +88,8 @@ void CUserInterface::ReadDisplayModeData() {
   if (m_PrimaryBlitter.IsInitialized()) m_PrimaryBlitter.Setup(m_Display.GetPixelFormat());
 }
 
-void CUserInterface::BuildPalette(const CColorTable& colors) {
+void CUserInterfaceDisplay::BuildPalette(const CColorTable& colors) {
   DisplayLockScope lock;
   m_Display.BuildPalette(colors);
-  OnPaletteChanged(nullptr);
+  m_Ui.OnPaletteChanged(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/RegistryValues.h"
@@ -52,7 +53,7 @@ FullscreenMode ReadStoredMode() {
 
 }  // namespace
 
-void CUserInterface::InitFullscreenModes() {
+void CUserInterfaceDisplay::InitFullscreenModes() {
   ClearFullscreenModes();
   m_FullscreenModes.push_back(FullscreenMode{});
   {
@@ -79,18 +80,18 @@ void CUserInterface::InitFullscreenModes() {
             "\n");
 }
 
-void CUserInterface::ClearFullscreenModes() noexcept {
+void CUserInterfaceDisplay::ClearFullscreenModes() noexcept {
   m_FullscreenModes.clear();
   m_FullscreenModeIndex = 0;
 }
 
-int CUserInterface::FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const {
+int CUserInterfaceDisplay::FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const {
   const FullscreenMode wanted{width, height, bitsPerPixel};
   const auto found = std::find(m_FullscreenModes.begin(), m_FullscreenModes.end(), wanted);
   return found == m_FullscreenModes.end() ? -1 : static_cast<int>(found - m_FullscreenModes.begin());
 }
 
-void CUserInterface::SetFullscreenMode(int index) {
+void CUserInterfaceDisplay::SetFullscreenMode(int index) {
   if (index < 0 || static_cast<size_t>(index) >= m_FullscreenModes.size()) return;
   m_FullscreenModeIndex = index;
   const FullscreenMode& mode = m_FullscreenModes[static_cast<size_t>(index)];

@@ -5,6 +5,7 @@
 
 #include "app/core/System.h"
 #include "app/ui/HelpFiles.h"
+#include "app/ui/HelpPages.h"
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/window/Window.h"
@@ -27,7 +28,7 @@ constexpr const char* kWebPagePaths[CUserInterface::kWebPageCount] = {
 
 }  // namespace
 
-CStr CUserInterface::GetWebHost() {
+CStr CHelpPages::GetWebHost() {
   const char* host = std::getenv("TWL_WEB_HOST");
   return CStr(host && *host ? host : kWebHost);
 }
@@ -98,37 +99,38 @@ bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic) {
   return false;
 }
 
-bool CUserInterface::ShowHelp(HWND owner, int topic) {
-  if (topic == kNoHelpTopic) topic = GetHelpTopicOf(owner);
+bool CHelpPages::ShowHelp(HWND owner, int topic) {
+  if (topic == CUserInterface::kNoHelpTopic) topic = GetHelpTopicOf(owner);
   return OpenHelpFile(GetSystem().GetProgramFolder(), owner, GetSystem().GetOwnerWindow().GetWindowHandle(), topic);
 }
 
-int CUserInterface::GetHelpTopicOf(HWND window) const {
-  if (!window) return kNoHelpTopic;
-  for (int index = 0; index < kMainWindowCount; ++index) {
-    const CWindow* main = m_MainWindows[static_cast<size_t>(index)];
-    if (main && main->GetWindowHandle() == window) return kMainWindowTopic + index;
+int CHelpPages::GetHelpTopicOf(HWND window) const {
+  if (!window) return CUserInterface::kNoHelpTopic;
+  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index) {
+    const CWindow* main = m_Ui.GetMainWindow(index);
+    if (main && main->GetWindowHandle() == window) return CUserInterface::kMainWindowTopic + index;
   }
-  return window == m_ViewerWindow && IsWindow(window) ? kViewerTopic : kNoHelpTopic;
+  return window == m_ViewerWindow && IsWindow(window) ? CUserInterface::kViewerTopic : CUserInterface::kNoHelpTopic;
 }
 
-void CUserInterface::ShowContextHelp() {
+void CHelpPages::ShowContextHelp() {
   // In full screen the help's box or the help itself would open behind the
   // topmost full-screen window, which keeps other windows from activation:
   // the user could neither see nor answer it.
-  if (!IsFullScreenInactive()) return;
+  if (!m_Ui.IsFullScreenInactive()) return;
   try {
     HWND active = GetActiveWindow();
     CWindow* asked = nullptr;
-    for (CWindow* window : m_MainWindows)
-      if (window && active && window->GetWindowHandle() == active) asked = window;
+    for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
+      if (CWindow* window = m_Ui.GetMainWindow(index); window && active && window->GetWindowHandle() == active)
+        asked = window;
     if (!asked) {
       // The viewer has no quick introduction to offer: its page opens.
-      if (active && GetHelpTopicOf(active) == kViewerTopic) {
-        ShowHelp(active, kViewerTopic);
+      if (active && GetHelpTopicOf(active) == CUserInterface::kViewerTopic) {
+        ShowHelp(active, CUserInterface::kViewerTopic);
         return;
       }
-      if (CWindow* main = GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), kNoHelpTopic);
+      if (CWindow* main = m_Ui.GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), CUserInterface::kNoHelpTopic);
       return;
     }
     const std::vector<std::string> buttons = {
@@ -143,7 +145,7 @@ void CUserInterface::ShowContextHelp() {
                buttons, nullptr, 0, 2, -1, 0);
     const int answer = box.DoModal(false, false, false);
     box.Destroy();
-    if (answer == 0) ShowHelp(asked->GetWindowHandle(), kNoHelpTopic);
+    if (answer == 0) ShowHelp(asked->GetWindowHandle(), CUserInterface::kNoHelpTopic);
     if (answer == 1) asked->ShowIntro(-1);
   } catch (CError* error) {
     LogFormat(LOGCODE_ERROR, "%s\n%s\n", error->GetCaption().c_str(), error->GetText().c_str());
@@ -151,7 +153,7 @@ void CUserInterface::ShowContextHelp() {
   }
 }
 
-CStr CUserInterface::GetWebPageUrl(int index) {
-  if (index < 0 || index >= kWebPageCount) return CStr("");
+CStr CHelpPages::GetWebPageUrl(int index) {
+  if (index < 0 || index >= CUserInterface::kWebPageCount) return CStr("");
   return GetWebHost() + kWebPagePaths[index];
 }

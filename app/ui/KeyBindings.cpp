@@ -1,6 +1,8 @@
 // The built-in triggers: made at start from the table with their default
 // keys and the user's from Keys.ini, the player's command each one runs,
 // and the switching of the full-screen and plug-in triggers.
+#include "app/ui/KeyBindings.h"
+
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
 #include "app/pluginlink/UserInterfaceForPlugIns.h"
@@ -29,10 +31,9 @@ class CUserInterfaceTrigger : public CTrigger {
 
 TWL_IMPLEMENT_CLASS(CUserInterfaceTrigger, CTrigger)
 
-void CUserInterface::LoadKeyBindings() { LoadKeyBindings(GetSystem().GetProgramFolder().c_str()); }
-
-void CUserInterface::LoadKeyBindings(const char* programFolder) {
-  m_TriggerDatabase.Open((CStr(programFolder) + kKeyBindingsFileName).c_str(), kKeyBindingsValueSize);
+void CKeyBindings::LoadKeyBindings(const char* programFolder) {
+  m_TriggerDatabase.Open((CStr(programFolder) + CUserInterface::kKeyBindingsFileName).c_str(),
+                         CUserInterface::kKeyBindingsValueSize);
   int id = 0;
   for (const TriggerTableEntry& row : BuiltInTriggerTable()) {
     CTrigger* trigger = new CUserInterfaceTrigger;
@@ -45,16 +46,16 @@ void CUserInterface::LoadKeyBindings(const char* programFolder) {
     trigger->Release();
   }
   EnableFullscreenTriggers(false);
-  InstallUserInterfaceForPlugIns(*this);
+  InstallUserInterfaceForPlugIns(m_Ui);
 }
 
-void CUserInterface::ReleaseKeyBindings() noexcept {
+void CKeyBindings::ReleaseKeyBindings() noexcept {
   RemoveUserInterfaceForPlugIns();
   m_Triggers.RemoveAll();
   m_TriggerDatabase.Close();
 }
 
-void CUserInterface::ExecuteTrigger(CTrigger* trigger) {
+void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
   if (!trigger) return;
   CPlayerSystem& players = GetPlayerSystem();
   switch (trigger->GetId()) {
@@ -72,7 +73,7 @@ void CUserInterface::ExecuteTrigger(CTrigger* trigger) {
     case TRIGGER_SEEK_BACK: players.SeekRelative(-kSeekStepMs); break;
     case TRIGGER_SEEK_AHEAD: players.SeekRelative(kSeekStepMs); break;
     case TRIGGER_MENU:
-      if (auto* window = dynamic_cast<CMainWindowNotices*>(GetMainWindow(0))) window->ShowMenuCentered();
+      if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Ui.GetMainWindow(0))) window->ShowMenuCentered();
       break;
     case TRIGGER_EXIT: PostQuitMessage(0); break;
     case TRIGGER_FULLSCREEN:
@@ -84,18 +85,18 @@ void CUserInterface::ExecuteTrigger(CTrigger* trigger) {
   }
 }
 
-void CUserInterface::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory(kFullscreenTriggerCategory, on); }
+void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory(kFullscreenTriggerCategory, on); }
 
 // A visualizer's keys act while it shows its picture: the viewer's user,
 // with the viewer shown or in full screen.
-void CUserInterface::ActivateVisualizerTriggers() {
+void CKeyBindings::ActivateVisualizerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Visualizer", false);
   CControlWindowSystem& viewer = GetControlWindowSystem();
   auto* visualizer = dynamic_cast<CVisualizer*>(viewer.GetCurrentUser());
   if (visualizer && viewer.IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
 }
 
-void CUserInterface::ActivatePlayerTriggers() {
+void CKeyBindings::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);
   if (PLUGIN_HANDLE player = GetPlayerSystem().GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
 }

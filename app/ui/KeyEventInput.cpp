@@ -1,6 +1,7 @@
 // Key messages of the windows that take keys, as key events to the
 // listeners: the trigger listener made at start, and those of plug-ins.
 #include "app/keys/KeyEvents.h"
+#include "app/ui/KeyBindings.h"
 #include "app/ui/UserInterface.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
@@ -13,7 +14,7 @@ bool IsHeld(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
-void CUserInterface::OnKey(UINT key, LPARAM keyMessageData) {
+void CKeyBindings::OnKey(UINT key, LPARAM keyMessageData) {
   DWORD flags = 0;
   if (!(keyMessageData & kTransitionBit)) flags |= KEY_EVENT_DOWN;
   if (keyMessageData & kPreviousStateBit) flags |= KEY_EVENT_REPEAT;
@@ -23,18 +24,18 @@ void CUserInterface::OnKey(UINT key, LPARAM keyMessageData) {
   DispatchKeyEvent(key, flags);
 }
 
-void CUserInterface::DispatchKeyEvent(DWORD key, DWORD flags) { m_KeyEvents.DispatchKeyEvent(key, flags); }
+void CKeyBindings::DispatchKeyEvent(DWORD key, DWORD flags) { m_KeyEvents.DispatchKeyEvent(key, flags); }
 
-void CUserInterface::InitKeyEvents() {
+void CKeyBindings::InitKeyEvents() {
   CKeyEventListener* listener = new CTriggerKeyEventListener(m_Triggers);
   m_KeyEvents.AddListener(listener);
   listener->Release();
 }
 
-void CUserInterface::ExitKeyEvents() noexcept { m_KeyEvents.RemoveAllListeners(); }
+void CKeyBindings::ExitKeyEvents() noexcept { m_KeyEvents.RemoveAllListeners(); }
 
 // A plug-in object that lost the viewer since it posted is no longer heard.
-void CUserInterface::OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
+void CKeyBindings::OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
   if (!GetControlWindowSystem().IsCurrentUser(poster)) return;
   DispatchKeyEvent(key, flags);
 }

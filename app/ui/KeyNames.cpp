@@ -8,7 +8,7 @@
 #include "app/keys/BuiltInTriggers.h"
 #include "app/keys/Hotkey.h"
 #include "app/keys/KeyText.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/KeyBindings.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Placeholder.h"
@@ -85,13 +85,13 @@ CStr OwnKeyName(UINT key) {
 
 }  // namespace
 
-CStr CUserInterface::GetKeyName(UINT key) {
+CStr CKeyBindings::GetKeyName(UINT key) {
   CStr name = OwnKeyName(key);
   if (name.IsEmpty()) name = GetSystemKeyName(key, false);
   return name;
 }
 
-CStr CUserInterface::GetSystemKeyName(UINT key, bool extended) {
+CStr CKeyBindings::GetSystemKeyName(UINT key, bool extended) {
   const UINT scanCode = MapVirtualKeyA(key, 0);
   if (scanCode == 0) return CStr();
   // An extended key is asked for with bit 25, which gives its name without
@@ -103,7 +103,7 @@ CStr CUserInterface::GetSystemKeyName(UINT key, bool extended) {
   return CStr(buffer);
 }
 
-CStr CUserInterface::GetKeyToken(UINT key) {
+CStr CKeyBindings::GetKeyToken(UINT key) {
   if (IsLetterOrDigit(key)) return CStr::Format("%c", static_cast<char>(key));
   if (key >= VK_F1 && key <= VK_F1 + 23) return CStr::Format("F%u", key - 111);
   if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return CStr::Format("Num%u", key - 96);
@@ -112,7 +112,7 @@ CStr CUserInterface::GetKeyToken(UINT key) {
   return CStr::Format("#%u", key);
 }
 
-UINT CUserInterface::ParseKeyToken(const char* text) {
+UINT CKeyBindings::ParseKeyToken(const char* text) {
   const std::string_view token = keytext::Trim(text ? text : "");
   UINT number = 0;
   if (!token.empty() && token.front() == '#')
@@ -135,7 +135,7 @@ UINT CUserInterface::ParseKeyToken(const char* text) {
   return 0;
 }
 
-CStr CUserInterface::GetMainTriggerKeyText(int id) {
+CStr CKeyBindings::GetMainTriggerKeyText(int id) {
   CTrigger* trigger = m_Triggers.FindTrigger(kMainTriggerCategory, id);
   if (!trigger) return CStr();
   CStr text;

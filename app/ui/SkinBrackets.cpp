@@ -1,5 +1,6 @@
 // The brackets around a skin change and a main window mode change: whoever
 // draws with the skin lets go of it first and takes the new one after.
+#include "app/ui/SkinLoader.h"
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/window/Window.h"
@@ -13,17 +14,18 @@
 namespace {
 
 // The aux window manager tells the aux windows itself.
-void TellWindows(const std::array<CWindow*, CUserInterface::kMainWindowCount>& windows, int phase, bool auxToo) {
-  for (CWindow* window : windows)
-    if (window && (auxToo || !window->IsKindOf(&CAuxWindow::ClassRecord))) window->OnSkinChange(phase);
+void TellWindows(const CUserInterface& ui, int phase, bool auxToo) {
+  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
+    if (CWindow* window = ui.GetMainWindow(index); window && (auxToo || !window->IsKindOf(&CAuxWindow::ClassRecord)))
+      window->OnSkinChange(phase);
 }
 
 }  // namespace
 
-void CUserInterface::BeginSkinChange() {
+void CSkinLoader::BeginSkinChange() {
   if (m_ChangingSkin) return;
   m_ChangingSkin = true;
-  TellWindows(m_MainWindows, 0, false);
+  TellWindows(m_Ui, 0, false);
   GetFileIdentifierSystem().BeginSkinChange();
   GetFileFilterSystem().BeginSkinChange();
   GetPlayerSystem().BeginSkinChange();
@@ -31,33 +33,33 @@ void CUserInterface::BeginSkinChange() {
   GetControlWindowSystem().IncBusyCount();
   GetControlWindowSystem().BeginSkinChange();
   GetFileObjectEnumerationSystem().BeginSkinChange();
-  m_AuxWindows.ReleaseSkins();
+  m_Ui.GetAuxWindowManager().ReleaseSkins();
 }
 
-void CUserInterface::EndSkinChange() {
+void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
-  m_AuxWindows.ApplySkins();
+  m_Ui.GetAuxWindowManager().ApplySkins();
   GetFileObjectEnumerationSystem().EndSkinChange();
   GetPlayerSystem().EndSkinChange();
   GetFileFilterSystem().EndSkinChange();
   GetVisualizerSystem().EndSkinChange();
   GetControlWindowSystem().EndSkinChange();
   GetFileIdentifierSystem().EndSkinChange();
-  TellWindows(m_MainWindows, 1, false);
-  UpdateViewerHook();
+  TellWindows(m_Ui, 1, false);
+  m_Ui.UpdateViewerHook();
   m_ChangingSkin = false;
 }
 
-void CUserInterface::BeginModeChange() {
-  TellWindows(m_MainWindows, 2, true);
+void CSkinLoader::BeginModeChange() {
+  TellWindows(m_Ui, 2, true);
   GetPlayerSystem().BeginModeChange();
   GetControlWindowSystem().BeginMainWindowModeChange();
 }
 
-void CUserInterface::EndModeChange() {
+void CSkinLoader::EndModeChange() {
   GetPlayerSystem().EndModeChange();
   // The viewer takes the settings of the new kind.
   GetControlWindowSystem().EndMainWindowModeChange();
-  TellWindows(m_MainWindows, 3, true);
-  UpdateViewerHook();
+  TellWindows(m_Ui, 3, true);
+  m_Ui.UpdateViewerHook();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/core/System.h"
+#include "app/ui/SkinLoader.h"
 #include "app/ui/UserInterface.h"
 #include "display/directx/DirectXErrorTexts.h"
 #include "display/state/DisplayLock.h"
@@ -51,8 +52,7 @@ void ReadDefaultSkin(const BYTE* data, DWORD size, Read read) {
 
 }  // namespace
 
-// The built-in skin's bytes: the program's resource, found once.
-void CUserInterface::FindDefaultSkinData() {
+void CSkinLoader::FindDefaultSkinData() {
   if (m_DefaultSkinData) return;
   HINSTANCE instance = GetSystem().GetInstance();
   HMODULE module = instance ? instance : GetModuleHandleA(nullptr);
@@ -68,24 +68,24 @@ void CUserInterface::FindDefaultSkinData() {
   m_DefaultSkinSize = SizeofResource(module, found);
 }
 
-void CUserInterface::LoadDefaultSkin(CSkin& skin) {
+void CSkinLoader::LoadDefaultSkin(CSkin& skin) {
   FindDefaultSkinData();
   ReadDefaultSkin(m_DefaultSkinData, m_DefaultSkinSize, [&](CStream& stream) { skin.LoadCompiled(stream); });
 }
 
-void CUserInterface::LoadDefaultMiniWindowSkin(CSkin& skin) {
+void CSkinLoader::LoadDefaultMiniWindowSkin(CSkin& skin) {
   FindDefaultSkinData();
   ReadDefaultSkin(m_DefaultSkinData, m_DefaultSkinSize,
                   [&](CStream& stream) { skin.LoadModeFromCompiled(2, stream); });
 }
 
-void CUserInterface::LoadSkin(CSkin& skin, const CStr& name) {
+void CSkinLoader::LoadSkin(CSkin& skin, const CStr& name) {
   LogFormat(LOGCODE_INFO, "    %s",
             ReplacePlaceholder(LocalText("CUserInterface.LoadingSkin", "Loading skin '%SKIN%'..."), {"%SKIN%", name})
                 .c_str());
   const DWORD start = timeGetTime();
   try {
-    if (name == kDefaultSkinName) {
+    if (name == CUserInterface::kDefaultSkinName) {
       LoadDefaultSkin(skin);
     } else {
       if (IsFolderName(name))
@@ -110,8 +110,8 @@ void CUserInterface::LoadSkin(CSkin& skin, const CStr& name) {
 
 // The built-in skin in place of the current one: logged, and loaded into
 // `skin`. The choice is saved by the caller.
-void CUserInterface::UseDefaultSkin(CSkin& skin) {
-  m_SkinName = kDefaultSkinName;
+void CSkinLoader::UseDefaultSkin(CSkin& skin) {
+  m_SkinName = CUserInterface::kDefaultSkinName;
   LogFormat(LOGCODE_ERROR, "\n%s\n\n",
             LocalText("CUserInterface.LoadSkinFailed.UseDefault", "The default skin will be used instead...").c_str());
   skin.Clear();
@@ -120,11 +120,11 @@ void CUserInterface::UseDefaultSkin(CSkin& skin) {
 
 // Builds the drawable skin from `skin`, timed and logged; a failure leaves
 // none.
-HRESULT CUserInterface::CreateDrawableSkin(CSkin& skin) {
+HRESULT CSkinLoader::CreateDrawableSkin(CSkin& skin) {
   LogFormat(LOGCODE_INFO, "    %s",
             LocalText("CUserInterface.CreatingDirectDrawStuff", "creating directdraw stuff...").c_str());
   const DWORD start = timeGetTime();
-  const HRESULT result = m_DDSkin.Create(skin);
+  const HRESULT result = m_Ui.GetDDSkin().Create(skin);
   if (FAILED(result)) {
     LogFormat(LOGCODE_SUBSYSTEM, "%s\n",
               FillPlaceholders(LocalText("CUserInterface.CreatingDirectDrawStuff.Failed", "failed (%ERRORTYPE%: %ERROR%)"),
@@ -147,20 +147,20 @@ HRESULT CUserInterface::CreateDrawableSkin(CSkin& skin) {
 // every later start fails on. Only when the built-in skin cannot be drawn
 // either is the display at fault: the choice then stays. Called with the
 // display lock held.
-bool CUserInterface::BuildCurrentSkin() {
+bool CSkinLoader::BuildCurrentSkin() {
   LogText(LOGCODE_INFO, "CUserInterface.InitializingSkin", "Initializing skin...", "\n");
   CSkin skin;
   try {
     LoadSkin(skin, m_SkinName);
   } catch (CError* error) {
-    if (m_SkinName == kDefaultSkinName) throw;
+    if (m_SkinName == CUserInterface::kDefaultSkinName) throw;
     DisposeError(error);
-    m_SkinName = kDefaultSkinName;
+    m_SkinName = CUserInterface::kDefaultSkinName;
     SaveSkinOption();
     UseDefaultSkin(skin);
   }
   HRESULT result = CreateDrawableSkin(skin);
-  if (FAILED(result) && !(m_SkinName == kDefaultSkinName)) {
+  if (FAILED(result) && !(m_SkinName == CUserInterface::kDefaultSkinName)) {
     CStr chosen = m_SkinName;
     UseDefaultSkin(skin);
     result = CreateDrawableSkin(skin);
@@ -177,14 +177,14 @@ bool CUserInterface::BuildCurrentSkin() {
   return true;
 }
 
-bool CUserInterface::InitSkin() {
+bool CSkinLoader::InitSkin() {
   BeginSkinChange();
   bool built = false;
   CError* failure = nullptr;
   {
     DisplayLockScope lock;
-    m_DDSkin.Release();
-    if (m_UnsupportedDisplay) {
+    m_Ui.GetDDSkin().Release();
+    if (m_Ui.IsDisplayUnsupported()) {
       LogText(LOGCODE_SUBSYSTEM, "CUserInterface.InitSkinFailedBecauseOfUnsupportedDisplayMode",
               "Initializing skin...failed (unsupported display mode)", "\n");
     } else {
@@ -201,16 +201,16 @@ bool CUserInterface::InitSkin() {
   return built;
 }
 
-void CUserInterface::ExitSkin() noexcept {
+void CSkinLoader::ExitSkin() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingSkin", "deinitializing skin...");
   {
     DisplayLockScope lock;
-    m_DDSkin.Release();
+    m_Ui.GetDDSkin().Release();
   }
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingSkin.Done", "done", "\n");
 }
 
-void CUserInterface::ChangeSkin(const char* name) {
+void CSkinLoader::ChangeSkin(const char* name) {
   m_SkinName = name ? name : "";
   try {
     InitSkin();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/core/System.h"
+#include "app/ui/SkinLoader.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
@@ -21,8 +22,8 @@ bool IsBelowSkinsFolder(const CStr& stored) {
 
 }  // namespace
 
-void CUserInterface::LoadSkinOption() {
-  m_SkinName = kDefaultSkinName;
+void CSkinLoader::LoadSkinOption() {
+  m_SkinName = CUserInterface::kDefaultSkinName;
   HKEY key = nullptr;
   if (!OpenSettingsKey(KEY_QUERY_VALUE, &key)) return;
   CStr stored;
@@ -31,7 +32,7 @@ void CUserInterface::LoadSkinOption() {
   RegCloseKey(key);
 }
 
-void CUserInterface::SaveSkinOption() {
+void CSkinLoader::SaveSkinOption() {
   const CStr& folder = GetSystem().GetSkinsFolder();
   const size_t length = folder.GetLength();
   const bool inFolder =

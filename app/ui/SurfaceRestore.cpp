@@ -2,6 +2,7 @@
 // change, or another program that took the display for itself.
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/directx/DirectXErrorTexts.h"
 #include "display/state/DisplayLock.h"
@@ -18,12 +19,12 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
-bool CUserInterface::AreSurfacesLost() {
+bool CUserInterfaceDisplay::AreSurfacesLost() {
   DisplayLockScope lock;
   return m_SurfacesLost;
 }
 
-bool CUserInterface::RestorePrimaryBlitter() {
+bool CUserInterfaceDisplay::RestorePrimaryBlitter() {
   const HRESULT result = m_PrimaryBlitter.Restore();
   if (SUCCEEDED(result)) return true;
   SetDirectDrawThreadError(result);
@@ -32,16 +33,16 @@ bool CUserInterface::RestorePrimaryBlitter() {
   return false;
 }
 
-bool CUserInterface::RestoreMainWindows() {
+bool CUserInterfaceDisplay::RestoreMainWindows() {
   bool restored = true;
-  for (CWindow* window : m_MainWindows)
-    if (window && !window->RestoreSurfaces()) restored = false;
+  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
+    if (CWindow* window = m_Ui.GetMainWindow(index); window && !window->RestoreSurfaces()) restored = false;
   return restored;
 }
 
 // Every system that draws with its own surfaces restores them; each is
 // asked even when one before failed.
-bool CUserInterface::RestoreSystemSurfaces() {
+bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
   bool restored = GetFileObjectEnumerationSystem().RestoreSurfaces();
   if (!GetVisualizerSystem().RestoreSurfaces()) restored = false;
   if (!GetPlayerSystem().RestorePlayerSurfaces()) restored = false;
@@ -51,18 +52,18 @@ bool CUserInterface::RestoreSystemSurfaces() {
   return restored;
 }
 
-void CUserInterface::RequestRestoreSurfaces() {
-  PostMessageA(m_MessageWindow.GetWindowHandle(), kRestoreSurfacesMessage, 0, 0);
+void CUserInterfaceDisplay::RequestRestoreSurfaces() {
+  PostMessageA(m_MessageWindow.GetWindowHandle(), CUserInterface::kRestoreSurfacesMessage, 0, 0);
 }
 
-bool CUserInterface::RestoreSurfaces() {
-  if (m_Restoring || m_ChangingSkin) {
+bool CUserInterfaceDisplay::RestoreSurfaces() {
+  if (m_Restoring || m_Ui.IsChangingSkin()) {
     // Runs again once this restoration is over.
     RequestRestoreSurfaces();
     return true;
   }
   m_Restoring = true;
-  m_MessageWindow.DiscardMessages(kRestoreSurfacesMessage);
+  m_MessageWindow.DiscardMessages(CUserInterface::kRestoreSurfacesMessage);
   CDisplayLock::Enter();
   LogFormat(LOGCODE_INFO, "\n");
   LogTime(LOGCODE_INFO);
@@ -78,7 +79,7 @@ bool CUserInterface::RestoreSurfaces() {
       CDisplayLock::Leave();
       bool skinBuilt = false;
       try {
-        skinBuilt = InitSkin();
+        skinBuilt = m_Ui.InitSkin();
       } catch (CError*) {
         CDisplayLock::Enter();
         throw;

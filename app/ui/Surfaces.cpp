@@ -2,6 +2,7 @@
 // back buffer and the back buffer itself.
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/directx/DirectDrawFailure.h"
 #include "display/directx/DirectXErrorTexts.h"
 #include "display/state/DisplayLock.h"
@@ -41,7 +42,7 @@ void Release(IDirectDrawSurface2*& surface) {
 
 }  // namespace
 
-bool CUserInterface::CreatePrimarySurface() {
+bool CUserInterfaceDisplay::CreatePrimarySurface() {
   DestroyPrimarySurface();
   DisplayLockScope lock;
   LogText(LOGCODE_INFO, "CUserInterface.CreatingPrimarySurface", "creating primary surface...");
@@ -61,7 +62,7 @@ bool CUserInterface::CreatePrimarySurface() {
   return true;
 }
 
-void CUserInterface::DestroyPrimarySurface() noexcept {
+void CUserInterfaceDisplay::DestroyPrimarySurface() noexcept {
   if (!m_PrimarySurface) return;
   LogText(LOGCODE_INFO, "CUserInterface.DestroyingPrimarySurface", "destroying primary surface...");
   {
@@ -71,7 +72,7 @@ void CUserInterface::DestroyPrimarySurface() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DestroyingPrimarySurface.Done", "done", "\n");
 }
 
-bool CUserInterface::RestorePrimarySurface() {
+bool CUserInterfaceDisplay::RestorePrimarySurface() {
   DisplayLockScope lock;
   if (m_PrimarySurface) {
     LogText(LOGCODE_INFO, "CUserInterface.RestoringPrimarySurface", "restoring primary surface...");
@@ -86,7 +87,7 @@ bool CUserInterface::RestorePrimarySurface() {
   return m_PrimarySurface ? true : CreatePrimarySurface();
 }
 
-void CUserInterface::CreateClipper() {
+void CUserInterfaceDisplay::CreateClipper() {
   DestroyClipper();
   DisplayLockScope lock;
   IDirectDraw2* draw = m_Display.GetDirectDraw();
@@ -101,16 +102,17 @@ void CUserInterface::CreateClipper() {
   }
 }
 
-void CUserInterface::DestroyClipper() noexcept {
+void CUserInterfaceDisplay::DestroyClipper() noexcept {
   DisplayLockScope lock;
   if (m_Clipper) m_Clipper->Release();
   m_Clipper = nullptr;
 }
 
-bool CUserInterface::CreateBackBuffer() {
+bool CUserInterfaceDisplay::CreateBackBuffer() {
   DestroyBackBuffer();
   DisplayLockScope lock;
-  HRESULT result = m_Display.CreateOffscreenSurface(kBackBufferWidth, kBackBufferHeight, &m_BackBuffer);
+  HRESULT result = m_Display.CreateOffscreenSurface(CDisplaySurfaces::kBackBufferWidth,
+                                                    CDisplaySurfaces::kBackBufferHeight, &m_BackBuffer);
   if (SUCCEEDED(result) && m_Clipper) result = m_BackBuffer->SetClipper(m_Clipper);
   if (FAILED(result)) {
     Release(m_BackBuffer);
@@ -120,21 +122,21 @@ bool CUserInterface::CreateBackBuffer() {
   return true;
 }
 
-void CUserInterface::DestroyBackBuffer() noexcept {
+void CUserInterfaceDisplay::DestroyBackBuffer() noexcept {
   DisplayLockScope lock;
   if (!m_BackBuffer) return;
   m_BackBuffer->SetClipper(nullptr);
   Release(m_BackBuffer);
 }
 
-IDirectDrawSurface2* CUserInterface::GetBackBuffer() {
+IDirectDrawSurface2* CUserInterfaceDisplay::GetBackBuffer() {
   DisplayLockScope lock;
   CriticalSectionLock own(m_Lock);
   if (!m_BackBuffer) CreateBackBuffer();
   return m_BackBuffer;
 }
 
-bool CUserInterface::RestoreBackBuffer() {
+bool CUserInterfaceDisplay::RestoreBackBuffer() {
   DisplayLockScope lock;
   if (m_BackBuffer) {
     LogText(LOGCODE_INFO, "CUserInterface.RestoringWindowBackBuffer", "restoring window back buffer...");

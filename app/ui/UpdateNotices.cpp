@@ -1,6 +1,7 @@
 // The update check's side of the user interface: starting it, and the
 // dialog that announces a version the user has not skipped.
 #include "app/core/System.h"
+#include "app/ui/UpdateNotifier.h"
 #include "app/ui/UserInterface.h"
 #include "app/update/UpdateDialog.h"
 #include "display/window/Window.h"
@@ -13,8 +14,8 @@
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
 
-void CUserInterface::InitUpdateCheck() {
-  if (!m_UpdateNotification) return;
+void CUpdateNotifier::InitUpdateCheck() {
+  if (!m_Ui.IsUpdateNotificationOn()) return;
   try {
     StartUpdateCheck();
   } catch (CError* error) {
@@ -28,14 +29,14 @@ void CUserInterface::InitUpdateCheck() {
   }
 }
 
-void CUserInterface::StartUpdateCheck() {
+void CUpdateNotifier::StartUpdateCheck() {
   const CSystem& system = GetSystem();
-  const CStr url =
-      CUpdateChecker::MakeUpdateUrl(GetWebHost().c_str(), system.GetMajorVersion(), system.GetMinorVersion());
-  m_UpdateChecker.Start(url.c_str(), GetMessageWindowHandle(), kUpdateCheckDoneMessage);
+  const CStr url = CUpdateChecker::MakeUpdateUrl(CUserInterface::GetWebHost().c_str(), system.GetMajorVersion(),
+                                                 system.GetMinorVersion());
+  m_UpdateChecker.Start(url.c_str(), m_Ui.GetMessageWindowHandle(), CUserInterface::kUpdateCheckDoneMessage);
 }
 
-void CUserInterface::OnUpdateCheckDone() {
+void CUpdateNotifier::OnUpdateCheckDone() {
   if (!m_UpdateChecker.IsUpdateAvailable()) return;
   if (m_UpdateChecker.GetVersion() <= ReadLastSkippedVersion()) return;
   if (CanShowUpdateDialog())
@@ -44,27 +45,28 @@ void CUserInterface::OnUpdateCheckDone() {
     m_UpdateDialogPending = true;
 }
 
-void CUserInterface::RetryPendingUpdateDialog() {
+void CUpdateNotifier::RetryPendingUpdateDialog() {
   if (m_UpdateDialogPending && CanShowUpdateDialog()) ShowUpdateDialog();
 }
 
 // The notice waits while a message box (modal or not), a quick
 // introduction or any modal window is open, and never breaks into full
 // screen: a box over the introduction's tour would hide what it explains.
-bool CUserInterface::CanShowUpdateDialog() {
-  return GetModalCount() == 0 && !m_AuxWindows.IsMessageBoxOpen() && !m_AuxWindows.IsIntroWindowOpen() &&
-         IsFullScreenInactive() && !IsFullScreenActivityOn();
+bool CUpdateNotifier::CanShowUpdateDialog() {
+  CAuxWindowManager& auxWindows = m_Ui.GetAuxWindowManager();
+  return m_Ui.GetModalCount() == 0 && !auxWindows.IsMessageBoxOpen() && !auxWindows.IsIntroWindowOpen() &&
+         m_Ui.IsFullScreenInactive() && !m_Ui.IsFullScreenActivityOn();
 }
 
-void CUserInterface::ShowUpdateDialog() {
+void CUpdateNotifier::ShowUpdateDialog() {
   m_UpdateDialogPending = false;
-  CWindow* main = GetMainWindow(0);
+  CWindow* main = m_Ui.GetMainWindow(0);
   HWND owner = main && main->GetWindowHandle() ? main->GetWindowHandle() : GetMainWindowHandle();
   if (!owner) return;
   try {
     CUpdateDialog dialog;
     const int result = dialog.Run(owner, m_UpdateChecker.GetDescription().c_str());
-    if (result == CUpdateDialog::kGoToPage) StartWebBrowser(m_UpdateChecker.GetUpdatePageUrl().c_str());
+    if (result == CUpdateDialog::kGoToPage) CUserInterface::StartWebBrowser(m_UpdateChecker.GetUpdatePageUrl().c_str());
     if (result == CUpdateDialog::kSkip) WriteLastSkippedVersion(m_UpdateChecker.GetVersion());
   } catch (CError* error) {
     LogFormat(LOGCODE_WARNING, "%s: %s\n", error->GetCaption().c_str(), error->GetText().c_str());
@@ -72,7 +74,7 @@ void CUserInterface::ShowUpdateDialog() {
   }
 }
 
-void CUserInterface::WriteLastSkippedVersion(DWORD version) {
+void CUpdateNotifier::WriteLastSkippedVersion(DWORD version) {
   HKEY key = nullptr;
   if (!OpenSettingsKey(KEY_SET_VALUE, &key)) return;
   const bool written = SetRegistryDWord(key, "LastSkippedVersion", version);

@@ -1,19 +1,18 @@
 // CUserInterface: the one object that brings up and takes down what the
-// user sees. The display: DirectDraw, the description of the display mode
-// (kept in its CDisplayState, which it installs for the skin renderers),
-// the palette of 8-bit displays, the primary surface, the clipper of the
-// back buffer with its one-rectangle clip list, the back buffer that every
-// window paints through, the primary blitter, the restoration of lost
-// surfaces (also asked for by posting 1274 to its message window), the main
-// window mode and the slot of the drawable skin. Beside it: loading and
-// changing skins, key bindings, triggers and key events, help and web pages,
-// the update check, tooltips, modal windows and message boxes, and the
-// creation of the main windows.
+// user sees, and the face the rest of the program talks to. It owns one
+// part for each of its concerns and hands their calls on: the display and
+// its surfaces (CUserInterfaceDisplay, also the message window), the
+// current skin and its changes (CSkinLoader), key bindings, triggers and
+// key events (CKeyBindings), help and web pages (CHelpPages), the update
+// check (CUpdateNotifier), the aux windows with their modal stack
+// (CModalWindows) and the main windows (CMainWindowSet). Itself it keeps
+// the whole start and shut-down, the user-interface options with the main
+// window mode, tooltips, the commands of the message window and the
+// accelerators.
 //
-// Threading: the user-interface thread. The display fields are read and
-// changed under the display lock; the user interface's own lock is taken
-// inside the display lock, never around it. AreSurfacesLost may be asked
-// from any thread.
+// Threading: the user-interface thread. The display part's fields are read
+// and changed under the display lock. AreSurfacesLost may be asked from any
+// thread.
 #pragma once
 
 #include <windows.h>
@@ -23,20 +22,17 @@
 #include <vector>
 
 #include "app/core/UserInterfaceLink.h"
-#include "app/keys/KeyEvents.h"
-#include "app/keys/TriggerDatabase.h"
-#include "app/keys/TriggerManager.h"
-#include "app/update/UpdateChecker.h"
-#include "display/MessageWindow.h"
-#include "display/auxwindow/AuxWindowManager.h"
-#include "display/paint/PrimaryBlitter.h"
-#include "display/skinrender/DDSkin.h"
-#include "display/state/DisplayState.h"
+#include "app/ui/HelpPages.h"
+#include "app/ui/KeyBindings.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/ModalWindows.h"
+#include "app/ui/SkinLoader.h"
+#include "app/ui/UpdateNotifier.h"
+#include "app/ui/UserInterfaceDisplay.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplaySurfaces.h"
-#include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
-#include "display/skincontrols/SkinControlStyle.h"
 
 class CAuxWindow;
 class CColorTable;
@@ -44,21 +40,13 @@ class CSkin;
 class CTrigger;
 class CWindow;
 
-// A full-screen display mode; {0, 0, 0} is the default one.
-struct FullscreenMode {
-  INT width = 0;
-  INT height = 0;
-  INT bitsPerPixel = 0;
-  bool operator==(const FullscreenMode&) const = default;
-};
-
 class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUserInterfaceLink {
   TWL_DECLARE_CLASS(CUserInterface)
  public:
   static constexpr DWORD kBackBufferCaps = DDSCAPS_OFFSCREENPLAIN;
   // Posted to the message window by whoever finds a surface lost.
   static constexpr UINT kRestoreSurfacesMessage = 1274;
-  static constexpr int kMainWindowCount = 5;
+  static constexpr int kMainWindowCount = CMainWindowSet::kWindowCount;
   static constexpr int kFileBrowserWindowIndex = 2;
 
   CUserInterface();
@@ -71,54 +59,54 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // and the primary blitter. A failing primary surface or back buffer is
   // logged and the start goes on; a DirectDraw or clipper failure undoes
   // what was done (ExitDisplay) and is thrown on.
-  void InitDisplay();
+  void InitDisplay() { m_DisplayPart.InitDisplay(&CUserInterface::OnMessage, this); }
   // The display part of the shut-down, in the reverse order; harmless
   // when nothing is up.
-  void ExitDisplay() noexcept;
+  void ExitDisplay() noexcept { m_DisplayPart.ExitDisplay(); }
 
   // DirectDraw through the program's loader, at the normal cooperative
   // level. Throws the error (a CDirectDrawError for a failing call) after
   // logging it; the display state is installed as the current one.
-  void InitDirectDraw();
-  void ExitDirectDraw() noexcept;
+  void InitDirectDraw() { m_DisplayPart.InitDirectDraw(); }
+  void ExitDirectDraw() noexcept { m_DisplayPart.ExitDirectDraw(); }
 
   // Reads the display mode. When it changed: keeps it, logs it, decides
   // whether it is supported (and logs why not), and hands the new pixel
   // format to the primary blitter. Throws a CDirectDrawError when the mode
   // cannot be read.
-  void InitDisplayModeData();
+  void InitDisplayModeData() { m_DisplayPart.InitDisplayModeData(); }
   // Reads the display mode into `mode`; true when it differs from the
   // kept one. Throws like InitDisplayModeData.
-  bool HasDisplayModeChanged(DDSURFACEDESC* mode);
+  bool HasDisplayModeChanged(DDSURFACEDESC* mode) { return m_DisplayPart.HasDisplayModeChanged(mode); }
   // 8-bit displays: the palette from the colours of a skin (see
   // CDisplayState::BuildPalette), realised as after a palette change, which
   // also makes the primary blitter's translation table. Throws the GDI
   // error.
-  void BuildPalette(const CColorTable& colors);
+  void BuildPalette(const CColorTable& colors) { m_DisplayPart.BuildPalette(colors); }
 
-  bool CreatePrimarySurface();
-  void DestroyPrimarySurface() noexcept;
-  bool RestorePrimarySurface();
+  bool CreatePrimarySurface() { return m_DisplayPart.CreatePrimarySurface(); }
+  void DestroyPrimarySurface() noexcept { m_DisplayPart.DestroyPrimarySurface(); }
+  bool RestorePrimarySurface() { return m_DisplayPart.RestorePrimarySurface(); }
   // Throws a CDirectDrawError.
-  void CreateClipper();
-  void DestroyClipper() noexcept;
-  bool CreateBackBuffer();
-  void DestroyBackBuffer() noexcept;
-  bool RestoreBackBuffer();
-  bool RestorePrimaryBlitter();
+  void CreateClipper() { m_DisplayPart.CreateClipper(); }
+  void DestroyClipper() noexcept { m_DisplayPart.DestroyClipper(); }
+  bool CreateBackBuffer() { return m_DisplayPart.CreateBackBuffer(); }
+  void DestroyBackBuffer() noexcept { m_DisplayPart.DestroyBackBuffer(); }
+  bool RestoreBackBuffer() { return m_DisplayPart.RestoreBackBuffer(); }
+  bool RestorePrimaryBlitter() { return m_DisplayPart.RestorePrimaryBlitter(); }
 
   // CDisplaySurfaces.
-  IDirectDrawSurface2* GetPrimarySurface() override { return m_PrimarySurface; }
-  IDirectDrawSurface2* GetBackBuffer() override;
-  CPrimaryBlitter& GetPrimaryBlitter() override { return m_PrimaryBlitter; }
-  bool AreSurfacesLost() override;
+  IDirectDrawSurface2* GetPrimarySurface() override { return m_DisplayPart.GetPrimarySurface(); }
+  IDirectDrawSurface2* GetBackBuffer() override { return m_DisplayPart.GetBackBuffer(); }
+  CPrimaryBlitter& GetPrimaryBlitter() override { return m_DisplayPart.GetPrimaryBlitter(); }
+  bool AreSurfacesLost() override { return m_DisplayPart.AreSurfacesLost(); }
   // Restores the display mode data, the primary surface, the primary
   // blitter, the back buffer and every main window's surfaces, logging the
   // run; the surfaces-lost flag tells a failure afterwards. While one runs,
   // a further request is posted as 1274 to run after it.
-  bool RestoreSurfaces() override;
-  void RequestRestoreSurfaces() override;
-  CDDSkin* GetDrawableSkin() override { return &m_DDSkin; }
+  bool RestoreSurfaces() override { return m_DisplayPart.RestoreSurfaces(); }
+  void RequestRestoreSurfaces() override { m_DisplayPart.RequestRestoreSurfaces(); }
+  CDDSkin* GetDrawableSkin() override { return &m_DisplayPart.GetDDSkin(); }
   bool BuildSkinPalette(const CColorTable& colors) override {
     BuildPalette(colors);
     return true;
@@ -127,53 +115,53 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The main windows, in their fixed order (0 main window, 1 playlist,
   // 2 file browser, 3 skin browser, 4 options); null where none exists.
   // The user interface does not own them yet.
-  CWindow* GetMainWindow(int index) const;
-  void SetMainWindow(int index, CWindow* window);
+  CWindow* GetMainWindow(int index) const { return m_MainWindowSet.GetMainWindow(index); }
+  void SetMainWindow(int index, CWindow* window) { m_MainWindowSet.SetMainWindow(index, window); }
 
-  CDisplayState& GetDisplayState() { return m_Display; }
-  bool IsDisplayUnsupported() const { return m_UnsupportedDisplay; }
-  IDirectDrawClipper* GetClipper() const { return m_Clipper; }
+  CDisplayState& GetDisplayState() { return m_DisplayPart.GetDisplayState(); }
+  bool IsDisplayUnsupported() const { return m_DisplayPart.IsDisplayUnsupported(); }
+  IDirectDrawClipper* GetClipper() const { return m_DisplayPart.GetClipper(); }
   // The clipper's clip list: one rectangle, the back buffer's.
-  const RGNDATA* GetClipList() const { return reinterpret_cast<const RGNDATA*>(m_ClipList.data()); }
-  HWND GetMessageWindowHandle() const { return m_MessageWindow.GetWindowHandle(); }
+  const RGNDATA* GetClipList() const { return m_DisplayPart.GetClipList(); }
+  HWND GetMessageWindowHandle() const { return m_DisplayPart.GetMessageWindowHandle(); }
   // The main window mode: 0 normal, 1 small, 2 mini.
   int GetMode() const { return m_Mode; }
   // The drawable skin; empty until a skin is built into it.
-  CDDSkin& GetDDSkin() { return m_DDSkin; }
+  CDDSkin& GetDDSkin() { return m_DisplayPart.GetDDSkin(); }
 
   // The aux windows and their modal stack. BeginModal pushes a window and
   // answers the new modal count; the main window is disabled while the
   // count is above 0. EndModal is false when the window was not modal.
-  CAuxWindowManager& GetAuxWindowManager() { return m_AuxWindows; }
+  CAuxWindowManager& GetAuxWindowManager() { return m_ModalWindows.GetAuxWindowManager(); }
   // A solid brush of a skin background colour (0 control, 1 edit, 2 list,
   // 3 combo, 4 tree), made again when the skin's colour changes; callers
   // never free it. Null for other indices.
-  HBRUSH GetBrush(int index);
+  HBRUSH GetBrush(int index) { return m_ModalWindows.GetBrush(index); }
   // The tooltips' brushes, of the skin's "TooltipBackground" and
   // "TooltipBorder" colours, kept like the backgrounds'.
-  HBRUSH GetTooltipBackgroundBrush();
-  HBRUSH GetTooltipBorderBrush();
-  int BeginModal(CAuxWindow* window);
-  bool EndModal(CAuxWindow* window);
+  HBRUSH GetTooltipBackgroundBrush() { return m_ModalWindows.GetTooltipBackgroundBrush(); }
+  HBRUSH GetTooltipBorderBrush() { return m_ModalWindows.GetTooltipBorderBrush(); }
+  int BeginModal(CAuxWindow* window) { return m_ModalWindows.BeginModal(window); }
+  bool EndModal(CAuxWindow* window) { return m_ModalWindows.EndModal(window); }
 
   // Key names as menus show them: the localised name of a virtual key
   // ("Alt", "F1", "Num7", "Page up"), else the keyboard's own name of it,
   // else "". GetSystemKeyName asks the keyboard alone ("" when it has no
   // name for the key).
-  static CStr GetKeyName(UINT key);
-  static CStr GetSystemKeyName(UINT key, bool extended);
+  static CStr GetKeyName(UINT key) { return CKeyBindings::GetKeyName(key); }
+  static CStr GetSystemKeyName(UINT key, bool extended) { return CKeyBindings::GetSystemKeyName(key, extended); }
   // The key tokens of the key bindings file: "A", "F12", "Num7", "PageUp",
   // else "#" and the number. ParseKeyToken reads them without regard to
   // case (also "#N" for any key and "NumSep"); 0 is no key.
-  static CStr GetKeyToken(UINT key);
-  static UINT ParseKeyToken(const char* token);
+  static CStr GetKeyToken(UINT key) { return CKeyBindings::GetKeyToken(key); }
+  static UINT ParseKeyToken(const char* token) { return CKeyBindings::ParseKeyToken(token); }
   // The display form of the first hotkey of the built-in trigger with
   // that id in "Main", as menus show it beside the command; "" when the
   // trigger is missing or has no keys.
-  CStr GetMainTriggerKeyText(int id);
+  CStr GetMainTriggerKeyText(int id) { return m_KeyBindings.GetMainTriggerKeyText(id); }
   // Opens a web page in the desktop's browser. When that fails the log
   // says so (code 0x100) and the answer is false.
-  static bool StartWebBrowser(const char* url);
+  static bool StartWebBrowser(const char* url) { return CHelpPages::StartWebBrowser(url); }
 
   // The whole start and shut-down. Init throws a CError on a fatal failure
   // after Exit undid what was done. PrepareExit runs before the systems
@@ -181,42 +169,42 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // records it listens to, so that nothing is left attached to them when
   // they are freed and Exit's window destruction finds nothing to detach.
   void Init();
-  void PrepareExit();
+  void PrepareExit() { m_MainWindowSet.PrepareExit(); }
   void Exit() noexcept;
   // The main windows in their index order, each with the main owner
   // window as owner (see windows/MainWindowMakers.cpp); DestroyWindows goes from
   // the last to the first, then closes every aux window still open.
-  void CreateWindows();
-  void DestroyWindows() noexcept;
+  void CreateWindows() { m_MainWindowSet.CreateWindows(); }
+  void DestroyWindows() noexcept { m_MainWindowSet.DestroyWindows(); }
 
   // Which must be 0; anything else sets the thread error and answers none.
   HFONT GetControlFont(int which);
   HCURSOR GetCursor() const { return m_Cursor; }
   // The compiled built-in skin, kept in the program's resources.
-  const BYTE* GetDefaultSkinData() const { return m_DefaultSkinData; }
-  DWORD GetDefaultSkinSize() const { return m_DefaultSkinSize; }
+  const BYTE* GetDefaultSkinData() const { return m_SkinLoader.GetDefaultSkinData(); }
+  DWORD GetDefaultSkinSize() const { return m_SkinLoader.GetDefaultSkinSize(); }
 
   // The skin: "<default>" for the built-in one, else the full path of a
   // compiled skin file or of a skin folder (ending in a separator).
   static constexpr const char* kDefaultSkinName = "<default>";
-  const CStr& GetSkinName() const { return m_SkinName; }
-  void SetSkinName(const CStr& name) { m_SkinName = name; }
+  const CStr& GetSkinName() const { return m_SkinLoader.GetSkinName(); }
+  void SetSkinName(const CStr& name) { m_SkinLoader.SetSkinName(name); }
   // Reads the stored "Skin" value (relative names lie in the Skins folder);
   // SaveSkinOption stores the name, relative when it lies there.
-  void LoadSkinOption();
-  void SaveSkinOption();
+  void LoadSkinOption() { m_SkinLoader.LoadSkinOption(); }
+  void SaveSkinOption() { m_SkinLoader.SaveSkinOption(); }
   // Builds the drawable skin from the current skin name; an unreadable
   // skin falls back to the built-in one, which is saved as the choice.
   // False when the skin's surfaces could not be made; throws when even the
   // built-in skin cannot be read.
-  bool InitSkin();
-  void ExitSkin() noexcept;
-  void LoadSkin(CSkin& skin, const CStr& name);
-  void LoadDefaultSkin(CSkin& skin);
-  void LoadDefaultMiniWindowSkin(CSkin& skin);
+  bool InitSkin() { return m_SkinLoader.InitSkin(); }
+  void ExitSkin() noexcept { m_SkinLoader.ExitSkin(); }
+  void LoadSkin(CSkin& skin, const CStr& name) { m_SkinLoader.LoadSkin(skin, name); }
+  void LoadDefaultSkin(CSkin& skin) { m_SkinLoader.LoadDefaultSkin(skin); }
+  void LoadDefaultMiniWindowSkin(CSkin& skin) { m_SkinLoader.LoadDefaultMiniWindowSkin(skin); }
   // CUserInterfaceLink. ChangeSkin ends the program when no skin at all
   // can be built.
-  void ChangeSkin(const char* name) override;
+  void ChangeSkin(const char* name) override { m_SkinLoader.ChangeSkin(name); }
   bool IsMinimized() override { return m_Minimized; }
   bool IsMinimizedToTray() const { return m_Minimized && m_MinimizedToTray; }
   void MinimizeAll(bool toTray) override;
@@ -234,11 +222,11 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
 
   // Brackets around a skin change and a main window mode change: the main
   // windows and the aux windows let go of the skin and take the new one.
-  void BeginSkinChange();
-  void EndSkinChange();
-  void BeginModeChange();
-  void EndModeChange();
-  bool IsChangingSkin() const { return m_ChangingSkin; }
+  void BeginSkinChange() { m_SkinLoader.BeginSkinChange(); }
+  void EndSkinChange() { m_SkinLoader.EndSkinChange(); }
+  void BeginModeChange() { m_SkinLoader.BeginModeChange(); }
+  void EndModeChange() { m_SkinLoader.EndModeChange(); }
+  bool IsChangingSkin() const { return m_SkinLoader.IsChangingSkin(); }
 
   // Text and controls drawn with the skin's fonts and colours. Without a
   // built skin the style is zeroed and the answer false; the font figures
@@ -249,27 +237,29 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   int GetFontHeight(int font);
   int GetTextWidth(int font, const char* text);
 
-  bool ShowWindowByIndex(int index, bool bringToTop);
+  bool ShowWindowByIndex(int index, bool bringToTop) { return m_MainWindowSet.ShowWindowByIndex(index, bringToTop); }
   // After the file filters of new plug-ins came up: the file browser
   // offers their descriptions too.
-  void RefreshFileBrowserFilters();
-  void SetMainWindowZOrder(HWND insertAfter);
-  void UpdateHoverStates();
-  int GetModalCount() const { return m_AuxWindows.GetModalCount(); }
+  void RefreshFileBrowserFilters() { m_MainWindowSet.RefreshFileBrowserFilters(); }
+  void SetMainWindowZOrder(HWND insertAfter) { m_MainWindowSet.SetMainWindowZOrder(insertAfter); }
+  void UpdateHoverStates() { m_MainWindowSet.UpdateHoverStates(); }
+  int GetModalCount() const { return m_ModalWindows.GetModalCount(); }
 
   // Full-screen modes: {0, 0, 0} first, then the display's modes of at
   // least 640 x 400 x 8, by width, height and falling depth.
-  void InitFullscreenModes();
-  void ClearFullscreenModes() noexcept;
-  int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const;
-  void SetFullscreenMode(int index);
-  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_FullscreenModes; }
-  int GetFullscreenModeIndex() const { return m_FullscreenModeIndex; }
+  void InitFullscreenModes() { m_DisplayPart.InitFullscreenModes(); }
+  void ClearFullscreenModes() noexcept { m_DisplayPart.ClearFullscreenModes(); }
+  int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const {
+    return m_DisplayPart.FindFullscreenMode(width, height, bitsPerPixel);
+  }
+  void SetFullscreenMode(int index) { m_DisplayPart.SetFullscreenMode(index); }
+  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_DisplayPart.GetFullscreenModes(); }
+  int GetFullscreenModeIndex() const { return m_DisplayPart.GetFullscreenModeIndex(); }
 
   // A 1 x 1 surface made and released at once: DDERR_UNSUPPORTEDMODE when
   // the display cannot be drawn in now (locked by another desktop).
-  HRESULT TestDisplayAccess();
-  bool HasHardwareColorKey() const { return m_HardwareColorKey; }
+  HRESULT TestDisplayAccess() { return m_DisplayPart.TestDisplayAccess(); }
+  bool HasHardwareColorKey() const { return m_DisplayPart.HasHardwareColorKey(); }
 
   // --- The user-interface options, kept in the settings key ---
   // Read once before the start, the skin option with them; each setter
@@ -304,15 +294,15 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // for the main window's 1359. Stopped first at the end.
   static constexpr UINT kUpdateCheckDoneMessage = 1345;
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
-  void InitUpdateCheck();
-  void StartUpdateCheck();
-  void StopUpdateCheck() { m_UpdateChecker.Stop(); }
-  void OnUpdateCheckDone();
-  void RetryPendingUpdateDialog();
-  bool CanShowUpdateDialog();
-  void ShowUpdateDialog();
+  void InitUpdateCheck() { m_UpdateNotifier.InitUpdateCheck(); }
+  void StartUpdateCheck() { m_UpdateNotifier.StartUpdateCheck(); }
+  void StopUpdateCheck() { m_UpdateNotifier.StopUpdateCheck(); }
+  void OnUpdateCheckDone() { m_UpdateNotifier.OnUpdateCheckDone(); }
+  void RetryPendingUpdateDialog() { m_UpdateNotifier.RetryPendingUpdateDialog(); }
+  bool CanShowUpdateDialog() { return m_UpdateNotifier.CanShowUpdateDialog(); }
+  void ShowUpdateDialog() { m_UpdateNotifier.ShowUpdateDialog(); }
   // Throws the thread's error when the value cannot be written.
-  static void WriteLastSkippedVersion(DWORD version);
+  static void WriteLastSkippedVersion(DWORD version) { CUpdateNotifier::WriteLastSkippedVersion(version); }
   // After the start: the notice that animation was switched off (once),
   // then the main window's introduction question and the update check are
   // posted to run from the message loop.
@@ -360,24 +350,24 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // Tab and Shift+Tab between the tab stops of an aux window.
   void MoveFocus(bool forward);
   // F1: asks which help a main window wants, else opens the help.
-  void ShowContextHelp();
+  void ShowContextHelp() { m_HelpPages.ShowContextHelp(); }
   // Offers the main window's quick introduction on its first use.
-  void AskForMainWindowIntro();
+  void AskForMainWindowIntro() { m_MainWindowSet.AskForMainWindowIntro(); }
   // The names of the main windows that exist.
-  std::vector<std::string> GetMainWindowNames() const;
+  std::vector<std::string> GetMainWindowNames() const { return m_MainWindowSet.GetMainWindowNames(); }
   // Without a topic the help opens at the owner's page when the owner is
   // one of the main windows or the viewer window.
-  bool ShowHelp(HWND owner, int topic);
+  bool ShowHelp(HWND owner, int topic) { return m_HelpPages.ShowHelp(owner, topic); }
   // The help topic of a main window or the viewer window; kNoHelpTopic for
   // any other window.
-  int GetHelpTopicOf(HWND window) const;
+  int GetHelpTopicOf(HWND window) const { return m_HelpPages.GetHelpTopicOf(window); }
   // The viewer window last activated, whose F1 opens the viewer's help.
-  void SetViewerWindow(HWND window) { m_ViewerWindow = window; }
+  void SetViewerWindow(HWND window) { m_HelpPages.SetViewerWindow(window); }
   // The maker's web pages; empty outside 0 .. kWebPageCount - 1.
-  static CStr GetWebPageUrl(int index);
+  static CStr GetWebPageUrl(int index) { return CHelpPages::GetWebPageUrl(index); }
   // The maker's web host the pages and the update check use: TWL_WEB_HOST
   // when set (a "file://" folder serves as a host too), else the maker's.
-  static CStr GetWebHost();
+  static CStr GetWebHost() { return CHelpPages::GetWebHost(); }
 
   // --- Triggers, key bindings and key events ---
   // Posted to the message window: the current visualizer or player
@@ -389,20 +379,20 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   static constexpr DWORD kKeyBindingsValueSize = 2000;
   static constexpr const char* kKeyBindingsFileName = "Keys.ini";
 
-  CTriggerManager& GetTriggerManager() { return m_Triggers; }
-  CTriggerDatabase& GetTriggerDatabase() { return m_TriggerDatabase; }
-  CKeyEventManager& GetKeyEventManager() { return m_KeyEvents; }
+  CTriggerManager& GetTriggerManager() { return m_KeyBindings.GetTriggerManager(); }
+  CTriggerDatabase& GetTriggerDatabase() { return m_KeyBindings.GetTriggerDatabase(); }
+  CKeyEventManager& GetKeyEventManager() { return m_KeyBindings.GetKeyEventManager(); }
   // The built-in triggers with their default keys, replaced by the user's
   // from Keys.ini in the program folder (in `programFolder`, which ends in
   // a separator); the full-screen ones start disabled. ReleaseKeyBindings
   // removes every trigger and closes the file.
   void LoadKeyBindings();
-  void LoadKeyBindings(const char* programFolder);
-  void ReleaseKeyBindings() noexcept;
+  void LoadKeyBindings(const char* programFolder) { m_KeyBindings.LoadKeyBindings(programFolder); }
+  void ReleaseKeyBindings() noexcept { m_KeyBindings.ReleaseKeyBindings(); }
   // A built-in trigger's command, by its id.
-  void ExecuteTrigger(CTrigger* trigger);
+  void ExecuteTrigger(CTrigger* trigger) { m_KeyBindings.ExecuteTrigger(trigger); }
   // The full-screen triggers act only while full screen is shown.
-  void EnableFullscreenTriggers(bool on);
+  void EnableFullscreenTriggers(bool on) { m_KeyBindings.EnableFullscreenTriggers(on); }
   // True while the viewer's full-screen manager is neither full screen nor
   // leaving it: tooltips, the menu key and the update dialog wait for it.
   bool IsFullScreenInactive();
@@ -410,22 +400,25 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool IsFullScreenActivityOn();
   // The partitioned triggers of plug-ins fire only for the current
   // visualizer or player (1324, 1325).
-  void ActivateVisualizerTriggers();
-  void ActivatePlayerTriggers();
+  void ActivateVisualizerTriggers() { m_KeyBindings.ActivateVisualizerTriggers(); }
+  void ActivatePlayerTriggers() { m_KeyBindings.ActivatePlayerTriggers(); }
   // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP: the
   // key and its lParam) as a key event to every listener, with the Ctrl,
   // Alt and Shift state the message came with.
-  void OnKey(UINT key, LPARAM keyMessageData);
-  void DispatchKeyEvent(DWORD key, DWORD flags);
+  void OnKey(UINT key, LPARAM keyMessageData) { m_KeyBindings.OnKey(key, keyMessageData); }
+  void DispatchKeyEvent(DWORD key, DWORD flags) { m_KeyBindings.DispatchKeyEvent(key, flags); }
   // The listener that runs the triggers (start), and the removal of every
   // listener (shut-down).
-  void InitKeyEvents();
-  void ExitKeyEvents() noexcept;
+  void InitKeyEvents() { m_KeyBindings.InitKeyEvents(); }
+  void ExitKeyEvents() noexcept { m_KeyBindings.ExitKeyEvents(); }
   // A key a plug-in posted (1354): dispatched when it comes from no
   // plug-in object or from the viewer's current user, else dropped.
-  void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster);
+  void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
+    m_KeyBindings.OnPostedKeyEvent(key, flags, poster);
+  }
 
  private:
+  const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
   // The player system's notices (1224-1229) and playlist reports go to
   // the main window and the playlist window; a new current entry and a new
@@ -433,67 +426,30 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void ConnectPlayerNotices();
   void DisconnectPlayerNotices() noexcept;
   void OnPlayerNotice(UINT message);
-  void BuildClipList();
-  void FindDefaultSkinData();
-  // InitDisplayModeData's reading of the mode, without the access test.
-  void ReadDisplayModeData();
-  bool BuildCurrentSkin();
-  void UseDefaultSkin(CSkin& skin);
-  HRESULT CreateDrawableSkin(CSkin& skin);
-  bool RestoreMainWindows();
-  bool RestoreSystemSurfaces();
 
-  CMessageWindow m_MessageWindow;
-  CDisplayState m_Display;
-  IDirectDrawSurface2* m_PrimarySurface = nullptr;
-  IDirectDrawSurface2* m_BackBuffer = nullptr;
-  IDirectDrawClipper* m_Clipper = nullptr;
-  std::array<BYTE, sizeof(RGNDATAHEADER) + sizeof(RECT)> m_ClipList{};
-  bool m_UnsupportedDisplay = false;
-  CPrimaryBlitter m_PrimaryBlitter;
-  CDDSkin m_DDSkin;
-  bool m_SurfacesLost = false;
-  bool m_Restoring = false;
+  CUserInterfaceDisplay m_DisplayPart{*this};
   int m_Mode = 0;
-  std::array<CWindow*, kMainWindowCount> m_MainWindows{};
-  HWND m_ViewerWindow = nullptr;
-  // The user interface's own lock.
-  CriticalSection m_Lock;
-  // The five backgrounds, then the tooltip background and border.
-  static constexpr size_t kTooltipBackgroundSlot = 5;
-  static constexpr size_t kTooltipBorderSlot = 6;
-  HBRUSH SkinColorBrush(size_t slot, int colorIndex);
-  std::array<HBRUSH, 7> m_Brushes{};
-  std::array<COLORREF, 7> m_BrushColors{};
+  CMainWindowSet m_MainWindowSet{*this};
+  CHelpPages m_HelpPages{*this};
   HFONT m_ControlFont = nullptr;
   HCURSOR m_Cursor = nullptr;
-  const BYTE* m_DefaultSkinData = nullptr;
-  DWORD m_DefaultSkinSize = 0;
-  CStr m_SkinName;
-  bool m_ChangingSkin = false;
+  CSkinLoader m_SkinLoader{*this};
   bool m_Minimized = false;
   bool m_MinimizedToTray = false;
-  bool m_HardwareColorKey = false;
-  std::vector<FullscreenMode> m_FullscreenModes;
-  int m_FullscreenModeIndex = 0;
   int m_PrevMode = 0;
   bool m_WindowDocking = false;
   bool m_WindowAnimation = true;
   bool m_AnimationOffForHardware = false;
   bool m_UserInformedAboutAnimation = false;
   bool m_UpdateNotification = true;
-  CUpdateChecker m_UpdateChecker;
-  bool m_UpdateDialogPending = false;
+  CUpdateNotifier m_UpdateNotifier{*this};
   bool m_TooltipsEnabled = true;
   bool m_MainWindowOnTop = false;
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
-  // The key events' listeners go before the triggers they run.
-  CTriggerManager m_Triggers;
-  CTriggerDatabase m_TriggerDatabase;
-  CKeyEventManager m_KeyEvents;
-  // Last, so that its windows go first.
-  CAuxWindowManager m_AuxWindows;
+  CKeyBindings m_KeyBindings{*this};
+  // Last, so that the aux windows go first.
+  CModalWindows m_ModalWindows{*this};
 };
 
 // The program's one user interface object.

@@ -164,7 +164,7 @@ void CUserInterface::ToggleOnTop(int mode) {
 }
 
 void CUserInterface::SetWindowDocking(bool on) {
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->SetSnapToEdges(on);
   m_WindowDocking = on;
   SaveWindowDocking();
@@ -183,7 +183,7 @@ void CUserInterface::SetUpdateNotification(bool on) {
 
 void CUserInterface::SetTooltipsEnabled(bool on) {
   m_TooltipsEnabled = on;
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->GetTooltips().EnableAll(on);
   SaveTooltipsEnabled();
 }
@@ -211,7 +211,7 @@ HWND MainWindowOf(const CUserInterface& ui) {
 
 void CUserInterface::AskUpdateCheck() {
   // Without a display no box can be made; the option keeps its value.
-  if (!m_UpdateNotification || !m_Display.GetDirectDraw()) return;
+  if (!m_UpdateNotification || !GetDisplayState().GetDirectDraw()) return;
   int answer = -1;
   try {
     const std::vector<std::string> buttons = {

@@ -23,33 +23,6 @@ HFONT CUserInterface::GetControlFont(int which) {
   return nullptr;
 }
 
-bool CUserInterface::ShowWindowByIndex(int index, bool bringToTop) {
-  CWindow* window = GetMainWindow(index);
-  if (!window) return false;
-  window->Show(true);
-  if (bringToTop) window->BringToTop();
-  return true;
-}
-
-void CUserInterface::RefreshFileBrowserFilters() {
-  if (auto* browser = dynamic_cast<CFileBrowserNotices*>(GetMainWindow(kFileBrowserWindowIndex))) browser->FillFilterCombo();
-}
-
-void CUserInterface::SetMainWindowZOrder(HWND insertAfter) {
-  if (CWindow* main = GetMainWindow(0))
-    SetWindowPos(main->GetWindowHandle(), insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-// Windows the cursor left without a mouse move of their own drop their
-// hover states.
-void CUserInterface::UpdateHoverStates() {
-  POINT cursor{};
-  if (!GetCursorPos(&cursor)) return;
-  HWND under = WindowFromPoint(cursor);
-  for (CWindow* window : m_MainWindows)
-    if (window && window->GetWindowHandle() != under) window->ReplayMouseMove(cursor.x, cursor.y);
-}
-
 void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
   // No viewer window while the main windows are away.
@@ -60,7 +33,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
     system.GetOwnerWindow().Show(false);
   else
     system.GetOwnerWindow().EnableSystemMenu(false);
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->Minimize(toTray);
   m_Minimized = true;
   m_MinimizedToTray = toTray;
@@ -73,7 +46,7 @@ void CUserInterface::RestoreAll() {
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
   system.GetOwnerWindow().EnableSystemMenu(true);
-  for (CWindow* window : m_MainWindows)
+  for (CWindow* window : MainWindows())
     if (window) window->Restore();
   m_Minimized = false;
   m_MinimizedToTray = false;
@@ -81,8 +54,8 @@ void CUserInterface::RestoreAll() {
 
 void CUserInterface::RealizePalette() {
   DisplayLockScope lock;
-  HPALETTE palette = m_Display.GetPalette();
-  if (!palette || m_UnsupportedDisplay || !m_Display.IsPalettized()) return;
+  HPALETTE palette = GetDisplayState().GetPalette();
+  if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
   HWND owner = GetSystem().GetOwnerWindow().GetWindowHandle();
   HDC dc = GetWindowDC(owner);
   if (!dc) {
@@ -102,14 +75,14 @@ void CUserInterface::RealizePalette() {
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
   bool ours = window && window == GetSystem().GetOwnerWindow().GetWindowHandle();
-  for (CWindow* main : m_MainWindows)
+  for (CWindow* main : MainWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();
   {
     DisplayLockScope lock;
-    if (m_PrimaryBlitter.IsInitialized()) m_PrimaryBlitter.BuildPaletteMap();
+    if (GetPrimaryBlitter().IsInitialized()) GetPrimaryBlitter().BuildPaletteMap();
   }
-  for (CWindow* main : m_MainWindows) {
+  for (CWindow* main : MainWindows()) {
     if (!main) continue;
     main->InvalidateRect(nullptr);
     PostMessageA(main->GetWindowHandle(), CWindow::kWindowPaintDirtyMessage, 0, 0);
@@ -143,20 +116,20 @@ void CUserInterface::OnDisplayChange() {
 
 bool CUserInterface::GetSkinControlStyle(SkinControlStyle* style) {
   DisplayLockScope lock;
-  return FillSkinControlStyle(&m_DDSkin, *style);
+  return FillSkinControlStyle(&GetDDSkin(), *style);
 }
 
 int CUserInterface::GetFontHeight(int font) {
   DisplayLockScope lock;
-  if (!m_DDSkin.IsLoaded()) return 1;
-  const CDDWriter* writer = m_DDSkin.GetFontSet().GetFont(font);
+  if (!GetDDSkin().IsLoaded()) return 1;
+  const CDDWriter* writer = GetDDSkin().GetFontSet().GetFont(font);
   return writer ? writer->GetHeight() : 1;
 }
 
 int CUserInterface::GetTextWidth(int font, const char* text) {
   DisplayLockScope lock;
-  if (!m_DDSkin.IsLoaded() || !text) return 1;
-  const CDDWriter* writer = m_DDSkin.GetFontSet().GetFont(font);
+  if (!GetDDSkin().IsLoaded() || !text) return 1;
+  const CDDWriter* writer = GetDDSkin().GetFontSet().GetFont(font);
   return writer ? writer->GetTextWidth(text) : 1;
 }
 

@@ -3,7 +3,6 @@
 // windows, the key bindings and key events, and their undoing in the
 // reverse order.
 #include "app/core/System.h"
-#include "app/ui/MainWindowMakers.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "foundation/errors/LocalText.h"
@@ -30,7 +29,7 @@ HMODULE ProgramModule() {
 void CUserInterface::Init() {
   try {
     m_Cursor = LoadCursorA(ProgramModule(), MAKEINTRESOURCEA(kCursorResource));
-    FindDefaultSkinData();
+    m_SkinLoader.FindDefaultSkinData();
 
     Timed("UI - create control font", [&] {
       m_ControlFont = CreateFontA(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_STROKE_PRECIS,
@@ -55,11 +54,6 @@ void CUserInterface::Init() {
   }
 }
 
-void CUserInterface::PrepareExit() {
-  for (int index = kMainWindowCount - 1; index >= 0; --index)
-    if (CWindow* window = m_MainWindows[static_cast<size_t>(index)]) window->PrepareExit();
-}
-
 void CUserInterface::Exit() noexcept {
   if (GetUserInterfaceLink() == this) SetUserInterfaceLink(nullptr);
   ExitKeyEvents();
@@ -73,30 +67,5 @@ void CUserInterface::Exit() noexcept {
   m_ControlFont = nullptr;
   // The cursor is a shared resource of the program: only forgotten.
   m_Cursor = nullptr;
-  m_DefaultSkinData = nullptr;
-  m_DefaultSkinSize = 0;
-}
-
-void CUserInterface::CreateWindows() {
-  HWND owner = GetSystem().GetOwnerWindow().GetWindowHandle();
-  for (int index = 0; index < kMainWindowCount; ++index) {
-    const MainWindowMaker& maker = GetMainWindowMaker(index);
-    if (!maker.create) continue;
-    Timed(maker.label, [&] { m_MainWindows[static_cast<size_t>(index)] = maker.create(*this, owner, m_MainWindows[0]); });
-    if (CWindow* window = m_MainWindows[static_cast<size_t>(index)])
-      window->GetTooltips().EnableAll(m_TooltipsEnabled);
-  }
-  // A start with -m comes up minimized.
-  if (CWindow* main = m_MainWindows[0]; main && m_Minimized) main->Minimize(m_MinimizedToTray);
-}
-
-void CUserInterface::DestroyWindows() noexcept {
-  for (int index = kMainWindowCount - 1; index >= 0; --index) {
-    CWindow*& window = m_MainWindows[static_cast<size_t>(index)];
-    if (!window) continue;
-    window->Destroy();
-    delete window;
-    window = nullptr;
-  }
-  m_AuxWindows.DestroyAll(true);
+  m_SkinLoader.ForgetDefaultSkinData();
 }

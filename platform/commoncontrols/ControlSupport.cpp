@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <algorithm>
 #include <string>
 
 namespace twl::controls {

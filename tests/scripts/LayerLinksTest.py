@@ -21,9 +21,9 @@ BUILD = None
 NINJA = "ninja"
 # The layers whose test programs must not carry the application core.
 LOWER_PROGRAMS = re.compile(r"^tests/test_(skins|display)_\w+$")
-# These drive the display through the user interface and link the core on
-# purpose; they cannot show an upward call.
-LINK_THE_CORE = {"tests/test_display_fullscreen", "tests/test_display_windows"}
+# This one drives the display through the user interface and links the
+# core on purpose; it cannot show an upward call.
+LINK_THE_CORE = {"tests/test_display_windows"}
 
 PLANTED = """
 class CUserInterface;
@@ -76,6 +76,7 @@ class LayerLinksTest(unittest.TestCase):
         programs = lower_programs()
         self.assertIn("tests/test_skins_skin", programs)
         self.assertIn("tests/test_display_regions", programs)
+        self.assertIn("tests/test_display_fullscreen", programs)
 
     def test_a_call_into_the_core_fails_to_link(self):
         for program in lower_programs():

@@ -9,10 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/ui/UserInterface.h"
+#include "../skinrender/RenderFixture.h"
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/fullscreen/FullScreenManager.h"
 #include "display/state/DisplayLock.h"
+#include "display/state/DisplayState.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "support/RecordingLogFront.h"
 #include "twlwin/presenter.h"
@@ -35,13 +36,18 @@ class FullScreenManagerTest : public ::testing::Test {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
     TwlTestUseManualClock(TRUE);
     TwlTestThreadSleepAdvancesClock(TRUE);
-    GetUserInterface().InitDisplay();
+    IDirectDraw2* draw = rendertest::OpenDirectDraw();
+    ASSERT_NE(draw, nullptr);
+    ASSERT_EQ(display.Init(draw), DD_OK);
+    draw->Release();
+    CDisplayState::SetCurrent(&display);
     manager.SetLink(&link);
     manager.Init();
   }
   void TearDown() override {
     manager.Exit();
-    GetUserInterface().ExitDisplay();
+    CDisplayState::SetCurrent(nullptr);
+    display.Exit();
   }
 
   // Whether another thread can take the display lock now.
@@ -57,6 +63,7 @@ class FullScreenManagerTest : public ::testing::Test {
   }
 
   twltest::RecordingLogFront log;
+  CDisplayState display;
   RecordingLink link;
   CFullScreenManager manager;
 };
@@ -133,7 +140,7 @@ TEST_F(FullScreenManagerTest, FailedOtherModeDuringAPendingLeaveGivesTheDisplayB
   EXPECT_FALSE(TwlTestIsExclusiveHeld());
   DDSURFACEDESC mode{};
   mode.dwSize = sizeof mode;
-  ASSERT_EQ(GetUserInterface().GetDisplayState().GetDirectDraw()->GetDisplayMode(&mode), DD_OK);
+  ASSERT_EQ(display.GetDirectDraw()->GetDisplayMode(&mode), DD_OK);
   EXPECT_EQ(mode.dwWidth, 1024u);
   EXPECT_EQ(mode.dwHeight, 768u);
   EXPECT_TRUE(TwlIsCursorShown());

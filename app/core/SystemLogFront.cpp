@@ -1,5 +1,7 @@
 // The log front of the program: entries go to the log file and the log
 // window with their code's class, and some codes pop the window up.
+#include "app/core/SystemLogFront.h"
+
 #include "app/core/System.h"
 
 namespace {
@@ -12,19 +14,29 @@ constexpr int kLongestLoggedTitle = 200;
 
 }  // namespace
 
-void CSystem::LogFormatV(DWORD code, const char* format, va_list args) {
+// Codes 0x100 x k pop the window up, except paint problems (0x200) and
+// 0x400, which do so only while a maximised window of the program might
+// hide it; warnings never do.
+CSystemLogFront::CSystemLogFront(CSystem& system) : m_System(system) {
+  for (LONG& mode : m_GroupPopUp) mode = LOGPOPUP_ALWAYS;
+  m_GroupPopUp[2] = LOGPOPUP_WHEN_WINDOW_FOUND;
+  m_GroupPopUp[4] = LOGPOPUP_WHEN_WINDOW_FOUND;
+  for (LONG& mode : m_HighPopUp) mode = LOGPOPUP_NEVER;
+}
+
+void CSystemLogFront::LogFormatV(DWORD code, const char* format, va_list args) {
   const DWORD severity = ::GetLogSeverity(code);
   va_list copy;
-  if (m_LogFile.HasFileName()) {
+  if (m_System.GetLogFile().HasFileName()) {
     va_copy(copy, args);
-    m_LogFile.PrintV(format, copy, severity);
+    m_System.GetLogFile().PrintV(format, copy, severity);
     va_end(copy);
   }
-  if (!HasLogWindow()) return;
+  if (!m_System.HasLogWindow()) return;
   va_copy(copy, args);
-  m_LogWindow.PrintV(format, copy, severity);
+  m_System.GetLogWindow().PrintV(format, copy, severity);
   va_end(copy);
-  if (ShouldShowLogWindow(code)) m_LogWindow.Show(true);
+  if (ShouldShowLogWindow(code)) m_System.GetLogWindow().Show(true);
 }
 
 void CSystem::LogFormat(DWORD code, const char* format, ...) {
@@ -34,7 +46,7 @@ void CSystem::LogFormat(DWORD code, const char* format, ...) {
   va_end(args);
 }
 
-bool CSystem::ShouldShowLogWindow(DWORD code) {
+bool CSystemLogFront::ShouldShowLogWindow(DWORD code) {
   if (code < kGroupStep || (code & 0xFF) != 0) return false;
   LONG mode = LOGPOPUP_NEVER;
   if (code < kHighStep) {
@@ -51,7 +63,7 @@ bool CSystem::ShouldShowLogWindow(DWORD code) {
   return false;
 }
 
-void CSystem::SetLogPopUpMode(DWORD code, LONG mode) {
+void CSystemLogFront::SetLogPopUpMode(DWORD code, LONG mode) {
   if (code < kGroupStep || (code & 0xFF) != 0) return;
   if (code < kHighStep) {
     if (code / kGroupStep < kTableSize) m_GroupPopUp[code / kGroupStep] = mode;
@@ -62,14 +74,14 @@ void CSystem::SetLogPopUpMode(DWORD code, LONG mode) {
 
 // A maximised window of this program may cover the log window: the test
 // looks for one and names it in the log.
-bool CSystem::RunWindowTest() {
+bool CSystemLogFront::RunWindowTest() {
   m_WindowTestResult = false;
-  EnumWindows(&CSystem::FindMaximisedProgramWindow, reinterpret_cast<LPARAM>(this));
+  EnumWindows(&CSystemLogFront::FindMaximisedProgramWindow, reinterpret_cast<LPARAM>(this));
   return m_WindowTestResult;
 }
 
-BOOL CALLBACK CSystem::FindMaximisedProgramWindow(HWND window, LPARAM self) {
-  auto* system = reinterpret_cast<CSystem*>(self);
+BOOL CALLBACK CSystemLogFront::FindMaximisedProgramWindow(HWND window, LPARAM self) {
+  auto* front = reinterpret_cast<CSystemLogFront*>(self);
   if (!IsZoomed(window) || !IsWindowVisible(window)) return TRUE;
   if (!(GetWindowLongA(window, GWL_STYLE) & kWindowTestStyleBit)) return TRUE;
   DWORD windowProcess = 0;
@@ -81,9 +93,9 @@ BOOL CALLBACK CSystem::FindMaximisedProgramWindow(HWND window, LPARAM self) {
   if (windowProcess != activeProcess) return TRUE;
   char title[kLongestLoggedTitle] = "";
   GetWindowTextA(window, title, sizeof title);
-  system->LogFormat(LOGCODE_INFO, "\n\n\n");
-  system->LogFormat(LOGCODE_INFO, "%s", title);
-  system->m_WindowTestResult = true;
+  front->m_System.LogFormat(LOGCODE_INFO, "\n\n\n");
+  front->m_System.LogFormat(LOGCODE_INFO, "%s", title);
+  front->m_WindowTestResult = true;
   return FALSE;
 }
 

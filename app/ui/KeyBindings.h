@@ -1,0 +1,53 @@
+// Key bindings, triggers and key events of the user interface: the
+// built-in triggers with their default keys and the user's from Keys.ini,
+// the command each one runs, the switching of the full-screen and plug-in
+// triggers, key messages handed to the key event listeners, and the names
+// and tokens of keys.
+//
+// Threading: the user-interface thread; the static members hold no state.
+#pragma once
+
+#include <windows.h>
+
+#include "app/keys/KeyEvents.h"
+#include "app/keys/TriggerDatabase.h"
+#include "app/keys/TriggerManager.h"
+#include "foundation/runtime/Str.h"
+
+class CTrigger;
+class CUserInterface;
+
+class CKeyBindings {
+ public:
+  explicit CKeyBindings(CUserInterface& ui) : m_Ui(ui) {}
+  CKeyBindings(const CKeyBindings&) = delete;
+  CKeyBindings& operator=(const CKeyBindings&) = delete;
+
+  static CStr GetKeyName(UINT key);
+  static CStr GetSystemKeyName(UINT key, bool extended);
+  static CStr GetKeyToken(UINT key);
+  static UINT ParseKeyToken(const char* token);
+  CStr GetMainTriggerKeyText(int id);
+
+  CTriggerManager& GetTriggerManager() { return m_Triggers; }
+  CTriggerDatabase& GetTriggerDatabase() { return m_TriggerDatabase; }
+  CKeyEventManager& GetKeyEventManager() { return m_KeyEvents; }
+  void LoadKeyBindings(const char* programFolder);
+  void ReleaseKeyBindings() noexcept;
+  void ExecuteTrigger(CTrigger* trigger);
+  void EnableFullscreenTriggers(bool on);
+  void ActivateVisualizerTriggers();
+  void ActivatePlayerTriggers();
+  void OnKey(UINT key, LPARAM keyMessageData);
+  void DispatchKeyEvent(DWORD key, DWORD flags);
+  void InitKeyEvents();
+  void ExitKeyEvents() noexcept;
+  void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster);
+
+ private:
+  CUserInterface& m_Ui;
+  // The key events' listeners go before the triggers they run.
+  CTriggerManager m_Triggers;
+  CTriggerDatabase m_TriggerDatabase;
+  CKeyEventManager m_KeyEvents;
+};

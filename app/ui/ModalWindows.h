@@ -1,0 +1,45 @@
+// The aux windows of the user interface, message boxes among them, with
+// their modal stack: the main window takes no input while a modal one is
+// open. Beside them the brushes of the skin's background and tooltip
+// colours that the aux windows paint with, made again when a colour
+// changes.
+//
+// Threading: the user-interface thread; the brushes are made under the
+// display lock.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "display/auxwindow/AuxWindowManager.h"
+
+class CAuxWindow;
+class CUserInterface;
+
+class CModalWindows {
+ public:
+  explicit CModalWindows(CUserInterface& ui) : m_Ui(ui) {}
+  CModalWindows(const CModalWindows&) = delete;
+  CModalWindows& operator=(const CModalWindows&) = delete;
+  ~CModalWindows();
+
+  CAuxWindowManager& GetAuxWindowManager() { return m_AuxWindows; }
+  HBRUSH GetBrush(int index);
+  HBRUSH GetTooltipBackgroundBrush();
+  HBRUSH GetTooltipBorderBrush();
+  int BeginModal(CAuxWindow* window);
+  bool EndModal(CAuxWindow* window);
+  int GetModalCount() const { return m_AuxWindows.GetModalCount(); }
+
+ private:
+  // The five backgrounds, then the tooltip background and border.
+  static constexpr size_t kTooltipBackgroundSlot = 5;
+  static constexpr size_t kTooltipBorderSlot = 6;
+  HBRUSH SkinColorBrush(size_t slot, int colorIndex);
+
+  CUserInterface& m_Ui;
+  std::array<HBRUSH, 7> m_Brushes{};
+  std::array<COLORREF, 7> m_BrushColors{};
+  CAuxWindowManager m_AuxWindows;
+};

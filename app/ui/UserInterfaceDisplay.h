@@ -1,0 +1,111 @@
+// The display of the user interface: the message window, DirectDraw, the
+// description of the display mode (kept in its CDisplayState, which it
+// installs for the skin renderers), the palette of 8-bit displays, the
+// primary surface, the clipper of the back buffer with its one-rectangle
+// clip list, the back buffer that every window paints through, the
+// primary blitter, the drawable skin, the full-screen modes and the
+// restoration of lost surfaces. The user interface stays the installed
+// CDisplaySurfaces and hands its calls on to this part.
+//
+// Threading: the user-interface thread. The fields are read and changed
+// under the display lock; the back buffer's own lock is taken inside the
+// display lock, never around it. AreSurfacesLost may be asked from any
+// thread.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <vector>
+
+#include "display/MessageWindow.h"
+#include "display/paint/PrimaryBlitter.h"
+#include "display/skinrender/DDSkin.h"
+#include "display/state/DisplayState.h"
+#include "foundation/runtime/CriticalSection.h"
+
+class CColorTable;
+class CUserInterface;
+
+// A full-screen display mode; {0, 0, 0} is the default one.
+struct FullscreenMode {
+  INT width = 0;
+  INT height = 0;
+  INT bitsPerPixel = 0;
+  bool operator==(const FullscreenMode&) const = default;
+};
+
+class CUserInterfaceDisplay {
+ public:
+  explicit CUserInterfaceDisplay(CUserInterface& ui);
+  CUserInterfaceDisplay(const CUserInterfaceDisplay&) = delete;
+  CUserInterfaceDisplay& operator=(const CUserInterfaceDisplay&) = delete;
+
+  // The message window calls `onMessage` with `context`.
+  void InitDisplay(CMessageWindow::Callback onMessage, void* context);
+  void ExitDisplay() noexcept;
+  void InitDirectDraw();
+  void ExitDirectDraw() noexcept;
+  void InitDisplayModeData();
+  bool HasDisplayModeChanged(DDSURFACEDESC* mode);
+  void BuildPalette(const CColorTable& colors);
+
+  bool CreatePrimarySurface();
+  void DestroyPrimarySurface() noexcept;
+  bool RestorePrimarySurface();
+  void CreateClipper();
+  void DestroyClipper() noexcept;
+  bool CreateBackBuffer();
+  void DestroyBackBuffer() noexcept;
+  bool RestoreBackBuffer();
+  bool RestorePrimaryBlitter();
+
+  IDirectDrawSurface2* GetPrimarySurface() { return m_PrimarySurface; }
+  IDirectDrawSurface2* GetBackBuffer();
+  CPrimaryBlitter& GetPrimaryBlitter() { return m_PrimaryBlitter; }
+  bool AreSurfacesLost();
+  bool RestoreSurfaces();
+  void RequestRestoreSurfaces();
+
+  CDisplayState& GetDisplayState() { return m_Display; }
+  bool IsDisplayUnsupported() const { return m_UnsupportedDisplay; }
+  IDirectDrawClipper* GetClipper() const { return m_Clipper; }
+  const RGNDATA* GetClipList() const { return reinterpret_cast<const RGNDATA*>(m_ClipList.data()); }
+  HWND GetMessageWindowHandle() const { return m_MessageWindow.GetWindowHandle(); }
+  CDDSkin& GetDDSkin() { return m_DDSkin; }
+
+  void InitFullscreenModes();
+  void ClearFullscreenModes() noexcept;
+  int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const;
+  void SetFullscreenMode(int index);
+  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_FullscreenModes; }
+  int GetFullscreenModeIndex() const { return m_FullscreenModeIndex; }
+
+  HRESULT TestDisplayAccess();
+  bool HasHardwareColorKey() const { return m_HardwareColorKey; }
+
+ private:
+  void BuildClipList();
+  // InitDisplayModeData's reading of the mode, without the access test.
+  void ReadDisplayModeData();
+  bool RestoreMainWindows();
+  bool RestoreSystemSurfaces();
+
+  CUserInterface& m_Ui;
+  CMessageWindow m_MessageWindow;
+  CDisplayState m_Display;
+  IDirectDrawSurface2* m_PrimarySurface = nullptr;
+  IDirectDrawSurface2* m_BackBuffer = nullptr;
+  IDirectDrawClipper* m_Clipper = nullptr;
+  std::array<BYTE, sizeof(RGNDATAHEADER) + sizeof(RECT)> m_ClipList{};
+  bool m_UnsupportedDisplay = false;
+  CPrimaryBlitter m_PrimaryBlitter;
+  CDDSkin m_DDSkin;
+  bool m_SurfacesLost = false;
+  bool m_Restoring = false;
+  // Guards the back buffer's making on first use.
+  CriticalSection m_Lock;
+  bool m_HardwareColorKey = false;
+  std::vector<FullscreenMode> m_FullscreenModes;
+  int m_FullscreenModeIndex = 0;
+};
