@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <string>
 
 namespace twl::controls {

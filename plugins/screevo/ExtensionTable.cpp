@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/runtime/AsciiCase.h"
+
 
 namespace screevo {
 namespace {
@@ -29,13 +31,6 @@ constexpr BuiltinType kBuiltinTypes[] = {
     {".wav", "audio/wav"},
 };
 
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
-
 std::optional<std::string> Copy(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
 
 // A string value of at most kTextLimit bytes, zero-terminated whatever the
@@ -51,9 +46,7 @@ bool ReadText(HKEY key, const char* name, char* buffer) {
 }
 
 bool MentionsTheSystemPlayer(const char* description) {
-  std::string lower = description;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("windows media player") != std::string::npos;
+  return LowerAscii(std::string_view(description)).find("windows media player") != std::string::npos;
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ bool ExtensionTable::OutOfMemory() {
 
 const ExtensionEntry* ExtensionTable::Find(const char* extension) const {
   for (const ExtensionEntry& entry : m_Entries) {
-    if (EqualIgnoringCase(entry.extension.c_str(), extension)) return &entry;
+    if (EqualsIgnoringCase(entry.extension, extension)) return &entry;
   }
   return nullptr;
 }
@@ -129,14 +122,14 @@ bool ExtensionTable::ScanValues(const char* path) {
 
 const char* BuiltinMimeType(const char* extension) {
   for (const BuiltinType& type : kBuiltinTypes) {
-    if (EqualIgnoringCase(type.extension, extension)) return type.mimeType;
+    if (EqualsIgnoringCase(type.extension, extension)) return type.mimeType;
   }
   return nullptr;
 }
 
 bool ExtensionTable::Add(const char* extension, const char* mimeType, const char* description) {
   for (const char* skipped : kSkipped) {
-    if (EqualIgnoringCase(skipped, extension)) return true;
+    if (EqualsIgnoringCase(skipped, extension)) return true;
   }
   try {
     if (ExtensionEntry* entry = Find(extension)) {

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cctype>
 #include <new>
 
 #include "Player.h"
+#include "foundation/runtime/AsciiCase.h"
 
 namespace screevo {
 namespace {
@@ -13,20 +13,12 @@ namespace {
 constexpr DWORD kIconResource = 101;
 constexpr DWORD kPriority = 192;
 
-// `prefix` is in lower case.
-bool StartsWithIgnoringCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    if (std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
-  }
-  return true;
-}
-
 bool IsStreamingUrl(const char* text) { return StartsWithIgnoringCase(text, "mms://"); }
 
 DWORD FileKind(const std::optional<std::string>& mimeType) {
   if (!mimeType) return 0;
-  if (StartsWithIgnoringCase(mimeType->c_str(), "video/")) return 3;
-  if (StartsWithIgnoringCase(mimeType->c_str(), "audio/")) return 1;
+  if (StartsWithIgnoringCase(*mimeType, "video/")) return 3;
+  if (StartsWithIgnoringCase(*mimeType, "audio/")) return 1;
   return 0;
 }
 

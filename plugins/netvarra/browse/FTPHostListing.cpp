@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "foundation/runtime/AsciiCase.h"
 #include "plugins/netvarra/ftp/FTPError.h"
 #include "plugins/netvarra/ftp/FTPFileObjectEnumerator.h"
 #include "plugins/netvarra/ftp/FTPListLine.h"
@@ -19,11 +20,6 @@ std::string WithoutFinalSlashes(const std::string& url) {
   size_t end = url.size();
   while (end > keep && url[end - 1] == '/') --end;
   return url.substr(0, end);
-}
-
-bool EndsWithNoCase(const std::string& text, const char* suffix) {
-  const size_t length = std::char_traits<char>::length(suffix);
-  return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
 }
 
 }  // namespace
@@ -55,7 +51,7 @@ void CFTPHostListing::SetCurrentFolder(const char* path) {
       m_CurrentFolderURL += folder;
   }
   // Asking for the parent of the top folder leaves the server where it was.
-  m_AtTop = m_URL.size() > 2 && EndsWithNoCase(m_URL, "/..") && m_URL.size() == m_CurrentFolderURL.size() + 3 &&
+  m_AtTop = m_URL.size() > 2 && EndsWithIgnoringCase(m_URL, "/..") && m_URL.size() == m_CurrentFolderURL.size() + 3 &&
             strncasecmp(m_URL.c_str(), m_CurrentFolderURL.c_str(), m_CurrentFolderURL.size()) == 0;
 }
 

@@ -3,11 +3,12 @@
 #include <limits>
 #include <optional>
 
+#include "foundation/runtime/AsciiCase.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A cursor over the line up to its first CR. Every step fails when it
 // would run into the CR: a line's fields never reach its end, only its name.
@@ -81,10 +82,7 @@ bool ParseUnix(LineCursor& at, FTPListEntry& entry) {
 
 bool StartsWithDirMarker(std::string_view rest) {
   constexpr std::string_view kMarker = "<dir> ";
-  if (rest.size() < kMarker.size()) return false;
-  for (size_t i = 0; i < kMarker.size(); ++i)
-    if (LowerCase(rest[i]) != kMarker[i]) return false;
-  return true;
+  return StartsWithIgnoringCase(rest, kMarker);
 }
 
 bool ParseDos(LineCursor& at, FTPListEntry& entry) {

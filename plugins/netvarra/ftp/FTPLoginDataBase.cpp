@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
@@ -15,12 +16,8 @@ TWL_IMPLEMENT_CLASS(CFTPLoginDataBase, CTypedObject)
 
 namespace {
 
-std::string LowerCase(const char* text) {
-  std::string lower(text ? text : "");
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
+// Hosts and keys are found without regard to case; a missing one reads as empty.
+std::string LowerCase(const char* text) { return LowerAscii(std::string_view(text ? text : "")); }
 
 [[noreturn]] void ThrowCorruptDataBase() {
   ThrowError<CError>(LocalText("FTPError", "FTP error"),

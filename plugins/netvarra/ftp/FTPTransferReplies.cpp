@@ -1,6 +1,6 @@
 #include "plugins/netvarra/ftp/FTPTransferReplies.h"
 
-#include <cctype>
+#include "foundation/runtime/AsciiCase.h"
 
 namespace {
 
@@ -63,8 +63,7 @@ bool ParsePassiveReply(const std::string& reply, uint8_t numbers[6]) {
 }
 
 int64_t ParseTransferSize(const std::string& reply) {
-  std::string text(reply);
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string text = LowerAscii(reply);
   const size_t open = text.rfind('(');
   if (open != std::string::npos) return SizeInParentheses(text, open);
   return SizeBeforeByteWord(text);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/streams/StreamError.h"
 #include "plugins/netvarra/http/HTTPErrors.h"
 
@@ -18,14 +19,6 @@ bool IsDigitRun(const std::string& text, size_t begin, size_t end) {
   return true;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (LowerAscii(*text) != LowerAscii(*prefix)) return false;
-  return true;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -37,7 +30,7 @@ int HexValue(char c) {
 // line is another field or does not have the field's shape.
 const char* FieldValue(const char* line, const char* name) {
   while (*line == ' ') ++line;
-  if (!StartsWithNoCase(line, name)) return nullptr;
+  if (!StartsWithIgnoringCase(line, name)) return nullptr;
   line += std::strlen(name);
   while (*line == ' ') ++line;
   if (*line != ':') return nullptr;
@@ -89,8 +82,8 @@ size_t CHTTPResponseParser::TakeProtocol(const char* data, size_t size) {
 
 void CHTTPResponseParser::CheckProtocol() const {
   const std::string& word = m_Protocol;
-  if (word.size() == 3 && StartsWithNoCase(word.c_str(), "icy")) return;
-  if (!StartsWithNoCase(word.c_str(), "http/")) ThrowHTTPError(kCorruptedResponse);
+  if (word.size() == 3 && StartsWithIgnoringCase(word, "icy")) return;
+  if (!StartsWithIgnoringCase(word, "http/")) ThrowHTTPError(kCorruptedResponse);
   const size_t dot = word.find('.', 5);
   if (dot == std::string::npos || !IsDigitRun(word, 5, dot) || !IsDigitRun(word, dot + 1, word.size()))
     ThrowHTTPError(kCorruptedResponse);
@@ -197,8 +190,7 @@ void CHTTPResponseParser::ReadContentLength(const char* value) {
 }
 
 void CHTTPResponseParser::ReadTransferEncoding(const char* value) {
-  std::string coding = TextUpTo(value, " \r");
-  std::transform(coding.begin(), coding.end(), coding.begin(), LowerAscii);
+  const std::string coding = LowerAscii(TextUpTo(value, " \r"));
   if (coding == "identity") {
     m_Chunked = false;
     return;

@@ -1,11 +1,10 @@
 #include "plugins/netvarra/http/HTTPStream.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
@@ -34,17 +33,13 @@ constexpr DWORD kBodyNotifyMask = kNotifyMask & ~(1u << kSocketRead);
   ThrowError<CSocketError>(code, LocalText(key, defaultText));
 }
 
-bool HasSchemePrefix(const char* url, const char* prefix) {
-  return url && strncasecmp(url, prefix, std::strlen(prefix)) == 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Provider
 
 bool CHTTPStreamProvider::CanOpen(const char* url, DWORD flags, StreamOpenAnswer& answer) {
-  if (!HasSchemePrefix(url, "http://") || (flags & kStreamWrite)) return false;
+  if (!url || !StartsWithIgnoringCase(url, "http://") || (flags & kStreamWrite)) return false;
   answer = StreamOpenAnswer{CHTTPStream::kCapabilities, 5000, 1000};
   return true;
 }
@@ -57,7 +52,8 @@ CStream* CHTTPStreamProvider::OpenEx(const char* url, DWORD flags, const char* p
                                      bool ignoreProxyForLocal, DWORD timeoutMs) {
   if ((flags & kStreamCreationMask) != kStreamOpenExistingToo || (flags & kStreamWrite)) return nullptr;
   const bool haveProxy = proxyHost && *proxyHost;
-  if (!HasSchemePrefix(url, "http://") && !(haveProxy && HasSchemePrefix(url, "ftp://"))) return nullptr;
+  if (!url || (!StartsWithIgnoringCase(url, "http://") && !(haveProxy && StartsWithIgnoringCase(url, "ftp://"))))
+    return nullptr;
   auto* stream = new CHTTPStream;
   try {
     if (stream->Open(url, proxyHost, proxyPort, ignoreProxyForLocal, timeoutMs, true)) return stream;

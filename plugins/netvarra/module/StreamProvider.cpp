@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/runtime/AsciiCase.h"
 #include "plugins/netvarra/module/Module.h"
 
 namespace netvarra {
@@ -12,8 +13,6 @@ namespace {
 constexpr const char* kName = "Netvarra (HTTP and FTP)";
 constexpr const char* kDescription =
     "Provides support for the HTTP and FTP transfer protocols for file access on internet servers.";
-
-bool HasPrefix(const char* url, const char* prefix) { return strncasecmp(url, prefix, std::strlen(prefix)) == 0; }
 
 bool IsType(const HostProxyInfo& proxy, const char* name) {
   return proxy.typeName && strcasecmp(proxy.typeName, name) == 0;
@@ -78,7 +77,7 @@ bool StreamProvider::RegisterProxyTypes(HOST_PROXYTYPELIST list) {
 
 bool StreamProvider::UrlToOffer(const char* url, CStr& offered) {
   offered = url;
-  if (HasPrefix(url, "ftp://")) {
+  if (StartsWithIgnoringCase(url, "ftp://")) {
     ProxySetting proxy(Host(), "ftp", Caller());
     if (!proxy.IsValid()) return false;
     if (!HasType(proxy.Info())) return true;
@@ -88,7 +87,7 @@ bool StreamProvider::UrlToOffer(const char* url, CStr& offered) {
     }
     return IsType(proxy.Info(), "user@host");
   }
-  if (HasPrefix(url, "http://")) {
+  if (StartsWithIgnoringCase(url, "http://")) {
     ProxySetting proxy(Host(), "http", Caller());
     return proxy.IsValid() && (!HasType(proxy.Info()) || IsType(proxy.Info(), "HTTP"));
   }
@@ -99,13 +98,13 @@ bool StreamProvider::CanOpen(const char* url, DWORD flags, StreamOpenAnswer& ans
   if (!m_HTTPProvider) return false;
   CStr offered;
   if (!UrlToOffer(url, offered)) return false;
-  CStreamProvider& provider = HasPrefix(offered, "ftp://") ? static_cast<CStreamProvider&>(*m_FTPProvider)
+  CStreamProvider& provider = StartsWithIgnoringCase(offered.c_str(), "ftp://") ? static_cast<CStreamProvider&>(*m_FTPProvider)
                                                            : static_cast<CStreamProvider&>(*m_HTTPProvider);
   return provider.CanOpen(offered, flags, answer);
 }
 
 CStream* StreamProvider::OpenRouted(const char* url, DWORD flags, DWORD timeout) {
-  if (HasPrefix(url, "ftp://")) {
+  if (StartsWithIgnoringCase(url, "ftp://")) {
     ProxySetting proxy(Host(), "ftp", Caller());
     if (!proxy.IsValid()) return nullptr;
     const HostProxyInfo& info = proxy.Info();
@@ -114,7 +113,7 @@ CStream* StreamProvider::OpenRouted(const char* url, DWORD flags, DWORD timeout)
     if (IsType(info, "HTTP")) return m_HTTPProvider->OpenEx(url, flags, info.host, info.port, false, timeout);
     return nullptr;
   }
-  if (HasPrefix(url, "http://")) {
+  if (StartsWithIgnoringCase(url, "http://")) {
     ProxySetting proxy(Host(), "http", Caller());
     if (!proxy.IsValid()) return nullptr;
     const HostProxyInfo& info = proxy.Info();
