@@ -26,7 +26,7 @@
 namespace {
 
 // The display with the built-in skin (from the program's resources) and
-// the main window shown on it, its tick thread stopped: the benchmark
+// the main window shown on it, its ticks stopped: the benchmark
 // ticks it.
 class Stage {
  public:

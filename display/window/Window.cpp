@@ -52,10 +52,6 @@ void CWindow::Create(const char* name, const char* title, const char* className,
   m_InInputBroadcast = false;
   m_Name = name ? name : "";
   m_Title = title ? title : "";
-  {
-    CriticalSectionLock lock(m_TickLock);
-    m_PendingTicks = 0;
-  }
   try {
     CreateClipper();
   } catch (CError*) {
@@ -86,10 +82,6 @@ void CWindow::Destroy() {
   ReleaseClipper();
   m_LastPaintSucceeded = true;
   m_LastPaintError = 0;
-  {
-    CriticalSectionLock lock(m_TickLock);
-    m_PendingTicks = 0;
-  }
   m_Shown = false;
   m_Minimized = false;
   m_MinimizeArgument = false;

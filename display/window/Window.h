@@ -2,8 +2,8 @@
 // DirectDraw surfaces. It turns the window's messages into calls of the
 // virtual handlers below (a CError a handler throws is logged and the
 // message gets its default processing), keeps the window's rectangle,
-// visibility and minimised state, can run a tick thread that wakes it
-// (message 1204, never more than one waiting), turns dropped files into
+// visibility and minimised state, can tick (a timer of its thread: a
+// window busy for a while gets one tick, not a backlog), turns dropped files into
 // URLs, and paints: the part that needs it collects in one dirty
 // rectangle, which is drawn tile by tile into the user interface's shared
 // back buffer (BeginTile, DrawTile) and copied from there onto the screen
@@ -12,8 +12,7 @@
 //
 // The window classes are registered by the subclasses, with
 // StaticWindowProc as their procedure. Everything runs on the thread that
-// made the window, except the tick thread, which touches only the tick
-// interval and the pending tick count under the tick lock.
+// made the window.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +25,6 @@
 #include "display/intro/Intro.h"
 #include "display/tooltips/TooltipManager.h"
 #include "display/window/WindowOwner.h"
-#include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Str.h"
 #include "twlwin/controls.h"
 #include "twlwin/ddraw.h"
@@ -46,6 +44,9 @@ class CWindow : public CWindowOwner {
   static constexpr UINT kWindowTickMessage = 1204;
   static constexpr UINT kWindowPaintDirtyMessage = 1304;
   static constexpr UINT kWindowCloseMessage = 1314;
+  // The id of the timer that ticks the window; a posted tick message
+  // (above) ticks it as well.
+  static constexpr UINT_PTR kTickTimerId = kWindowTickMessage;
 
   CWindow();
   CWindow(const CWindow&) = delete;
@@ -54,7 +55,7 @@ class CWindow : public CWindowOwner {
 
   // Virtual operations, in the framework's order.
   void OnWindowEvent(CWindow* window, int code) override;
-  // Ends the Win32 window, the tick thread and the clipper; tells the
+  // Ends the Win32 window, the ticks and the clipper; tells the
   // owner (code 2). Harmless on a window never made, and repeatable.
   virtual void Destroy();
   virtual void ReleaseResources() {}
@@ -144,10 +145,11 @@ class CWindow : public CWindowOwner {
   void BringToTop();
   void Enable(bool enable);
 
-  // Starts the tick thread, or gives a running one a new interval (above
-  // 0); throws a CError when the thread cannot be started.
+  // Starts the ticks (OnTick every interval, above 0, on the window's
+  // thread), or gives running ones a new interval; throws a CError when
+  // the window has none (not made, or made by another thread).
   void StartTicks(DWORD interval);
-  // Ends the tick thread and waits for it; not from the tick thread.
+  // Ends the ticks; a tick already taken from the queue still comes.
   void StopTicks();
 
   // Adds a rectangle (null: the whole window) to what needs painting,
@@ -237,7 +239,7 @@ class CWindow : public CWindowOwner {
   bool LastPaintSucceeded() const { return m_LastPaintSucceeded; }
   HRESULT GetLastPaintError() const { return m_LastPaintError; }
   IDirectDrawClipper* GetClipper() const { return m_Clipper; }
-  HANDLE GetTickThread() const { return m_TickThread; }
+  bool IsTicking() const { return m_TickInterval != 0; }
 
  protected:
   // Binds a new clipper to the window; throws a CDirectDrawError.
@@ -245,7 +247,6 @@ class CWindow : public CWindowOwner {
   void ReleaseClipper();
 
  private:
-  static DWORD WINAPI TickThread(LPVOID window);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void LogHandlerException(UINT message, WPARAM wParam, LPARAM lParam, const CError* error);
   bool PaintTiles(IDirectDrawSurface2* backBuffer, const RECT& area, ThreadErrorState*& drawError);
@@ -281,11 +282,8 @@ class CWindow : public CWindowOwner {
   CDragRectWindow m_DragRect;
   bool m_SnapToEdges = false;
   int m_SnapDistance = 20;
-  HANDLE m_TickThread = nullptr;
-  DWORD m_TickInterval = 0;
+  DWORD m_TickInterval = 0;  // 0: not ticking
   bool m_MouseMoved = false;
-  LONG m_PendingTicks = 0;
-  CriticalSection m_TickLock;
   CIntro m_Intro;
   CIntroWindow* m_IntroWindow = nullptr;  // deletes itself once closed
 };

@@ -105,14 +105,11 @@ LRESULT CWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL: OnMouseWheel(HIWORD(wParam)); return byDefault();
     case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); return byDefault();
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
-    case kWindowTickMessage: {
-      {
-        CriticalSectionLock lock(m_TickLock);
-        --m_PendingTicks;
-      }
+    case WM_TIMER:
+      if (wParam != kTickTimerId) return byDefault();
       OnTick();
       return 0;
-    }
+    case kWindowTickMessage: OnTick(); return 0;
     case kWindowPaintDirtyMessage: PaintDirty(); return 0;
     case kWindowCloseMessage: Close(); return 0;
     default: return byDefault();

@@ -257,7 +257,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
       return tool::Fail("fullscreen: the display cannot take the mode " + modeText);
   }
   TwlTestUseManualClock(TRUE);
-  // Only this thread's waits move the clock: the tick thread's sleeps wait
+  // Only this thread's waits move the clock: other threads' sleeps wait
   // for the steps, so each step's time is its own.
   TwlTestThreadSleepAdvancesClock(TRUE);
   const bool presenter = TwlStartPresenter();

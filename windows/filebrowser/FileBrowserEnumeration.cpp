@@ -280,7 +280,7 @@ void CFileBrowserWindow::Poll() {
     FinishEnumeration(pending);
     m_Pending.erase(m_Pending.begin() + static_cast<std::ptrdiff_t>(index));
   }
-  if (m_Pending.empty() && GetTickThread()) StopTicks();
+  if (m_Pending.empty() && IsTicking()) StopTicks();
 }
 
 // New subfolders become children of the listed item; one already shown is
@@ -345,12 +345,12 @@ void CFileBrowserWindow::FinishEnumeration(PendingEnumeration& pending) {
 void CFileBrowserWindow::CancelPending(HTREEITEM item) {
   m_Pending.erase(std::remove_if(m_Pending.begin(), m_Pending.end(), [item](const auto& p) { return p->item == item; }),
                   m_Pending.end());
-  if (m_Pending.empty() && GetTickThread()) StopTicks();
+  if (m_Pending.empty() && IsTicking()) StopTicks();
 }
 
 void CFileBrowserWindow::CancelAllPending() {
   m_Pending.clear();
-  if (GetTickThread()) StopTicks();
+  if (IsTicking()) StopTicks();
 }
 
 void CFileBrowserWindow::RefreshCurrentFolder() {

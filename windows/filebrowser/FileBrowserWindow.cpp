@@ -189,7 +189,7 @@ void CFileBrowserWindow::DestroyControls() {
   m_List.Destroy();
   DestroyDropSource();
   DeleteBrushes();
-  if (GetTickThread()) StopTicks();
+  if (IsTicking()) StopTicks();
 }
 
 // Sizes of the parts that follow from the skin's fonts.

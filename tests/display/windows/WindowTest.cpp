@@ -1,6 +1,6 @@
 // The window framework: making and ending windows, the owner's notices,
-// the dispatch of messages to handlers, a handler's error, the tick thread
-// on the manual clock, dropped files and the routing of control events.
+// the dispatch of messages to handlers, a handler's error, the ticks on
+// the manual clock, dropped files and the routing of control events.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -265,48 +265,56 @@ TEST_F(Window, CloseEndsAndDeletesAWindowOfTheHeap) {
   EXPECT_TRUE(IsWindow(kept.GetWindowHandle())) << "OnClose said no";
 }
 
-TEST_F(Window, ABusyWindowGetsOneTickAndTheNextOnlyAfterHandlingIt) {
+TEST_F(Window, ABusyWindowGetsOneTickAndTheNextOnlyAfterAnInterval) {
   TwlTestUseManualClock(TRUE);
-  TwlTestSleepAdvancesClock(TRUE);
   RecordingWindow window;
   window.Make();
   constexpr DWORD kInterval = 100;
-  const DWORD start = timeGetTime();
-  window.StartTicks(kInterval);
-  HANDLE thread = window.GetTickThread();
-  window.StartTicks(kInterval / 2);
-  EXPECT_EQ(window.GetTickThread(), thread) << "a new interval, not a second thread";
-  // The window stays busy while the tick thread sleeps through more than
-  // five intervals.
-  while (timeGetTime() - start < 6 * kInterval) Sleep(0);
+  auto idle = [](DWORD span) { TwlTestAdvanceClock(span); };
   auto takeTicks = [&] {
     std::vector<MSG> ticks;
     MSG message;
-    while (PeekMessageA(&message, window.GetWindowHandle(), CWindow::kWindowTickMessage,
-                        CWindow::kWindowTickMessage, PM_REMOVE))
-      ticks.push_back(message);
+    while (PeekMessageA(&message, window.GetWindowHandle(), WM_TIMER, WM_TIMER, PM_REMOVE))
+      if (message.wParam == CWindow::kTickTimerId) ticks.push_back(message);
     return ticks;
   };
+  window.StartTicks(kInterval);
+  window.StartTicks(kInterval / 2);
+  EXPECT_TRUE(window.IsTicking());
+  // The window stays busy through more than five intervals.
+  idle(6 * kInterval);
   std::vector<MSG> ticks = takeTicks();
-  ASSERT_EQ(ticks.size(), 1u);
-  const DWORD handled = timeGetTime();
-  while (timeGetTime() - handled < 3 * kInterval) Sleep(0);
-  EXPECT_TRUE(takeTicks().empty()) << "none while the first waits to be handled";
+  ASSERT_EQ(ticks.size(), 1u) << "missed ticks collapse into one";
+  EXPECT_TRUE(takeTicks().empty()) << "the next one only an interval later";
   DispatchMessageA(&ticks.front());
   EXPECT_EQ(window.calls, std::vector<std::string>{"tick"});
-  const DWORD after = timeGetTime();
-  while (timeGetTime() - after < 3 * kInterval) Sleep(0);
-  EXPECT_EQ(takeTicks().size(), 1u);
+  idle(kInterval / 2);
+  EXPECT_EQ(takeTicks().size(), 1u) << "the new interval, not the first";
   window.StopTicks();
-  EXPECT_EQ(window.GetTickThread(), nullptr);
-  TwlTestSleepAdvancesClock(FALSE);
+  EXPECT_FALSE(window.IsTicking());
+  idle(3 * kInterval);
+  EXPECT_TRUE(takeTicks().empty()) << "no tick once stopped";
   TwlTestUseManualClock(FALSE);
 }
 
-TEST_F(Window, AThreadThatCannotStartStopsTheTicks) {
+// The ticks come out of the window's own thread's wait for messages: no
+// thread of their own wakes it, so they tick where no thread can start.
+TEST_F(Window, TicksComeFromTheWindowsOwnWaitWithoutAThread) {
   RecordingWindow window;
   window.Make();
   TwlTestFailThreadStarts(1);
+  window.StartTicks(20);
+  TwlTestFailThreadStarts(0);
+  ASSERT_TRUE(window.IsTicking());
+  MSG message;
+  for (int fetched = 0; fetched < 1000 && window.calls.empty(); ++fetched)
+    if (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  EXPECT_EQ(window.calls, std::vector<std::string>{"tick"});
+  window.StopTicks();
+}
+
+TEST_F(Window, AWindowNeverMadeCannotTick) {
+  RecordingWindow window;
   CError* caught = nullptr;
   try {
     window.StartTicks(50);
@@ -314,10 +322,10 @@ TEST_F(Window, AThreadThatCannotStartStopsTheTicks) {
     caught = error;
   }
   ASSERT_NE(caught, nullptr);
-  EXPECT_STREQ(caught->GetCaption().c_str(), "Thread error");
-  EXPECT_STREQ(caught->GetText().c_str(), "Unable to create thread.");
+  EXPECT_STREQ(caught->GetCaption().c_str(), "Timer error");
+  EXPECT_STREQ(caught->GetText().c_str(), "Unable to create timer.");
   DisposeError(caught);
-  EXPECT_EQ(window.GetTickThread(), nullptr);
+  EXPECT_FALSE(window.IsTicking());
 }
 
 TEST_F(Window, DroppedNamesBecomeURLsAndFoldersEndInABackslash) {

@@ -226,7 +226,7 @@ TEST_F(FileBrowserWindowTest, ClosingWhileListingsRunEndsThemAndCachesNothing) {
   window.PrepareExit();
   window.Destroy();
   EXPECT_FALSE(window.HasPendingEnumerations());
-  EXPECT_EQ(window.GetTickThread(), nullptr);
+  EXPECT_FALSE(window.IsTicking());
   // Whatever the providers had not delivered is gone with their listing.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   TwlTestPumpMessages();

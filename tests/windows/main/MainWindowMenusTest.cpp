@@ -131,8 +131,8 @@ int SeeTrayMenu(HMENU menu, UINT, int, int, void* context) {
 }
 
 TEST_F(MainWindowMenusTest, TrayIconHoversOpensItsMenuAndBringsThePlayerBackOnTheManualClock) {
-  // Only the ticks this test counts reach the window: its own tick thread
-  // ends while the real clock still wakes it, and what it posted is drained.
+  // Only the ticks this test counts reach the window: its own ticks end
+  // while the real clock still runs, and what came before is drained.
   window.StopTicks();
   TwlTestPumpMessages();
   TwlTestUseManualClock(TRUE);
@@ -163,7 +163,7 @@ TEST_F(MainWindowMenusTest, TrayIconHoversOpensItsMenuAndBringsThePlayerBackOnTh
   TwlTestPumpMessages();
   EXPECT_EQ(Tray(), "0 1124 136 Velbrook Tunewell\n");
 
-  // The tick thread may have ticked before it ended, so the hover check is
+  // The window may have ticked before its ticks ended, so the hover check is
   // first brought round to the start of its period by ending one hover.
   TwlTestMouseMove(10, 10);
   TwlTestAdvanceClock(500);

@@ -137,19 +137,15 @@ TEST_F(MainWindowTest, AClickInAHoleOfTheSkinMaskMissesTheWindow) {
 
 TEST_F(MainWindowTest, AThreadBlockedForASecondFindsOneTickWaiting) {
   TwlTestUseManualClock(TRUE);
-  TwlTestSleepAdvancesClock(TRUE);
   Make();
-  const DWORD start = timeGetTime();
   // The window's thread handles nothing for a second: twenty intervals.
-  while (timeGetTime() - start < 1000) Sleep(0);
+  TwlTestAdvanceClock(1000);
   int ticks = 0;
   MSG message;
-  while (PeekMessageA(&message, window.GetWindowHandle(), CWindow::kWindowTickMessage, CWindow::kWindowTickMessage,
-                      PM_REMOVE))
-    ++ticks;
+  while (PeekMessageA(&message, window.GetWindowHandle(), WM_TIMER, WM_TIMER, PM_REMOVE))
+    if (message.wParam == CWindow::kTickTimerId) ++ticks;
   EXPECT_EQ(ticks, 1);
   window.StopTicks();
-  TwlTestSleepAdvancesClock(FALSE);
   TwlTestUseManualClock(FALSE);
 }
 
