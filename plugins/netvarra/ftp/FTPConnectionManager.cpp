@@ -51,6 +51,8 @@ void CFTPConnectionManager::ReleaseConnection(CFTPConnection* connection, bool r
     m_Pool.pop_front();
   }
   m_Pool.push_back({connection, timeGetTime()});
+  lock.Leave();
+  if (auto notice = m_PooledNotice.load()) notice();
 }
 
 void CFTPConnectionManager::RemoveExpired() {

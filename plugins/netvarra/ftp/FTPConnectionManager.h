@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 
 #include "foundation/runtime/CriticalSection.h"
@@ -33,6 +34,9 @@ class CFTPConnectionManager : public CTypedObject {
   // Deletes the connections pooled for the idle time-out or longer.
   void RemoveExpired();
   int GetCount();
+  // Called, outside the lock and on the releasing thread, each time a
+  // connection joins the pool: the owner of the expiry timer starts it.
+  void SetPooledNotice(void (*notice)()) { m_PooledNotice = notice; }
 
  private:
   struct Pooled {
@@ -44,4 +48,5 @@ class CFTPConnectionManager : public CTypedObject {
   std::deque<Pooled> m_Pool;  // oldest first
   int m_Capacity = 0;
   DWORD m_IdleTimeout = 0;
+  std::atomic<void (*)()> m_PooledNotice{nullptr};
 };

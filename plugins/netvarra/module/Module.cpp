@@ -2,6 +2,7 @@
 
 #include <winsock.h>
 
+#include <atomic>
 #include <string>
 
 #include "foundation/runtime/MemoryError.h"
@@ -15,9 +16,15 @@ namespace {
 constexpr const char* kTimerClass = "23623 FTPTimerWindowClass";
 constexpr UINT_PTR kTimerId = 123;
 constexpr UINT kTimerPeriodMs = 500;
+// Posted when a connection joins the pool: the expiry timer runs only while
+// the pool holds one, so that an idle player is not woken for nothing.
+constexpr UINT kPooledMessage = WM_USER + 1;
 
 int g_StartCount = 0;
 HWND g_TimerWindow = nullptr;
+bool g_TimerRunning = false;  // the timer window's thread alone
+// The timer window as the threads that pool connections see it.
+std::atomic<HWND> g_PooledTarget{nullptr};
 CFTPLoginDataBase g_Logins;
 CFTPConnectionManager g_Connections;
 constexpr int kPoolCapacity = 3;
@@ -33,6 +40,13 @@ std::string LoginFolder() {
 LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_TIMER && wParam == kTimerId) {
     g_Connections.RemoveExpired();
+    // A connection pooled after this count posts its message, which starts
+    // the timer again.
+    if (g_Connections.GetCount() == 0 && KillTimer(window, kTimerId)) g_TimerRunning = false;
+    return 0;
+  }
+  if (message == kPooledMessage) {
+    if (!g_TimerRunning) g_TimerRunning = SetTimer(window, kTimerId, kTimerPeriodMs, nullptr) != 0;
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -66,17 +80,14 @@ bool StartServices() {
     SetHostErrorText("Error creating timer window.");
     return false;
   }
-  if (!SetTimer(g_TimerWindow, kTimerId, kTimerPeriodMs, nullptr)) {
-    DestroyWindow(g_TimerWindow);
-    g_TimerWindow = nullptr;
-    UnregisterClassA(kTimerClass, pluginsdk::GetMainModule());
-    SetHostErrorText("Error starting timer.");
-    return false;
-  }
   WSADATA data;
   WSAStartup(MAKEWORD(1, 0), &data);
   LoadLogins();
   g_Connections.Init(kPoolCapacity, kPoolIdleTimeoutMs);
+  g_PooledTarget = g_TimerWindow;
+  g_Connections.SetPooledNotice([] {
+    if (HWND window = g_PooledTarget.load()) PostMessageA(window, kPooledMessage, 0, 0);
+  });
   return true;
 }
 
@@ -84,8 +95,11 @@ void StopServices() {
   SaveLogins();
   g_Logins.Clear();
   g_Connections.Clear();
+  g_Connections.SetPooledNotice(nullptr);
+  g_PooledTarget = nullptr;
   if (g_TimerWindow) {
     KillTimer(g_TimerWindow, kTimerId);
+    g_TimerRunning = false;
     DestroyWindow(g_TimerWindow);
     g_TimerWindow = nullptr;
   }

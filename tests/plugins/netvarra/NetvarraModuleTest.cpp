@@ -166,9 +166,21 @@ void RunQueuedMessages() {
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
+// The module's timer ticks while a login is pooled, and only then: an idle
+// player is not woken for an empty pool.
+bool TimerTicksWithin(DWORD span) {
+  TwlTestAdvanceClock(span);
+  MSG message;
+  return PeekMessageA(&message, FindWindowA("23623 FTPTimerWindowClass", "Timer window"), WM_TIMER, WM_TIMER,
+                      PM_NOREMOVE) != FALSE;
+}
+
 // A finished download keeps its login for the next one; the module's timer
 // ends it once it has been idle for a minute.
 TEST_F(NetvarraModuleTest, AnIdleFtpLoginEndsOnTheModulesTimerAfterAMinute) {
+  TwlTestUseManualClock(TRUE);
+  EXPECT_FALSE(TimerTicksWithin(2000)) << "no login pooled: no timer";
+  TwlTestUseManualClock(FALSE);
   const std::string folder = twltest::MakeTempDir("ftpserved");
   twltest::WriteFile(folder + "/small.txt", "small file");
   twltest::LoopbackPeer server("ftpd_peer.py", {folder});
@@ -202,6 +214,7 @@ TEST_F(NetvarraModuleTest, AnIdleFtpLoginEndsOnTheModulesTimerAfterAMinute) {
     open = EstablishedConnectionsTo(server.Port());
   }
   EXPECT_EQ(0, open) << "a minute idle: ended on the timer's tick";
+  EXPECT_FALSE(TimerTicksWithin(2000)) << "the pool is empty again: the timer stopped";
   TwlTestUseManualClock(FALSE);
 }
 
