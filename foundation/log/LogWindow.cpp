@@ -2,7 +2,9 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <new>
+#include <system_error>
 
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/RegistryValues.h"
@@ -23,10 +25,9 @@ constexpr const char* kModeValueName = "LogWindowMode";
 constexpr int kDefaultWidth = 350;
 constexpr int kDefaultHeight = 220;
 constexpr DWORD kPollMilliseconds = 5;
-// How often the window thread looks at the crash slot, and how long a
+// The crash watcher's message to the window thread, and how long a
 // crashing thread waits for it to take the report.
 constexpr UINT_PTR kCrashTimerId = 0x7C5A;
-constexpr UINT kCrashPollMilliseconds = 200;
 constexpr long kCrashWaitMilliseconds = 1000;
 
 bool IsLogMessage(UINT message) { return message >= LOGWINDOW_BEGIN_GROUP && message <= LOGWINDOW_ENTRY; }
@@ -43,11 +44,15 @@ DWORD ReadStoredMode() {
 
 }  // namespace
 
-CLogWindow::CLogWindow() { GetLogWindowTexts(); }
+CLogWindow::CLogWindow() {
+  GetLogWindowTexts();
+  sem_init(&m_CrashSignal, 0, 0);
+}
 
 CLogWindow::~CLogWindow() {
   Destroy();
   DisposeError(m_ThreadError);
+  sem_destroy(&m_CrashSignal);
 }
 
 void CLogWindow::Create(HWND owner) {
@@ -152,7 +157,7 @@ DWORD CLogWindow::ThreadProc() {
     m_Frame->Build(m_Owner, m_Rect);
     m_Window = m_Frame->GetWindow();
     m_Created = true;
-    m_CrashWatched = SetTimer(m_Window, kCrashTimerId, kCrashPollMilliseconds, nullptr) != 0;
+    StartCrashWatcher();
     RunMessageLoop();
     DiscardQueuedEntries();
   } catch (CError* error) {
@@ -160,7 +165,7 @@ DWORD CLogWindow::ThreadProc() {
     if (!m_Created) m_ThreadError = error;
     else DisposeError(error);
   }
-  m_CrashWatched = false;
+  StopCrashWatcher();
   m_Frame.reset();
   m_Window = nullptr;
   DiscardDeferredEntries();
@@ -269,9 +274,39 @@ void CLogWindow::WriteReportText(const char* text, DWORD severity) {
   m_CrashText[length] = '\0';
   m_CrashSeverity = severity;
   m_CrashState.store(kCrashReady);
+  sem_post(&m_CrashSignal);
   const timespec pause{0, 5 * 1000 * 1000};
   for (long waited = 0; waited < kCrashWaitMilliseconds && m_CrashWatched && m_CrashState == kCrashReady; waited += 5)
     nanosleep(&pause, nullptr);
+}
+
+// A watcher that cannot start leaves a crash report unshown: the crashing
+// thread then does not wait for it.
+void CLogWindow::StartCrashWatcher() {
+  m_CrashWatcherQuit = false;
+  try {
+    m_CrashWatcher = std::thread(&CLogWindow::WatchCrashSlot, this, m_Window);
+    m_CrashWatched = true;
+  } catch (const std::system_error&) {
+    m_CrashWatched = false;
+  }
+}
+
+void CLogWindow::StopCrashWatcher() {
+  m_CrashWatched = false;
+  if (!m_CrashWatcher.joinable()) return;
+  m_CrashWatcherQuit = true;
+  sem_post(&m_CrashSignal);
+  m_CrashWatcher.join();
+}
+
+void CLogWindow::WatchCrashSlot(HWND window) {
+  for (;;) {
+    int waited = sem_wait(&m_CrashSignal);
+    while (waited != 0 && errno == EINTR) waited = sem_wait(&m_CrashSignal);
+    if (waited != 0 || m_CrashWatcherQuit) return;
+    PostMessageA(window, WM_TIMER, kCrashTimerId, 0);
+  }
 }
 
 // On the window thread: a report in the slot joins the log as one entry.

@@ -17,6 +17,9 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <thread>
+
+#include <semaphore.h>
 
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/log/Log.h"
@@ -80,6 +83,11 @@ class CLogWindow : public CLog {
   void DiscardDeferredEntries();
   bool PostToWindow(UINT message, WPARAM wParam, LPARAM lParam);
   void TakeCrashReport();
+  // The crash watcher: a thread asleep until a report is written, which
+  // then hands it to the window thread.
+  void StartCrashWatcher();
+  void StopCrashWatcher();
+  void WatchCrashSlot(HWND window);
 
   CriticalSection m_Lock;
   // Guarded by the lock.
@@ -100,13 +108,17 @@ class CLogWindow : public CLog {
   // The crash slot. A crash report is written in a signal handler on the
   // crashing thread, which may neither allocate, lock nor post: it is
   // copied into this memory, set aside with the window, and the window
-  // thread, which looks at the slot on a timer, shows it. The crashing
+  // thread, woken for it through a semaphore (which the handler may post)
+  // and the crash watcher, shows it. The crashing
   // thread waits a little for that, so that the report shows before the
   // process ends. One report per window.
   enum CrashState : int { kCrashEmpty, kCrashWriting, kCrashReady, kCrashTaken };
   static constexpr size_t kCrashCapacity = 16384;
   std::atomic<int> m_CrashState{kCrashEmpty};
   std::atomic<bool> m_CrashWatched{false};  // a window thread looks at the slot
+  std::atomic<bool> m_CrashWatcherQuit{false};
+  sem_t m_CrashSignal{};
+  std::thread m_CrashWatcher;  // the window thread's own
   DWORD m_CrashSeverity = 0;
   char m_CrashText[kCrashCapacity] = {};
 };

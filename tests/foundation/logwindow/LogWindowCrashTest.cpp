@@ -84,5 +84,28 @@ TEST_F(LogWindowTest, ACrashReportShowsWithoutTheCrashingThreadAllocatingOrPosti
   EXPECT_EQ(lines[lines.size() - 2], "after") << "the line before the open one";
 }
 
+// Nothing polls for a report: the window thread is woken for it, so it
+// shows while the (manual) clock stands still, and an idle log window has
+// no timer that wakes it.
+TEST_F(LogWindowTest, ACrashReportWakesTheWindowThreadWithoutATimer) {
+  Open();
+  log.Write("before the crash\n", LOG_SEVERITY_INFORMATION);
+  Settle();
+  EXCEPTION_RECORD record{};
+  record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+  CONTEXT context{};
+  EXCEPTION_POINTERS pointers{&record, &context};
+  std::thread crashing([&] { log.WriteCrashReport(&pointers, "crasher.dll", nullptr, LOG_SEVERITY_ERROR); });
+  std::vector<std::string> lines;
+  for (int round = 0; round < 200 && lines.size() < 3; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Settle();
+    lines = TextsOf(FullLog());
+  }
+  crashing.join();
+  ASSERT_GE(lines.size(), 3u) << "the report shows on a clock that stands still";
+  EXPECT_EQ(lines[0], "before the crash");
+}
+
 }  // namespace
 }  // namespace logwindowtest
