@@ -20,23 +20,20 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "skins/skin/Skin.h"
 #include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 #include "twlwin/ddraw.h"
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
 
 namespace {
 
-class BarUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class BarUser : public twltest::StubViewerUser {
  public:
-  BarUser() : StubConfigurableObject("bar user") {}
+  BarUser() : StubViewerUser("bar user") {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t) override {
     events.push_back(std::to_string(event) + " " + std::to_string(argument));
     return 1;
   }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
   std::vector<std::string> events;
 };
 

@@ -15,6 +15,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ std::string ScreenErrorLine() {
 std::string MiscLine(DWORD code) { return std::to_string(THREAD_ERROR_MISC) + " " + std::to_string(code) + " "; }
 
 // Records its events; a repaint's rectangle is printed, a failure's error.
-class ScreenUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class ScreenUser : public twltest::StubViewerUser {
  public:
-  explicit ScreenUser(int slot) : StubConfigurableObject("screen user"), m_Slot(slot) {}
+  explicit ScreenUser(int slot) : StubViewerUser("screen user"), m_Slot(slot) {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t data) override {
     std::string line = "event " + std::to_string(m_Slot) + " " + std::to_string(event) + " ";
     if (event == 50 || event == 100) {
@@ -51,9 +52,6 @@ class ScreenUser : public twltest::StubConfigurableObject<CControlWindowUser> {
     g_ScreenEvents.push_back("display mode " + std::to_string(m_Slot) + " " + std::to_string(mode));
     return true;
   }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
 
  private:
   int m_Slot;

@@ -13,15 +13,16 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
 std::vector<std::string> g_QueueEvents;
 
 // Records every event with the thread error that came with it.
-class QueueUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class QueueUser : public twltest::StubViewerUser {
  public:
-  explicit QueueUser(int slot) : StubConfigurableObject("user"), m_Slot(slot) {}
+  explicit QueueUser(int slot) : StubViewerUser("user"), m_Slot(slot) {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t data) override {
     std::string line = "event " + std::to_string(m_Slot) + " " + std::to_string(event) + " " +
                        std::to_string(argument) + " " + std::to_string(data);
@@ -29,10 +30,6 @@ class QueueUser : public twltest::StubConfigurableObject<CControlWindowUser> {
     g_QueueEvents.push_back(line);
     return 1;
   }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
 
   static std::string ThreadErrorLine() {
     const ThreadErrorState* error = GetThreadErrorState();
