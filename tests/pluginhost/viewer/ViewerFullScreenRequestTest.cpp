@@ -14,7 +14,7 @@
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
 
 namespace {
@@ -86,13 +86,9 @@ class RecordingFullScreen : public CFullScreen {
 };
 
 // Completes every create at once.
-class ShowingProvider : public twltest::StubConfigurableObject<CControlWindowProvider> {
+class ShowingProvider : public twltest::StubViewerProvider {
  public:
-  explicit ShowingProvider(CControlWindowSystem& system) : StubConfigurableObject("showing"), m_System(system) {}
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool Prepare() override { return true; }
-  bool Unprepare() override { return true; }
+  explicit ShowingProvider(CControlWindowSystem& system) : StubViewerProvider("showing"), m_System(system) {}
   bool CreateWindow(int32_t, DWORD, void* request) override {
     m_System.OnProviderRequestDone(true, request, GetHandle());
     return true;
@@ -101,15 +97,6 @@ class ShowingProvider : public twltest::StubConfigurableObject<CControlWindowPro
     m_System.OnProviderRequestDone(true, request, GetHandle());
     return true;
   }
-  bool CloseWindow() override { return true; }
-  bool OnViewerMoved() override { return true; }
-  int32_t OnActivation() override { return 1; }
-  bool RestoreSurfaces() override { return true; }
-  bool BeginDraw(void**) override { return false; }
-  int32_t EndDraw(const RECT*) override { return 1; }
-  bool GetWindowHandle(uintptr_t) override { return false; }
-  int32_t ReleaseWindowHandle() override { return 1; }
-  const char* GetKey() override { return "showing"; }
 
  private:
   CControlWindowSystem& m_System;

@@ -12,7 +12,7 @@
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
 
 namespace {
@@ -155,13 +155,9 @@ namespace {
 
 // Accepts every window operation and keeps the record it was handed, as a
 // provider whose window comes up later would.
-class HoldingProvider : public twltest::StubConfigurableObject<CControlWindowProvider> {
+class HoldingProvider : public twltest::StubViewerProvider {
  public:
-  HoldingProvider() : StubConfigurableObject("holding") {}
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool Prepare() override { return true; }
-  bool Unprepare() override { return true; }
+  HoldingProvider() : StubViewerProvider("holding") {}
   bool CreateWindow(int32_t height, DWORD flags, void* request) override {
     calls.push_back("create " + std::to_string(height) + " " + std::to_string(flags));
     records.push_back(request);
@@ -176,14 +172,6 @@ class HoldingProvider : public twltest::StubConfigurableObject<CControlWindowPro
     calls.push_back("close");
     return true;
   }
-  bool OnViewerMoved() override { return true; }
-  int32_t OnActivation() override { return 1; }
-  bool RestoreSurfaces() override { return true; }
-  bool BeginDraw(void**) override { return false; }
-  int32_t EndDraw(const RECT*) override { return 1; }
-  bool GetWindowHandle(uintptr_t) override { return false; }
-  int32_t ReleaseWindowHandle() override { return 1; }
-  const char* GetKey() override { return "holding"; }
 
   std::vector<std::string> calls;
   std::vector<void*> records;
