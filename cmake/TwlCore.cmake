@@ -49,6 +49,11 @@ twl_add_layer(twlwindows FOLDERS windows USES twlapp)
 
 # twlcore: every layer of the player, for the program and the drivers that
 # run all of it, with the application windows installed into the core.
+# The installing file is compiled once and its object handed to every
+# program that links the core (an archive would leave it out: nothing names
+# it).
+add_library(twlcorewindowsinstall OBJECT ${PROJECT_SOURCE_DIR}/app/program/ApplicationWindowsInstall.cpp)
+target_link_libraries(twlcorewindowsinstall PRIVATE twlwindows)
 add_library(twlcore INTERFACE)
 target_link_libraries(twlcore INTERFACE twlwindows)
-target_sources(twlcore INTERFACE ${PROJECT_SOURCE_DIR}/app/program/ApplicationWindowsInstall.cpp)
+target_sources(twlcore INTERFACE $<TARGET_OBJECTS:twlcorewindowsinstall>)

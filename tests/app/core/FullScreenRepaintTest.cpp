@@ -11,24 +11,20 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/RecordingLogFront.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 
 namespace {
 
 // The player holding the viewer, recording the repaints it is asked for.
-class RepaintedPlayer : public twltest::StubConfigurableObject<CControlWindowUser> {
+class RepaintedPlayer : public twltest::StubViewerUser {
  public:
-  RepaintedPlayer() : StubConfigurableObject("repainted player") {}
+  RepaintedPlayer() : StubViewerUser("repainted player") {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t) override {
     if (event == 50 && argument) repaints.push_back(*reinterpret_cast<const RECT*>(argument));
     return 1;
   }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
 
   std::vector<RECT> repaints;
 };

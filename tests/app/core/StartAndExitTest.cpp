@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../../playback/support/StubViewerUsers.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
@@ -17,6 +16,7 @@
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
+#include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"

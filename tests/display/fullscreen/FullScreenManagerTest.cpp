@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "../skinrender/RenderFixture.h"
+#include "display/skinrender/RenderFixture.h"
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/fullscreen/FullScreenManager.h"
 #include "display/state/DisplayLock.h"

@@ -9,7 +9,7 @@
 #include <regex>
 #include <string>
 
-#include "../../skins/support/SkinTestSupport.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

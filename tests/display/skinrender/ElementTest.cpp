@@ -3,7 +3,6 @@
 // keeps a surface or, with a script, its converted picture and bar data.
 #include <gtest/gtest.h>
 
-#include "../../skins/support/SkinTestSupport.h"
 #include "RenderFixture.h"
 #include "display/skinrender/DDBarSkin.h"
 #include "display/skinrender/DDBitmapAnimation.h"
@@ -14,6 +13,7 @@
 #include "skins/base/SkinPointers.h"
 #include "skins/elements/ButtonSkin.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace rendertest;

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "../../skins/support/SkinTestSupport.h"
 #include "RenderFixture.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDWriter.h"
 #include "skins/bars/BarData.h"
 #include "skins/masks/Mask.h"
 #include "skins/skin/Skin.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace rendertest;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../skins/support/SkinTestSupport.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

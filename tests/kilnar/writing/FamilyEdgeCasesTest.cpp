@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/kilnartool/RawSector.h"
 #include "WritingFixture.h"
 #include "kilnar/recorder/DiscLayout.h"
 #include "kilnar/recorder/FamilyBRecorders.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
+#include "tools/kilnartool/RawSector.h"
 
 namespace family_edge_cases {
 

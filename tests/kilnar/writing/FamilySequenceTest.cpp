@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/kilnartool/RawSector.h"
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
 #include "kilnar/recorder/DiscLayout.h"
 #include "kilnar/recorder/PageFiveRecorders.h"
+#include "tools/kilnartool/RawSector.h"
 
 namespace sequence_tables::family_sequences {
 

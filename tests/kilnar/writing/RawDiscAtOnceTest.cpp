@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../../../tools/kilnartool/RawSector.h"
 #include "WritingFixture.h"
 #include "kilnar/recorder/DiscLayout.h"
 #include "kilnar/recorder/FamilyARecorders.h"
+#include "tools/kilnartool/RawSector.h"
 
 namespace raw_disc_at_once {
 

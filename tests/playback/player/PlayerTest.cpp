@@ -3,9 +3,9 @@
 #include <atomic>
 #include <thread>
 
-#include "../support/StubViewerUsers.h"
 #include "foundation/runtime/ClassManager.h"
 #include "playback/player/Player.h"
+#include "playback/support/StubViewerUsers.h"
 
 namespace {
 

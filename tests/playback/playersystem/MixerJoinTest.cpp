@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
 
-#include "../support/MasterLine.h"
 #include "PlayerSystemFixture.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/mixer/MixerManager.h"
 #include "playback/mixer/MixerVolumeControl.h"
+#include "playback/support/MasterLine.h"
 #include "pluginhost/hostapi/HostApi.h"
 
 namespace playertest {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "../support/StubViewerUsers.h"
-#include "support/RecordingLogFront.h"
 #include "display/MessageWindow.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "support/RecordingLogFront.h"
 
 namespace playertest {
 

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "../support/StubViewerUsers.h"
 #include "PlayerSystemFixture.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playersystem/VisualizerPlayback.h"
+#include "playback/support/StubViewerUsers.h"
 #include "playback/visualizer/Visualizer.h"
 #include "playback/visualizer/VisualizerDataSampler.h"
 #include "playback/visualizer/VisualizerSystem.h"

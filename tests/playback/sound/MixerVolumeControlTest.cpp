@@ -10,11 +10,11 @@
 #include <atomic>
 #include <thread>
 
-#include "../support/MasterLine.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/ClassManager.h"
 #include "playback/mixer/MixerManager.h"
 #include "playback/mixer/MixerVolumeControl.h"
+#include "playback/support/MasterLine.h"
 #include "pluginhost/hostapi/HostApi.h"
 
 namespace {

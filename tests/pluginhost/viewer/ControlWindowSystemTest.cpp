@@ -12,15 +12,15 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "pluginhost/viewer/ViewerGeometry.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
 std::vector<std::string> g_ViewerEvents;
 
-class RecordingUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class RecordingUser : public twltest::StubViewerUser {
  public:
-  explicit RecordingUser(int slot) : StubConfigurableObject("user"), m_Slot(slot) {}
+  explicit RecordingUser(int slot) : StubViewerUser("user"), m_Slot(slot) {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t data) override {
     g_ViewerEvents.push_back("event " + std::to_string(m_Slot) + " " + std::to_string(event) + " " +
                              std::to_string(argument) + " " + std::to_string(data));
@@ -30,9 +30,6 @@ class RecordingUser : public twltest::StubConfigurableObject<CControlWindowUser>
     g_ViewerEvents.push_back("display " + std::to_string(m_Slot) + " " + std::to_string(mode));
     return true;
   }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
 
  private:
   int m_Slot;

@@ -14,6 +14,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/RecordingLogFront.h"
+#include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
 
 namespace {
@@ -22,13 +23,9 @@ using AccessUser = twltest::StubViewerUser;
 
 // Completes every window operation at once, unless told to hold it, and
 // hands out a target of its own.
-class DrawingProvider : public twltest::StubConfigurableObject<CControlWindowProvider> {
+class DrawingProvider : public twltest::StubViewerProvider {
  public:
-  explicit DrawingProvider(CControlWindowSystem& system) : StubConfigurableObject("drawing"), m_System(system) {}
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool Prepare() override { return true; }
-  bool Unprepare() override { return true; }
+  explicit DrawingProvider(CControlWindowSystem& system) : StubViewerProvider("drawing"), m_System(system) {}
   bool CreateWindow(int32_t, DWORD, void* request) override {
     if (hold) {
       held = request;
@@ -41,10 +38,6 @@ class DrawingProvider : public twltest::StubConfigurableObject<CControlWindowPro
     m_System.OnProviderRequestDone(true, request, GetHandle());
     return true;
   }
-  bool CloseWindow() override { return true; }
-  bool OnViewerMoved() override { return true; }
-  int32_t OnActivation() override { return 1; }
-  bool RestoreSurfaces() override { return true; }
   bool BeginDraw(void** target) override {
     *target = &m_Target;
     ++draws;
@@ -62,7 +55,6 @@ class DrawingProvider : public twltest::StubConfigurableObject<CControlWindowPro
     --handles;
     return 1;
   }
-  const char* GetKey() override { return "drawing"; }
 
   bool hold = false;
   void* held = nullptr;

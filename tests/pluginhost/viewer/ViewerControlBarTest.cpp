@@ -19,36 +19,29 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "skins/skin/Skin.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerProvider.h"
+#include "support/StubViewerUser.h"
 #include "twlwin/ddraw.h"
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
 
 namespace {
 
-class BarUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class BarUser : public twltest::StubViewerUser {
  public:
-  BarUser() : StubConfigurableObject("bar user") {}
+  BarUser() : StubViewerUser("bar user") {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t) override {
     events.push_back(std::to_string(event) + " " + std::to_string(argument));
     return 1;
   }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
   std::vector<std::string> events;
 };
 
 // Holds every window operation's record until the test completes it, and
 // lends a surface of the window's size as its drawing target.
-class BarProvider : public twltest::StubConfigurableObject<CControlWindowProvider> {
+class BarProvider : public twltest::StubViewerProvider {
  public:
-  BarProvider() : StubConfigurableObject("bar provider") {}
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool Prepare() override { return true; }
-  bool Unprepare() override { return true; }
+  BarProvider() : StubViewerProvider("bar provider") {}
   bool CreateWindow(int32_t height, DWORD flags, void* request) override {
     calls.push_back("create " + std::to_string(height) + " " + std::to_string(flags));
     records.push_back(request);
@@ -65,17 +58,10 @@ class BarProvider : public twltest::StubConfigurableObject<CControlWindowProvide
     calls.push_back("close");
     return true;
   }
-  bool OnViewerMoved() override { return true; }
-  int32_t OnActivation() override { return 1; }
-  bool RestoreSurfaces() override { return true; }
   bool BeginDraw(void** target) override {
     *target = target_;
     return target_ != nullptr;
   }
-  int32_t EndDraw(const RECT*) override { return 1; }
-  bool GetWindowHandle(uintptr_t) override { return false; }
-  int32_t ReleaseWindowHandle() override { return 1; }
-  const char* GetKey() override { return "bar provider"; }
 
   std::vector<std::string> calls;
   std::vector<void*> records;

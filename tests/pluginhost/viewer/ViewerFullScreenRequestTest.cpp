@@ -14,7 +14,8 @@
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerProvider.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ std::string ScreenErrorLine() {
 std::string MiscLine(DWORD code) { return std::to_string(THREAD_ERROR_MISC) + " " + std::to_string(code) + " "; }
 
 // Records its events; a repaint's rectangle is printed, a failure's error.
-class ScreenUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class ScreenUser : public twltest::StubViewerUser {
  public:
-  explicit ScreenUser(int slot) : StubConfigurableObject("screen user"), m_Slot(slot) {}
+  explicit ScreenUser(int slot) : StubViewerUser("screen user"), m_Slot(slot) {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t data) override {
     std::string line = "event " + std::to_string(m_Slot) + " " + std::to_string(event) + " ";
     if (event == 50 || event == 100) {
@@ -51,9 +52,6 @@ class ScreenUser : public twltest::StubConfigurableObject<CControlWindowUser> {
     g_ScreenEvents.push_back("display mode " + std::to_string(m_Slot) + " " + std::to_string(mode));
     return true;
   }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
 
  private:
   int m_Slot;
@@ -88,13 +86,9 @@ class RecordingFullScreen : public CFullScreen {
 };
 
 // Completes every create at once.
-class ShowingProvider : public twltest::StubConfigurableObject<CControlWindowProvider> {
+class ShowingProvider : public twltest::StubViewerProvider {
  public:
-  explicit ShowingProvider(CControlWindowSystem& system) : StubConfigurableObject("showing"), m_System(system) {}
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool Prepare() override { return true; }
-  bool Unprepare() override { return true; }
+  explicit ShowingProvider(CControlWindowSystem& system) : StubViewerProvider("showing"), m_System(system) {}
   bool CreateWindow(int32_t, DWORD, void* request) override {
     m_System.OnProviderRequestDone(true, request, GetHandle());
     return true;
@@ -103,15 +97,6 @@ class ShowingProvider : public twltest::StubConfigurableObject<CControlWindowPro
     m_System.OnProviderRequestDone(true, request, GetHandle());
     return true;
   }
-  bool CloseWindow() override { return true; }
-  bool OnViewerMoved() override { return true; }
-  int32_t OnActivation() override { return 1; }
-  bool RestoreSurfaces() override { return true; }
-  bool BeginDraw(void**) override { return false; }
-  int32_t EndDraw(const RECT*) override { return 1; }
-  bool GetWindowHandle(uintptr_t) override { return false; }
-  int32_t ReleaseWindowHandle() override { return 1; }
-  const char* GetKey() override { return "showing"; }
 
  private:
   CControlWindowSystem& m_System;

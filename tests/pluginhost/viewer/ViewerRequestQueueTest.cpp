@@ -12,16 +12,17 @@
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/StubConfigurableObject.h"
+#include "support/StubViewerProvider.h"
+#include "support/StubViewerUser.h"
 
 namespace {
 
 std::vector<std::string> g_QueueEvents;
 
 // Records every event with the thread error that came with it.
-class QueueUser : public twltest::StubConfigurableObject<CControlWindowUser> {
+class QueueUser : public twltest::StubViewerUser {
  public:
-  explicit QueueUser(int slot) : StubConfigurableObject("user"), m_Slot(slot) {}
+  explicit QueueUser(int slot) : StubViewerUser("user"), m_Slot(slot) {}
   int OnViewerEvent(DWORD event, uintptr_t argument, uintptr_t data) override {
     std::string line = "event " + std::to_string(m_Slot) + " " + std::to_string(event) + " " +
                        std::to_string(argument) + " " + std::to_string(data);
@@ -29,10 +30,6 @@ class QueueUser : public twltest::StubConfigurableObject<CControlWindowUser> {
     g_QueueEvents.push_back(line);
     return 1;
   }
-  bool SetDisplayMode(int) override { return true; }
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool RestoreSurfaces() override { return true; }
 
   static std::string ThreadErrorLine() {
     const ThreadErrorState* error = GetThreadErrorState();
@@ -158,13 +155,9 @@ namespace {
 
 // Accepts every window operation and keeps the record it was handed, as a
 // provider whose window comes up later would.
-class HoldingProvider : public twltest::StubConfigurableObject<CControlWindowProvider> {
+class HoldingProvider : public twltest::StubViewerProvider {
  public:
-  HoldingProvider() : StubConfigurableObject("holding") {}
-  void BeginSkinChange() override {}
-  void EndSkinChange() override {}
-  bool Prepare() override { return true; }
-  bool Unprepare() override { return true; }
+  HoldingProvider() : StubViewerProvider("holding") {}
   bool CreateWindow(int32_t height, DWORD flags, void* request) override {
     calls.push_back("create " + std::to_string(height) + " " + std::to_string(flags));
     records.push_back(request);
@@ -179,14 +172,6 @@ class HoldingProvider : public twltest::StubConfigurableObject<CControlWindowPro
     calls.push_back("close");
     return true;
   }
-  bool OnViewerMoved() override { return true; }
-  int32_t OnActivation() override { return 1; }
-  bool RestoreSurfaces() override { return true; }
-  bool BeginDraw(void**) override { return false; }
-  int32_t EndDraw(const RECT*) override { return 1; }
-  bool GetWindowHandle(uintptr_t) override { return false; }
-  int32_t ReleaseWindowHandle() override { return 1; }
-  const char* GetKey() override { return "holding"; }
 
   std::vector<std::string> calls;
   std::vector<void*> records;

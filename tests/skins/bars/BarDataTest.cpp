@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "../support/SkinTestSupport.h"
 #include "skins/bars/BarConnector.h"
 #include "skins/bars/BarData.h"
 #include "skins/bars/BarScript.h"
+#include "skins/support/SkinTestSupport.h"
 
 using namespace skintest;
 

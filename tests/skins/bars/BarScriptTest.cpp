@@ -1,10 +1,10 @@
 // The bar script grammar and its compiled block.
 #include <gtest/gtest.h>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/runtime/Error.h"
 #include "skins/bars/BarConnector.h"
 #include "skins/bars/BarScript.h"
+#include "skins/support/SkinTestSupport.h"
 
 using namespace skintest;
 

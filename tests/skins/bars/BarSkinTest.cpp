@@ -2,12 +2,12 @@
 // scripts checked as a folder load checks them.
 #include <gtest/gtest.h>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/bars/BarConnector.h"
 #include "skins/bars/BarScript.h"
 #include "skins/bars/BarSkin.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 
 using namespace skintest;
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "skins/info/SkinInfo.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "../support/SkinTestSupport.h"
 #include "skins/info/InstalledSkins.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 

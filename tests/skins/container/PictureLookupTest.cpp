@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

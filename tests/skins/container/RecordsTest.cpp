@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "../../foundation/support/LargestAllocation.h"
-#include "../support/SkinTestSupport.h"
+#include "LargestAllocation.h"
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/ColorPalette.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "../../foundation/support/LargestAllocation.h"
-#include "../support/SkinTestSupport.h"
+#include "LargestAllocation.h"
 #include "foundation/bitmaps/BitmapFont.h"
 #include "skins/sets/SkinColorSet.h"
 #include "skins/sets/SkinFontSet.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

@@ -10,8 +10,7 @@
 
 #include <zlib.h>
 
-#include "../../foundation/support/LargestAllocation.h"
-#include "../support/SkinTestSupport.h"
+#include "LargestAllocation.h"
 #include "foundation/filesystem/FileSystem.h"
 #include "foundation/streams/Stream.h"
 #include "skins/base/ChunkIo.h"
@@ -23,6 +22,7 @@
 #include "skins/info/SkinInfo.h"
 #include "skins/sets/SkinColorSet.h"
 #include "skins/sets/SkinFontSet.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

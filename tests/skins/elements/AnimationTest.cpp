@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/animation/BitmapAnimation.h"
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/runtime/Error.h"
 #include "skins/frames/AuxWindowSkin.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/base/SkinPointers.h"
 #include "skins/elements/ButtonSkin.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 
 using namespace skintest;
 

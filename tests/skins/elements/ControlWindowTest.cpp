@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/runtime/Error.h"
 #include "skins/frames/ControlWindowSkin.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

@@ -8,10 +8,10 @@
 
 #include <windows.h>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/appcore/PlayerVersion.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/skin/Skin.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

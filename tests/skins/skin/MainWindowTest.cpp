@@ -5,12 +5,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/runtime/Error.h"
 #include "skins/bars/BarScript.h"
 #include "skins/mainwindow/MainWindowSkin.h"
 #include "skins/masks/Mask.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;

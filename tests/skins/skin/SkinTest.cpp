@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "../support/SkinTestSupport.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
+#include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
