@@ -109,11 +109,16 @@ TEST(TwlMainWindow, TheMiniWindowShowsTheWholeTime) {
   int x = 0, y = 0, w = 0, h = 0;
   words >> kind >> x >> y >> w >> h;
   ASSERT_EQ(kind, "window") << normal;
-  // The main menu's "Mini" item.
-  reviewer.Send("menu 1133");
-  reviewer.Click(POINT{x + 50, y + 10}, "rclick");  // on its title strip
+  // The main menu's "Mini" item. On a busy machine the first right click
+  // can come while the start still holds the window (its first-start
+  // question), so the click is made again until the mini window shows.
   auto mini = [](const std::string& shot) { return Contains(shot, "window ") && Contains(shot, " 160 20 "); };
-  const std::string shown = reviewer.SnapUntil(text, mini);
+  std::string shown;
+  for (int attempt = 0; attempt < 5 && !mini(shown); ++attempt) {
+    reviewer.Send("menu 1133");
+    reviewer.Click(POINT{x + 50, y + 10}, "rclick");  // on its title strip
+    shown = reviewer.SnapUntil(text, mini);
+  }
   ASSERT_TRUE(mini(shown)) << shown;
   const size_t time = shown.find("\ncontrol 120 ");
   ASSERT_NE(time, std::string::npos) << shown;
