@@ -16,10 +16,7 @@ twl_phase_end "test build"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Two tests a core: many tests spend most of their time waiting for the
-# programs, servers and X displays they drive, so one a core leaves the
-# cores idle.
-jobs=$((2 * $(nproc)))
+jobs=$(nproc)
 twl_phase_start
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
