@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -108,10 +109,15 @@ TEST_F(UpdateSite, AnHttpHostIsAskedThroughNetvarra) {
   twltest::LoopbackPeer server("http_peer.py",
                                {"--record", record, "file", m_Site + "/internet/update/0014/v175_e.upd"});
   const std::string host = "http://127.0.0.1:" + std::to_string(server.Port());
+  // A folder of its own: Netvarra keeps its saved FTP servers beside
+  // itself, and the build's plug-in folder is what other tests copy.
+  const std::string plugIns = twltest::MakeTempDir("plugins");
+  std::filesystem::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Netvarra.dll", plugIns + "/Netvarra.dll");
   std::string output;
-  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' updatecheck --plugins '" + TWL_PLUGIN_BUILD_DIR +
-                          "' '" + host + "' 2>/dev/null",
+  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' updatecheck --plugins '" + plugIns + "' '" + host +
+                          "' 2>/dev/null",
                       &output);
+  EXPECT_FALSE(std::filesystem::exists(std::string(TWL_PLUGIN_BUILD_DIR) + "/ftplogins.dat"));
   EXPECT_EQ(output, "found 1\nversion 0x00010050\npage http://x/p\nshow 1\ndescription\nNews");
   EXPECT_EQ(twltest::ReadFile(record).rfind("GET /internet/update/0014/v175_e.upd HTTP/1.1\r\n", 0), 0u)
       << twltest::ReadFile(record);
