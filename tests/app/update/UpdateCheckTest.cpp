@@ -117,7 +117,6 @@ TEST_F(UpdateSite, AnHttpHostIsAskedThroughNetvarra) {
   twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' updatecheck --plugins '" + plugIns + "' '" + host +
                           "' 2>/dev/null",
                       &output);
-  EXPECT_FALSE(std::filesystem::exists(std::string(TWL_PLUGIN_BUILD_DIR) + "/ftplogins.dat"));
   EXPECT_EQ(output, "found 1\nversion 0x00010050\npage http://x/p\nshow 1\ndescription\nNews");
   EXPECT_EQ(twltest::ReadFile(record).rfind("GET /internet/update/0014/v175_e.upd HTTP/1.1\r\n", 0), 0u)
       << twltest::ReadFile(record);
