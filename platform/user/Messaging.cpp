@@ -1,7 +1,7 @@
 // Posting, sending and taking messages. A thread takes, in this order:
 // sends from other threads (handled, never returned), posted and input
 // messages, WM_QUIT from PostQuitMessage, WM_PAINT for invalid windows and
-// WM_TIMER for due timers.
+// WM_TIMER for due timers, the one overdue longest first.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,11 +115,16 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
     }
   }
   if (InRange(WM_TIMER, lo, hi)) {
+    // The timer overdue longest goes first: taking the first due one would
+    // let a timer whose handling outlasts its interval starve the others.
     uint64_t now = NowLocked();
-    for (Timer& t : queue.timers) {
-      if (t.due > now || !WindowMatchesLocked(t.window, filter)) continue;
-      *out = MSG{t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), twl::TickCount(), Model().cursor};
-      if (remove) t.due = now + t.interval;
+    Timer* next = nullptr;
+    for (Timer& t : queue.timers)
+      if (t.due <= now && WindowMatchesLocked(t.window, filter) && (!next || t.due < next->due)) next = &t;
+    if (next) {
+      *out = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->proc), twl::TickCount(),
+                 Model().cursor};
+      if (remove) next->due = now + next->interval;
       return true;
     }
   }

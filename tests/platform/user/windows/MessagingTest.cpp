@@ -340,6 +340,35 @@ TEST(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
   EXPECT_FALSE(KillTimer(window, 17));
 }
 
+// A timer whose handling takes longer than its interval is due again each
+// time the thread looks; the others still get their turn, the one overdue
+// longest first.
+TEST(Timers, ATimerAlwaysDueAgainLeavesTheOthersTheirTurn) {
+  TwlTestUseManualClock(TRUE);
+  RegisterRecordingClass("Recorder");
+  HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
+  Pump();
+  ASSERT_EQ(SetTimer(window, 1, 50, nullptr), 1u);
+  ASSERT_EQ(SetTimer(window, 2, 250, nullptr), 2u);
+  int slowTicks = 0;
+  int otherTicks = 0;
+  MSG msg;
+  for (int look = 0; look < 40; ++look) {
+    TwlTestAdvanceClock(10);
+    if (!PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE)) continue;
+    if (msg.wParam == 1) {
+      ++slowTicks;
+      TwlTestAdvanceClock(60);  // busy for longer than its interval
+    } else if (msg.wParam == 2) {
+      ++otherTicks;
+    }
+  }
+  EXPECT_GT(slowTicks, 0);
+  EXPECT_GE(otherTicks, 2) << "the slower timer starved behind the one always due";
+  KillTimer(window, 1);
+  KillTimer(window, 2);
+}
+
 TEST(Timers, WakeAWaitingGetMessageInRealTime) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
