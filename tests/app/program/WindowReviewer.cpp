@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -19,9 +22,30 @@ void WindowReviewer::Click(POINT at, const std::string& how, const std::string& 
   Send(how + " " + std::to_string(at.x) + " " + std::to_string(at.y) + (modifiers.empty() ? "" : " " + modifiers));
 }
 
+namespace {
+
+// The program numbers its snapshots from 1 whoever asks: every reviewer of
+// one program (one folder of snapshots) counts on from the same number, and
+// from the highest snapshot already there, so that no reviewer takes an
+// earlier request's files for its own and asks again at once.
+int NextSnapshotNumber(const std::string& shots) {
+  static std::map<std::string, int> asked;
+  int& last = asked[shots];
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(shots, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("screen-", 0) != 0) continue;
+    last = std::max(last, std::atoi(name.c_str() + 7));
+  }
+  return ++last;
+}
+
+}  // namespace
+
 std::string WindowReviewer::Snap() {
+  m_Snaps = NextSnapshotNumber(m_Shots);
   Send("snap");
-  const std::string screen = m_Shots + "/screen-" + std::to_string(++m_Snaps) + ".png";
+  const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
   // The screen's picture comes last, once the snapshot's other files are
   // there whole.
   for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
