@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "Blitter.h"
 #include "platform/user/Region.h"
@@ -40,18 +42,30 @@ class PixelStore {
 
 class MemoryStore final : public PixelStore {
  public:
-  // Rows of `pitch` bytes; the caller checked that the size fits.
+  // Rows of `pitch` bytes, all zero; the caller checked that the size
+  // fits. std::bad_alloc when there is no memory for them.
   MemoryStore(int height, ptrdiff_t pitch, int bytesPerPixel)
-      : pixels_(static_cast<size_t>(height) * pitch), pitch_(pitch), bytesPerPixel_(bytesPerPixel) {}
+      : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(height) * pitch, 1))),
+        pitch_(pitch),
+        bytesPerPixel_(bytesPerPixel) {
+    if (!pixels_) throw std::bad_alloc();
+  }
 
   PixelView Open(const RECT& area, bool) override {
-    PixelView whole{pixels_.data(), pitch_, 0, 0, bytesPerPixel_};
+    PixelView whole{pixels_.get(), pitch_, 0, 0, bytesPerPixel_};
     return PixelView{whole.At(area.left, area.top), pitch_, area.left, area.top, bytesPerPixel_};
   }
   void Close(const PixelView&, const Region&, bool, HWND) override {}
 
  private:
-  std::vector<uint8_t> pixels_;
+  struct Free {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  // Zeroed by calloc rather than by writing: pages fresh from the system
+  // are zero already and stay unbacked until first drawn on, so a large
+  // surface of which a corner is used (the windows' back buffer) costs
+  // memory for that corner only.
+  std::unique_ptr<uint8_t[], Free> pixels_;
   ptrdiff_t pitch_;
   int bytesPerPixel_;
 };

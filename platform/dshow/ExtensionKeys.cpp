@@ -1,9 +1,13 @@
 #include "ExtensionKeys.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "MediaFramework.h"
+#include "PlugInStamp.h"
 #include "twlwin/errors.h"
 #include "twlwin/registry.h"
 
@@ -11,6 +15,10 @@ namespace twl::dshow {
 namespace {
 
 constexpr const char* kExtensionsKey = "Software\\Microsoft\\Multimedia\\DirectXMedia\\Extensions";
+// Beside the keys: the extensions last found installed, then the stamp of
+// the plug-ins they were found among (PlugInStamp.h).
+constexpr const char* kStampValue = "PlugInStamp";
+constexpr DWORD kStampLimit = 64 * 1024;
 
 // A format and the elements it needs; each need may name alternatives
 // ("mpg123audiodec|avdec_mp3"), of which one is enough.
@@ -61,13 +69,74 @@ void SetText(HKEY key, const char* name, const char* text) {
   RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
 }
 
+// A text value as it is stored, or false when it is missing, not text or
+// longer than `limit`.
+bool ReadText(HKEY key, const char* name, DWORD limit, std::string* text) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ || size > limit)
+    return false;
+  std::string bytes(size, '\0');
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return false;
+  bytes.resize(std::min<size_t>(size, bytes.size()));
+  *text = bytes.substr(0, bytes.find('\0'));
+  return true;
+}
+
+// Whether the blank-separated words hold `word`.
+bool ListsWord(std::string_view words, std::string_view word) {
+  for (size_t at = 0; at <= words.size();) {
+    size_t end = std::min(words.find(' ', at), words.size());
+    if (words.substr(at, end - at) == word) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The format's key as the last writing left it: there with its texts when
+// the format was installed, else gone.
+bool KeyAsWritten(HKEY extensions, const MediaFormat& format, bool installed) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(extensions, format.extension, 0, KEY_READ, &key) != ERROR_SUCCESS) return !installed;
+  std::string mime;
+  std::string description;
+  const bool same = installed && ReadText(key, "Extension.MIME", 256, &mime) && mime == format.mimeType &&
+                    ReadText(key, "MediaType.Description", 256, &description) && description == format.description;
+  RegCloseKey(key);
+  return same;
+}
+
 }  // namespace
+
+bool ExtensionKeysCurrent() {
+  HKEY extensions = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kExtensionsKey, 0, KEY_READ, &extensions) != ERROR_SUCCESS) return false;
+  std::string written;
+  bool current = ReadText(extensions, kStampValue, kStampLimit, &written);
+  const size_t lineEnd = written.find('\n');
+  current = current && lineEnd != std::string::npos;
+  if (current) {
+    const std::string_view installed = std::string_view(written).substr(0, lineEnd);
+    const std::string stamp = written.substr(lineEnd + 1);
+    std::vector<std::string> folders;
+    current = StampFolders(stamp, &folders) && PlugInStamp(folders) == stamp;
+    for (const MediaFormat& format : kFormats) {
+      if (!current) break;
+      current = KeyAsWritten(extensions, format, ListsWord(installed, format.extension));
+    }
+  }
+  RegCloseKey(extensions);
+  return current;
+}
 
 void WriteExtensionKeys() {
   HKEY extensions = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kExtensionsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &extensions,
                       nullptr) != ERROR_SUCCESS)
     return;  // without a registry the player finds no types; nothing else breaks
+  std::string installed;
   for (const MediaFormat& format : kFormats) {
     if (!IsInstalled(format)) {
       RegDeleteKeyA(extensions, format.extension);
@@ -80,7 +149,17 @@ void WriteExtensionKeys() {
     SetText(key, "Extension.MIME", format.mimeType);
     SetText(key, "MediaType.Description", format.description);
     RegCloseKey(key);
+    installed += installed.empty() ? "" : " ";
+    installed += format.extension;
   }
+  // What was found, and the plug-ins it was found among, for the next
+  // start to tell whether it still holds. A stamp that cannot be taken
+  // leaves none, so that start asks again.
+  const std::string stamp = PlugInStamp(LoadedPlugInFolders());
+  if (stamp.empty() || installed.size() + stamp.size() + 2 > kStampLimit)
+    RegDeleteValueA(extensions, kStampValue);
+  else
+    SetText(extensions, kStampValue, (installed + "\n" + stamp).c_str());
   RegCloseKey(extensions);
 }
 

@@ -1,5 +1,8 @@
 // "quartz.dll": the filter graph class and AMGetErrorTextA. Loading the
-// library starts GStreamer and records the extensions it can render.
+// library records the extensions GStreamer can render; GStreamer starts
+// then only when the record an earlier load left no longer holds, and
+// otherwise when a graph first renders, so a program that loads the
+// library and plays nothing holds none of GStreamer's memory.
 #include <cstring>
 #include <mutex>
 
@@ -24,6 +27,7 @@ DWORD WINAPI AMGetErrorTextA(HRESULT result, LPSTR buffer, DWORD size) {
 void AttachQuartz() {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (twl::dshow::ExtensionKeysCurrent()) return;
     if (twl::dshow::StartMediaFramework()) twl::dshow::WriteExtensionKeys();
   });
 }

@@ -4,13 +4,16 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -43,19 +46,33 @@ FT_Library Library() {  // under the FreeType lock
   return library;
 }
 
-// Font files are read once and kept for the life of the process; faces are
-// made from memory.
-const std::string* FileBytes(const std::string& path) {  // under the FreeType lock
-  static auto* files = new std::unordered_map<std::string, std::string>;
+// A font file's bytes, mapped.
+struct FontFile {
+  const FT_Byte* bytes = nullptr;
+  FT_Long size = 0;
+};
+
+// Font files are mapped once and kept for the life of the process; faces
+// are made from the mapping. Mapped rather than read: a face reads its
+// tables and the outlines of the characters drawn, a small part of the
+// file, and only the pages read take memory. The files are the system's
+// fonts, which packages replace by renaming, never in place.
+const FontFile* MappedFile(const std::string& path) {  // under the FreeType lock
+  static auto* files = new std::unordered_map<std::string, FontFile>;
   auto found = files->find(path);
   if (found != files->end()) return &found->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) return nullptr;
-  return &files->emplace(path, std::move(bytes)).first->second;
+  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat status {};
+  void* mapped = MAP_FAILED;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+      status.st_size <= std::numeric_limits<FT_Long>::max())
+    mapped = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+  close(descriptor);
+  if (mapped == MAP_FAILED) return nullptr;
+  FontFile file{static_cast<const FT_Byte*>(mapped), static_cast<FT_Long>(status.st_size)};
+  return &files->emplace(path, file).first->second;
 }
-
 
 bool ContainsAny(const std::string& text, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
@@ -123,12 +140,10 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   font->path_ = PathFor(FamilyFor(font->log_), bold);
 
   std::lock_guard lock(FreeTypeLock());
-  const std::string* bytes = FileBytes(font->path_);
+  const FontFile* file = MappedFile(font->path_);
   FT_Library library = Library();
   auto face = std::make_unique<Face>();
-  if (!bytes || !library ||
-      FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()), static_cast<FT_Long>(bytes->size()),
-                         0, &face->face) != 0) {
+  if (!file || !library || FT_New_Memory_Face(library, file->bytes, file->size, 0, &face->face) != 0) {
     std::fprintf(stderr, "twlwin: cannot read the font file %s (package fonts-dejavu-core)\n", font->path_);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;

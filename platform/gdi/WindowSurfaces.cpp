@@ -61,6 +61,19 @@ bool OpenWindowBuffer(HWND window, std::shared_ptr<WindowBuffer>* buffer, user::
   int height = frame->screen.bottom - frame->screen.top;
   std::lock_guard guard(found->lock);
   const auto& pixels = found->pixels;
+  // What is drawn on a window while it does not show is seen nowhere, and
+  // showing it invalidates it whole; so a hidden window gets its buffer at
+  // its size only once it shows. Until then a single pixel takes what is
+  // drawn (drawing stays inside the buffer), and a buffer it had keeps its
+  // pixels. Windows that are made and measured but never shown (the
+  // closed ones of a window set) hold no memory for pixels this way.
+  if (!frame->visible) {
+    if (pixels) {
+      *buffer = std::move(found);
+      return true;
+    }
+    width = height = 1;
+  }
   if (!pixels || pixels->Width() != std::max(width, 1) || pixels->Height() != std::max(height, 1)) {
     auto resized = Resized(pixels, width, height);
     if (!resized && !pixels) return false;

@@ -28,8 +28,10 @@ struct WindowBuffer {
   std::shared_ptr<Bitmap> pixels;
 };
 
-// The window's buffer, made or brought to the window's size, and where the
-// window is (`parts` of it). False for a window this process does not have.
+// The window's buffer, made or brought to the window's size while the
+// window shows (a hidden window keeps the buffer it has, or gets a single
+// pixel), and where the window is (`parts` of it). False for a window this
+// process does not have.
 bool OpenWindowBuffer(HWND window, std::shared_ptr<WindowBuffer>* buffer, user::WindowFrame* frame,
                       user::FrameParts parts = user::FrameParts::All);
 // The window's buffer if it has one.

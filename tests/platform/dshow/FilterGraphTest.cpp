@@ -7,6 +7,9 @@
 #include <twlwin/testing_sound.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "support/SoundFiles.h"
@@ -73,6 +76,51 @@ TEST(FilterGraph, LoadingTheLibraryListsTheInstalledFormatsInTheRegistry) {
   EXPECT_NE(output.find(".wav=audio/wav\n"), std::string::npos) << output;
   EXPECT_NE(output.find(".webm=video/webm\n"), std::string::npos) << output;
   EXPECT_NE(output.find(".ogv=video/ogg\n"), std::string::npos) << output;
+}
+
+// Loads the library as a player does at start.
+TWLTEST_CHILD(LoadQuartz) { return LoadLibraryA("quartz.dll") ? 0 : 1; }
+
+// Loading the library starts GStreamer to record the formats only when the
+// record an earlier load left no longer holds: a key was changed, or a
+// plug-in folder or a variable of GStreamer's. GStreamer opens its log file
+// (GST_DEBUG_FILE) as it starts.
+TEST(FilterGraph, LoadingTheLibraryStartsGStreamerOnlyWhenItsRecordNoLongerHolds) {
+  const std::string folder = twltest::MakeTempDir("stamp");
+  const std::string log = folder + "/gst.log";
+  const std::string plugins = folder + "/plugins";
+  std::filesystem::create_directories(plugins);
+  setenv("GST_DEBUG_FILE", log.c_str(), 1);
+  setenv("GST_PLUGIN_PATH", plugins.c_str(), 1);
+  const std::string wavKey = "Software\\Microsoft\\Multimedia\\DirectXMedia\\Extensions\\.wav";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool starts;
+  } steps[] = {
+      {"the first load", [] {}, true},
+      {"nothing changed", [] {}, false},
+      {"a file added to a plug-in folder", [&] { twltest::WriteFile(plugins + "/notes.txt", "x"); }, true},
+      {"nothing changed since", [] {}, false},
+      {"a key taken away", [&] { EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, wavKey.c_str()), ERROR_SUCCESS); },
+       true},
+      {"nothing changed since", [] {}, false},
+      {"a variable of GStreamer's set", [] { setenv("GST_PLUGIN_FEATURE_RANK", "vorbisdec:MAX", 1); }, true},
+      {"nothing changed since", [] {}, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    std::filesystem::remove(log);
+    EXPECT_EQ(twltest::WaitChild(twltest::SpawnChild("LoadQuartz")), 0);
+    EXPECT_EQ(std::filesystem::exists(log), step.starts);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, wavKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key) RegCloseKey(key);
+  }
+  unsetenv("GST_PLUGIN_FEATURE_RANK");
+  unsetenv("GST_PLUGIN_PATH");
+  unsetenv("GST_DEBUG_FILE");
 }
 
 TEST(FilterGraph, RenderFileAnswersWhatKeepsAFileFromPlaying) {

@@ -84,6 +84,51 @@ TEST_F(WindowDc, WindowDcsAreReleasedNotDeleted) {
   ReleaseDC(nullptr, screen);
 }
 
+// A window that does not show, nor a shown child of it, has no pixels to
+// draw on: what is drawn there lands nowhere (it would be painted again
+// when the window shows), text is still measured on its DC, and once the
+// window shows its whole area takes drawing.
+TEST_F(WindowDc, AWindowTakesPixelsOnlyOnceItShows) {
+  HWND hidden = CreateWindowExA(0, "PlainChildClass", "hidden", WS_POPUP, 100, 100, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  HWND child = CreateWindowExA(0, "PlainChildClass", "", WS_CHILD | WS_VISIBLE, 50, 40, 300, 200, hidden, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  const COLORREF blue = RGB(0, 0, 255);
+  const struct {
+    HWND window;
+    POINT far;  // the client area's last pixel
+  } cases[] = {{hidden, {399, 299}}, {child, {299, 199}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window == hidden ? "top-level" : "child");
+    HDC dc = GetDC(c.window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(SetPixel(dc, c.far.x, c.far.y, blue), CLR_INVALID);
+    EXPECT_EQ(GetPixel(dc, c.far.x, c.far.y), CLR_INVALID);
+    SIZE size{};
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    EXPECT_TRUE(GetTextExtentPoint32A(dc, "abc", 3, &size));
+    EXPECT_GT(size.cx, 0);
+    ReleaseDC(c.window, dc);
+  }
+  ShowWindow(hidden, SW_SHOWNA);
+  UpdateWindow(hidden);
+  UpdateWindow(child);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window == hidden ? "top-level" : "child");
+    HDC dc = GetDC(c.window);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetPixel(dc, c.far.x, c.far.y), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(SetPixel(dc, c.far.x, c.far.y, blue), blue);
+    EXPECT_EQ(GetPixel(dc, c.far.x, c.far.y), blue);
+    ReleaseDC(c.window, dc);
+  }
+  EXPECT_EQ(TwlTestGetWindowPixel(hidden, 399, 299), blue);
+  EXPECT_EQ(TwlTestGetWindowPixel(hidden, 50 + 299, 40 + 199), blue);
+  DestroyWindow(hidden);
+}
+
 TEST_F(WindowDc, ScreenDumpShowsTheWindowWhereItIs) {
   UpdateWindow(top);
   std::string path = twltest::MakeTempDir("screen") + "/screen.png";
