@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/keys/KeyText.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/KeyBindings.h"
 #include "foundation/runtime/AsciiCase.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CHotkey, CTypedObject)
@@ -49,7 +49,7 @@ bool CHotkey::Parse(const char* text) {
       if (EqualsIgnoringCase(keytext::TrimLeft(token.substr(1)), "hold")) m_Modifiers |= kHold;
       continue;
     }
-    const UINT key = CUserInterface::ParseKeyToken(std::string(token).c_str());
+    const UINT key = CKeyBindings::ParseKeyToken(std::string(token).c_str());
     switch (key) {
       case 0: understood = false; break;
       case VK_MENU: m_Modifiers |= kAlt; break;
@@ -64,11 +64,11 @@ bool CHotkey::Parse(const char* text) {
 }
 
 CStr CHotkey::ToText() const {
-  CStr text = WithModifiers(m_Modifiers, CUserInterface::GetKeyToken(m_Key), &CUserInterface::GetKeyToken);
+  CStr text = WithModifiers(m_Modifiers, CKeyBindings::GetKeyToken(m_Key), &CKeyBindings::GetKeyToken);
   if (m_Modifiers & kHold) text += "+@hold";
   return text;
 }
 
 CStr CHotkey::GetDisplayText() const {
-  return WithModifiers(m_Modifiers, CUserInterface::GetKeyName(m_Key), &CUserInterface::GetKeyName);
+  return WithModifiers(m_Modifiers, CKeyBindings::GetKeyName(m_Key), &CKeyBindings::GetKeyName);
 }

@@ -3,8 +3,6 @@
 #include <string_view>
 
 #include "app/keys/KeyText.h"
-#include "app/keys/TriggerDatabase.h"
-#include "app/ui/UserInterface.h"
 #include "foundation/runtime/AsciiCase.h"
 
 TWL_IMPLEMENT_CLASS(CTrigger, CTypedObject)
@@ -176,24 +174,6 @@ void CTrigger::RemoveAllHotkeys(bool deleteThem) {
     DeleteHotkeys();
   else
     m_Hotkeys.clear();
-}
-
-bool CTrigger::LoadKeys(bool clearWhenAbsent, bool* found) {
-  CriticalSectionLock lock(m_Lock);
-  return GetUserInterface().GetTriggerDatabase().LoadTrigger(*this, clearWhenAbsent, found);
-}
-
-void CTrigger::SaveKeys() {
-  CriticalSectionLock lock(m_Lock);
-  GetUserInterface().GetTriggerDatabase().SaveTrigger(*this);
-}
-
-void CTrigger::DeleteKeysAndRelease() {
-  {
-    CriticalSectionLock lock(m_Lock);
-    GetUserInterface().GetTriggerDatabase().DeleteTrigger(*this);
-  }
-  Release();
 }
 
 CStr CTrigger::FormatKeys() {

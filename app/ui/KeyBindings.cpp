@@ -5,6 +5,7 @@
 
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
+#include "app/keys/Hotkey.h"
 #include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/UserInterface.h"
@@ -99,4 +100,13 @@ void CKeyBindings::ActivateVisualizerTriggers() {
 void CKeyBindings::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);
   if (PLUGIN_HANDLE player = GetPlayerSystem().GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
+}
+
+CStr CKeyBindings::GetMainTriggerKeyText(int id) {
+  CTrigger* trigger = m_Triggers.FindTrigger(kMainTriggerCategory, id);
+  if (!trigger) return CStr();
+  CStr text;
+  if (const std::optional<CHotkey> hotkey = trigger->GetHotkey(0)) text = hotkey->GetDisplayText();
+  trigger->Release();
+  return text;
 }

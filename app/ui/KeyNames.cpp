@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/keys/BuiltInTriggers.h"
-#include "app/keys/Hotkey.h"
 #include "app/keys/KeyText.h"
 #include "app/ui/KeyBindings.h"
 #include "foundation/errors/LocalText.h"
@@ -133,13 +131,4 @@ UINT CKeyBindings::ParseKeyToken(const char* text) {
     if (EqualsIgnoringCase(token, named.token)) return named.key;
   if (EqualsIgnoringCase(token, kNumSep.token)) return kNumSep.key;
   return 0;
-}
-
-CStr CKeyBindings::GetMainTriggerKeyText(int id) {
-  CTrigger* trigger = m_Triggers.FindTrigger(kMainTriggerCategory, id);
-  if (!trigger) return CStr();
-  CStr text;
-  if (const std::optional<CHotkey> hotkey = trigger->GetHotkey(0)) text = hotkey->GetDisplayText();
-  trigger->Release();
-  return text;
 }
