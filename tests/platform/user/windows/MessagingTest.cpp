@@ -318,11 +318,21 @@ TEST(MessageQueue, TranslateMessageTypesTheTextOfADesktopKey) {
 
 // Timers and paint.
 
-TEST(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
+namespace {
+
+// A hidden window of this thread, on the test's clock, for timers.
+HWND TimerWindowOnTheManualClock() {
   TwlTestUseManualClock(TRUE);
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
   Pump();
+  return window;
+}
+
+}  // namespace
+
+TEST(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
+  HWND window = TimerWindowOnTheManualClock();
   ASSERT_EQ(SetTimer(window, 17, 1000, nullptr), 17u);
   MSG msg;
   TwlTestAdvanceClock(999);
@@ -344,10 +354,7 @@ TEST(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
 // time the thread looks; the others still get their turn, the one overdue
 // longest first.
 TEST(Timers, ATimerAlwaysDueAgainLeavesTheOthersTheirTurn) {
-  TwlTestUseManualClock(TRUE);
-  RegisterRecordingClass("Recorder");
-  HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
-  Pump();
+  HWND window = TimerWindowOnTheManualClock();
   ASSERT_EQ(SetTimer(window, 1, 50, nullptr), 1u);
   ASSERT_EQ(SetTimer(window, 2, 250, nullptr), 2u);
   int slowTicks = 0;
