@@ -41,7 +41,10 @@ function(twl_add_test_folder name)
   twl_test_batches(batches ${sources})
   add_executable(${name} ${batches})
   target_link_libraries(${name} PRIVATE twl_test_support GTest::gtest GTest::gmock ${ARG_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # TWL_TEST_FOLDER: the test programs share one precompiled header
+  # (cmake/TwlPrecompiledHeaders.cmake).
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           TWL_TEST_FOLDER ON)
   # GCC takes every file but the batch's own for a header and would warn
   # about each fixture in an unnamed namespace.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

@@ -12,6 +12,14 @@ export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# The test build's precompiled headers (cmake/TwlPrecompiledHeaders.cmake):
+# the cache serves a file compiled with one only when it may ignore the
+# macros the header defines and the header's fresh timestamps (the header
+# is made anew in every build folder; its content is what the cache hashes).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# Each file compiled with a precompiled header makes the cache hash that
+# header (tens of megabytes); the inode cache hashes it once a build.
+export CCACHE_INODECACHE=${CCACHE_INODECACHE:-true}
 twl_build_tools=()
 if command -v ccache >/dev/null; then
   twl_build_tools+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
