@@ -222,6 +222,9 @@ bool HitsShapeLocked(const Window& w, POINT screen);
 // those of the whole desktop (no lock held).
 std::vector<uint32_t> LocalTopLevelsLocked();
 std::vector<uint32_t> DesktopTopLevels();
+// How often the desktop's window order was built (a walk of every window
+// and a sort), for tests of what idle work costs.
+uint64_t WindowOrderBuildsLocked();
 BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 // The screen saver or the monitor's power-saving started: a window left
 // WM_SYSCOMMAND SC_SCREENSAVE or SC_MONITORPOWER to the default handling.

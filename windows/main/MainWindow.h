@@ -216,6 +216,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   void BindCurrentEntry(int number, FileInfoRecord* info);
   void UnbindCurrentEntry();
   void RunDuties(uint32_t due);
+  void ReplayMouseToOtherWindows();
   void PaintInfoPager();
   void NextAnimationFrame();
   bool DrawAnimationFrame();
