@@ -187,7 +187,7 @@ void InvalidateAllLocked(Window& w) {
   w.update = Region(ClientRectLocked(w));
   UpdateChangedLocked();
   w.eraseNeeded = true;
-  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
+  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.WakeAll();
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ void InvalidateWindowPartLocked(Window& w, Region part) {
   w.update |= part;
   UpdateChangedLocked();
   w.eraseNeeded = true;
-  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
+  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.WakeAll();
 }
 
 }  // namespace
