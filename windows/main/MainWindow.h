@@ -262,6 +262,10 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   // the bar has none.
   CSkinTooltip* m_VolumeTooltip = nullptr;
   CSkinTooltip* m_ProgressTooltip = nullptr;
+  // What the progress tooltip's text was made for.
+  bool m_ProgressTooltipMade = false;
+  DWORD m_ProgressTooltipPosition = 0;
+  DWORD m_ProgressTooltipLength = 0;
   // Menus and the tray icon (the commands' part).
   HMENU m_PopupMenu = nullptr;
   int m_PopupMenuKind = 0;

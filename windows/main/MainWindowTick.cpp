@@ -149,7 +149,13 @@ void CMainWindow::UpdateProgressTooltip() {
   DWORD position = 0;
   DWORD length = 0;
   GetPlayerSystem().GetPositionAndLength(position, length);
+  // The text is made only for a position or length it was not made for:
+  // a tick with nothing playing makes none.
+  if (m_ProgressTooltipMade && position == m_ProgressTooltipPosition && length == m_ProgressTooltipLength) return;
   m_ProgressTooltip->SetText(maindisplay::ProgressTooltipText(position, length).c_str());
+  m_ProgressTooltipMade = true;
+  m_ProgressTooltipPosition = position;
+  m_ProgressTooltipLength = length;
 }
 
 void CMainWindow::OnVolumeChanged() {

@@ -19,6 +19,7 @@
 #include "display/controls/DDTextControls.h"
 #include "skins/masks/Mask.h"
 #include "display/skinrender/DDSkin.h"
+#include "CountingNew.h"
 #include "MainWindowFixture.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
@@ -296,6 +297,19 @@ TEST_F(MainWindowTest, TheTickReplaysTheMouseOnlyToAWindowTheCursorLeftAfterAMov
   ui().SetMainWindow(1, nullptr);
   ui().SetMainWindow(0, nullptr);
   other.Destroy();
+}
+
+TEST_F(MainWindowTest, TicksWithNothingDueAllocateNothing) {
+  Make();
+  window.StopTicks();
+  RunEveryDuty(window);  // what the first pass shows is made once
+  NewCounter counter;
+  RunEveryDuty(window);
+  EXPECT_EQ(counter.Allocations(), 0) << "nothing plays, nothing changed";
+  EXPECT_STREQ(window.GetProgressTooltip().c_str(), "Playback progress: 0 %");
+  // A mode change makes the tooltips anew: the new one gets its text too.
+  ChangeMode(0);
+  EXPECT_STREQ(window.GetProgressTooltip().c_str(), "Playback progress: 0 %");
 }
 
 TEST_F(MainWindowTest, DroppedFilesAreAppendedAndTheFirstFileBecomesCurrent) {
