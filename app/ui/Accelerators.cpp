@@ -83,6 +83,10 @@ void CUserInterface::DestroyAcceleratorTable() noexcept {
 }
 
 bool CUserInterface::TranslateAccelerator(MSG* message) {
+  // Only keys make accelerators: every other message (the ticks' timers
+  // above all) goes on without a look at the table.
+  const UINT kind = message->message;
+  if (kind != WM_KEYDOWN && kind != WM_SYSKEYDOWN && kind != WM_CHAR && kind != WM_SYSCHAR) return false;
   HWND window = GetMessageWindowHandle();
   if (!window || !m_Accelerators) return false;
   return TranslateAcceleratorA(window, m_Accelerators, message) != 0;

@@ -22,6 +22,7 @@ void CTooltipManager::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
       for (auto& tooltip : m_Tooltips) tooltip->OnMouseMessage(message, wParam, lParam);
+      m_Watching = true;
       return;
     // The window makes way: it lost the activation, was hidden or disabled
     // (a modal window opened), or a menu or another mode takes the input.
@@ -52,8 +53,16 @@ void CTooltipManager::DismissAll() {
 }
 
 void CTooltipManager::Poll() {
-  if (!m_Enabled) return;
-  for (auto& tooltip : m_Tooltips) tooltip->Poll();
+  // Only a mouse message makes a tooltip wait for a hover, and only a hover
+  // shows one: until the next mouse message, ticks after the tooltips went
+  // quiet look at none of them.
+  if (!m_Enabled || !m_Watching) return;
+  bool watching = false;
+  for (auto& tooltip : m_Tooltips) {
+    tooltip->Poll();
+    watching = watching || tooltip->IsShown() || tooltip->IsHoverPending();
+  }
+  m_Watching = watching;
 }
 
 void CTooltipManager::EnableAll(bool enabled) {

@@ -38,4 +38,6 @@ class CTooltipManager : public CTypedObject {
  private:
   std::vector<std::unique_ptr<CSkinTooltip>> m_Tooltips;
   bool m_Enabled = true;
+  // A tooltip may be shown or waiting for a hover, so that Poll has work.
+  bool m_Watching = false;
 };

@@ -71,6 +71,9 @@ class CWindow : public CWindowOwner {
   virtual void OnSkinChange(int phase) {}
   // After the user interface restored lost surfaces.
   virtual bool RestoreSurfaces();
+  // A mouse move the window saw since its last replay, which the next
+  // replay hands on to its controls.
+  bool HasMouseMoveToReplay() const { return m_MouseMoved; }
   virtual void ReplayMouseMove(int screenX, int screenY);
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // Routes a surface-drawn control's report to the handler of its type;

@@ -206,7 +206,7 @@ std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from
     if (fd >= 0) close(fd);
     Guard done(Lock());
     item->done = true;
-    self->wake.notify_all();
+    self->wake.WakeAll();
   });
   guard.lock();
   WaitForReply(guard, self, item);

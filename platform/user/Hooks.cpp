@@ -85,7 +85,7 @@ LRESULT CallOnThread(DWORD threadId, std::function<LRESULT()> fn) {
   item->run = std::move(fn);
   item->waiter = self;
   target->incoming.push_back(item);
-  target->wake.notify_all();
+  target->wake.WakeAll();
   WaitForReply(guard, self, item);
   return item->result;
 }

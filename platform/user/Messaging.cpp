@@ -3,7 +3,6 @@
 // messages, WM_QUIT from PostQuitMessage, WM_PAINT for invalid windows and
 // WM_TIMER for due timers, the one overdue longest first.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -142,11 +141,9 @@ int64_t NextTimerDelayLocked(const ThreadQueue& queue) {
 
 void WaitForWorkLocked(Guard& guard, ThreadQueue& queue) {
   ++queue.waiting;
-  int64_t delay = twl::ClockIsManual() ? -1 : NextTimerDelayLocked(queue);
-  if (delay < 0)
-    queue.wake.wait(guard);
-  else if (delay > 0)
-    queue.wake.wait_for(guard, std::chrono::milliseconds(delay));
+  // Below 0 (no timer, or the test's clock): until a wake.
+  const int64_t delay = twl::ClockIsManual() ? -1 : NextTimerDelayLocked(queue);
+  if (delay != 0) queue.wake.SleepFor(guard, delay);
   --queue.waiting;
 }
 
@@ -155,7 +152,7 @@ void PostLocked(ThreadQueue& queue, const MSG& msg, bool input, std::optional<st
   stamped.time = twl::TickCount();
   stamped.pt = Model().cursor;
   queue.posted.push_back(Posted{stamped, input, std::move(typed)});
-  queue.wake.notify_all();
+  queue.wake.WakeAll();
 }
 
 void FailNextGetMessage(DWORD threadId) {
@@ -313,7 +310,7 @@ TWLAPI void PostQuitMessage(int exitCode) {
   auto queue = CurrentQueueLocked();
   queue->quitPosted = true;
   queue->quitCode = exitCode;
-  queue->wake.notify_all();
+  queue->wake.WakeAll();
 }
 
 namespace {

@@ -26,7 +26,7 @@ BOOL ChangeUpdate(HWND window, const Region* area, bool add, bool erase) {
       w.update -= part;
       if (w.update.Empty()) w.eraseNeeded = false;
     }
-    if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
+    if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.WakeAll();
   };
   if (!window) {
     for (auto& [id, w] : Model().windows) change(*w);

@@ -40,7 +40,10 @@ bool Above(const ZEntry& a, const ZEntry& b) {
   return a.id > b.id;
 }
 
+uint64_t windowOrderBuilds = 0;  // guarded by the lock
+
 std::vector<ZEntry> DesktopOrderLocked(const std::vector<ForeignWindow>& foreign) {
+  ++windowOrderBuilds;
   std::vector<ZEntry> order;
   for (auto& [id, w] : Model().windows)
     if (!w->parent && !w->messageOnly && !(w->style & WS_CHILD))  // a child handed back as its tree went
@@ -184,7 +187,7 @@ void InvalidateAllLocked(Window& w) {
   w.update = Region(ClientRectLocked(w));
   UpdateChangedLocked();
   w.eraseNeeded = true;
-  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
+  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.WakeAll();
 }
 
 }  // namespace
@@ -196,6 +199,8 @@ void RaiseTopLevelLocked(Window& w, bool withOwned, std::vector<Window*>& raised
   if (!withOwned) return;
   for (Window* owned : OwnedLocked(w)) RaiseTopLevelLocked(*owned, true, raised);
 }
+
+uint64_t WindowOrderBuildsLocked() { return windowOrderBuilds; }
 
 std::vector<uint32_t> LocalTopLevelsLocked() {
   std::vector<ZEntry> order = DesktopOrderLocked({});

@@ -78,6 +78,11 @@ TWLAPI BOOL TwlTestWaitForIdle(DWORD threadId, DWORD timeoutMilliseconds) {
 
 TWLAPI void TwlTestFailNextGetMessage() { FailNextGetMessage(0); }
 
+TWLAPI ULONGLONG TwlTestWindowOrderBuilds() {
+  Guard guard(Lock());
+  return WindowOrderBuildsLocked();
+}
+
 TWLAPI void TwlTestFailNextGetMessageOfThread(DWORD threadId) { FailNextGetMessage(threadId); }
 
 // The queues hear of the clock's moves through their clock watcher

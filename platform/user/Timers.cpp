@@ -37,12 +37,12 @@ TWLAPI UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
       t.interval = interval;
       t.due = due;
       t.proc = procedure;
-      queue->wake.notify_all();
+      queue->wake.WakeAll();
       return window ? (id ? id : 1) : id;
     }
   }
   queue->timers.push_back(Timer{window, id, interval, due, procedure});
-  queue->wake.notify_all();
+  queue->wake.WakeAll();
   return window ? (id ? id : 1) : id;
 }
 

@@ -156,7 +156,9 @@ bool NoteInputsLocked(LayoutCache& cache, const std::vector<uint32_t>& topLevels
   return cache.changed;
 }
 
-std::shared_ptr<const std::vector<VisiblePiece>> SharedScreenLayoutLocked() {
+// The cached layout itself, so that a caller that only compares it takes
+// no reference of its own.
+const std::shared_ptr<const std::vector<VisiblePiece>>& SharedScreenLayoutLocked() {
   LayoutCache& cache = Cache();
   const uint64_t generation = Model().layoutGeneration;
   if (cache.pieces && cache.generation == generation) {
@@ -206,15 +208,15 @@ void InvalidateWindowPartLocked(Window& w, Region part) {
   w.update |= part;
   UpdateChangedLocked();
   w.eraseNeeded = true;
-  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.notify_all();
+  if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.WakeAll();
 }
 
 }  // namespace
 
 void InvalidateUncoveredLocked() {
   LayoutCache& cache = Cache();
-  auto pieces = SharedScreenLayoutLocked();
-  if (pieces == cache.shownFrom) return;
+  if (SharedScreenLayoutLocked() == cache.shownFrom) return;
+  auto pieces = cache.pieces;
   std::unordered_map<uint32_t, Region> shown;
   for (const VisiblePiece& piece : *pieces) {
     Region part = piece.visible;

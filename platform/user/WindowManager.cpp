@@ -24,7 +24,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
     queue->alive = false;
     for (auto& item : queue->incoming) {
       item->done = true;
-      if (item->waiter) item->waiter->wake.notify_all();
+      if (item->waiter) item->waiter->wake.WakeAll();
     }
     queue->incoming.clear();
     queue->posted.clear();
@@ -116,7 +116,7 @@ bool IsVisibleLocked(const Window& window) {
 }
 
 void WakeAllLocked() {
-  for (auto& [id, queue] : Model().queues) queue->wake.notify_all();
+  for (auto& [id, queue] : Model().queues) queue->wake.WakeAll();
 }
 
 uint64_t NowLocked() { return twl::ClockMilliseconds(); }
@@ -154,14 +154,14 @@ bool RunOneIncoming(Guard& guard, ThreadQueue& queue) {
   --queue.sendDepth;
   item->result = result;
   item->done = true;
-  if (item->waiter) item->waiter->wake.notify_all();
+  if (item->waiter) item->waiter->wake.WakeAll();
   return true;
 }
 
 void WaitForReply(Guard& guard, const std::shared_ptr<ThreadQueue>& self, const std::shared_ptr<Incoming>& item) {
   while (!item->done) {
     if (RunOneIncoming(guard, *self)) continue;
-    self->wake.wait(guard);
+    self->wake.Sleep(guard);
   }
 }
 
@@ -183,7 +183,7 @@ LRESULT SendLocal(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   item->run = [=] { return Deliver(window, message, wParam, lParam); };
   item->waiter = self;
   target->incoming.push_back(item);
-  target->wake.notify_all();
+  target->wake.WakeAll();
   WaitForReply(guard, self, item);
   return item->result;
 }
@@ -202,7 +202,7 @@ void RunOnThread(DWORD threadId, std::function<void()> fn) {
     return LRESULT{0};
   };
   target->incoming.push_back(item);
-  target->wake.notify_all();
+  target->wake.WakeAll();
 }
 
 

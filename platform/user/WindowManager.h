@@ -1,11 +1,10 @@
 // The window manager's state: classes, windows, per-thread queues, focus,
 // capture and the virtual screen. One lock (Lock()) guards all of it; it is
 // never held while a window procedure, hook or callback runs, so procedures
-// may call back into the layer freely. Each queue's condition variable waits
-// on that same lock.
+// may call back into the layer freely. Each queue's thread sleeps on its
+// wake-up with that same lock let go.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "QueueWake.h"
 #include "Region.h"
 #include "twlwin/windowing.h"
 
@@ -95,7 +95,7 @@ struct ThreadQueue {
   std::deque<std::shared_ptr<Incoming>> incoming;
   bool quitPosted = false;
   int quitCode = 0;
-  std::condition_variable wake;
+  QueueWake wake;
   uint32_t active = 0;
   uint32_t focus = 0;
   std::vector<Timer> timers;
@@ -222,6 +222,9 @@ bool HitsShapeLocked(const Window& w, POINT screen);
 // those of the whole desktop (no lock held).
 std::vector<uint32_t> LocalTopLevelsLocked();
 std::vector<uint32_t> DesktopTopLevels();
+// How often the desktop's window order was built (a walk of every window
+// and a sort), for tests of what idle work costs.
+uint64_t WindowOrderBuildsLocked();
 BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 // The screen saver or the monitor's power-saving started: a window left
 // WM_SYSCOMMAND SC_SCREENSAVE or SC_MONITORPOWER to the default handling.

@@ -216,6 +216,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   void BindCurrentEntry(int number, FileInfoRecord* info);
   void UnbindCurrentEntry();
   void RunDuties(uint32_t due);
+  void ReplayMouseToOtherWindows();
   void PaintInfoPager();
   void NextAnimationFrame();
   bool DrawAnimationFrame();
@@ -261,6 +262,10 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   // the bar has none.
   CSkinTooltip* m_VolumeTooltip = nullptr;
   CSkinTooltip* m_ProgressTooltip = nullptr;
+  // What the progress tooltip's text was made for.
+  bool m_ProgressTooltipMade = false;
+  DWORD m_ProgressTooltipPosition = 0;
+  DWORD m_ProgressTooltipLength = 0;
   // Menus and the tray icon (the commands' part).
   HMENU m_PopupMenu = nullptr;
   int m_PopupMenuKind = 0;

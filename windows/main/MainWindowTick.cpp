@@ -2,6 +2,8 @@
 // read and the caption, the bars and their tooltips, the title of the
 // current entry and the button states. Every display compares with what it
 // shows and does nothing when that is unchanged.
+#include <array>
+
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
@@ -51,16 +53,7 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kProgressBar)) UpdateProgressBar();
   if (Due(due, Duty::kProgressTooltip)) UpdateProgressTooltip();
   if (Due(due, Duty::kInfoScroll)) PaintInfoPager();
-  if (Due(due, Duty::kReplayMouse)) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    HWND under = WindowFromPoint(cursor);
-    for (int index = 1; index < CUserInterface::kMainWindowCount; ++index) {
-      CWindow* window = GetUserInterface().GetMainWindow(index);
-      if (window && window->GetWindowHandle() && window->GetWindowHandle() != under)
-        window->ReplayMouseMove(cursor.x, cursor.y);
-    }
-  }
+  if (Due(due, Duty::kReplayMouse)) ReplayMouseToOtherWindows();
   if (Due(due, Duty::kNewPlugIns)) GetSystem().LoadNewPlugIns();
   if (Due(due, Duty::kFullScreen)) GetControlWindowSystem().RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
@@ -71,6 +64,25 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kUpdateRetry))
     if (HWND messages = GetUserInterface().GetMessageWindowHandle())
       PostMessageA(messages, kRetryUpdateDialogMessage, 0, 0);
+}
+
+// The other main windows the cursor left drop their hover states. Only a
+// window that saw the mouse since its last replay has one to drop, so
+// without such a window the cursor and the window under it are not looked
+// up: finding that window walks the desktop's window order.
+void CMainWindow::ReplayMouseToOtherWindows() {
+  std::array<CWindow*, CUserInterface::kMainWindowCount> waiting{};
+  size_t count = 0;
+  for (int index = 1; index < CUserInterface::kMainWindowCount; ++index) {
+    CWindow* window = GetUserInterface().GetMainWindow(index);
+    if (window && window->GetWindowHandle() && window->HasMouseMoveToReplay()) waiting[count++] = window;
+  }
+  if (count == 0) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  HWND under = WindowFromPoint(cursor);
+  for (size_t index = 0; index < count; ++index)
+    if (waiting[index]->GetWindowHandle() != under) waiting[index]->ReplayMouseMove(cursor.x, cursor.y);
 }
 
 void CMainWindow::UpdateBytesRead() {
@@ -137,7 +149,13 @@ void CMainWindow::UpdateProgressTooltip() {
   DWORD position = 0;
   DWORD length = 0;
   GetPlayerSystem().GetPositionAndLength(position, length);
+  // The text is made only for a position or length it was not made for:
+  // a tick with nothing playing makes none.
+  if (m_ProgressTooltipMade && position == m_ProgressTooltipPosition && length == m_ProgressTooltipLength) return;
   m_ProgressTooltip->SetText(maindisplay::ProgressTooltipText(position, length).c_str());
+  m_ProgressTooltipMade = true;
+  m_ProgressTooltipPosition = position;
+  m_ProgressTooltipLength = length;
 }
 
 void CMainWindow::OnVolumeChanged() {

@@ -87,6 +87,7 @@ void CMainWindow::BuildTooltips(CDDMainWindowSkin& skin) {
     if (ButtonRect(skin, index, rect)) addOver(rect, ButtonTooltipTexts()[static_cast<size_t>(index)].c_str());
   }
   if (m_ProgressBar) m_ProgressTooltip = addOver(m_ProgressBar->GetRect(), "");
+  m_ProgressTooltipMade = false;
   if (m_VolumeBar) m_VolumeTooltip = addOver(m_VolumeBar->GetRect(), "");
   UpdateVolumeTooltip();
   UpdateProgressTooltip();

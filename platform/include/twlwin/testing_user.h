@@ -60,6 +60,10 @@ TWLAPI void TwlTestFailNextGetMessage();
 // The same for one thread alone, so that other threads' loops (the log
 // window's) keep running.
 TWLAPI void TwlTestFailNextGetMessageOfThread(DWORD threadId);
+// How often the window manager has put the desktop's top-level windows in
+// order (a walk of every window and a sort): work a tick with nothing to do
+// must not cause.
+TWLAPI ULONGLONG TwlTestWindowOrderBuilds();
 
 // The part of the screen where the window's own pixels show, in screen
 // coordinates (see twlwin/presenter.h), copied into `region`. Returns the

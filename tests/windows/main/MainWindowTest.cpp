@@ -1,27 +1,32 @@
 // The main window on the built-in skin: its controls and shape per mode,
 // its places across mode changes, hit tests through the shape, the tick
-// that never piles up, a failing info field draw logged once, and the
-// current entry's information followed and let go.
+// that never piles up and the mouse it replays to the other main windows,
+// a failing info field draw logged once, and the current entry's
+// information followed and let go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "display/WindowClassOnce.h"
 #include "display/controls/DDButtons.h"
 #include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
 #include "skins/masks/Mask.h"
 #include "display/skinrender/DDSkin.h"
+#include "CountingNew.h"
 #include "MainWindowFixture.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "skins/mainwindow/MainWindowSkin.h"
+#include "windows/main/MainWindowSchedule.h"
 
 namespace maintest {
 namespace {
@@ -223,6 +228,88 @@ TEST_F(MainWindowTest, ThePlayerSystemsNoticesReachTheButtonsThroughTheMessageWi
   players.SetLoop(false);
   players.SetShuffle(false);
   ui().SetMainWindow(0, nullptr);
+}
+
+// Another main window (the playlist's place) that writes down the mouse
+// moves its handler gets.
+class HoverWindow : public CWindow {
+ public:
+  void Make(int x, int y) {
+    static std::atomic<bool> registered{false};
+    ASSERT_TRUE(RegisterWindowClassOnce(registered, "Hover Test Class", &CWindow::StaticWindowProc));
+    Create("Hover", "hover", "Hover Test Class", WS_POPUP | WS_VISIBLE, 0, x, y, 60, 40, nullptr, nullptr);
+  }
+  void OnMouseMove(int x, int y) override {
+    moves.push_back(POINT{x, y});
+    CWindow::OnMouseMove(x, y);
+  }
+  std::vector<POINT> moves;
+};
+
+// The ticks of the schedule's longest period, so that every duty is due
+// at least once.
+void RunEveryDuty(CMainWindow& window) {
+  for (int tick = 0; tick < MainWindowSchedule::kPeriods[MainWindowSchedule::kUpdateRetry]; ++tick) window.OnTick();
+}
+
+TEST_F(MainWindowTest, TheTickReplaysTheMouseOnlyToAWindowTheCursorLeftAfterAMoveOverIt) {
+  Make();
+  window.StopTicks();
+  ui().SetMainWindow(0, &window);
+  HoverWindow other;
+  other.Make(600, 500);
+  ui().SetMainWindow(1, &other);
+  struct Case {
+    const char* what;
+    bool movedOver;  // the window saw a mouse move since its last replay
+    POINT cursor;
+    size_t replays;
+  };
+  const Case cases[] = {
+      {"no move to replay", false, {1010, 750}, 0},
+      {"a move, and the cursor left", true, {1010, 750}, 1},
+      {"a move, and the cursor still over it", true, {620, 520}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.movedOver) {
+      ASSERT_TRUE(TwlTestMouseMove(610, 510));
+      TwlTestPumpMessages();
+      ASSERT_TRUE(other.HasMouseMoveToReplay());
+    }
+    TwlTestMouseMove(c.cursor.x, c.cursor.y);  // FALSE where no window takes it
+    TwlTestPumpMessages();
+    POINT cursor{};
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    ASSERT_EQ(cursor.x, c.cursor.x);
+    other.moves.clear();
+    const ULONGLONG ordersBefore = TwlTestWindowOrderBuilds();
+    RunEveryDuty(window);
+    EXPECT_EQ(other.moves.size(), c.replays);
+    if (c.replays) {
+      EXPECT_EQ(other.moves[0].x, c.cursor.x - 600);
+    }
+    if (!c.movedOver) {
+      EXPECT_EQ(TwlTestWindowOrderBuilds(), ordersBefore) << "a tick with nothing due puts no windows in order";
+    }
+    other.ReplayMouseMove(1010, 750);
+  }
+  ui().SetMainWindow(1, nullptr);
+  ui().SetMainWindow(0, nullptr);
+  other.Destroy();
+}
+
+TEST_F(MainWindowTest, TicksWithNothingDueAllocateNothing) {
+  Make();
+  window.StopTicks();
+  RunEveryDuty(window);  // what the first pass shows is made once
+  NewCounter counter;
+  RunEveryDuty(window);
+  EXPECT_EQ(counter.Allocations(), 0) << "nothing plays, nothing changed";
+  EXPECT_STREQ(window.GetProgressTooltip().c_str(), "Playback progress: 0 %");
+  // A mode change makes the tooltips anew: the new one gets its text too.
+  ChangeMode(0);
+  EXPECT_STREQ(window.GetProgressTooltip().c_str(), "Playback progress: 0 %");
 }
 
 TEST_F(MainWindowTest, DroppedFilesAreAppendedAndTheFirstFileBecomesCurrent) {
