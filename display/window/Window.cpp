@@ -80,6 +80,7 @@ void CWindow::Destroy() {
     m_Window = nullptr;
   }
   ReleaseClipper();
+  ReleaseFrameSurface();
   m_LastPaintSucceeded = true;
   m_LastPaintError = 0;
   m_Shown = false;

@@ -253,6 +253,12 @@ class CWindow : public CWindowOwner {
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void LogHandlerException(UINT message, WPARAM wParam, LPARAM lParam, const CError* error);
   bool PaintTiles(IDirectDrawSurface2* backBuffer, const RECT& area, ThreadErrorState*& drawError);
+  // The surface of the window's size that a paint of the whole window
+  // draws into instead of the back buffer, and hands to the window's
+  // pixels without a copy; null when the paint or the display does not
+  // allow it (see WindowPaint.cpp). Made on first use.
+  IDirectDrawSurface2* WholeFrameSurface(IDirectDrawSurface2* backBuffer, const RECT& area);
+  void ReleaseFrameSurface();
   void LogPaintError();
   // Hands one input event to the controls with their repaints held back,
   // then paints what they invalidated at once.
@@ -276,6 +282,7 @@ class CWindow : public CWindowOwner {
   // Window coordinates; all zero: nothing to paint.
   RECT m_DirtyRect{};
   IDirectDrawClipper* m_Clipper = nullptr;
+  IDirectDrawSurface2* m_FrameSurface = nullptr;
   bool m_LastPaintSucceeded = true;
   HRESULT m_LastPaintError = 0;
   bool m_Destroying = false;

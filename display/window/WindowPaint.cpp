@@ -6,6 +6,7 @@
 #include "display/directx/DirectDrawFailure.h"
 #include "display/paint/PrimaryBlitter.h"
 #include "display/state/DisplayLock.h"
+#include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "display/window/Window.h"
 #include "foundation/appcore/LogFront.h"
@@ -28,6 +29,13 @@ bool Contains(const RECT& outer, const RECT& inner) {
 
 void SetNoPrimarySurfaceError() {
   SetThreadError(THREAD_ERROR_GENERAL, 0, LocalText("CWindow.NoPrimarySurface", "No primary surface."));
+}
+
+// A display whose pixels are 32-bit 0x00RRGGBB words, as the windows'
+// own pixels are: a finished picture can become the window's as it is.
+bool HoldsScreenWords(const DDPIXELFORMAT& format) {
+  return (format.dwFlags & DDPF_RGB) && format.dwRGBBitCount == 32 && format.dwRBitMask == 0xFF0000 &&
+         format.dwGBitMask == 0x00FF00 && format.dwBBitMask == 0x0000FF;
 }
 
 // Frees a copied thread error when the paint is over.
@@ -138,22 +146,75 @@ bool CWindow::Paint(const RECT* rect) {
 bool CWindow::PaintTiles(IDirectDrawSurface2* backBuffer, const RECT& area, ThreadErrorState*& drawError) {
   const LONG tileWidth = static_cast<LONG>(CDisplaySurfaces::kBackBufferWidth);
   const LONG tileHeight = static_cast<LONG>(CDisplaySurfaces::kBackBufferHeight);
+  // A whole frame handed over saves copying it onto the screen; a window
+  // that does not show whole gets the copy from the frame surface instead.
+  IDirectDrawSurface2* frame = WholeFrameSurface(backBuffer, area);
+  IDirectDrawSurface2* target = frame ? frame : backBuffer;
   bool painted = true;
   for (LONG top = area.top; top < area.bottom; top += tileHeight) {
     for (LONG left = area.left; left < area.right; left += tileWidth) {
       const RECT tile{left, top, std::min(left + tileWidth, area.right), std::min(top + tileHeight, area.bottom)};
-      const bool begun = BeginTile(backBuffer, 0, 0, tile);
-      if (begun && !DrawTile(backBuffer, 0, 0, tile)) {
+      const bool begun = BeginTile(target, 0, 0, tile);
+      if (begun && !DrawTile(target, 0, 0, tile)) {
         // The controls' failure is reported, but the tile still shows.
         painted = false;
         if (!drawError) drawError = CopyThreadError();
       }
       const RECT drawn{0, 0, tile.right - tile.left, tile.bottom - tile.top};
-      const bool blitted = BlitTile(tile.left, tile.top, backBuffer, drawn);
+      const bool handed = frame && begun && TwlHandSurfaceToWindow(frame, m_Window) == DD_OK;
+      const bool blitted = handed || BlitTile(tile.left, tile.top, target, drawn);
       if (!begun || !blitted) return false;
     }
   }
   return painted;
+}
+
+IDirectDrawSurface2* CWindow::WholeFrameSurface(IDirectDrawSurface2* backBuffer, const RECT& area) {
+  const LONG width = GetWidth(), height = GetHeight();
+  // Only a paint of the whole window in one tile: the surface must hold
+  // every pixel of the window when it is handed over.
+  if (area.left != 0 || area.top != 0 || area.right != width || area.bottom != height || width <= 0 || height <= 0 ||
+      width > static_cast<LONG>(CDisplaySurfaces::kBackBufferWidth) ||
+      height > static_cast<LONG>(CDisplaySurfaces::kBackBufferHeight))
+    return nullptr;
+  // A lost screen or back buffer takes the usual way, which fails and has
+  // them restored.
+  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
+  if (!primary || primary->IsLost() != DD_OK || backBuffer->IsLost() != DD_OK) return nullptr;
+  if (m_FrameSurface) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    // Lost with a change of display mode, or left at an earlier size.
+    if (m_FrameSurface->IsLost() == DD_OK && SUCCEEDED(m_FrameSurface->GetSurfaceDesc(&desc)) &&
+        desc.dwWidth == static_cast<DWORD>(width) && desc.dwHeight == static_cast<DWORD>(height))
+      return m_FrameSurface;
+    ReleaseFrameSurface();
+  }
+  const CDisplayState* display = CDisplayState::GetCurrent();
+  if (!display || !HoldsScreenWords(display->GetPixelFormat())) return nullptr;
+  // Drawing clips as it does in the back buffer, whose clipper limits it
+  // to the surface it is attached to.
+  IDirectDrawClipper* clipper = nullptr;
+  if (FAILED(backBuffer->GetClipper(&clipper)) || !clipper) return nullptr;
+  IDirectDrawSurface2* made = nullptr;
+  HRESULT result = display->CreateOffscreenSurface(static_cast<DWORD>(width), static_cast<DWORD>(height), &made);
+  if (SUCCEEDED(result)) result = made->SetClipper(clipper);
+  clipper->Release();
+  if (FAILED(result)) {
+    if (made) made->Release();
+    return nullptr;
+  }
+  m_FrameSurface = made;
+  return made;
+}
+
+void CWindow::ReleaseFrameSurface() {
+  if (!m_FrameSurface) return;
+  DisplayLockScope lock;
+  m_FrameSurface->SetClipper(nullptr);
+  m_FrameSurface->Release();
+  m_FrameSurface = nullptr;
 }
 
 void CWindow::LogPaintError() {

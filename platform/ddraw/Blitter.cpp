@@ -110,6 +110,13 @@ void Copy(const PixelView& target, int x, int y, const PixelView& source, const 
     }
   }
   const size_t rowBytes = static_cast<size_t>(sourceRect.right - sourceRect.left) * source.bytesPerPixel;
+  // Whole rows of two surfaces of one width lie in one block each: one
+  // copy moves them all, without a call a row.
+  if (source.pitch == target.pitch && static_cast<size_t>(source.pitch) == rowBytes) {
+    std::memcpy(target.At(x, y), source.At(sourceRect.left, sourceRect.top),
+                rowBytes * static_cast<size_t>(sourceRect.bottom - sourceRect.top));
+    return;
+  }
   for (int row = sourceRect.top; row < sourceRect.bottom; ++row)
     std::memcpy(target.At(x, y + row - sourceRect.top), source.At(sourceRect.left, row), rowBytes);
 }

@@ -38,6 +38,9 @@ class PixelStore {
   // True when Close needs the area written (the screen); memory takes its
   // pixels where they are written.
   virtual bool NeedsWrittenArea() const { return false; }
+  // The pixels themselves, rows packed at the pitch the store was made
+  // with, for a store that keeps them in memory; null for the screen.
+  virtual std::vector<uint8_t>* Memory() { return nullptr; }
 };
 
 class MemoryStore final : public PixelStore {
@@ -56,6 +59,7 @@ class MemoryStore final : public PixelStore {
     return PixelView{whole.At(area.left, area.top), pitch_, area.left, area.top, bytesPerPixel_};
   }
   void Close(const PixelView&, const Region&, bool, HWND) override {}
+  std::vector<uint8_t>* Memory() override { return &pixels_; }
 
  private:
   struct Free {

@@ -19,12 +19,6 @@ uint32_t WordOfColour(COLORREF c) {
   return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
 
-// 24- and 32-bit displays hold the screen's words as they are.
-bool HoldsWords(const DDPIXELFORMAT& format) {
-  return !display::IsPalettized(format) && format.dwRBitMask == 0xFF0000 && format.dwGBitMask == 0x00FF00 &&
-         format.dwBBitMask == 0x0000FF;
-}
-
 uint32_t LoadPixel(const uint8_t* at, int bytes) {
   uint32_t value = 0;
   std::memcpy(&value, at, bytes);

@@ -114,6 +114,11 @@ void WordsOfShortLayout(uint32_t* out, const uint8_t* from, size_t count) {
 
 }  // namespace
 
+bool HoldsWords(const DDPIXELFORMAT& format) {
+  return !display::IsPalettized(format) && format.dwRBitMask == 0xFF0000 && format.dwGBitMask == 0x00FF00 &&
+         format.dwBBitMask == 0x0000FF;
+}
+
 void CopyWords(uint32_t* out, const uint8_t* from, size_t count, const void*) {
   std::memcpy(out, from, count * sizeof(uint32_t));
 }

@@ -11,6 +11,10 @@
 
 namespace twl::ddraw {
 
+// True for the 24- and 32-bit formats whose pixels hold the screen's words
+// as they are.
+bool HoldsWords(const DDPIXELFORMAT& format);
+
 // 32-bit pixels that are the words already.
 void CopyWords(uint32_t* out, const uint8_t* from, size_t count, const void* context);
 // 24-bit pixels holding the word's three bytes.

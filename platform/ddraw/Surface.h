@@ -55,6 +55,10 @@ class Surface final : public IDirectDrawSurface4 {
   HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) override;
   HRESULT Unlock(LPVOID pointer) override;
 
+  // Hands the whole off-screen surface to the window as its pixels
+  // (TwlHandSurfaceToWindow).
+  HRESULT HandToWindow(HWND window);
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   const DDPIXELFORMAT& Format() const { return format_; }

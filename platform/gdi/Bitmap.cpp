@@ -41,6 +41,12 @@ std::shared_ptr<Bitmap> Bitmap::CreateDdb(int width, int height, bool monochrome
   return bitmap;
 }
 
+bool Bitmap::TradeBits(std::vector<uint8_t>& other) {
+  if (other.size() != bits_.size()) return false;
+  bits_.swap(other);
+  return true;
+}
+
 std::shared_ptr<Bitmap> Bitmap::CreateDib(int width, int height, bool topDown, const PixelFormat& format,
                                           std::vector<COLORREF> palette) {
   if (!ValidSize(width, height) || !SupportedDepth(format.bitsPerPixel)) return nullptr;

@@ -42,6 +42,10 @@ class Bitmap final : public GdiObject {
   const std::vector<COLORREF>& Palette() const { return palette_; }
   uint8_t* Bits() { return bits_.data(); }
   size_t ImageSize() const { return bits_.size(); }
+  // Exchanges the pixel memory with `other`, which must hold ImageSize()
+  // bytes in this bitmap's layout (false, nothing exchanged, when it does
+  // not): a finished picture becomes the bitmap's without a copy.
+  bool TradeBits(std::vector<uint8_t>& other);
   // The bytes of row y (0 = the top row), for copies of whole rows.
   uint8_t* Row(int y);
   const uint8_t* Row(int y) const;

@@ -163,6 +163,32 @@ bool WriteScreenPixels(const ScreenPixels& pixels, const ScreenTarget& target) {
   return true;
 }
 
+bool TradeWindowPixels(HWND window, std::vector<uint8_t>& words, int width, int height) {
+  std::shared_ptr<WindowBuffer> buffer;
+  user::WindowFrame frame;
+  if (!OpenWindowBuffer(window, &buffer, &frame, user::FrameParts::WithoutShape)) return false;
+  // A write through the screen reaches no pixel off it.
+  if (frame.screen.right - frame.screen.left != width || frame.screen.bottom - frame.screen.top != height ||
+      !Inside(frame.screen, ScreenRect()))
+    return false;
+  // Pixels outside a window's shape are never shown, so a shaped window
+  // qualifies as long as all of its own area shows.
+  const auto pieces = user::SharedScreenLayout();
+  const auto piece = std::find_if(pieces->begin(), pieces->end(),
+                                  [&](const user::VisiblePiece& p) { return p.id == frame.id; });
+  if (piece == pieces->end() || !piece->whole) return false;
+  {
+    std::lock_guard hold(buffer->lock);
+    Bitmap& pixels = *buffer->pixels;
+    if (pixels.Width() != width || pixels.Height() != height || pixels.Stride() != width * 4 || !pixels.TradeBits(words))
+      return false;
+  }
+  RECT changed = piece->visible.Bounds();
+  OffsetRect(&changed, -frame.screen.left, -frame.screen.top);
+  user::TellPixelsChanged(frame.id, changed);
+  return true;
+}
+
 bool ReadWindow(HWND window, const RECT& area, uint32_t* rows, size_t stride) {
   user::WindowFrame frame;
   if (!rows || !user::DescribeWindow(window, &frame)) return false;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Bitmap.h"
 #include "platform/user/Region.h"
@@ -49,6 +50,15 @@ struct ScreenPixels {
   const void* context = nullptr;
 };
 bool WriteScreenPixels(const ScreenPixels& pixels, const ScreenTarget& target);
+// Hands a finished picture of the whole window (`words`: width x height
+// words, rows packed) to the window as its pixels, taking the buffer's
+// former pixels into `words` in exchange. Only where writing every pixel
+// through the window's visible region would show the same: the window is
+// exactly that size and shows whole (nothing covers it, none of it lies
+// off the screen). False, nothing exchanged, otherwise. The exchange
+// happens under the buffer's lock: a reader sees the old picture or the
+// new one, never a mixture.
+bool TradeWindowPixels(HWND window, std::vector<uint8_t>& words, int width, int height);
 // A top-level window with its children as if nothing covered it, window
 // coordinates; `area` must lie inside the window. Pixels outside the
 // window's own area (its shape) are 0.

@@ -23,7 +23,8 @@ Region OwnAreaOnScreenLocked(const Window& w) {
 // what its ancestors leave it (none for a top-level window); `covered` is
 // the part of the screen already taken by windows above.
 void LayOutLocked(const Window& w, const Region* limit, Region& covered, std::vector<VisiblePiece>& out) {
-  Region available = OwnAreaOnScreenLocked(w);
+  const Region own = OwnAreaOnScreenLocked(w);
+  Region available = own;
   if (limit) available &= *limit;
   Region childLimit = Region::Combine(available, Region(ClientScreenRectLocked(w)), Region::Op::And);
   for (uint32_t childId : w.children) {
@@ -36,6 +37,7 @@ void LayOutLocked(const Window& w, const Region* limit, Region& covered, std::ve
   piece.root = RootLocked(w.id);
   piece.origin = POINT{r.left, r.top};
   piece.visible = Region::Combine(available, covered, Region::Op::Diff);
+  piece.whole = piece.visible == own;
   covered |= available;
   if (!piece.visible.Empty()) out.push_back(std::move(piece));
 }

@@ -55,6 +55,9 @@ struct VisiblePiece {
   uint32_t root = 0;
   POINT origin{};  // screen position of the window's corner, its buffer's 0,0
   Region visible;  // screen coordinates
+  // Nothing covers or cuts away any of the window's own area (its
+  // rectangle cut to its shape): visible is all of it.
+  bool whole = false;
 };
 
 // Every window of this process that shows, topmost first (children before

@@ -363,3 +363,17 @@ typedef HRESULT(WINAPI* LPDIRECTDRAWCREATE)(GUID* driver, LPDIRECTDRAW* object, 
 typedef HRESULT(WINAPI* LPDIRECTDRAWCREATECLIPPER)(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer);
 typedef HRESULT(WINAPI* LPDIRECTDRAWENUMERATEA)(LPDDENUMCALLBACKA callback, LPVOID context);
 typedef HRESULT(WINAPI* LPDIRECTDRAWCREATEEX)(GUID* driver, LPVOID* object, REFIID iid, IUnknown* outer);
+
+// ---- the layer's own -------------------------------------------------------
+
+// Shows all of `surface`, an off-screen surface of exactly the window's size
+// whose pixels are 32-bit 0x00RRGGBB words, as the window's pixels, without
+// a copy: the window's buffer and the surface trade their memory, so the
+// surface holds undefined pixels afterwards. A presenter composing the
+// screen meanwhile sees the window's old picture or the new one whole.
+// DD_OK when handed; DD_FALSE, nothing changed, when the surface or window
+// does not qualify (another format or size, or the window does not show
+// whole: covered, partly off the screen, or with shown children), and the
+// caller copies instead; DDERR_SURFACELOST or DDERR_SURFACEBUSY as a blit
+// would answer; DDERR_INVALIDPARAMS for what is not a surface or window.
+TWLAPI HRESULT TwlHandSurfaceToWindow(IDirectDrawSurface* surface, HWND window);

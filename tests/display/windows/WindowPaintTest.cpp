@@ -9,6 +9,7 @@
 #include "DisplayFixture.h"
 #include "foundation/bitmaps/ColorTable.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "twlwin/presenter.h"
 
 using namespace displaytest;
 
@@ -25,6 +26,10 @@ class TiledWindow : public CWindow {
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override {
     tiles.push_back(tile);
     origins.push_back(POINT{x, y});
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    backBuffer->GetSurfaceDesc(&desc);
+    targets.push_back(SIZE{static_cast<LONG>(desc.dwWidth), static_cast<LONG>(desc.dwHeight)});
     if (failBegin != DD_OK) {
       SetThreadError(THREAD_ERROR_DIRECTDRAW, static_cast<DWORD>(failBegin), "lost");
       return false;
@@ -39,6 +44,7 @@ class TiledWindow : public CWindow {
 
   std::vector<RECT> tiles;
   std::vector<POINT> origins;
+  std::vector<SIZE> targets;  // the size of the surface each tile was drawn into
   HRESULT failBegin = DD_OK;
   DWORD color = 0;
 };
@@ -231,5 +237,101 @@ TEST_F(WindowPaint, EveryDisplayDepthShowsThePaintedColours) {
     window.color = 0x000100;
     ASSERT_TRUE(window.Paint(nullptr));
     EXPECT_EQ(ScreenColor(window.GetWindowHandle(), 0, 0), 0u);
+  }
+}
+
+// A paint of the whole window that fits the back buffer is drawn into a
+// surface of the window's own size and shown from there; any other paint
+// goes through the back buffer. Every way shows what was drawn.
+TEST_F(WindowPaint, AWholePaintAtThirtyTwoBitsIsDrawnAtTheWindowsSizeAndEveryPaintShows) {
+  constexpr SIZE kBackBuffer{640, 480};
+  const struct {
+    const char* name;
+    int depth;
+    RECT place;
+    bool whole;         // else the part below
+    bool coveredInPart;  // by another window over its bottom right corner
+    SIZE drawnInto;
+  } cases[] = {
+      {"whole", 32, {30, 40, 230, 140}, true, false, {200, 100}},
+      {"whole, the size of the back buffer", 32, {0, 0, 640, 480}, true, false, kBackBuffer},
+      {"whole, covered in part", 32, {30, 40, 230, 140}, true, true, {200, 100}},
+      {"a part", 32, {30, 40, 230, 140}, false, false, kBackBuffer},
+      {"whole at 16 bits", 16, {30, 40, 230, 140}, true, false, kBackBuffer},
+      {"whole at 24 bits", 24, {30, 40, 230, 140}, true, false, kBackBuffer},
+  };
+  const RECT part{10, 10, 150, 90};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseDisplay(800, 600, c.depth);
+    TiledWindow window;
+    window.Make(c.place.left, c.place.top, c.place.right - c.place.left, c.place.bottom - c.place.top);
+    TiledWindow over;
+    if (c.coveredInPart) {
+      over.Make(c.place.right - 20, c.place.bottom - 20, 60, 60);
+      over.color = 0x0000FF;
+      ASSERT_TRUE(over.Paint(nullptr));
+    }
+    HWND handle = window.GetWindowHandle();
+    // Twice, each in a colour of its own: the second paint reuses what the
+    // first one made.
+    for (const DWORD color : {0xFF00FFu, 0x00FF00u}) {
+      window.targets.clear();
+      window.color = color;
+      ASSERT_TRUE(window.Paint(c.whole ? nullptr : &part));
+      ASSERT_EQ(window.targets.size(), 1u);
+      EXPECT_EQ(window.targets[0].cx, c.drawnInto.cx);
+      EXPECT_EQ(window.targets[0].cy, c.drawnInto.cy);
+      const RECT shown = c.whole ? RECT{0, 0, window.GetWidth(), window.GetHeight()} : part;
+      EXPECT_EQ(ScreenColor(handle, shown.left, shown.top), color);
+      EXPECT_EQ(ScreenColor(handle, shown.right - 21, shown.bottom - 21), color);
+      if (!c.whole) {
+        EXPECT_NE(ScreenColor(handle, part.right, part.bottom), color) << "nothing beyond the part";
+      }
+    }
+    if (c.coveredInPart) {
+      const RECT corner{c.place.right - 1, c.place.bottom - 1, c.place.right, c.place.bottom};
+      DWORD word = 0;
+      ASSERT_TRUE(TwlReadScreenPixels(&corner, &word, 4));
+      EXPECT_EQ(word, 0x00FF0000u) << "the cover stays on top";
+    }
+  }
+}
+
+// A change of the window's size or of the display's depth between paints
+// is followed: each paint is drawn at what the window and display are now.
+TEST_F(WindowPaint, AWholePaintFollowsTheWindowsSizeAndTheDisplaysDepth) {
+  TiledWindow window;
+  window.Make(30, 40, 200, 100);
+  HWND handle = window.GetWindowHandle();
+  const struct {
+    const char* step;
+    int depth;
+    SIZE size;
+    SIZE drawnInto;
+  } steps[] = {
+      {"first", 32, {200, 100}, {200, 100}},
+      {"smaller", 32, {120, 60}, {120, 60}},
+      {"at 16 bits", 16, {120, 60}, {640, 480}},
+      {"at 32 bits again", 32, {120, 60}, {120, 60}},
+  };
+  DWORD color = 0xFF00FF;
+  int depth = 32;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    if (step.depth != depth) {
+      depth = step.depth;
+      ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, depth));
+      TwlTestPumpMessages();
+    }
+    window.SetSize(step.size.cx, step.size.cy);
+    color ^= 0x00FF00;
+    window.color = color;
+    window.targets.clear();
+    ASSERT_TRUE(window.Paint(nullptr));
+    ASSERT_FALSE(window.targets.empty());
+    EXPECT_EQ(window.targets.back().cx, step.drawnInto.cx);
+    EXPECT_EQ(window.targets.back().cy, step.drawnInto.cy);
+    EXPECT_EQ(ScreenColor(handle, step.size.cx - 1, step.size.cy - 1), color);
   }
 }

@@ -35,6 +35,16 @@ inline uint32_t MaskOfDepth(int depth) {
 
 inline int BytesOfDepth(int depth) { return depth == 15 ? 2 : depth / 8; }
 
+// Fills all of a window's pixels with one colour through its window DC.
+inline void PaintWindow(HWND window, COLORREF colour) {
+  HDC dc = GetWindowDC(window);
+  RECT all{0, 0, 10000, 10000};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(window, dc);
+}
+
 class DirectDrawTest : public ::testing::Test {
  protected:
   void SetUp() override { UseDisplay(32); }

@@ -15,14 +15,7 @@ using ddtest::MessageLog;
 
 class PrimarySurface : public DirectDrawTest {
  protected:
-  static void Paint(HWND window, COLORREF colour) {
-    HDC dc = GetWindowDC(window);
-    RECT all{0, 0, 10000, 10000};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    ReleaseDC(window, dc);
-  }
+  static void Paint(HWND window, COLORREF colour) { ddtest::PaintWindow(window, colour); }
 
   IDirectDrawClipper* ClipperOf(HWND window) {
     IDirectDrawClipper* clipper = nullptr;
