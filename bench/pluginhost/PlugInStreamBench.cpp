@@ -20,9 +20,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a chain of
+// + that starts with a string literal.
 std::string HostCat(const char* scheme) {
-  return "'" + benchfile::ProgramPath("twltool") + "' hostcat --plugins '" TWL_BENCH_STREAMS_DIR "' --chunk 65536 '" +
-         scheme + benchfile::FilePath() + "' > /dev/null 2> /dev/null";
+  std::string command = "'";
+  command += benchfile::ProgramPath("twltool");
+  command += "' hostcat --plugins '" TWL_BENCH_STREAMS_DIR "' --chunk 65536 '";
+  command += scheme;
+  command += benchfile::FilePath();
+  command += "' > /dev/null 2> /dev/null";
+  return command;
 }
 
 // One timed run; 0 when the command fails.

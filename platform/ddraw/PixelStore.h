@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Blitter.h"
 #include "platform/user/Region.h"
@@ -49,17 +50,33 @@ class MemoryStore final : public PixelStore {
   // fits. std::bad_alloc when there is no memory for them.
   MemoryStore(int height, ptrdiff_t pitch, int bytesPerPixel)
       : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(height) * pitch, 1))),
+        size_(static_cast<size_t>(height) * pitch),
         pitch_(pitch),
         bytesPerPixel_(bytesPerPixel) {
     if (!pixels_) throw std::bad_alloc();
   }
 
   PixelView Open(const RECT& area, bool) override {
-    PixelView whole{pixels_.get(), pitch_, 0, 0, bytesPerPixel_};
+    PixelView whole{Base(), pitch_, 0, 0, bytesPerPixel_};
     return PixelView{whole.At(area.left, area.top), pitch_, area.left, area.top, bytesPerPixel_};
   }
   void Close(const PixelView&, const Region&, bool, HWND) override {}
-  std::vector<uint8_t>* Memory() override { return &pixels_; }
+  // The first ask moves the pixels into a vector, once: a surface whose
+  // memory is traded with a window's (each whole paint of it) keeps them
+  // there from then on.
+  // Null, and the pixels where they were, when there is no memory for the
+  // move: the caller copies instead.
+  std::vector<uint8_t>* Memory() override {
+    if (pixels_) {
+      try {
+        traded_.assign(pixels_.get(), pixels_.get() + size_);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+      pixels_.reset();
+    }
+    return &traded_;
+  }
 
  private:
   struct Free {
@@ -70,8 +87,12 @@ class MemoryStore final : public PixelStore {
   // surface of which a corner is used (the windows' back buffer) costs
   // memory for that corner only.
   std::unique_ptr<uint8_t[], Free> pixels_;
+  std::vector<uint8_t> traded_;  // the pixels once Memory was asked for
+  size_t size_;
   ptrdiff_t pitch_;
   int bytesPerPixel_;
+
+  uint8_t* Base() { return pixels_ ? pixels_.get() : traded_.data(); }
 };
 
 }  // namespace twl::ddraw

@@ -12,12 +12,13 @@ namespace twl::ddraw {
 HRESULT Surface::HandToWindow(HWND window) {
   if (HRESULT result = Unavailable(); FAILED(result)) return result;
   if (!window || !IsWindow(window)) return DDERR_INVALIDPARAMS;
-  std::vector<uint8_t>* memory = store_->Memory();
   // The window's buffer holds 32-bit screen words in packed rows; only a
   // surface laid out the same can trade with it.
-  if (primary_ || !memory || display::BytesPerPixel(format_) != 4 || !HoldsWords(format_) ||
+  if (primary_ || display::BytesPerPixel(format_) != 4 || !HoldsWords(format_) ||
       PitchFor(width_, format_) != static_cast<ptrdiff_t>(width_) * 4)
     return DD_FALSE;
+  std::vector<uint8_t>* memory = store_->Memory();
+  if (!memory) return DD_FALSE;
   return gdi::TradeWindowPixels(window, *memory, width_, height_) ? DD_OK : DD_FALSE;
 }
 
