@@ -4,7 +4,8 @@
 # the program gives it, shaped by the skin's mask, showing exactly what the
 # program's snapshot (SIGUSR1) shows; a drag by its caption moves it, and
 # the place stored at exit ("MainWindow_WindowRect") is where it went; a
-# hover changes a button's picture. A first start's update question
+# hover changes a button's picture. A first start's three questions are
+# answered (file extensions, updates, the introduction); the update question
 # stands above the main window, and after a click on it the program's
 # screen shows each window's own picture. Usage: scripts/desktop-check.sh
 # [PROGRAM_FOLDER] (default build/release/bin). Prints one line per check
@@ -77,8 +78,37 @@ screen_shows() {
   [[ $(compare -metric AE "$work/inside.png" "$model" null: 2>&1) == 0 ]]
 }
 
-# A first start (the registry is new) asks whether to check for updates,
-# in a box owned by the main window: it must stand above it.
+# The middle of the control of window NAME that shows TEXT, from the latest
+# snapshot's text of that window ("control ID X Y W H FLAGS TEXT" lines).
+control_at=""
+find_control() { # NAME TEXT
+  snapshot >/dev/null
+  local text
+  text=$(ls -t "$work/snap/$1"-*.txt 2>/dev/null | head -1)
+  [[ -n $text ]] || return 1
+  control_at=$(awk -v label="$2" '$1 == "control" {
+      t = $0
+      for (i = 0; i < 7; i++) sub(/^[^ ]+ /, "", t)
+      if (t == label) { print $3 + int($5 / 2), $4 + int($6 / 2); exit }
+    }' "$text")
+  [[ -n $control_at ]]
+}
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+gone() { ! shown "$1"; }
+# Answers the question titled TITLE (window NAME) with its button TEXT.
+answer() { # TITLE NAME TEXT
+  check "a first start asks \"${1//\\/}\"" wait_for shown "$1"
+  check "which has the button \"$3\"" wait_for find_control "$2" "$3"
+  [[ -n $control_at ]] && xdotool mousemove $control_at click 1
+  check "the answer closes it" wait_for gone "$1"
+}
+
+# A first start (the registry is new) asks first which file extensions to
+# associate with the player; Cancel keeps them as they are.
+answer "File extension registration" FileExtensionDialog "Cancel"
+
+# Then whether to check for updates, in a box owned by the main window: it
+# must stand above it.
 box=""
 find_box() { box=$(xdotool search --onlyvisible --name '^Automatically check for updates\?$' 2>/dev/null | head -1); [[ -n $box ]]; }
 check "a first start asks the update question" wait_for find_box
@@ -107,6 +137,10 @@ if [[ -n $box ]]; then
   box_gone() { ! xdotool search --onlyvisible --name '^Automatically check for updates\?$' >/dev/null 2>&1; }
   check "the answer closes the box" wait_for box_gone
 fi
+
+# Last, whether to introduce the main window; "No for all windows" leaves
+# the desktop to the main window.
+answer "Quick introduction\\?" AuxMessageBox "No for all windows"
 
 read -r x y w h < <(geometry)
 check "it is shaped by the skin's mask" bash -c "xwininfo -shape -id $main | grep -q 'Window shape extents:  ${w}x${h}+0+0'"
