@@ -49,21 +49,30 @@ TEST(TwlVisualizerFullScreen, ItsTriggersRunInFullScreenAndTheKeysItPostsAsTheVi
   EXPECT_EQ(CountLineEnds(programtest::ReadText(log), kFired), 0u) << logText();
 
   // Full screen: the same key runs its command. The viewer's answer comes
-  // before the message that switches the visualizer's hotkeys.
+  // before the message that switches the visualizer's hotkeys, and a key
+  // sent now may overtake that message: the key is sent again until it
+  // fires.
   ASSERT_TRUE(SendUntilLogged(input, log, "key Alt+Enter", "TestTriggers: fullscreen entered 1", false))
       << logText();
-  EXPECT_TRUE(SendUntilLogged(input, log, "key Shift+P", kFired, false)) << logText();
+  EXPECT_TRUE(SendUntilLogged(input, log, "key Shift+P", kFired, true)) << logText();
 
   // Its command posted the player's J first and its own K after it: once
   // K is heard, J has had its turn.
   EXPECT_TRUE(programtest::WaitForText(log, kOwnKeyHeard)) << logText();
   EXPECT_EQ(CountLineEnds(programtest::ReadText(log), kPlayersKeyHeard), 0u) << logText();
 
-  // Back in the window, the command is off again.
+  // Back in the window, the command is off again. Here too a key may
+  // overtake the switch, so the key is pressed until one press is heard
+  // that fired nothing (a trigger hears a key before the plug-in's
+  // listener does, so a press that fired has logged it by then).
   ASSERT_TRUE(SendUntilLogged(input, log, "key Escape", "TestTriggers: fullscreen left 1", false)) << logText();
-  const size_t fired = CountLineEnds(programtest::ReadText(log), kFired);
-  EXPECT_TRUE(SendUntilLogged(input, log, "key Shift+P", kShiftPHeard, false)) << logText();
-  EXPECT_EQ(CountLineEnds(programtest::ReadText(log), kFired), fired) << logText();
+  bool commandOff = false;
+  for (int press = 0; press < 5 && !commandOff; ++press) {
+    const size_t fired = CountLineEnds(programtest::ReadText(log), kFired);
+    ASSERT_TRUE(SendUntilLogged(input, log, "key Shift+P", kShiftPHeard, false)) << logText();
+    commandOff = CountLineEnds(programtest::ReadText(log), kFired) == fired;
+  }
+  EXPECT_TRUE(commandOff) << logText();
 
   EXPECT_EQ(programtest::Stop(pid), 0);
 }
