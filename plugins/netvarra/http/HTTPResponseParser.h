@@ -77,7 +77,6 @@ class CHTTPResponseParser {
   Phase m_Phase = kProtocol;
   std::string m_Protocol, m_StatusCode, m_Reason, m_HeaderLine;
   bool m_CrSeen = false;
-  bool m_PreviousLineEnded = true;  // the status line ended with its own CR LF
   size_t m_StatusLineLength = 0;
   size_t m_HeaderLength = 0;
   bool m_Redirect = false;
