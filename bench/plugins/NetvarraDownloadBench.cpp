@@ -1,7 +1,8 @@
 // A 500 MB file from python3's http.server, and from pyftpdlib (the tests'
 // FTP server), on 127.0.0.1, fetched side by side by Netvarra (twltool
-// hostcat --plugins --stats, its bytes to /dev/null) and by curl with its
-// defaults (curl -s -o /dev/null URL), each pinned to the same two CPUs
+// hostcat --plugins --stats --chunk 102400, its bytes to /dev/null) and by
+// curl with its defaults (curl -s -o /dev/null URL), both reading 100 KiB at
+// a time (curl's own read size), each pinned to the same two CPUs
 // (room for a program with more than one thread, as a desktop gives it), the
 // servers to a third. Each iteration runs both once, each first every other
 // time. Counters: each
@@ -31,6 +32,9 @@ extern char** environ;
 namespace {
 
 constexpr size_t kNetFileSize = 500000000;
+// curl reads into a buffer of 100 KiB; hostcat's reads are given the same
+// size, so that neither wakes more often for the same bytes.
+constexpr const char* kReadSize = "102400";
 
 const std::string& NetFilePath() {
   static benchfile::BigFile file(kNetFileSize);
@@ -157,7 +161,8 @@ void MeasureAgainstCurl(benchmark::State& state, const std::string& url) {
     // left warm.
     ChildRun netvarra, curl;
     const auto runNetvarra = [&] {
-      netvarra = RunPinned(BenchCpus().client, {twltool, "hostcat", "--plugins", plugIns, "--stats", url}, true);
+      netvarra = RunPinned(BenchCpus().client,
+                           {twltool, "hostcat", "--plugins", plugIns, "--stats", "--chunk", kReadSize, url}, true);
     };
     const auto runCurl = [&] {
       curl = RunPinned(BenchCpus().client, {"curl", "-s", "-o", "/dev/null", "-w", "curl %{time_total}\n", url}, false);
