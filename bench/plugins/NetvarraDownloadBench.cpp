@@ -1,10 +1,11 @@
 // A 500 MB file from python3's http.server, and from pyftpdlib (the tests'
 // FTP server), on 127.0.0.1, fetched side by side by Netvarra (twltool
-// hostcat --plugins --stats, its bytes to /dev/null) and by curl with its
-// defaults (curl -s -o /dev/null URL), each pinned to the same two CPUs
+// hostcat --plugins --stats --chunk 102400, its bytes to /dev/null) and by
+// curl with its defaults (curl -s -o /dev/null URL), both reading 100 KiB at
+// a time (curl's own read size), each pinned to the same two CPUs
 // (room for a program with more than one thread, as a desktop gives it), the
-// servers to a third. Each iteration runs both once, each first every other
-// time. Counters: each
+// servers to a third. After one untimed run of each, each iteration runs
+// both once, each first every other time. Counters: each
 // one's rate (MB/s: Netvarra's from hostcat's own "read N bytes in S s",
 // open to close; curl's from its time_total) and CPU seconds (user and
 // system time of the whole process, wait4), and Netvarra's over curl's
@@ -31,6 +32,9 @@ extern char** environ;
 namespace {
 
 constexpr size_t kNetFileSize = 500000000;
+// curl reads into a buffer of 100 KiB; hostcat's reads are given the same
+// size, so that neither wakes more often for the same bytes.
+constexpr const char* kReadSize = "102400";
 
 const std::string& NetFilePath() {
   static benchfile::BigFile file(kNetFileSize);
@@ -151,17 +155,23 @@ void MeasureAgainstCurl(benchmark::State& state, const std::string& url) {
   const std::string plugIns = twltool.substr(0, twltool.find_last_of('/')) + "/PlugIns";
   setenv("TWL_HEADLESS", "1", 1);
   double ours = 0, theirs = 0, ourCpu = 0, theirCpu = 0;
+  ChildRun netvarra, curl;
+  const auto runNetvarra = [&] {
+    netvarra = RunPinned(BenchCpus().client,
+                         {twltool, "hostcat", "--plugins", plugIns, "--stats", "--chunk", kReadSize, url}, true);
+  };
+  const auto runCurl = [&] {
+    curl = RunPinned(BenchCpus().client, {"curl", "-s", "-o", "/dev/null", "-w", "curl %{time_total}\n", url}, false);
+  };
+  // One untimed run of each first: a server's first request (its first
+  // listing, its first file) runs code it has not run yet, which would cost
+  // only the client that happened to come first.
+  runNetvarra();
+  runCurl();
   bool netvarraFirst = true;
   for (auto _ : state) {
     // Each goes first every other time: neither gains from what the other
     // left warm.
-    ChildRun netvarra, curl;
-    const auto runNetvarra = [&] {
-      netvarra = RunPinned(BenchCpus().client, {twltool, "hostcat", "--plugins", plugIns, "--stats", url}, true);
-    };
-    const auto runCurl = [&] {
-      curl = RunPinned(BenchCpus().client, {"curl", "-s", "-o", "/dev/null", "-w", "curl %{time_total}\n", url}, false);
-    };
     if (netvarraFirst) {
       runNetvarra();
       runCurl();

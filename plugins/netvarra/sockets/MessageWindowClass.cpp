@@ -20,7 +20,11 @@ bool RegisterMessageWindowClass(const char* name, WNDPROC procedure) {
 }
 
 HWND CreateMessageWindow(const char* className, const char* title, void* object) {
-  HWND window = CreateWindowExA(0, className, title, WS_POPUP, -500, -500, 10, 10, nullptr, nullptr,
+  // Message-only: every socket of a transfer makes one, and a top-level
+  // window would also be published to other processes and placed among the
+  // desktop's windows, which costs each connection's set-up a file written
+  // and removed for a window nobody else may look for.
+  HWND window = CreateWindowExA(0, className, title, WS_POPUP, -500, -500, 10, 10, HWND_MESSAGE, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   if (window) SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(object));
   return window;

@@ -11,6 +11,7 @@
 // plug-in, which the process outlived) is registered again with this one.
 bool RegisterMessageWindowClass(const char* name, WNDPROC procedure);
 
-// A hidden pop-up window of that class at (-500, -500), 10 x 10, no owner,
-// carrying `object` as its user data; null when it cannot be made.
+// A hidden message-only pop-up window of that class at (-500, -500),
+// 10 x 10, no owner, carrying `object` as its user data; null when it
+// cannot be made.
 HWND CreateMessageWindow(const char* className, const char* title, void* object);

@@ -263,4 +263,24 @@ TEST(MessageWindowClass, AClassLeftWithAnotherProcedureTakesTheNewOne) {
   UnregisterClassA(name, GetModuleHandleA(nullptr));
 }
 
+// Every socket of a transfer makes a window; a top-level one would be
+// published to the desktop's other processes (a file written and removed
+// per connection) and stand in the desktop's order, for a window that only
+// carries the socket's notices. Messages still reach it.
+TEST(MessageWindowClass, MessageWindowsAreMessageOnly) {
+  const char* name = "message window class of a socket";
+  ASSERT_TRUE(RegisterMessageWindowClass(name, &FirstProcedure));
+  int object = 0;
+  const HWND window = CreateMessageWindow(name, "a socket's window", &object);
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(nullptr, FindWindowA(name, nullptr)) << "not among the desktop's windows";
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&object), GetWindowLongPtrA(window, GWL_USERDATA));
+  ASSERT_TRUE(PostMessageA(window, WM_USER + 5, 7, 0));
+  MSG message{};
+  ASSERT_TRUE(PeekMessageA(&message, window, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+  EXPECT_EQ(WPARAM{7}, message.wParam);
+  DestroyWindow(window);
+  UnregisterClassA(name, GetModuleHandleA(nullptr));
+}
+
 }  // namespace
