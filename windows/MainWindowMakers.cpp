@@ -28,8 +28,8 @@ CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
 }
 
 // Made hidden: Alt+O, the menu and the main window's button show it.
-CWindow* MakeOptionsWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<COptionsWindow>();
+CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<COptionsWindow>(ui.GetParts());
   window->Create(owner, nullptr);
   return window.release();
 }

@@ -72,9 +72,11 @@ void CSystem::Init() {
     m_ViewerReady = true;
   });
   Timed(*this, "init visualizer system", [this] {
-    GetVisualizerSystem().SetViewer(&GetControlWindowSystem());
-    GetVisualizerSystem().SetDiscovery(&GetPlugInVisualizerDiscovery());
-    GetVisualizerSystem().Init(&GetPlugInManager());
+    if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
+      visualizers->SetViewer(&GetControlWindowSystem());
+      visualizers->SetDiscovery(&GetPlugInVisualizerDiscovery());
+      visualizers->Init(&GetPlugInManager());
+    }
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
   Timed(*this, "init playlist folder content enumeration system", [] {
@@ -165,7 +167,7 @@ void CSystem::LoadOptions() {
   SetControlWindowHost(&GetUserInterfaceViewerHost());
   GetControlWindowSystem().SetFullScreenManager(&GetFullScreenManager());
   GetControlWindowSystem().LoadSettings();
-  GetVisualizerSystem().LoadOptions();
+  if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
   GetPlayerSystem().LoadOptions();
 }
 
@@ -218,7 +220,7 @@ void CSystem::LoadNewPlugIns() {
     GetDataSystem().InitNewStreamProviders(plugIns, firstNew);
     GetFileObjectEnumerationSystem().InitNewPlugIns(plugIns, firstNew);
     GetControlWindowSystem().InitNewPlugIns(plugIns, firstNew);
-    GetVisualizerSystem().InitNewVisualizers(plugIns, firstNew);
+    if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
     GetPlayerSystem().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);

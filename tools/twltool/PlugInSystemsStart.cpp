@@ -20,7 +20,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.
   CControlWindowSystem& viewer = GetControlWindowSystem();
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  CVisualizerSystem& visualizers = m_Program.Visualizers();
   viewer.LoadSettings();
   visualizers.LoadOptions();
   if (!folder.empty()) m_Loader.LoadPlugIns(folder.c_str());
@@ -42,7 +42,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
 
 PlugInSystemsStart::~PlugInSystemsStart() {
   CPlayerSystem& players = GetPlayerSystem();
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
   DisconnectPlayerSystemFromHost(players);
   players.SetViewer(nullptr);
