@@ -57,7 +57,8 @@ target_link_libraries(twlcorewindowsinstall PRIVATE twlwindows)
 # The program object (app/program/Program.cpp) builds and runs the whole
 # player: a library above every layer, for twl, twltool and the tests that
 # run the player.
-add_library(twlprogram STATIC ${PROJECT_SOURCE_DIR}/app/program/Program.cpp)
+add_library(twlprogram STATIC ${PROJECT_SOURCE_DIR}/app/program/Program.cpp
+                              ${PROJECT_SOURCE_DIR}/app/program/EntryPoints.cpp)
 target_link_libraries(twlprogram PUBLIC twlwindows)
 add_library(twlcore INTERFACE)
 target_link_libraries(twlcore INTERFACE twlprogram twlwindows)

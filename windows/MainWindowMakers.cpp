@@ -13,8 +13,8 @@
 
 namespace {
 
-CWindow* MakeMainWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>();
+CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();

@@ -13,5 +13,6 @@ class CDataSystem;
 class CVisualizerSystem;
 
 struct ProgramParts {
+  CDataSystem* data = nullptr;
   CVisualizerSystem* visualizers = nullptr;
 };

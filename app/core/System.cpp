@@ -61,7 +61,7 @@ void CSystem::Exit() {
   FreeInfoDataBases();
   GetFileObjectEnumerationSystem().Exit();
   UnregisterDataSystemUrlReader();
-  GetDataSystem().Exit();
+  if (m_Parts.data) m_Parts.data->Exit();
   m_PlugIns.UnloadPlugIns();
   GetUserInterface().Exit();
   CloseLogs();

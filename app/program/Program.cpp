@@ -2,11 +2,13 @@
 
 #include "app/core/ProgramEntry.h"
 #include "app/core/System.h"
+#include "app/program/EntryPoints.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 CProgram::CProgram() {
+  m_Parts.data = &m_Data;
   m_Parts.visualizers = &m_Visualizers;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
@@ -16,6 +18,7 @@ CProgram::CProgram() {
 CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
+  InstallEntryPoints(parts);
   GetSystem().SetParts(parts);
   GetUserInterface().SetParts(parts);
   GetControlWindowSystem().SetVisualizers(parts.visualizers);

@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "app/core/ProgramParts.h"
+#include "playback/data/DataSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
 
@@ -33,12 +34,14 @@ class CProgram {
   int Run(HINSTANCE instance, const char* commandLine);
 
   const ProgramParts& GetParts() const { return m_Parts; }
+  CDataSystem& Data() { return m_Data; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
 
  private:
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
   // In the order they start; they go in reverse.
+  CDataSystem m_Data;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
   ProgramParts m_Parts;

@@ -14,11 +14,11 @@ std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& par
   switch (index) {
     case 0: return std::make_unique<CGeneralOptionsPage>();
     case 1: return std::make_unique<CSoundOptionsPage>();
-    case 2: return std::make_unique<CNetworkOptionsPage>();
+    case 2: return std::make_unique<CNetworkOptionsPage>(parts.data);
     case 3: return std::make_unique<CPlayerOptionsPage>();
     case 4: return std::make_unique<CVisualizerOptionsPage>(parts.visualizers);
     case 5: return std::make_unique<CControlWindowOptionsPage>();
-    case 6: return std::make_unique<CStreamProviderOptionsPage>();
+    case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
     case 7: return std::make_unique<CFileIdentifierOptionsPage>();
     case 8: return std::make_unique<CFileFilterOptionsPage>();
     case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>();

@@ -154,6 +154,7 @@ TEST(TwlEntry, AFaultingWorkerThreadLeavesTheNextCrashLog) {
 // ends a child that hangs.
 int WithStartedSystem(int (*steps)(CSystem& system)) {
   alarm(30);
+  CProgram program;
   CSystem& system = GetSystem();
   if (!system.Start(GetModuleHandleA(nullptr), "")) return 2;
   system.Init();

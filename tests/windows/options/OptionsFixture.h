@@ -118,9 +118,10 @@ class OptionsTest : public maintest::MainWindowTest {
   }
 
   OptionsHostEnvironment host;
-  // What the pages show and change: systems of the test's own.
+  // What the pages show and change: systems of the test's own (the data
+  // system is the main window's).
   CVisualizerSystem visualizers;
-  COptionsWindow options{ProgramParts{&visualizers}};
+  COptionsWindow options{ProgramParts{&data, &visualizers}};
 };
 
 }  // namespace optionstest
