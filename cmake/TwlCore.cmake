@@ -54,6 +54,12 @@ twl_add_layer(twlwindows FOLDERS windows USES twlapp)
 # it).
 add_library(twlcorewindowsinstall OBJECT ${PROJECT_SOURCE_DIR}/app/program/ApplicationWindowsInstall.cpp)
 target_link_libraries(twlcorewindowsinstall PRIVATE twlwindows)
+# The program object (app/program/Program.cpp) builds and runs the whole
+# player: a library above every layer, for twl, twltool and the tests that
+# run the player.
+add_library(twlprogram STATIC ${PROJECT_SOURCE_DIR}/app/program/Program.cpp
+                              ${PROJECT_SOURCE_DIR}/app/program/EntryPoints.cpp)
+target_link_libraries(twlprogram PUBLIC twlwindows)
 add_library(twlcore INTERFACE)
-target_link_libraries(twlcore INTERFACE twlwindows)
+target_link_libraries(twlcore INTERFACE twlprogram twlwindows)
 target_sources(twlcore INTERFACE $<TARGET_OBJECTS:twlcorewindowsinstall>)

@@ -13,8 +13,8 @@
 
 namespace {
 
-CWindow* MakeMainWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>();
+CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
@@ -28,8 +28,8 @@ CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
 }
 
 // Made hidden: Alt+O, the menu and the main window's button show it.
-CWindow* MakeOptionsWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<COptionsWindow>();
+CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<COptionsWindow>(ui.GetParts());
   window->Create(owner, nullptr);
   return window.release();
 }

@@ -26,13 +26,13 @@ struct UrlStream {
 
 UrlStream* AsUrlStream(void* stream) { return static_cast<UrlStream*>(stream); }
 
-void* OpenUrl(void*, const char* url) {
+void* OpenUrl(void* context, const char* url) {
   auto* opened = new (std::nothrow) UrlStream;
   if (!opened) return nullptr;
   opened->signal = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   try {
     if (opened->signal) {
-      opened->stream = GetDataSystem().OpenStream(url, kStreamRead | kStreamOpenExistingToo, 0, nullptr);
+      opened->stream = static_cast<CDataSystem*>(context)->OpenStream(url, kStreamRead | kStreamOpenExistingToo, 0, nullptr);
       opened->stream->SetProperty(CStream::kDataEventProperty, HandleToULong(opened->signal));
       opened->stream->SetProperty(CStream::kErrorEventProperty, HandleToULong(opened->signal));
       return opened;
@@ -82,8 +82,8 @@ void CloseUrl(void*, void* stream) {
 
 }  // namespace
 
-void RegisterDataSystemUrlReader() {
-  const TwlUrlReader reader{nullptr, &OpenUrl, &ReadUrl, &ShutdownUrl, &CloseUrl};
+void RegisterDataSystemUrlReader(CDataSystem& data) {
+  const TwlUrlReader reader{&data, &OpenUrl, &ReadUrl, &ShutdownUrl, &CloseUrl};
   TwlSetUrlReader(&reader);
 }
 

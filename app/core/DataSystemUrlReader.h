@@ -6,5 +6,8 @@
 // data system exits (the player system, whose graphs read, is down then).
 #pragma once
 
-void RegisterDataSystemUrlReader();
+class CDataSystem;
+
+// `data` is not owned and must outlive the registration.
+void RegisterDataSystemUrlReader(CDataSystem& data);
 void UnregisterDataSystemUrlReader();

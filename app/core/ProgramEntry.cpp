@@ -147,5 +147,3 @@ int RunProgram(HINSTANCE instance, const char* commandLine) {
   system.Exit();
   return result;
 }
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) { return RunProgram(instance, commandLine); }

@@ -12,11 +12,9 @@
 // were forwarded, or the start failed and was shown and taken down).
 bool StartSystem(HINSTANCE instance, const char* commandLine);
 
+// The run of the system the program object (app/program/Program.h) has
+// handed its parts.
 int RunProgram(HINSTANCE instance, const char* commandLine);
-
-// `commandLine` holds the arguments after the program's name, joined by
-// blanks.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
 
 // The command line WinMain gets: the arguments after the program's name,
 // joined by blanks; an argument holding a blank or a tab (or empty) is put

@@ -49,8 +49,10 @@ void CSystem::Exit() {
   GetFileFilterSystem().Exit();
   ExitPlayerSystem();
   ExitFileIdentifierSystem();
-  GetVisualizerSystem().Exit();
-  GetVisualizerSystem().SetViewer(nullptr);
+  if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
+    visualizers->Exit();
+    visualizers->SetViewer(nullptr);
+  }
   if (m_ViewerReady) GetControlWindowSystem().Exit();
   m_ViewerReady = false;
   SetControlWindowHost(nullptr);
@@ -59,7 +61,7 @@ void CSystem::Exit() {
   FreeInfoDataBases();
   GetFileObjectEnumerationSystem().Exit();
   UnregisterDataSystemUrlReader();
-  GetDataSystem().Exit();
+  if (m_Parts.data) m_Parts.data->Exit();
   m_PlugIns.UnloadPlugIns();
   GetUserInterface().Exit();
   CloseLogs();

@@ -23,6 +23,7 @@
 #include "app/command/CommandBlock.h"
 #include "app/core/DeferredSends.h"
 #include "app/core/OwnerWindow.h"
+#include "app/core/ProgramParts.h"
 #include "app/core/StepTimes.h"
 #include "app/core/SystemLogFront.h"
 #include "foundation/appcore/LogFront.h"
@@ -72,6 +73,9 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   // because its commands went to a running instance; failures of both are
   // thrown as CError pointers.
   bool Start(HINSTANCE instance, const char* commandLine);
+  // The program object's subsystems, handed before Start and taken back
+  // (an empty set) after Exit; Init brings them up with the others.
+  void SetParts(const ProgramParts& parts) { m_Parts = parts; }
   void Init();
   // Takes down whatever was brought up; safe after a failed or missing
   // Start or Init, and more than once.
@@ -227,6 +231,8 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void SetInstance(HINSTANCE instance) { m_Instance = instance; }
 
  private:
+  // The handed data system; a CError when there is none.
+  CDataSystem& Data();
   void ChooseSettingsRoot();
   void ChooseClassesRoot();
   void InitFolderInfoDataBase();
@@ -253,6 +259,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CLogFile m_LogFile;
   CLogWindow m_LogWindow;
   CPlugInLoader m_PlugIns;
+  ProgramParts m_Parts;
   bool m_PlayerSystemConnected = false;
   bool m_ViewerReady = false;
   CFileInfoDataBase* m_FileInfoDataBase = nullptr;

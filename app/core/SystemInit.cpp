@@ -62,8 +62,8 @@ void CSystem::Init() {
   Timed(*this, "init user interface", [] { GetUserInterface().Init(); });
   Timed(*this, "load plugins", [this] { LoadPlugIns(); });
   Timed(*this, "init data system", [this] {
-    GetDataSystem().Init(GetPlugInManager());
-    RegisterDataSystemUrlReader();
+    Data().Init(GetPlugInManager());
+    RegisterDataSystemUrlReader(Data());
   });
   Timed(*this, "init file object enumeration system",
         [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager()); });
@@ -72,9 +72,11 @@ void CSystem::Init() {
     m_ViewerReady = true;
   });
   Timed(*this, "init visualizer system", [this] {
-    GetVisualizerSystem().SetViewer(&GetControlWindowSystem());
-    GetVisualizerSystem().SetDiscovery(&GetPlugInVisualizerDiscovery());
-    GetVisualizerSystem().Init(&GetPlugInManager());
+    if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
+      visualizers->SetViewer(&GetControlWindowSystem());
+      visualizers->SetDiscovery(&GetPlugInVisualizerDiscovery());
+      visualizers->Init(&GetPlugInManager());
+    }
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
   Timed(*this, "init playlist folder content enumeration system", [] {
@@ -85,7 +87,7 @@ void CSystem::Init() {
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
-  GetDataSystem().InitProxyDataBase([](CProxyDataBase& proxies) {
+  Data().InitProxyDataBase([](CProxyDataBase& proxies) {
     GetPlayerSystem().RegisterProxyTypes(proxies);
     GetFileObjectEnumerationSystem().RegisterProxyTypes(proxies);
   });
@@ -107,6 +109,16 @@ void CSystem::Init() {
   if (IsQuitting()) return;
   WriteFirstStart(false);
   if (m_PendingCommands) m_OwnerWindow->PostCommands(m_PendingCommands.release());
+}
+
+// The program object hands its data system before the start; a start
+// without one cannot read a file.
+CDataSystem& CSystem::Data() {
+  if (!m_Parts.data) {
+    ThrowError<CError>(LocalText("CSystem.NoDataSystem.Caption", "Generic error"),
+                       LocalText("CSystem.NoDataSystem.Text", "The program has no data system."));
+  }
+  return *m_Parts.data;
 }
 
 // The program's two information databases are the process's: the player
@@ -160,12 +172,12 @@ void CSystem::InitFolderInfoDataBase() {
 
 void CSystem::LoadOptions() {
   GetUserInterface().LoadOptions();
-  GetDataSystem().LoadOptions();
+  Data().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
   SetControlWindowHost(&GetUserInterfaceViewerHost());
   GetControlWindowSystem().SetFullScreenManager(&GetFullScreenManager());
   GetControlWindowSystem().LoadSettings();
-  GetVisualizerSystem().LoadOptions();
+  if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
   GetPlayerSystem().LoadOptions();
 }
 
@@ -173,7 +185,7 @@ void CSystem::LoadOptions() {
 // among the plug-ins' objects once it is connected.
 void CSystem::InitPlayerSystem() {
   CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players);
+  ConnectPlayerSystemToHost(players, Data());
   players.SetViewer(&GetControlWindowSystem());
   m_PlayerSystemConnected = true;
   players.Init(&GetPlugInManager());
@@ -186,7 +198,7 @@ void CSystem::InitPlayerSystem() {
 void CSystem::InitFileIdentifierSystem() {
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
   GetPlayerSystem().SetFileIdentifier(&identifiers);
-  identifiers.Init(&GetPlugInManager(), *m_FileInfoDataBase);
+  identifiers.Init(&GetPlugInManager(), *m_FileInfoDataBase, Data());
 }
 
 void CSystem::ExitFileIdentifierSystem() {
@@ -215,10 +227,10 @@ void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }
 void CSystem::LoadNewPlugIns() {
   m_PlugIns.LoadNewPlugIns([this](INT firstNew) {
     CPlugInManager& plugIns = GetPlugInManager();
-    GetDataSystem().InitNewStreamProviders(plugIns, firstNew);
+    Data().InitNewStreamProviders(plugIns, firstNew);
     GetFileObjectEnumerationSystem().InitNewPlugIns(plugIns, firstNew);
     GetControlWindowSystem().InitNewPlugIns(plugIns, firstNew);
-    GetVisualizerSystem().InitNewVisualizers(plugIns, firstNew);
+    if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
     GetPlayerSystem().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);

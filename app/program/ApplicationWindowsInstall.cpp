@@ -2,8 +2,8 @@
 // of the layer above it (windows/), before main and before any test or
 // driver starts the core. Every program that links all the layers (the
 // `twlcore` target) compiles this file in; programs of the lower layers do
-// without it. A program object that builds the subsystems would do this
-// in its constructor.
+// without it. It is not the program object's (Program.h) to do: the tests
+// and drivers that start the core without one need the windows too.
 #include "windows/ApplicationWindowMakers.h"
 
 namespace {

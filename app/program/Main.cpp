@@ -16,6 +16,7 @@
 
 #include "app/core/ProgramEntry.h"
 #include "app/hooks/ReviewerHooks.h"
+#include "app/program/Program.h"
 #include "app/snapshot/Snapshots.h"
 #include "foundation/appcore/EndRequest.h"
 #include "windows/owner/MainOwnerWindow.h"

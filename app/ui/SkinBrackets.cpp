@@ -29,7 +29,7 @@ void CSkinLoader::BeginSkinChange() {
   GetFileIdentifierSystem().BeginSkinChange();
   GetFileFilterSystem().BeginSkinChange();
   GetPlayerSystem().BeginSkinChange();
-  GetVisualizerSystem().BeginSkinChange();
+  if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
   GetControlWindowSystem().IncBusyCount();
   GetControlWindowSystem().BeginSkinChange();
   GetFileObjectEnumerationSystem().BeginSkinChange();
@@ -42,7 +42,7 @@ void CSkinLoader::EndSkinChange() {
   GetFileObjectEnumerationSystem().EndSkinChange();
   GetPlayerSystem().EndSkinChange();
   GetFileFilterSystem().EndSkinChange();
-  GetVisualizerSystem().EndSkinChange();
+  if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
   GetControlWindowSystem().EndSkinChange();
   GetFileIdentifierSystem().EndSkinChange();
   TellWindows(m_Ui, 1, false);

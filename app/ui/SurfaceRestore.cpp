@@ -44,7 +44,8 @@ bool CUserInterfaceDisplay::RestoreMainWindows() {
 // asked even when one before failed.
 bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
   bool restored = GetFileObjectEnumerationSystem().RestoreSurfaces();
-  if (!GetVisualizerSystem().RestoreSurfaces()) restored = false;
+  CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers;
+  if (visualizers && !visualizers->RestoreSurfaces()) restored = false;
   if (!GetPlayerSystem().RestorePlayerSurfaces()) restored = false;
   if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
   if (!GetFileIdentifierSystem().RestoreSurfaces()) restored = false;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/ProgramParts.h"
 #include "app/core/UserInterfaceLink.h"
 #include "app/ui/HelpPages.h"
 #include "app/ui/KeyBindings.h"
@@ -169,6 +170,10 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // records it listens to, so that nothing is left attached to them when
   // they are freed and Exit's window destruction finds nothing to detach.
   void Init();
+  // The program object's subsystems, which the user interface hands to the
+  // windows it makes; an empty set (the default) has none of them.
+  void SetParts(const ProgramParts& parts) { m_Parts = parts; }
+  const ProgramParts& GetParts() const { return m_Parts; }
   void PrepareExit() { m_MainWindowSet.PrepareExit(); }
   void Exit() noexcept;
   // The main windows in their index order, each with the main owner
@@ -427,6 +432,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void DisconnectPlayerNotices() noexcept;
   void OnPlayerNotice(UINT message);
 
+  ProgramParts m_Parts;
   CUserInterfaceDisplay m_DisplayPart{*this};
   int m_Mode = 0;
   CMainWindowSet m_MainWindowSet{*this};

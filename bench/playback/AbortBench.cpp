@@ -37,7 +37,7 @@ Clock::time_point ReadUntilItFails(CStream* session) {
 
 void BM_AbortEndsABlockedRead(benchmark::State& state) {
   const std::string url = teststreams::Blocking("bench");
-  CDataSystem& data = GetDataSystem();
+  CDataSystem data;
   data.SetSessionOwner(kPlayerSession, Player());
   double worst = 0;
   for (auto _ : state) {

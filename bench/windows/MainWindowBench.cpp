@@ -17,6 +17,7 @@
 #include "support/MemcpyTime.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
@@ -43,7 +44,8 @@ class Stage {
   CMainWindow& Window() { return window_; }
 
  private:
-  CMainWindow window_;
+  CDataSystem data_;
+  CMainWindow window_{&data_};
 };
 
 void BM_IdleTick(benchmark::State& state) {

@@ -227,7 +227,3 @@ bool CDataSystem::SetDefaultConnectionTimeout(DWORD milliseconds) {
   return key.Open(KEY_SET_VALUE) && SetRegistryDWord(key.Get(), kTimeoutValue, milliseconds);
 }
 
-CDataSystem& GetDataSystem() {
-  static CDataSystem system;
-  return system;
-}

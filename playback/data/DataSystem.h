@@ -129,5 +129,3 @@ class CDataSystem : public CTypedObject {
   CriticalSection m_OwnerLock;  // also held while slots are closed by URL
 };
 
-// The program's one data system.
-CDataSystem& GetDataSystem();

@@ -10,9 +10,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Error.h"
-#include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/playlist/PlayListFileEntry.h"
-#include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/loading/PlugInManager.h"
 
@@ -311,7 +309,6 @@ void CPlayerSystem::EndSkinChange() {
 CPlayerSystem& GetPlayerSystem() {
   static auto* system = [] {
     auto* made = new CPlayerSystem;
-    made->SetVisualizers(new CVisualizerPlayback(GetVisualizerSystem()));
     made->KeepLastPlayListInProgramFolder();
     return made;
   }();

@@ -372,7 +372,3 @@ int CVisualizerSystem::FeedVisualizer(const void* samples, DWORD bytes, DWORD pl
   return visualizer ? visualizer->Feed(samples, bytes, playTime, frequency, bitsPerSample, channels) : 0;
 }
 
-CVisualizerSystem& GetVisualizerSystem() {
-  static auto* system = new CVisualizerSystem;
-  return *system;
-}

@@ -124,6 +124,3 @@ class CVisualizerSystem : public CTypedObject {
   CVisualizerDiscovery* m_Discovery;
 };
 
-// The program's one visualizer system, made on first use and never
-// destroyed.
-CVisualizerSystem& GetVisualizerSystem();

@@ -5,6 +5,7 @@
 #include "playback/proxy/ProxyDataBase.h"
 #include "pluginhost/handles/HandedOutProxyList.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostDataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -20,8 +21,10 @@ BOOL HOST_RegisterProxyType(HOST_PROXYTYPELIST list, const char* protocol, const
 
 BOOL HOST_GetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE caller) {
   if (!protocol || !info || !caller) return FailInvalidParameter();
+  CDataSystem* data = FindHostDataSystem();
+  if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
-    const ProxySetting setting = GetDataSystem().GetProxyDataBase().GetProxy(protocol);
+    const ProxySetting setting = data->GetProxyDataBase().GetProxy(protocol);
     HostProxyInfo answer{nullptr, nullptr, -1, FALSE};
     if (setting.hasType) {
       answer.typeName = HostAllocString(setting.typeName.c_str());
@@ -51,7 +54,8 @@ DWORD HOST_GetConnectionTimeout(PLUGIN_HANDLE caller) {
     FailInvalidParameter();
     return 0;
   }
-  return GetDataSystem().GetDefaultConnectionTimeout();
+  CDataSystem* data = FindHostDataSystem();
+  return data ? data->GetDefaultConnectionTimeout() : 0;
 }
 
 }  // namespace hostapi

@@ -14,6 +14,7 @@
 #include "pluginhost/handles/HandedOutObjects.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
+#include "pluginhost/hostapi/HostDataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -72,8 +73,10 @@ BOOL HOST_OpenStream(const char* url, DWORD flags, DWORD forbiddenEmulators, PLU
                      HOST_STREAM* stream) {
   if (!url || !stream) return FailInvalidParameter();
   const DWORD hostFlags = (flags ^ kSharingBits) | kStreamOpenExistingToo;
+  CDataSystem* data = FindHostDataSystem();
+  if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
-    *stream = Streams().Add(GetDataSystem().OpenStream(url, hostFlags, forbiddenEmulators, owner));
+    *stream = Streams().Add(data->OpenStream(url, hostFlags, forbiddenEmulators, owner));
     return TRUE;
   });
 }

@@ -40,9 +40,10 @@ CriticalSection& CFileIdentifierSystem::DataBaseLock() const { return m_Files->G
 
 // --- Lifecycle
 
-void CFileIdentifierSystem::Init(CPlugInManager* plugIns, CFileInfoDataBase& files) {
+void CFileIdentifierSystem::Init(CPlugInManager* plugIns, CFileInfoDataBase& files, CDataSystem& data) {
   Exit();
   m_Files = &files;
+  m_Data = &data;
   LogHeader("CFileIdentifierSystem.InitializingFileIdentifiersHeader",
             "-------- initializing file identifiers --------");
   if (plugIns)
@@ -98,7 +99,7 @@ void CFileIdentifierSystem::Exit() {
 void CFileIdentifierSystem::StopWorker() {
   if (!m_Worker) return;
   SetEvent(m_StopEvent);
-  GetDataSystem().AbortSession(kIdentifierSession);
+  m_Data->AbortSession(kIdentifierSession);
   {
     CriticalSectionLock lock(DataBaseLock());
     SetEvent(m_WorkEvent);
@@ -182,7 +183,7 @@ bool CFileIdentifierSystem::IdentifyRecord(FileInfoRecord* record) {
   // Identifiers added before the record was queued must all be asked; the
   // ones taken at the top of the pass may predate a plug-in loaded since.
   TakeNewIdentifiers();
-  CDataSystem& data = GetDataSystem();
+  CDataSystem& data = *m_Data;
   data.SetSessionUrl(kIdentifierSession, record->key);
   bool interrupted = false;
   for (size_t i = 0; i < m_Identifiers.size(); ++i) {

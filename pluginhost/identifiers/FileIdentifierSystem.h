@@ -29,6 +29,7 @@
 #include "playback/playersystem/PlayerSystemPeers.h"
 #include "pluginhost/identifiers/FileIdentifier.h"
 
+class CDataSystem;
 class CFileInfoDataBase;
 class CPlugInManager;
 
@@ -45,8 +46,9 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
   // Exit, then takes the identifiers of every plug-in of the manager (none
   // when it is null), works on the records of `files` and starts the
   // worker. Throws an error object when an event or the thread cannot be
-  // made; the identifiers found stay until the next Exit.
-  void Init(CPlugInManager* plugIns, CFileInfoDataBase& files);
+  // made; the identifiers found stay until the next Exit. The identifiers
+  // read through session slot 1 of `data`, which must outlive the Exit.
+  void Init(CPlugInManager* plugIns, CFileInfoDataBase& files, CDataSystem& data);
   // The identifiers of the plug-ins from `first` on; the worker takes them
   // into use from its next pass.
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
@@ -118,6 +120,7 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
   CriticalSection& DataBaseLock() const;
 
   CFileInfoDataBase* m_Files;
+  CDataSystem* m_Data = nullptr;
   NodeList m_Queue;
   NodeList m_Waiting;
   std::vector<FileInfoRecord*> m_Held;

@@ -21,6 +21,8 @@ class CPlugInPlayerDiscovery final : public CPlayerDiscovery {
 // break off a read that hangs, and successive openers share one source.
 class CDataSystemPlayerSessions final : public CPlayerSessions {
  public:
+  explicit CDataSystemPlayerSessions(CDataSystem& data) : m_Data(data) {}
+
   void SetSessionUrl(const char* url) override { Data().SetSessionUrl(kPlayerSession, url); }
   bool IsSessionOn(const char* url) override { return Data().IsSessionOn(kPlayerSession, url); }
   void SetSessionOwner(PLUGIN_HANDLE owner) override { Data().SetSessionOwner(kPlayerSession, owner); }
@@ -32,7 +34,9 @@ class CDataSystemPlayerSessions final : public CPlayerSessions {
   void ReleaseSessionsOnUrl(const char* url) override { Data().ReleaseSessionsOnUrl(url); }
 
  private:
-  static CDataSystem& Data() { return GetDataSystem(); }
+  CDataSystem& Data() { return m_Data; }
+
+  CDataSystem& m_Data;
 };
 
 // The player system as the host's slots and sound buffers see it.
@@ -76,19 +80,20 @@ class CPlayerSystemServices final : public CPlayerServices {
 
 // One connection at a time: the program has one player system.
 CPlugInPlayerDiscovery g_Discovery;
-CDataSystemPlayerSessions g_Sessions;
+CDataSystemPlayerSessions* g_Sessions = nullptr;
 CPlayerSystemServices* g_Services = nullptr;
 // The mixer lines players control through the host (slots 161-165).
 CMixerManager* g_Mixer = nullptr;
 
 }  // namespace
 
-void ConnectPlayerSystemToHost(CPlayerSystem& system) {
+void ConnectPlayerSystemToHost(CPlayerSystem& system, CDataSystem& data) {
   DisconnectPlayerSystemFromHost(system);
   g_Services = new CPlayerSystemServices(system);
   SetPlayerServices(g_Services);
   system.SetDiscovery(&g_Discovery);
-  system.SetSessions(&g_Sessions);
+  g_Sessions = new CDataSystemPlayerSessions(data);
+  system.SetSessions(g_Sessions);
   g_Mixer = new CMixerManager;
   system.SetMixer(g_Mixer);
 }
@@ -98,6 +103,8 @@ void DisconnectPlayerSystemFromHost(CPlayerSystem& system) {
   delete g_Mixer;  // gives every line its value back
   g_Mixer = nullptr;
   system.SetSessions(nullptr);
+  delete g_Sessions;
+  g_Sessions = nullptr;
   system.SetDiscovery(nullptr);
   SetPlayerServices(nullptr);
   delete g_Services;

@@ -14,7 +14,9 @@
 // player system takes its own locks.
 #pragma once
 
+class CDataSystem;
 class CPlayerSystem;
 
-void ConnectPlayerSystemToHost(CPlayerSystem& system);
+// `data` holds the session slot; not owned, it must outlive the connection.
+void ConnectPlayerSystemToHost(CPlayerSystem& system, CDataSystem& data);
 void DisconnectPlayerSystemFromHost(CPlayerSystem& system);

@@ -190,7 +190,8 @@ void CControlWindowController::DestroyControls() { m_Controls.DestroyAll(false);
 
 void CControlWindowController::UpdateVisualizerName() {
   if (!m_Name.IsCreated()) return;
-  CVisualizer* visualizer = GetVisualizerSystem().GetCurrentVisualizer();
+  CVisualizerSystem* visualizers = System().GetVisualizers();
+  CVisualizer* visualizer = visualizers ? visualizers->GetCurrentVisualizer() : nullptr;
   const char* name = visualizer ? visualizer->GetName() : "";
   const RECT rect = m_Name.GetRect();
   SkinControlStyle style{};

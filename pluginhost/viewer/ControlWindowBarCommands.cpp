@@ -97,12 +97,13 @@ void CControlWindowController::OnControlClicked(int id) {
 }
 
 void CControlWindowController::SelectVisualizerRelative(int delta) {
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
-  const INT count = visualizers.GetVisualizerCount();
-  const INT index = visualizers.GetCurrentVisualizerIndex();
+  CVisualizerSystem* visualizers = System().GetVisualizers();
+  if (!visualizers) return;
+  const INT count = visualizers->GetVisualizerCount();
+  const INT index = visualizers->GetCurrentVisualizerIndex();
   if (count <= 0 || index < 0) return;
   const INT next = ((index + delta) % count + count) % count;
-  visualizers.SetCurrentVisualizer(next, true);
+  visualizers->SetCurrentVisualizer(next, true);
 }
 
 void CControlWindowController::ShowModeMenu() {
@@ -145,13 +146,13 @@ void CControlWindowController::ShowModeMenu() {
 
 void CControlWindowController::ShowVisualizerMenu() {
   RECT viewer{};
-  if (!m_Name.IsCreated() || !System().GetViewerRect(&viewer)) return;
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  CVisualizerSystem* visualizers = System().GetVisualizers();
+  if (!visualizers || !m_Name.IsCreated() || !System().GetViewerRect(&viewer)) return;
   HMENU menu = CreatePopupMenu();
   if (!menu) return;
-  const INT count = visualizers.GetVisualizerCount();
+  const INT count = visualizers->GetVisualizerCount();
   for (INT index = 0; index < count; ++index) {
-    CVisualizer* visualizer = visualizers.GetVisualizer(index);
+    CVisualizer* visualizer = visualizers->GetVisualizer(index);
     AppendItem(menu, static_cast<UINT>(index + 1), visualizer ? visualizer->GetName() : "", false);
   }
   const RECT bar = GetBarRect();
@@ -161,5 +162,5 @@ void CControlWindowController::ShowVisualizerMenu() {
                                                      button.top + bar.top + viewer.top, 0,
                                                      GetControlWindowHost().GetMenuOwner(), nullptr));
   DestroyMenu(menu);
-  if (choice >= 1 && choice <= count) visualizers.SetCurrentVisualizer(choice - 1, true);
+  if (choice >= 1 && choice <= count) visualizers->SetCurrentVisualizer(choice - 1, true);
 }

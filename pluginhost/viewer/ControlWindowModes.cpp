@@ -61,7 +61,7 @@ void CControlWindowSystem::SetMode(int mode) { SwitchMode(mode, true, true); }
 // A visualizer the viewer starts or stops showing is prepared or
 // unprepared by its system.
 void CControlWindowSystem::SetShownVisualizer(CControlWindowUser* user, bool visible) {
-  if (user && ::IsKindOf<CVisualizer>(user)) GetVisualizerSystem().SetVisualizerVisible(visible);
+  if (user && m_Visualizers && ::IsKindOf<CVisualizer>(user)) m_Visualizers->SetVisualizerVisible(visible);
 }
 
 void CControlWindowSystem::SwitchMode(int mode, bool notifyOld, bool notifyNew) {

@@ -49,9 +49,9 @@ CControlWindowUser* CControlWindowSystem::FindUser(const void* handle, int* slot
     if (slot) *slot = kModePlayers;
     return player;
   }
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
-  for (INT index = 0; index < visualizers.GetVisualizerCount(); ++index) {
-    CVisualizer* visualizer = visualizers.GetVisualizer(index);
+  if (!m_Visualizers) return nullptr;
+  for (INT index = 0; index < m_Visualizers->GetVisualizerCount(); ++index) {
+    CVisualizer* visualizer = m_Visualizers->GetVisualizer(index);
     if (visualizer && visualizer->GetHandle() == handle) {
       if (slot) *slot = kModeVisualizers;
       return visualizer;

@@ -36,6 +36,7 @@ class CControlWindowProvider;
 class CControlWindowUser;
 class CPlugIn;
 class CPlugInManager;
+class CVisualizerSystem;
 struct ViewerRequest;
 struct ViewerWindowRecord;
 
@@ -81,6 +82,10 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // Set it before Init.
   void SetFullScreenManager(CFullScreen* manager);
   CFullScreen& GetFullScreenManager() { return *m_FullScreen; }
+  // The visualizers the bar names and switches and the viewer shows; not
+  // owned, null (the default) when there are none.
+  void SetVisualizers(CVisualizerSystem* visualizers) { m_Visualizers = visualizers; }
+  CVisualizerSystem* GetVisualizers() const { return m_Visualizers; }
   CControlWindowController& GetController() { return m_Controller; }
 
   // --- Modes
@@ -344,6 +349,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int m_OpenHandleAccesses = 0;
   int m_Generation = 1;
   CFullScreen* m_FullScreen;
+  CVisualizerSystem* m_Visualizers = nullptr;
   CMessageWindow m_MessageWindow;
   CriticalSection m_StateLock;
   CriticalSection m_QueueLock;

@@ -23,21 +23,20 @@ PlugInsFolderEnvironment::~PlugInsFolderEnvironment() {
   if (&GetHostEnvironment() == this) SetHostEnvironment(nullptr);
 }
 
-void StartDataSystem(CPlugInManager& plugIns) {
-  CDataSystem& data = GetDataSystem();
+void StartDataSystem(CDataSystem& data, CPlugInManager& plugIns) {
   data.LoadOptions();
   data.Init(plugIns);
-  RegisterDataSystemUrlReader();
+  RegisterDataSystemUrlReader(data);
 }
 
-void StopDataSystem() {
+void StopDataSystem(CDataSystem& data) {
   UnregisterDataSystemUrlReader();
-  GetDataSystem().Exit();
+  data.Exit();
 }
 
-void StartProxies(const ProxyTypeRegistrar& others) {
+void StartProxies(CDataSystem& data, const ProxyTypeRegistrar& others) {
   try {
-    GetDataSystem().InitProxyDataBase(others);
+    data.InitProxyDataBase(others);
   } catch (CError* error) {
     // A stored setting that cannot be read leaves the registrations; the
     // command goes on without the user's proxies, as the player does.
@@ -50,14 +49,14 @@ PlugInDataStart::PlugInDataStart(const std::string& folder) : m_Environment(fold
   if (folder.empty()) return;
   m_Started = true;
   m_Loader.LoadPlugIns(folder.c_str());
-  StartDataSystem(m_Loader.GetManager());
+  StartDataSystem(GetData(), m_Loader.GetManager());
 }
 
-void PlugInDataStart::StartProxies() { twltool::StartProxies(); }
+void PlugInDataStart::StartProxies() { twltool::StartProxies(GetData()); }
 
 PlugInDataStart::~PlugInDataStart() {
   if (!m_Started) return;
-  StopDataSystem();
+  StopDataSystem(GetData());
   m_Loader.UnloadPlugIns();
 }
 

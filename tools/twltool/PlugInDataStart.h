@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "app/program/Program.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
@@ -35,16 +36,16 @@ class PlugInsFolderEnvironment : public CHostEnvironment {
 // filter graph's reader of network URLs (so that a graph reads http:// and
 // ftp:// through the data system, as in the player). StopDataSystem is its
 // end, before the plug-ins unload.
-void StartDataSystem(CPlugInManager& plugIns);
-void StopDataSystem();
+void StartDataSystem(CDataSystem& data, CPlugInManager& plugIns);
+void StopDataSystem(CDataSystem& data);
 // The proxy start-up as the player runs it, `others` registering the proxy
 // types of systems beside the providers; a stored setting that cannot be
 // read is logged and leaves the registrations.
-void StartProxies(const ProxyTypeRegistrar& others = nullptr);
+void StartProxies(CDataSystem& data, const ProxyTypeRegistrar& others = nullptr);
 
 class PlugInDataStart {
  public:
-  // An empty folder loads nothing and leaves the data system alone.
+  // An empty folder loads nothing and leaves the data system unstarted.
   explicit PlugInDataStart(const std::string& folder);
   ~PlugInDataStart();
   PlugInDataStart(const PlugInDataStart&) = delete;
@@ -55,8 +56,11 @@ class PlugInDataStart {
   void StartProxies();
   // The loaded plug-ins, for commands that hand them to another system.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
+  CDataSystem& GetData() { return m_Program.Data(); }
 
  private:
+  // Owns the data system, which it hands to the host as twl does.
+  CProgram m_Program;
   bool m_Started = false;
   PlugInsFolderEnvironment m_Environment;
   CPlugInLoader m_Loader;

@@ -20,36 +20,36 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.
   CControlWindowSystem& viewer = GetControlWindowSystem();
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  CVisualizerSystem& visualizers = m_Program.Visualizers();
   viewer.LoadSettings();
   visualizers.LoadOptions();
   if (!folder.empty()) m_Loader.LoadPlugIns(folder.c_str());
   // Files and network URLs are read through the data system, as in the
   // player: a graph's http:// and ftp:// go through the plug-ins' providers.
-  StartDataSystem(m_Loader.GetManager());
+  StartDataSystem(m_Program.Data(), m_Loader.GetManager());
   viewer.Init(&m_Loader.GetManager());
   visualizers.SetViewer(&viewer);
   visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
   visualizers.Init(&m_Loader.GetManager());
   CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players);
+  ConnectPlayerSystemToHost(players, m_Program.Data());
   players.SetViewer(&viewer);
   players.SeedRandom(timeGetTime());
   preparePlayers(players);
   players.Init(&m_Loader.GetManager());
-  StartProxies([&players](CProxyDataBase& proxies) { players.RegisterProxyTypes(proxies); });
+  StartProxies(m_Program.Data(), [&players](CProxyDataBase& proxies) { players.RegisterProxyTypes(proxies); });
 }
 
 PlugInSystemsStart::~PlugInSystemsStart() {
   CPlayerSystem& players = GetPlayerSystem();
-  CVisualizerSystem& visualizers = GetVisualizerSystem();
+  CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
   DisconnectPlayerSystemFromHost(players);
   players.SetViewer(nullptr);
   visualizers.Exit();
   visualizers.SetViewer(nullptr);
   GetControlWindowSystem().Exit();
-  StopDataSystem();
+  StopDataSystem(m_Program.Data());
   m_Loader.UnloadPlugIns();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/program/Program.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 
@@ -39,6 +40,9 @@ class PlugInSystemsStart {
     HWND m_Owner;
   };
 
+  // The systems the program object owns, handed to the others as twl
+  // hands them.
+  CProgram m_Program;
   OwnedEnvironment m_Environment;
   CPlugInLoader m_Loader;
 };

@@ -12,6 +12,7 @@
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileExtensionDialog.h"
 #include "app/core/System.h"
+#include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
 #include "foundation/runtime/Error.h"
@@ -70,8 +71,10 @@ int RunCheck(const AssociationOptions& options) {
       [&options](CFileExtensionDialog& dialog) { return AnswerDialog(dialog, options); });
   CPlugInLoader loader;
   if (!options.plugIns.empty()) loader.LoadPlugIns(options.plugIns.c_str());
+  // The data system the player's session slot and the host's slots read through.
+  CProgram program;
   CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players);
+  ConnectPlayerSystemToHost(players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(&loader.GetManager());

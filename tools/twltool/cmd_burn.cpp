@@ -6,6 +6,7 @@
 
 #include "StdoutLogFront.h"
 #include "app/playercommands/BurnerLaunch.h"
+#include "app/program/Program.h"
 #include "driver/Command.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -43,8 +44,10 @@ TOOL_COMMAND(RunBurn, "burn",
     }
   }
   twltool::StdoutLogFront front;
+  // The data system the player's session slot and the host's slots read through.
+  CProgram program;
   CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players);
+  ConnectPlayerSystemToHost(players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(nullptr);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "HostCalls.h"
+#include "app/program/Program.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "driver/StdIo.h"
@@ -131,6 +132,8 @@ TOOL_COMMAND(RunDiskFile, "diskfile",
   Options options;
   std::string message;
   if (!ParseOptions(args, options, message)) return tool::Fail(message);
+  // The data system the host's file creators read through.
+  CProgram program;
   HOST_FILECREATOR creator = nullptr;
   const bool made = options.thread ? MakeOnThread(options, creator, message) : MakeAtOnce(options, creator, message);
   if (!made) {

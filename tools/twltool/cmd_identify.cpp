@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "StdoutLogFront.h"
+#include "app/program/Program.h"
 #include "driver/Command.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
@@ -52,8 +53,10 @@ TOOL_COMMAND(RunIdentify, "identify",
   twltool::StdoutLogFront front(stderr);
   CPlugInLoader loader;
   loader.LoadPlugIns(plugIns.c_str());
+  // The data system the identifiers and the host's slots read through.
+  CProgram program;
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-  identifiers.Init(&loader.GetManager(), GetFileInfoDataBase());
+  identifiers.Init(&loader.GetManager(), GetFileInfoDataBase(), program.Data());
   // A player system without players: only its playlist is used.
   CPlayerSystem& players = GetPlayerSystem();
   players.SetFileIdentifier(&identifiers);

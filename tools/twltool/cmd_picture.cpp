@@ -7,6 +7,7 @@
 
 #include "DibSection.h"
 #include "HostCalls.h"
+#include "app/program/Program.h"
 #include "driver/Command.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "plugins/pictolan/pictures/PictureLoader.h"
@@ -72,6 +73,8 @@ TOOL_COMMAND(RunPicture, "picture",
              "it is tried") {
   if (args.size() != 2) return tool::Fail("picture takes URL OUT.png");
   const std::string& url = args[0];
+  // The data system the host's stream slots read through.
+  CProgram program;
   HOST_STREAM handle = nullptr;
   if (!Host().HOST_OpenStream(url.c_str(), kLoaderStreamFlags, 0, twltool::ToolHandle(), &handle)) {
     std::fprintf(stderr, "error %s\n", ThreadErrorWords().c_str());

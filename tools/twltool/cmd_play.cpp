@@ -1,4 +1,5 @@
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ TOOL_COMMAND(RunPlay, "play",
   }
 
   twltool::StdoutLogFront front;
+  // Made over the program's visualizers once they are up, and kept until
+  // the player system has gone down with `start`.
+  std::unique_ptr<twltool::FeedRecorder> recorder;
   twltool::PlugInSystemsStart start(options.plugIns, [&](CPlayerSystem& system) {
     system.SetLastPlayListFolder(options.hasProgramFolder ? options.programFolder.c_str() : "");
     // Files given on the command line take the last playlist's place.
@@ -98,13 +102,9 @@ TOOL_COMMAND(RunPlay, "play",
   });
   CPlayerSystem& system = GetPlayerSystem();
   if (!options.feed.empty()) {
-    // Lives as long as the program: the player system keeps it.
-    auto* recorder = new twltool::FeedRecorder(system.GetVisualizers());
-    if (!recorder->Open(options.feed)) {
-      delete recorder;
-      return tool::Fail("cannot write " + options.feed);
-    }
-    system.SetVisualizers(recorder);
+    recorder = std::make_unique<twltool::FeedRecorder>(system.GetVisualizers());
+    if (!recorder->Open(options.feed)) return tool::Fail("cannot write " + options.feed);
+    system.SetVisualizers(recorder.get());
   }
   // Switches not given stay as the last playlist had them.
   if (options.loop) system.SetLoop(true);

@@ -168,7 +168,7 @@ TOOL_COMMAND(RunProxy, "proxy",
   std::unique_ptr<twltool::StdoutLogFront> log;
   if (!options.plugIns.empty()) log = std::make_unique<twltool::StdoutLogFront>(stderr);
   twltool::PlugInDataStart start(options.plugIns);
-  CDataSystem& data = GetDataSystem();
+  CDataSystem& data = start.GetData();
   CProxyDataBase& proxies = data.GetProxyDataBase();
   try {
     data.InitProxyDataBase([&](CProxyDataBase& database) {

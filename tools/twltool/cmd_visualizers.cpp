@@ -83,7 +83,7 @@ TOOL_COMMAND(RunVisualizers, "visualizers",
   CPlugInLoader loader;
   loader.LoadPlugIns(rest[0].c_str());
   VisualizerModeViewer viewer;
-  CVisualizerSystem& system = GetVisualizerSystem();
+  CVisualizerSystem system;
   system.SetViewer(&viewer);
   system.SetDiscovery(&GetPlugInVisualizerDiscovery());
   system.LoadOptions();

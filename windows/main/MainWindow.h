@@ -31,6 +31,7 @@
 #include "windows/main/MainWindowSchedule.h"
 #include "windows/main/MainWindowTray.h"
 
+class CDataSystem;
 class CDDControl;
 class CDDImageControl;
 class CDDLabel;
@@ -90,7 +91,9 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   // Posted to the user interface's message window every 10 s.
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
-  CMainWindow();
+  // `data`: whose player session the caption counts the bytes read of;
+  // not owned, null has no stream to count.
+  explicit CMainWindow(CDataSystem* data);
   ~CMainWindow() override;
 
   // Makes the window for the user interface's mode, at its stored place,
@@ -235,6 +238,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   HRGN m_Region = nullptr;
   int m_CurrentEntry = -1;
   FileInfoRecord* m_CurrentFileInfo = nullptr;
+  CDataSystem* m_Data;
   CMainWindowEntryListener m_Listener;
   CStr m_BytesReadText;
   CStr m_TitleText;

@@ -86,7 +86,7 @@ void CMainWindow::ReplayMouseToOtherWindows() {
 }
 
 void CMainWindow::UpdateBytesRead() {
-  const ULONGLONG bytes = GetDataSystem().GetSessionProgress(kPlayerSession);
+  const ULONGLONG bytes = m_Data ? m_Data->GetSessionProgress(kPlayerSession) : maindisplay::kNoStream;
   if (m_BytesReadKnown && bytes == m_LastBytesRead) return;
   m_BytesReadKnown = true;
   m_LastBytesRead = bytes;

@@ -19,7 +19,7 @@
 #include "windows/options/FieldText.h"
 #include "windows/options/OptionsWindow.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CNetworkOptionsPage, COptionsPage)
+TWL_IMPLEMENT_CLASS(CNetworkOptionsPage, COptionsPage)
 
 namespace {
 
@@ -47,7 +47,8 @@ std::unique_ptr<CLayoutItem> NetworkItem(INT width, INT height, double horizonta
 
 }  // namespace
 
-CNetworkOptionsPage::CNetworkOptionsPage() : COptionsPage(LocalText("CNetworkOptionsPage.Caption", "Network")) {
+CNetworkOptionsPage::CNetworkOptionsPage(CDataSystem* data)
+    : COptionsPage(LocalText("CNetworkOptionsPage.Caption", "Network")), m_Data(data) {
   Texts();
 }
 
@@ -160,7 +161,7 @@ void CNetworkOptionsPage::GetSize(int* width, int* height) {
 void CNetworkOptionsPage::Show(int x, int y, int width, int height) {
   COptionsWindow* window = GetWindow();
   if (!window || !m_Layout) return;
-  m_ProxyList.Fill(GetDataSystem().GetProxyDataBase());
+  if (m_Data) m_ProxyList.Fill(m_Data->GetProxyDataBase());
   CalcSize();
   m_Layout->Arrange(RECT{x, y, x + width, y + height});
   const NetworkTexts& texts = Texts();
@@ -188,14 +189,15 @@ void CNetworkOptionsPage::Show(int x, int y, int width, int height) {
 }
 
 void CNetworkOptionsPage::LoadValues() {
+  if (!m_Data) return;
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%lu",
-                static_cast<unsigned long>(GetDataSystem().GetDefaultConnectionTimeout() / 1000));
+                static_cast<unsigned long>(m_Data->GetDefaultConnectionTimeout() / 1000));
   m_Writing = true;
   SetWindowTextA(m_TimeoutField, seconds);
   m_Writing = false;
   if (m_IgnoreLocal) {
-    CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+    CProxyDataBase& proxies = m_Data->GetProxyDataBase();
     CriticalSectionLock lock(proxies.GetLock());
     const bool any = proxies.GetCount() > 0;
     m_IgnoreLocal->SetDisabled(any ? 0 : 1);
@@ -252,8 +254,8 @@ void CNetworkOptionsPage::CheckTimeoutField() {
 }
 
 void CNetworkOptionsPage::Apply() {
-  if (!m_Loaded) return;
-  CDataSystem& data = GetDataSystem();
+  if (!m_Loaded || !m_Data) return;
+  CDataSystem& data = *m_Data;
   data.SetDefaultConnectionTimeout(TimeoutOfText(GetFieldText(m_TimeoutField)));
   m_ProxyList.StoreItems();
   CProxyDataBase& proxies = data.GetProxyDataBase();

@@ -18,6 +18,8 @@
 class CDDLabel;
 class CDDToggleButton;
 
+class CDataSystem;
+
 class CNetworkOptionsPage : public COptionsPage {
   TWL_DECLARE_CLASS(CNetworkOptionsPage)
  public:
@@ -27,7 +29,9 @@ class CNetworkOptionsPage : public COptionsPage {
   // The largest time-out in seconds whose milliseconds fit 32 bits.
   static constexpr DWORD kLargestTimeout = 4294967;
 
-  CNetworkOptionsPage();
+  // `data`: the proxies and the time-out shown and stored; not owned, null
+  // shows and stores none.
+  explicit CNetworkOptionsPage(CDataSystem* data);
   ~CNetworkOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -53,6 +57,7 @@ class CNetworkOptionsPage : public COptionsPage {
   void CheckTimeoutField();
   void MarkChanged();
 
+  CDataSystem* m_Data;
   std::unique_ptr<CLayoutBox> m_Layout;
   CLayoutItem* m_TimeoutLabelItem = nullptr;
   CLayoutItem* m_TimeoutItem = nullptr;

@@ -10,15 +10,15 @@
 #include "windows/options/VisualizerOptionsPage.h"
 
 // The ten pages, by their place in the window.
-std::unique_ptr<COptionsPage> MakeOptionsPage(int index) {
+std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& parts) {
   switch (index) {
     case 0: return std::make_unique<CGeneralOptionsPage>();
     case 1: return std::make_unique<CSoundOptionsPage>();
-    case 2: return std::make_unique<CNetworkOptionsPage>();
+    case 2: return std::make_unique<CNetworkOptionsPage>(parts.data);
     case 3: return std::make_unique<CPlayerOptionsPage>();
-    case 4: return std::make_unique<CVisualizerOptionsPage>();
+    case 4: return std::make_unique<CVisualizerOptionsPage>(parts.visualizers);
     case 5: return std::make_unique<CControlWindowOptionsPage>();
-    case 6: return std::make_unique<CStreamProviderOptionsPage>();
+    case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
     case 7: return std::make_unique<CFileIdentifierOptionsPage>();
     case 8: return std::make_unique<CFileFilterOptionsPage>();
     case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>();

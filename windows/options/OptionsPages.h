@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/core/ProgramParts.h"
 #include "windows/options/OptionsPage.h"
 
-std::unique_ptr<COptionsPage> MakeOptionsPage(int index);
+// `parts` are the subsystems the pages show and change.
+std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& parts);

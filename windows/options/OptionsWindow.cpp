@@ -48,7 +48,7 @@ std::unique_ptr<CLayoutItem> Item(INT width, INT height, double horizontal, doub
 
 }  // namespace
 
-COptionsWindow::COptionsWindow() = default;
+COptionsWindow::COptionsWindow(const ProgramParts& parts) : m_Parts(parts) {}
 
 COptionsWindow::~COptionsWindow() { COptionsWindow::Destroy(); }
 
@@ -73,7 +73,7 @@ void COptionsWindow::CreatePages() {
   system.BeginTiming();
   for (const PageStep& step : kPageSteps) {
     system.BeginTiming();
-    auto page = MakeOptionsPage(step.index);
+    auto page = MakeOptionsPage(step.index, m_Parts);
     page->Create(this, step.index);
     m_Pages[static_cast<size_t>(step.index)] = std::move(page);
     system.EndTiming(step.label);

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "app/core/ProgramParts.h"
 #include "app/ui/OptionsWindowNotices.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/layout/LayoutBox.h"
@@ -31,7 +32,8 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   static constexpr int kDefaultWidth = 620;
   static constexpr int kDefaultHeight = 450;
 
-  COptionsWindow();
+  // `parts`: the subsystems its pages show and change.
+  explicit COptionsWindow(const ProgramParts& parts);
   ~COptionsWindow() override;
 
   // Makes the window (hidden) and its ten pages; a CError of a page or of
@@ -87,6 +89,7 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   void SetApplyEnabled(bool enabled);
   COptionsPage* CurrentPage() const;
 
+  ProgramParts m_Parts;
   std::array<std::unique_ptr<COptionsPage>, kPageCount> m_Pages;
   std::array<CDDToggleButton*, kPageCount> m_PageButtons{};
   CDDControl* m_ApplyButton = nullptr;

@@ -8,8 +8,8 @@
 
 TWL_IMPLEMENT_CLASS(CStreamProviderOptionsPage, CModuleOptionsPage)
 
-CStreamProviderOptionsPage::CStreamProviderOptionsPage()
-    : m_ObjectType(LocalText("CStreamProviderOptionsPage.ObjectType", "stream provider")) {
+CStreamProviderOptionsPage::CStreamProviderOptionsPage(CDataSystem* data)
+    : m_Data(data), m_ObjectType(LocalText("CStreamProviderOptionsPage.ObjectType", "stream provider")) {
   SetName(LocalText("CStreamProviderOptionsPage.Caption", "Stream"));
 }
 
@@ -21,8 +21,8 @@ void CStreamProviderOptionsPage::Create(COptionsWindow* window, int index) {
 // Rows already listed stay; providers loaded since are appended.
 void CStreamProviderOptionsPage::FillModuleList() {
   HWND list = GetModuleList().GetListHandle();
-  if (!list) return;
-  CDataSystem& data = GetDataSystem();
+  if (!list || !m_Data) return;
+  CDataSystem& data = *m_Data;
   const int count = data.GetStreamProviderCount();
   for (int row = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); row < count; ++row) {
     CPlugInStreamProviderBase* provider = data.GetStreamProvider(row);

@@ -9,6 +9,7 @@
 #include "foundation/runtime/Str.h"
 #include "windows/options/ModuleOptionsPage.h"
 
+class CDataSystem;
 class CPlugInStreamProviderBase;
 
 class CStreamProviderOptionsPage : public CModuleOptionsPage {
@@ -16,7 +17,8 @@ class CStreamProviderOptionsPage : public CModuleOptionsPage {
  public:
   static constexpr WORD kIconResource = 121;
 
-  CStreamProviderOptionsPage();
+  // `data`: the providers listed; not owned, null lists none.
+  explicit CStreamProviderOptionsPage(CDataSystem* data);
 
   void Create(COptionsWindow* window, int index) override;
   void FillModuleList() override;
@@ -34,6 +36,7 @@ class CStreamProviderOptionsPage : public CModuleOptionsPage {
  private:
   void ShowNoSelection(bool configure);
 
+  CDataSystem* m_Data;
   CStr m_ObjectType;
   int m_DefaultImage = -1;
 };

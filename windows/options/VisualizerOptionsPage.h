@@ -7,13 +7,19 @@
 
 #include "windows/options/ConfigurableObjectOptionsPage.h"
 
+class CVisualizerSystem;
+
 class CVisualizerOptionsPage : public CCurrentObjectOptionsPage {
   TWL_DECLARE_CLASS(CVisualizerOptionsPage)
  public:
   static constexpr WORD kIconResource = 120;
 
-  CVisualizerOptionsPage();
+  // Not owned; null lists no visualizer.
+  explicit CVisualizerOptionsPage(CVisualizerSystem* visualizers);
   void FillModuleList() override;
   void UpdateCurrentObject() override;
   void ActivateSelected() override;
+
+ private:
+  CVisualizerSystem* m_Visualizers;
 };

@@ -83,7 +83,8 @@ TEST(SettingsRoot, ChosenByWhereTheKeyIs) {
     EXPECT_EQ(Read(c.expected, "AppDir").bytes, std::string(system.GetProgramFolder().c_str()) + '\0') << c.why;
     EXPECT_EQ(Read(other, "AppDir").type, static_cast<DWORD>(REG_NONE)) << c.why;
     // The library's systems keep their values where the start chose.
-    GetDataSystem().SetDefaultConnectionTimeout(45000);
+    CDataSystem data;
+    data.SetDefaultConnectionTimeout(45000);
     EXPECT_EQ(Read(c.expected, "DefaultConnectionTimeout").type, static_cast<DWORD>(REG_DWORD)) << c.why;
     EXPECT_EQ(Read(other, "DefaultConnectionTimeout").type, static_cast<DWORD>(REG_NONE)) << c.why;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/System.h"
+#include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "foundation/runtime/Error.h"
@@ -47,7 +48,9 @@ std::vector<std::string> PerformanceLabels(const std::string& log) {
 }  // namespace
 
 TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
+  CProgram program;
   CSystem system;
+  system.SetParts(program.GetParts());
   const std::string log = StartWithLog(system, "init");
   system.SetTimingFlag(true);
   system.Init();
@@ -118,7 +121,9 @@ TEST(SystemInit, MissingEssentialsEndTheStart) {
   };
   for (const Case& c : cases) {
     TwlTestHideSystemLibrary("dsound.dll", c.hideDirectSound ? TRUE : FALSE);
+    CProgram program;
     CSystem system;
+    system.SetParts(program.GetParts());
     if (c.withModule) system.SetInstance(GetModuleHandleA(nullptr));
     system.InitDirectories();
     std::string caption;
@@ -141,7 +146,9 @@ TEST(SystemInit, MissingEssentialsEndTheStart) {
 // record the start makes and the record of a playlist entry the player
 // system adds live in the same pair that the plug-in host hands out.
 TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
+  CProgram program;
   CSystem system;
+  system.SetParts(program.GetParts());
   StartWithLog(system, "databases");
   system.Init();
   ASSERT_EQ(system.GetFileInfoDataBase(), &GetFileInfoDataBase());
@@ -181,7 +188,9 @@ class RecordViewer : public FileObjectListener {
 };
 
 TEST(SystemExit, InformationRecordsLoseTheirListenersBeforeTheyAreFreed) {
+  CProgram program;
   CSystem system;
+  system.SetParts(program.GetParts());
   StartWithLog(system, "listeners");
   system.Init();
   RecordViewer browser;
@@ -236,7 +245,9 @@ class SongWindow : public CWindow, public FileObjectListener {
 }  // namespace
 
 TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAfter) {
+  CProgram program;
   CSystem system;
+  system.SetParts(program.GetParts());
   StartWithLog(system, "windows");
   system.Init();
   FileInfoRecord* song = nullptr;
@@ -287,7 +298,9 @@ TEST(SystemInit, TheDesktopRecordTellsEachChangedFieldOnce) {
       desktop->openIconIndex = c.openIcon;
       AddFileObjectListener(desktop, &listener);
     }
+    CProgram program;
     CSystem system;
+    system.SetParts(program.GetParts());
     StartWithLog(system, "desktop");
     system.Init();
     EXPECT_EQ(listener.heard, c.heard) << c.why;
@@ -308,11 +321,13 @@ class ProxyPlayer : public playbacktest::StubPlayer {
 };
 
 TEST(SystemInit, ThePlayersRegisterTheirProxyTypes) {
+  CProgram program;
   CSystem system;
+  system.SetParts(program.GetParts());
   StartWithLog(system, "proxies");
   GetPlayerSystem().AddPlayer(new ProxyPlayer);
   system.Init();
-  CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+  CProxyDataBase& proxies = program.Data().GetProxyDataBase();
   CriticalSectionLock lock(proxies.GetLock());
   CProxyInfo* rtsp = proxies.Find("rtsp");
   ASSERT_NE(rtsp, nullptr);

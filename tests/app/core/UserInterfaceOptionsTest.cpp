@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/core/System.h"
+#include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "support/RecordingLogFront.h"
@@ -220,7 +221,9 @@ TEST_F(OptionsTest, TheFirstStartQuestionKeepsOrTurnsOffTheUpdateCheck) {
 }
 
 TEST_F(OptionsTest, AQuitDuringTheQuestionEndsTheStartAndLeavesTheAnswerOpen) {
+  CProgram program;
   CSystem system;
+  system.SetParts(program.GetParts());
   system.SetInstance(GetModuleHandleA(nullptr));
   system.InitDirectories();
   system.ExtractVersion();

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "ProgramFolder.h"
-#include "app/core/ProgramEntry.h"
+#include "app/program/Program.h"
 #include "app/core/System.h"
 #include "app/core/UserInterfaceLink.h"
 #include "foundation/errors/ThreadErrorState.h"
@@ -37,7 +37,10 @@ int RunChild(const std::string& folder, const std::string& name, const std::vect
   return programtest::Wait(programtest::Start(folder, {"--twl-child", name}, environment));
 }
 
-int RunEntry() { return RunProgram(GetModuleHandleA(nullptr), ""); }
+int RunEntry() {
+  CProgram program;
+  return program.Run(GetModuleHandleA(nullptr), "");
+}
 
 }  // namespace
 
@@ -151,6 +154,7 @@ TEST(TwlEntry, AFaultingWorkerThreadLeavesTheNextCrashLog) {
 // ends a child that hangs.
 int WithStartedSystem(int (*steps)(CSystem& system)) {
   alarm(30);
+  CProgram program;
   CSystem& system = GetSystem();
   if (!system.Start(GetModuleHandleA(nullptr), "")) return 2;
   system.Init();

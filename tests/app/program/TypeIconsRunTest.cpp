@@ -10,14 +10,15 @@
 
 #include "ProgramFolder.h"
 #include "app/associations/FileExtensionDialog.h"
-#include "app/core/ProgramEntry.h"
+#include "app/program/Program.h"
 #include "support/TestPaths.h"
 
 using programtest::Contains;
 
 TWLTEST_CHILD(FirstStartAcceptsTheFileTypes) {
   CFileExtensionDialog::SetUnseenScript([](CFileExtensionDialog&) { return int{CFileExtensionDialog::kScriptOk}; });
-  return RunProgram(GetModuleHandleA(nullptr), "");
+  CProgram program;
+  return program.Run(GetModuleHandleA(nullptr), "");
 }
 
 TEST(TwlTypeIcons, EachRegisteredTypeGetsTheProgramsIconAsAPicture) {

@@ -18,15 +18,17 @@
 namespace {
 
 using namespace sessions;
+
+class Abort : public DataSystemTest {};
 constexpr auto kPatience = std::chrono::seconds(10);
 
 long OpenAndClose(CDataSystem& data, const std::string& url) {
   return StreamErrorOf([&] { data.OpenStream(url.c_str(), kReadFlags, 0, Player())->Close(); });
 }
 
-TEST(Abort, AbortSessionEndsABlockedReadWithShutdownAndOpensFailUntilTheSlotIsBoundAgain) {
+TEST_F(Abort, AbortSessionEndsABlockedReadWithShutdownAndOpensFailUntilTheSlotIsBoundAgain) {
   const std::string url = teststreams::Blocking("hanging");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   CStream* session = data.OpenStream(url.c_str(), kReadFlags, 0, Player());
 
   auto reader = std::async(std::launch::async, [session] {
@@ -53,10 +55,10 @@ TEST(Abort, AbortSessionEndsABlockedReadWithShutdownAndOpensFailUntilTheSlotIsBo
   EXPECT_EQ(teststreams::CloseCount(url), 1);
 }
 
-TEST(Abort, AnAbortedSlotStillOpensOtherUrlsPlainly) {
+TEST_F(Abort, AnAbortedSlotStillOpensOtherUrlsPlainly) {
   const std::string bound = teststreams::Counting("aborted-bound");
   const std::string other = teststreams::Counting("aborted-other");
-  CDataSystem& data = BoundTo(bound);
+  CDataSystem& data = BoundTo(data_, bound);
   data.AbortSession(kPlayerSession);
   EXPECT_EQ(OpenAndClose(data, bound), CStreamError::kShutdown);
   EXPECT_EQ(OpenAndClose(data, other), 0);
@@ -66,9 +68,9 @@ TEST(Abort, AnAbortedSlotStillOpensOtherUrlsPlainly) {
 // A stop must not wait for a connection to time out: the open holds the
 // slot while its source connects, yet the abort returns at once, and the
 // open then fails with CStreamError 19 and closes what it connected.
-TEST(Abort, AbortDoesNotWaitForAnOpenThatIsStillConnecting) {
+TEST_F(Abort, AbortDoesNotWaitForAnOpenThatIsStillConnecting) {
   const std::string url = teststreams::Slow("connecting");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   auto opener = std::async(std::launch::async, [&] { return OpenAndClose(data, url); });
   ASSERT_TRUE(teststreams::WaitUntilOpenWaits(url));
 
@@ -86,9 +88,9 @@ TEST(Abort, AbortDoesNotWaitForAnOpenThatIsStillConnecting) {
 // Hammering: sessions open, read and close on one thread while another
 // aborts and binds the slot again; every read either succeeds with the
 // right bytes or fails with CStreamError 19.
-TEST(Abort, SessionsAndAbortsOnTwoThreadsNeverMixUpBytesOrLoseStreams) {
+TEST_F(Abort, SessionsAndAbortsOnTwoThreadsNeverMixUpBytesOrLoseStreams) {
   const std::string url = teststreams::Counting("hammered");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   std::atomic<bool> done{false};
   auto reader = std::async(std::launch::async, [&] {
     int wrong = 0;

@@ -3,6 +3,7 @@
 // code of a stream error a piece of work throws.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -23,10 +24,19 @@ inline PLUGIN_HANDLE Player() { return Handle(0x100); }
 inline PLUGIN_HANDLE Identifier() { return Handle(0x200); }
 inline PLUGIN_HANDLE Stranger() { return Handle(0x300); }
 
-// The data system with the player's slot owned by `owner` and bound to
-// the URL.
-inline CDataSystem& BoundTo(const std::string& url, PLUGIN_HANDLE owner = Player()) {
-  CDataSystem& data = GetDataSystem();
+// Each test's own data system. After a test's sessions close a slot keeps
+// its source, the read buffer's thread still reading ahead from a test
+// stream: closing the slots at the end of the test ends those threads
+// while the test streams' contents are still there.
+class DataSystemTest : public ::testing::Test {
+ protected:
+  void TearDown() override { data_.Exit(); }
+
+  CDataSystem data_;
+};
+
+// `data` with the player's slot owned by `owner` and bound to the URL.
+inline CDataSystem& BoundTo(CDataSystem& data, const std::string& url, PLUGIN_HANDLE owner = Player()) {
   data.SetSessionOwner(kPlayerSession, owner);
   data.SetSessionUrl(kPlayerSession, url.c_str());
   return data;

@@ -18,6 +18,8 @@
 namespace {
 
 using namespace sessions;
+
+class Sessions : public DataSystemTest {};
 using teststreams::CloseCount;
 using teststreams::Content;
 using teststreams::OpenCount;
@@ -45,9 +47,9 @@ class Opened {
   CStream* m_Stream;
 };
 
-TEST(Sessions, TwoSuccessiveOpensOfTheBoundUrlOpenTheSourceOnceAndTheSecondReadsFromByteZero) {
+TEST_F(Sessions, TwoSuccessiveOpensOfTheBoundUrlOpenTheSourceOnceAndTheSecondReadsFromByteZero) {
   const std::string url = teststreams::Counting("successive");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   EXPECT_EQ(data.GetSessionProgress(kPlayerSession), kNoSession);
   {
     Opened first(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
@@ -60,9 +62,9 @@ TEST(Sessions, TwoSuccessiveOpensOfTheBoundUrlOpenTheSourceOnceAndTheSecondReads
   EXPECT_EQ(CloseCount(url), 0);
 }
 
-TEST(Sessions, AnOpenDuringAnOpenSessionGetsAFreshSourceWhileTheFirstKeepsItsOwn) {
+TEST_F(Sessions, AnOpenDuringAnOpenSessionGetsAFreshSourceWhileTheFirstKeepsItsOwn) {
   const std::string url = teststreams::Counting("overlapping");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   Opened first(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
   EXPECT_EQ(first.Read(1000), Content().substr(0, 1000));
 
@@ -79,7 +81,7 @@ TEST(Sessions, AnOpenDuringAnOpenSessionGetsAFreshSourceWhileTheFirstKeepsItsOwn
   EXPECT_TRUE(data.IsSessionOn(kPlayerSession, url.c_str()));
 }
 
-TEST(Sessions, TheCallersHandleChoosesTheSlot) {
+TEST_F(Sessions, TheCallersHandleChoosesTheSlot) {
   struct Row {
     const char* why;
     PLUGIN_HANDLE owner0;
@@ -98,7 +100,7 @@ TEST(Sessions, TheCallersHandleChoosesTheSlot) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
     const std::string url = teststreams::Counting("route" + std::to_string(number++));
-    CDataSystem& data = GetDataSystem();
+    CDataSystem& data = data_;
     data.SetSessionOwner(kPlayerSession, row.owner0);
     data.SetSessionOwner(kIdentifierSession, row.owner1);
     data.SetSessionUrl(kPlayerSession, url.c_str());
@@ -113,10 +115,10 @@ TEST(Sessions, TheCallersHandleChoosesTheSlot) {
   }
 }
 
-TEST(Sessions, AnotherUrlOpensPlainlyAndLeavesTheSlotsCounterAlone) {
+TEST_F(Sessions, AnotherUrlOpensPlainlyAndLeavesTheSlotsCounterAlone) {
   const std::string bound = teststreams::Counting("bound");
   const std::string other = teststreams::Counting("other");
-  CDataSystem& data = BoundTo(bound);
+  CDataSystem& data = BoundTo(data_, bound);
   Opened session(data.OpenStream(bound.c_str(), kReadFlags, 0, Player()));
   session.Read(1000);
   EXPECT_EQ(data.GetSessionProgress(kPlayerSession), 1000u);
@@ -133,9 +135,9 @@ TEST(Sessions, AnotherUrlOpensPlainlyAndLeavesTheSlotsCounterAlone) {
 
 // The slot hears from every session on its shared stream, not only from
 // the first: the counter, and the close that a detach waits for.
-TEST(Sessions, EverySessionOnTheSharedStreamCountsAndReportsItsEnd) {
+TEST_F(Sessions, EverySessionOnTheSharedStreamCountsAndReportsItsEnd) {
   const std::string url = teststreams::Counting("every");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   for (DWORD size : {1000u, 300u, 51200u * 3 + 5}) {
     Opened session(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
     session.Read(size);
@@ -154,9 +156,9 @@ TEST(Sessions, EverySessionOnTheSharedStreamCountsAndReportsItsEnd) {
   EXPECT_EQ(CloseCount(url), 1);
 }
 
-TEST(Sessions, DetachWithoutASessionLetsGoOfTheSourceAndKeepsTheUrl) {
+TEST_F(Sessions, DetachWithoutASessionLetsGoOfTheSourceAndKeepsTheUrl) {
   const std::string url = teststreams::Counting("idle-detach");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   Opened(data.OpenStream(url.c_str(), kReadFlags, 0, Player())).Read(10);
   data.DetachSession(kPlayerSession);
   EXPECT_EQ(CloseCount(url), 1);
@@ -165,9 +167,9 @@ TEST(Sessions, DetachWithoutASessionLetsGoOfTheSourceAndKeepsTheUrl) {
   EXPECT_EQ(OpenCount(url), 2);
 }
 
-TEST(Sessions, ReleasingTheUrlClosesItsSourceAtOnceAndTheSessionFailsWithShutdown) {
+TEST_F(Sessions, ReleasingTheUrlClosesItsSourceAtOnceAndTheSessionFailsWithShutdown) {
   const std::string url = teststreams::Counting("released");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   data.SetSessionOwner(kIdentifierSession, Identifier());
   data.SetSessionUrl(kIdentifierSession, url.c_str());
   Opened session(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
@@ -181,9 +183,9 @@ TEST(Sessions, ReleasingTheUrlClosesItsSourceAtOnceAndTheSessionFailsWithShutdow
   EXPECT_EQ(data.GetSessionProgress(kPlayerSession), kNoSession);
 }
 
-TEST(Sessions, OverTheReadBufferOnlyASessionThatAskedForSeekingMaySeek) {
+TEST_F(Sessions, OverTheReadBufferOnlyASessionThatAskedForSeekingMaySeek) {
   const std::string url = teststreams::Unseekable("buffered");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   {
     Opened reader(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
     EXPECT_FALSE(reader->GetCapabilities() & kStreamSeek);
@@ -206,9 +208,9 @@ TEST(Sessions, OverTheReadBufferOnlyASessionThatAskedForSeekingMaySeek) {
 
 // A detached session reads on alone: the read buffer stops keeping data
 // for seeks nobody asked for and hands over to the source seamlessly.
-TEST(Sessions, ADetachedSessionOverTheReadBufferReadsOnToTheEnd) {
+TEST_F(Sessions, ADetachedSessionOverTheReadBufferReadsOnToTheEnd) {
   const std::string url = teststreams::Unseekable("detached");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   Opened session(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
   std::string read = session.Read(70000);
   data.DetachSession(kPlayerSession);
@@ -219,9 +221,9 @@ TEST(Sessions, ADetachedSessionOverTheReadBufferReadsOnToTheEnd) {
   EXPECT_EQ(CloseCount(url), 1);
 }
 
-TEST(Sessions, AClosedSlotOpensItsOldUrlPlainly) {
+TEST_F(Sessions, AClosedSlotOpensItsOldUrlPlainly) {
   const std::string url = teststreams::Counting("closed");
-  CDataSystem& data = BoundTo(url);
+  CDataSystem& data = BoundTo(data_, url);
   Opened(data.OpenStream(url.c_str(), kReadFlags, 0, Player())).Read(10);
   data.CloseSession(kPlayerSession, false);
   EXPECT_EQ(CloseCount(url), 1);
@@ -231,10 +233,10 @@ TEST(Sessions, AClosedSlotOpensItsOldUrlPlainly) {
   EXPECT_EQ(OpenCount(url), 3);
 }
 
-TEST(Sessions, BindingAnotherUrlLetsGoOfTheOldSource) {
+TEST_F(Sessions, BindingAnotherUrlLetsGoOfTheOldSource) {
   const std::string first = teststreams::Counting("first");
   const std::string second = teststreams::Counting("second");
-  CDataSystem& data = BoundTo(first);
+  CDataSystem& data = BoundTo(data_, first);
   Opened(data.OpenStream(first.c_str(), kReadFlags, 0, Player())).Read(10);
   data.SetSessionUrl(kPlayerSession, first.c_str());
   EXPECT_EQ(CloseCount(first), 0);

@@ -9,6 +9,7 @@
 
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/StepTiming.h"
+#include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
@@ -287,7 +288,8 @@ TEST_F(SoundSettingsTest, TheHostHandsOutThePlayerSystemsOptions) {
   options.frequency = 11025;
   options.cooperativeLevel = 1;
   system.SetSoundOptions(options);
-  ConnectPlayerSystemToHost(system);
+  CDataSystem data;
+  ConnectPlayerSystemToHost(system, data);
   SoundOptions handedOut;
   GetPlayerServices().GetSoundOptions(handedOut);
   DisconnectPlayerSystemFromHost(system);

@@ -24,6 +24,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/loading/PlugIn.h"
+#include "support/HostDataSystem.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -264,8 +265,9 @@ TEST(StreamSlots, FailuresAndBadHandlesBecomeThreadErrors) {
 TEST(StreamSlots, OpensGoThroughTheSessionSlotTheCallersHandleOwns) {
   const std::string path = twltest::MakeTempDir("session") + "/bound.bin";
   twltest::WriteFile(path, "bound bytes");
+  twltest::HostDataSystem host;
   StreamReader reader;
-  CDataSystem& data = GetDataSystem();
+  CDataSystem& data = host.Get();
   data.SetSessionOwner(kPlayerSession, reader.Handle());
   data.SetSessionUrl(kPlayerSession, path.c_str());
   char bytes[5] = {};

@@ -18,6 +18,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "support/HostDataSystem.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 
@@ -34,11 +35,15 @@ class ExclusivePlayer : public playbacktest::StubPlayer {
   void CanPlay(const char*, CanPlayAnswer& answer) override { answer = CanPlayAnswer{0, 1, 1, 0, 1, 0, 0, 192}; }
 };
 
-// The player's side of the program's data system: a file taken
-// exclusively closes every session slot bound to it.
+// The player's side of the data system: a file taken exclusively closes
+// every session slot bound to it.
 class DataSystemSessions : public CPlayerSessions {
  public:
-  void ReleaseSessionsOnUrl(const char* url) override { GetDataSystem().ReleaseSessionsOnUrl(url); }
+  explicit DataSystemSessions(CDataSystem& data) : m_Data(data) {}
+  void ReleaseSessionsOnUrl(const char* url) override { m_Data.ReleaseSessionsOnUrl(url); }
+
+ private:
+  CDataSystem& m_Data;
 };
 
 class ExclusiveAccessTest : public ::testing::Test {
@@ -47,7 +52,7 @@ class ExclusiveAccessTest : public ::testing::Test {
     loader.LoadPlugIns(TWL_IDENTIFY_PLUGIN_DIR);
     // The scripted identifier first, so the worker can be held on a file
     // before the test plug-in's identifiers read it.
-    identifiers.Init(nullptr, files);
+    identifiers.Init(nullptr, files, data.Get());
     gate = new ScriptedIdentifier("gate", files, 0, 0);
     identifiers.AddIdentifier(gate);
     identifiers.InitNewPlugIns(loader.GetManager(), 0);
@@ -92,8 +97,9 @@ class ExclusiveAccessTest : public ::testing::Test {
   CPlugInLoader loader;
   CFileInfoDataBase& files = GetFileInfoDataBase();
   CFolderInfoDataBase folders;
+  twltest::HostDataSystem data;
   CFileIdentifierSystem identifiers;
-  DataSystemSessions sessions;
+  DataSystemSessions sessions{data.Get()};
   CPlayerSystem players{files, folders};
   ScriptedIdentifier* gate = nullptr;
   ExclusivePlayer* player = nullptr;

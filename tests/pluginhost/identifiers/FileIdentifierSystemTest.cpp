@@ -9,6 +9,7 @@
 
 #include "ScriptedIdentifier.h"
 #include <twlwin/testing_user.h>
+#include "playback/data/DataSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "support/RecordingLogFront.h"
 
@@ -24,7 +25,7 @@ constexpr DWORD kPatience = 120000;  // a hang fails the test instead of blockin
 class IdentifierQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    system.Init(nullptr, files);
+    system.Init(nullptr, files, data);
     first = new ScriptedIdentifier("first", files, 100, 0);
     second = new ScriptedIdentifier("second", files, 200, 50);
     system.AddIdentifier(first);
@@ -43,6 +44,7 @@ class IdentifierQueueTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
+  CDataSystem data;
   CFileIdentifierSystem system;
   ScriptedIdentifier* first = nullptr;
   ScriptedIdentifier* second = nullptr;
@@ -108,7 +110,7 @@ TEST_F(IdentifierQueueTest, ACompleteRecordIsNotAskedAboutButEveryIdentifierIsAs
   // whose higher priority then wins the text.
   CFileIdentifierSystem own;
   own.AddIdentifier(new ScriptedIdentifier("dropped", files, 1, 1));
-  own.Init(nullptr, files);
+  own.Init(nullptr, files, data);
   EXPECT_EQ(own.GetIdentifierCount(), 0) << "Init starts from nothing";
   own.AddIdentifier(new ScriptedIdentifier("complete", files, 100, 100));
   auto* after = new ScriptedIdentifier("after", files, 200, 0);
@@ -127,8 +129,9 @@ TEST_F(IdentifierQueueTest, ACompleteRecordIsNotAskedAboutButEveryIdentifierIsAs
 TEST(FileIdentifierWorker, WithoutIdentifiersQueuedRecordsAreDroppedUnidentified) {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
+  CDataSystem data;
   CFileIdentifierSystem system;
-  system.Init(nullptr, files);
+  system.Init(nullptr, files, data);
   system.AddFileObject(files.Get("file:///a"));
   system.AddFileObject(files.Get("file:///b"));
   ASSERT_TRUE(system.WaitUntilIdle(kPatience));
@@ -143,9 +146,10 @@ TEST(FileIdentifierWorker, WithoutIdentifiersQueuedRecordsAreDroppedUnidentified
 TEST(FileIdentifierWorker, ExitEndsTheWorkerWhereverItIs) {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
+  CDataSystem data;
   CFileIdentifierSystem system;
   for (int round = 0; round < 300; ++round) {
-    system.Init(nullptr, files);
+    system.Init(nullptr, files, data);
     if (round % 3 == 0) system.AddFileObject(files.Get(("file:///r" + std::to_string(round)).c_str()));
     system.Exit();
   }
@@ -173,8 +177,9 @@ ThreadUse ReadThreadUse(DWORD threadId) {
 TEST(FileIdentifierWorker, AnIdleWorkerUsesNoTimeAndExitWakesItWithoutATimeOut) {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
+  CDataSystem data;
   CFileIdentifierSystem system;
-  system.Init(nullptr, files);
+  system.Init(nullptr, files, data);
   ASSERT_TRUE(system.WaitUntilIdle(kPatience));
   const DWORD worker = system.GetWorkerThreadId();
   ASSERT_NE(worker, 0u);

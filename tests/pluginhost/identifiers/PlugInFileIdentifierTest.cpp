@@ -17,6 +17,7 @@
 #include "pluginhost/identifiers/PlugInFileIdentifier.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "support/HostDataSystem.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 
@@ -51,11 +52,12 @@ std::string FileOfSize(size_t bytes) {
 TEST(PlugInFileIdentifiers, TheSecondIsAskedAfterTheFirstCompletedAndTheHigherPriorityWins) {
   IdentifyTrace trace;
   twltest::RecordingLogFront log;
+  twltest::HostDataSystem data;
   CPlugInLoader loader;
   loader.LoadPlugIns(TWL_IDENTIFY_PLUGIN_DIR);
   CFileIdentifierSystem system;
   CFileInfoDataBase& files = GetFileInfoDataBase();
-  system.Init(&loader.GetManager(), files);
+  system.Init(&loader.GetManager(), files, data.Get());
   ASSERT_EQ(system.GetIdentifierCount(), 2);
   EXPECT_TRUE(system.GetIdentifier(0)->IsKindOf(&CPlugInFileIdentifier2::ClassRecord));
   PlugInRegistryEntry entry;
@@ -84,10 +86,11 @@ TEST(PlugInFileIdentifiers, IdentifiersOfPlugInsLoadedAfterStartAreMadeOnceAndUs
   IdentifyTrace trace;
   twltest::RecordingLogFront log;
   const std::string folder = twltest::MakeTempDir("plugins");
+  twltest::HostDataSystem data;
   CPlugInLoader loader;
   loader.LoadPlugIns(folder.c_str());
   CFileIdentifierSystem system;
-  system.Init(&loader.GetManager(), GetFileInfoDataBase());
+  system.Init(&loader.GetManager(), GetFileInfoDataBase(), data.Get());
   EXPECT_EQ(system.GetIdentifierCount(), 0);
 
   for (const char* name : {"Early.dll", "Late.dll"})

@@ -18,6 +18,7 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/loading/PlugInManager.h"
+#include "support/HostDataSystem.h"
 #include "support/RecordingLogFront.h"
 
 namespace {
@@ -63,6 +64,7 @@ class HangGuard {
 TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   twltest::RecordingLogFront log;
   ASSERT_TRUE(TwlTestSetSoundSink("null"));
+  twltest::HostDataSystem data;
   OwnedEnvironment environment;
   SetHostEnvironment(&environment);
   InitHostApi();
@@ -70,7 +72,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   plugIns.ScanFolder(TWL_WAV_PLAYER_DIR, false);
   ASSERT_EQ(plugIns.GetCount(), 1);
   CPlayerSystem system;
-  ConnectPlayerSystemToHost(system);
+  ConnectPlayerSystemToHost(system, data.Get());
   system.Init(&plugIns);
   ASSERT_EQ(system.GetPlayerCount(), 1);
 
@@ -85,9 +87,8 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   // samples, on its own thread.
   ASSERT_TRUE(teststreams::WaitUntilReadBlocks(url));
 
-  CDataSystem& data = GetDataSystem();
-  EXPECT_TRUE(data.IsSessionOn(kPlayerSession, url.c_str()));
-  EXPECT_EQ(data.GetSessionProgress(kPlayerSession), teststreams::StallingContent().size())
+  EXPECT_TRUE(data.Get().IsSessionOn(kPlayerSession, url.c_str()));
+  EXPECT_EQ(data.Get().GetSessionProgress(kPlayerSession), teststreams::StallingContent().size())
       << "the player's stream is slot 0's session";
   EXPECT_EQ(teststreams::OpenCount(url), 1);
 
@@ -95,7 +96,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   EXPECT_FALSE(system.IsPlaying());
   EXPECT_NE(log.Text().find("Test WAV player: reading the samples failed with stream error 19\n"), std::string::npos)
       << log.Text();
-  EXPECT_EQ(data.GetSessionProgress(kPlayerSession), CMultiSessionStreamController::kNoSession);
+  EXPECT_EQ(data.Get().GetSessionProgress(kPlayerSession), CMultiSessionStreamController::kNoSession);
   EXPECT_EQ(teststreams::CloseCount(url), 1) << "the stopped player's stream is closed";
   EXPECT_FALSE(guard.Fired()) << "the stop did not end the read";
 

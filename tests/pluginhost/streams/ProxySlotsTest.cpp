@@ -12,6 +12,7 @@
 #include "pluginhost/handles/HandedOutProxyList.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/streams/PlugInStreamProvider.h"
+#include "support/HostDataSystem.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST(ProxySlots, AProviderRegistersItsTypeAndReadsTheUsersChoiceBack) {
   CPlugInStreamProvider provider;
   ASSERT_TRUE(provider.Init(&table, "Test stream provider", "TestStreams")) << GetThreadErrorText().c_str();
   g_ProxyCaller = provider.GetHandle();
-  CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+  twltest::HostDataSystem data;
+  CProxyDataBase& proxies = data.Get().GetProxyDataBase();
   proxies.Clear();
 
   HostProxyInfo info{};
@@ -68,7 +70,7 @@ TEST(ProxySlots, AProviderRegistersItsTypeAndReadsTheUsersChoiceBack) {
   EXPECT_EQ(info.typeName, nullptr);
   EXPECT_EQ(info.port, 0);
 
-  EXPECT_EQ(Host().HOST_GetConnectionTimeout(g_ProxyCaller), GetDataSystem().GetDefaultConnectionTimeout());
+  EXPECT_EQ(Host().HOST_GetConnectionTimeout(g_ProxyCaller), data.Get().GetDefaultConnectionTimeout());
   proxies.Clear();
 }
 

@@ -11,6 +11,7 @@
 #include "display/controls/DDControlServices.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "foundation/runtime/Error.h"
+#include "playback/data/DataSystem.h"
 #include "skins/skin/Skin.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
@@ -48,7 +49,9 @@ class MainWindowTest : public ::testing::Test {
   SIZE SkinSize(int mode) { return ui().GetDDSkin().GetMainWindowSkin(mode).GetSize(); }
 
   twltest::RecordingLogFront log;
-  CMainWindow window;
+  // Whose player session the caption counts: the test's own.
+  CDataSystem data;
+  CMainWindow window{&data};
 };
 
 }  // namespace maintest

@@ -117,7 +117,7 @@ class ModulePagesTest : public OptionsTest {
  protected:
   void TearDown() override {
     OptionsTest::TearDown();
-    GetDataSystem().Exit();
+    data.Exit();
     GetFileIdentifierSystem().Exit();
   }
   void PressEnterInList(HWND list) {
@@ -130,8 +130,8 @@ class ModulePagesTest : public OptionsTest {
 TEST_F(ModulePagesTest, StreamPageListsProvidersAndDescribesTheSelectedOne) {
   ModuleScript alpha{"Streams of the alpha kind", -1, true, false};
   ModuleScript beta{"Beta streams", 0, false, true};
-  GetDataSystem().AddStreamProvider(new ScriptedProvider("alpha", alpha));
-  GetDataSystem().AddStreamProvider(new ScriptedProvider("beta", beta));
+  data.AddStreamProvider(new ScriptedProvider("alpha", alpha));
+  data.AddStreamProvider(new ScriptedProvider("beta", beta));
   Open();
   Click(6);
   auto* page = static_cast<CStreamProviderOptionsPage*>(options.GetPage(6));
@@ -175,7 +175,7 @@ TEST_F(ModulePagesTest, StreamPageListsProvidersAndDescribesTheSelectedOne) {
 
   // Shown again, only providers loaded since are appended.
   ModuleScript gamma{"Gamma", -1};
-  GetDataSystem().AddStreamProvider(new ScriptedProvider("gamma", gamma));
+  data.AddStreamProvider(new ScriptedProvider("gamma", gamma));
   Click(7);
   Click(6);
   ASSERT_EQ(RowCount(list), 3);
@@ -185,7 +185,7 @@ TEST_F(ModulePagesTest, StreamPageListsProvidersAndDescribesTheSelectedOne) {
 
 TEST_F(ModulePagesTest, TheDescriptionTakesTheArrowsButTypingChangesNothing) {
   ModuleScript alpha{"First line\r\nSecond line\r\nThird line\r\nFourth line\r\nFifth line", -1};
-  GetDataSystem().AddStreamProvider(new ScriptedProvider("alpha", alpha));
+  data.AddStreamProvider(new ScriptedProvider("alpha", alpha));
   Open();
   Click(6);
   auto* page = static_cast<CStreamProviderOptionsPage*>(options.GetPage(6));

@@ -29,12 +29,12 @@ class NetworkPageTest : public OptionsTest {
  protected:
   void SetUp() override {
     OptionsTest::SetUp();
-    GetDataSystem().GetProxyDataBase().Clear();
-    GetDataSystem().SetDefaultConnectionTimeout(30000);
+    data.GetProxyDataBase().Clear();
+    data.SetDefaultConnectionTimeout(30000);
   }
   void TearDown() override {
     OptionsTest::TearDown();
-    GetDataSystem().GetProxyDataBase().Clear();
+    data.GetProxyDataBase().Clear();
   }
   CNetworkOptionsPage& Page() { return *static_cast<CNetworkOptionsPage*>(options.GetPage(2)); }
   void OpenNetworkPage() {
@@ -75,7 +75,7 @@ TEST_F(NetworkPageTest, TheTimeoutTakesDigitsOnlyAndIsStoredInMillisecondsWithou
     Type(field, c.typed);
     EXPECT_TRUE(IsApplyEnabled());
     Click(COptionsWindow::kApplyButton);
-    EXPECT_EQ(GetDataSystem().GetDefaultConnectionTimeout(), c.stored);
+    EXPECT_EQ(data.GetDefaultConnectionTimeout(), c.stored);
     HKEY key = nullptr;
     ASSERT_TRUE(OpenSettingsKey(KEY_QUERY_VALUE, &key));
     DWORD value = 0;
@@ -91,7 +91,7 @@ TEST_F(NetworkPageTest, ARowPerProtocolStoresTheChosenProxyAndTheBoxNeedsAProxyT
   EXPECT_TRUE(Page().GetIgnoreLocalBox()->IsDisabled()) << "no proxy types";
   EXPECT_EQ(Page().GetProxyList().GetRowCount(), 0);
 
-  CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+  CProxyDataBase& proxies = data.GetProxyDataBase();
   ASSERT_TRUE(proxies.RegisterProxyType("tstream", "TEST", 3128));
   Click(0);
   Click(2);
@@ -151,7 +151,7 @@ TEST_F(NetworkPageTest, ARowPerProtocolStoresTheChosenProxyAndTheBoxNeedsAProxyT
 }
 
 TEST_F(NetworkPageTest, RowsBeyondThePageScrollTwentyPixelsALineAndStopAtTheRange) {
-  CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+  CProxyDataBase& proxies = data.GetProxyDataBase();
   for (int index = 0; index < 24; ++index)
     proxies.RegisterProxyType(("proto" + std::to_string(index)).c_str(), "TEST", 80);
   OpenNetworkPage();
@@ -192,7 +192,7 @@ RECT ScreenRectOf(HWND window) {
 // with no proxy keep the skin's edit colours; the time-out field shows its
 // two digits inside its margins.
 TEST_F(NetworkPageTest, RowsStandAtTheTopInColumnsAndEveryFieldShowsWhole) {
-  CProxyDataBase& proxies = GetDataSystem().GetProxyDataBase();
+  CProxyDataBase& proxies = data.GetProxyDataBase();
   ASSERT_TRUE(proxies.RegisterProxyType("http", "HTTP", 8080));
   ASSERT_TRUE(proxies.RegisterProxyType("ftp", "FTP proxy (SITE host:port, USER user)", 21));
   OpenNetworkPage();

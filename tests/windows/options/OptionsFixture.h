@@ -14,6 +14,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "foundation/icons/IconManager.h"
+#include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/SolidIcons.h"
@@ -117,7 +118,10 @@ class OptionsTest : public maintest::MainWindowTest {
   }
 
   OptionsHostEnvironment host;
-  COptionsWindow options;
+  // What the pages show and change: systems of the test's own (the data
+  // system is the main window's).
+  CVisualizerSystem visualizers;
+  COptionsWindow options{ProgramParts{&data, &visualizers}};
 };
 
 }  // namespace optionstest

@@ -81,7 +81,7 @@ class PlaybackPagesTest : public OptionsTest {
   }
   void TearDown() override {
     OptionsTest::TearDown();
-    GetVisualizerSystem().Exit();
+    visualizers.Exit();
     GetPlayerSystem().Exit();
     TwlTestSetSoundDevices(nullptr, 0);
   }
@@ -279,8 +279,8 @@ TEST(PlayerOptionsPageFields, PatternsAreSplitTrimmedAndLowered) {
 }
 
 TEST_F(PlaybackPagesTest, ActivateMakesTheSelectedVisualizerCurrentAndStoresItAtOnce) {
-  GetVisualizerSystem().AddVisualizer(new PageVisualizer("Scope"));
-  GetVisualizerSystem().AddVisualizer(new PageVisualizer("Bars"));
+  visualizers.AddVisualizer(new PageVisualizer("Scope"));
+  visualizers.AddVisualizer(new PageVisualizer("Bars"));
   Open();
   Click(4);
   auto* page = static_cast<CVisualizerOptionsPage*>(options.GetPage(4));
@@ -291,7 +291,7 @@ TEST_F(PlaybackPagesTest, ActivateMakesTheSelectedVisualizerCurrentAndStoresItAt
   Pump();
   ASSERT_FALSE(page->GetActivateButton()->IsDisabled());
   Click(page->GetIdBase() + CCurrentObjectOptionsPage::kActivateId);
-  EXPECT_EQ(GetVisualizerSystem().GetCurrentVisualizerIndex(), 1);
+  EXPECT_EQ(visualizers.GetCurrentVisualizerIndex(), 1);
   EXPECT_EQ(StoredString("CurrentVisualizer"), "Bars") << "before any Apply";
   EXPECT_EQ(page->GetCurrentNameLabel()->GetText(), "Bars");
   EXPECT_FALSE(IsApplyEnabled());

@@ -1,0 +1,18 @@
+// ProgramParts: the subsystems the program object (app/program/Program.h)
+// builds and owns, as it hands them to the system, the user interface and
+// the windows they make. Nothing here owns them; a part left null is
+// absent, and what would use it does without (a test that starts no such
+// part). The program's other subsystems join this set as their process-wide
+// accessors go.
+//
+// Threading: handed over on the user-interface thread before the start and
+// taken back after the shut-down.
+#pragma once
+
+class CDataSystem;
+class CVisualizerSystem;
+
+struct ProgramParts {
+  CDataSystem* data = nullptr;
+  CVisualizerSystem* visualizers = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "app/program/EntryPoints.h"
+
+#include "pluginhost/hostapi/HostDataSystem.h"
+
+void InstallEntryPoints(const ProgramParts& parts) { SetHostDataSystem(parts.data); }

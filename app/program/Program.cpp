@@ -1,0 +1,33 @@
+#include "app/program/Program.h"
+
+#include "app/core/ProgramEntry.h"
+#include "app/core/System.h"
+#include "app/program/EntryPoints.h"
+#include "app/ui/UserInterface.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
+
+CProgram::CProgram() {
+  m_Parts.data = &m_Data;
+  m_Parts.visualizers = &m_Visualizers;
+  HandParts(m_Parts, &m_VisualizerPlayback);
+}
+
+// After the run every subsystem has let go of the parts' objects; an
+// empty set puts the absent parts back.
+CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
+
+void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
+  InstallEntryPoints(parts);
+  GetSystem().SetParts(parts);
+  GetUserInterface().SetParts(parts);
+  GetControlWindowSystem().SetVisualizers(parts.visualizers);
+  GetPlayerSystem().SetVisualizers(playback);
+}
+
+int CProgram::Run(HINSTANCE instance, const char* commandLine) { return RunProgram(instance, commandLine); }
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  CProgram program;
+  return program.Run(instance, commandLine);
+}

@@ -1,0 +1,60 @@
+// The program object hands the subsystems it owns to those that use them,
+// and takes them back when it goes, so that nothing keeps a pointer to
+// what it destroyed: a plug-in's stream slot then fails with its reason.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/program/Program.h"
+#include "app/ui/UserInterface.h"
+#include "foundation/errors/ThreadErrorState.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "playback/playersystem/VisualizerPlayback.h"
+#include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+bool PlayersFeedVisualizers() { return dynamic_cast<CVisualizerPlayback*>(&GetPlayerSystem().GetVisualizers()); }
+
+// What a plug-in gets when it opens `url` through the host: the stream's
+// first bytes, or the thread error's text.
+std::string OpenThroughTheHost(const std::string& url) {
+  HOST_STREAM stream = nullptr;
+  if (!hostapi::HOST_OpenStream(url.c_str(), HOST_STREAM_READ, 0, nullptr, &stream))
+    return std::string("error: ") + GetThreadErrorText().c_str();
+  char bytes[4] = {};
+  DWORD read = 0;
+  hostapi::HOST_StreamRead(stream, bytes, sizeof bytes, &read);
+  hostapi::HOST_StreamRelease(stream);
+  return std::string(bytes, read);
+}
+
+}  // namespace
+
+TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
+  const std::string path = twltest::MakeTempDir("program") + "/four.bin";
+  twltest::WriteFile(path, "four");
+  std::optional<CProgram> program;
+  program.emplace();
+  CVisualizerSystem* visualizers = &program->Visualizers();
+  CDataSystem* data = &program->Data();
+  EXPECT_EQ(program->GetParts().visualizers, visualizers);
+  EXPECT_EQ(program->GetParts().data, data);
+  EXPECT_EQ(GetUserInterface().GetParts().visualizers, visualizers);
+  EXPECT_EQ(GetUserInterface().GetParts().data, data);
+  EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), visualizers);
+  EXPECT_TRUE(PlayersFeedVisualizers());
+  EXPECT_EQ(FindHostDataSystem(), data);
+  EXPECT_EQ(OpenThroughTheHost(path), "four");
+
+  program.reset();
+  EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
+  EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
+  EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), nullptr);
+  EXPECT_FALSE(PlayersFeedVisualizers());
+  EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
+}
