@@ -6,7 +6,8 @@ sink against `gst-launch-1.0 playbin` playing it into synced fakesinks; the
 resident memory of twl and of Audacious (headless, SDL's disk driver), idle
 and playing; the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
-file; and the CPU share of an idle headless twl over 20 s by `perf stat`.
+file; and the CPU share of an idle headless twl over 20 s by `perf stat`,
+with each of its threads' runs a second (wake-ups) in that time.
 The programs alternate, each run pinned to one core; each figure is the
 median of the runs.
 
@@ -88,6 +89,36 @@ class Homes:
         home = os.path.join(self.scratch, f"home{self.count}")
         shutil.copytree(template, home, symlinks=True)
         return home
+
+
+def thread_runs(pid):
+    """Each thread's name, CPU nanoseconds and the times it was put on a
+    core (a wake-up, or a return after being preempted), from the
+    scheduler's statistics."""
+    runs = {}
+    folder = f"/proc/{pid}/task"
+    for tid in os.listdir(folder):
+        try:
+            with open(f"{folder}/{tid}/comm") as comm, open(f"{folder}/{tid}/schedstat") as stat:
+                name = comm.read().strip()
+                cpu, _, slices = map(int, stat.read().split())
+        except (OSError, ValueError):
+            continue  # ended meanwhile
+        runs[tid] = (name, cpu, slices)
+    return runs
+
+
+def print_thread_runs(before, after, seconds):
+    """Which threads ran over the window, how often a second and how long
+    each time."""
+    print(f"{'thread':>20}{'runs/s':>9}{'us a run':>10}")
+    for tid, (name, cpu, slices) in sorted(after.items(), key=lambda item: int(item[0])):
+        _, cpu_before, slices_before = before.get(tid, (name, 0, 0))
+        count = slices - slices_before
+        if count > 0:
+            print(f"{name + ' ' + tid:>20}{count / seconds:9.1f}{(cpu - cpu_before) / count / 1000.0:10.1f}")
+    quiet = sum(1 for tid, (_, _, slices) in after.items() if tid in before and slices == before[tid][2])
+    print(f"{quiet} other threads did not run")
 
 
 def twl_environment(home, sink, web):
@@ -422,8 +453,10 @@ def main():
             process = twl.launch([], "null", args.core)
             wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's start")
             time.sleep(2)
+            before = thread_runs(process.pid)
             stat = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(process.pid), "--", "sleep",
                                    str(IDLE_SECONDS)], capture_output=True, text=True)
+            after = thread_runs(process.pid)
             process.finish()
             match = re.search(r"^([\d.]+),msec,task-clock", stat.stderr, re.M)
             if not match:
@@ -431,6 +464,7 @@ def main():
             share = float(match.group(1)) / (IDLE_SECONDS * 1000.0) * 100.0
             print(f"\nidle twl over {IDLE_SECONDS} s (perf stat): {float(match.group(1)):.1f} ms of CPU, "
                   f"{share:.3f} % of a core   goal <= 0.1 %")
+            print_thread_runs(before, after, IDLE_SECONDS)
             figures.append({"name": "twl_idle", "core_percent": share, "real_time": 0, "cpu_time": 0,
                             "time_unit": "s"})
     finally:
