@@ -26,6 +26,9 @@ constexpr int kDefaultWidth = 350;
 constexpr int kDefaultHeight = 220;
 // Without its event (none could be made) a waiter looks again this often.
 constexpr DWORD kPollMilliseconds = 5;
+// A waiter whose signal another waiter's reset took away (two threads
+// waiting for the window thread at once) looks again after this long.
+constexpr DWORD kMissedSignalMilliseconds = 50;
 // The crash watcher's message to the window thread, and how long a
 // crashing thread waits for it to take the report.
 constexpr UINT_PTR kCrashTimerId = 0x7C5A;
@@ -64,7 +67,7 @@ CLogWindow::~CLogWindow() {
 void CLogWindow::AwaitThreadStateChange(CriticalSectionLock& lock) {
   if (m_ThreadStateChanged) ResetEvent(m_ThreadStateChanged);
   lock.Leave();
-  if (m_ThreadStateChanged) WaitForSingleObject(m_ThreadStateChanged, INFINITE);
+  if (m_ThreadStateChanged) WaitForSingleObject(m_ThreadStateChanged, kMissedSignalMilliseconds);
   else SleepEx(kPollMilliseconds, FALSE);
   lock.Enter();
 }
