@@ -14,8 +14,11 @@ median of the runs.
 Usage: scripts/bench-playback.py [--runs N] [--core N] [--program DIR] [--json FILE] [--skip PARTS]
 DIR is the program folder (default build/release/bin); its twl,
 libtwlwin.so, MSG/ and the shipped plug-ins are copied into a scratch
-folder, without the tests' plug-ins. Every program gets settings and a
-desktop of its own there; the scratch folder is removed at the end. PARTS
+folder, without the tests' plug-ins. Every program gets settings of its
+own there, a fresh copy of them for every run at one path (as a user's
+home stays where it is), and twl a fresh desktop folder in the session's
+runtime folder ($XDG_RUNTIME_DIR, else /dev/shm: memory, as a login's
+runtime folder is); both are removed at the end. PARTS
 is a comma list of cpu, memory, first, idle. With --json the medians also
 go to FILE as a benchmark program's JSON output (real_time for times,
 cpu_time for CPU, the counter rss_mb for memory, the counter core_percent
@@ -78,15 +81,21 @@ def copy_program(source, target):
 class Homes:
     """A settings template per program, made by one first start, and a
     fresh copy of it for every run, so that no run sees what an earlier
-    one left (a last playlist, a remembered song)."""
+    one left (a last playlist, a remembered song). The copy stands at the
+    same path every run, the one twl's template was made at: GStreamer
+    keys its plug-in cache on HOME (a plug-in looks in a folder below it),
+    so a new path each run would make every run rescan the plug-ins and
+    rewrite the cache, which no user's start does."""
 
     def __init__(self, scratch):
         self.scratch = scratch
-        self.count = 0
 
-    def fresh(self, template):
-        self.count += 1
-        home = os.path.join(self.scratch, f"home{self.count}")
+    def place(self, program):
+        return os.path.join(self.scratch, "home-" + program)
+
+    def fresh(self, program, template):
+        home = self.place(program)
+        shutil.rmtree(home, ignore_errors=True)
         shutil.copytree(template, home, symlinks=True)
         return home
 
@@ -121,10 +130,18 @@ def print_thread_runs(before, after, seconds):
     print(f"{quiet} other threads did not run")
 
 
-def twl_environment(home, sink, web):
+def runtime_root():
+    """Where a login session keeps its runtime files (memory)."""
+    for folder in (os.environ.get("XDG_RUNTIME_DIR"), "/dev/shm"):
+        if folder and os.path.isdir(folder) and os.access(folder, os.W_OK):
+            return folder
+    return None
+
+
+def twl_environment(home, desktop, sink, web):
     env = dict(os.environ)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local/share"), TWL_DESKTOP=os.path.join(home, "desktop"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"), TWL_DESKTOP=desktop,
                TWL_HEADLESS="1", TWL_WEB_HOST=web, TWL_SOUND_SINK=sink)
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
@@ -201,14 +218,16 @@ def log_holds(path, word):
 
 
 class Twl:
-    def __init__(self, program, homes, template, web):
+    def __init__(self, program, homes, template, web, runtime):
         self.program, self.homes, self.template, self.web = program, homes, template, web
         self.log = os.path.join(os.path.dirname(program), "Log.txt")
+        self.desktop = os.path.join(runtime, "desktop")
 
     def launch(self, arguments, sink, core, home=None):
         if os.path.exists(self.log):
             os.remove(self.log)
-        env = twl_environment(home or self.homes.fresh(self.template), sink, self.web)
+        shutil.rmtree(self.desktop, ignore_errors=True)
+        env = twl_environment(home or self.homes.fresh("twl", self.template), self.desktop, sink, self.web)
         return start([self.program, "-n"] + arguments, env, core)
 
     def play(self, path, core):
@@ -243,7 +262,7 @@ class Audacious:
         self.homes, self.template = homes, template
 
     def launch(self, arguments, capture, core):
-        env = audacious_environment(self.homes.fresh(self.template), capture)
+        env = audacious_environment(self.homes.fresh("audacious", self.template), capture)
         return start(["audacious", "-H"] + arguments, env, core)
 
     def play(self, path, capture, core):
@@ -327,14 +346,16 @@ def side_by_side(kinds, samples, labels, names, goal):
 
 
 def make_twl_template(twl, scratch):
-    """A first start: the settings every later run starts from."""
-    template = os.path.join(scratch, "twl-template")
-    os.makedirs(template)
-    process = twl.launch([], "null", min(os.sched_getaffinity(0)), home=template)
+    """A first start, at the path every later run's home stands at: the
+    settings every later run starts from."""
+    home = twl.homes.place("twl")
+    os.makedirs(home)
+    process = twl.launch([], "null", min(os.sched_getaffinity(0)), home=home)
     wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's first start")
     time.sleep(1)
     process.finish()
-    shutil.rmtree(os.path.join(template, "desktop"), ignore_errors=True)
+    template = os.path.join(scratch, "twl-template")
+    shutil.copytree(home, template, symlinks=True)
     twl.template = template
 
 
@@ -391,12 +412,13 @@ def main():
         os.sched_setaffinity(0, others)
 
     scratch = tempfile.mkdtemp(prefix="twl-playback-")
+    runtime = tempfile.mkdtemp(prefix="twl-playback-", dir=runtime_root() or scratch)
     figures = []
     try:
         media = make_media(scratch)
         homes = Homes(scratch)
         twl = Twl(copy_program(args.program, os.path.join(scratch, "program")), homes, None,
-                  "file://" + os.path.join(scratch, "no-web-host"))
+                  "file://" + os.path.join(scratch, "no-web-host"), runtime)
         make_twl_template(twl, scratch)
         audacious = Audacious(homes, make_audacious_template(scratch))
         capture = os.path.join(scratch, "capture")
@@ -468,6 +490,7 @@ def main():
             figures.append({"name": "twl_idle", "core_percent": share, "real_time": 0, "cpu_time": 0,
                             "time_unit": "s"})
     finally:
+        shutil.rmtree(runtime, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
 
     if args.json:

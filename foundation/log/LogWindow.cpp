@@ -24,7 +24,11 @@ constexpr const char* kWindowName = "LogWindow";
 constexpr const char* kModeValueName = "LogWindowMode";
 constexpr int kDefaultWidth = 350;
 constexpr int kDefaultHeight = 220;
+// Without its event (none could be made) a waiter looks again this often.
 constexpr DWORD kPollMilliseconds = 5;
+// A waiter whose signal another waiter's reset took away (two threads
+// waiting for the window thread at once) looks again after this long.
+constexpr DWORD kMissedSignalMilliseconds = 50;
 // The crash watcher's message to the window thread, and how long a
 // crashing thread waits for it to take the report.
 constexpr UINT_PTR kCrashTimerId = 0x7C5A;
@@ -47,12 +51,29 @@ DWORD ReadStoredMode() {
 CLogWindow::CLogWindow() {
   GetLogWindowTexts();
   sem_init(&m_CrashSignal, 0, 0);
+  m_ThreadStateChanged = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
 CLogWindow::~CLogWindow() {
   Destroy();
   DisposeError(m_ThreadError);
   sem_destroy(&m_CrashSignal);
+  if (m_ThreadStateChanged) CloseHandle(m_ThreadStateChanged);
+}
+
+// Lock held. The window thread changes m_Created and m_Thread under the
+// lock and signals the event before letting go of it, so a waiter that
+// looked at them under the lock and then waits misses no change.
+void CLogWindow::AwaitThreadStateChange(CriticalSectionLock& lock) {
+  if (m_ThreadStateChanged) ResetEvent(m_ThreadStateChanged);
+  lock.Leave();
+  if (m_ThreadStateChanged) WaitForSingleObject(m_ThreadStateChanged, kMissedSignalMilliseconds);
+  else SleepEx(kPollMilliseconds, FALSE);
+  lock.Enter();
+}
+
+void CLogWindow::ThreadStateChanged() {
+  if (m_ThreadStateChanged) SetEvent(m_ThreadStateChanged);
 }
 
 void CLogWindow::Create(HWND owner) {
@@ -77,18 +98,14 @@ void CLogWindow::Create(HWND owner) {
       ThrowError<CError>(LocalText("CreateThreadFailed.Caption", "Thread error"),
                          LocalText("CreateThreadFailed.Text", "Unable to create thread."));
   }
-  for (;;) {
-    SleepEx(kPollMilliseconds, FALSE);
-    CriticalSectionLock lock(m_Lock);
-    if (m_Thread && m_Created) return;
-    if (m_Thread) continue;
-    // The thread has ended: with the error that stopped it, or (when it was
-    // told to quit at once) after building the window.
-    CError* error = m_ThreadError;
-    m_ThreadError = nullptr;
-    if (error) throw error;
-    return;
-  }
+  CriticalSectionLock lock(m_Lock);
+  while (m_Thread && !m_Created) AwaitThreadStateChange(lock);
+  if (m_Thread) return;
+  // The thread has ended: with the error that stopped it, or (when it was
+  // told to quit at once) after building the window.
+  CError* error = m_ThreadError;
+  m_ThreadError = nullptr;
+  if (error) throw error;
 }
 
 void CLogWindow::Destroy() {
@@ -99,11 +116,7 @@ void CLogWindow::Destroy() {
     PostMessageA(m_Window, WM_QUIT, 0, 0);
   }
   m_QuitRequested = true;
-  while (m_Thread) {
-    lock.Leave();
-    SleepEx(kPollMilliseconds, FALSE);
-    lock.Enter();
-  }
+  while (m_Thread) AwaitThreadStateChange(lock);
   m_QuitRequested = false;
 }
 
@@ -157,6 +170,7 @@ DWORD CLogWindow::ThreadProc() {
     m_Frame->Build(m_Owner, m_Rect);
     m_Window = m_Frame->GetWindow();
     m_Created = true;
+    ThreadStateChanged();
     StartCrashWatcher();
     RunMessageLoop();
     DiscardQueuedEntries();
@@ -171,6 +185,7 @@ DWORD CLogWindow::ThreadProc() {
   DiscardDeferredEntries();
   CloseHandle(m_Thread);
   m_Thread = nullptr;
+  ThreadStateChanged();
   m_Lock.Leave();
   return 0;
 }

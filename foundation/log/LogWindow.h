@@ -88,6 +88,8 @@ class CLogWindow : public CLog {
   void StartCrashWatcher();
   void StopCrashWatcher();
   void WatchCrashSlot(HWND window);
+  void AwaitThreadStateChange(CriticalSectionLock& lock);
+  void ThreadStateChanged();
 
   CriticalSection m_Lock;
   // Guarded by the lock.
@@ -97,6 +99,8 @@ class CLogWindow : public CLog {
   bool m_Created = false;
   bool m_QuitRequested = false;
   HANDLE m_Thread = nullptr;
+  // Set when m_Created or m_Thread changed (manual reset; may be null).
+  HANDLE m_ThreadStateChanged = nullptr;
   CError* m_ThreadError = nullptr;
   HWND m_Window = nullptr;
   // The window thread's own.

@@ -137,6 +137,22 @@ LONG CopyData(const std::vector<BYTE>& data, LPBYTE buffer, LPDWORD size) {
   return ERROR_SUCCESS;
 }
 
+// Whether the key's own value (where a write would go) already has this
+// type and these bytes.
+bool HoldsAlready(const OpenKey& key, std::string_view name, DWORD type, const BYTE* data, DWORD size) {
+  bool same = false;
+  RunTransaction(Access::Read, [&](Transaction& transaction) -> LONG {
+    Store store(transaction);
+    Rows rows = RowsOf(store, key);
+    if (rows.Empty()) return ERROR_KEY_DELETED;
+    auto value = store.GetValue(WriteRow(rows), name);
+    same = value && value->type == type && value->data.size() == size &&
+           (size == 0 || std::memcmp(value->data.data(), data, size) == 0);
+    return ERROR_SUCCESS;
+  });
+  return same;
+}
+
 template <class Work>
 LONG Guarded(Work work) {
   try {
@@ -319,6 +335,10 @@ TWLAPI LONG RegSetValueExA(HKEY handle, LPCSTR valueName, DWORD, DWORD type, con
     OpenKey key;
     LONG checked = FindKeyWithRights(handle, KEY_SET_VALUE, key);
     if (checked != ERROR_SUCCESS) return checked;
+    // Settings are saved whole though little of them changes: a value that
+    // already holds these bytes is left alone, which costs a read instead
+    // of a write to the database's log (and leaves the key's write time).
+    if (HoldsAlready(key, name, type, data, dataSize)) return ERROR_SUCCESS;
     return RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
       Store store(transaction);
       Rows rows = RowsOf(store, key);

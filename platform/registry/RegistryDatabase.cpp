@@ -115,6 +115,28 @@ bool MakeFolders(const std::string& path) {
 
 int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+constexpr const char* kBeginRead = "BEGIN";
+constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollBack = "ROLLBACK";
+
+// Runs one of the statements that begin and end every transaction: each
+// is prepared once a connection and kept with its other statements, as
+// parsing them anew cost more than most registry calls' own work.
+int RunControl(Connection& connection, const char* sql) {
+  auto& cached = connection.statements[sql];
+  if (!cached.statement) {
+    int rc = sqlite3_prepare_v3(connection.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached.statement, nullptr);
+    if (rc != SQLITE_OK) {
+      connection.statements.erase(sql);
+      return rc;
+    }
+  }
+  int rc = sqlite3_step(cached.statement);
+  sqlite3_reset(cached.statement);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 int64_t SchemaVersion(sqlite3* db, int& rc) {
   sqlite3_stmt* statement = nullptr;
   rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
@@ -295,24 +317,23 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
     LONG opened = Connect(connection);
     if (opened != ERROR_SUCCESS) return opened;
     connection.access = access;
-    sqlite3* db = connection.db;
-    int rc = Execute(db, access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    int rc = RunControl(connection, access == Access::Write ? kBeginWrite : kBeginRead);
     if (rc != SQLITE_OK) return Win32Code(rc, access);
     LONG result = ERROR_SUCCESS;
     try {
-      Transaction transaction(db);
+      Transaction transaction(connection.db);
       result = work(transaction);
     } catch (...) {
-      Execute(db, "ROLLBACK");
+      RunControl(connection, kRollBack);
       throw;
     }
     if (result != ERROR_SUCCESS || access == Access::Read) {
-      Execute(db, "ROLLBACK");
+      RunControl(connection, kRollBack);
       return result;
     }
-    rc = Execute(db, "COMMIT");
+    rc = RunControl(connection, kCommit);
     if (rc != SQLITE_OK) {
-      Execute(db, "ROLLBACK");
+      RunControl(connection, kRollBack);
       return Win32Code(rc, access);
     }
     return ERROR_SUCCESS;

@@ -30,6 +30,8 @@ struct RecordState {
   uint64_t written = 0;  // version of the last update written
   int pending = 0;       // updates taken and not yet written
   bool removed = false;
+  // What the file holds (written last by this process); empty when unknown.
+  std::string text;
 };
 
 struct Published {
@@ -151,16 +153,20 @@ void RecordUpdate::Write() {
   auto place = JoinDesktop();
   Published& published = ThisProcessRecords();
   std::lock_guard guard(published.lock);
-  for (const Entry& entry : entries_) {
+  for (Entry& entry : entries_) {
     RecordState& state = published.byId[entry.id];
     --state.pending;
     if (place && entry.version > state.written && !state.removed) {
       state.written = entry.version;
       std::string path = RecordFile(place->folder, entry.id);
-      if (entry.removal)
+      if (entry.removal) {
         unlink(path.c_str());
-      else
-        WriteFileAtomically(path, entry.text, place->key);
+      } else if (entry.text != state.text) {
+        // An update that leaves the record as it stands (a title or extra
+        // bytes set to what they were) writes no file: each write makes a
+        // new file and renames it over the old one.
+        state.text = WriteFileAtomically(path, entry.text, place->key) ? std::move(entry.text) : std::string();
+      }
     }
     state.removed = state.removed || entry.removal;
     if (state.removed && state.pending == 0) published.byId.erase(entry.id);

@@ -5,6 +5,7 @@
 // yet), and the new file keeps the old one's permissions. Each save holds
 // a lock on its own temporary until it is in place, so that saves running
 // at once, in any process, never share one and never remove another's.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,30 @@ class Temporary {
   std::string m_Name;
 };
 
+// Whether the two files hold the same bytes; false when either cannot be
+// read through.
+bool SameBytes(const std::string& first, const std::string& second) {
+  HANDLE files[2];
+  files[0] = CreateFileA(first.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  files[1] = CreateFileA(second.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool same = files[0] != INVALID_HANDLE_VALUE && files[1] != INVALID_HANDLE_VALUE;
+  LARGE_INTEGER sizes[2]{};
+  same = same && GetFileSizeEx(files[0], &sizes[0]) && GetFileSizeEx(files[1], &sizes[1]) &&
+         sizes[0].QuadPart == sizes[1].QuadPart;
+  constexpr DWORD kChunk = 64 * 1024;
+  std::vector<char> chunks[2] = {std::vector<char>(same ? kChunk : 0), std::vector<char>(same ? kChunk : 0)};
+  while (same) {
+    DWORD read[2] = {0, 0};
+    same = ReadFile(files[0], chunks[0].data(), kChunk, &read[0], nullptr) &&
+           ReadFile(files[1], chunks[1].data(), kChunk, &read[1], nullptr) && read[0] == read[1] &&
+           std::memcmp(chunks[0].data(), chunks[1].data(), read[0]) == 0;
+    if (read[0] == 0) break;
+  }
+  for (HANDLE file : files)
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return same;
+}
+
 // The temporary takes the target's place, its data and name on disk
 // before the call returns; a target that is not there yet is created.
 void PutInPlace(const std::string& temporary, const std::string& target) {
@@ -193,6 +218,12 @@ void CPlayList::SaveBeside(const std::string& target, const char* location, CFil
   } catch (...) {
     temporary.Remove();
     throw;
+  }
+  // A playlist saved as it stands (the last playlist at most exits) leaves
+  // its file alone: putting a file in place waits for the disk.
+  if (SameBytes(temporary.Name(), target)) {
+    temporary.Remove();
+    return;
   }
   PutInPlace(temporary.Name(), target);
 }

@@ -129,8 +129,11 @@ TEST(TwlRun, StopSignalsEndItInOrderWithZero) {
 // with the handling of an end, which took it away: one run per point.
 TEST(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
   const std::string media = twltest::MakeTempDir("missing");
+  // Far more entries than the last point: a walk runs ahead of the test's
+  // look at the log and its signal by hundreds of entries.
+  constexpr int kEntries = 10000;
   std::string list;
-  for (int entry = 1; entry <= 1000; ++entry) list += media + "/missing" + std::to_string(entry) + ".wav\n";
+  for (int entry = 1; entry <= kEntries; ++entry) list += media + "/missing" + std::to_string(entry) + ".wav\n";
   twltest::WriteFile(media + "/list.m3u", list);
   for (int point : {3, 150, 500, 850}) {
     const std::string folder = NewProgramFolder("walk");
@@ -143,7 +146,8 @@ TEST(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
     EXPECT_EQ(programtest::WaitAtMost(pid, 30), 0) << "signalled at entry " << point;
     EXPECT_TRUE(reached) << point << "\n" << programtest::ReadText(folder + "/stderr.txt");
     const std::string log = programtest::ReadText(folder + "/Log.txt");
-    EXPECT_FALSE(Contains(log, "playing 'file://" + media + "/missing1000.wav'")) << "the walk ran out first";
+    EXPECT_FALSE(Contains(log, "playing 'file://" + media + "/missing" + std::to_string(kEntries) + ".wav'"))
+        << "the walk ran out first";
   }
 }
 

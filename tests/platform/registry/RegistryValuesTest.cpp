@@ -146,6 +146,62 @@ TEST(RegistryValues, EnumerationReportsSmallBuffers) {
   EXPECT_EQ(size, sizeof data);
 }
 
+// The write time of the sub-key `child` of `parent`, as enumeration gives it.
+uint64_t KeyWriteTime(HKEY parent, const char* child) {
+  for (DWORD index = 0;; ++index) {
+    char name[64];
+    DWORD length = sizeof name;
+    FILETIME written{};
+    LONG result = RegEnumKeyExA(parent, index, name, &length, nullptr, nullptr, nullptr, &written);
+    if (result != ERROR_SUCCESS) break;
+    if (std::strcmp(name, child) == 0) return (uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+  }
+  ADD_FAILURE() << "no sub-key " << child;
+  return 0;
+}
+
+// Settings saved whole rewrite mostly what is stored already: a value set
+// to the type and bytes it holds is not written again (the key's write
+// time stays); any difference in type, size or bytes is written.
+TEST(RegistryValues, SettingWhatIsStoredAlreadyWritesNothing) {
+  struct Case {
+    const char* behaviour;
+    DWORD firstType;
+    std::vector<BYTE> first;
+    DWORD secondType;
+    std::vector<BYTE> second;
+    bool written;
+  };
+  const Case cases[] = {
+      {"same number", REG_DWORD, {1, 0, 0, 0}, REG_DWORD, {1, 0, 0, 0}, false},
+      {"same text", REG_SZ, Bytes(std::string("Skin\0", 6)), REG_SZ, Bytes(std::string("Skin\0", 6)), false},
+      {"same empty binary", REG_BINARY, {}, REG_BINARY, {}, false},
+      {"other number", REG_DWORD, {1, 0, 0, 0}, REG_DWORD, {2, 0, 0, 0}, true},
+      {"same bytes, other type", REG_DWORD, {1, 0, 0, 0}, REG_BINARY, {1, 0, 0, 0}, true},
+      {"same start, longer", REG_BINARY, {1, 2}, REG_BINARY, {1, 2, 3}, true},
+      {"same start, shorter", REG_BINARY, {1, 2, 3}, REG_BINARY, {1, 2}, true},
+      {"empty after bytes", REG_BINARY, {7}, REG_BINARY, {}, true},
+  };
+  ScopedKey parent(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Unchanged"));
+  int number = 0;
+  for (const auto& c : cases) {
+    const std::string child = "Case" + std::to_string(number++);
+    ScopedKey key(CreateKey(parent.get(), child.c_str()));
+    ASSERT_EQ(RegSetValueExA(key.get(), "Value", 0, c.firstType, c.first.data(), static_cast<DWORD>(c.first.size())),
+              ERROR_SUCCESS)
+        << c.behaviour;
+    const uint64_t before = KeyWriteTime(parent.get(), child.c_str());
+    ASSERT_EQ(
+        RegSetValueExA(key.get(), "Value", 0, c.secondType, c.second.data(), static_cast<DWORD>(c.second.size())),
+        ERROR_SUCCESS)
+        << c.behaviour;
+    EXPECT_EQ(KeyWriteTime(parent.get(), child.c_str()) != before, c.written) << c.behaviour;
+    StoredValue stored = ReadValue(key.get(), "Value");
+    EXPECT_EQ(stored.type, c.secondType) << c.behaviour;
+    EXPECT_EQ(stored.data, c.second) << c.behaviour;
+  }
+}
+
 // The testing switch fails exactly one query of the thread that set it,
 // after the number it was told to let pass; other threads' queries are
 // neither counted nor failed.

@@ -405,6 +405,35 @@ TEST_F(PlayListFileTest, ASaveRemovesTheTemporariesOfKilledSaves) {
   EXPECT_EQ(Python("parse " + Quote(path)).substr(0, 21), "1 file:///m/kept.mp3 ");
 }
 
+// A save of what the file holds already leaves the file as it is (no new
+// file put in its place, no temporary left); any change is saved.
+TEST_F(PlayListFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone) {
+  const std::string dir = twltest::MakeTempDir("same");
+  const std::string path = dir + "/LastPlayList.p4u";
+  auto fileOf = [&path] {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  CPlayList list;
+  list.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
+  list.Renumber();
+  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  const ino_t first = fileOf();
+  const std::string bytes = twltest::ReadFile(path);
+
+  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  EXPECT_EQ(fileOf(), first) << "an unchanged playlist is not saved again";
+  EXPECT_EQ(twltest::ReadFile(path), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
+
+  list.Insert(new CPlayListFileEntry(files.Get("file:///m/added.mp3"), 100), -1);
+  list.Renumber();
+  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  EXPECT_NE(fileOf(), first) << "a changed playlist is saved";
+  EXPECT_EQ(Python("parse " + Quote(path)).substr(0, 2), "2 ");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
+}
+
 // Saving into an existing file: through a symbolic link the file it names
 // is updated and the link stays; the file keeps its permissions.
 TEST_F(PlayListFileTest, ASaveUpdatesTheFileALinkNamesAndKeepsItsMode) {

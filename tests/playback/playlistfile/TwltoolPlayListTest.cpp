@@ -104,19 +104,23 @@ TEST_F(TwltoolPlayList, AWrittenPlaylistReadsBackAsTheTextsWereAdded) {
 
 // strace (a real peer) watches the save: the new file's data is flushed
 // before it takes the playlist's name, and the folder after, both when the
-// playlist is new and when it replaces an older one. (The leak check
-// cannot run under a tracer.)
+// playlist is new and when it replaces an older, different one. (The leak
+// check cannot run under a tracer.)
 TEST_F(TwltoolPlayList, AWrittenPlaylistIsOnDiskBeforeAndAfterItTakesItsName) {
   const std::string dir = twltest::MakeTempDir("synced");
   const std::string out = dir + "/out.p4u";
-  for (const char* round : {"new", "replacing"}) {
-    SCOPED_TRACE(round);
-    const std::string trace = dir + "/trace-" + round + ".txt";
+  struct Round {
+    const char* name;
+    const char* entry;
+  };
+  for (const Round& round : {Round{"new", "/m/a.mp3"}, Round{"replacing", "/m/b.mp3"}}) {
+    SCOPED_TRACE(round.name);
+    const std::string trace = dir + "/trace-" + round.name + ".txt";
     std::string output;
     const int status = twltest::RunCommand(
         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -y -qq -e "
         "trace=fsync,fdatasync,rename,renameat,renameat2 -o '" +
-            trace + "' '" + twltest::ProgramPath("twltool") + "' playlist write '" + out + "' /m/a.mp3 2>&1",
+            trace + "' '" + twltest::ProgramPath("twltool") + "' playlist write '" + out + "' " + round.entry + " 2>&1",
         &output);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     const std::string calls = twltest::ReadFile(trace);

@@ -211,6 +211,42 @@ TEST(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
   EXPECT_TRUE(answeredInTime) << "another thread waited for the record file";
 }
 
+// Each record written makes a new file and renames it over the old one;
+// an update that leaves the record as it stands writes none.
+TEST(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
+  struct Case {
+    const char* behaviour;
+    std::function<void(HWND)> change;
+    bool written;
+  };
+  const Case cases[] = {
+      {"the title it has", [](HWND w) { SetWindowTextA(w, "Same"); }, false},
+      {"the extra bytes it has", [](HWND w) { SetWindowLongA(w, 4, kMarker); }, false},
+      {"the style it has", [](HWND w) { SetWindowLongA(w, GWL_STYLE, GetWindowLongA(w, GWL_STYLE)); }, false},
+      {"another title", [](HWND w) { SetWindowTextA(w, "Other"); }, true},
+      {"other extra bytes", [](HWND w) { SetWindowLongA(w, 4, kMarker + 1); }, true},
+  };
+  HWND window = CreateOwner("Same");
+  ASSERT_TRUE(window);
+  char name[32];
+  std::snprintf(name, sizeof name, "/W%08x.win", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
+  const std::string record = DesktopFolder() + "/windows" + name;
+  auto fileOf = [&record] {
+    struct stat status {};
+    return stat(record.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+  };
+  for (const auto& c : cases) {
+    const ino_t before = fileOf();
+    ASSERT_NE(before, ino_t{0}) << c.behaviour;
+    c.change(window);
+    EXPECT_EQ(fileOf() != before, c.written) << c.behaviour;
+  }
+  std::ifstream stored(record);
+  std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\ntitle 4f74686572\n"), std::string::npos) << "the record holds the last title: " << text;
+  DestroyWindow(window);
+}
+
 TWLTEST_CHILD(raise_after_clock_step) {
   desktoptest::StepRealTimeClock(-86400);  // a day back
   HWND later = CreateOwner("Later");
