@@ -9,10 +9,12 @@
 // taken back after the shut-down.
 #pragma once
 
+class CControlWindowSystem;
 class CDataSystem;
 class CVisualizerSystem;
 
 struct ProgramParts {
   CDataSystem* data = nullptr;
   CVisualizerSystem* visualizers = nullptr;
+  CControlWindowSystem* controlWindows = nullptr;
 };

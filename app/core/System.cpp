@@ -53,7 +53,7 @@ void CSystem::Exit() {
     visualizers->Exit();
     visualizers->SetViewer(nullptr);
   }
-  if (m_ViewerReady) GetControlWindowSystem().Exit();
+  if (m_ViewerReady && m_Parts.controlWindows) m_Parts.controlWindows->Exit();
   m_ViewerReady = false;
   SetControlWindowHost(nullptr);
   GetUserInterface().PrepareExit();

@@ -231,8 +231,10 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void SetInstance(HINSTANCE instance) { m_Instance = instance; }
 
  private:
-  // The handed data system; a CError when there is none.
+  // The handed data system and viewer window system; a CError when there
+  // is none.
   CDataSystem& Data();
+  CControlWindowSystem& ControlWindows();
   void ChooseSettingsRoot();
   void ChooseClassesRoot();
   void InitFolderInfoDataBase();

@@ -68,12 +68,12 @@ void CSystem::Init() {
   Timed(*this, "init file object enumeration system",
         [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager()); });
   Timed(*this, "init control window system", [this] {
-    GetControlWindowSystem().Init(&GetPlugInManager());
+    ControlWindows().Init(&GetPlugInManager());
     m_ViewerReady = true;
   });
   Timed(*this, "init visualizer system", [this] {
     if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
-      visualizers->SetViewer(&GetControlWindowSystem());
+      visualizers->SetViewer(&ControlWindows());
       visualizers->SetDiscovery(&GetPlugInVisualizerDiscovery());
       visualizers->Init(&GetPlugInManager());
     }
@@ -111,14 +111,28 @@ void CSystem::Init() {
   if (m_PendingCommands) m_OwnerWindow->PostCommands(m_PendingCommands.release());
 }
 
-// The program object hands its data system before the start; a start
-// without one cannot read a file.
+namespace {
+
+// The program object hands its parts before the start; a start without
+// one cannot go on.
+template <class Part>
+Part& Required(Part* part, const char* captionKey, const char* textKey, const char* text) {
+  if (!part) ThrowError<CError>(LocalText(captionKey, "Generic error"), LocalText(textKey, text));
+  return *part;
+}
+
+}  // namespace
+
+// Without a data system no file can be read.
 CDataSystem& CSystem::Data() {
-  if (!m_Parts.data) {
-    ThrowError<CError>(LocalText("CSystem.NoDataSystem.Caption", "Generic error"),
-                       LocalText("CSystem.NoDataSystem.Text", "The program has no data system."));
-  }
-  return *m_Parts.data;
+  return Required(m_Parts.data, "CSystem.NoDataSystem.Caption", "CSystem.NoDataSystem.Text",
+                  "The program has no data system.");
+}
+
+// Without a viewer window system neither players nor visualizers can show.
+CControlWindowSystem& CSystem::ControlWindows() {
+  return Required(m_Parts.controlWindows, "CSystem.NoViewer.Caption", "CSystem.NoViewer.Text",
+                  "The program has no viewer window system.");
 }
 
 // The program's two information databases are the process's: the player
@@ -175,8 +189,8 @@ void CSystem::LoadOptions() {
   Data().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
   SetControlWindowHost(&GetUserInterfaceViewerHost());
-  GetControlWindowSystem().SetFullScreenManager(&GetFullScreenManager());
-  GetControlWindowSystem().LoadSettings();
+  ControlWindows().SetFullScreenManager(&GetFullScreenManager());
+  ControlWindows().LoadSettings();
   if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
   GetPlayerSystem().LoadOptions();
 }
@@ -186,7 +200,7 @@ void CSystem::LoadOptions() {
 void CSystem::InitPlayerSystem() {
   CPlayerSystem& players = GetPlayerSystem();
   ConnectPlayerSystemToHost(players, Data());
-  players.SetViewer(&GetControlWindowSystem());
+  players.SetViewer(&ControlWindows());
   m_PlayerSystemConnected = true;
   players.Init(&GetPlugInManager());
   // Once the players are known, their extensions are checked against the
@@ -229,7 +243,7 @@ void CSystem::LoadNewPlugIns() {
     CPlugInManager& plugIns = GetPlugInManager();
     Data().InitNewStreamProviders(plugIns, firstNew);
     GetFileObjectEnumerationSystem().InitNewPlugIns(plugIns, firstNew);
-    GetControlWindowSystem().InitNewPlugIns(plugIns, firstNew);
+    ControlWindows().InitNewPlugIns(plugIns, firstNew);
     if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
     GetPlayerSystem().InitNewPlayers(plugIns, firstNew);

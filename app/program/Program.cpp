@@ -9,6 +9,7 @@
 
 CProgram::CProgram() {
   m_Parts.data = &m_Data;
+  m_Parts.controlWindows = &m_ControlWindows;
   m_Parts.visualizers = &m_Visualizers;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
@@ -19,9 +20,10 @@ CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);
+  InstallControlWindowSystem(parts.controlWindows);
+  m_ControlWindows.SetVisualizers(parts.visualizers);
   GetSystem().SetParts(parts);
   GetUserInterface().SetParts(parts);
-  GetControlWindowSystem().SetVisualizers(parts.visualizers);
   GetPlayerSystem().SetVisualizers(playback);
 }
 

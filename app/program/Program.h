@@ -4,11 +4,12 @@
 // when it goes. twl's entry makes one for the process; twltool makes one
 // for its commands that start the player's systems.
 //
-// The system, the user interface, the player system and the viewer are
-// still the objects their process-wide accessors (GetSystem,
-// GetUserInterface, GetPlayerSystem, GetControlWindowSystem) make on first
-// use; until they too become members here, the program object installs its
-// parts into those objects, here and nowhere else.
+// The system, the user interface and the player system are still the
+// objects their process-wide accessors (GetSystem, GetUserInterface,
+// GetPlayerSystem) make on first use; until they too become members here,
+// the program object installs its parts into those objects, here and
+// nowhere else. Its viewer window system is installed behind
+// GetControlWindowSystem for the users not yet handed it.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -20,6 +21,7 @@
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 class CProgram {
  public:
@@ -35,6 +37,7 @@ class CProgram {
 
   const ProgramParts& GetParts() const { return m_Parts; }
   CDataSystem& Data() { return m_Data; }
+  CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
 
  private:
@@ -42,6 +45,7 @@ class CProgram {
 
   // In the order they start; they go in reverse.
   CDataSystem m_Data;
+  CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
   ProgramParts m_Parts;

@@ -19,7 +19,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
                                        const std::function<void(CPlayerSystem&)>& preparePlayers) {
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  CControlWindowSystem& viewer = m_Program.ControlWindows();
   CVisualizerSystem& visualizers = m_Program.Visualizers();
   viewer.LoadSettings();
   visualizers.LoadOptions();
@@ -48,7 +48,7 @@ PlugInSystemsStart::~PlugInSystemsStart() {
   players.SetViewer(nullptr);
   visualizers.Exit();
   visualizers.SetViewer(nullptr);
-  GetControlWindowSystem().Exit();
+  m_Program.ControlWindows().Exit();
   StopDataSystem(m_Program.Data());
   m_Loader.UnloadPlugIns();
 }

@@ -12,7 +12,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/options/OptionsWindow.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CControlWindowOptionsPage, CCurrentObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CControlWindowOptionsPage, CCurrentObjectOptionsPage)
 
 namespace {
 
@@ -75,7 +75,7 @@ void FillModeCombo(HWND combo, const ViewerEntryText (&entries)[5]) {
 
 }  // namespace
 
-CControlWindowOptionsPage::CControlWindowOptionsPage() {
+CControlWindowOptionsPage::CControlWindowOptionsPage(CControlWindowSystem* viewer) : m_Viewer(viewer) {
   SetName(LocalText("Options.Viewer.PageLabel", "Viewer"));
   SetObjectType(LocalText("Options.Viewer.ObjectType", "viewer provider"));
   SetIconResource(kIconResource);
@@ -197,7 +197,8 @@ int CControlWindowOptionsPage::EntryFor(int mode, bool override) {
 }
 
 void CControlWindowOptionsPage::SelectCurrentModes() {
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  if (!m_Viewer) return;
+  CControlWindowSystem& viewer = *m_Viewer;
   m_Selecting = true;
   for (auto [combo, kind] : {std::pair{m_NormalCombo, kNormalKind}, std::pair{m_MiniCombo, kMiniKind}}) {
     const int entry = EntryFor(viewer.GetModeFor(kind), viewer.GetPlayerModeOverrideFor(kind));
@@ -207,7 +208,8 @@ void CControlWindowOptionsPage::SelectCurrentModes() {
 }
 
 void CControlWindowOptionsPage::ApplyEntry(int kind, int entry) {
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  if (!m_Viewer) return;
+  CControlWindowSystem& viewer = *m_Viewer;
   switch (entry) {
     case 0: viewer.SetPlayerModeOverrideFor(kind, true); viewer.SetModeFor(kind, kViewerModeVisualizers); break;
     case 1: viewer.SetPlayerModeOverrideFor(kind, false); viewer.SetModeFor(kind, kViewerModeVisualizers); break;
@@ -232,7 +234,8 @@ void CControlWindowOptionsPage::OnModesChanged() {
 }
 
 void CControlWindowOptionsPage::FillModuleList() {
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  if (!m_Viewer) return;
+  CControlWindowSystem& viewer = *m_Viewer;
   const INT count = viewer.GetProviderCount();
   for (INT index = 0; index < count; ++index) SetObjectItem(viewer.GetProvider(index), index);
 }
@@ -240,14 +243,14 @@ void CControlWindowOptionsPage::FillModuleList() {
 void CControlWindowOptionsPage::UpdateCurrentObject() {
   CDDLabel* label = GetCurrentNameLabel();
   if (!label) return;
-  CControlWindowProvider* current = GetControlWindowSystem().GetCurrentProvider();
+  CControlWindowProvider* current = m_Viewer ? m_Viewer->GetCurrentProvider() : nullptr;
   label->SetText(current && current->GetName() ? current->GetName() : "");
 }
 
 void CControlWindowOptionsPage::ActivateSelected() {
   const int row = GetSelectedIndex();
-  if (row < 0) return;
-  GetControlWindowSystem().SelectProvider(row);
+  if (row < 0 || !m_Viewer) return;
+  m_Viewer->SelectProvider(row);
   UpdateCurrentObject();
   if (CDDLabel* label = GetCurrentNameLabel()) label->Invalidate(nullptr);
 }

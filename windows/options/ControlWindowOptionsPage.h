@@ -11,6 +11,7 @@
 
 #include "windows/options/ConfigurableObjectOptionsPage.h"
 
+class CControlWindowSystem;
 class CDDLabel;
 
 class CControlWindowOptionsPage : public CCurrentObjectOptionsPage {
@@ -22,7 +23,9 @@ class CControlWindowOptionsPage : public CCurrentObjectOptionsPage {
   static constexpr int kNormalKind = 0;
   static constexpr int kMiniKind = 2;
 
-  CControlWindowOptionsPage();
+  // `viewer`: the viewer window system the page shows and changes; null
+  // lists nothing and applies nothing.
+  explicit CControlWindowOptionsPage(CControlWindowSystem* viewer);
   ~CControlWindowOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -48,7 +51,7 @@ class CControlWindowOptionsPage : public CCurrentObjectOptionsPage {
   void CreateCombos();
   void AddModeRows();
   void SelectCurrentModes();
-  static void ApplyEntry(int kind, int entry);
+  void ApplyEntry(int kind, int entry);
 
   HWND m_NormalCombo = nullptr;
   HWND m_MiniCombo = nullptr;
@@ -58,6 +61,7 @@ class CControlWindowOptionsPage : public CCurrentObjectOptionsPage {
   CLayoutItem* m_MiniLabelItem = nullptr;
   CLayoutItem* m_NormalComboItem = nullptr;
   CLayoutItem* m_MiniComboItem = nullptr;
+  CControlWindowSystem* m_Viewer;
   bool m_Selecting = false;
   bool m_Applying = false;
 };

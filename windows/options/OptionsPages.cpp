@@ -17,7 +17,7 @@ std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& par
     case 2: return std::make_unique<CNetworkOptionsPage>(parts.data);
     case 3: return std::make_unique<CPlayerOptionsPage>();
     case 4: return std::make_unique<CVisualizerOptionsPage>(parts.visualizers);
-    case 5: return std::make_unique<CControlWindowOptionsPage>();
+    case 5: return std::make_unique<CControlWindowOptionsPage>(parts.controlWindows);
     case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
     case 7: return std::make_unique<CFileIdentifierOptionsPage>();
     case 8: return std::make_unique<CFileFilterOptionsPage>();

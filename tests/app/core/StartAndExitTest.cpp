@@ -142,6 +142,38 @@ TEST(SystemInit, MissingEssentialsEndTheStart) {
   TwlTestHideSystemLibrary("dsound.dll", FALSE);
 }
 
+// A start needs the parts the program object owns; one it did not hand
+// ends the start with its reason, and the shut-down copes.
+TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
+  struct Case {
+    const char* why;
+    void (*drop)(ProgramParts&);
+    const char* text;
+  } cases[] = {
+      {"no data system", [](ProgramParts& parts) { parts.data = nullptr; }, "The program has no data system."},
+      {"no viewer window system", [](ProgramParts& parts) { parts.controlWindows = nullptr; },
+       "The program has no viewer window system."},
+  };
+  for (const Case& c : cases) {
+    CProgram program;
+    ProgramParts parts = program.GetParts();
+    c.drop(parts);
+    CSystem system;
+    system.SetParts(parts);
+    system.SetInstance(GetModuleHandleA(nullptr));
+    system.InitDirectories();
+    std::string text;
+    try {
+      system.Init();
+    } catch (CError* error) {
+      text = error->GetText().c_str();
+      DisposeError(error);
+    }
+    EXPECT_EQ(text, c.text) << c.why;
+    system.Exit();
+  }
+}
+
 // The program's information databases are the process's: the desktop
 // record the start makes and the record of a playlist entry the player
 // system adds live in the same pair that the plug-in host hands out.

@@ -42,8 +42,11 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   program.emplace();
   CVisualizerSystem* visualizers = &program->Visualizers();
   CDataSystem* data = &program->Data();
+  CControlWindowSystem* controlWindows = &program->ControlWindows();
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
+  EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
+  EXPECT_EQ(&GetControlWindowSystem(), controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, visualizers);
   EXPECT_EQ(GetUserInterface().GetParts().data, data);
   EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), visualizers);
@@ -52,6 +55,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
+  EXPECT_NE(&GetControlWindowSystem(), controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
   EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), nullptr);

@@ -17,6 +17,7 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/SolidIcons.h"
 #include "twlwin/testing_user.h"
 #include "windows/main/MainWindowFixture.h"
@@ -121,7 +122,8 @@ class OptionsTest : public maintest::MainWindowTest {
   // What the pages show and change: systems of the test's own (the data
   // system is the main window's).
   CVisualizerSystem visualizers;
-  COptionsWindow options{ProgramParts{&data, &visualizers}};
+  CControlWindowSystem controlWindows;
+  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows}};
 };
 
 }  // namespace optionstest

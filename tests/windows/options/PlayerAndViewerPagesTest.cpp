@@ -298,7 +298,7 @@ TEST_F(PlaybackPagesTest, ActivateMakesTheSelectedVisualizerCurrentAndStoresItAt
 }
 
 TEST_F(PlaybackPagesTest, ViewerListsShowTheStoredModesAndApplyWritesTheChosenOnes) {
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  CControlWindowSystem& viewer = controlWindows;
   {
     HKEY key = nullptr;
     ASSERT_TRUE(OpenSettingsKey(KEY_SET_VALUE, &key));
