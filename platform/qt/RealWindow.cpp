@@ -323,7 +323,13 @@ void RealWindow::exposeEvent(QExposeEvent*) {
   // the model's later changes of order: the model's order is shown again.
   if (std::exchange(awaitingMap_, false) && mapped_) mapped_(model_);
   if (std::exchange(activateWhenMapped_, false) && GetForegroundWindow() == model_ && !isActive()) requestActivate();
-  if (fullScreen_) PaintBorders();
+  if (fullScreen_) {
+    // The picture is the model's whole window scaled down or up: its area
+    // is the model's size, not the real window's.
+    PaintBorders();
+    Present(RECT{0, 0, modelSize_.width(), modelSize_.height()});
+    return;
+  }
   Present(RECT{contentOrigin_.x(), contentOrigin_.y(), contentOrigin_.x() + width(), contentOrigin_.y() + height()});
 }
 

@@ -644,6 +644,14 @@ TEST_F(DesktopPresenter, AMaximisedPopUpOverTheWholeScreenIsARealFullScreenWindo
     EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", probe.x, probe.y) == Hex(probe.colour); }))
         << probe.x << "," << probe.y << ": " << RealPixel(desktop_, "root", probe.x, probe.y);
   }
+  // The desktop asks for the whole picture again when it has lost what it
+  // showed (here the real window is unmapped and mapped again behind the
+  // model's back): all of it comes back, the far corner too.
+  desktop_.Run("xdotool windowunmap --sync " + fullId + " windowmap --sync " + fullId);
+  for (const Probe& probe : probes) {
+    EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", probe.x, probe.y) == Hex(probe.colour); }))
+        << "mapped again, " << probe.x << "," << probe.y << ": " << RealPixel(desktop_, "root", probe.x, probe.y);
+  }
 
   // 542,414 on the desktop is 680,552 of the model's screen.
   desktop_.Run("xdotool mousemove 542 414 click 1");
