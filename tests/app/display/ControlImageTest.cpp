@@ -96,7 +96,7 @@ TEST_F(ImageControlTest, AClippedSliderWritesOnlyInsideTheClipButItsFillPassesTh
   const std::string clipText = std::to_string(clip.left) + "," + std::to_string(clip.top) + "," +
                                std::to_string(clip.right) + "," + std::to_string(clip.bottom);
   ASSERT_EQ(twltest::RunCommand(
-                "python3 " + Quote(twltest::SourceDir() + "/tests/display/windows/slider_clip_check.py") + " " +
+                "python3 " + Quote(twltest::SourceDir() + "/tests/app/display/slider_clip_check.py") + " " +
                     Quote(dir + "/full.png") + " " + Quote(dir + "/clipped.png") + " " + clipText + " 403020",
                 &result),
             0);
