@@ -16,6 +16,7 @@
 #include "driver/Command.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -394,9 +395,11 @@ TOOL_COMMAND(RunViewer, "viewer",
   CSkin skin;
   const bool display = RequestsDisplay(steps);
   if (display && !StartDisplay(skin)) return tool::Fail("viewer: the built-in skin cannot be built");
+  // The providers it loads reach it through the host's viewer slots.
+  CControlWindowSystem& system = GetControlWindowSystem();
+  SetHostViewer(&system);
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
-  CControlWindowSystem& system = GetControlWindowSystem();
   system.LoadSettings();
   system.Init(&loader.GetManager());
   StandInUser player(1);
@@ -413,6 +416,7 @@ TOOL_COMMAND(RunViewer, "viewer",
   system.SetUser(CControlWindowSystem::kModePlayers, nullptr);
   system.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
   loader.UnloadPlugIns();
+  SetHostViewer(nullptr);
   if (display) EndDisplay();
   if (owner) DestroyWindow(owner);
   return 0;

@@ -13,6 +13,7 @@
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
 
@@ -52,6 +53,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers());
   EXPECT_EQ(FindHostDataSystem(), data);
+  EXPECT_EQ(FindHostViewer(), controlWindows);
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
@@ -60,5 +62,6 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
   EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), nullptr);
   EXPECT_FALSE(PlayersFeedVisualizers());
+  EXPECT_EQ(FindHostViewer(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
 }
