@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "StdoutLogFront.h"
 #include "app/ui/UserInterface.h"
@@ -16,7 +17,6 @@
 #include "driver/Command.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -396,8 +396,8 @@ TOOL_COMMAND(RunViewer, "viewer",
   const bool display = RequestsDisplay(steps);
   if (display && !StartDisplay(skin)) return tool::Fail("viewer: the built-in skin cannot be built");
   // The providers it loads reach it through the host's viewer slots.
-  CControlWindowSystem& system = GetControlWindowSystem();
-  SetHostViewer(&system);
+  twltool::HandedViewer handed;
+  CControlWindowSystem& system = handed.Get();
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
   system.LoadSettings();
@@ -416,7 +416,6 @@ TOOL_COMMAND(RunViewer, "viewer",
   system.SetUser(CControlWindowSystem::kModePlayers, nullptr);
   system.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
   loader.UnloadPlugIns();
-  SetHostViewer(nullptr);
   if (display) EndDisplay();
   if (owner) DestroyWindow(owner);
   return 0;
