@@ -14,6 +14,7 @@
 #include <memory>
 
 class CommandBlock;
+class CControlWindowSystem;
 
 // The window data, read by other instances: the layout is fixed.
 constexpr int kOwnerDataSignature = 0;  // four 32-bit words at 0, 4, 8, 12
@@ -50,6 +51,9 @@ class COwnerWindow {
   virtual void Show(bool show) = 0;
   virtual void EnableSystemMenu(bool enable) = 0;
   virtual void SetText(const char* text) = 0;
+  // The viewer window system the window's activation is told to; not
+  // owned, null has none.
+  virtual void SetViewer(CControlWindowSystem* viewer) = 0;
 
   virtual HWND GetWindowHandle() const = 0;
   virtual HWND GetChildWindowHandle() const = 0;

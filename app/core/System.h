@@ -75,7 +75,10 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   bool Start(HINSTANCE instance, const char* commandLine);
   // The program object's subsystems, handed before Start and taken back
   // (an empty set) after Exit; Init brings them up with the others.
-  void SetParts(const ProgramParts& parts) { m_Parts = parts; }
+  void SetParts(const ProgramParts& parts) {
+    m_Parts = parts;
+    m_OwnerWindow->SetViewer(parts.controlWindows);
+  }
   void Init();
   // Takes down whatever was brought up; safe after a failed or missing
   // Start or Init, and more than once.

@@ -41,8 +41,8 @@ bool IsHotkeyIndex(int32_t index) { return index >= 0 && index < kHotkeyCount; }
 
 // A partitioned trigger acts only while its owner is the current one: the
 // viewer's user for a visualizer, the current player for a player.
-bool IsOwnersTurn(int ownerKind, PLUGIN_HANDLE owner) {
-  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER) return GetControlWindowSystem().IsCurrentUser(owner);
+bool IsOwnersTurn(CControlWindowSystem* viewer, int ownerKind, PLUGIN_HANDLE owner) {
+  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER) return viewer && viewer->IsCurrentUser(owner);
   if (ownerKind == PLUGIN_REGISTRY_PLAYER) return GetPlayerSystem().GetCurrentPlayerHandle() == owner;
   return true;
 }
@@ -76,7 +76,7 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
       made->LoadKeys(false, &found);
       if (!found) made->SaveKeys();
     }
-    if (partitioned && !IsOwnersTurn(entry.kind, caller)) made->Deactivate();
+    if (partitioned && !IsOwnersTurn(ui.GetParts().controlWindows, entry.kind, caller)) made->Deactivate();
     ui.GetTriggerManager().AddTrigger(made);
     return TRUE;
   });
@@ -142,7 +142,7 @@ BOOL EndTrigger(CUserInterface& ui, HOST_TRIGGER handle, bool deleteKeys) {
 BOOL AddKeyEventListener(CUserInterface& ui, HOST_KeyEventCallback callback, uintptr_t userValue,
                          HOST_KEYLISTENER* listener, PLUGIN_HANDLE caller) {
   if (!listener || !caller) return FailInvalidParameter();
-  auto* made = new CPlugInKeyEventListener(callback, userValue, caller);
+  auto* made = new CPlugInKeyEventListener(callback, userValue, caller, ui.GetParts().controlWindows);
   ui.GetKeyEventManager().AddListener(made);
   *listener = Listeners().Add(made);
   return TRUE;

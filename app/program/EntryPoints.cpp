@@ -1,5 +1,9 @@
 #include "app/program/EntryPoints.h"
 
 #include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostViewer.h"
 
-void InstallEntryPoints(const ProgramParts& parts) { SetHostDataSystem(parts.data); }
+void InstallEntryPoints(const ProgramParts& parts) {
+  SetHostDataSystem(parts.data);
+  SetHostViewer(parts.controlWindows);
+}

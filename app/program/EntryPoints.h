@@ -6,6 +6,10 @@
 // - the host table's stream and proxy slots (HOST_OpenStream,
 //   HOST_GetProxy, HOST_GetConnectionTimeout) are called by plug-ins as
 //   plain functions: they reach the data system through SetHostDataSystem.
+// - the host table's viewer and full-screen slots (HOST_Viewer...,
+//   HOST_GetFullScreenWindowHandle, HOST_FullScreen...) are called by
+//   plug-ins as plain functions, from any of their threads: they reach the
+//   viewer window system through SetHostViewer.
 //
 // Threading: installed before the plug-ins load and removed after they
 // unloaded, on the user-interface thread.

@@ -20,7 +20,6 @@ CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);
-  InstallControlWindowSystem(parts.controlWindows);
   m_ControlWindows.SetVisualizers(parts.visualizers);
   GetSystem().SetParts(parts);
   GetUserInterface().SetParts(parts);

@@ -8,8 +8,7 @@
 // objects their process-wide accessors (GetSystem, GetUserInterface,
 // GetPlayerSystem) make on first use; until they too become members here,
 // the program object installs its parts into those objects, here and
-// nowhere else. Its viewer window system is installed behind
-// GetControlWindowSystem for the users not yet handed it.
+// nowhere else.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.

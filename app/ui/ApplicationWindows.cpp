@@ -17,6 +17,7 @@ class CPlainOwnerWindow final : public COwnerWindow {
   void Show(bool) override {}
   void EnableSystemMenu(bool) override {}
   void SetText(const char*) override {}
+  void SetViewer(CControlWindowSystem*) override {}
   HWND GetWindowHandle() const override { return nullptr; }
   HWND GetChildWindowHandle() const override { return nullptr; }
 };

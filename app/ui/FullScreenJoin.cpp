@@ -4,16 +4,26 @@
 #include "display/window/Window.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
+namespace {
+
+// The full-screen window belongs to the viewer the user interface was
+// handed; without one what it asks of the viewer goes nowhere.
+CControlWindowSystem* Viewer() { return GetUserInterface().GetParts().controlWindows; }
+
+}  // namespace
+
 void CUserInterfaceFullScreenLink::OnWindowActivated(bool active) {
-  GetControlWindowSystem().OnFullScreenWindowActivated(active);
+  if (CControlWindowSystem* viewer = Viewer()) viewer->OnFullScreenWindowActivated(active);
 }
 
 void CUserInterfaceFullScreenLink::MinimizeFromFullScreen(bool deferred) {
-  GetControlWindowSystem().MinimizeFromFullScreen(deferred);
+  if (CControlWindowSystem* viewer = Viewer()) viewer->MinimizeFromFullScreen(deferred);
 }
 
 // Whichever button: the viewer's user goes back to the normal display.
-void CUserInterfaceFullScreenLink::LeaveByButton(int) { GetControlWindowSystem().SetDisplayMode(0); }
+void CUserInterfaceFullScreenLink::LeaveByButton(int) {
+  if (CControlWindowSystem* viewer = Viewer()) viewer->SetDisplayMode(0);
+}
 
 void CUserInterfaceFullScreenLink::OnKey(UINT virtualKey, LPARAM keyData) {
   GetUserInterface().OnKey(virtualKey, keyData);
@@ -31,14 +41,17 @@ void CUserInterfaceFullScreenLink::BringMainWindowToTop() {
 // the window asks it, through the viewer's queue, to draw that area again.
 void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {
   constexpr DWORD kFullScreenRepaintEvent = 50;
-  GetControlWindowSystem().PostFullScreenEvent(kFullScreenRepaintEvent, reinterpret_cast<uintptr_t>(&area), 0);
+  if (CControlWindowSystem* viewer = Viewer())
+    viewer->PostFullScreenEvent(kFullScreenRepaintEvent, reinterpret_cast<uintptr_t>(&area), 0);
 }
 
 bool CUserInterface::IsFullScreenInactive() {
-  return !GetControlWindowSystem().GetFullScreenManager().IsActiveOrLeaving();
+  return !m_Parts.controlWindows || !m_Parts.controlWindows->GetFullScreenManager().IsActiveOrLeaving();
 }
 
-bool CUserInterface::IsFullScreenActivityOn() { return GetControlWindowSystem().GetFullScreenManager().IsActivityOn(); }
+bool CUserInterface::IsFullScreenActivityOn() {
+  return m_Parts.controlWindows && m_Parts.controlWindows->GetFullScreenManager().IsActivityOn();
+}
 
 CFullScreenManager& GetFullScreenManager() {
   static CUserInterfaceFullScreenLink link;

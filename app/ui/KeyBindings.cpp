@@ -78,12 +78,18 @@ void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
       break;
     case TRIGGER_EXIT: PostQuitMessage(0); break;
     case TRIGGER_FULLSCREEN:
-      if (players.IsPlaying()) GetControlWindowSystem().ToggleDisplayMode();
-      break;
-    case TRIGGER_FULLSCREEN_LEAVE: GetControlWindowSystem().SetDisplayMode(0); break;
-    case TRIGGER_FULLSCREEN_DEACTIVATE: GetControlWindowSystem().DeactivateFullScreen(false); break;
+    case TRIGGER_FULLSCREEN_LEAVE:
+    case TRIGGER_FULLSCREEN_DEACTIVATE: ExecuteViewerTrigger(trigger->GetId(), players.IsPlaying()); break;
     default: break;
   }
+}
+
+void CKeyBindings::ExecuteViewerTrigger(int id, bool playing) {
+  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  if (!viewer) return;
+  if (id == TRIGGER_FULLSCREEN && playing) viewer->ToggleDisplayMode();
+  if (id == TRIGGER_FULLSCREEN_LEAVE) viewer->SetDisplayMode(0);
+  if (id == TRIGGER_FULLSCREEN_DEACTIVATE) viewer->DeactivateFullScreen(false);
 }
 
 void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory(kFullscreenTriggerCategory, on); }
@@ -92,9 +98,10 @@ void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory
 // with the viewer shown or in full screen.
 void CKeyBindings::ActivateVisualizerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Visualizer", false);
-  CControlWindowSystem& viewer = GetControlWindowSystem();
-  auto* visualizer = dynamic_cast<CVisualizer*>(viewer.GetCurrentUser());
-  if (visualizer && viewer.IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
+  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  if (!viewer) return;
+  auto* visualizer = dynamic_cast<CVisualizer*>(viewer->GetCurrentUser());
+  if (visualizer && viewer->IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
 }
 
 void CKeyBindings::ActivatePlayerTriggers() {

@@ -45,6 +45,10 @@ class CKeyBindings {
   void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster);
 
  private:
+  // The full-screen triggers act on the viewer; without one they do
+  // nothing.
+  void ExecuteViewerTrigger(int id, bool playing);
+
   CUserInterface& m_Ui;
   // The key events' listeners go before the triggers they run.
   CTriggerManager m_Triggers;

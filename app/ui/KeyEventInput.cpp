@@ -36,6 +36,7 @@ void CKeyBindings::ExitKeyEvents() noexcept { m_KeyEvents.RemoveAllListeners(); 
 
 // A plug-in object that lost the viewer since it posted is no longer heard.
 void CKeyBindings::OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
-  if (!GetControlWindowSystem().IsCurrentUser(poster)) return;
+  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  if (!viewer || !viewer->IsCurrentUser(poster)) return;
   DispatchKeyEvent(key, flags);
 }

@@ -86,11 +86,12 @@ void CUserInterface::OnPlayerNotice(UINT message) {
     }
   }
   // The visualizer hears of both whether or not a main window shows them.
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
+  if (!viewer) return;
   if (message == PLAYER_NOTICE_CURRENT_ENTRY) {
-    viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ENTRY_CHANGED, 0);
-    viewer.ReapplyPlayerModeOverride();
+    viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ENTRY_CHANGED, 0);
+    viewer->ReapplyPlayerModeOverride();
   } else if (message == PLAYER_NOTICE_VOLUME) {
-    viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_VOLUME_CHANGED, 0);
+    viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_VOLUME_CHANGED, 0);
   }
 }

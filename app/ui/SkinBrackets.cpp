@@ -30,8 +30,10 @@ void CSkinLoader::BeginSkinChange() {
   GetFileFilterSystem().BeginSkinChange();
   GetPlayerSystem().BeginSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
-  GetControlWindowSystem().IncBusyCount();
-  GetControlWindowSystem().BeginSkinChange();
+  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) {
+    viewer->IncBusyCount();
+    viewer->BeginSkinChange();
+  }
   GetFileObjectEnumerationSystem().BeginSkinChange();
   m_Ui.GetAuxWindowManager().ReleaseSkins();
 }
@@ -43,7 +45,7 @@ void CSkinLoader::EndSkinChange() {
   GetPlayerSystem().EndSkinChange();
   GetFileFilterSystem().EndSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
-  GetControlWindowSystem().EndSkinChange();
+  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndSkinChange();
   GetFileIdentifierSystem().EndSkinChange();
   TellWindows(m_Ui, 1, false);
   m_Ui.UpdateViewerHook();
@@ -53,13 +55,13 @@ void CSkinLoader::EndSkinChange() {
 void CSkinLoader::BeginModeChange() {
   TellWindows(m_Ui, 2, true);
   GetPlayerSystem().BeginModeChange();
-  GetControlWindowSystem().BeginMainWindowModeChange();
+  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->BeginMainWindowModeChange();
 }
 
 void CSkinLoader::EndModeChange() {
   GetPlayerSystem().EndModeChange();
   // The viewer takes the settings of the new kind.
-  GetControlWindowSystem().EndMainWindowModeChange();
+  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndMainWindowModeChange();
   TellWindows(m_Ui, 3, true);
   m_Ui.UpdateViewerHook();
 }

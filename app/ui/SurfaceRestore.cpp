@@ -49,7 +49,8 @@ bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
   if (!GetPlayerSystem().RestorePlayerSurfaces()) restored = false;
   if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
   if (!GetFileIdentifierSystem().RestoreSurfaces()) restored = false;
-  if (!GetControlWindowSystem().RestoreSurfaces()) restored = false;
+  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  if (viewer && !viewer->RestoreSurfaces()) restored = false;
   return restored;
 }
 

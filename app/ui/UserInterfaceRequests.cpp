@@ -26,7 +26,7 @@ HFONT CUserInterface::GetControlFont(int which) {
 void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
   // No viewer window while the main windows are away.
-  GetControlWindowSystem().Suspend();
+  if (m_Parts.controlWindows) m_Parts.controlWindows->Suspend();
   CSystem& system = GetSystem();
   if (system.HasLogWindow()) system.GetLogWindow().BeginHide();
   if (toTray)
@@ -41,7 +41,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
 
 void CUserInterface::RestoreAll() {
   if (!m_Minimized) return;
-  GetControlWindowSystem().Resume();
+  if (m_Parts.controlWindows) m_Parts.controlWindows->Resume();
   CSystem& system = GetSystem();
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
@@ -91,18 +91,25 @@ void CUserInterface::OnPaletteChanged(HWND window) {
 
 void CUserInterface::OnOwnerActivate(bool active) {
   if (active) RealizePalette();
-  CControlWindowSystem& viewer = GetControlWindowSystem();
-  viewer.NotifyProviderRefresh();
-  viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
+  if (!viewer) return;
+  viewer->NotifyProviderRefresh();
+  viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
 }
 
-void CUserInterface::OnActivateApp(const MSG& message) { GetControlWindowSystem().OnActivateApp(message.wParam); }
+void CUserInterface::OnActivateApp(const MSG& message) {
+  if (m_Parts.controlWindows) m_Parts.controlWindows->OnActivateApp(message.wParam);
+}
 
 void CUserInterface::OnMainWindowActivate(bool active) {
-  if (active) GetControlWindowSystem().NotifyProviderRefresh();
+  if (active && m_Parts.controlWindows) m_Parts.controlWindows->NotifyProviderRefresh();
 }
 
-void CUserInterface::UpdateViewerHook() { GetUserInterfaceViewerHost().UpdateHook(); }
+// The viewer's provider hears of a hook that moved.
+void CUserInterface::UpdateViewerHook() {
+  if (GetUserInterfaceViewerHost().UpdateHook() && m_Parts.controlWindows)
+    m_Parts.controlWindows->NotifyProviderLayout();
+}
 
 void CUserInterface::OnDisplayChange() {
   try {

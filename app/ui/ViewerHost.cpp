@@ -5,7 +5,6 @@
 #include "display/frames/FramePainting.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace {
 
@@ -40,17 +39,16 @@ void CUserInterfaceViewerHost::GetControlWindowHook(POINT* point, double* displa
   *displacement = skin.GetControlWindowFactor();
 }
 
-void CUserInterfaceViewerHost::UpdateHook() {
-  {
-    DisplayLockScope display;
-    POINT hook{};
-    double displacement = 0;
-    GetControlWindowHook(&hook, &displacement);
-    if (hook.x == m_AnnouncedHook.x && hook.y == m_AnnouncedHook.y && displacement == m_AnnouncedDisplacement) return;
-    m_AnnouncedHook = hook;
-    m_AnnouncedDisplacement = displacement;
-  }
-  GetControlWindowSystem().NotifyProviderLayout();
+bool CUserInterfaceViewerHost::UpdateHook() {
+  DisplayLockScope display;
+  POINT hook{};
+  double displacement = 0;
+  GetControlWindowHook(&hook, &displacement);
+  if (hook.x == m_AnnouncedHook.x && hook.y == m_AnnouncedHook.y && displacement == m_AnnouncedDisplacement)
+    return false;
+  m_AnnouncedHook = hook;
+  m_AnnouncedDisplacement = displacement;
+  return true;
 }
 
 INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(); }

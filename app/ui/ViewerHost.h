@@ -24,10 +24,10 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   HWND GetMenuOwner() override;
   void MinimizeAll(bool toTray) override;
   void RestoreAll() override;
-  // The main window moved, or its skin or kind changed: when that moved
-  // the viewer's hook, the viewer system's provider is told, so that its
-  // window follows.
-  void UpdateHook();
+  // The main window moved, or its skin or kind changed: true when that
+  // moved the viewer's hook, so that the viewer system's provider is told
+  // and its window follows.
+  bool UpdateHook();
 
  private:
   POINT m_AnnouncedHook{};

@@ -2,6 +2,7 @@
 // over the full-screen window. The viewer window system decides whether
 // the caller may: only its current user is heard.
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
@@ -9,20 +10,26 @@ namespace hostapi {
 
 BOOL HOST_ViewerSetDisplayMode(int32_t mode, PLUGIN_HANDLE caller) {
   if (!caller || (mode != 0 && mode != 1)) return FailInvalidParameter();
-  GetControlWindowSystem().PostSetDisplayMode(mode, caller);
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return FALSE;
+  viewer->PostSetDisplayMode(mode, caller);
   return TRUE;
 }
 
 void HOST_FullScreenActivityOn(DWORD value, PLUGIN_HANDLE caller) {
-  if (caller) GetControlWindowSystem().FullScreenActivityOn(value, caller);
+  if (!caller) return;
+  if (CControlWindowSystem* viewer = FindHostViewer()) viewer->FullScreenActivityOn(value, caller);
 }
 
 void HOST_FullScreenForwardInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, PLUGIN_HANDLE caller) {
-  if (caller) GetControlWindowSystem().ForwardFullScreenInput(window, message, wParam, lParam, caller);
+  if (!caller) return;
+  if (CControlWindowSystem* viewer = FindHostViewer())
+    viewer->ForwardFullScreenInput(window, message, wParam, lParam, caller);
 }
 
 void HOST_FullScreenActivityOff(PLUGIN_HANDLE caller) {
-  if (caller) GetControlWindowSystem().FullScreenActivityOff(caller);
+  if (!caller) return;
+  if (CControlWindowSystem* viewer = FindHostViewer()) viewer->FullScreenActivityOff(caller);
 }
 
 }  // namespace hostapi

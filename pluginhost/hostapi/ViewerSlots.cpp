@@ -2,6 +2,7 @@
 // system, which queues the requests and lends drawing and handle access.
 #include "display/state/DisplayLock.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -21,9 +22,11 @@ void HandOutId(int32_t id, DWORD* requestId) {
 
 BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller) {
   if (!caller) return FailInvalidParameter();
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
-    const bool posted = GetControlWindowSystem().PostCreateRequest(contentHeight, flags, &id, caller);
+    const bool posted = viewer->PostCreateRequest(contentHeight, flags, &id, caller);
     HandOutId(id, requestId);
     return posted;
   });
@@ -31,9 +34,11 @@ BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLU
 
 BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller) {
   if (!requestId || !caller) return FailInvalidParameter();
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
-    const bool posted = GetControlWindowSystem().PostResizeRequest(contentHeight, &id, caller);
+    const bool posted = viewer->PostResizeRequest(contentHeight, &id, caller);
     HandOutId(id, requestId);
     return posted;
   });
@@ -41,39 +46,51 @@ BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE ca
 
 BOOL HOST_ViewerClose(PLUGIN_HANDLE caller) {
   if (!caller) return FailInvalidParameter();
-  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().PostCloseRequest(caller); });
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && RunSlot<bool>(false, [&] { return viewer->PostCloseRequest(caller); });
 }
 
-int32_t HOST_ViewerGetHeight(BOOL content) { return GetControlWindowSystem().GetViewerExtent(content != FALSE); }
+int32_t HOST_ViewerGetHeight(BOOL content) {
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer ? viewer->GetViewerExtent(content != FALSE) : 0;
+}
 
 BOOL HOST_ViewerBeginDraw(void** target, PLUGIN_HANDLE caller) {
   if (!caller) return FailAccessDenied();
-  return GetControlWindowSystem().BeginDraw(target, caller);
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && viewer->BeginDraw(target, caller);
 }
 
 // A null caller is still passed on: a thread that holds an access must not
 // keep it for good because it lost its handle.
-void HOST_ViewerEndDraw(const RECT* drawn, PLUGIN_HANDLE caller) { GetControlWindowSystem().EndDraw(drawn, caller); }
+void HOST_ViewerEndDraw(const RECT* drawn, PLUGIN_HANDLE caller) {
+  if (CControlWindowSystem* viewer = FindHostViewer()) viewer->EndDraw(drawn, caller);
+}
 
 BOOL HOST_ViewerGetWindowHandle(uintptr_t argument, PLUGIN_HANDLE caller) {
   if (!caller) return FailAccessDenied();
-  return GetControlWindowSystem().GetWindowHandle(argument, caller);
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && viewer->GetWindowHandle(argument, caller);
 }
 
-void HOST_ViewerReleaseWindowHandle(PLUGIN_HANDLE caller) { GetControlWindowSystem().ReleaseWindowHandle(caller); }
+void HOST_ViewerReleaseWindowHandle(PLUGIN_HANDLE caller) {
+  if (CControlWindowSystem* viewer = FindHostViewer()) viewer->ReleaseWindowHandle(caller);
+}
 
 BOOL HOST_ViewerPaintBackground(void* target, int32_t x, int32_t y, const RECT* rect) {
   if (!target) return FailInvalidParameter();
-  return GetControlWindowSystem().PaintBackground(static_cast<IDirectDrawSurface2*>(target), x, y, rect);
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && viewer->PaintBackground(static_cast<IDirectDrawSurface2*>(target), x, y, rect);
 }
 
 BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags, DWORD* requestId,
                                 PLUGIN_HANDLE caller) {
   if (!caller) return FailInvalidParameter();
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
-    const bool posted =
-        GetControlWindowSystem().PostEnterFullScreenRequest(width, height, bitsPerPixel, flags, &id, caller);
+    const bool posted = viewer->PostEnterFullScreenRequest(width, height, bitsPerPixel, flags, &id, caller);
     HandOutId(id, requestId);
     return posted;
   });
@@ -81,9 +98,11 @@ BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPi
 
 BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred) {
   if (!caller) return FailInvalidParameter();
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
-    const bool posted = GetControlWindowSystem().PostLeaveFullScreenRequest(&id, caller, deferred == FALSE);
+    const bool posted = viewer->PostLeaveFullScreenRequest(&id, caller, deferred == FALSE);
     HandOutId(id, requestId);
     return posted;
   });
@@ -91,35 +110,43 @@ BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL def
 
 BOOL HOST_GetFullScreenWindowHandle(HWND* window, PLUGIN_HANDLE caller) {
   if (!window) return FailInvalidParameter();
-  return GetControlWindowSystem().GetFullScreenWindow(window, caller);
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && viewer->GetFullScreenWindow(window, caller);
 }
 
 BOOL HOST_ViewerResetMode(PLUGIN_HANDLE caller) {
-  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().PostResetDisplayModeRequest(caller); });
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && RunSlot<bool>(false, [&] { return viewer->PostResetDisplayModeRequest(caller); });
 }
 
 void HOST_ViewerGetBarMargins(int32_t margins[4]) {
-  if (margins) GetControlWindowSystem().GetBarMargins(margins);
+  if (!margins) return;
+  if (CControlWindowSystem* viewer = FindHostViewer()) viewer->GetBarMargins(margins);
 }
 
 BOOL HOST_ViewerCreateRegion(HRGN* region, int32_t windowHeight) {
   if (!region) return FailInvalidParameter();
-  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().CreateViewerRegion(region, windowHeight); });
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && RunSlot<bool>(false, [&] { return viewer->CreateViewerRegion(region, windowHeight); });
 }
 
 BOOL HOST_ViewerGetMask(BYTE** mask, int32_t windowHeight, int32_t* width) {
   if (!mask || !width) return FailInvalidParameter();
-  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().GetViewerMask(mask, windowHeight, width); });
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && RunSlot<bool>(false, [&] { return viewer->GetViewerMask(mask, windowHeight, width); });
 }
 
 BOOL HOST_ViewerPostProviderEvent(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider) {
   if (!provider) return FailInvalidParameter();
-  return RunSlot<bool>(false, [&] { return GetControlWindowSystem().PostProviderEvent(event, data, value, provider); });
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer && RunSlot<bool>(false, [&] { return viewer->PostProviderEvent(event, data, value, provider); });
 }
 
 void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider) {
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return;
   RunSlot<bool>(false, [&] {
-    GetControlWindowSystem().OnProviderRequestDone(success != FALSE, request, provider);
+    viewer->OnProviderRequestDone(success != FALSE, request, provider);
     return true;
   });
 }
@@ -127,15 +154,23 @@ void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider)
 void HOST_ViewerForwardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t,
                                PLUGIN_HANDLE provider) {
   if (!provider) return;
+  CControlWindowSystem* viewer = FindHostViewer();
+  if (!viewer) return;
   RunSlot<bool>(false, [&] {
-    GetControlWindowSystem().ForwardProviderMessage(window, message, wParam, lParam, provider);
+    viewer->ForwardProviderMessage(window, message, wParam, lParam, provider);
     return true;
   });
 }
 
-int32_t HOST_ViewerGetPlayerMode() { return GetControlWindowSystem().GetPlayerDisplayMode(); }
+int32_t HOST_ViewerGetPlayerMode() {
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer ? viewer->GetPlayerDisplayMode() : 0;
+}
 
-int32_t HOST_ViewerGetVisualizerMode() { return GetControlWindowSystem().GetVisualizerDisplayMode(); }
+int32_t HOST_ViewerGetVisualizerMode() {
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer ? viewer->GetVisualizerDisplayMode() : 0;
+}
 
 BOOL HOST_GetFullScreenMode(HostFullScreenMode* mode, PLUGIN_HANDLE caller) {
   if (!mode || !caller) return FailInvalidParameter();

@@ -25,13 +25,13 @@ CControlWindowController::CControlWindowController() : CControlWindowController(
 CControlWindowController::CControlWindowController(CControlWindowSystem& system)
     : CControlWindowController(&system) {}
 
-CControlWindowController::CControlWindowController(CControlWindowSystem* system) : m_System(system) {
+CControlWindowController::CControlWindowController(CControlWindowSystem* system)
+    : m_OwnSystem(system ? nullptr : std::make_unique<CControlWindowSystem>()),
+      m_System(system ? system : m_OwnSystem.get()) {
   m_BlitEffects.dwSize = sizeof m_BlitEffects;
 }
 
-CControlWindowSystem& CControlWindowController::System() const {
-  return m_System ? *m_System : GetControlWindowSystem();
-}
+CControlWindowSystem& CControlWindowController::System() const { return *m_System; }
 
 CControlWindowController::~CControlWindowController() {
   DestroyControls();

@@ -22,6 +22,7 @@
 #include "twlwin/ddraw.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "display/MessageWindow.h"
@@ -46,8 +47,8 @@ class CControlWindowController : public CTypedObject {
   static constexpr UINT kControlClickedMessage = 1125;
   enum ControlId : int { kFullScreenId = 1, kModeId = 2, kNameId = 3, kNextId = 4, kPreviousId = 5 };
 
-  // A bar made by its class name serves the program's one viewer window
-  // system.
+  // A bar made by its class name serves a viewer window system of its own,
+  // which nothing starts; the bar a system embeds serves that system.
   CControlWindowController();
   explicit CControlWindowController(CControlWindowSystem& system);
   CControlWindowController(const CControlWindowController&) = delete;
@@ -152,7 +153,9 @@ class CControlWindowController : public CTypedObject {
   void SetWindowHeight(INT height);
   INT GetWindowHeight();
 
-  CControlWindowSystem* m_System;  // null: the program's one system
+  // Before the system it serves, which may be its own.
+  std::unique_ptr<CControlWindowSystem> m_OwnSystem;
+  CControlWindowSystem* m_System;
   CMessageWindow m_MessageWindow;
   CControlWindowProvider* m_Provider = nullptr;
   int m_Kind = -1;

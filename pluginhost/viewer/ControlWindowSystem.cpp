@@ -4,8 +4,6 @@
 
 #include <strings.h>
 
-#include <atomic>
-
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/RegistryValues.h"
@@ -296,19 +294,4 @@ CControlWindowProvider* CControlWindowSystem::GetCurrentProvider() {
 CStr CControlWindowSystem::GetProviderKey() {
   CriticalSectionLock lock(m_StateLock);
   return m_ProviderKey;
-}
-
-namespace {
-
-// Plug-in threads read it through the host's viewer slots.
-std::atomic<CControlWindowSystem*> g_Installed{nullptr};
-
-}  // namespace
-
-void InstallControlWindowSystem(CControlWindowSystem* system) { g_Installed.store(system); }
-
-CControlWindowSystem& GetControlWindowSystem() {
-  if (CControlWindowSystem* installed = g_Installed.load()) return *installed;
-  static CControlWindowSystem* system = new CControlWindowSystem;
-  return *system;
 }

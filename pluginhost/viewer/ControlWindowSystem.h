@@ -373,12 +373,3 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   bool m_KindSwitch = false;
   int m_MainWindowKind = 0;
 };
-
-// The program's viewer window system: the one the program object
-// installed, or, where none is installed (tests and tools that start the
-// viewer by hand), one made on first use and never destroyed.
-CControlWindowSystem& GetControlWindowSystem();
-// The program object installs its own for its lifetime and null as it
-// goes; on the user-interface thread, before the plug-ins load and after
-// they unloaded.
-void InstallControlWindowSystem(CControlWindowSystem* system);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DisplayModeText.h"
+#include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/UserInterface.h"
@@ -68,9 +69,10 @@ class PrintingLink : public CUserInterfaceFullScreenLink {
 // asks for the leave a second later, as a plug-in player does.
 class StandInPlayer : public CControlWindowUser {
  public:
+  explicit StandInPlayer(CControlWindowSystem& viewer) : m_Viewer(viewer) {}
   int OnViewerEvent(DWORD, uintptr_t, uintptr_t) override { return 1; }
   bool SetDisplayMode(int mode) override {
-    if (mode == 0) GetControlWindowSystem().GetFullScreenManager().RequestLeave();
+    if (mode == 0) m_Viewer.GetFullScreenManager().RequestLeave();
     return true;
   }
   void BeginSkinChange() override {}
@@ -84,6 +86,9 @@ class StandInPlayer : public CControlWindowUser {
   bool Configure(HWND) override { return true; }
   bool HasInfo() override { return false; }
   bool ShowInfo(HWND) override { return true; }
+
+ private:
+  CControlWindowSystem& m_Viewer;
 };
 
 class OwnerEnvironment : public CHostEnvironment {
@@ -285,10 +290,11 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   PrintingLink link;
   CFullScreenManager& manager = GetFullScreenManager();
   manager.SetLink(&link);
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  twltool::HandedViewer handed;
+  CControlWindowSystem& viewer = handed.Get();
   viewer.SetFullScreenManager(&manager);
   viewer.Init(nullptr);
-  StandInPlayer player;
+  StandInPlayer player(viewer);
   viewer.SetUser(CControlWindowSystem::kModePlayers, &player);
   viewer.EnableUser(CControlWindowSystem::kModePlayers);
   viewer.SetMode(CControlWindowSystem::kModePlayers);

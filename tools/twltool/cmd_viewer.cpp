@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "StdoutLogFront.h"
 #include "app/ui/UserInterface.h"
@@ -394,9 +395,11 @@ TOOL_COMMAND(RunViewer, "viewer",
   CSkin skin;
   const bool display = RequestsDisplay(steps);
   if (display && !StartDisplay(skin)) return tool::Fail("viewer: the built-in skin cannot be built");
+  // The providers it loads reach it through the host's viewer slots.
+  twltool::HandedViewer handed;
+  CControlWindowSystem& system = handed.Get();
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
-  CControlWindowSystem& system = GetControlWindowSystem();
   system.LoadSettings();
   system.Init(&loader.GetManager());
   StandInUser player(1);

@@ -36,7 +36,8 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
   if (m_Owner->m_CurrentFileInfo == record) m_Owner->m_CurrentFileInfo = nullptr;
 }
 
-CMainWindow::CMainWindow(CDataSystem* data) : m_Data(data), m_Listener(this) {}
+CMainWindow::CMainWindow(CDataSystem* data, CControlWindowSystem* viewer)
+    : m_Data(data), m_Viewer(viewer), m_Listener(this) {}
 
 CMainWindow::~CMainWindow() { Destroy(); }
 

@@ -31,6 +31,7 @@
 #include "windows/main/MainWindowSchedule.h"
 #include "windows/main/MainWindowTray.h"
 
+class CControlWindowSystem;
 class CDataSystem;
 class CDDControl;
 class CDDImageControl;
@@ -92,8 +93,9 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
   // `data`: whose player session the caption counts the bytes read of;
-  // not owned, null has no stream to count.
-  explicit CMainWindow(CDataSystem* data);
+  // not owned, null has no stream to count. `viewer`: the viewer window
+  // system its menus and tick act on; not owned, null has none.
+  CMainWindow(CDataSystem* data, CControlWindowSystem* viewer);
   ~CMainWindow() override;
 
   // Makes the window for the user interface's mode, at its stored place,
@@ -239,6 +241,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   int m_CurrentEntry = -1;
   FileInfoRecord* m_CurrentFileInfo = nullptr;
   CDataSystem* m_Data;
+  CControlWindowSystem* m_Viewer;
   CMainWindowEntryListener m_Listener;
   CStr m_BytesReadText;
   CStr m_TitleText;

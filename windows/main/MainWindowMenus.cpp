@@ -67,21 +67,35 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
   void ShowMainMenuAtCursor() override { m_Window.ShowMenuAtCursor(); }
   void ShowInternetMenuAtCursor() override { m_Window.ShowInternetMenuAtCursor(); }
   void SetButtonChecked(int button, bool checked) override { m_Window.SetButtonChecked(button, checked); }
-  void SetViewerModeFor(int kind, int mode) override { GetControlWindowSystem().SetModeFor(kind, mode); }
-  void SetViewerOverrideFor(int kind, bool on) override { GetControlWindowSystem().SetPlayerModeOverrideFor(kind, on); }
-  void SetPlayerDisplayMode(int mode) override { GetControlWindowSystem().SetPlayerDisplayMode(mode); }
-  void SetVisualizerDisplayMode(int mode) override { GetControlWindowSystem().SetVisualizerDisplayMode(mode); }
-  void ToggleDisplayMode() override { GetControlWindowSystem().ToggleDisplayMode(); }
-  bool IsPlayerOverrideOn() override {
-    CControlWindowSystem& viewer = GetControlWindowSystem();
-    return viewer.GetPlayerModeOverride() || viewer.IsPlayerModeOverridePending();
+  void SetViewerModeFor(int kind, int mode) override {
+    if (CControlWindowSystem* viewer = Viewer()) viewer->SetModeFor(kind, mode);
   }
-  void SetPlayerOverride(bool on) override { GetControlWindowSystem().SetPlayerModeOverride(on); }
+  void SetViewerOverrideFor(int kind, bool on) override {
+    if (CControlWindowSystem* viewer = Viewer()) viewer->SetPlayerModeOverrideFor(kind, on);
+  }
+  void SetPlayerDisplayMode(int mode) override {
+    if (CControlWindowSystem* viewer = Viewer()) viewer->SetPlayerDisplayMode(mode);
+  }
+  void SetVisualizerDisplayMode(int mode) override {
+    if (CControlWindowSystem* viewer = Viewer()) viewer->SetVisualizerDisplayMode(mode);
+  }
+  void ToggleDisplayMode() override {
+    if (CControlWindowSystem* viewer = Viewer()) viewer->ToggleDisplayMode();
+  }
+  bool IsPlayerOverrideOn() override {
+    CControlWindowSystem* viewer = Viewer();
+    return viewer && (viewer->GetPlayerModeOverride() || viewer->IsPlayerModeOverridePending());
+  }
+  void SetPlayerOverride(bool on) override {
+    if (CControlWindowSystem* viewer = Viewer()) viewer->SetPlayerModeOverride(on);
+  }
 
   // CMainWindowTrayOwner.
   void ShowTrayMenu(int x, int y) override { m_Window.ShowMenu(x, y, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 1); }
 
  private:
+  CControlWindowSystem* Viewer() { return m_Window.m_Viewer; }
+
   CMainWindow& m_Window;
 };
 
@@ -89,7 +103,8 @@ namespace {
 
 constexpr DWORD kLogMenuError = 0x300;
 
-MainMenuState CurrentMenuState() {
+// Without a viewer its items show the modes of none.
+MainMenuState CurrentMenuState(CControlWindowSystem* viewer) {
   CPlayerSystem& players = GetPlayerSystem();
   MainMenuState state;
   state.playing = players.IsPlaying();
@@ -102,14 +117,15 @@ MainMenuState CurrentMenuState() {
   }
   state.onTopNormalSmall = GetUserInterface().IsOnTop(0);
   state.onTopMini = GetUserInterface().IsOnTop(2);
-  CControlWindowSystem& viewer = GetControlWindowSystem();
-  for (int index = 0; index < 2; ++index) {
-    state.viewerModes[index] = viewer.GetModeFor(index * 2);
-    state.viewerOverrides[index] = viewer.GetPlayerModeOverrideFor(index * 2);
+  if (viewer) {
+    for (int index = 0; index < 2; ++index) {
+      state.viewerModes[index] = viewer->GetModeFor(index * 2);
+      state.viewerOverrides[index] = viewer->GetPlayerModeOverrideFor(index * 2);
+    }
+    state.playerDisplayMode = viewer->GetPlayerDisplayMode();
+    state.visualizerDisplayMode = viewer->GetVisualizerDisplayMode();
+    state.viewerMode = viewer->GetMode();
   }
-  state.playerDisplayMode = viewer.GetPlayerDisplayMode();
-  state.visualizerDisplayMode = viewer.GetVisualizerDisplayMode();
-  state.viewerMode = viewer.GetMode();
   state.playList = &players.GetPlayList();
   state.currentEntry = players.GetCurrentEntryNumber();
   state.infoLock = &GetFileInfoDataBase().GetLock();
@@ -149,7 +165,7 @@ bool CMainWindow::TrackMenu(HMENU menu, int kind, int x, int y, UINT flags) {
 
 bool CMainWindow::ShowMenu(int x, int y, UINT flags, int kind) {
   DestroyPopupMenu();
-  HMENU menu = BuildMainMenu(CurrentMenuState(), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
+  HMENU menu = BuildMainMenu(CurrentMenuState(m_Viewer), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
   return TrackMenu(menu, kMainMenuKind, x, y, flags);
 }
 

@@ -178,7 +178,7 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       // minimised it. While that minimise runs the viewer hands the
       // activation back; taking the focus then would activate the window
       // again, and again without end.
-      GetControlWindowSystem().OnOwnerWindowActivated(LOWORD(wParam) != WA_INACTIVE);
+      if (m_Viewer) m_Viewer->OnOwnerWindowActivated(LOWORD(wParam) != WA_INACTIVE);
       if (LOWORD(wParam) != WA_INACTIVE && GetActiveWindow() != m_Window) return 0;
       break;
     case WM_ACTIVATEAPP:

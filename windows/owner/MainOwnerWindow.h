@@ -40,6 +40,7 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   void Show(bool show) override;
   void EnableSystemMenu(bool enable) override;
   void SetText(const char* text) override;
+  void SetViewer(CControlWindowSystem* viewer) override { m_Viewer = viewer; }
 
   HWND GetWindowHandle() const override { return m_Window; }
   HWND GetChildWindowHandle() const override { return m_Child; }
@@ -53,6 +54,7 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
 
   HWND m_Window = nullptr;
   HWND m_Child = nullptr;
+  CControlWindowSystem* m_Viewer = nullptr;
 };
 
 // This process's owner window while it exists, null otherwise; any thread

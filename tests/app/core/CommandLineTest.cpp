@@ -326,7 +326,8 @@ class CountingWindows : public CControlWindowHost {
 // the windows back, and only then does the next deactivation in full
 // screen work again.
 TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimised) {
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  CControlWindowSystem viewer;
+  GetSystem().GetOwnerWindow().SetViewer(&viewer);
   FullScreenUntilLeft fullScreen;
   CountingWindows windows;
   viewer.SetFullScreenManager(&fullScreen);
@@ -355,6 +356,7 @@ TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimise
 
   SetControlWindowHost(nullptr);
   viewer.SetFullScreenManager(nullptr);
+  GetSystem().GetOwnerWindow().SetViewer(nullptr);
 }
 
 TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {

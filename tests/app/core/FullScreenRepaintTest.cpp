@@ -12,6 +12,7 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/RecordingLogFront.h"
 #include "support/StubViewerUser.h"
+#include "support/UserInterfaceViewer.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 
@@ -55,7 +56,8 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   RepaintOwner owner;
   GetUserInterface().InitDisplay();
   CFullScreenManager& manager = GetFullScreenManager();
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  twltest::UserInterfaceViewer handed;
+  CControlWindowSystem& viewer = handed.Get();
   viewer.SetFullScreenManager(&manager);
   viewer.Init(nullptr);
   RepaintedPlayer player;

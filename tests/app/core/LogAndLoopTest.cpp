@@ -13,6 +13,7 @@
 #include "display/fullscreen/FullScreen.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfaceViewer.h"
 #include "twlwin/testing_user.h"
 
 namespace {
@@ -224,7 +225,8 @@ class LeaveRecorder : public CFullScreen {
 // once, and nothing happens when the program becomes active.
 TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
   LeaveRecorder fullScreen;
-  GetControlWindowSystem().SetFullScreenManager(&fullScreen);
+  twltest::UserInterfaceViewer handed;
+  handed.Get().SetFullScreenManager(&fullScreen);
   HWND window = MakeWindow("activation", WS_POPUP);
   ASSERT_NE(window, nullptr);
   const struct {
@@ -242,7 +244,7 @@ TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
     while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(), 1);
     EXPECT_EQ(fullScreen.leaves, c.leaves) << c.why;
   }
-  GetControlWindowSystem().SetFullScreenManager(nullptr);
+  handed.Get().SetFullScreenManager(nullptr);
   DestroyWindow(window);
 }
 

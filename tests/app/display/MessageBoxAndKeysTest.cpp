@@ -22,6 +22,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "twlwin/drawnbox.h"
 #include "twlwin/testing_desktop.h"
+#include "support/UserInterfaceViewer.h"
 
 namespace displaytest {
 namespace {
@@ -342,7 +343,8 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
   ui().SetMainWindow(0, &main);
   CFullScreenManager manager;
   manager.Init();
-  GetControlWindowSystem().SetFullScreenManager(&manager);
+  twltest::UserInterfaceViewer handed;
+  handed.Get().SetFullScreenManager(&manager);
   TwlTestRecordShellLaunches(TRUE);
   ASSERT_TRUE(manager.Enter(0, 0, 0, true));
   struct Step {
@@ -364,7 +366,7 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
     EXPECT_EQ(TwlTestShellLaunchCount(), step.launches) << step.why;
   }
   TwlTestResetShellLaunches();
-  GetControlWindowSystem().SetFullScreenManager(nullptr);
+  handed.Get().SetFullScreenManager(nullptr);
   manager.Exit();
   ui().SetMainWindow(0, nullptr);
   main.Destroy();

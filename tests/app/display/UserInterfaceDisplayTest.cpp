@@ -12,6 +12,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/ClassManager.h"
 #include "foundation/runtime/Error.h"
+#include "support/UserInterfaceViewer.h"
 #include "twlwin/testing.h"
 
 using namespace displaytest;
@@ -173,6 +174,7 @@ TEST_F(UserInterfaceDisplay, ModeDataIsTakenAgainOnlyWhenTheModeChanged) {
 }
 
 TEST_F(UserInterfaceDisplay, LostSurfacesAreRestoredAndAModeChangeRemakesThem) {
+  twltest::UserInterfaceViewer handed;
   TwlTestLoseSurfaces();
   EXPECT_EQ(ui().GetPrimarySurface()->IsLost(), DDERR_SURFACELOST);
   IDirectDrawSurface2* primary = ui().GetPrimarySurface();

@@ -11,6 +11,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubViewerUser.h"
+#include "support/UserInterfaceViewer.h"
 
 using keytest::Journal;
 using keytest::JournalListener;
@@ -141,7 +142,8 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
   // object or from the viewer's current user (the visualizer by default).
   int plugInObject = 0;
   KeyViewerUser visualizer;
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  twltest::UserInterfaceViewer handed;
+  CControlWindowSystem& viewer = handed.Get();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer);
   journal.clear();
   ui.OnMessage(CUserInterface::kPostedKeyEventMessage, 0x0B000021, 0);

@@ -18,6 +18,7 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubViewerUser.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfaceViewer.h"
 
 namespace {
 
@@ -220,7 +221,8 @@ using ListeningUser = twltest::StubViewerUser;
 
 TEST_F(PlugInTriggers, OnlyTheViewersCurrentUserHearsItsKeysUntilItsListenerIsRemoved) {
   ListeningUser user;
-  CControlWindowSystem& viewer = GetControlWindowSystem();
+  twltest::UserInterfaceViewer handed;
+  CControlWindowSystem& viewer = handed.Get();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &user);
   CUserInterface& ui = GetUserInterface();
 

@@ -13,6 +13,7 @@
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
 
@@ -46,19 +47,20 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
-  EXPECT_EQ(&GetControlWindowSystem(), controlWindows);
+  EXPECT_EQ(GetUserInterface().GetParts().controlWindows, controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, visualizers);
   EXPECT_EQ(GetUserInterface().GetParts().data, data);
-  EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), visualizers);
+  EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers());
   EXPECT_EQ(FindHostDataSystem(), data);
+  EXPECT_EQ(FindHostViewer(), controlWindows);
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
-  EXPECT_NE(&GetControlWindowSystem(), controlWindows);
+  EXPECT_EQ(GetUserInterface().GetParts().controlWindows, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
-  EXPECT_EQ(GetControlWindowSystem().GetVisualizers(), nullptr);
   EXPECT_FALSE(PlayersFeedVisualizers());
+  EXPECT_EQ(FindHostViewer(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
 }

@@ -12,6 +12,7 @@
 #include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/HostViewer.h"
 #include "support/StubViewerUser.h"
 
 namespace {
@@ -75,7 +76,7 @@ class RecordingFullScreen : public CFullScreen {
 
 using ViewerUser = twltest::StubViewerUser;
 
-// The global viewer window system in its default mode (visualizers) with
+// A viewer window system installed for the host, in its default mode (visualizers) with
 // a visualizer as its current user and a recording full-screen manager.
 class FullScreenSlots : public ::testing::Test {
  protected:
@@ -90,7 +91,8 @@ class FullScreenSlots : public ::testing::Test {
     system_.SetFullScreenManager(nullptr);
   }
 
-  CControlWindowSystem& system_ = GetControlWindowSystem();
+  CControlWindowSystem system_;
+  twltest::HostViewer host_{system_};
   RecordingFullScreen fullScreen_;
   ViewerUser user_;
   ViewerUser stranger_;

@@ -149,7 +149,8 @@ TEST(ViewerControlBarClass, ItsNameMakesABarOfNoKind) {
   ASSERT_NE(record, nullptr);
   ASSERT_NE(record->create, nullptr) << "made by its name";
   EXPECT_TRUE(record->IsDerivedFrom(GetClassManager().FindClass("CTypedObject")));
-  EXPECT_TRUE(IsKindOf<CControlWindowController>(&GetControlWindowSystem().GetController()));
+  CControlWindowSystem system;
+  EXPECT_TRUE(IsKindOf<CControlWindowController>(&system.GetController()));
   std::unique_ptr<CTypedObject> object(record->create());
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetClassRecord(), record);

@@ -14,6 +14,7 @@
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/HostViewer.h"
 #include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
 
@@ -311,7 +312,7 @@ TEST_F(ViewerFullScreenRequests, DisablingTheCurrentUserDeliversItsPendingEvents
 
 namespace {
 
-// The slots in front of the system, on the program's own system.
+// The slots in front of the system, on a system installed for the host.
 class ViewerHostSlots : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -337,7 +338,8 @@ class ViewerHostSlots : public ::testing::Test {
     return events;
   }
 
-  CControlWindowSystem& system_ = GetControlWindowSystem();
+  CControlWindowSystem system_;
+  twltest::HostViewer host_{system_};
   RecordingFullScreen screen_;
   ScreenUser player_{1};
   ScreenUser visualizer_{2};
@@ -398,6 +400,61 @@ TEST_F(ViewerHostSlots, RequestsGoThroughTheQueueWithTheirIdsAndLeavingTakesTheD
   EXPECT_EQ(Take(), (Lines{"event 2 3 1 " + std::to_string(first), "event 2 4 1 " + std::to_string(second),
                            "event 2 4 1 " + std::to_string(second + 1)}));
   EXPECT_EQ(host.HOST_ViewerGetHeight(FALSE), 0) << "no window";
+}
+
+// With no viewer window system installed (before the program hands its
+// own, after it went) every slot answers failure and says why; none
+// reaches a system of its own making.
+TEST(ViewerHostSlotsWithoutAViewer, EverySlotFailsWithTheReason) {
+  const HostApiTable& host = *GetHostApiTable();
+  ASSERT_EQ(SetHostViewer(nullptr), nullptr) << "no test left one installed";
+  twltest::StubViewerUser caller;
+  PLUGIN_HANDLE handle = caller.GetHandle();
+  DWORD id = 0;
+  void* target = nullptr;
+  HWND window = nullptr;
+  HRGN region = nullptr;
+  BYTE* mask = nullptr;
+  int32_t width = 0;
+  struct Case {
+    const char* slot;
+    std::function<BOOL()> call;
+  };
+  const Case cases[] = {
+      {"create", [&] { return host.HOST_ViewerCreate(100, 0, &id, handle); }},
+      {"resize", [&] { return host.HOST_ViewerResize(100, &id, handle); }},
+      {"close", [&] { return host.HOST_ViewerClose(handle); }},
+      {"height", [&] { return static_cast<BOOL>(host.HOST_ViewerGetHeight(TRUE)); }},
+      {"begin draw", [&] { return host.HOST_ViewerBeginDraw(&target, handle); }},
+      {"window handle", [&] { return host.HOST_ViewerGetWindowHandle(0, handle); }},
+      {"enter full screen", [&] { return host.HOST_ViewerEnterFullScreen(0, 0, 0, 0, &id, handle); }},
+      {"leave full screen", [&] { return host.HOST_ViewerLeaveFullScreen(&id, handle, TRUE); }},
+      {"full-screen window", [&] { return host.HOST_GetFullScreenWindowHandle(&window, handle); }},
+      {"reset mode", [&] { return host.HOST_ViewerResetMode(handle); }},
+      {"region", [&] { return host.HOST_ViewerCreateRegion(&region, 10); }},
+      {"mask", [&] { return host.HOST_ViewerGetMask(&mask, 10, &width); }},
+      {"provider event", [&] { return host.HOST_ViewerPostProviderEvent(120, 0, 0, handle); }},
+      {"display mode", [&] { return host.HOST_ViewerSetDisplayMode(1, handle); }},
+      {"player mode", [&] { return static_cast<BOOL>(host.HOST_ViewerGetPlayerMode()); }},
+      {"visualizer mode", [&] { return static_cast<BOOL>(host.HOST_ViewerGetVisualizerMode()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    host.HOST_SetError(0, 0, nullptr);
+    EXPECT_FALSE(c.call());
+    EXPECT_STREQ(GetThreadErrorText().c_str(), "the host has no viewer window system");
+  }
+  // What answers nothing does nothing.
+  int32_t margins[4] = {1, 2, 3, 4};
+  host.HOST_ViewerGetBarMargins(margins);
+  EXPECT_EQ(margins[0], 1);
+  host.HOST_ViewerEndDraw(nullptr, handle);
+  host.HOST_ViewerReleaseWindowHandle(handle);
+  host.HOST_ViewerRequestDone(TRUE, nullptr, handle);
+  host.HOST_ViewerForwardMessage(nullptr, WM_PAINT, 0, 0, 0, handle);
+  host.HOST_FullScreenActivityOn(7, handle);
+  host.HOST_FullScreenForwardInput(nullptr, WM_KEYDOWN, 'A', 0, handle);
+  host.HOST_FullScreenActivityOff(handle);
 }
 
 }  // namespace

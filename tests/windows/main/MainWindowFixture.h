@@ -12,6 +12,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "skins/skin/Skin.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
@@ -51,7 +52,9 @@ class MainWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
   CDataSystem data;
-  CMainWindow window{&data};
+  // What its menus show of the viewer and what they set: the test's own.
+  CControlWindowSystem viewer;
+  CMainWindow window{&data, &viewer};
 };
 
 }  // namespace maintest

@@ -1,0 +1,22 @@
+// Installs a test's own viewer window system as the one the host's viewer
+// and full-screen slots serve plug-ins from while the object lives; at the
+// end the one installed before is back.
+#pragma once
+
+#include "pluginhost/hostapi/HostViewer.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
+
+namespace twltest {
+
+class HostViewer {
+ public:
+  explicit HostViewer(CControlWindowSystem& viewer) : m_Before(SetHostViewer(&viewer)) {}
+  ~HostViewer() { SetHostViewer(m_Before); }
+  HostViewer(const HostViewer&) = delete;
+  HostViewer& operator=(const HostViewer&) = delete;
+
+ private:
+  CControlWindowSystem* m_Before;
+};
+
+}  // namespace twltest
