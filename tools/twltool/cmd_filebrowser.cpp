@@ -72,14 +72,16 @@ void RunFor(std::chrono::milliseconds span) {
   Pump();
 }
 
-// Runs the ticks until the item's listing ended; for null, until no
-// listing of the window's runs and the playlist's folder entries are
-// filled (polled as the main window polls them, only faster).
+// Runs the window's tick at every step instead of waiting for its timer,
+// until the item's listing ended; for null, until no listing of the
+// window's runs and the playlist's folder entries are filled (polled as the
+// main window polls them, only faster).
 bool WaitForListings(CFileBrowserWindow& window, HTREEITEM item) {
   CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
   const auto end = std::chrono::steady_clock::now() + kWaitLimit;
   for (;;) {
     Pump();
+    window.OnTick();
     if (!item) folders.Poll();
     const bool pending = item ? window.IsPending(item) : window.HasPendingEnumerations() || folders.IsBusy();
     if (!pending) {

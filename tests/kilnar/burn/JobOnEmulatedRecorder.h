@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <twlwin/testing_user.h>
 
 #include <memory>
 #include <string>
@@ -35,7 +36,9 @@ struct JobOnEmulatedRecorder : BurnFolder {
   std::vector<int16_t> phases;
 
   JobOnEmulatedRecorder() {
-    setenv("TWL_CLOCK", "fast", 1);
+    // The job's waits (a sleep each) move the clock on at once.
+    TwlTestUseManualClock(TRUE);
+    TwlTestSleepAdvancesClock(TRUE);
     UseInThisProcess();
     job.SetProgressCallback([](int) {});
     job.SetPhaseCallback([this](int16_t phase) { phases.push_back(phase); });

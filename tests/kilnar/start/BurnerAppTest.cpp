@@ -64,7 +64,9 @@ TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
 // beside the program.
 TEST(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
   const std::string folder = twltest::MakeTempDir("recorder");
-  setenv("TWL_CLOCK", "fast", 1);
+  // The job's waits for the disc (a sleep each) move the clock on at once.
+  TwlTestUseManualClock(TRUE);
+  TwlTestSleepAdvancesClock(TRUE);
   setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
   setenv("TWL_RECORDER_FAULTS", "nomedium", 1);
   TwlTestSetDialogScript(CloseAtOnce, nullptr);
