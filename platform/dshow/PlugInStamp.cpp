@@ -27,12 +27,16 @@ constexpr size_t kMaxFolders = 64;
 constexpr const char* kPathVariables[] = {"GST_PLUGIN_PATH", "GST_PLUGIN_PATH_1_0", "GST_PLUGIN_SYSTEM_PATH",
                                           "GST_PLUGIN_SYSTEM_PATH_1_0"};
 
+// Which file it is, its size and when its content last changed; not its
+// status change time, which moves while the content stays (a link made or
+// removed, attributes set again) and which GStreamer's own registry
+// ignores: a stamp over it made starts pay for GStreamer's start and a
+// rewrite of the keys although no plug-in had changed.
 void AddTimes(std::string* text, const struct stat& status) {
   char line[128];
-  std::snprintf(line, sizeof line, " %llu %llu %lld %lld.%09ld %lld.%09ld", static_cast<unsigned long long>(status.st_dev),
+  std::snprintf(line, sizeof line, " %llu %llu %lld %lld.%09ld", static_cast<unsigned long long>(status.st_dev),
                 static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-                static_cast<long long>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec,
-                static_cast<long long>(status.st_ctim.tv_sec), status.st_ctim.tv_nsec);
+                static_cast<long long>(status.st_mtim.tv_sec), status.st_mtim.tv_nsec);
   *text += line;
 }
 

@@ -1,7 +1,7 @@
 // A stamp of GStreamer's plug-ins as they lie on disk, taken without
 // starting GStreamer: its version, its variables (GST_*), and for each
 // folder it loads plug-ins from, the folder itself and every entry's name,
-// size and change time, as GStreamer's own registry checks them. Equal
+// file, size and modification time, as GStreamer's own registry checks them. Equal
 // stamps tell a start that what an earlier start found installed still
 // holds. Any thread.
 #pragma once

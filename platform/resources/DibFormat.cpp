@@ -1,6 +1,7 @@
 #include "DibFormat.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "LittleEndian.h"
 
@@ -16,13 +17,15 @@ bool Fail(std::string& error, const char* reason) {
   return false;
 }
 
-// The value of a masked field scaled to 0..255.
+// The value of a masked field scaled to 0..255. Called for every pixel of
+// every icon a start loads: an 8-bit field, the usual one, is its own
+// value, and the field's place is found without a loop.
 uint32_t Channel(uint32_t value, uint32_t mask) {
   if (mask == 0) return 0;
-  int shift = 0;
-  while (!((mask >> shift) & 1)) ++shift;
-  uint32_t field = (value & mask) >> shift;
-  uint32_t maximum = mask >> shift;
+  const int shift = std::countr_zero(mask);
+  const uint32_t field = (value & mask) >> shift;
+  const uint32_t maximum = mask >> shift;
+  if (maximum == 0xFF) return field;
   return (field * 255 + maximum / 2) / maximum;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/streams/StreamError.h"
 #include "plugins/pictolan/pictures/StreamReads.h"
 #include "plugins/pictolan/pictures/TiffDeepInk.h"
+#include "plugins/pictolan/pictures/TiffLibrary.h"
 
 namespace pictolan {
 namespace {
@@ -79,21 +80,23 @@ toff_t SizeProc(thandle_t handle) {
 }
 
 struct OptionsDeleter {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+  const TiffLibrary* lib;
+  void operator()(TIFFOpenOptions* options) const { lib->openOptionsFree(options); }
 };
 struct TiffCloser {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+  const TiffLibrary* lib;
+  void operator()(TIFF* tiff) const { lib->close(tiff); }
 };
 
-TIFF* OpenTiff(CStream& stream, TiffMessages& messages) {
-  std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+TIFF* OpenTiff(const TiffLibrary& lib, CStream& stream, TiffMessages& messages) {
+  std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(lib.openOptionsAlloc(), OptionsDeleter{&lib});
   if (!options) ThrowMemoryError();
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &KeepError, &messages);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &KeepWarning, &messages);
+  lib.openOptionsSetErrorHandlerExtR(options.get(), &KeepError, &messages);
+  lib.openOptionsSetWarningHandlerExtR(options.get(), &KeepWarning, &messages);
   // No single buffer of the library grows beyond what a bitmap may hold.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), CDIBitmap::kMaxDataSize);
+  lib.openOptionsSetMaxSingleMemAlloc(options.get(), CDIBitmap::kMaxDataSize);
   const CStr path = StreamUrlOrEmpty(stream);
-  return TIFFClientOpenExt(path.c_str(), "rm", &stream, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc,
+  return lib.clientOpenExt(path.c_str(), "rm", &stream, &ReadProc, &WriteProc, &SeekProc, &CloseProc, &SizeProc,
                            nullptr, nullptr, options.get());
 }
 
@@ -103,17 +106,17 @@ CPixelFormat RgbaFormat() {
   return format;
 }
 
-bool ReadPicture(TIFF* tiff, CDIBitmap& bitmap, const DecodeOptions& options) {
+bool ReadPicture(const TiffLibrary& lib, TIFF* tiff, CDIBitmap& bitmap, const DecodeOptions& options) {
   uint32_t width = 0;
   uint32_t height = 0;
-  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
+  if (!lib.getField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !lib.getField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
   if (!CreatePictureBitmap(bitmap, width, height, RgbaFormat(), false, options)) return false;
   // Strips libtiff cannot read are skipped and leave their rows as they
   // were: black, never what the memory held before.
   std::memset(bitmap.GetPixels(), 0, bitmap.GetDataSize());
-  if (IsDeepInkPicture(tiff)) return ReadDeepInkPicture(tiff, bitmap);
+  if (IsDeepInkPicture(lib, tiff)) return ReadDeepInkPicture(lib, tiff, bitmap);
   auto* raster = reinterpret_cast<uint32_t*>(bitmap.GetPixels());
-  return TIFFReadRGBAImage(tiff, width, height, raster, 0) != 0;
+  return lib.readRGBAImage(tiff, width, height, raster, 0) != 0;
 }
 
 void HandOverMessages(const TiffMessages& messages, const DecodeOptions& options) {
@@ -129,11 +132,16 @@ void HandOverMessages(const TiffMessages& messages, const DecodeOptions& options
 }  // namespace
 
 bool DecodeTiff(CStream& stream, CDIBitmap& bitmap, const DecodeOptions& options) {
+  const TiffLibrary* lib = TiffLibrary::Get();
+  if (!lib) {
+    if (options.messages) *options.messages = "libtiff could not be loaded";
+    return false;
+  }
   auto messages = std::make_unique<TiffMessages>();
-  std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(stream, *messages));
+  std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(*lib, stream, *messages), TiffCloser{lib});
   bool decoded = false;
   try {
-    decoded = tiff && ReadPicture(tiff.get(), bitmap, options);
+    decoded = tiff && ReadPicture(*lib, tiff.get(), bitmap, options);
   } catch (...) {
     HandOverMessages(*messages, options);
     throw;

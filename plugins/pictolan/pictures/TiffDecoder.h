@@ -19,7 +19,8 @@ namespace pictolan {
 
 // True with the picture in the bitmap. False, with no error object, when
 // the data is not a TIFF, its directory cannot be read, the picture has no
-// pixels or libtiff cannot read it into RGBA. Errors of the stream are
+// pixels, libtiff cannot read it into RGBA or libtiff cannot be loaded
+// (the messages then say so). Errors of the stream are
 // swallowed: libtiff sees short reads and failed seeks. The bitmap's size
 // error refuses a picture too large for a bitmap. The stream stays open.
 bool DecodeTiff(CStream& stream, CDIBitmap& bitmap, const DecodeOptions& options = {});

@@ -12,11 +12,13 @@ class CDIBitmap;
 
 namespace pictolan {
 
+struct TiffLibrary;
+
 // Whether the picture is 16-bit CMYK this reader takes.
-bool IsDeepInkPicture(TIFF* tiff);
+bool IsDeepInkPicture(const TiffLibrary& lib, TIFF* tiff);
 // Fills the bitmap the decoder made for the picture, black (32 bits,
 // bytes red, green, blue, alpha; the bottom row first); false when the
 // lines libtiff gives are too short for the picture's width.
-bool ReadDeepInkPicture(TIFF* tiff, CDIBitmap& bitmap);
+bool ReadDeepInkPicture(const TiffLibrary& lib, TIFF* tiff, CDIBitmap& bitmap);
 
 }  // namespace pictolan

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing.h>
 #include <twlwin/testing_sound.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cstdlib>
@@ -81,6 +82,21 @@ TEST(FilterGraph, LoadingTheLibraryListsTheInstalledFormatsInTheRegistry) {
 // Loads the library as a player does at start.
 TWLTEST_CHILD(LoadQuartz) { return LoadLibraryA("quartz.dll") ? 0 : 1; }
 
+// Moves the file's status change time and nothing else, as making or
+// removing a link does: its mode set again until the time has moved (the
+// file system's clock is coarse).
+void TouchStatusOnly(const std::string& path) {
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  for (int tries = 0; tries < 100000; ++tries) {
+    ASSERT_EQ(chmod(path.c_str(), before.st_mode & 07777), 0);
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    if (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec) return;
+  }
+  FAIL() << "the change time of " << path << " did not move";
+}
+
 // Loading the library starts GStreamer to record the formats only when the
 // record an earlier load left no longer holds: a key was changed, or a
 // plug-in folder or a variable of GStreamer's. GStreamer opens its log file
@@ -101,6 +117,9 @@ TEST(FilterGraph, LoadingTheLibraryStartsGStreamerOnlyWhenItsRecordNoLongerHolds
       {"the first load", [] {}, true},
       {"nothing changed", [] {}, false},
       {"a file added to a plug-in folder", [&] { twltest::WriteFile(plugins + "/notes.txt", "x"); }, true},
+      {"nothing changed since", [] {}, false},
+      {"a plug-in file's status changed, not its content", [&] { TouchStatusOnly(plugins + "/notes.txt"); }, false},
+      {"a plug-in file's content changed", [&] { twltest::WriteFile(plugins + "/notes.txt", "xy"); }, true},
       {"nothing changed since", [] {}, false},
       {"a key taken away", [&] { EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, wavKey.c_str()), ERROR_SUCCESS); },
        true},

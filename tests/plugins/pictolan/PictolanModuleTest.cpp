@@ -61,6 +61,15 @@ TEST(PictolanModule, ExportsOnlyItsMainInterfaceAndBindsToNothingOfAFoundation) 
   }
 }
 
+// libtiff and the compression libraries it brings are loaded when the
+// first TIFF is read, not with the plug-in at every start.
+TEST(PictolanModule, NeedsNoTiffLibraryToLoad) {
+  std::string output;
+  ASSERT_EQ(twltest::RunCommand("readelf -d -W '" + std::string(TWL_PICTOLAN_PATH) + "'", &output), 0);
+  EXPECT_NE(output.find("(NEEDED)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("libtiff"), std::string::npos) << output;
+}
+
 TEST(PictolanModule, TwltoolListsPictolanBesideScreevo) {
   std::string output;
   const int status = twltest::RunCommand(

@@ -1,0 +1,31 @@
+// libtiff, loaded the first time a TIFF picture is read rather than with
+// the plug-in: it brings its compression libraries with it (WebP,
+// Zstandard, LERC, JBIG, libdeflate), which a start that reads no TIFF
+// would otherwise map and bind before the player can play anything.
+#pragma once
+
+#include <tiffio.h>
+
+namespace pictolan {
+
+struct TiffLibrary {
+  decltype(&TIFFOpenOptionsAlloc) openOptionsAlloc = nullptr;
+  decltype(&TIFFOpenOptionsFree) openOptionsFree = nullptr;
+  decltype(&TIFFOpenOptionsSetErrorHandlerExtR) openOptionsSetErrorHandlerExtR = nullptr;
+  decltype(&TIFFOpenOptionsSetWarningHandlerExtR) openOptionsSetWarningHandlerExtR = nullptr;
+  decltype(&TIFFOpenOptionsSetMaxSingleMemAlloc) openOptionsSetMaxSingleMemAlloc = nullptr;
+  decltype(&TIFFClientOpenExt) clientOpenExt = nullptr;
+  decltype(&TIFFClose) close = nullptr;
+  decltype(&TIFFGetField) getField = nullptr;
+  decltype(&TIFFGetFieldDefaulted) getFieldDefaulted = nullptr;
+  decltype(&TIFFIsTiled) isTiled = nullptr;
+  decltype(&TIFFReadRGBAImage) readRGBAImage = nullptr;
+  decltype(&TIFFScanlineSize) scanlineSize = nullptr;
+  decltype(&TIFFReadScanline) readScanline = nullptr;
+
+  // The library, loaded on the first call; null when it or one of these
+  // functions is missing. Kept loaded for the process's life. Any thread.
+  static const TiffLibrary* Get();
+};
+
+}  // namespace pictolan
