@@ -154,6 +154,8 @@ void CHTTPStream::ResetTransfer(bool decided) {
 void CHTTPStream::CloseTransfer() {
   {
     CriticalSectionLock operationLock(m_OperationLock);
+    // The socket's thread ends while the worker does.
+    m_Socket.BeginClose();
     StopWorker();
     m_Finder.Cancel();
     CriticalSectionLock stateLock(m_StateLock);
