@@ -101,7 +101,10 @@ HANDLE BeginThread(LPSECURITY_ATTRIBUTES security, unsigned stackSize, LPTHREAD_
   InitLibraryTlsSlots();
   ChangeLiveThreads(+1);
   unsigned id = 0;
-  const uintptr_t handle = _beginthreadex(security, stackSize, ThreadEntry, record, creationFlags, &id);
+  // Asked for only when the caller wants it: learning the id waits for the
+  // new thread to run.
+  const uintptr_t handle =
+      _beginthreadex(security, stackSize, ThreadEntry, record, creationFlags, threadId ? &id : nullptr);
   if (!handle) {
     const DWORD error = GetLastError();
     delete record;

@@ -115,10 +115,13 @@ HANDLE StartThread(size_t stackSize, DWORD (*start)(void*), unsigned (*startRunt
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  // Callers get the id at once, as on Windows: wait for the thread to say it.
+  // Callers that ask for the id get it at once, as on Windows: wait for the
+  // thread to say it. The others go on meanwhile: the new thread may wait a
+  // while for a processor, and its creator need not wait with it.
+  if (!threadId) return handle;
   std::unique_lock lock(DispatcherLock());
   thread->started.wait(lock, [&] { return thread->threadId != 0; });
-  if (threadId) *threadId = thread->threadId;
+  *threadId = thread->threadId;
   return handle;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
+#include "plugins/netvarra/sockets/HostEntryCopy.h"
 #include "plugins/netvarra/sockets/MessageWindowClass.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 
@@ -43,6 +44,7 @@ CAsyncHostFinder::~CAsyncHostFinder() {
 void CAsyncHostFinder::Start(const char* host, HANDLE notifyEvent) {
   CriticalSectionLock lookupLock(m_LookupLock);
   Cancel();
+  if (AnswerAddress(host, notifyEvent)) return;
   try {
     if (!RegisterMessageWindowClass(kWindowClass, FinderWindowProc))
       ThrowError<CError>(LocalText("RegisterClassFailed.Caption", "Window error"),
@@ -86,6 +88,24 @@ void CAsyncHostFinder::Start(const char* host, HANDLE notifyEvent) {
     Cancel();
     throw;
   }
+}
+
+// An address asks no one: its answer is there at once, so it takes no
+// thread, no window and no hop between them; the owner learns of it through
+// its event as of any other answer.
+bool CAsyncHostFinder::AnswerAddress(const char* host, HANDLE notifyEvent) {
+  const ULONG address = inet_addr(host);
+  if (address == INADDR_NONE) return false;
+  HOSTENT* entry = gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
+  const int error = entry ? 0 : WSAGetLastError();
+  CriticalSectionLock stateLock(m_StateLock);
+  m_Host = host;
+  m_NotifyEvent = notifyEvent;
+  m_Cancelled = m_Started = m_StartFailed = false;
+  m_Found = entry && CopyHostEntry(*entry, m_Answer.get(), kAnswerSize);
+  if (!m_Found) SetErrorLocked(FindHostError(entry ? WSAENOBUFS : error));
+  if (m_NotifyEvent) SetEvent(m_NotifyEvent);
+  return true;
 }
 
 void CAsyncHostFinder::Cancel() {
@@ -157,11 +177,7 @@ void CAsyncHostFinder::RunLookup() {
       TellStarted();
       return;
     }
-    const ULONG address = inet_addr(m_Host.c_str());
-    m_Request = address != INADDR_NONE
-                    ? WSAAsyncGetHostByAddr(m_Window, kDoneMessage, reinterpret_cast<const char*>(&address), 4,
-                                            AF_INET, m_Answer.get(), kAnswerSize)
-                    : WSAAsyncGetHostByName(m_Window, kDoneMessage, m_Host.c_str(), m_Answer.get(), kAnswerSize);
+    m_Request = WSAAsyncGetHostByName(m_Window, kDoneMessage, m_Host.c_str(), m_Answer.get(), kAnswerSize);
     if (!m_Request) {
       SetErrorLocked(FindHostError(WSAGetLastError()));
       DestroyWindow(m_Window);

@@ -1,7 +1,9 @@
 // CAsyncHostFinder: looks a host name (or a dotted IPv4 address, by
-// address) up without blocking its owner. A thread of its own asks Winsock
-// through a hidden window and sets the owner's event when the answer or a
-// failure is there; a cancelled lookup sets nothing.
+// address) up without blocking its owner. For a name a thread of its own
+// asks Winsock through a hidden window and sets the owner's event when the
+// answer or a failure is there; a cancelled lookup sets nothing. An
+// address, which needs no one to answer it, is answered within Start, which
+// sets the event before it returns.
 //
 // Threads: Start, Cancel, GetResult and GetError belong to the owner's
 // thread and take the lookup lock, then the state lock; the finder thread
@@ -44,6 +46,8 @@ class CAsyncHostFinder : public CTypedObject {
   void OnMessage(UINT message, LPARAM lParam);
 
  private:
+  // True when `host` is a dotted address, answered (or failed) at once.
+  bool AnswerAddress(const char* host, HANDLE notifyEvent);
   static DWORD WINAPI FinderThread(LPVOID finder);
   void RunLookup();
   void SetErrorLocked(CError* error);

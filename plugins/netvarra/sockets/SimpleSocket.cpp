@@ -128,6 +128,12 @@ void CSimpleSocket::Close() {
   m_Record = SocketEventRecord{};
 }
 
+void CSimpleSocket::BeginClose() {
+  m_Closing = true;
+  CriticalSectionLock eventLock(m_EventLock);
+  if (m_Window) PostMessageA(m_Window, WM_QUIT, 0, 0);
+}
+
 void CSimpleSocket::Recreate() {
   CriticalSectionLock socketLock(m_SocketLock);
   Close();

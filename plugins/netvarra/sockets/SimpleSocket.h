@@ -54,6 +54,10 @@ class CSimpleSocket : public CTypedObject {
   virtual void Attach(SOCKET handle);
   virtual void Create(int family, int type, int protocol);
   virtual void Close();
+  // Tells the message thread to end and returns at once, so that its end
+  // overlaps the owner's other work; no notice comes after it. Close still
+  // follows (and waits for the thread, which has ended by then or soon).
+  void BeginClose();
   virtual void Recreate();
   virtual void ConnectByName(const char* host, USHORT port);
   virtual void Connect(const SOCKADDR* address, int length);

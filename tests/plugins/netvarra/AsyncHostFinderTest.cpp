@@ -1,7 +1,10 @@
 // The host finder: answers and failures from the testing table reach the
-// owner's event; cancelled lookups never do.
+// owner's event; cancelled lookups never do; an address is answered at once.
+#include <cstring>
+
 #include "NetTestSupport.h"
 #include "plugins/netvarra/sockets/AsyncHostFinder.h"
+#include "twlwin/testing.h"
 
 namespace {
 
@@ -27,6 +30,35 @@ TEST_F(AsyncHostFinderTest, AnswersByNameAndByAddress) {
   ASSERT_NE(nullptr, finder.GetResult());
   EXPECT_EQ("127.0.0.1", FirstAddress(finder.GetResult()));
   EXPECT_EQ(DWORD{TWL_LOOKUP_BY_ADDRESS}, TwlTestLastLookupKind()) << "a dotted address is not looked up by name";
+}
+
+// An address needs no one to answer it: no thread (none could start here),
+// and the event is set before Start returns.
+TEST_F(AsyncHostFinderTest, AnAddressIsAnsweredWithinStartWithoutAThread) {
+  CAsyncHostFinder finder;
+  for (const char* address : {"127.0.0.1", "192.0.2.200", "10.1"}) {
+    SCOPED_TRACE(address);
+    ResetEvent(event);
+    TwlTestFailThreadStarts(1);
+    try {
+      finder.Start(address, event);
+    } catch (CError* error) {
+      TwlTestFailThreadStarts(0);
+      DisposeError(error);
+      FAIL() << "the lookup wanted a thread";
+    }
+    TwlTestFailThreadStarts(0);
+    EXPECT_TRUE(nettest::Signalled(event, 0));
+    const HOSTENT* entry = finder.GetResult();
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(DWORD{TWL_LOOKUP_BY_ADDRESS}, TwlTestLastLookupKind());
+    const ULONG expected = inet_addr(address);
+    EXPECT_EQ(0, std::memcmp(&expected, entry->h_addr_list[0], 4));
+    EXPECT_EQ(nullptr, entry->h_addr_list[1]);
+    EXPECT_EQ(AF_INET, entry->h_addrtype);
+    EXPECT_EQ(FirstAddress(entry), entry->h_name);
+    EXPECT_EQ(nullptr, finder.GetError());
+  }
 }
 
 TEST_F(AsyncHostFinderTest, AFailedLookupSetsTheEventAndLeavesItsError) {

@@ -37,6 +37,27 @@ class SimpleSocketTest : public nettest::NetTest {
   }
 };
 
+// BeginClose ends the message thread without waiting for it: the thread
+// goes while the socket is still open, no notice comes after it, and the
+// Close that follows finds the thread gone.
+TEST_F(SimpleSocketTest, BeginCloseEndsTheMessageThreadWithoutWaiting) {
+  twltest::LoopbackPeer peer({"script"});
+  ASSERT_NE(0, peer.Port());
+  CSimpleSocket socket;
+  socket.ConnectByName("peer.example", static_cast<USHORT>(peer.Port()));
+  socket.SetNotify(event, kRead | kConnect | kClose);
+  AwaitEvents(socket, kConnect);
+  ASSERT_EQ(2, GetLiveThreadCount()) << "the socket's message thread runs";
+  socket.BeginClose();
+  EXPECT_TRUE(nettest::Eventually([] { return GetLiveThreadCount() == 1; })) << "the thread ended by itself";
+  EXPECT_TRUE(socket.IsOpen());
+  ASSERT_EQ("sent", peer.Command("send 706f6e67"));
+  ASSERT_EQ("closed", peer.Command("close"));
+  EXPECT_FALSE(nettest::Signalled(event, 200)) << "no notice after BeginClose";
+  socket.Close();
+  EXPECT_FALSE(socket.IsOpen());
+}
+
 TEST_F(SimpleSocketTest, EventsReachTheRecordAndTheOwnersEvent) {
   twltest::LoopbackPeer peer({"script"});
   ASSERT_NE(0, peer.Port());
