@@ -83,6 +83,7 @@ void CSystem::Init() {
     CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
     folders.SetOwnerWindow(GetUserInterface().GetMessageWindowHandle());
     folders.Init();
+    folders.SetPlayerSystem(&GetPlayerSystem());
     GetPlayerSystem().SetFolderEnumeration(&folders);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
@@ -230,7 +231,9 @@ void CSystem::ExitPlayerSystem() {
     players.SetViewer(nullptr);
   }
   m_PlayerSystemConnected = false;
-  GetPlayListFolderContentEnumerationSystem().Exit();
+  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  folders.Exit();
+  folders.SetPlayerSystem(nullptr);
   players.SetFolderEnumeration(nullptr);
 }
 

@@ -8,9 +8,11 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 CProgram::CProgram() {
+  m_Players.KeepLastPlayListInProgramFolder();
   m_Parts.data = &m_Data;
   m_Parts.controlWindows = &m_ControlWindows;
   m_Parts.visualizers = &m_Visualizers;
+  m_Parts.players = &m_Players;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 
@@ -21,10 +23,11 @@ CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);
   InstallControlWindowSystem(parts.controlWindows);
+  InstallPlayerSystem(parts.players);
   m_ControlWindows.SetVisualizers(parts.visualizers);
   GetSystem().SetParts(parts);
   GetUserInterface().SetParts(parts);
-  GetPlayerSystem().SetVisualizers(playback);
+  m_Players.SetVisualizers(playback);
 }
 
 int CProgram::Run(HINSTANCE instance, const char* commandLine) { return RunProgram(instance, commandLine); }

@@ -4,12 +4,12 @@
 // when it goes. twl's entry makes one for the process; twltool makes one
 // for its commands that start the player's systems.
 //
-// The system, the user interface and the player system are still the
-// objects their process-wide accessors (GetSystem, GetUserInterface,
-// GetPlayerSystem) make on first use; until they too become members here,
-// the program object installs its parts into those objects, here and
-// nowhere else. Its viewer window system is installed behind
-// GetControlWindowSystem for the users not yet handed it.
+// The system and the user interface are still the objects their
+// process-wide accessors (GetSystem, GetUserInterface) make on first use;
+// until they too become members here, the program object installs its
+// parts into those objects, here and nowhere else. Its viewer window
+// system and its player system are installed behind GetControlWindowSystem
+// and GetPlayerSystem for the users not yet handed them.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -19,6 +19,7 @@
 
 #include "app/core/ProgramParts.h"
 #include "playback/data/DataSystem.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -39,6 +40,7 @@ class CProgram {
   CDataSystem& Data() { return m_Data; }
   CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
+  CPlayerSystem& Players() { return m_Players; }
 
  private:
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
@@ -48,6 +50,7 @@ class CProgram {
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
+  CPlayerSystem m_Players;
   ProgramParts m_Parts;
 };
 

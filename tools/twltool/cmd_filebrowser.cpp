@@ -424,6 +424,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
     folders.Init();
+    folders.SetPlayerSystem(&players);
     players.SetFolderEnumeration(&folders);
   });
   GetFileObjectEnumerationSystem().Init(&start.GetManager());
