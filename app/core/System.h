@@ -231,10 +231,11 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void SetInstance(HINSTANCE instance) { m_Instance = instance; }
 
  private:
-  // The handed data system and viewer window system; a CError when there
-  // is none.
+  // The handed data system, viewer window system and player system; a
+  // CError when there is none.
   CDataSystem& Data();
   CControlWindowSystem& ControlWindows();
+  CPlayerSystem& Players();
   void ChooseSettingsRoot();
   void ChooseClassesRoot();
   void InitFolderInfoDataBase();
