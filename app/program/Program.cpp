@@ -25,6 +25,7 @@ void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback
   InstallControlWindowSystem(parts.controlWindows);
   InstallPlayerSystem(parts.players);
   m_ControlWindows.SetVisualizers(parts.visualizers);
+  m_ControlWindows.SetPlayerSystem(parts.players);
   GetSystem().SetParts(parts);
   GetUserInterface().SetParts(parts);
   m_Players.SetVisualizers(playback);

@@ -73,6 +73,12 @@ class CPlayerSystemServices final : public CPlayerServices {
     entry.length = playing.length;
     return entry;
   }
+  bool GetExclusiveFileAccess(const char* url, PLUGIN_HANDLE player) override {
+    return m_System.GetExclusiveFileAccess(url, player);
+  }
+  bool GetMixerVolumeControl(DWORD componentType, CMixerVolumeControl** control, PLUGIN_HANDLE player) override {
+    return m_System.GetMixerVolumeControl(componentType, control, player);
+  }
 
  private:
   CPlayerSystem& m_System;
