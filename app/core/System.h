@@ -37,6 +37,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
 
 // Posted once to the main window when the start is complete.
 constexpr UINT kStartCompleteMessage = 1190;
@@ -263,7 +264,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CLogWindow m_LogWindow;
   CPlugInLoader m_PlugIns;
   ProgramParts m_Parts;
-  bool m_PlayerSystemConnected = false;
+  std::unique_ptr<CPlayerSystemConnection> m_PlayerConnection;
   bool m_ViewerReady = false;
   CFileInfoDataBase* m_FileInfoDataBase = nullptr;
   CFolderInfoDataBase* m_FolderInfoDataBase = nullptr;

@@ -206,9 +206,8 @@ void CSystem::LoadOptions() {
 // among the plug-ins' objects once it is connected.
 void CSystem::InitPlayerSystem() {
   CPlayerSystem& players = Players();
-  ConnectPlayerSystemToHost(players, Data());
+  m_PlayerConnection = std::make_unique<CPlayerSystemConnection>(players, Data());
   players.SetViewer(&ControlWindows());
-  m_PlayerSystemConnected = true;
   players.Init(&GetPlugInManager());
   // Once the players are known, their extensions are checked against the
   // associations of the last run.
@@ -232,11 +231,10 @@ void CSystem::ExitFileIdentifierSystem() {
 void CSystem::ExitPlayerSystem() {
   CPlayerSystem* players = m_Parts.players;
   if (players) players->Exit();
-  if (players && m_PlayerSystemConnected) {
-    DisconnectPlayerSystemFromHost(*players);
-    players->SetViewer(nullptr);
+  if (m_PlayerConnection) {
+    m_PlayerConnection.reset();
+    if (players) players->SetViewer(nullptr);
   }
-  m_PlayerSystemConnected = false;
   CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
   folders.Exit();
   folders.SetPlayerSystem(nullptr);

@@ -32,7 +32,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
   visualizers.Init(&m_Loader.GetManager());
   CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players, m_Program.Data());
+  m_PlayerConnection.emplace(players, m_Program.Data());
   players.SetViewer(&viewer);
   players.SeedRandom(timeGetTime());
   preparePlayers(players);
@@ -44,7 +44,7 @@ PlugInSystemsStart::~PlugInSystemsStart() {
   CPlayerSystem& players = GetPlayerSystem();
   CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
-  DisconnectPlayerSystemFromHost(players);
+  m_PlayerConnection.reset();
   players.SetViewer(nullptr);
   visualizers.Exit();
   visualizers.SetViewer(nullptr);

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/program/Program.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
 
 class CPlayerSystem;
 
@@ -45,6 +47,7 @@ class PlugInSystemsStart {
   CProgram m_Program;
   OwnedEnvironment m_Environment;
   CPlugInLoader m_Loader;
+  std::optional<CPlayerSystemConnection> m_PlayerConnection;
 };
 
 }  // namespace twltool

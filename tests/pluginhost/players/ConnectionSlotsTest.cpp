@@ -31,10 +31,11 @@ TEST(PlayerSystemConnection, TheHostsPlayerSlotsAskTheJoinedPlayerSystem) {
   auto* player = new playbacktest::StubPlayer("Joined player");
   system.AddPlayer(player);
 
-  ConnectPlayerSystemToHost(system, data);
-  EXPECT_EQ(ExclusiveAccessRefusal(player->GetHandle()),
-            "The plugin 'Joined player' called 'GetExclusiveFileAccess' but is not allowed to do so.");
-  DisconnectPlayerSystemFromHost(system);
+  {
+    CPlayerSystemConnection connection(system, data);
+    EXPECT_EQ(ExclusiveAccessRefusal(player->GetHandle()),
+              "The plugin 'Joined player' called 'GetExclusiveFileAccess' but is not allowed to do so.");
+  }
   EXPECT_EQ(ExclusiveAccessRefusal(player->GetHandle()),
             "The plugin '' called 'GetExclusiveFileAccess' but is not allowed to do so.");
   ExitHostApi();
