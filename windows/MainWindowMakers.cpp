@@ -1,6 +1,7 @@
 #include "windows/ApplicationWindowMakers.h"
 
 #include "app/ui/ApplicationWindows.h"
+#include "playback/playersystem/PlayerSystem.h"
 
 #include <memory>
 
@@ -13,8 +14,12 @@
 
 namespace {
 
+// A user interface started without a program object (tests that drive it
+// alone) is handed no player system; its main window shows the one the
+// accessor gives.
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data);
+  CPlayerSystem* players = ui.GetParts().players;
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, players ? *players : GetPlayerSystem());
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();

@@ -18,6 +18,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "playback/data/DataSystem.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
@@ -45,7 +46,7 @@ class Stage {
 
  private:
   CDataSystem data_;
-  CMainWindow window_{&data_};
+  CMainWindow window_{&data_, GetPlayerSystem()};
 };
 
 void BM_IdleTick(benchmark::State& state) {

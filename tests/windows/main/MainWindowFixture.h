@@ -9,6 +9,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
@@ -51,7 +52,8 @@ class MainWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
   CDataSystem data;
-  CMainWindow window{&data};
+  // The user interface's notices come from the accessor's player system.
+  CMainWindow window{&data, GetPlayerSystem()};
 };
 
 }  // namespace maintest
