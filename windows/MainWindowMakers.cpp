@@ -15,19 +15,23 @@
 namespace {
 
 // A user interface started without a program object (tests that drive it
-// alone) is handed no player system; its main window shows the one the
+// alone) is handed no player system; its windows show the one the
 // accessor gives.
-CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
+CPlayerSystem& PlayersOf(CUserInterface& ui) {
   CPlayerSystem* players = ui.GetParts().players;
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, players ? *players : GetPlayerSystem());
+  return players ? *players : GetPlayerSystem();
+}
+
+CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, PlayersOf(ui));
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
 }
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
-CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CPlayListWindow>();
+CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CPlayListWindow>(PlayersOf(ui));
   window->Create(owner);
   return window.release();
 }
@@ -40,8 +44,8 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 }
 
 // Made hidden: shown when the user asks for it.
-CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CFileBrowserWindow>();
+CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CFileBrowserWindow>(PlayersOf(ui));
   window->Create(owner);
   return window.release();
 }

@@ -433,7 +433,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window;
+    CFileBrowserWindow window{GetPlayerSystem()};
     window.Create(nullptr);
     window.Show(true);
     Pump();
