@@ -31,7 +31,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   visualizers.SetViewer(&viewer);
   visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
   visualizers.Init(&m_Loader.GetManager());
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = m_Program.Players();
   m_PlayerConnection.emplace(players, m_Program.Data());
   players.SetViewer(&viewer);
   players.SeedRandom(timeGetTime());
@@ -41,7 +41,7 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
 }
 
 PlugInSystemsStart::~PlugInSystemsStart() {
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = m_Program.Players();
   CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
   m_PlayerConnection.reset();

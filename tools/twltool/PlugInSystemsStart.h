@@ -30,6 +30,7 @@ class PlugInSystemsStart {
 
   // The folder's plug-ins, for the systems a command starts beside these.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
+  CPlayerSystem& Players() { return m_Program.Players(); }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {

@@ -74,7 +74,7 @@ int RunCheck(const AssociationOptions& options) {
   if (!options.plugIns.empty()) loader.LoadPlugIns(options.plugIns.c_str());
   // The data system the player's session slot and the host's slots read through.
   CProgram program;
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = program.Players();
   std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);

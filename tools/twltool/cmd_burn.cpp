@@ -47,7 +47,7 @@ TOOL_COMMAND(RunBurn, "burn",
   twltool::StdoutLogFront front;
   // The data system the player's session slot and the host's slots read through.
   CProgram program;
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = program.Players();
   std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);

@@ -433,7 +433,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{GetPlayerSystem()};
+    CFileBrowserWindow window{start.Players()};
     window.Create(nullptr);
     window.Show(true);
     Pump();
@@ -449,7 +449,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     window.Destroy();
   }
   TwlTestSetMenuScript(nullptr, nullptr);
-  GetPlayerSystem().Stop(true);
+  start.Players().Stop(true);
   folders.Exit();
   GetFileFilterSystem().Exit();
   GetFileObjectEnumerationSystem().Exit();
