@@ -1,6 +1,7 @@
 #include "windows/ApplicationWindowMakers.h"
 
 #include "app/ui/ApplicationWindows.h"
+#include "playback/playersystem/PlayerSystem.h"
 
 #include <memory>
 
@@ -13,16 +14,24 @@
 
 namespace {
 
+// A user interface started without a program object (tests that drive it
+// alone) is handed no player system; its windows show the one the
+// accessor gives.
+CPlayerSystem& PlayersOf(CUserInterface& ui) {
+  CPlayerSystem* players = ui.GetParts().players;
+  return players ? *players : GetPlayerSystem();
+}
+
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, ui.GetParts().controlWindows);
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, PlayersOf(ui), ui.GetParts().controlWindows);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
 }
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
-CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CPlayListWindow>();
+CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CPlayListWindow>(PlayersOf(ui));
   window->Create(owner);
   return window.release();
 }
@@ -35,8 +44,8 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 }
 
 // Made hidden: shown when the user asks for it.
-CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CFileBrowserWindow>();
+CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CFileBrowserWindow>(PlayersOf(ui));
   window->Create(owner);
   return window.release();
 }

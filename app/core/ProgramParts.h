@@ -11,10 +11,12 @@
 
 class CControlWindowSystem;
 class CDataSystem;
+class CPlayerSystem;
 class CVisualizerSystem;
 
 struct ProgramParts {
   CDataSystem* data = nullptr;
   CVisualizerSystem* visualizers = nullptr;
   CControlWindowSystem* controlWindows = nullptr;
+  CPlayerSystem* players = nullptr;
 };

@@ -37,6 +37,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
 
 // Posted once to the main window when the start is complete.
 constexpr UINT kStartCompleteMessage = 1190;
@@ -234,10 +235,11 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void SetInstance(HINSTANCE instance) { m_Instance = instance; }
 
  private:
-  // The handed data system and viewer window system; a CError when there
-  // is none.
+  // The handed data system, viewer window system and player system; a
+  // CError when there is none.
   CDataSystem& Data();
   CControlWindowSystem& ControlWindows();
+  CPlayerSystem& Players();
   void ChooseSettingsRoot();
   void ChooseClassesRoot();
   void InitFolderInfoDataBase();
@@ -265,7 +267,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CLogWindow m_LogWindow;
   CPlugInLoader m_PlugIns;
   ProgramParts m_Parts;
-  bool m_PlayerSystemConnected = false;
+  std::unique_ptr<CPlayerSystemConnection> m_PlayerConnection;
   bool m_ViewerReady = false;
   CFileInfoDataBase* m_FileInfoDataBase = nullptr;
   CFolderInfoDataBase* m_FolderInfoDataBase = nullptr;

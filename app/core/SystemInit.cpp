@@ -79,16 +79,17 @@ void CSystem::Init() {
     }
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
-  Timed(*this, "init playlist folder content enumeration system", [] {
+  Timed(*this, "init playlist folder content enumeration system", [this] {
     CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
     folders.SetOwnerWindow(GetUserInterface().GetMessageWindowHandle());
     folders.Init();
-    GetPlayerSystem().SetFolderEnumeration(&folders);
+    folders.SetPlayerSystem(&Players());
+    Players().SetFolderEnumeration(&folders);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
-  Data().InitProxyDataBase([](CProxyDataBase& proxies) {
-    GetPlayerSystem().RegisterProxyTypes(proxies);
+  Data().InitProxyDataBase([this](CProxyDataBase& proxies) {
+    Players().RegisterProxyTypes(proxies);
     GetFileObjectEnumerationSystem().RegisterProxyTypes(proxies);
   });
   EndTiming("complete start initialization");
@@ -133,6 +134,12 @@ CDataSystem& CSystem::Data() {
 CControlWindowSystem& CSystem::ControlWindows() {
   return Required(m_Parts.controlWindows, "CSystem.NoViewer.Caption", "CSystem.NoViewer.Text",
                   "The program has no viewer window system.");
+}
+
+// Without a player system nothing plays.
+CPlayerSystem& CSystem::Players() {
+  return Required(m_Parts.players, "CSystem.NoPlayerSystem.Caption", "CSystem.NoPlayerSystem.Text",
+                  "The program has no player system.");
 }
 
 // The program's two information databases are the process's: the player
@@ -192,16 +199,15 @@ void CSystem::LoadOptions() {
   ControlWindows().SetFullScreenManager(&GetFullScreenManager());
   ControlWindows().LoadSettings();
   if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
-  GetPlayerSystem().LoadOptions();
+  Players().LoadOptions();
 }
 
 // The player system hears the host's player reports and finds its players
 // among the plug-ins' objects once it is connected.
 void CSystem::InitPlayerSystem() {
-  CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players, Data());
+  CPlayerSystem& players = Players();
+  m_PlayerConnection = std::make_unique<CPlayerSystemConnection>(players, Data());
   players.SetViewer(&ControlWindows());
-  m_PlayerSystemConnected = true;
   players.Init(&GetPlugInManager());
   // Once the players are known, their extensions are checked against the
   // associations of the last run.
@@ -211,27 +217,28 @@ void CSystem::InitPlayerSystem() {
 // The playlist's files are identified in the background from now on.
 void CSystem::InitFileIdentifierSystem() {
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-  GetPlayerSystem().SetFileIdentifier(&identifiers);
+  Players().SetFileIdentifier(&identifiers);
   identifiers.Init(&GetPlugInManager(), *m_FileInfoDataBase, Data());
 }
 
 void CSystem::ExitFileIdentifierSystem() {
   GetFileIdentifierSystem().Exit();
-  GetPlayerSystem().SetFileIdentifier(nullptr);
+  if (m_Parts.players) m_Parts.players->SetFileIdentifier(nullptr);
 }
 
 // The folder listings go after the player system, whose playlist their
 // entries belong to, and before the enumeration system they list through.
 void CSystem::ExitPlayerSystem() {
-  CPlayerSystem& players = GetPlayerSystem();
-  players.Exit();
-  if (m_PlayerSystemConnected) {
-    DisconnectPlayerSystemFromHost(players);
-    players.SetViewer(nullptr);
+  CPlayerSystem* players = m_Parts.players;
+  if (players) players->Exit();
+  if (m_PlayerConnection) {
+    m_PlayerConnection.reset();
+    if (players) players->SetViewer(nullptr);
   }
-  m_PlayerSystemConnected = false;
-  GetPlayListFolderContentEnumerationSystem().Exit();
-  players.SetFolderEnumeration(nullptr);
+  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  folders.Exit();
+  folders.SetPlayerSystem(nullptr);
+  if (players) players->SetFolderEnumeration(nullptr);
 }
 
 void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }
@@ -246,7 +253,7 @@ void CSystem::LoadNewPlugIns() {
     ControlWindows().InitNewPlugIns(plugIns, firstNew);
     if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
-    GetPlayerSystem().InitNewPlayers(plugIns, firstNew);
+    Players().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
     GetUserInterface().RefreshFileBrowserFilters();
   });

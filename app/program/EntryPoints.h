@@ -1,8 +1,8 @@
 // The entry points: the program's objects installed where a C function of
 // a plug-in or of the platform calls in with no object of ours in hand.
 // Everything else receives what it needs through its constructor or an
-// Init argument; these are the exceptions, each installed here and nowhere
-// else, with the reason it has no other way in:
+// Init argument; these are the exceptions, each with the reason it has no
+// other way in, and installed here unless it says where:
 // - the host table's stream and proxy slots (HOST_OpenStream,
 //   HOST_GetProxy, HOST_GetConnectionTimeout) are called by plug-ins as
 //   plain functions: they reach the data system through SetHostDataSystem.
@@ -10,6 +10,12 @@
 //   HOST_GetFullScreenWindowHandle, HOST_FullScreen...) are called by
 //   plug-ins as plain functions, from any of their threads: they reach the
 //   viewer window system through SetHostViewer.
+// - the host table's player slots (the players' reports, questions,
+//   exclusive file access and mixer controls) and the sound buffers players
+//   make are called by plug-ins as plain functions: they reach the player
+//   system through SetPlayerServices. The player system's connection to the
+//   host (CPlayerSystemConnection, made by the system's start) installs it,
+//   because the slots may answer only while the players are joined.
 //
 // Threading: installed before the plug-ins load and removed after they
 // unloaded, on the user-interface thread.

@@ -8,9 +8,11 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 CProgram::CProgram() {
+  m_Players.KeepLastPlayListInProgramFolder();
   m_Parts.data = &m_Data;
   m_Parts.controlWindows = &m_ControlWindows;
   m_Parts.visualizers = &m_Visualizers;
+  m_Parts.players = &m_Players;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 
@@ -20,10 +22,12 @@ CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);
+  InstallPlayerSystem(parts.players);
   m_ControlWindows.SetVisualizers(parts.visualizers);
+  m_ControlWindows.SetPlayerSystem(parts.players);
   GetSystem().SetParts(parts);
   GetUserInterface().SetParts(parts);
-  GetPlayerSystem().SetVisualizers(playback);
+  m_Players.SetVisualizers(playback);
 }
 
 int CProgram::Run(HINSTANCE instance, const char* commandLine) { return RunProgram(instance, commandLine); }

@@ -4,11 +4,11 @@
 // when it goes. twl's entry makes one for the process; twltool makes one
 // for its commands that start the player's systems.
 //
-// The system, the user interface and the player system are still the
-// objects their process-wide accessors (GetSystem, GetUserInterface,
-// GetPlayerSystem) make on first use; until they too become members here,
-// the program object installs its parts into those objects, here and
-// nowhere else.
+// The system and the user interface are still the objects their
+// process-wide accessors (GetSystem, GetUserInterface) make on first use;
+// until they too become members here, the program object installs its
+// parts into those objects, here and nowhere else. Its player system is
+// installed behind GetPlayerSystem for the users not yet handed it.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -18,6 +18,7 @@
 
 #include "app/core/ProgramParts.h"
 #include "playback/data/DataSystem.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -38,6 +39,7 @@ class CProgram {
   CDataSystem& Data() { return m_Data; }
   CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
+  CPlayerSystem& Players() { return m_Players; }
 
  private:
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
@@ -47,6 +49,7 @@ class CProgram {
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
+  CPlayerSystem m_Players;
   ProgramParts m_Parts;
 };
 

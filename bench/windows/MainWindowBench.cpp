@@ -18,8 +18,9 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "playback/data/DataSystem.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
@@ -47,7 +48,7 @@ class Stage {
  private:
   CDataSystem data_;
   CControlWindowSystem viewer_;
-  CMainWindow window_{&data_, &viewer_};
+  CMainWindow window_{&data_, GetPlayerSystem(), &viewer_};
 };
 
 void BM_IdleTick(benchmark::State& state) {

@@ -62,7 +62,7 @@ class PlayListStage {
   CPlayListWindow& Window() { return window_; }
 
  private:
-  CPlayListWindow window_;
+  CPlayListWindow window_{GetPlayerSystem()};
   ReplaceForwarder forwarder_{window_};
 };
 

@@ -104,8 +104,7 @@ class SelfContainmentTest {
 CPlayListFolderContentEnumerationSystem::CPlayListFolderContentEnumerationSystem()
     : m_StartListing([this](const char* url) {
         return GetFileObjectEnumerationSystem().StartEnumeration(url, nullptr, kListingFlags, m_Owner);
-      }),
-      m_Players(&GetPlayerSystem()) {}
+      }) {}
 
 CPlayListFolderContentEnumerationSystem::~CPlayListFolderContentEnumerationSystem() { CancelAll(); }
 
@@ -121,7 +120,7 @@ bool CPlayListFolderContentEnumerationSystem::IsRunning(const Job* job) const {
 }
 
 void CPlayListFolderContentEnumerationSystem::Add(CPlayListFolderEntry* entry) {
-  if (!entry || !entry->GetFolderInfo()) return;
+  if (!entry || !entry->GetFolderInfo() || !m_Players) return;
   FolderInfoRecord* folder = entry->GetFolderInfo();
   if (Job* running = FindJob(m_Running, folder)) {
     running->entries.push_back(entry);

@@ -40,17 +40,18 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
 
   static constexpr INT kMaxRunningJobs = 5;
 
-  // Lists through the program's enumeration system into the program's
-  // player system.
+  // Lists through the program's enumeration system into the player system
+  // it is handed.
   CPlayListFolderContentEnumerationSystem();
   CPlayListFolderContentEnumerationSystem(const CPlayListFolderContentEnumerationSystem&) = delete;
   CPlayListFolderContentEnumerationSystem& operator=(const CPlayListFolderContentEnumerationSystem&) = delete;
   ~CPlayListFolderContentEnumerationSystem() override;
 
-  // For tests and tools: where listings come from and whose playlist the
-  // results go into.
+  // For tests and tools: where listings come from.
   void SetListingStarter(ListingStarter starter) { m_StartListing = std::move(starter); }
-  void SetPlayerSystem(CPlayerSystem& players) { m_Players = &players; }
+  // Whose playlist the results go into: the player system this one serves
+  // as folder enumeration. Without one, no folder is listed.
+  void SetPlayerSystem(CPlayerSystem* players) { m_Players = players; }
   // The window the providers may use as owner of what they show.
   void SetOwnerWindow(HWND owner) { m_Owner = owner; }
 
@@ -105,7 +106,7 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
   std::vector<std::unique_ptr<Job>> m_Waiting;
   std::vector<std::unique_ptr<Result>> m_Queued;
   ListingStarter m_StartListing;
-  CPlayerSystem* m_Players;
+  CPlayerSystem* m_Players = nullptr;
   HWND m_Owner = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/players/PlayerServices.h"
 
 namespace {
 
@@ -148,11 +149,7 @@ bool CPlayerSystem::GetExclusiveFileAccess(const char* url, PLUGIN_HANDLE caller
     }
   }
   CPlayer* named = FindPlayerByHandle(caller);
-  const CStr text = ReplacePlaceholder(
-      LocalText("CPlayerSystem.GetExclusiveFileAccessNotAllowed",
-                "The plugin '%PLUGIN%' called 'GetExclusiveFileAccess' but is not allowed to do so."),
-      {"%PLUGIN%", named ? named->GetName() : ""});
-  SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, text);
+  RefuseExclusiveFileAccess(named ? named->GetName() : "");
   return false;
 }
 

@@ -306,7 +306,18 @@ void CPlayerSystem::EndSkinChange() {
   for (CPlayer* player : m_Players) player->EndSkinChange();
 }
 
+namespace {
+
+// The user-interface thread installs it; players' threads and the host's
+// slots read it.
+std::atomic<CPlayerSystem*> g_Installed{nullptr};
+
+}  // namespace
+
+void InstallPlayerSystem(CPlayerSystem* system) { g_Installed.store(system); }
+
 CPlayerSystem& GetPlayerSystem() {
+  if (CPlayerSystem* installed = g_Installed.load()) return *installed;
   static auto* system = [] {
     auto* made = new CPlayerSystem;
     made->KeepLastPlayListInProgramFolder();

@@ -6,9 +6,9 @@
 // refused with an invalid parameter (releasing it does nothing).
 #include "playback/mixer/MixerLock.h"
 #include "playback/mixer/MixerVolumeControl.h"
-#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
+#include "pluginhost/players/PlayerServices.h"
 
 namespace hostapi {
 namespace {
@@ -30,7 +30,7 @@ BOOL HOST_GetMixerVolumeControl(DWORD componentType, PLUGIN_HANDLE player, HOST_
   *out = nullptr;
   return RunSlot(FALSE, [&] {
     CMixerVolumeControl* control = nullptr;
-    if (!GetPlayerSystem().GetMixerVolumeControl(componentType, &control, player)) return FALSE;
+    if (!GetPlayerServices().GetMixerVolumeControl(componentType, &control, player)) return FALSE;
     *out = reinterpret_cast<HOST_MIXERCONTROL>(control->GetHandle());
     return TRUE;
   });

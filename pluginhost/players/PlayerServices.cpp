@@ -2,9 +2,13 @@
 
 #include <atomic>
 
+#include "foundation/errors/LocalText.h"
+#include "foundation/errors/ThreadErrorState.h"
+#include "foundation/runtime/Placeholder.h"
 #include "playback/sound/SoundOptions.h"
 
 namespace {
+
 
 class CDefaultPlayerServices final : public CPlayerServices {
  public:
@@ -27,6 +31,30 @@ CDefaultPlayerServices g_DefaultServices;
 std::atomic<CPlayerServices*> g_Services{nullptr};
 
 }  // namespace
+
+void RefuseExclusiveFileAccess(const char* plugInName) {
+  const CStr text = ReplacePlaceholder(
+      LocalText("CPlayerSystem.GetExclusiveFileAccessNotAllowed",
+                "The plugin '%PLUGIN%' called 'GetExclusiveFileAccess' but is not allowed to do so."),
+      {"%PLUGIN%", plugInName});
+  SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, text);
+}
+
+// Without a player system no player is current, and none is known by name.
+bool CPlayerServices::GetExclusiveFileAccess(const char*, PLUGIN_HANDLE) {
+  RefuseExclusiveFileAccess("");
+  return false;
+}
+
+bool CPlayerServices::GetMixerVolumeControl(DWORD, CMixerVolumeControl** control, PLUGIN_HANDLE) {
+  if (!control) {
+    SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_INVALID_PARAM, GetMiscErrorText(MISC_ERROR_INVALID_PARAM));
+    return false;
+  }
+  *control = nullptr;
+  SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, GetMiscErrorText(MISC_ERROR_ACCESS_DENIED));
+  return false;
+}
 
 void SetPlayerServices(CPlayerServices* services) { g_Services = services; }
 

@@ -1,10 +1,12 @@
 // CPlayerServices: what the plug-in host and the sound buffers need of the
 // player system: the preferred sound options, the entry being played, the
-// effective volume, and the reports of players (visualization paused,
-// resumed, stopped and fed, position, length, the end of playback), each
-// with the handle of the player that reports. The player system installs
-// itself; until it does, there is no current player, the options are the
-// defaults and the reports go nowhere.
+// effective volume, the current player's exclusive file access and mixer
+// controls, and the reports of players (visualization paused, resumed,
+// stopped and fed, position, length, the end of playback), each with the
+// handle of the player that reports. The player system installs itself;
+// until it does, there is no current player (file access and mixer
+// controls are refused), the options are the defaults and the reports go
+// nowhere.
 //
 // Threading: called from player threads; an implementation takes its own
 // locks. Install before the first buffer is made.
@@ -15,6 +17,7 @@
 #include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CMixerVolumeControl;
 class SoundOptions;
 
 // The playlist entry being played, as players may ask for it.
@@ -53,7 +56,15 @@ class CPlayerServices {
   // The master volume scaled by the entry's volume: 0..256.
   virtual int GetEffectiveVolume() = 0;
   virtual CurrentEntryInfo GetCurrentEntryInfo() = 0;
+  // The current player's asks; a refusal leaves its reason in the thread
+  // error state. Where no player system answers, every ask is refused.
+  virtual bool GetExclusiveFileAccess(const char* url, PLUGIN_HANDLE player);
+  virtual bool GetMixerVolumeControl(DWORD componentType, CMixerVolumeControl** control, PLUGIN_HANDLE player);
 };
+
+// Puts the refusal of a player's exclusive file access, naming its plug-in
+// ("" when the player is unknown), in the thread error state.
+void RefuseExclusiveFileAccess(const char* plugInName);
 
 // Not owned; null puts the defaults back.
 void SetPlayerServices(CPlayerServices* services);

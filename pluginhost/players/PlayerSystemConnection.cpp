@@ -73,40 +73,41 @@ class CPlayerSystemServices final : public CPlayerServices {
     entry.length = playing.length;
     return entry;
   }
+  bool GetExclusiveFileAccess(const char* url, PLUGIN_HANDLE player) override {
+    return m_System.GetExclusiveFileAccess(url, player);
+  }
+  bool GetMixerVolumeControl(DWORD componentType, CMixerVolumeControl** control, PLUGIN_HANDLE player) override {
+    return m_System.GetMixerVolumeControl(componentType, control, player);
+  }
 
  private:
   CPlayerSystem& m_System;
 };
 
-// One connection at a time: the program has one player system.
-CPlugInPlayerDiscovery g_Discovery;
-CDataSystemPlayerSessions* g_Sessions = nullptr;
-CPlayerSystemServices* g_Services = nullptr;
-// The mixer lines players control through the host (slots 161-165).
-CMixerManager* g_Mixer = nullptr;
-
 }  // namespace
 
-void ConnectPlayerSystemToHost(CPlayerSystem& system, CDataSystem& data) {
-  DisconnectPlayerSystemFromHost(system);
-  g_Services = new CPlayerSystemServices(system);
-  SetPlayerServices(g_Services);
-  system.SetDiscovery(&g_Discovery);
-  g_Sessions = new CDataSystemPlayerSessions(data);
-  system.SetSessions(g_Sessions);
-  g_Mixer = new CMixerManager;
-  system.SetMixer(g_Mixer);
+struct CPlayerSystemConnection::Parts {
+  Parts(CPlayerSystem& system, CDataSystem& data) : services(system), sessions(data) {}
+
+  CPlugInPlayerDiscovery discovery;
+  CPlayerSystemServices services;
+  CDataSystemPlayerSessions sessions;
+  // The mixer lines players control through the host (slots 161-165).
+  CMixerManager mixer;
+};
+
+CPlayerSystemConnection::CPlayerSystemConnection(CPlayerSystem& system, CDataSystem& data)
+    : m_System(system), m_Parts(std::make_unique<Parts>(system, data)) {
+  SetPlayerServices(&m_Parts->services);
+  system.SetDiscovery(&m_Parts->discovery);
+  system.SetSessions(&m_Parts->sessions);
+  system.SetMixer(&m_Parts->mixer);
 }
 
-void DisconnectPlayerSystemFromHost(CPlayerSystem& system) {
-  system.SetMixer(nullptr);
-  delete g_Mixer;  // gives every line its value back
-  g_Mixer = nullptr;
-  system.SetSessions(nullptr);
-  delete g_Sessions;
-  g_Sessions = nullptr;
-  system.SetDiscovery(nullptr);
+CPlayerSystemConnection::~CPlayerSystemConnection() {
+  m_System.SetMixer(nullptr);
+  m_System.SetSessions(nullptr);
+  m_System.SetDiscovery(nullptr);
   SetPlayerServices(nullptr);
-  delete g_Services;
-  g_Services = nullptr;
+  m_Parts.reset();  // the mixer manager gives every line its value back
 }

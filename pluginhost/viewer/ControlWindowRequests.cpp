@@ -45,9 +45,11 @@ CControlWindowUser* CControlWindowSystem::FindUser(const void* handle, int* slot
       }
     }
   }
-  if (CPlayer* player = GetPlayerSystem().FindPlayerByHandle(const_cast<void*>(handle))) {
-    if (slot) *slot = kModePlayers;
-    return player;
+  if (m_Players) {
+    if (CPlayer* player = m_Players->FindPlayerByHandle(const_cast<void*>(handle))) {
+      if (slot) *slot = kModePlayers;
+      return player;
+    }
   }
   if (!m_Visualizers) return nullptr;
   for (INT index = 0; index < m_Visualizers->GetVisualizerCount(); ++index) {

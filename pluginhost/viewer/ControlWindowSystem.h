@@ -34,6 +34,7 @@
 
 class CControlWindowProvider;
 class CControlWindowUser;
+class CPlayerSystem;
 class CPlugIn;
 class CPlugInManager;
 class CVisualizerSystem;
@@ -86,6 +87,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // owned, null (the default) when there are none.
   void SetVisualizers(CVisualizerSystem* visualizers) { m_Visualizers = visualizers; }
   CVisualizerSystem* GetVisualizers() const { return m_Visualizers; }
+  // The players whose handles the viewer knows as its users besides the
+  // current ones; not owned, null (the default) when there are none.
+  void SetPlayerSystem(CPlayerSystem* players) { m_Players = players; }
   CControlWindowController& GetController() { return m_Controller; }
 
   // --- Modes
@@ -350,6 +354,7 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int m_Generation = 1;
   CFullScreen* m_FullScreen;
   CVisualizerSystem* m_Visualizers = nullptr;
+  CPlayerSystem* m_Players = nullptr;
   CMessageWindow m_MessageWindow;
   CriticalSection m_StateLock;
   CriticalSection m_QueueLock;

@@ -31,8 +31,8 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
   visualizers.SetViewer(&viewer);
   visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
   visualizers.Init(&m_Loader.GetManager());
-  CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players, m_Program.Data());
+  CPlayerSystem& players = m_Program.Players();
+  m_PlayerConnection.emplace(players, m_Program.Data());
   players.SetViewer(&viewer);
   players.SeedRandom(timeGetTime());
   preparePlayers(players);
@@ -41,10 +41,10 @@ PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
 }
 
 PlugInSystemsStart::~PlugInSystemsStart() {
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = m_Program.Players();
   CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
-  DisconnectPlayerSystemFromHost(players);
+  m_PlayerConnection.reset();
   players.SetViewer(nullptr);
   visualizers.Exit();
   visualizers.SetViewer(nullptr);

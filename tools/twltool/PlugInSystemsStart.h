@@ -7,11 +7,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/program/Program.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
 
 class CPlayerSystem;
 
@@ -28,6 +30,7 @@ class PlugInSystemsStart {
 
   // The folder's plug-ins, for the systems a command starts beside these.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
+  CPlayerSystem& Players() { return m_Program.Players(); }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {
@@ -45,6 +48,7 @@ class PlugInSystemsStart {
   CProgram m_Program;
   OwnedEnvironment m_Environment;
   CPlugInLoader m_Loader;
+  std::optional<CPlayerSystemConnection> m_PlayerConnection;
 };
 
 }  // namespace twltool

@@ -2,6 +2,7 @@
 // the players of a plug-in folder, the extension dialog answered as a user
 // would.
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,14 +74,14 @@ int RunCheck(const AssociationOptions& options) {
   if (!options.plugIns.empty()) loader.LoadPlugIns(options.plugIns.c_str());
   // The data system the player's session slot and the host's slots read through.
   CProgram program;
-  CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players, program.Data());
+  CPlayerSystem& players = program.Players();
+  std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(&loader.GetManager());
   associations::CheckFileAssociations(players);
   players.Exit();
-  DisconnectPlayerSystemFromHost(players);
+  connection.reset();
   loader.UnloadPlugIns();
   CFileExtensionDialog::SetUnseenScript(nullptr);
   ui.GetDDSkin().Release();

@@ -1,6 +1,7 @@
 // `twltool burn`: the player's "Burn" command on a playlist loaded from a
 // file or made from texts.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,8 @@ TOOL_COMMAND(RunBurn, "burn",
   twltool::StdoutLogFront front;
   // The data system the player's session slot and the host's slots read through.
   CProgram program;
-  CPlayerSystem& players = GetPlayerSystem();
-  ConnectPlayerSystemToHost(players, program.Data());
+  CPlayerSystem& players = program.Players();
+  std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(nullptr);
@@ -70,7 +71,7 @@ TOOL_COMMAND(RunBurn, "burn",
     if (*command.c_str()) std::printf("start %s\n", command.c_str());
   }
   players.Exit();
-  DisconnectPlayerSystemFromHost(players);
+  connection.reset();
   return status;
 }
 

@@ -426,6 +426,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
     folders.Init();
+    folders.SetPlayerSystem(&players);
     players.SetFolderEnumeration(&folders);
   });
   GetFileObjectEnumerationSystem().Init(&start.GetManager());
@@ -434,7 +435,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window;
+    CFileBrowserWindow window{start.Players()};
     window.Create(nullptr);
     window.Show(true);
     Pump();
@@ -450,7 +451,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     window.Destroy();
   }
   TwlTestSetMenuScript(nullptr, nullptr);
-  GetPlayerSystem().Stop(true);
+  start.Players().Stop(true);
   folders.Exit();
   GetFileFilterSystem().Exit();
   GetFileObjectEnumerationSystem().Exit();

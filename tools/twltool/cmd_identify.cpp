@@ -58,7 +58,7 @@ TOOL_COMMAND(RunIdentify, "identify",
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
   identifiers.Init(&loader.GetManager(), GetFileInfoDataBase(), program.Data());
   // A player system without players: only its playlist is used.
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = program.Players();
   players.SetFileIdentifier(&identifiers);
   players.SetLoadLastPlayList(false);
   players.SetLastPlayListFolder("");

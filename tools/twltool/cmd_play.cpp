@@ -100,7 +100,7 @@ TOOL_COMMAND(RunPlay, "play",
     // Files given on the command line take the last playlist's place.
     if (options.listed || !options.texts.empty()) system.SetLoadLastPlayList(false);
   });
-  CPlayerSystem& system = GetPlayerSystem();
+  CPlayerSystem& system = start.Players();
   if (!options.feed.empty()) {
     recorder = std::make_unique<twltool::FeedRecorder>(system.GetVisualizers());
     if (!recorder->Open(options.feed)) return tool::Fail("cannot write " + options.feed);

@@ -163,6 +163,7 @@ int Expand(const std::vector<std::string>& arguments) {
   CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
   folders.Init();
   CPlayerSystem& system = GetPlayerSystem();
+  folders.SetPlayerSystem(&system);
   system.SetFolderEnumeration(&folders);
   StartPlayerSystem(loader);
   std::vector<const char*> pointers = PointersTo(texts);

@@ -119,7 +119,7 @@ INT CFileBrowserWindow::AddPathText(CDDControl* button, bool play) {
                                  {{"%PATHSTRING%", text.c_str()}})
                     .c_str());
   if (play && firstFile >= 0) {
-    CPlayerSystem& players = GetPlayerSystem();
+    CPlayerSystem& players = m_Players;
     players.SetCurrentEntry(firstFile);
     players.Play(true);
   }
@@ -148,7 +148,7 @@ INT CFileBrowserWindow::AddPathItem(const std::string& item, bool integrate, boo
   const std::string text = item.substr(start);
   const char* texts[] = {text.c_str()};
   CPlayListEntry* made = nullptr;
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = m_Players;
   if (players.AddUrls(nullptr, -1, texts, 1, &made) < 0 || !made) return -1;
   if (!made->IsFolder()) return made->GetFileNumber();
   isFolder = true;
@@ -188,7 +188,7 @@ void CFileBrowserWindow::ActOnRow(int row, bool doubleClick) {
 void CFileBrowserWindow::AppendFileRow(FileInfoRecord* file) {
   const std::string url = file->key;
   CPlayListEntry* entries[] = {new CPlayListFileEntry(file, 100)};
-  if (GetPlayerSystem().InsertEntries(nullptr, -1, entries, 1) >= 0) SetInfoText(AddedText(url).c_str());
+  if (m_Players.InsertEntries(nullptr, -1, entries, 1) >= 0) SetInfoText(AddedText(url).c_str());
 }
 
 // A double click on a file: the player system makes of it what it makes of
@@ -196,7 +196,7 @@ void CFileBrowserWindow::AppendFileRow(FileInfoRecord* file) {
 void CFileBrowserWindow::AddUrlOfRow(const char* url) {
   const std::string text = url;
   const char* texts[] = {text.c_str()};
-  if (GetPlayerSystem().AddUrls(nullptr, -1, texts, 1) >= 0) SetInfoText(AddedText(text).c_str());
+  if (m_Players.AddUrls(nullptr, -1, texts, 1) >= 0) SetInfoText(AddedText(text).c_str());
 }
 
 void CFileBrowserWindow::GoUp() {

@@ -68,7 +68,7 @@ int LoadRowIcon(int resource, const char* key, const char* warning) {
 
 }  // namespace
 
-CFileBrowserWindow::CFileBrowserWindow() { ButtonTexts(); }
+CFileBrowserWindow::CFileBrowserWindow(CPlayerSystem& players) : m_Players(players) { ButtonTexts(); }
 
 CFileBrowserWindow::~CFileBrowserWindow() { CFileBrowserWindow::Destroy(); }
 

@@ -36,6 +36,7 @@ class CFileBrowserControlItem;
 class CFileFilterDesc;
 class CFileObjectEnumerationManager;
 class CPlayListEntry;
+class CPlayerSystem;
 struct FileInfoRecord;
 struct FolderInfoRecord;
 struct FileObjectEntry;
@@ -68,7 +69,9 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   static constexpr DWORD kContents = 1;
   static constexpr DWORD kSubfolders = 2;
 
-  CFileBrowserWindow();
+  // `players`: whose playlist the window adds to and plays from; not
+  // owned, it outlives the window.
+  explicit CFileBrowserWindow(CPlayerSystem& players);
   ~CFileBrowserWindow() override;
 
   // Makes the hidden window with its controls and the tree's root; the
@@ -231,6 +234,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void DragSplitter(int x);
   void EndSplitterDrag();
 
+  CPlayerSystem& m_Players;
   CSkinTreeView m_Tree;
   CSkinListView m_List;
   HWND m_PathEdit = nullptr;

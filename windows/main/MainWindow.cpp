@@ -36,8 +36,8 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
   if (m_Owner->m_CurrentFileInfo == record) m_Owner->m_CurrentFileInfo = nullptr;
 }
 
-CMainWindow::CMainWindow(CDataSystem* data, CControlWindowSystem* viewer)
-    : m_Data(data), m_Viewer(viewer), m_Listener(this) {}
+CMainWindow::CMainWindow(CDataSystem* data, CPlayerSystem& players, CControlWindowSystem* viewer)
+    : m_Data(data), m_Players(players), m_Viewer(viewer), m_Listener(this) {}
 
 CMainWindow::~CMainWindow() { Destroy(); }
 
@@ -191,11 +191,11 @@ void CMainWindow::OnMove(int x, int y) {
 
 void CMainWindow::OnActivate(bool active, HWND) { GetUserInterface().OnMainWindowActivate(active); }
 
-void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(urls, count); }
+void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(&m_Players, urls, count); }
 
-void AppendDroppedFiles(const char* const* urls, int count) {
-  if (count < 1 || !urls) return;
-  CPlayerSystem& players = GetPlayerSystem();
+void AppendDroppedFiles(CPlayerSystem* system, const char* const* urls, int count) {
+  if (count < 1 || !urls || !system) return;
+  CPlayerSystem& players = *system;
   std::vector<CPlayListEntry*> made(static_cast<size_t>(count), nullptr);
   if (players.AddUrls(nullptr, -1, urls, count, made.data()) < 0) return;
   for (CPlayListEntry* entry : made) {

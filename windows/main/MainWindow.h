@@ -39,6 +39,7 @@ class CDDLabel;
 class CDDSurfaceText;
 class CMainWindow;
 class CDDMainWindowSkin;
+class CPlayerSystem;
 struct FileInfoRecord;
 
 // Hears changes of the current entry's information (any thread) and posts
@@ -93,15 +94,18 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
   // `data`: whose player session the caption counts the bytes read of;
-  // not owned, null has no stream to count. `viewer`: the viewer window
-  // system its menus and tick act on; not owned, null has none.
-  CMainWindow(CDataSystem* data, CControlWindowSystem* viewer);
+  // not owned, null has no stream to count. `players`: what the window
+  // shows and controls; not owned, it outlives the window. `viewer`: the
+  // viewer window system its menus and tick act on; not owned, null has
+  // none.
+  CMainWindow(CDataSystem* data, CPlayerSystem& players, CControlWindowSystem* viewer);
   ~CMainWindow() override;
 
   // Makes the window for the user interface's mode, at its stored place,
   // and applies the skin. Throws a CError when the class or the window
   // cannot be made.
   void Create(HWND parent, CWindowOwner* owner);
+  CPlayerSystem& Players() { return m_Players; }
 
   // CWindow.
   void Destroy() override;
@@ -241,6 +245,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   int m_CurrentEntry = -1;
   FileInfoRecord* m_CurrentFileInfo = nullptr;
   CDataSystem* m_Data;
+  CPlayerSystem& m_Players;
   CControlWindowSystem* m_Viewer;
   CMainWindowEntryListener m_Listener;
   CStr m_BytesReadText;
@@ -286,4 +291,5 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
 
 // Files dropped on the main window or any aux window: appended to the
 // playlist; the first new file entry (not a folder) becomes current.
-void AppendDroppedFiles(const char* const* urls, int count);
+// Without a player system they are ignored.
+void AppendDroppedFiles(CPlayerSystem* players, const char* const* urls, int count);

@@ -149,7 +149,7 @@ void CMainWindow::CreateButtons(CDDMainWindowSkin& skin) {
 }
 
 void CMainWindow::SetInitialButtonStates() {
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = m_Players;
   SetButtonChecked(kPause, players.IsPaused());
   SetButtonChecked(kLoop, players.GetLoop());
   SetButtonChecked(kShuffle, players.GetShuffle());
@@ -209,7 +209,7 @@ void CMainWindow::CreateBars(CDDMainWindowSkin& skin) {
   }
   m_LastProgressPosition = m_LastProgressLength = ~0u;
   UpdateProgressBar();
-  if (m_VolumeBar) m_VolumeBar->SetValue(maindisplay::VolumeBarValue(GetPlayerSystem().GetVolume(),
+  if (m_VolumeBar) m_VolumeBar->SetValue(maindisplay::VolumeBarValue(m_Players.GetVolume(),
                                                                       m_VolumeBar->GetMaximum()));
 }
 

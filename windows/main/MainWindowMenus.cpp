@@ -27,21 +27,21 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
  public:
   explicit CMainWindowCommandActions(CMainWindow& window) : m_Window(window) {}
 
-  void Play() override { GetPlayerSystem().Play(true); }
-  void Stop() override { GetPlayerSystem().Stop(true); }
-  void Pause() override { GetPlayerSystem().Pause(); }
-  void Resume() override { GetPlayerSystem().Resume(); }
-  void TogglePause() override { GetPlayerSystem().TogglePause(); }
-  bool IsPaused() override { return GetPlayerSystem().IsPaused(); }
-  bool GetLoop() override { return GetPlayerSystem().GetLoop(); }
-  void SetLoop(bool on) override { GetPlayerSystem().SetLoop(on); }
-  bool GetShuffle() override { return GetPlayerSystem().GetShuffle(); }
-  void SetShuffle(bool on) override { GetPlayerSystem().SetShuffle(on); }
-  void SelectNextFile() override { GetPlayerSystem().SelectNextFile(); }
-  void SelectPreviousFile() override { GetPlayerSystem().SelectPreviousFile(); }
-  void SetVolume(int volume) override { GetPlayerSystem().SetVolume(volume); }
-  void SetCurrentEntry(INT fileNumber) override { GetPlayerSystem().SetCurrentEntry(fileNumber); }
-  const CPlayListEntryHolder* GetPlayList() override { return &GetPlayerSystem().GetPlayList(); }
+  void Play() override { m_Window.Players().Play(true); }
+  void Stop() override { m_Window.Players().Stop(true); }
+  void Pause() override { m_Window.Players().Pause(); }
+  void Resume() override { m_Window.Players().Resume(); }
+  void TogglePause() override { m_Window.Players().TogglePause(); }
+  bool IsPaused() override { return m_Window.Players().IsPaused(); }
+  bool GetLoop() override { return m_Window.Players().GetLoop(); }
+  void SetLoop(bool on) override { m_Window.Players().SetLoop(on); }
+  bool GetShuffle() override { return m_Window.Players().GetShuffle(); }
+  void SetShuffle(bool on) override { m_Window.Players().SetShuffle(on); }
+  void SelectNextFile() override { m_Window.Players().SelectNextFile(); }
+  void SelectPreviousFile() override { m_Window.Players().SelectPreviousFile(); }
+  void SetVolume(int volume) override { m_Window.Players().SetVolume(volume); }
+  void SetCurrentEntry(INT fileNumber) override { m_Window.Players().SetCurrentEntry(fileNumber); }
+  const CPlayListEntryHolder* GetPlayList() override { return &m_Window.Players().GetPlayList(); }
 
   void RecordPlayListToCD() override { ::RecordPlayListToCD(m_Window.GetWindowHandle()); }
   void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle()); }
@@ -104,8 +104,7 @@ namespace {
 constexpr DWORD kLogMenuError = 0x300;
 
 // Without a viewer its items show the modes of none.
-MainMenuState CurrentMenuState(CControlWindowSystem* viewer) {
-  CPlayerSystem& players = GetPlayerSystem();
+MainMenuState CurrentMenuState(CPlayerSystem& players, CControlWindowSystem* viewer) {
   MainMenuState state;
   state.playing = players.IsPlaying();
   state.paused = players.IsPaused();
@@ -165,7 +164,7 @@ bool CMainWindow::TrackMenu(HMENU menu, int kind, int x, int y, UINT flags) {
 
 bool CMainWindow::ShowMenu(int x, int y, UINT flags, int kind) {
   DestroyPopupMenu();
-  HMENU menu = BuildMainMenu(CurrentMenuState(m_Viewer), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
+  HMENU menu = BuildMainMenu(CurrentMenuState(m_Players, m_Viewer), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
   return TrackMenu(menu, kMainMenuKind, x, y, flags);
 }
 

@@ -104,7 +104,7 @@ void CMainWindow::UpdateCaption() {
 void CMainWindow::UpdatePosition() {
   DWORD position = 0;
   DWORD length = 0;
-  GetPlayerSystem().GetPositionAndLength(position, length);
+  m_Players.GetPositionAndLength(position, length);
   if (position == m_LastPosition) return;
   m_LastPosition = position;
   UpdateTimeDisplay();
@@ -132,7 +132,7 @@ void CMainWindow::UpdateProgressBar() {
   if (!m_ProgressBar) return;
   DWORD position = 0;
   DWORD length = 0;
-  GetPlayerSystem().GetPositionAndLength(position, length);
+  m_Players.GetPositionAndLength(position, length);
   if (length < position) length = position;
   if (position == m_LastProgressPosition && length == m_LastProgressLength) return;
   m_LastProgressPosition = position;
@@ -148,7 +148,7 @@ void CMainWindow::UpdateProgressTooltip() {
   if (!m_ProgressTooltip) return;
   DWORD position = 0;
   DWORD length = 0;
-  GetPlayerSystem().GetPositionAndLength(position, length);
+  m_Players.GetPositionAndLength(position, length);
   // The text is made only for a position or length it was not made for:
   // a tick with nothing playing makes none.
   if (m_ProgressTooltipMade && position == m_ProgressTooltipPosition && length == m_ProgressTooltipLength) return;
@@ -159,7 +159,7 @@ void CMainWindow::UpdateProgressTooltip() {
 }
 
 void CMainWindow::OnVolumeChanged() {
-  const int volume = GetPlayerSystem().GetVolume();
+  const int volume = m_Players.GetVolume();
   if (m_VolumeBar) {
     m_VolumeBar->SetValue(maindisplay::VolumeBarValue(volume, m_VolumeBar->GetMaximum()));
     InvalidateControl(m_VolumeBar);
@@ -170,12 +170,12 @@ void CMainWindow::OnVolumeChanged() {
 
 void CMainWindow::UpdateVolumeTooltip() {
   if (!m_VolumeTooltip) return;
-  m_VolumeTooltip->SetText(maindisplay::VolumeTooltipText(GetPlayerSystem().GetVolume()).c_str());
+  m_VolumeTooltip->SetText(maindisplay::VolumeTooltipText(m_Players.GetVolume()).c_str());
 }
 
 void CMainWindow::OnCurrentEntryChanged() {
   if (m_ProgressBar) m_ProgressBar->StopTracking();
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = m_Players;
   const int number = players.GetCurrentEntryNumber();
   FileInfoRecord* info = players.GetCurrentFileObject();
   if (number == m_CurrentEntry && info == m_CurrentFileInfo) return;
@@ -187,7 +187,7 @@ void CMainWindow::OnCurrentEntryChanged() {
 }
 
 void CMainWindow::OnEntriesInserted() {
-  const int number = GetPlayerSystem().GetCurrentEntryNumber();
+  const int number = m_Players.GetCurrentEntryNumber();
   if (number == m_CurrentEntry) return;
   m_CurrentEntry = number;
   UpdateTitle();
@@ -215,15 +215,15 @@ void CMainWindow::UpdateTitle() {
   }
 }
 
-void CMainWindow::UpdateLoopButton() { SetButtonChecked(kLoop, GetPlayerSystem().GetLoop()); }
+void CMainWindow::UpdateLoopButton() { SetButtonChecked(kLoop, m_Players.GetLoop()); }
 
-void CMainWindow::UpdateShuffleButton() { SetButtonChecked(kShuffle, GetPlayerSystem().GetShuffle()); }
+void CMainWindow::UpdateShuffleButton() { SetButtonChecked(kShuffle, m_Players.GetShuffle()); }
 
-void CMainWindow::UpdatePauseButton() { SetButtonChecked(kPause, GetPlayerSystem().IsPaused()); }
+void CMainWindow::UpdatePauseButton() { SetButtonChecked(kPause, m_Players.IsPaused()); }
 
 void CMainWindow::UpdatePlayStateButtons() {
   UpdatePauseButton();
-  const bool playing = GetPlayerSystem().IsPlaying();
+  const bool playing = m_Players.IsPlaying();
   SetButtonDisabled(kPlay, playing);
   SetButtonDisabled(kStop, !playing);
   SetButtonDisabled(kPause, !playing);
@@ -282,11 +282,11 @@ void CMainWindow::OnBarEvent(int type, CDDImageControl* bar, const POINT& point)
     if (length == ~0u) {
       // The bar was never updated: the length as it is now.
       DWORD position = 0;
-      GetPlayerSystem().GetPositionAndLength(position, length);
+      m_Players.GetPositionAndLength(position, length);
     }
-    if (value != bar->GetValue()) GetPlayerSystem().Seek(maindisplay::SeekTarget(value, length, range));
+    if (value != bar->GetValue()) m_Players.Seek(maindisplay::SeekTarget(value, length, range));
     if (type == DDN_TRACK_MOVE) UpdateProgressTooltip();
     return;
   }
-  GetPlayerSystem().SetVolume(maindisplay::VolumeFromBar(value, range));
+  m_Players.SetVolume(maindisplay::VolumeFromBar(value, range));
 }

@@ -21,7 +21,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "windows/options/OptionsWindow.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CGeneralOptionsPage, COptionsPage)
+TWL_IMPLEMENT_CLASS(CGeneralOptionsPage, COptionsPage)
 
 namespace {
 
@@ -74,7 +74,7 @@ CStr ModeText(const FullscreenMode& mode) {
 
 }  // namespace
 
-CGeneralOptionsPage::CGeneralOptionsPage() : COptionsPage(Texts().caption) {}
+CGeneralOptionsPage::CGeneralOptionsPage(CPlayerSystem* players) : COptionsPage(Texts().caption), m_Players(players) {}
 
 CGeneralOptionsPage::~CGeneralOptionsPage() { CGeneralOptionsPage::Destroy(); }
 
@@ -338,7 +338,8 @@ void CGeneralOptionsPage::OnAnimationClicked(CDDToggleButton* box) {
 // The dialog edits a copy; only its OK hands the copy to the player
 // system.
 void CGeneralOptionsPage::ShowFileAssociations() {
-  CPlayerSystem& players = GetPlayerSystem();
+  if (!m_Players) return;
+  CPlayerSystem& players = *m_Players;
   std::unique_ptr<CFileExtensionEnum> copy = players.GetFileExtensions().Clone();
   if (!copy) return;
   if (CFileExtensionDialog::Run(*copy, GetWindowHandle(), CFileExtensionDialog::kNormal))

@@ -23,6 +23,7 @@
 class CDDLabel;
 class CDDToggleButton;
 class CDDControl;
+class CPlayerSystem;
 
 class CGeneralOptionsPage : public COptionsPage {
   TWL_DECLARE_CLASS(CGeneralOptionsPage)
@@ -47,7 +48,9 @@ class CGeneralOptionsPage : public COptionsPage {
   static constexpr int kButtonCount = 4;
   static constexpr const char* kAutorunValue = "AutorunPlayListCDs";
 
-  CGeneralOptionsPage();
+  // The player system whose file associations it edits; not owned, null
+  // when there is none (the associations button does nothing).
+  explicit CGeneralOptionsPage(CPlayerSystem* players);
   ~CGeneralOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -73,6 +76,7 @@ class CGeneralOptionsPage : public COptionsPage {
   void ShowFileAssociations();
   void WriteAutorun(bool on);
 
+  CPlayerSystem* m_Players;
   HWND m_ComboBox = nullptr;
   CDDLabel* m_Header = nullptr;
   std::array<CDDToggleButton*, kBoxCount> m_Boxes{};

@@ -12,10 +12,10 @@
 // The ten pages, by their place in the window.
 std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& parts) {
   switch (index) {
-    case 0: return std::make_unique<CGeneralOptionsPage>();
-    case 1: return std::make_unique<CSoundOptionsPage>();
+    case 0: return std::make_unique<CGeneralOptionsPage>(parts.players);
+    case 1: return std::make_unique<CSoundOptionsPage>(parts.players);
     case 2: return std::make_unique<CNetworkOptionsPage>(parts.data);
-    case 3: return std::make_unique<CPlayerOptionsPage>();
+    case 3: return std::make_unique<CPlayerOptionsPage>(parts.players);
     case 4: return std::make_unique<CVisualizerOptionsPage>(parts.visualizers);
     case 5: return std::make_unique<CControlWindowOptionsPage>(parts.controlWindows);
     case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);

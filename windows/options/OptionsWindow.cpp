@@ -283,7 +283,7 @@ LRESULT COptionsWindow::OnNotify(WPARAM id, NMHDR* header) {
   return 0;
 }
 
-void COptionsWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(urls, count); }
+void COptionsWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(m_Parts.players, urls, count); }
 
 bool COptionsWindow::DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) {
   if (!CAuxWindow::DrawTile(backBuffer, x, y, tile)) return false;

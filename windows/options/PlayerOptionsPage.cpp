@@ -15,7 +15,7 @@
 #include "windows/options/FieldText.h"
 #include "windows/options/OptionsWindow.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CPlayerOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CPlayerOptionsPage, CConfigurableObjectOptionsPage)
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string TrimmedLower(const std::string& piece) {
 
 }  // namespace
 
-CPlayerOptionsPage::CPlayerOptionsPage() {
+CPlayerOptionsPage::CPlayerOptionsPage(CPlayerSystem* players) : m_Players(players) {
   SetName(LocalText("CPlayerOptionsPage.Caption", "Player"));
   SetObjectType(LocalText("CPlayerOptionsPage.ObjectType", "player"));
   SetIconResource(kIconResource);
@@ -115,9 +115,9 @@ void CPlayerOptionsPage::Hide() {
 }
 
 void CPlayerOptionsPage::FillModuleList() {
-  CPlayerSystem& players = GetPlayerSystem();
-  const INT count = players.GetPlayerCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(players.GetPlayer(index), index);
+  if (!m_Players) return;
+  const INT count = m_Players->GetPlayerCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Players->GetPlayer(index), index);
 }
 
 // The field belongs to the player selected until now: it is applied before
@@ -145,8 +145,9 @@ void CPlayerOptionsPage::RefreshPreferredFor() {
   if (!m_Edit) return;
   m_Updating = true;
   std::string text;
-  if (auto* player = static_cast<CPlayer*>(GetSelectedObject())) {
-    const CObjectPreferenceManager& preferences = GetPlayerSystem().GetPlayerPreferences();
+  auto* player = static_cast<CPlayer*>(GetSelectedObject());
+  if (player && m_Players) {
+    const CObjectPreferenceManager& preferences = m_Players->GetPlayerPreferences();
     const char* key = player->GetKey();
     for (INT index = 0; index < preferences.GetCount(); ++index) {
       const CObjectPreference* preference = preferences.Get(index);
@@ -175,11 +176,11 @@ std::vector<std::string> CPlayerOptionsPage::SplitPatterns(const std::string& te
 
 void CPlayerOptionsPage::Apply() {
   auto* player = static_cast<CPlayer*>(GetSelectedObject());
-  if (!player || !m_Edit) return;
+  if (!player || !m_Edit || !m_Players) return;
   const char* key = player->GetKey();
   if (!key) return;
   std::vector<std::string> wanted = SplitPatterns(GetFieldText(m_Edit));
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = *m_Players;
   CObjectPreferenceManager& preferences = players.GetPlayerPreferences();
   bool changed = false;
   for (INT index = preferences.GetCount() - 1; index >= 0; --index) {

@@ -15,6 +15,7 @@
 #include "windows/options/ConfigurableObjectOptionsPage.h"
 
 class CDDLabel;
+class CPlayerSystem;
 
 class CPlayerOptionsPage : public CConfigurableObjectOptionsPage {
   TWL_DECLARE_CLASS(CPlayerOptionsPage)
@@ -22,7 +23,9 @@ class CPlayerOptionsPage : public CConfigurableObjectOptionsPage {
   static constexpr WORD kIconResource = 119;
   enum PlayerControlId { kPreferredForLabelId = 2, kPreferredForId = 202 };
 
-  CPlayerOptionsPage();
+  // The players it lists and whose preferences it edits; not owned, null
+  // when there are none (it lists nothing and applies nothing).
+  explicit CPlayerOptionsPage(CPlayerSystem* players);
   ~CPlayerOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -43,6 +46,7 @@ class CPlayerOptionsPage : public CConfigurableObjectOptionsPage {
  private:
   void RefreshPreferredFor();
 
+  CPlayerSystem* m_Players;
   HWND m_Edit = nullptr;
   CDDLabel* m_Label = nullptr;
   CLayoutItem* m_LabelItem = nullptr;

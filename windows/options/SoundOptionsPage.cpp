@@ -15,7 +15,7 @@
 #include "playback/sound/SoundOptions.h"
 #include "windows/options/OptionsWindow.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CSoundOptionsPage, COptionsPage)
+TWL_IMPLEMENT_CLASS(CSoundOptionsPage, COptionsPage)
 
 namespace {
 
@@ -100,7 +100,8 @@ BOOL CALLBACK AddSoundDevice(LPGUID guid, LPCSTR description, LPCSTR, LPVOID con
 
 }  // namespace
 
-CSoundOptionsPage::CSoundOptionsPage() : COptionsPage(LocalText("CSoundOptionsPage.Caption", "Sound")) {}
+CSoundOptionsPage::CSoundOptionsPage(CPlayerSystem* players)
+    : COptionsPage(LocalText("CSoundOptionsPage.Caption", "Sound")), m_Players(players) {}
 
 CSoundOptionsPage::~CSoundOptionsPage() { CSoundOptionsPage::Destroy(); }
 
@@ -312,7 +313,7 @@ void CSoundOptionsPage::InitSelections() {
   system.BeginTiming();
   if (!m_DevicesEnumerated) EnumerateDevices();
   SoundOptions options;
-  GetPlayerSystem().GetSoundOptions(options);
+  if (m_Players) m_Players->GetSoundOptions(options);
   int device = FindDeviceEntry(options.GetDevice());
   if (device < 0) {
     LogText(kSoundWarningCategory, "CSoundOptionsPage.DefaultDeviceNotFound",
@@ -338,7 +339,7 @@ void CSoundOptionsPage::Apply() {
   if (const int entry = Selection(m_Lists[kSampleSizeList]); entry >= 0) options.bitsPerSample = SampleSizeOfEntry(entry);
   if (const int entry = Selection(m_Lists[kChannelList]); entry >= 0) options.channels = ChannelsOfEntry(entry);
   if (const int entry = Selection(m_Lists[kCoopLevelList]); entry >= 0) options.cooperativeLevel = CoopLevelOfEntry(entry);
-  GetPlayerSystem().SetSoundOptions(options);
+  if (m_Players) m_Players->SetSoundOptions(options);
 }
 
 void CSoundOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND control) {

@@ -18,6 +18,7 @@
 #include "windows/options/OptionsPage.h"
 
 class CDDLabel;
+class CPlayerSystem;
 class SoundOptions;
 
 class CSoundOptionsPage : public COptionsPage {
@@ -31,7 +32,9 @@ class CSoundOptionsPage : public COptionsPage {
   static constexpr int kListIdStep = 4;
   static constexpr int kHeaderId = 101;
 
-  CSoundOptionsPage();
+  // The player system whose sound options it shows and sets; not owned,
+  // null when there is none (it shows the defaults and sets nothing).
+  explicit CSoundOptionsPage(CPlayerSystem* players);
   ~CSoundOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -63,6 +66,7 @@ class CSoundOptionsPage : public COptionsPage {
   void InitSelections();
   int FindDeviceEntry(const GUID* device) const;
 
+  CPlayerSystem* m_Players;
   std::unique_ptr<CLayoutBox> m_Layout;
   CLayoutItem* m_HeaderItem = nullptr;
   std::array<CLayoutItem*, kListCount> m_LabelItems{};

@@ -47,10 +47,10 @@ void CollectFiles(CPlayListEntry* entry, std::vector<CPlayListFileEntry*>& files
 
 // Each file's own volume moves by the step, kept in 0..100; only changed
 // ones are set.
-void StepVolumes(const std::vector<CPlayListFileEntry*>& files, INT step) {
+void StepVolumes(CPlayerSystem& players, const std::vector<CPlayListFileEntry*>& files, INT step) {
   for (CPlayListFileEntry* file : files) {
     const INT volume = std::clamp(file->GetVolume() + step, 0, 100);
-    if (volume != file->GetVolume()) GetPlayerSystem().SetEntryVolume(file, volume);
+    if (volume != file->GetVolume()) players.SetEntryVolume(file, volume);
   }
 }
 
@@ -119,20 +119,20 @@ void CPlayListWindow::OnListClick(UINT code, const NMITEMACTIVATE& click) {
 void CPlayListWindow::PlayRow(INT row) {
   const CPlayListEntry* entry = GetRowEntry(row);
   if (!entry || entry->IsFolder()) return;
-  GetPlayerSystem().SetCurrentEntry(entry->GetFileNumber());
-  if (!IsHeld(VK_CONTROL)) GetPlayerSystem().Play(true);
+  m_Players.SetCurrentEntry(entry->GetFileNumber());
+  if (!IsHeld(VK_CONTROL)) m_Players.Play(true);
 }
 
 void CPlayListWindow::ChangeVolume(INT row, bool up) {
   const INT step = (IsHeld(VK_CONTROL) ? 1 : 10) * (up ? 1 : -1);
   std::vector<CPlayListFileEntry*> files;
   if (IsHeld(VK_MENU)) {
-    const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
+    const CPlayListEntryHolder& list = m_Players.GetPlayList();
     for (INT i = 0; i < list.GetCount(); ++i) CollectFiles(list.GetEntry(i), files);
   } else if (CPlayListEntry* entry = GetRowEntry(row)) {
     CollectFiles(entry, files);
   }
-  StepVolumes(files, step);
+  StepVolumes(m_Players, files, step);
 }
 
 void CPlayListWindow::Burn() { RecordPlayListToCD(GetWindowHandle()); }
@@ -172,7 +172,7 @@ void CPlayListWindow::Remove() {
     return;
   }
   if (static_cast<INT>(selected.size()) == GetRowCount()) {
-    GetPlayerSystem().RemoveAllEntries();
+    m_Players.RemoveAllEntries();
     return;
   }
   std::vector<CPlayListEntry*> collected;
@@ -202,7 +202,7 @@ void CPlayListWindow::Remove() {
     }
     collected.push_back(entry);
   }
-  if (!collected.empty()) GetPlayerSystem().RemoveEntries(collected.data(), static_cast<INT>(collected.size()));
+  if (!collected.empty()) m_Players.RemoveEntries(collected.data(), static_cast<INT>(collected.size()));
 }
 
 void CPlayListWindow::RemoveAll() {
@@ -211,7 +211,7 @@ void CPlayListWindow::RemoveAll() {
       LocalText("CPlayListWindow.RemoveAll.AskSure", "Do you really want to remove all entries from the play list?")
           .c_str(),
       LocalText("CPlayListWindow.RemoveAll.Caption", "Remove all entries").c_str(), MB_YESNO | MB_ICONQUESTION);
-  if (answer == IDYES) GetPlayerSystem().RemoveAllEntries();
+  if (answer == IDYES) m_Players.RemoveAllEntries();
 }
 
 void CPlayListWindow::Integrate(bool wholeTree) {
@@ -269,7 +269,7 @@ void CPlayListWindow::Integrate(bool wholeTree) {
   for (auto row = folders.rbegin(); row != folders.rend(); ++row) {
     auto* folder = static_cast<CPlayListFolderEntry*>(GetRowEntry(*row));
     if (wholeTree && folder->GetHolder() && folder->GetHolder()->GetOwner()) continue;
-    GetPlayerSystem().IntegrateFolderEntry(folder, wholeTree, stopNow);
+    m_Players.IntegrateFolderEntry(folder, wholeTree, stopNow);
   }
 }
 
@@ -280,7 +280,7 @@ void CPlayListWindow::Find() {
   if (text != m_LastSearch) m_LastFound = nullptr;
   m_LastSearch = text;
   const std::string pattern = "*" + text + "*";
-  const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
+  const CPlayListEntryHolder& list = m_Players.GetPlayList();
   CPlayListEntry* found = nullptr;
   if (m_LastFound) found = FindFrom(m_LastFound->GetHolder(), m_LastFound->GetIndex() + 1, pattern);
   if (!found) found = FindFrom(&list, 0, pattern);
@@ -294,6 +294,6 @@ void CPlayListWindow::Find() {
 }
 
 void CPlayListWindow::ShowCurrentEntry() {
-  const CPlayListFileEntry* current = GetPlayerSystem().GetCurrentEntry();
+  const CPlayListFileEntry* current = m_Players.GetCurrentEntry();
   if (current) SelectRow(current->GetEntryNumber());
 }

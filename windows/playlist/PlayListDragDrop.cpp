@@ -68,8 +68,8 @@ DWORD ThisInstance() { return static_cast<DWORD>(GetSystem().GetInstanceNumber()
 
 // The live entries the records name, in order; false when any record
 // names none (an entry removed meanwhile, or a block of another process).
-bool ResolveEntries(const PlayListEntriesBlock& block, std::vector<CPlayListEntry*>& entries) {
-  const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
+bool ResolveEntries(const CPlayListEntryHolder& list, const PlayListEntriesBlock& block,
+                    std::vector<CPlayListEntry*>& entries) {
   for (const PlayListEntriesRecord& record : block.records) {
     CPlayListEntry* entry = ResolvePlayListEntryToken(record.token, list);
     if (!entry) return false;
@@ -146,7 +146,7 @@ INT CPlayListWindow::GetDropRow(POINT point) const {
 std::vector<CPlayListWindow::DropPlace> CPlayListWindow::GetDropPlaces(INT row) const {
   std::vector<DropPlace> places;
   if (row <= 0) {
-    places.push_back({&GetPlayerSystem().GetPlayList(), 0});
+    places.push_back({&m_Players.GetPlayList(), 0});
     return places;
   }
   CPlayListEntry* entry = GetRowEntry(row - 1);
@@ -245,7 +245,7 @@ DWORD CPlayListWindow::OnDragEnter(IDataObject* data, DWORD allowed) {
     if (block.source == ThisInstance()) {
       m_InternalDrag = true;
       std::vector<CPlayListEntry*> entries;
-      if (ResolveEntries(block, entries)) m_DragHolder = SharedHolder(entries);
+      if (ResolveEntries(m_Players.GetPlayList(), block, entries)) m_DragHolder = SharedHolder(entries);
       result |= allowed & (DROPEFFECT_MOVE | DROPEFFECT_COPY);
     } else if (allowed & DROPEFFECT_LINK) {
       result |= DROPEFFECT_LINK;
@@ -278,7 +278,7 @@ DWORD CPlayListWindow::OnDrop(IDataObject* data, DWORD keyState, POINT point, DW
   m_InternalDrag = false;
   if (!GetList()) return DROPEFFECT_LINK;
   const std::vector<DropPlace> places = GetDropPlaces(GetDropRow(point));
-  const CPlayListEntryHolder* top = &GetPlayerSystem().GetPlayList();
+  const CPlayListEntryHolder* top = &m_Players.GetPlayList();
   INT insertPosition = -1;
   for (const DropPlace& place : places)
     if (place.holder == top) insertPosition = place.index;
@@ -292,7 +292,7 @@ DWORD CPlayListWindow::OnDrop(IDataObject* data, DWORD keyState, POINT point, DW
         if (InsertCopies(block, insertPosition)) done = DROPEFFECT_LINK;
       } else if ((keyState & MK_CONTROL) && (allowed & DROPEFFECT_COPY)) {
         if (InsertCopies(block, insertPosition)) done = DROPEFFECT_COPY;
-      } else if (!ResolveEntries(block, entries)) {
+      } else if (!ResolveEntries(m_Players.GetPlayList(), block, entries)) {
         // An entry that went during the drag: what it was is still in the
         // record, so it comes back as a copy.
         if (InsertCopies(block, insertPosition)) done = DROPEFFECT_COPY;
@@ -358,11 +358,11 @@ bool CPlayListWindow::InsertCopies(const PlayListEntriesBlock& block, INT positi
   for (auto& entry : made) entries.push_back(entry.get());
   m_InsertingByDrop = true;
   const INT first =
-      GetPlayerSystem().InsertEntries(nullptr, position, entries.data(), static_cast<INT>(entries.size()));
+      m_Players.InsertEntries(nullptr, position, entries.data(), static_cast<INT>(entries.size()));
   m_InsertingByDrop = false;
   for (auto& entry : made) entry.release();  // the playlist owns them now
   if (first < 0) return false;
-  FocusEntryRow(GetPlayerSystem().GetPlayList().GetEntry(first));
+  FocusEntryRow(m_Players.GetPlayList().GetEntry(first));
   return true;
 }
 
@@ -389,13 +389,13 @@ DWORD CPlayListWindow::MoveOrCopy(const PlayListEntriesBlock& block, INT movePos
     return answer == IDYES && InsertCopies(block, insertPosition) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   }
   std::vector<CPlayListEntry*> entries;
-  if (!ResolveEntries(block, entries) || !m_DragHolder) return DROPEFFECT_NONE;
+  if (!ResolveEntries(m_Players.GetPlayList(), block, entries) || !m_DragHolder) return DROPEFFECT_NONE;
   std::vector<INT> indices;
   for (const CPlayListEntry* entry : entries) {
     if (entry->GetHolder() != m_DragHolder) return DROPEFFECT_NONE;
     indices.push_back(entry->GetIndex());
   }
-  GetPlayerSystem().MoveEntries(m_DragHolder, indices.data(), static_cast<INT>(indices.size()), movePosition);
+  m_Players.MoveEntries(m_DragHolder, indices.data(), static_cast<INT>(indices.size()), movePosition);
   FocusEntryRow(entries.front());
   return DROPEFFECT_MOVE;
 }
@@ -424,10 +424,10 @@ bool CPlayListWindow::InsertFiles(IDataObject* data, INT position) {
   std::vector<const char*> texts;
   for (const std::string& url : urls) texts.push_back(url.c_str());
   m_InsertingByDrop = true;
-  const INT first = GetPlayerSystem().AddUrls(nullptr, position, texts.data(), static_cast<INT>(texts.size()));
+  const INT first = m_Players.AddUrls(nullptr, position, texts.data(), static_cast<INT>(texts.size()));
   m_InsertingByDrop = false;
   if (first < 0) return false;
-  FocusEntryRow(GetPlayerSystem().GetPlayList().GetEntry(first));
+  FocusEntryRow(m_Players.GetPlayList().GetEntry(first));
   return true;
 }
 
@@ -440,9 +440,9 @@ bool CPlayListWindow::InsertUrl(IDataObject* data, INT position) {
   if (url.empty()) return false;
   const char* texts[] = {url.c_str()};
   m_InsertingByDrop = true;
-  const INT first = GetPlayerSystem().AddUrls(nullptr, position, texts, 1);
+  const INT first = m_Players.AddUrls(nullptr, position, texts, 1);
   m_InsertingByDrop = false;
   if (first < 0) return false;
-  FocusEntryRow(GetPlayerSystem().GetPlayList().GetEntry(first));
+  FocusEntryRow(m_Players.GetPlayList().GetEntry(first));
   return true;
 }

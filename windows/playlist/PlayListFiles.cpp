@@ -44,20 +44,20 @@ void CPlayListWindow::Load() {
   try {
     CPlayList list;
     ReadPlayList(list, path);
-    GetPlayerSystem().SetPlayList(list);
+    m_Players.SetPlayList(list);
   } catch (CError* error) {
     ShowError(error);
   }
 }
 
 void CPlayListWindow::Save() {
-  CStr name = GetPlayerSystem().GetPlayList().GetName();
+  CStr name = m_Players.GetPlayList().GetName();
   if (name.IsEmpty()) name = LocalText("CPlayListWindow.Save.DefaultFilename", "Unnamed");
   std::string path = std::string(name.c_str()) + ".p4u";
   if (!playlistdialogs::AskSavePath(GetWindowHandle(), path)) return;
   try {
-    GetPlayerSystem().UpdatePlayListFlags();
-    GetPlayerSystem().GetPlayList().Save(path.c_str(), GetFileInfoDataBase());
+    m_Players.UpdatePlayListFlags();
+    m_Players.GetPlayList().Save(path.c_str(), GetFileInfoDataBase());
   } catch (CError* error) {
     ShowError(error);
   }

@@ -93,7 +93,7 @@ size_t CPlayListWindow::CountRowsOf(const FileObjectInfoRecord* record) const {
 }
 
 void CPlayListWindow::FillRows() {
-  const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
+  const CPlayListEntryHolder& list = m_Players.GetPlayList();
   SendMessageA(GetList(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list.GetCounts()[2]), 0);
   m_RowsOfRecord.reserve(m_RowsOfRecord.size() + static_cast<size_t>(list.GetCounts()[2]));
   // One repaint for the whole list, not one per row and cell.
@@ -220,7 +220,7 @@ void CPlayListWindow::StopListeningToAll() {
 }
 
 void CPlayListWindow::UpdateCurrentRow() {
-  const CPlayListFileEntry* current = GetPlayerSystem().GetCurrentEntry();
+  const CPlayListFileEntry* current = m_Players.GetCurrentEntry();
   const INT row = current ? current->GetEntryNumber() : -1;
   SetButtonEnabled(kCurrentButton, current != nullptr);
   if (row == m_CurrentRow) return;
@@ -326,7 +326,7 @@ void CPlayListWindow::OnEntriesRemoved(CPlayListEntry* const* entries, INT count
 // which becomes the last one found; null when there is none.
 CPlayListEntry* CPlayListWindow::FileBefore(const CPlayListEntry* entry) const {
   if (entry->GetFileNumber() <= 0) return nullptr;
-  return GetPlayerSystem().GetPlayList().FindEntry(1, entry->GetFileNumber() - 1);
+  return m_Players.GetPlayList().FindEntry(1, entry->GetFileNumber() - 1);
 }
 
 void CPlayListWindow::OnEntryMoved(CPlayListEntry* entry, const CPlayListObserver::Positions& old) {

@@ -17,7 +17,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "windows/playlist/PlayListColumns.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CPlayListWindow, CAuxWindow)
+TWL_IMPLEMENT_CLASS(CPlayListWindow, CAuxWindow)
 
 namespace {
 
@@ -67,7 +67,7 @@ std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal
 
 }  // namespace
 
-CPlayListWindow::CPlayListWindow() : m_Texts(ButtonTexts()) {}
+CPlayListWindow::CPlayListWindow(CPlayerSystem& players) : m_Players(players), m_Texts(ButtonTexts()) {}
 
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
@@ -231,7 +231,7 @@ void CPlayListWindow::ApplySkin() {
     m_List.UpdateColors();
   }
   UpdateButtonStates();
-  SetButtonEnabled(kCurrentButton, GetPlayerSystem().GetCurrentEntry() != nullptr);
+  SetButtonEnabled(kCurrentButton, m_Players.GetCurrentEntry() != nullptr);
   StartAnimations();
   const RECT list = m_Items[kListItem]->GetRect();
   MoveWindow(GetList(), list.left, list.top, list.right - list.left, list.bottom - list.top, TRUE);

@@ -34,6 +34,7 @@ struct PlayListEntriesBlock;
 class CPlayListFileEntry;
 class CPlayListFolderEntry;
 class CPlayListEntryHolder;
+class CPlayerSystem;
 
 class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   TWL_DECLARE_CLASS(CPlayListWindow)
@@ -58,7 +59,9 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   // record.
   static constexpr UINT kInfoChangedMessage = 1124;
 
-  CPlayListWindow();
+  // `players`: whose playlist the window shows and edits; not owned, it
+  // outlives the window.
+  explicit CPlayListWindow(CPlayerSystem& players);
   ~CPlayListWindow() override;
 
   // Creates the window hidden, with its rows, owned by `owner`. Throws a
@@ -204,6 +207,7 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   CSkinListView m_List;
   HWND m_FindField = nullptr;
   WNDPROC m_FindFieldProc = nullptr;
+  CPlayerSystem& m_Players;
   std::vector<std::string> m_Texts;  // button texts by button slot
   InfoListener m_Listener;
   INT m_FolderImage = 0;

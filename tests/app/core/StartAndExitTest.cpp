@@ -153,6 +153,7 @@ TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
       {"no data system", [](ProgramParts& parts) { parts.data = nullptr; }, "The program has no data system."},
       {"no viewer window system", [](ProgramParts& parts) { parts.controlWindows = nullptr; },
        "The program has no viewer window system."},
+      {"no player system", [](ProgramParts& parts) { parts.players = nullptr; }, "The program has no player system."},
   };
   for (const Case& c : cases) {
     CProgram program;

@@ -39,15 +39,19 @@ std::string OpenThroughTheHost(const std::string& url) {
 TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   const std::string path = twltest::MakeTempDir("program") + "/four.bin";
   twltest::WriteFile(path, "four");
+  CPlayerSystem& byHand = GetPlayerSystem();
   std::optional<CProgram> program;
   program.emplace();
   CVisualizerSystem* visualizers = &program->Visualizers();
   CDataSystem* data = &program->Data();
   CControlWindowSystem* controlWindows = &program->ControlWindows();
+  CPlayerSystem* players = &program->Players();
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().controlWindows, controlWindows);
+  EXPECT_EQ(program->GetParts().players, players);
+  EXPECT_EQ(&GetPlayerSystem(), players);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, visualizers);
   EXPECT_EQ(GetUserInterface().GetParts().data, data);
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
@@ -58,6 +62,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
 
   program.reset();
   EXPECT_EQ(GetUserInterface().GetParts().controlWindows, nullptr);
+  EXPECT_EQ(&GetPlayerSystem(), &byHand) << "without a program, the one made by hand";
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
   EXPECT_FALSE(PlayersFeedVisualizers());

@@ -23,7 +23,7 @@ class FolderContentTest : public PlayerSystemTest {
  protected:
   void SetUp() override {
     PlayerSystemTest::SetUp();
-    folderContents.SetPlayerSystem(system);
+    folderContents.SetPlayerSystem(&system);
     folderContents.SetListingStarter([this](const char* url) {
       auto& provider = providers[url];
       provider = std::make_unique<enumtest::FakeProvider>();

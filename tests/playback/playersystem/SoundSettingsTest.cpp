@@ -289,10 +289,11 @@ TEST_F(SoundSettingsTest, TheHostHandsOutThePlayerSystemsOptions) {
   options.cooperativeLevel = 1;
   system.SetSoundOptions(options);
   CDataSystem data;
-  ConnectPlayerSystemToHost(system, data);
   SoundOptions handedOut;
-  GetPlayerServices().GetSoundOptions(handedOut);
-  DisconnectPlayerSystemFromHost(system);
+  {
+    CPlayerSystemConnection connection(system, data);
+    GetPlayerServices().GetSoundOptions(handedOut);
+  }
   ASSERT_NE(handedOut.GetDevice(), nullptr);
   EXPECT_TRUE(IsEqualGUID(*handedOut.GetDevice(), kCard));
   EXPECT_EQ(handedOut.frequency, 11025u);

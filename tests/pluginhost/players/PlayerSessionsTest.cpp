@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -72,7 +73,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   plugIns.ScanFolder(TWL_WAV_PLAYER_DIR, false);
   ASSERT_EQ(plugIns.GetCount(), 1);
   CPlayerSystem system;
-  ConnectPlayerSystemToHost(system, data.Get());
+  std::optional<CPlayerSystemConnection> connection(std::in_place, system, data.Get());
   system.Init(&plugIns);
   ASSERT_EQ(system.GetPlayerCount(), 1);
 
@@ -101,7 +102,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   EXPECT_FALSE(guard.Fired()) << "the stop did not end the read";
 
   system.Exit();
-  DisconnectPlayerSystemFromHost(system);
+  connection.reset();
   plugIns.UnloadAll();
   ExitHostApi();
   SetHostEnvironment(nullptr);

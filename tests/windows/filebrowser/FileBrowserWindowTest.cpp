@@ -21,6 +21,7 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Error.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListEntriesBlock.h"
 #include "playback/playlist/PlayListEntriesDataObject.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
@@ -148,7 +149,7 @@ class FileBrowserWindowTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
-  CFileBrowserWindow window;
+  CFileBrowserWindow window{GetPlayerSystem()};
   std::string folderPath;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
@@ -54,7 +55,8 @@ class MainWindowTest : public ::testing::Test {
   CDataSystem data;
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
-  CMainWindow window{&data, &viewer};
+  // The user interface's notices come from the accessor's player system.
+  CMainWindow window{&data, GetPlayerSystem(), &viewer};
 };
 
 }  // namespace maintest

@@ -14,6 +14,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "foundation/icons/IconManager.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
@@ -123,7 +124,8 @@ class OptionsTest : public maintest::MainWindowTest {
   // system is the main window's).
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
-  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows}};
+  CPlayerSystem players;
+  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows, &players}};
 };
 
 }  // namespace optionstest

@@ -82,7 +82,7 @@ class PlaybackPagesTest : public OptionsTest {
   void TearDown() override {
     OptionsTest::TearDown();
     visualizers.Exit();
-    GetPlayerSystem().Exit();
+    players.Exit();
     TwlTestSetSoundDevices(nullptr, 0);
   }
   // The user picks a combo entry: the list's selection and its notice.
@@ -92,9 +92,9 @@ class PlaybackPagesTest : public OptionsTest {
                  reinterpret_cast<LPARAM>(combo));
     Pump();
   }
-  static SoundOptions CurrentSound() {
+  SoundOptions CurrentSound() {
     SoundOptions sound;
-    GetPlayerSystem().GetSoundOptions(sound);
+    players.GetSoundOptions(sound);
     return sound;
   }
   static std::string StoredString(const char* name) {
@@ -157,7 +157,7 @@ TEST_F(PlaybackPagesTest, ADeviceNoLongerListedSelectsTheFirstEntryEnablesApplyA
   twltest::RecordingLogFront log;
   SoundOptions gone;
   gone.SetDevice(&kRemovedCard);
-  GetPlayerSystem().SetSoundOptions(gone);
+  players.SetSoundOptions(gone);
   Open();
   Click(1);
   auto* page = static_cast<CSoundOptionsPage*>(options.GetPage(1));
@@ -173,9 +173,9 @@ TEST_F(PlaybackPagesTest, ADeviceNoLongerListedSelectsTheFirstEntryEnablesApplyA
 }
 
 TEST_F(PlaybackPagesTest, PreferredForBecomesLowerCaseRecordsForTheSelectedPlayer) {
-  GetPlayerSystem().AddPlayer(new playbacktest::StubPlayer("Wave player", "wavkey"));
-  GetPlayerSystem().AddPlayer(new playbacktest::StubPlayer("Other player", "otherkey"));
-  CObjectPreferenceManager& preferences = GetPlayerSystem().GetPlayerPreferences();
+  players.AddPlayer(new playbacktest::StubPlayer("Wave player", "wavkey"));
+  players.AddPlayer(new playbacktest::StubPlayer("Other player", "otherkey"));
+  CObjectPreferenceManager& preferences = players.GetPlayerPreferences();
   preferences.RemoveAll();
   preferences.Add("*.ogg")->AddKey("wavkey");  // the field no longer names it
   preferences.Add("*.mp3")->AddKey("otherkey");
@@ -240,8 +240,8 @@ TEST_F(PlaybackPagesTest, PreferredForBecomesLowerCaseRecordsForTheSelectedPlaye
 }
 
 TEST_F(PlaybackPagesTest, PreferredForTypedBeforeAnotherPageIsShownIsKeptUntilApply) {
-  GetPlayerSystem().AddPlayer(new playbacktest::StubPlayer("Wave player", "wavkey"));
-  CObjectPreferenceManager& preferences = GetPlayerSystem().GetPlayerPreferences();
+  players.AddPlayer(new playbacktest::StubPlayer("Wave player", "wavkey"));
+  CObjectPreferenceManager& preferences = players.GetPlayerPreferences();
   preferences.RemoveAll();
   preferences.Add("*.ogg")->AddKey("wavkey");
   Open();

@@ -202,7 +202,7 @@ class PlayListWindowTest : public ::testing::Test {
   }
 
   twltest::RecordingLogFront log;
-  CPlayListWindow window;
+  CPlayListWindow window{players()};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;
 };
