@@ -5,6 +5,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
+#include "foundation/appcore/StepTiming.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 
@@ -14,9 +15,8 @@ constexpr WORD kCursorResource = 130;
 
 template <class Step>
 void Timed(const char* label, Step step) {
-  GetSystem().BeginTiming();
+  TimedStep timed(label);
   step();
-  GetSystem().EndTiming(label);
 }
 
 HMODULE ProgramModule() {

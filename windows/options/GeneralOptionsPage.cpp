@@ -14,6 +14,7 @@
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
@@ -181,8 +182,7 @@ void CGeneralOptionsPage::GetSize(int* width, int* height) {
 
 bool CGeneralOptionsPage::ReadAutorun() {
   HKEY key = nullptr;
-  if (!CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_QUERY_VALUE, &key))
-    return true;
+  if (!CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_QUERY_VALUE, &key)) return true;
   DWORD value = 1;
   const bool read = CSystem::GetRegistryDWord(key, kAutorunValue, &value);
   RegCloseKey(key);
@@ -192,7 +192,7 @@ bool CGeneralOptionsPage::ReadAutorun() {
 void CGeneralOptionsPage::WriteAutorun(bool on) {
   HKEY key = nullptr;
   bool written = false;
-  if (CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_SET_VALUE, &key)) {
+  if (CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_SET_VALUE, &key)) {
     written = CSystem::SetRegistryDWord(key, kAutorunValue, on ? 1 : 0);
     RegCloseKey(key);
   }
