@@ -61,7 +61,9 @@ constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
 class CApplicationWindowMakers final : public CApplicationWindows {
  public:
   const MainWindowMaker& GetMainWindowMaker(int index) override { return kMakers[static_cast<size_t>(index)]; }
-  std::unique_ptr<COwnerWindow> MakeOwnerWindow() override { return std::make_unique<CMainOwnerWindow>(); }
+  std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system) override {
+    return std::make_unique<CMainOwnerWindow>(system);
+  }
 };
 
 }  // namespace

@@ -11,10 +11,12 @@
 
 class CControlWindowSystem;
 class CDataSystem;
+class CSystem;
 class CVisualizerSystem;
 
 struct ProgramParts {
   CDataSystem* data = nullptr;
   CVisualizerSystem* visualizers = nullptr;
   CControlWindowSystem* controlWindows = nullptr;
+  CSystem* system = nullptr;
 };

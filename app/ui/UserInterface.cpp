@@ -47,7 +47,7 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   bool IsFullScreenActiveOrLeaving() override { return !GetUserInterface().IsFullScreenInactive(); }
   int BeginModal(CAuxWindow* window) override { return GetUserInterface().BeginModal(window); }
   bool EndModal(CAuxWindow* window) override { return GetUserInterface().EndModal(window); }
-  BOOL PumpMessage() override { return ::PumpMessage(); }
+  BOOL PumpMessage() override { return ::PumpMessage(GetUserInterface().GetParts().system); }
   HWND GetOwnerWindow() override { return GetHostEnvironment().GetOwnerWindow(); }
 };
 

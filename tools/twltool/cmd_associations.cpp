@@ -59,7 +59,10 @@ int AnswerDialog(CFileExtensionDialog& dialog, const AssociationOptions& options
 int RunCheck(const AssociationOptions& options) {
   twltool::StdoutLogFront front;
   OwnerEnvironment environment;
-  CSystem& system = GetSystem();
+  // The system and the data system the player's session slot and the
+  // host's slots read through.
+  CProgram program;
+  CSystem& system = program.System();
   system.InitDirectories();
   system.WriteAppDir();
   CUserInterface& ui = GetUserInterface();
@@ -71,8 +74,6 @@ int RunCheck(const AssociationOptions& options) {
       [&options](CFileExtensionDialog& dialog) { return AnswerDialog(dialog, options); });
   CPlugInLoader loader;
   if (!options.plugIns.empty()) loader.LoadPlugIns(options.plugIns.c_str());
-  // The data system the player's session slot and the host's slots read through.
-  CProgram program;
   CPlayerSystem& players = GetPlayerSystem();
   ConnectPlayerSystemToHost(players, program.Data());
   players.SetLastPlayListFolder("");

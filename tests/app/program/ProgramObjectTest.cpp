@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/System.h"
 #include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/ThreadErrorState.h"
@@ -43,6 +44,10 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CVisualizerSystem* visualizers = &program->Visualizers();
   CDataSystem* data = &program->Data();
   CControlWindowSystem* controlWindows = &program->ControlWindows();
+  CSystem* system = &program->System();
+  EXPECT_EQ(program->GetParts().system, system);
+  EXPECT_EQ(&GetSystem(), system);
+  EXPECT_EQ(GetUserInterface().GetParts().system, system);
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
@@ -55,6 +60,8 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
+  EXPECT_NE(&GetSystem(), system);
+  EXPECT_EQ(GetUserInterface().GetParts().system, nullptr);
   EXPECT_NE(&GetControlWindowSystem(), controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
