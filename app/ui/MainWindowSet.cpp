@@ -25,7 +25,7 @@ std::vector<std::string> CMainWindowSet::GetMainWindowNames() const {
 }
 
 void CMainWindowSet::CreateWindows() {
-  HWND owner = GetSystem().GetOwnerWindow().GetWindowHandle();
+  HWND owner = m_Ui.System().GetOwnerWindow().GetWindowHandle();
   for (int index = 0; index < kWindowCount; ++index) {
     const MainWindowMaker& maker = GetMainWindowMaker(index);
     if (!maker.create) continue;

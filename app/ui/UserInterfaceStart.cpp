@@ -19,8 +19,8 @@ void Timed(const char* label, Step step) {
   step();
 }
 
-HMODULE ProgramModule() {
-  HINSTANCE instance = GetSystem().GetInstance();
+HMODULE ProgramModule(const CSystem& system) {
+  HINSTANCE instance = system.GetInstance();
   return instance ? instance : GetModuleHandleA(nullptr);
 }
 
@@ -28,7 +28,7 @@ HMODULE ProgramModule() {
 
 void CUserInterface::Init() {
   try {
-    m_Cursor = LoadCursorA(ProgramModule(), MAKEINTRESOURCEA(kCursorResource));
+    m_Cursor = LoadCursorA(ProgramModule(System()), MAKEINTRESOURCEA(kCursorResource));
     m_SkinLoader.FindDefaultSkinData();
 
     Timed("UI - create control font", [&] {

@@ -48,6 +48,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(program->GetParts().system, system);
   EXPECT_EQ(&GetSystem(), system);
   EXPECT_EQ(GetUserInterface().GetParts().system, system);
+  EXPECT_EQ(&GetUserInterface().System(), system);
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
@@ -62,6 +63,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   program.reset();
   EXPECT_NE(&GetSystem(), system);
   EXPECT_EQ(GetUserInterface().GetParts().system, nullptr);
+  EXPECT_EQ(&GetUserInterface().System(), &GetSystem());
   EXPECT_NE(&GetControlWindowSystem(), controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
