@@ -14,7 +14,7 @@
 namespace {
 
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data);
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, ui.System());
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();

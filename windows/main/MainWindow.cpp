@@ -36,7 +36,7 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
   if (m_Owner->m_CurrentFileInfo == record) m_Owner->m_CurrentFileInfo = nullptr;
 }
 
-CMainWindow::CMainWindow(CDataSystem* data) : m_Data(data), m_Listener(this) {}
+CMainWindow::CMainWindow(CDataSystem* data, CSystem& system) : m_Data(data), m_System(system), m_Listener(this) {}
 
 CMainWindow::~CMainWindow() { Destroy(); }
 

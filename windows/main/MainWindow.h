@@ -37,6 +37,7 @@ class CDDImageControl;
 class CDDLabel;
 class CDDSurfaceText;
 class CMainWindow;
+class CSystem;
 class CDDMainWindowSkin;
 struct FileInfoRecord;
 
@@ -92,8 +93,10 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
   // `data`: whose player session the caption counts the bytes read of;
-  // not owned, null has no stream to count.
-  explicit CMainWindow(CDataSystem* data);
+  // not owned, null has no stream to count. `system`: whose owner window
+  // carries the caption and the tray icon, whose log window the menu
+  // shows and whose new plug-ins the tick picks up.
+  CMainWindow(CDataSystem* data, CSystem& system);
   ~CMainWindow() override;
 
   // Makes the window for the user interface's mode, at its stored place,
@@ -239,6 +242,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   int m_CurrentEntry = -1;
   FileInfoRecord* m_CurrentFileInfo = nullptr;
   CDataSystem* m_Data;
+  CSystem& m_System;
   CMainWindowEntryListener m_Listener;
   CStr m_BytesReadText;
   CStr m_TitleText;

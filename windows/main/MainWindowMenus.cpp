@@ -58,7 +58,7 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
 
   void ShowMainWindow(int index) override { GetUserInterface().ShowWindowByIndex(index, true); }
   void ShowLogWindow() override {
-    if (GetSystem().HasLogWindow()) GetSystem().GetLogWindow().Show(true);
+    if (m_Window.m_System.HasLogWindow()) m_Window.m_System.GetLogWindow().Show(true);
   }
   void MinimizeAll(bool toTray) override { GetUserInterface().MinimizeAll(toTray); }
   void RestoreAll() override { GetUserInterface().RestoreAll(); }
@@ -216,5 +216,5 @@ void CMainWindow::OnRightButtonDown(int x, int y) {
 
 void CMainWindow::OnTrayNotify(UINT mouseMessage) {
   CMainWindowCommandActions actions(*this);
-  m_Tray.OnNotify(mouseMessage, GetSystem().GetOwnerWindow().GetWindowHandle(), actions);
+  m_Tray.OnNotify(mouseMessage, m_System.GetOwnerWindow().GetWindowHandle(), actions);
 }

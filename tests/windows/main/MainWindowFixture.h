@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "pluginhost/hostapi/HostApi.h"
@@ -51,7 +52,9 @@ class MainWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
   CDataSystem data;
-  CMainWindow window{&data};
+  // Whose owner window carries the caption: the test's own, never created.
+  CSystem system;
+  CMainWindow window{&data, system};
 };
 
 }  // namespace maintest
