@@ -22,7 +22,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "windows/options/OptionsWindow.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CGeneralOptionsPage, COptionsPage)
+TWL_IMPLEMENT_CLASS(CGeneralOptionsPage, COptionsPage)
 
 namespace {
 
@@ -75,7 +75,7 @@ CStr ModeText(const FullscreenMode& mode) {
 
 }  // namespace
 
-CGeneralOptionsPage::CGeneralOptionsPage() : COptionsPage(Texts().caption) {}
+CGeneralOptionsPage::CGeneralOptionsPage(CSystem* system) : COptionsPage(Texts().caption), m_System(system) {}
 
 CGeneralOptionsPage::~CGeneralOptionsPage() { CGeneralOptionsPage::Destroy(); }
 
@@ -297,14 +297,14 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       }
       break;
     case kShowLogId:
-      if (GetSystem().HasLogWindow()) {
-        CLogWindow& log = GetSystem().GetLogWindow();
+      if (m_System && m_System->HasLogWindow()) {
+        CLogWindow& log = m_System->GetLogWindow();
         log.Show(true);
         SetForegroundWindow(log.GetWindowHandle());
       }
       break;
     case kAboutId:
-      CAboutWindow::Show(GetWindowHandle());
+      CAboutWindow::Show(GetWindowHandle(), m_System ? m_System->GetVersionText() : CStr());
       break;
     case kFileAssociationsId:
       ShowFileAssociations();

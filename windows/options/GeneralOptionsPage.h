@@ -23,6 +23,7 @@
 class CDDLabel;
 class CDDToggleButton;
 class CDDControl;
+class CSystem;
 
 class CGeneralOptionsPage : public COptionsPage {
   TWL_DECLARE_CLASS(CGeneralOptionsPage)
@@ -47,7 +48,9 @@ class CGeneralOptionsPage : public COptionsPage {
   static constexpr int kButtonCount = 4;
   static constexpr const char* kAutorunValue = "AutorunPlayListCDs";
 
-  CGeneralOptionsPage();
+  // `system`: whose log window Show Log shows and whose version the About
+  // box gives; not owned, null has neither.
+  explicit CGeneralOptionsPage(CSystem* system);
   ~CGeneralOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -73,6 +76,7 @@ class CGeneralOptionsPage : public COptionsPage {
   void ShowFileAssociations();
   void WriteAutorun(bool on);
 
+  CSystem* m_System;
   HWND m_ComboBox = nullptr;
   CDDLabel* m_Header = nullptr;
   std::array<CDDToggleButton*, kBoxCount> m_Boxes{};

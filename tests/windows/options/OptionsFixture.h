@@ -120,7 +120,7 @@ class OptionsTest : public maintest::MainWindowTest {
   // system is the main window's).
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
-  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows}};
+  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows, &system}};
 };
 
 }  // namespace optionstest
