@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/core/System.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
@@ -35,16 +36,16 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 }
 
 // Made hidden: shown when the user asks for it.
-CWindow* MakeFileBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CFileBrowserWindow>();
+CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CFileBrowserWindow>(ui.System().GetIconManager());
   window->Create(owner);
   return window.release();
 }
 
 // Made hidden: Alt+S, the menu, the main window's button and the general
 // options page's Change Skin show it.
-CWindow* MakeSkinBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CSkinBrowserWindow>();
+CWindow* MakeSkinBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CSkinBrowserWindow>(ui.System());
   window->Create(owner);
   return window.release();
 }

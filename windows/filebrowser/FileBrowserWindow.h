@@ -35,6 +35,7 @@ class CDDLabel;
 class CFileBrowserControlItem;
 class CFileFilterDesc;
 class CFileObjectEnumerationManager;
+class CIconManager;
 class CPlayListEntry;
 struct FileInfoRecord;
 struct FolderInfoRecord;
@@ -68,7 +69,8 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   static constexpr DWORD kContents = 1;
   static constexpr DWORD kSubfolders = 2;
 
-  CFileBrowserWindow();
+  // `icons`: the program's icon list, which its rows' icons join.
+  explicit CFileBrowserWindow(CIconManager& icons);
   ~CFileBrowserWindow() override;
 
   // Makes the hidden window with its controls and the tree's root; the
@@ -250,6 +252,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   RecordListener m_FileListener{*this, 0};
   RecordListener m_FolderListener{*this, 1};
   HBRUSH m_Brushes[2] = {};
+  CIconManager& m_Icons;
   int m_UpImage = -1;
   int m_LoadingImage = -1;
   bool m_Detached = false;
