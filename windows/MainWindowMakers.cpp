@@ -22,8 +22,8 @@ CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
 }
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
-CWindow* MakePlayListWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CPlayListWindow>();
+CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CPlayListWindow>(ui.System());
   window->Create(owner);
   return window.release();
 }

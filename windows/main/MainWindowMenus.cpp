@@ -43,7 +43,9 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
   void SetCurrentEntry(INT fileNumber) override { GetPlayerSystem().SetCurrentEntry(fileNumber); }
   const CPlayListEntryHolder* GetPlayList() override { return &GetPlayerSystem().GetPlayList(); }
 
-  void RecordPlayListToCD() override { ::RecordPlayListToCD(m_Window.GetWindowHandle()); }
+  void RecordPlayListToCD() override {
+    ::RecordPlayListToCD(m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder());
+  }
   void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle()); }
   void ShowHelp() override { GetUserInterface().ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }

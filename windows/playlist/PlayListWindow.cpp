@@ -17,7 +17,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "windows/playlist/PlayListColumns.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CPlayListWindow, CAuxWindow)
+TWL_IMPLEMENT_CLASS(CPlayListWindow, CAuxWindow)
 
 namespace {
 
@@ -67,7 +67,7 @@ std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal
 
 }  // namespace
 
-CPlayListWindow::CPlayListWindow() : m_Texts(ButtonTexts()) {}
+CPlayListWindow::CPlayListWindow(CSystem& system) : m_Texts(ButtonTexts()), m_System(system) {}
 
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
@@ -86,7 +86,7 @@ void CPlayListWindow::Create(HWND owner) {
   InsertColumns();
   CreateDragDrop();
   if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFolderIconResource)))
-    m_FolderImage = GetSystem().GetIconManager().GetIconIndex(icon);
+    m_FolderImage = m_System.GetIconManager().GetIconIndex(icon);
   CreateFindField();
   SetControlColor(m_FindField, kEditColors, 0);
   SetControlColor(GetList(), kListColors, 0);

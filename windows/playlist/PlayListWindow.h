@@ -34,6 +34,7 @@ struct PlayListEntriesBlock;
 class CPlayListFileEntry;
 class CPlayListFolderEntry;
 class CPlayListEntryHolder;
+class CSystem;
 
 class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   TWL_DECLARE_CLASS(CPlayListWindow)
@@ -58,7 +59,9 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   // record.
   static constexpr UINT kInfoChangedMessage = 1124;
 
-  CPlayListWindow();
+  // `system`: whose icon list the folder rows use and whose instance
+  // number tells its own drags from another instance's.
+  explicit CPlayListWindow(CSystem& system);
   ~CPlayListWindow() override;
 
   // Creates the window hidden, with its rows, owned by `owner`. Throws a
@@ -206,6 +209,7 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   WNDPROC m_FindFieldProc = nullptr;
   std::vector<std::string> m_Texts;  // button texts by button slot
   InfoListener m_Listener;
+  CSystem& m_System;
   INT m_FolderImage = 0;
   INT m_CurrentRow = -1;
   bool m_InsertingByDrop = false;
