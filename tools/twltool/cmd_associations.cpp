@@ -79,7 +79,7 @@ int RunCheck(const AssociationOptions& options) {
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(&loader.GetManager());
-  associations::CheckFileAssociations(players);
+  associations::CheckFileAssociations(players, system);
   players.Exit();
   DisconnectPlayerSystemFromHost(players);
   loader.UnloadPlugIns();

@@ -341,8 +341,8 @@ void CGeneralOptionsPage::ShowFileAssociations() {
   CPlayerSystem& players = GetPlayerSystem();
   std::unique_ptr<CFileExtensionEnum> copy = players.GetFileExtensions().Clone();
   if (!copy) return;
-  if (CFileExtensionDialog::Run(*copy, GetWindowHandle(), CFileExtensionDialog::kNormal))
-    associations::SetFileAssociations(players, *copy);
+  if (CFileExtensionDialog::Run(*copy, GetWindowHandle(), CFileExtensionDialog::kNormal) && m_System)
+    associations::SetFileAssociations(players, *m_System, *copy);
 }
 
 void CGeneralOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND) {

@@ -48,8 +48,9 @@ class CGeneralOptionsPage : public COptionsPage {
   static constexpr int kButtonCount = 4;
   static constexpr const char* kAutorunValue = "AutorunPlayListCDs";
 
-  // `system`: whose log window Show Log shows and whose version the About
-  // box gives; not owned, null has neither.
+  // `system`: whose log window Show Log shows, whose version the About box
+  // gives and whose classes root the file associations chosen go below;
+  // not owned, null has none of them.
   explicit CGeneralOptionsPage(CSystem* system);
   ~CGeneralOptionsPage() override;
 
