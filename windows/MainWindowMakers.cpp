@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/core/System.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
@@ -23,7 +24,7 @@ CPlayerSystem& PlayersOf(CUserInterface& ui) {
 }
 
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, PlayersOf(ui), ui.GetParts().controlWindows);
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, ui.System(), PlayersOf(ui), ui.GetParts().controlWindows);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
@@ -31,7 +32,7 @@ CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
 CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CPlayListWindow>(PlayersOf(ui));
+  auto window = std::make_unique<CPlayListWindow>(ui.System(), PlayersOf(ui));
   window->Create(owner);
   return window.release();
 }
@@ -45,15 +46,15 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 
 // Made hidden: shown when the user asks for it.
 CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CFileBrowserWindow>(PlayersOf(ui));
+  auto window = std::make_unique<CFileBrowserWindow>(PlayersOf(ui), ui.System().GetIconManager());
   window->Create(owner);
   return window.release();
 }
 
 // Made hidden: Alt+S, the menu, the main window's button and the general
 // options page's Change Skin show it.
-CWindow* MakeSkinBrowserWindow(CUserInterface&, HWND owner, CWindow*) {
-  auto window = std::make_unique<CSkinBrowserWindow>();
+CWindow* MakeSkinBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
+  auto window = std::make_unique<CSkinBrowserWindow>(ui.System());
   window->Create(owner);
   return window.release();
 }
@@ -70,7 +71,9 @@ constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
 class CApplicationWindowMakers final : public CApplicationWindows {
  public:
   const MainWindowMaker& GetMainWindowMaker(int index) override { return kMakers[static_cast<size_t>(index)]; }
-  std::unique_ptr<COwnerWindow> MakeOwnerWindow() override { return std::make_unique<CMainOwnerWindow>(); }
+  std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system) override {
+    return std::make_unique<CMainOwnerWindow>(system);
+  }
 };
 
 }  // namespace

@@ -33,9 +33,8 @@ std::string Replaced(CStr text, const char* placeholder, const char* value) {
 
 }  // namespace
 
-CStr CAboutWindow::GetText() {
-  const std::string version = Replaced(LocalText("AboutBox.Version", "Version %VER%"), "%VER%",
-                                       GetSystem().GetVersionText().c_str());
+CStr CAboutWindow::GetText(const CStr& versionText) {
+  const std::string version = Replaced(LocalText("AboutBox.Version", "Version %VER%"), "%VER%", versionText.c_str());
   const std::string developer =
       Replaced(LocalText("AboutBox.ChiefDeveloper", "Chief developer: %NAME%"), "%NAME%", kChiefDeveloper);
   const std::string text = std::string(kProductName) + "\n\n" + version + "\n\n" + kMakerBlock + "\n\n" + developer +
@@ -47,10 +46,11 @@ CStr CAboutWindow::GetCaption() {
   return CStr(Replaced(LocalText("AboutBox.Caption", "About %PLAYER%"), "%PLAYER%", kProductName).c_str());
 }
 
-void CAboutWindow::CreateBox(CAuxMessageBox& box, HWND parent) {
+void CAboutWindow::CreateBox(CAuxMessageBox& box, HWND parent, const CStr& version) {
   const std::vector<std::string> buttons = {LocalText("AboutBox.VisitWebsite", "Visit Website").c_str(),
                                             LocalText("AboutBox.Close", "Close").c_str()};
-  box.Create(parent, GetCaption().c_str(), GetText().c_str(), buttons, nullptr, kCloseButton, -1, -1, CDDLabel::kCentre);
+  box.Create(parent, GetCaption().c_str(), GetText(version).c_str(), buttons, nullptr, kCloseButton, -1, -1,
+             CDDLabel::kCentre);
 }
 
 void CAboutWindow::ActOnAnswer(int answer) {
@@ -58,10 +58,10 @@ void CAboutWindow::ActOnAnswer(int answer) {
   CUserInterface::StartWebBrowser(CUserInterface::GetWebPageUrl(kWebsitePage).c_str());
 }
 
-void CAboutWindow::Show(HWND parent) {
+void CAboutWindow::Show(HWND parent, const CStr& version) {
   try {
     CAuxMessageBox box;
-    CreateBox(box, parent);
+    CreateBox(box, parent, version);
     const int answer = box.DoModal(false, false, false);
     box.Destroy();
     ActOnAnswer(answer);

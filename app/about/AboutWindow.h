@@ -19,17 +19,17 @@ class CAboutWindow : public CTypedObject {
   // The maker's web page the first button opens (of the user interface's list).
   static constexpr int kWebsitePage = 3;
 
-  // Shows the box modally over `parent` and acts on the answer; an error on
-  // the way is logged and the box is gone.
-  static void Show(HWND parent);
+  // Shows the box modally over `parent`, with the program's `version`, and
+  // acts on the answer; an error on the way is logged and the box is gone.
+  static void Show(HWND parent, const CStr& version);
 
   // The parts of Show, for a driver that looks at the box before answering:
   // the box made and laid out over `parent` (throws a CError), and what an
   // answer does (the button's index; -1 for none).
-  static void CreateBox(CAuxMessageBox& box, HWND parent);
+  static void CreateBox(CAuxMessageBox& box, HWND parent, const CStr& version);
   static void ActOnAnswer(int answer);
 
   // The box's text and caption as they are shown.
-  static CStr GetText();
+  static CStr GetText(const CStr& version);
   static CStr GetCaption();
 };

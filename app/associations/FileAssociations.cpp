@@ -71,7 +71,7 @@ const FileTypeInfo kFileTypes[] = {
 // Keys opened below the classes root the system chose.
 class ClassKey {
  public:
-  ClassKey() = default;
+  explicit ClassKey(const CSystem& system) : m_System(system) {}
   ClassKey(const ClassKey&) = delete;
   ClassKey& operator=(const ClassKey&) = delete;
   ~ClassKey() {
@@ -83,9 +83,8 @@ class ClassKey {
     HKEY root = parent;
     CStr path(name);
     if (!root) {
-      const CSystem& system = GetSystem();
-      root = system.GetClassesRoot();
-      if (*system.GetClassesPath().c_str()) path = system.GetClassesPath() + "\\" + name;
+      root = m_System.GetClassesRoot();
+      if (*m_System.GetClassesPath().c_str()) path = m_System.GetClassesPath() + "\\" + name;
     }
     if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &m_Key,
                         nullptr) != ERROR_SUCCESS) {
@@ -99,6 +98,7 @@ class ClassKey {
   HKEY Get() const { return m_Key; }
 
  private:
+  const CSystem& m_System;
   HKEY m_Key = nullptr;
 };
 
@@ -106,14 +106,15 @@ bool StartsWithOurPrefix(const CStr& text) {
   return std::strncmp(text.c_str(), kTypePrefix, std::strlen(kTypePrefix)) == 0;
 }
 
-CStr ProgramFile() { return GetSystem().GetProgramFolder() + kProgramFileName; }
+CStr ProgramFile(const CSystem& system) { return system.GetProgramFolder() + kProgramFileName; }
 
 // One type's keys: its name, "shell" with "play" (the default verb) and
 // "addtolist", each with its command, and "DefaultIcon".
-bool RegisterFileType(const FileTypeInfo& type) {
-  const CStr program = ProgramFile();
+bool RegisterFileType(const CSystem& system, const FileTypeInfo& type) {
+  const CStr program = ProgramFile(system);
   const CStr name = ReplacePlaceholder(LocalText(type.nameKey, type.nameDefault), {"%PLAYER%", kProductName});
-  ClassKey typeKey, shell, play, playCommand, add, addCommand, icon;
+  ClassKey typeKey(system), shell(system), play(system), playCommand(system), add(system), addCommand(system),
+      icon(system);
   return typeKey.Create(nullptr, type.id, name.c_str()) && shell.Create(typeKey.Get(), "shell", "play") &&
          play.Create(shell.Get(), "play", "Play") &&
          playCommand.Create(play.Get(), "command",
@@ -163,18 +164,18 @@ const char* GetFileTypeId(DWORD fileType) {
   return kFileTypes[0].id;
 }
 
-bool RegisterShellFileTypes() {
+bool RegisterShellFileTypes(const CSystem& system) {
   bool all = true;
   for (const FileTypeInfo& type : kFileTypes) {
-    if (RegisterFileType(type)) continue;
+    if (RegisterFileType(system, type)) continue;
     LogThreadErrorLine(type.errorKey, type.errorDefault);
     all = false;
   }
   return all;
 }
 
-bool RegisterAssociation(const char* extension, const char* typeId) {
-  ClassKey key;
+bool RegisterAssociation(const CSystem& system, const char* extension, const char* typeId) {
+  ClassKey key(system);
   if (!key.Create(nullptr, (CStr(".") + extension).c_str(), nullptr)) return false;
   const CStr previous = DefaultValueOf(key.Get());
   if (*previous.c_str() && !StartsWithOurPrefix(previous) &&
@@ -183,9 +184,9 @@ bool RegisterAssociation(const char* extension, const char* typeId) {
   return SetRegistryString(key.Get(), nullptr, typeId);
 }
 
-void RestoreAssociation(const char* extension) {
+void RestoreAssociation(const CSystem& system, const char* extension) {
   if (!IsOurAssociation(extension)) return;
-  ClassKey key;
+  ClassKey key(system);
   if (!key.Create(nullptr, (CStr(".") + extension).c_str(), nullptr)) return;
   CStr old;
   if (GetRegistryString(key.Get(), kOldAssocValue, old)) {
@@ -226,7 +227,7 @@ void WriteFileExtensions(const CFileExtensionEnum& list) {
   if (!written) LogThreadErrorLine("CPlayerSystem.StoreFileAssocInfoError", "Error storing file extension list in registry.");
 }
 
-bool RegisterMarked(CFileExtensionEnum& list) {
+bool RegisterMarked(const CSystem& system, CFileExtensionEnum& list) {
   if (GuardAgainstVadiro(list)) {
     LogText(LOG_CATEGORY_INFO, "CPlayerSystem.VadiroFileExtensionGuardDisabled",
             "The automatic VadIro file extension restoration had to be disabled to register the marked extensions for "
@@ -238,14 +239,14 @@ bool RegisterMarked(CFileExtensionEnum& list) {
     FileExtensionEntry& entry = list.GetEntry(index);
     if (!entry.registered) continue;
     anyMarked = true;
-    if (RegisterAssociation(entry.extension.c_str(), GetFileTypeId(entry.fileType))) continue;
+    if (RegisterAssociation(system, entry.extension.c_str(), GetFileTypeId(entry.fileType))) continue;
     LogThreadErrorLine("CPlayerSystem.FileAssocError", "Error registering file extension");
     entry.registered = false;
   }
   return anyMarked;
 }
 
-void CheckFileAssociations(CPlayerSystem& players) {
+void CheckFileAssociations(CPlayerSystem& players, const CSystem& system) {
   CFileExtensionEnum& current = players.GetFileExtensions();
   current.Clear();
   players.CollectFileExtensions(current);
@@ -259,11 +260,11 @@ void CheckFileAssociations(CPlayerSystem& players) {
   CFileExtensionEnum lost;
   stored.CollectMissing(current, lost, false);
 
-  RegisterShellFileTypes();
+  RegisterShellFileTypes(system);
   bool changed = false;
   for (int index = 0; index < lost.GetCount(); ++index) {
     const char* extension = lost.GetEntry(index).extension.c_str();
-    RestoreAssociation(extension);
+    RestoreAssociation(system, extension);
     LogFormat(LOG_CATEGORY_INFO, "%s\n",
               ReplacePlaceholder(LocalText("CPlayerSystem.RemovedUnsupportedFileAssoc",
                                            "removed file association for .%EXT% files because they are not supported "
@@ -276,7 +277,7 @@ void CheckFileAssociations(CPlayerSystem& players) {
   if (added.GetCount() > 0) {
     for (int index = 0; index < added.GetCount(); ++index) added.GetEntry(index).registered = true;
     if (AskUser(added, hadList ? CFileExtensionDialog::kNewExtensions : CFileExtensionDialog::kFirstStart)) {
-      changed |= RegisterMarked(added);
+      changed |= RegisterMarked(system, added);
     } else {
       for (int index = 0; index < added.GetCount(); ++index) added.GetEntry(index).registered = false;
     }
@@ -289,7 +290,7 @@ void CheckFileAssociations(CPlayerSystem& players) {
     if (entry.registered && !IsOurAssociation(entry.extension.c_str())) taken.Append(entry);
   }
   if (taken.GetCount() > 0 && AskUser(taken, CFileExtensionDialog::kReRegister)) {
-    changed |= RegisterMarked(taken);
+    changed |= RegisterMarked(system, taken);
     CopyFlags(taken, current);
   }
 
@@ -297,25 +298,25 @@ void CheckFileAssociations(CPlayerSystem& players) {
   WriteFileExtensions(current);
 }
 
-void SetFileAssociations(CPlayerSystem& players, const CFileExtensionEnum& edited) {
+void SetFileAssociations(CPlayerSystem& players, const CSystem& system, const CFileExtensionEnum& edited) {
   CFileExtensionEnum& current = players.GetFileExtensions();
   bool changed = false;
   for (int index = 0; index < edited.GetCount() && index < current.GetCount(); ++index) {
     const FileExtensionEntry& wanted = edited.GetEntry(index);
     FileExtensionEntry& entry = current.GetEntry(index);
     if (!wanted.registered && entry.registered) {
-      RestoreAssociation(entry.extension.c_str());
+      RestoreAssociation(system, entry.extension.c_str());
       entry.registered = false;
       changed = true;
     } else if (wanted.registered && !entry.registered) {
-      RegisterAssociation(entry.extension.c_str(), GetFileTypeId(wanted.fileType));
+      RegisterAssociation(system, entry.extension.c_str(), GetFileTypeId(wanted.fileType));
       entry.registered = true;
       entry.fileType = wanted.fileType;
       changed = true;
     }
   }
   if (!changed) return;
-  RegisterShellFileTypes();
+  RegisterShellFileTypes(system);
   WriteFileExtensions(current);
   NotifyShell();
 }

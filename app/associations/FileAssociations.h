@@ -13,7 +13,8 @@
 // on; an extension that could not be registered loses its mark, so it is
 // offered again next time. After every change the shell is told
 // (SHChangeNotify), which on this system also updates the desktop's
-// default applications.
+// default applications. The classes root and the program folder are those
+// of the system handed to each call.
 //
 // Threading: the user-interface thread.
 #pragma once
@@ -24,6 +25,7 @@
 #include "playback/player/FileExtensionEnum.h"
 
 class CPlayerSystem;
+class CSystem;
 
 namespace associations {
 
@@ -36,19 +38,19 @@ constexpr const char* kProgramFileName = "twl";
 // The type identifier of a file type (0 and unknown types: media).
 const char* GetFileTypeId(DWORD fileType);
 
-bool RegisterShellFileTypes();
-bool RegisterAssociation(const char* extension, const char* typeId);
-void RestoreAssociation(const char* extension);
+bool RegisterShellFileTypes(const CSystem& system);
+bool RegisterAssociation(const CSystem& system, const char* extension, const char* typeId);
+void RestoreAssociation(const CSystem& system, const char* extension);
 bool IsOurAssociation(const char* extension);
 bool ReadFileExtensions(CFileExtensionEnum& list);
 void WriteFileExtensions(const CFileExtensionEnum& list);
 // The guard against Vadiro, then every marked entry registered; an entry
 // that fails loses its mark. True when the list had a marked entry.
-bool RegisterMarked(CFileExtensionEnum& list);
+bool RegisterMarked(const CSystem& system, CFileExtensionEnum& list);
 
 // The start's check, on the player system's extension list.
-void CheckFileAssociations(CPlayerSystem& players);
+void CheckFileAssociations(CPlayerSystem& players, const CSystem& system);
 // The options' edited copy of the list (entry i for current entry i).
-void SetFileAssociations(CPlayerSystem& players, const CFileExtensionEnum& edited);
+void SetFileAssociations(CPlayerSystem& players, const CSystem& system, const CFileExtensionEnum& edited);
 
 }  // namespace associations

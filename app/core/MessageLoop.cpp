@@ -3,7 +3,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 
-BOOL PumpMessage() {
+BOOL PumpMessage(CSystem* system) {
   MSG message{};
   const BOOL result = GetMessageA(&message, nullptr, 0, 0);
   if (result == 0) {
@@ -11,7 +11,7 @@ BOOL PumpMessage() {
     return result;
   }
   if (result != 1) return result;
-  GetSystem().DeliverDeferredMessages();
+  if (system) system->DeliverDeferredMessages();
   if (message.message == WM_ACTIVATEAPP) GetUserInterface().OnActivateApp(message);
   // An accelerator's command has gone to the user interface's message
   // window; the key press itself still reaches its window untranslated.
@@ -20,9 +20,9 @@ BOOL PumpMessage() {
   return result;
 }
 
-bool RunMessageLoop() {
+bool RunMessageLoop(CSystem& system) {
   while (!IsQuitting()) {
-    if (PumpMessage() == -1) return false;
+    if (PumpMessage(&system) == -1) return false;
   }
   return true;
 }

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
-// Takes one message: deferred sends go out first, a WM_ACTIVATEAPP is
-// shown to the user interface, then the message is translated and
-// dispatched; WM_QUIT sets the quit flag. Answers what GetMessageA
-// answered.
-BOOL PumpMessage();
+class CSystem;
+
+// Takes one message: the system's deferred sends go out first (there are
+// none without a system), a WM_ACTIVATEAPP is shown to the user
+// interface, then the message is translated and dispatched; WM_QUIT sets
+// the quit flag. Answers what GetMessageA answered.
+BOOL PumpMessage(CSystem* system);
 
 // Pumps until the quit flag is set; false only when GetMessageA failed.
-bool RunMessageLoop();
+bool RunMessageLoop(CSystem& system);

@@ -15,6 +15,7 @@
 
 class CommandBlock;
 class CControlWindowSystem;
+class CSystem;
 
 // The window data, read by other instances: the layout is fixed.
 constexpr int kOwnerDataSignature = 0;  // four 32-bit words at 0, 4, 8, 12
@@ -65,7 +66,7 @@ bool IsOwnerWindowOfAnInstance(HWND window);
 // The instance number an owner window carries.
 INT GetOwnerWindowInstance(HWND window);
 
-// The system's one owner window; the installed application windows make it
-// (app/ui/ApplicationWindows.h), so the core never names the window class
-// that carries it out.
-std::unique_ptr<COwnerWindow> MakeOwnerWindow();
+// The system's one owner window, which hands what it receives to `system`;
+// the installed application windows make it (app/ui/ApplicationWindows.h),
+// so the core never names the window class that carries it out.
+std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system);

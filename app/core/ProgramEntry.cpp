@@ -13,7 +13,7 @@
 
 namespace {
 
-void CopyLogAfterCrash() { GetSystem().CopyLogToCrashLog(); }
+void CopyLogAfterCrash(void* system) { static_cast<CSystem*>(system)->CopyLogToCrashLog(); }
 
 void ShowError(const CError* error) {
   MessageBoxA(nullptr, error->GetText(), error->GetCaption(), MB_ICONERROR);
@@ -108,8 +108,7 @@ std::string JoinArguments(int argc, char** argv) {
   return line;
 }
 
-bool StartSystem(HINSTANCE instance, const char* commandLine) {
-  CSystem& system = GetSystem();
+bool StartSystem(CSystem& system, HINSTANCE instance, const char* commandLine) {
   try {
     if (system.Start(instance, commandLine)) return true;
   } catch (CError* error) {
@@ -120,23 +119,28 @@ bool StartSystem(HINSTANCE instance, const char* commandLine) {
   return false;
 }
 
-int RunProgram(HINSTANCE instance, const char* commandLine) {
-  CSystem& system = GetSystem();
+int RunProgram(CSystem& system, HINSTANCE instance, const char* commandLine) {
   CrashFilterTargets targets;
   targets.logFile = &system.GetLogFile();
   targets.logWindow = &system.GetLogWindow();
   targets.afterReport = &CopyLogAfterCrash;
+  targets.context = &system;
   InstallCrashFilter(targets);
+  // After the run the system's sinks are closed and may go with their
+  // owner; a later crash still shows its box.
+  struct TargetsRemover {
+    ~TargetsRemover() { InstallCrashFilter(CrashFilterTargets{}); }
+  } removeTargets;
   InitCommonControls();
   std::srand(timeGetTime());
 
-  if (!StartSystem(instance, commandLine)) return 1;
+  if (!StartSystem(system, instance, commandLine)) return 1;
   OleInitialize(nullptr);
 
   int result = 0;
   try {
     system.Init();
-    if (!RunMessageLoop()) {
+    if (!RunMessageLoop(system)) {
       ReportLoopFailure(system);
       result = 1;
     }

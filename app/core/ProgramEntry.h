@@ -8,13 +8,15 @@
 
 #include <string>
 
+class CSystem;
+
 // The first start phase; false when the process must end (its commands
 // were forwarded, or the start failed and was shown and taken down).
-bool StartSystem(HINSTANCE instance, const char* commandLine);
+bool StartSystem(CSystem& system, HINSTANCE instance, const char* commandLine);
 
-// The run of the system the program object (app/program/Program.h) has
-// handed its parts.
-int RunProgram(HINSTANCE instance, const char* commandLine);
+// The run of the program object's (app/program/Program.h) system, which it
+// has handed its parts.
+int RunProgram(CSystem& system, HINSTANCE instance, const char* commandLine);
 
 // The command line WinMain gets: the arguments after the program's name,
 // joined by blanks; an argument holding a blank or a tab (or empty) is put

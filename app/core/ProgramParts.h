@@ -12,6 +12,7 @@
 class CControlWindowSystem;
 class CDataSystem;
 class CPlayerSystem;
+class CSystem;
 class CVisualizerSystem;
 
 struct ProgramParts {
@@ -19,4 +20,5 @@ struct ProgramParts {
   CVisualizerSystem* visualizers = nullptr;
   CControlWindowSystem* controlWindows = nullptr;
   CPlayerSystem* players = nullptr;
+  CSystem* system = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "app/core/DataSystemUrlReader.h"
 #include "app/core/SystemHostEnvironment.h"
 #include "app/ui/UserInterface.h"
@@ -20,13 +22,18 @@ TWL_IMPLEMENT_CLASS(CSystem, CTypedObject)
 namespace {
 
 bool quitting = false;
+// Read from any thread (the log front, the read accessors).
+std::atomic<CSystem*> installed{nullptr};
 
 }  // namespace
 
 bool IsQuitting() { return quitting; }
 void SetQuitting(bool value) { quitting = value; }
 
+void InstallSystem(CSystem* system) { installed.store(system); }
+
 CSystem& GetSystem() {
+  if (CSystem* system = installed.load()) return *system;
   static CSystem system;
   return system;
 }

@@ -6,8 +6,8 @@
 // manager, brings the systems up in its two start phases (Start before
 // OLE, Init after it), times the start's steps (CStepTimes), keeps the
 // queue of deferred SendMessage calls for the message loop
-// (CDeferredSends), and takes everything down again in order (Exit). One
-// instance per process (GetSystem).
+// (CDeferredSends), and takes everything down again in order (Exit). The
+// program object owns the one instance of the process.
 //
 // Threading: Start, Init, Exit, the deferred queue and the timing belong to
 // the user-interface thread. The registry functions, the log front and the
@@ -254,7 +254,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void CloseLogs();
 
   INT m_InstanceNumber = 0;
-  std::unique_ptr<COwnerWindow> m_OwnerWindow = MakeOwnerWindow();
+  std::unique_ptr<COwnerWindow> m_OwnerWindow = MakeOwnerWindow(*this);
   std::unique_ptr<CommandBlock> m_PendingCommands;
   CStr m_ProgramFolder;
   CStr m_SkinsFolder;
@@ -293,8 +293,11 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CStr m_VersionText;
 };
 
-// The program's one system object.
+// The system the program object installed; while none is, one made on
+// first use, for the tests and tools that start parts by hand.
 CSystem& GetSystem();
+// Null removes it; the installed one is not owned.
+void InstallSystem(CSystem* system);
 
 // The quit flag: set when the message loop takes WM_QUIT (a modal loop's
 // included); user-interface thread only.

@@ -140,8 +140,6 @@ CStr FindPlayListBurner(const CStr& programFolder) {
   return beside;
 }
 
-CStr RecordPlayListToCD(HWND parent) { return RecordPlayListToCD(parent, GetSystem().GetProgramFolder()); }
-
 CStr RecordPlayListToCD(HWND parent, const CStr& programFolder) {
   const CStr program = FindPlayListBurner(programFolder);
   if (!*program.c_str()) {

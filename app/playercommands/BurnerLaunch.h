@@ -31,6 +31,5 @@ bool RecordPlayListBurner(const CStr& program, bool keepExisting);
 // Asks about the missing or refused burner (offering the maker's page), or
 // starts it; failures are logged. The command line started, else empty.
 // The player's burner is looked for beside the player in `programFolder`
-// too; the first form takes the running player's folder.
-CStr RecordPlayListToCD(HWND parent);
+// too.
 CStr RecordPlayListToCD(HWND parent, const CStr& programFolder);

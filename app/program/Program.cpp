@@ -8,6 +8,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 CProgram::CProgram() {
+  m_Parts.system = &m_System;
   m_Players.KeepLastPlayListInProgramFolder();
   m_Parts.data = &m_Data;
   m_Parts.controlWindows = &m_ControlWindows;
@@ -25,12 +26,13 @@ void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback
   InstallPlayerSystem(parts.players);
   m_ControlWindows.SetVisualizers(parts.visualizers);
   m_ControlWindows.SetPlayerSystem(parts.players);
-  GetSystem().SetParts(parts);
+  InstallSystem(parts.system);
+  m_System.SetParts(parts);
   GetUserInterface().SetParts(parts);
   m_Players.SetVisualizers(playback);
 }
 
-int CProgram::Run(HINSTANCE instance, const char* commandLine) { return RunProgram(instance, commandLine); }
+int CProgram::Run(HINSTANCE instance, const char* commandLine) { return RunProgram(m_System, instance, commandLine); }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   CProgram program;

@@ -4,11 +4,11 @@
 // when it goes. twl's entry makes one for the process; twltool makes one
 // for its commands that start the player's systems.
 //
-// The system and the user interface are still the objects their
-// process-wide accessors (GetSystem, GetUserInterface) make on first use;
-// until they too become members here, the program object installs its
-// parts into those objects, here and nowhere else. Its player system is
-// installed behind GetPlayerSystem for the users not yet handed it.
+// The user interface is still the object its process-wide accessor
+// (GetUserInterface) makes on first use; until it too becomes a member
+// here, the program object installs its parts into it, here and nowhere
+// else. Its system and its player system are installed behind GetSystem
+// and GetPlayerSystem for the users not yet handed them.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "app/core/ProgramParts.h"
+#include "app/core/System.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
@@ -36,6 +37,7 @@ class CProgram {
   int Run(HINSTANCE instance, const char* commandLine);
 
   const ProgramParts& GetParts() const { return m_Parts; }
+  CSystem& System() { return m_System; }
   CDataSystem& Data() { return m_Data; }
   CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
@@ -44,7 +46,9 @@ class CProgram {
  private:
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
-  // In the order they start; they go in reverse.
+  // In the order they start; they go in reverse. The system is the start
+  // and keeps the log the others write to until they are gone.
+  CSystem m_System;
   CDataSystem m_Data;
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;

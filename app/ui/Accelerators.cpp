@@ -101,7 +101,7 @@ void CUserInterface::ExecuteAccelerator(int index) {
     case kShowOptions: ShowWindowByIndex(4, false); break;
     case kShowSkinBrowser: ShowWindowByIndex(3, false); break;
     case kShowLog:
-      if (GetSystem().HasLogWindow()) GetSystem().GetLogWindow().Show(true);
+      if (System().HasLogWindow()) System().GetLogWindow().Show(true);
       break;
     case kContextHelp: ShowContextHelp(); break;
     case kQuickPlay:

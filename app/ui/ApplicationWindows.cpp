@@ -31,7 +31,7 @@ const MainWindowMaker& GetMainWindowMaker(int index) {
   return installed ? installed->GetMainWindowMaker(index) : kNoMaker;
 }
 
-std::unique_ptr<COwnerWindow> MakeOwnerWindow() {
-  if (installed) return installed->MakeOwnerWindow();
+std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system) {
+  if (installed) return installed->MakeOwnerWindow(system);
   return std::make_unique<CPlainOwnerWindow>();
 }

@@ -19,7 +19,7 @@ class CApplicationWindows {
  public:
   // `index` is within CUserInterface::kMainWindowCount.
   virtual const MainWindowMaker& GetMainWindowMaker(int index) = 0;
-  virtual std::unique_ptr<COwnerWindow> MakeOwnerWindow() = 0;
+  virtual std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system) = 0;
 
  protected:
   ~CApplicationWindows() = default;

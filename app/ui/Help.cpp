@@ -101,7 +101,7 @@ bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic) {
 
 bool CHelpPages::ShowHelp(HWND owner, int topic) {
   if (topic == CUserInterface::kNoHelpTopic) topic = GetHelpTopicOf(owner);
-  return OpenHelpFile(GetSystem().GetProgramFolder(), owner, GetSystem().GetOwnerWindow().GetWindowHandle(), topic);
+  return OpenHelpFile(m_Ui.System().GetProgramFolder(), owner, m_Ui.System().GetOwnerWindow().GetWindowHandle(), topic);
 }
 
 int CHelpPages::GetHelpTopicOf(HWND window) const {

@@ -7,6 +7,7 @@
 #include "app/ui/MainWindowMakers.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
+#include "foundation/appcore/StepTiming.h"
 
 CWindow* CMainWindowSet::GetMainWindow(int index) const {
   return index >= 0 && index < kWindowCount ? m_Windows[static_cast<size_t>(index)] : nullptr;
@@ -24,13 +25,14 @@ std::vector<std::string> CMainWindowSet::GetMainWindowNames() const {
 }
 
 void CMainWindowSet::CreateWindows() {
-  HWND owner = GetSystem().GetOwnerWindow().GetWindowHandle();
+  HWND owner = m_Ui.System().GetOwnerWindow().GetWindowHandle();
   for (int index = 0; index < kWindowCount; ++index) {
     const MainWindowMaker& maker = GetMainWindowMaker(index);
     if (!maker.create) continue;
-    GetSystem().BeginTiming();
-    m_Windows[static_cast<size_t>(index)] = maker.create(m_Ui, owner, m_Windows[0]);
-    GetSystem().EndTiming(maker.label);
+    {
+      TimedStep timed(maker.label);
+      m_Windows[static_cast<size_t>(index)] = maker.create(m_Ui, owner, m_Windows[0]);
+    }
     if (CWindow* window = m_Windows[static_cast<size_t>(index)])
       window->GetTooltips().EnableAll(m_Ui.AreTooltipsEnabled());
   }

@@ -54,7 +54,7 @@ void ReadDefaultSkin(const BYTE* data, DWORD size, Read read) {
 
 void CSkinLoader::FindDefaultSkinData() {
   if (m_DefaultSkinData) return;
-  HINSTANCE instance = GetSystem().GetInstance();
+  HINSTANCE instance = m_Ui.System().GetInstance();
   HMODULE module = instance ? instance : GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(kDefaultSkinResource), "RAWDATA");
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
@@ -218,7 +218,7 @@ void CSkinLoader::ChangeSkin(const char* name) {
     StoreThreadError(error);
     LogText(LOGCODE_ERROR, "CUserInterface.FatalSkinInitError", "FATAL ERROR during skin initialization");
     MessageBoxA(nullptr, error->GetText(), error->GetCaption(), MB_ICONERROR);
-    PostMessageA(GetSystem().GetOwnerWindow().GetWindowHandle(), WM_QUIT, 0, 0);
+    PostMessageA(m_Ui.System().GetOwnerWindow().GetWindowHandle(), WM_QUIT, 0, 0);
     DisposeError(error);
     return;
   }

@@ -30,7 +30,7 @@ void CUpdateNotifier::InitUpdateCheck() {
 }
 
 void CUpdateNotifier::StartUpdateCheck() {
-  const CSystem& system = GetSystem();
+  const CSystem& system = m_Ui.System();
   const CStr url = CUpdateChecker::MakeUpdateUrl(CUserInterface::GetWebHost().c_str(), system.GetMajorVersion(),
                                                  system.GetMinorVersion());
   m_UpdateChecker.Start(url.c_str(), m_Ui.GetMessageWindowHandle(), CUserInterface::kUpdateCheckDoneMessage);

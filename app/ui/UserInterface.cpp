@@ -20,7 +20,9 @@ CUserInterface::~CUserInterface() {
   ExitDisplay();
 }
 
-void CUserInterface::LoadKeyBindings() { LoadKeyBindings(GetSystem().GetProgramFolder().c_str()); }
+CSystem& CUserInterface::System() const { return m_Parts.system ? *m_Parts.system : GetSystem(); }
+
+void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }
 
 CUserInterface& GetUserInterface() {
   static CUserInterface userInterface;
@@ -43,11 +45,11 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   HBRUSH GetTooltipBackgroundBrush() override { return GetUserInterface().GetTooltipBackgroundBrush(); }
   HBRUSH GetTooltipBorderBrush() override { return GetUserInterface().GetTooltipBorderBrush(); }
   HFONT GetControlFont() override { return GetUserInterface().GetControlFont(0); }
-  HIMAGELIST GetSmallIconList() override { return GetSystem().GetIconManager().GetImageList(); }
+  HIMAGELIST GetSmallIconList() override { return GetUserInterface().System().GetIconManager().GetImageList(); }
   bool IsFullScreenActiveOrLeaving() override { return !GetUserInterface().IsFullScreenInactive(); }
   int BeginModal(CAuxWindow* window) override { return GetUserInterface().BeginModal(window); }
   bool EndModal(CAuxWindow* window) override { return GetUserInterface().EndModal(window); }
-  BOOL PumpMessage() override { return ::PumpMessage(); }
+  BOOL PumpMessage() override { return ::PumpMessage(&GetUserInterface().System()); }
   HWND GetOwnerWindow() override { return GetHostEnvironment().GetOwnerWindow(); }
 };
 

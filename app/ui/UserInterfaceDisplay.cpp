@@ -3,19 +3,18 @@
 
 #include <cstring>
 
-#include "app/core/System.h"
 #include "display/state/DisplaySurfaces.h"
+#include "foundation/appcore/StepTiming.h"
 #include "foundation/runtime/Error.h"
 
 namespace {
 
-// Runs one start step between the system's timing marks; its result is
-// not needed.
+// Runs one start step as a timed step of the thread's timer; its result
+// is not needed.
 template <class Step>
 void Timed(const char* label, Step step) {
-  GetSystem().BeginTiming();
+  TimedStep timed(label);
   step();
-  GetSystem().EndTiming(label);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
 #include "foundation/appcore/MainWindow.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -33,7 +34,7 @@ void ReadFlag(HKEY key, const char* name, bool& flag) {
 template <class Write>
 void WriteSettings(Write write) {
   HKEY key = nullptr;
-  if (!CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_SET_VALUE, &key)) {
+  if (!CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_SET_VALUE, &key)) {
     LogThreadError(LOGCODE_ERROR, "");
     return;
   }
@@ -66,7 +67,7 @@ void CUserInterface::LoadOptions() {
   m_MainWindowOnTop = false;
   m_MiniMainWindowOnTop = true;
   HKEY key = nullptr;
-  if (!CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_QUERY_VALUE, &key)) {
+  if (!CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_QUERY_VALUE, &key)) {
     LogThreadError(LOGCODE_ERROR, "");
     return;
   }

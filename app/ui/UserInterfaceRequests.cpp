@@ -27,7 +27,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
   // No viewer window while the main windows are away.
   if (m_Parts.controlWindows) m_Parts.controlWindows->Suspend();
-  CSystem& system = GetSystem();
+  CSystem& system = System();
   if (system.HasLogWindow()) system.GetLogWindow().BeginHide();
   if (toTray)
     system.GetOwnerWindow().Show(false);
@@ -42,7 +42,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
 void CUserInterface::RestoreAll() {
   if (!m_Minimized) return;
   if (m_Parts.controlWindows) m_Parts.controlWindows->Resume();
-  CSystem& system = GetSystem();
+  CSystem& system = System();
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
   system.GetOwnerWindow().EnableSystemMenu(true);
@@ -56,7 +56,7 @@ void CUserInterface::RealizePalette() {
   DisplayLockScope lock;
   HPALETTE palette = GetDisplayState().GetPalette();
   if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
-  HWND owner = GetSystem().GetOwnerWindow().GetWindowHandle();
+  HWND owner = System().GetOwnerWindow().GetWindowHandle();
   HDC dc = GetWindowDC(owner);
   if (!dc) {
     LogText(LOGCODE_RESOURCES, "CUserInterface.RealizePaletteFailed.GetWindowDC",
@@ -74,7 +74,7 @@ void CUserInterface::RealizePalette() {
 // Another window's realisation changed the system palette: ours goes in
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
-  bool ours = window && window == GetSystem().GetOwnerWindow().GetWindowHandle();
+  bool ours = window && window == System().GetOwnerWindow().GetWindowHandle();
   for (CWindow* main : MainWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();

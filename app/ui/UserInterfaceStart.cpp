@@ -5,6 +5,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
+#include "foundation/appcore/StepTiming.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 
@@ -14,13 +15,12 @@ constexpr WORD kCursorResource = 130;
 
 template <class Step>
 void Timed(const char* label, Step step) {
-  GetSystem().BeginTiming();
+  TimedStep timed(label);
   step();
-  GetSystem().EndTiming(label);
 }
 
-HMODULE ProgramModule() {
-  HINSTANCE instance = GetSystem().GetInstance();
+HMODULE ProgramModule(const CSystem& system) {
+  HINSTANCE instance = system.GetInstance();
   return instance ? instance : GetModuleHandleA(nullptr);
 }
 
@@ -28,7 +28,7 @@ HMODULE ProgramModule() {
 
 void CUserInterface::Init() {
   try {
-    m_Cursor = LoadCursorA(ProgramModule(), MAKEINTRESOURCEA(kCursorResource));
+    m_Cursor = LoadCursorA(ProgramModule(System()), MAKEINTRESOURCEA(kCursorResource));
     m_SkinLoader.FindDefaultSkinData();
 
     Timed("UI - create control font", [&] {

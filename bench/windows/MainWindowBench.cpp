@@ -15,6 +15,7 @@
 
 #include "support/BuiltInSkinDisplay.h"
 #include "support/MemcpyTime.h"
+#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "playback/data/DataSystem.h"
@@ -47,8 +48,9 @@ class Stage {
 
  private:
   CDataSystem data_;
+  CSystem system_;
   CControlWindowSystem viewer_;
-  CMainWindow window_{&data_, GetPlayerSystem(), &viewer_};
+  CMainWindow window_{&data_, system_, GetPlayerSystem(), &viewer_};
 };
 
 void BM_IdleTick(benchmark::State& state) {

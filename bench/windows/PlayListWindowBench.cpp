@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
@@ -62,7 +63,8 @@ class PlayListStage {
   CPlayListWindow& Window() { return window_; }
 
  private:
-  CPlayListWindow window_{GetPlayerSystem()};
+  CSystem system_;
+  CPlayListWindow window_{system_, GetPlayerSystem()};
   ReplaceForwarder forwarder_{window_};
 };
 

@@ -93,7 +93,7 @@ LONG WINAPI TopLevelExceptionFilter(EXCEPTION_POINTERS* exception) {
     theTargets.logFile->WriteCrashReport(exception, module.name, module.base, LOG_SEVERITY_ERROR);
   if (theTargets.logWindow)
     theTargets.logWindow->WriteCrashReport(exception, module.name, module.base, LOG_SEVERITY_ERROR);
-  if (theTargets.afterReport) theTargets.afterReport();
+  if (theTargets.afterReport) theTargets.afterReport(theTargets.context);
   MessageBoxA(nullptr, boxText, boxCaption, MB_ICONERROR);
   return EXCEPTION_EXECUTE_HANDLER;
 }

@@ -18,7 +18,9 @@ class CLogFile;
 struct CrashFilterTargets {
   CLogFile* logFile = nullptr;
   CLog* logWindow = nullptr;
-  void (*afterReport)() = nullptr;
+  // Called with `context`, which stays the caller's.
+  void (*afterReport)(void* context) = nullptr;
+  void* context = nullptr;
 };
 
 // Installs TopLevelExceptionFilter for the whole process and fetches the

@@ -57,6 +57,7 @@ class PlugInDataStart {
   // The loaded plug-ins, for commands that hand them to another system.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
   CDataSystem& GetData() { return m_Program.Data(); }
+  CSystem& System() { return m_Program.System(); }
 
  private:
   // Owns the data system, which it hands to the host as twl does.

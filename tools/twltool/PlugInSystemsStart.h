@@ -31,6 +31,8 @@ class PlugInSystemsStart {
   // The folder's plug-ins, for the systems a command starts beside these.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
   CPlayerSystem& Players() { return m_Program.Players(); }
+  // The program's system, which the windows a command makes are handed.
+  CSystem& System() { return m_Program.System(); }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {

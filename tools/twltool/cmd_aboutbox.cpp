@@ -84,7 +84,7 @@ void PrintBox(CAuxMessageBox& box) {
 
 int RunAboutBox(const AboutOptions& options) {
   twltool::StdoutLogFront front;
-  CSystem& system = GetSystem();
+  CSystem system;
   system.InitDirectories();
   system.ExtractVersion();
   system.WriteAppDir();
@@ -104,7 +104,7 @@ int RunAboutBox(const AboutOptions& options) {
     TwlTestPumpMessages();
     parent.Paint(nullptr);
     CAuxMessageBox box;
-    CAboutWindow::CreateBox(box, parent.GetWindowHandle());
+    CAboutWindow::CreateBox(box, parent.GetWindowHandle(), system.GetVersionText());
     box.Show(true);
     TwlTestPumpMessages();
     box.Paint(nullptr);

@@ -60,7 +60,10 @@ int AnswerDialog(CFileExtensionDialog& dialog, const AssociationOptions& options
 int RunCheck(const AssociationOptions& options) {
   twltool::StdoutLogFront front;
   OwnerEnvironment environment;
-  CSystem& system = GetSystem();
+  // The system and the data system the player's session slot and the
+  // host's slots read through.
+  CProgram program;
+  CSystem& system = program.System();
   system.InitDirectories();
   system.WriteAppDir();
   CUserInterface& ui = GetUserInterface();
@@ -72,14 +75,12 @@ int RunCheck(const AssociationOptions& options) {
       [&options](CFileExtensionDialog& dialog) { return AnswerDialog(dialog, options); });
   CPlugInLoader loader;
   if (!options.plugIns.empty()) loader.LoadPlugIns(options.plugIns.c_str());
-  // The data system the player's session slot and the host's slots read through.
-  CProgram program;
   CPlayerSystem& players = program.Players();
   std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(&loader.GetManager());
-  associations::CheckFileAssociations(players);
+  associations::CheckFileAssociations(players, system);
   players.Exit();
   connection.reset();
   loader.UnloadPlugIns();

@@ -412,7 +412,6 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   tool::ControlStage stage;
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
-  InitIconManager(GetSystem().GetIconManager(), GetModuleHandleA(nullptr));
   {
     CFolderInfoDataBase& folders = GetFolderInfoDataBase();
     CriticalSectionLock lock(folders.GetLock());
@@ -429,13 +428,14 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     folders.SetPlayerSystem(&players);
     players.SetFolderEnumeration(&folders);
   });
+  InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
   GetFileObjectEnumerationSystem().Init(&start.GetManager());
   GetFileFilterSystem().Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{start.Players()};
+    CFileBrowserWindow window{start.Players(), start.System().GetIconManager()};
     window.Create(nullptr);
     window.Show(true);
     Pump();

@@ -47,7 +47,7 @@ TOOL_COMMAND(RunUpdateCheck, "updatecheck",
   if (host.empty()) return tool::Fail("updatecheck needs a HOST");
   twltool::StdoutLogFront log(stderr);
   twltool::PlugInDataStart start(plugIns);
-  GetSystem().InitDirectories();
+  start.System().InitDirectories();
   CUpdateChecker checker;
   try {
     checker.Start(CUpdateChecker::MakeUpdateUrl(host.c_str(), major, minor).c_str(), nullptr, 0);

@@ -52,12 +52,12 @@ const char* const* ButtonTexts() {
   ThrowError<CWindowsError>("WindowError.Caption", "Window error", key, text);
 }
 
-int LoadRowIcon(int resource, const char* key, const char* warning) {
+int LoadRowIcon(CIconManager& icons, int resource, const char* key, const char* warning) {
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource));
   INT index = -1;
   // A shared list that cannot take the icon leaves the row without one.
   try {
-    if (icon) index = GetSystem().GetIconManager().AddIcon(icon);
+    if (icon) index = icons.AddIcon(icon);
   } catch (CError* error) {
     DisposeError(error);
     index = -1;
@@ -68,7 +68,9 @@ int LoadRowIcon(int resource, const char* key, const char* warning) {
 
 }  // namespace
 
-CFileBrowserWindow::CFileBrowserWindow(CPlayerSystem& players) : m_Players(players) { ButtonTexts(); }
+CFileBrowserWindow::CFileBrowserWindow(CPlayerSystem& players, CIconManager& icons) : m_Players(players), m_Icons(icons) {
+  ButtonTexts();
+}
 
 CFileBrowserWindow::~CFileBrowserWindow() { CFileBrowserWindow::Destroy(); }
 
@@ -104,9 +106,9 @@ void CFileBrowserWindow::Create(HWND owner) {
 
 void CFileBrowserWindow::CreateControls() {
   DisplayLockScope lock;
-  m_UpImage = LoadRowIcon(kUpIconResource, "CFileBrowserWindow.LoadIconFileListUp",
+  m_UpImage = LoadRowIcon(m_Icons, kUpIconResource, "CFileBrowserWindow.LoadIconFileListUp",
                           "WARNING: error loading icon 'filelistup'.");
-  m_LoadingImage = LoadRowIcon(kLoadingIconResource, "CFileBrowserWindow.LoadIconLoadingFolderContents",
+  m_LoadingImage = LoadRowIcon(m_Icons, kLoadingIconResource, "CFileBrowserWindow.LoadIconLoadingFolderContents",
                                "WARNING: error loading icon 'loadingfoldercontents'.");
   const HWND window = GetWindowHandle();
   const HINSTANCE program = GetModuleHandleA(nullptr);

@@ -35,6 +35,7 @@ class CDDLabel;
 class CFileBrowserControlItem;
 class CFileFilterDesc;
 class CFileObjectEnumerationManager;
+class CIconManager;
 class CPlayListEntry;
 class CPlayerSystem;
 struct FileInfoRecord;
@@ -70,8 +71,9 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   static constexpr DWORD kSubfolders = 2;
 
   // `players`: whose playlist the window adds to and plays from; not
-  // owned, it outlives the window.
-  explicit CFileBrowserWindow(CPlayerSystem& players);
+  // owned, it outlives the window. `icons`: the program's icon list, which
+  // its rows' icons join.
+  CFileBrowserWindow(CPlayerSystem& players, CIconManager& icons);
   ~CFileBrowserWindow() override;
 
   // Makes the hidden window with its controls and the tree's root; the
@@ -254,6 +256,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   RecordListener m_FileListener{*this, 0};
   RecordListener m_FolderListener{*this, 1};
   HBRUSH m_Brushes[2] = {};
+  CIconManager& m_Icons;
   int m_UpImage = -1;
   int m_LoadingImage = -1;
   bool m_Detached = false;

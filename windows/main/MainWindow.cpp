@@ -36,8 +36,8 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
   if (m_Owner->m_CurrentFileInfo == record) m_Owner->m_CurrentFileInfo = nullptr;
 }
 
-CMainWindow::CMainWindow(CDataSystem* data, CPlayerSystem& players, CControlWindowSystem* viewer)
-    : m_Data(data), m_Players(players), m_Viewer(viewer), m_Listener(this) {}
+CMainWindow::CMainWindow(CDataSystem* data, CSystem& system, CPlayerSystem& players, CControlWindowSystem* viewer)
+    : m_Data(data), m_Players(players), m_Viewer(viewer), m_System(system), m_Listener(this) {}
 
 CMainWindow::~CMainWindow() { Destroy(); }
 

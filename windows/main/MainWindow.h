@@ -38,6 +38,7 @@ class CDDImageControl;
 class CDDLabel;
 class CDDSurfaceText;
 class CMainWindow;
+class CSystem;
 class CDDMainWindowSkin;
 class CPlayerSystem;
 struct FileInfoRecord;
@@ -94,11 +95,13 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
   // `data`: whose player session the caption counts the bytes read of;
-  // not owned, null has no stream to count. `players`: what the window
-  // shows and controls; not owned, it outlives the window. `viewer`: the
-  // viewer window system its menus and tick act on; not owned, null has
-  // none.
-  CMainWindow(CDataSystem* data, CPlayerSystem& players, CControlWindowSystem* viewer);
+  // not owned, null has no stream to count. `system`: whose owner window
+  // carries the caption and the tray icon, whose log window the menu
+  // shows and whose new plug-ins the tick picks up. `players`: what the
+  // window shows and controls; not owned, it outlives the window.
+  // `viewer`: the viewer window system its menus and tick act on; not
+  // owned, null has none.
+  CMainWindow(CDataSystem* data, CSystem& system, CPlayerSystem& players, CControlWindowSystem* viewer);
   ~CMainWindow() override;
 
   // Makes the window for the user interface's mode, at its stored place,
@@ -247,6 +250,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   CDataSystem* m_Data;
   CPlayerSystem& m_Players;
   CControlWindowSystem* m_Viewer;
+  CSystem& m_System;
   CMainWindowEntryListener m_Listener;
   CStr m_BytesReadText;
   CStr m_TitleText;

@@ -43,7 +43,9 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
   void SetCurrentEntry(INT fileNumber) override { m_Window.Players().SetCurrentEntry(fileNumber); }
   const CPlayListEntryHolder* GetPlayList() override { return &m_Window.Players().GetPlayList(); }
 
-  void RecordPlayListToCD() override { ::RecordPlayListToCD(m_Window.GetWindowHandle()); }
+  void RecordPlayListToCD() override {
+    ::RecordPlayListToCD(m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder());
+  }
   void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle()); }
   void ShowHelp() override { GetUserInterface().ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
@@ -58,7 +60,7 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
 
   void ShowMainWindow(int index) override { GetUserInterface().ShowWindowByIndex(index, true); }
   void ShowLogWindow() override {
-    if (GetSystem().HasLogWindow()) GetSystem().GetLogWindow().Show(true);
+    if (m_Window.m_System.HasLogWindow()) m_Window.m_System.GetLogWindow().Show(true);
   }
   void MinimizeAll(bool toTray) override { GetUserInterface().MinimizeAll(toTray); }
   void RestoreAll() override { GetUserInterface().RestoreAll(); }
@@ -231,5 +233,5 @@ void CMainWindow::OnRightButtonDown(int x, int y) {
 
 void CMainWindow::OnTrayNotify(UINT mouseMessage) {
   CMainWindowCommandActions actions(*this);
-  m_Tray.OnNotify(mouseMessage, GetSystem().GetOwnerWindow().GetWindowHandle(), actions);
+  m_Tray.OnNotify(mouseMessage, m_System.GetOwnerWindow().GetWindowHandle(), actions);
 }

@@ -54,7 +54,7 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kProgressTooltip)) UpdateProgressTooltip();
   if (Due(due, Duty::kInfoScroll)) PaintInfoPager();
   if (Due(due, Duty::kReplayMouse)) ReplayMouseToOtherWindows();
-  if (Due(due, Duty::kNewPlugIns)) GetSystem().LoadNewPlugIns();
+  if (Due(due, Duty::kNewPlugIns)) m_System.LoadNewPlugIns();
   if (Due(due, Duty::kFullScreen) && m_Viewer) m_Viewer->RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
   if (Due(due, Duty::kFolderPoll)) GetPlayListFolderContentEnumerationSystem().Poll();
@@ -98,7 +98,7 @@ void CMainWindow::UpdateCaption() {
   const CStr caption = maindisplay::CaptionText(m_BytesReadText);
   if (caption == m_CaptionText) return;
   m_CaptionText = caption;
-  GetSystem().GetOwnerWindow().SetText(caption.c_str());
+  m_System.GetOwnerWindow().SetText(caption.c_str());
 }
 
 void CMainWindow::UpdatePosition() {

@@ -14,6 +14,7 @@
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
@@ -74,7 +75,8 @@ CStr ModeText(const FullscreenMode& mode) {
 
 }  // namespace
 
-CGeneralOptionsPage::CGeneralOptionsPage(CPlayerSystem* players) : COptionsPage(Texts().caption), m_Players(players) {}
+CGeneralOptionsPage::CGeneralOptionsPage(CSystem* system, CPlayerSystem* players)
+    : COptionsPage(Texts().caption), m_Players(players), m_System(system) {}
 
 CGeneralOptionsPage::~CGeneralOptionsPage() { CGeneralOptionsPage::Destroy(); }
 
@@ -181,8 +183,7 @@ void CGeneralOptionsPage::GetSize(int* width, int* height) {
 
 bool CGeneralOptionsPage::ReadAutorun() {
   HKEY key = nullptr;
-  if (!CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_QUERY_VALUE, &key))
-    return true;
+  if (!CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_QUERY_VALUE, &key)) return true;
   DWORD value = 1;
   const bool read = CSystem::GetRegistryDWord(key, kAutorunValue, &value);
   RegCloseKey(key);
@@ -192,7 +193,7 @@ bool CGeneralOptionsPage::ReadAutorun() {
 void CGeneralOptionsPage::WriteAutorun(bool on) {
   HKEY key = nullptr;
   bool written = false;
-  if (CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_SET_VALUE, &key)) {
+  if (CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_SET_VALUE, &key)) {
     written = CSystem::SetRegistryDWord(key, kAutorunValue, on ? 1 : 0);
     RegCloseKey(key);
   }
@@ -297,14 +298,14 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       }
       break;
     case kShowLogId:
-      if (GetSystem().HasLogWindow()) {
-        CLogWindow& log = GetSystem().GetLogWindow();
+      if (m_System && m_System->HasLogWindow()) {
+        CLogWindow& log = m_System->GetLogWindow();
         log.Show(true);
         SetForegroundWindow(log.GetWindowHandle());
       }
       break;
     case kAboutId:
-      CAboutWindow::Show(GetWindowHandle());
+      CAboutWindow::Show(GetWindowHandle(), m_System ? m_System->GetVersionText() : CStr());
       break;
     case kFileAssociationsId:
       ShowFileAssociations();
@@ -342,8 +343,8 @@ void CGeneralOptionsPage::ShowFileAssociations() {
   CPlayerSystem& players = *m_Players;
   std::unique_ptr<CFileExtensionEnum> copy = players.GetFileExtensions().Clone();
   if (!copy) return;
-  if (CFileExtensionDialog::Run(*copy, GetWindowHandle(), CFileExtensionDialog::kNormal))
-    associations::SetFileAssociations(players, *copy);
+  if (CFileExtensionDialog::Run(*copy, GetWindowHandle(), CFileExtensionDialog::kNormal) && m_System)
+    associations::SetFileAssociations(players, *m_System, *copy);
 }
 
 void CGeneralOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND) {

@@ -24,6 +24,7 @@ class CDDLabel;
 class CDDToggleButton;
 class CDDControl;
 class CPlayerSystem;
+class CSystem;
 
 class CGeneralOptionsPage : public COptionsPage {
   TWL_DECLARE_CLASS(CGeneralOptionsPage)
@@ -48,9 +49,12 @@ class CGeneralOptionsPage : public COptionsPage {
   static constexpr int kButtonCount = 4;
   static constexpr const char* kAutorunValue = "AutorunPlayListCDs";
 
-  // The player system whose file associations it edits; not owned, null
-  // when there is none (the associations button does nothing).
-  explicit CGeneralOptionsPage(CPlayerSystem* players);
+  // `system`: whose log window Show Log shows, whose version the About box
+  // gives and whose classes root the file associations chosen go below;
+  // not owned, null has none of them. `players`: the player system whose
+  // file associations it edits; not owned, null when there is none (the
+  // associations button does nothing).
+  CGeneralOptionsPage(CSystem* system, CPlayerSystem* players);
   ~CGeneralOptionsPage() override;
 
   void Create(COptionsWindow* window, int index) override;
@@ -77,6 +81,7 @@ class CGeneralOptionsPage : public COptionsPage {
   void WriteAutorun(bool on);
 
   CPlayerSystem* m_Players;
+  CSystem* m_System;
   HWND m_ComboBox = nullptr;
   CDDLabel* m_Header = nullptr;
   std::array<CDDToggleButton*, kBoxCount> m_Boxes{};

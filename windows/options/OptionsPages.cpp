@@ -12,7 +12,7 @@
 // The ten pages, by their place in the window.
 std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& parts) {
   switch (index) {
-    case 0: return std::make_unique<CGeneralOptionsPage>(parts.players);
+    case 0: return std::make_unique<CGeneralOptionsPage>(parts.system, parts.players);
     case 1: return std::make_unique<CSoundOptionsPage>(parts.players);
     case 2: return std::make_unique<CNetworkOptionsPage>(parts.data);
     case 3: return std::make_unique<CPlayerOptionsPage>(parts.players);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"
+#include "foundation/appcore/StepTiming.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "windows/main/MainWindow.h"
@@ -69,16 +69,13 @@ void COptionsWindow::Create(HWND parent, CWindowOwner* owner) {
 }
 
 void COptionsWindow::CreatePages() {
-  CSystem& system = GetSystem();
-  system.BeginTiming();
+  TimedStep all("create options pages");
   for (const PageStep& step : kPageSteps) {
-    system.BeginTiming();
+    TimedStep timed(step.label);
     auto page = MakeOptionsPage(step.index, m_Parts);
     page->Create(this, step.index);
     m_Pages[static_cast<size_t>(step.index)] = std::move(page);
-    system.EndTiming(step.label);
   }
-  system.EndTiming("create options pages");
 }
 
 // The page column, a gap, then the page area above the row of Apply and

@@ -9,6 +9,7 @@
 #include "display/directx/DirectSoundLoader.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/LogFront.h"
+#include "foundation/appcore/StepTiming.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -139,11 +140,9 @@ void CSoundOptionsPage::Create(COptionsWindow* window, int index) {
 }
 
 void CSoundOptionsPage::CreateControls() {
-  CSystem& system = GetSystem();
-  system.BeginTiming();
+  TimedStep timed("sound options page create controls");
   m_Font = CreateFontA(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 3, 2, 1, 0x21, "MS Sans Serif");
   if (!m_Font) {
-    system.EndTiming("sound options page create controls");
     ThrowError<CError>(LocalText("GDIError.Caption", "GDI error"), LocalText("GDIError.CreateFont", "Error creating font."));
   }
   for (int list = 0; list < kListCount; ++list) {
@@ -152,7 +151,6 @@ void CSoundOptionsPage::CreateControls() {
                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(GetIdBase() + kFirstListId + list * kListIdStep)),
                                 GetModuleHandleA(nullptr), nullptr);
     if (!made) {
-      system.EndTiming("sound options page create controls");
       ThrowError<CError>(LocalText("WindowError.Caption", "Windows error"),
                          LocalText("WindowError.CreateComboBox", "Error creating combo box"));
     }
@@ -163,7 +161,6 @@ void CSoundOptionsPage::CreateControls() {
   FillSoundList(m_Lists[kSampleSizeList], kSampleSizes);
   FillSoundList(m_Lists[kChannelList], kChannelCounts);
   FillSoundList(m_Lists[kCoopLevelList], kCoopLevels);
-  system.EndTiming("sound options page create controls");
 }
 
 // The header, then five rows of a label and its list, a gap before each.
@@ -279,8 +276,7 @@ void CSoundOptionsPage::Hide() {
 }
 
 void CSoundOptionsPage::EnumerateDevices() {
-  CSystem& system = GetSystem();
-  system.BeginTiming();
+  TimedStep timed("sound options page enumerate devices");
   CDirectSoundLoader& loader = GetDirectSoundLoader();
   try {
     loader.Load();
@@ -292,7 +288,6 @@ void CSoundOptionsPage::EnumerateDevices() {
   if (LPDIRECTSOUNDENUMERATEA enumerate = loader.GetDirectSoundEnumerate())
     enumerate(AddSoundDevice, m_Lists[kDeviceList]);
   m_DevicesEnumerated = true;
-  system.EndTiming("sound options page enumerate devices");
 }
 
 // Two devices match when all 16 bytes are equal; the entry without a GUID
@@ -309,8 +304,7 @@ int CSoundOptionsPage::FindDeviceEntry(const GUID* device) const {
 }
 
 void CSoundOptionsPage::InitSelections() {
-  CSystem& system = GetSystem();
-  system.BeginTiming();
+  TimedStep timed("init sound options page");
   if (!m_DevicesEnumerated) EnumerateDevices();
   SoundOptions options;
   if (m_Players) m_Players->GetSoundOptions(options);
@@ -327,7 +321,6 @@ void CSoundOptionsPage::InitSelections() {
   SendMessageA(m_Lists[kChannelList], CB_SETCURSEL, static_cast<WPARAM>(ChannelEntry(options.channels)), 0);
   SendMessageA(m_Lists[kCoopLevelList], CB_SETCURSEL, static_cast<WPARAM>(CoopLevelEntry(options.cooperativeLevel)), 0);
   m_SelectionsInitialised = true;
-  system.EndTiming("init sound options page");
 }
 
 void CSoundOptionsPage::Apply() {

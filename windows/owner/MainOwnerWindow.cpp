@@ -73,7 +73,7 @@ CMainOwnerWindow::~CMainOwnerWindow() { Destroy(); }
 
 void CMainOwnerWindow::Create(INT instanceNumber) {
   Destroy();
-  HINSTANCE module = GetSystem().GetInstance() ? GetSystem().GetInstance() : GetModuleHandleA(nullptr);
+  HINSTANCE module = m_System.GetInstance() ? m_System.GetInstance() : GetModuleHandleA(nullptr);
   RegisterOwnerClass(module, &CMainOwnerWindow::WindowProc);
   m_Window = CreateWindowExA(WS_EX_APPWINDOW, kOwnerWindowClassName, CSystem::kPlayerName,
                              WS_POPUP | WS_VISIBLE | WS_SYSMENU, kOffScreen, kOffScreen, 0, 0, nullptr, nullptr,
@@ -182,7 +182,7 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       if (LOWORD(wParam) != WA_INACTIVE && GetActiveWindow() != m_Window) return 0;
       break;
     case WM_ACTIVATEAPP:
-      GetSystem().OnActivateApp(wParam != 0);
+      m_System.OnActivateApp(wParam != 0);
       break;
     case WM_COPYDATA:
       OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
@@ -198,7 +198,7 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case kExecuteCommandsMessage:
       if (CommandBlock* block = reinterpret_cast<CommandBlock*>(lParam)) {
-        GetSystem().ExecuteCommandBlock(*block);
+        m_System.ExecuteCommandBlock(*block);
         delete block;
       }
       break;
@@ -215,10 +215,10 @@ void CMainOwnerWindow::OnCopyData(const COPYDATASTRUCT* data) {
   if (!data || data->dwData != kCommandBlockCopyDataId) return;
   std::unique_ptr<CommandBlock> copy = CopyCommandBlock(data->lpData, data->cbData);
   if (!copy) {
-    GetSystem().LogFormat(LOGCODE_ERROR, "%s\n",
-                          LocalText("CMainOwnerWindow.CommandBlockRefused",
-                                    "Commands from another instance were refused: their block is damaged.")
-                              .c_str());
+    m_System.LogFormat(LOGCODE_ERROR, "%s\n",
+                       LocalText("CMainOwnerWindow.CommandBlockRefused",
+                                 "Commands from another instance were refused: their block is damaged.")
+                           .c_str());
     return;
   }
   PostCommands(copy.release());

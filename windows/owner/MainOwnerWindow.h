@@ -22,7 +22,7 @@
 class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   TWL_DECLARE_CLASS(CMainOwnerWindow)
  public:
-  CMainOwnerWindow() = default;
+  explicit CMainOwnerWindow(CSystem& system) : m_System(system) {}
   CMainOwnerWindow(const CMainOwnerWindow&) = delete;
   CMainOwnerWindow& operator=(const CMainOwnerWindow&) = delete;
   ~CMainOwnerWindow() override;
@@ -52,6 +52,9 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   void WriteWindowData(INT instanceNumber);
   void SetUpSystemMenu();
 
+  // The system that made it: its module, and the receiver of the
+  // activation and of the commands that arrive.
+  CSystem& m_System;
   HWND m_Window = nullptr;
   HWND m_Child = nullptr;
   CControlWindowSystem* m_Viewer = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/System.h"
 #include "app/playercommands/BurnerLaunch.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
@@ -135,7 +136,7 @@ void CPlayListWindow::ChangeVolume(INT row, bool up) {
   StepVolumes(m_Players, files, step);
 }
 
-void CPlayListWindow::Burn() { RecordPlayListToCD(GetWindowHandle()); }
+void CPlayListWindow::Burn() { RecordPlayListToCD(GetWindowHandle(), m_System.GetProgramFolder()); }
 
 std::vector<INT> CPlayListWindow::GetSelectedRows() const {
   std::vector<INT> rows;

@@ -64,7 +64,7 @@ bool ReadEntries(IDataObject* data, PlayListEntriesBlock& block) {
          ReadPlayListEntriesBlock(bytes.data(), bytes.size(), block);
 }
 
-DWORD ThisInstance() { return static_cast<DWORD>(GetSystem().GetInstanceNumber()); }
+DWORD ThisInstance(const CSystem& system) { return static_cast<DWORD>(system.GetInstanceNumber()); }
 
 // The live entries the records name, in order; false when any record
 // names none (an entry removed meanwhile, or a block of another process).
@@ -117,7 +117,7 @@ void CPlayListWindow::BeginDrag() {
     if (const CPlayListEntry* entry = GetRowEntry(row)) entries.push_back(entry);
   if (entries.empty() || !m_DropSource) return;
   SetFocus(GetList());
-  auto* data = new CPlayListEntriesDataObject(ThisInstance(), entries.data(), static_cast<INT>(entries.size()));
+  auto* data = new CPlayListEntriesDataObject(ThisInstance(m_System), entries.data(), static_cast<INT>(entries.size()));
   DWORD effect = DROPEFFECT_NONE;
   DoDragDrop(data, m_DropSource, kEveryEffect, &effect);
   data->Release();
@@ -242,7 +242,7 @@ DWORD CPlayListWindow::OnDragEnter(IDataObject* data, DWORD allowed) {
   if ((allowed & DROPEFFECT_LINK) && (Offers(data, CF_HDROP) || Offers(data, UrlFormat()))) result = DROPEFFECT_LINK;
   PlayListEntriesBlock block;
   if (ReadEntries(data, block)) {
-    if (block.source == ThisInstance()) {
+    if (block.source == ThisInstance(m_System)) {
       m_InternalDrag = true;
       std::vector<CPlayListEntry*> entries;
       if (ResolveEntries(m_Players.GetPlayList(), block, entries)) m_DragHolder = SharedHolder(entries);
@@ -288,7 +288,7 @@ DWORD CPlayListWindow::OnDrop(IDataObject* data, DWORD keyState, POINT point, DW
     PlayListEntriesBlock block;
     if (ReadEntries(data, block) && !block.records.empty()) {
       std::vector<CPlayListEntry*> entries;
-      if (block.source != ThisInstance()) {
+      if (block.source != ThisInstance(m_System)) {
         if (InsertCopies(block, insertPosition)) done = DROPEFFECT_LINK;
       } else if ((keyState & MK_CONTROL) && (allowed & DROPEFFECT_COPY)) {
         if (InsertCopies(block, insertPosition)) done = DROPEFFECT_COPY;

@@ -67,7 +67,8 @@ std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal
 
 }  // namespace
 
-CPlayListWindow::CPlayListWindow(CPlayerSystem& players) : m_Players(players), m_Texts(ButtonTexts()) {}
+CPlayListWindow::CPlayListWindow(CSystem& system, CPlayerSystem& players)
+    : m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
 
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
@@ -86,7 +87,7 @@ void CPlayListWindow::Create(HWND owner) {
   InsertColumns();
   CreateDragDrop();
   if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFolderIconResource)))
-    m_FolderImage = GetSystem().GetIconManager().GetIconIndex(icon);
+    m_FolderImage = m_System.GetIconManager().GetIconIndex(icon);
   CreateFindField();
   SetControlColor(m_FindField, kEditColors, 0);
   SetControlColor(GetList(), kListColors, 0);

@@ -35,6 +35,7 @@ class CPlayListFileEntry;
 class CPlayListFolderEntry;
 class CPlayListEntryHolder;
 class CPlayerSystem;
+class CSystem;
 
 class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   TWL_DECLARE_CLASS(CPlayListWindow)
@@ -59,9 +60,10 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   // record.
   static constexpr UINT kInfoChangedMessage = 1124;
 
-  // `players`: whose playlist the window shows and edits; not owned, it
-  // outlives the window.
-  explicit CPlayListWindow(CPlayerSystem& players);
+  // `system`: whose icon list the folder rows use and whose instance
+  // number tells its own drags from another instance's. `players`: whose
+  // playlist the window shows and edits; not owned, it outlives the window.
+  CPlayListWindow(CSystem& system, CPlayerSystem& players);
   ~CPlayListWindow() override;
 
   // Creates the window hidden, with its rows, owned by `owner`. Throws a
@@ -210,6 +212,7 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   CPlayerSystem& m_Players;
   std::vector<std::string> m_Texts;  // button texts by button slot
   InfoListener m_Listener;
+  CSystem& m_System;
   INT m_FolderImage = 0;
   INT m_CurrentRow = -1;
   bool m_InsertingByDrop = false;

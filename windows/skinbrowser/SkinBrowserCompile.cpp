@@ -34,7 +34,7 @@ std::string CSkinBrowserWindow::AskCompileTarget(const std::string& folder) {
        "*.*"},
   };
   request.defaultExtension = "s4u";
-  request.initialFolder = GetSystem().GetSkinsFolder().c_str();
+  request.initialFolder = m_System.GetSkinsFolder().c_str();
   std::string path = FolderName(folder) + ".s4u";
   if (!AskFileName(GetWindowHandle(), request, path)) return "";
   return "file://" + path;

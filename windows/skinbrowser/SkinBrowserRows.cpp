@@ -32,7 +32,7 @@ const char* ShownPath(const CStr& path, const CStr& skinsFolder) {
 void CSkinBrowserWindow::Refresh() {
   ClearList();
   CUserInterface& ui = GetUserInterface();
-  m_Skins = ListInstalledSkins(ui.GetDefaultSkinData(), ui.GetDefaultSkinSize(), GetSystem().GetSkinsFolder().c_str());
+  m_Skins = ListInstalledSkins(ui.GetDefaultSkinData(), ui.GetDefaultSkinSize(), m_System.GetSkinsFolder().c_str());
   FillList();
   MarkCurrentSkin();
 }
@@ -49,7 +49,7 @@ void CSkinBrowserWindow::FillList() {
   const HWND list = GetList();
   if (!list) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  const CStr& skinsFolder = GetSystem().GetSkinsFolder();
+  const CStr& skinsFolder = m_System.GetSkinsFolder();
   for (const std::unique_ptr<CSkinInfo>& info : m_Skins) {
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;

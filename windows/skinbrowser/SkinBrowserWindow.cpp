@@ -18,7 +18,7 @@
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CSkinBrowserWindow, CAuxWindow)
+TWL_IMPLEMENT_CLASS(CSkinBrowserWindow, CAuxWindow)
 
 namespace {
 
@@ -55,11 +55,11 @@ std::unique_ptr<CLayoutBox> BoxWithGap(INT direction, double horizontal, std::un
   return box;
 }
 
-int LoadRowIcon(WORD resource) {
+int LoadRowIcon(CIconManager& icons, WORD resource) {
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource));
   if (!icon) return -1;
   try {
-    return GetSystem().GetIconManager().GetIconIndex(icon);
+    return icons.GetIconIndex(icon);
   } catch (CError* error) {
     // A shared list that cannot take the icon leaves the rows without it.
     DisposeError(error);
@@ -69,8 +69,9 @@ int LoadRowIcon(WORD resource) {
 
 }  // namespace
 
-CSkinBrowserWindow::CSkinBrowserWindow()
-    : m_Caption(Text("CSkinBrowserWindow.Caption", "Skin Browser")),
+CSkinBrowserWindow::CSkinBrowserWindow(CSystem& system)
+    : m_System(system),
+      m_Caption(Text("CSkinBrowserWindow.Caption", "Skin Browser")),
       m_NameTexts{Text("CSkinBrowserWindow.ArtistLabel", "Artist:"),
                   Text("CSkinBrowserWindow.CopyrightLabel", "Copyright:"),
                   Text("CSkinBrowserWindow.InfoLabel", "Info:")},
@@ -123,8 +124,8 @@ void CSkinBrowserWindow::CreateListView() {
 }
 
 void CSkinBrowserWindow::LoadRowIcons() {
-  m_FolderImage = LoadRowIcon(kFolderIconResource);
-  m_FileImage = LoadRowIcon(kFileIconResource);
+  m_FolderImage = LoadRowIcon(m_System.GetIconManager(), kFolderIconResource);
+  m_FileImage = LoadRowIcon(m_System.GetIconManager(), kFileIconResource);
 }
 
 // Top to bottom: the list, the artist, copyright and info rows, the

@@ -25,6 +25,7 @@
 #include "skins/info/SkinInfo.h"
 
 class CDDLabel;
+class CSystem;
 
 class CSkinBrowserWindow : public CAuxWindow {
   TWL_DECLARE_CLASS(CSkinBrowserWindow)
@@ -46,7 +47,9 @@ class CSkinBrowserWindow : public CAuxWindow {
   // Posted to itself: activate the skin chosen last (m_PendingSkin).
   static constexpr UINT kActivateSkinMessage = 1124;
 
-  CSkinBrowserWindow();
+  // `system`: whose Skins folder it lists and whose icon list its rows
+  // use.
+  explicit CSkinBrowserWindow(CSystem& system);
   ~CSkinBrowserWindow() override;
 
   // Makes the hidden window with its list, layout and introduction. Throws
@@ -120,6 +123,7 @@ class CSkinBrowserWindow : public CAuxWindow {
   int m_CurrentRow = -1;
   int m_SelectedRow = -1;
   COLORREF m_CurrentRowColor = 0;
+  CSystem& m_System;
   int m_FolderImage = -1;
   int m_FileImage = -1;
   // Texts fetched once.

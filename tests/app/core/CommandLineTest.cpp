@@ -378,7 +378,7 @@ TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
 
 TEST_F(OwnerWindow, CloseEndsTheMessageLoop) {
   PostMessageA(Window(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(RunMessageLoop());
+  EXPECT_TRUE(RunMessageLoop(GetSystem()));
   EXPECT_TRUE(IsQuitting());
 }
 

@@ -175,7 +175,7 @@ HWND MakeRecordingWindow() {
 }  // namespace
 
 TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass) {
-  CSystem& system = GetSystem();
+  CSystem system;
   deferringSystem = &system;
   HWND window = MakeRecordingWindow();
   ASSERT_NE(window, nullptr);
@@ -185,9 +185,9 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
   EXPECT_TRUE(received.empty()) << "nothing is sent at once";
 
   // The first message taken is the wake-up; the sends go out before it.
-  ASSERT_EQ(PumpMessage(), 1);
+  ASSERT_EQ(PumpMessage(&system), 1);
   EXPECT_EQ(received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
-  while (received.size() < 4) ASSERT_EQ(PumpMessage(), 1);
+  while (received.size() < 4) ASSERT_EQ(PumpMessage(&system), 1);
   EXPECT_EQ(received.back(), static_cast<UINT>(WM_USER + 9));
 
   system.PostDeferredSendMessage(window, WM_USER + 2, 0, 0);
@@ -198,14 +198,15 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
 }
 
 TEST(MessageLoop, QuitEndsItAFailingGetMessageFailsIt) {
+  CSystem system;
   SetQuitting(false);
   PostQuitMessage(0);
-  EXPECT_TRUE(RunMessageLoop());
+  EXPECT_TRUE(RunMessageLoop(system));
   EXPECT_TRUE(IsQuitting());
 
   SetQuitting(false);
   TwlTestFailNextGetMessage();
-  EXPECT_FALSE(RunMessageLoop());
+  EXPECT_FALSE(RunMessageLoop(system));
   EXPECT_FALSE(IsQuitting());
 }
 
@@ -224,6 +225,7 @@ class LeaveRecorder : public CFullScreen {
 // hands every WM_ACTIVATEAPP to the user interface: full screen is left at
 // once, and nothing happens when the program becomes active.
 TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
+  CSystem system;
   LeaveRecorder fullScreen;
   twltest::UserInterfaceViewer handed;
   handed.Get().SetFullScreenManager(&fullScreen);
@@ -241,7 +243,7 @@ TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
   for (const auto& c : cases) {
     fullScreen.leaves.clear();
     ASSERT_TRUE(PostMessageA(window, WM_ACTIVATEAPP, c.active, 0));
-    while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(), 1);
+    while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(&system), 1);
     EXPECT_EQ(fullScreen.leaves, c.leaves) << c.why;
   }
   handed.Get().SetFullScreenManager(nullptr);

@@ -49,8 +49,7 @@ std::vector<std::string> PerformanceLabels(const std::string& log) {
 
 TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
   CProgram program;
-  CSystem system;
-  system.SetParts(program.GetParts());
+  CSystem& system = program.System();
   const std::string log = StartWithLog(system, "init");
   system.SetTimingFlag(true);
   system.Init();
@@ -122,8 +121,7 @@ TEST(SystemInit, MissingEssentialsEndTheStart) {
   for (const Case& c : cases) {
     TwlTestHideSystemLibrary("dsound.dll", c.hideDirectSound ? TRUE : FALSE);
     CProgram program;
-    CSystem system;
-    system.SetParts(program.GetParts());
+    CSystem& system = program.System();
     if (c.withModule) system.SetInstance(GetModuleHandleA(nullptr));
     system.InitDirectories();
     std::string caption;
@@ -180,8 +178,7 @@ TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
 // system adds live in the same pair that the plug-in host hands out.
 TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   CProgram program;
-  CSystem system;
-  system.SetParts(program.GetParts());
+  CSystem& system = program.System();
   StartWithLog(system, "databases");
   system.Init();
   ASSERT_EQ(system.GetFileInfoDataBase(), &GetFileInfoDataBase());
@@ -222,8 +219,7 @@ class RecordViewer : public FileObjectListener {
 
 TEST(SystemExit, InformationRecordsLoseTheirListenersBeforeTheyAreFreed) {
   CProgram program;
-  CSystem system;
-  system.SetParts(program.GetParts());
+  CSystem& system = program.System();
   StartWithLog(system, "listeners");
   system.Init();
   RecordViewer browser;
@@ -279,8 +275,7 @@ class SongWindow : public CWindow, public FileObjectListener {
 
 TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAfter) {
   CProgram program;
-  CSystem system;
-  system.SetParts(program.GetParts());
+  CSystem& system = program.System();
   StartWithLog(system, "windows");
   system.Init();
   FileInfoRecord* song = nullptr;
@@ -332,8 +327,7 @@ TEST(SystemInit, TheDesktopRecordTellsEachChangedFieldOnce) {
       AddFileObjectListener(desktop, &listener);
     }
     CProgram program;
-    CSystem system;
-    system.SetParts(program.GetParts());
+    CSystem& system = program.System();
     StartWithLog(system, "desktop");
     system.Init();
     EXPECT_EQ(listener.heard, c.heard) << c.why;
@@ -355,8 +349,7 @@ class ProxyPlayer : public playbacktest::StubPlayer {
 
 TEST(SystemInit, ThePlayersRegisterTheirProxyTypes) {
   CProgram program;
-  CSystem system;
-  system.SetParts(program.GetParts());
+  CSystem& system = program.System();
   StartWithLog(system, "proxies");
   GetPlayerSystem().AddPlayer(new ProxyPlayer);
   system.Init();

@@ -12,6 +12,7 @@
 #include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
@@ -26,10 +27,10 @@ class OptionsTest : public ::testing::Test {
   void SetUp() override {
     GetSystem().SetInstance(GetModuleHandleA(nullptr));
     GetSystem().InitDirectories();
-    RegDeleteKeyA(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath());
+    RegDeleteKeyA(::GetSettingsRoot(), ::GetSettingsPath());
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(::GetSettingsRoot(), ::GetSettingsPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     const DWORD one = 1;
     RegSetValueExA(key, "Seed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
@@ -61,9 +62,7 @@ class OptionsTest : public ::testing::Test {
   // The stored DWORD; -1 when missing.
   static long long Stored(const char* name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
-      return -1;
+    if (RegOpenKeyExA(::GetSettingsRoot(), ::GetSettingsPath(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return -1;
     DWORD value = 0, size = sizeof value, type = 0;
     const LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);
@@ -71,9 +70,7 @@ class OptionsTest : public ::testing::Test {
   }
   static std::string StoredText(const char* name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), 0, KEY_QUERY_VALUE, &key) !=
-        ERROR_SUCCESS)
-      return "";
+    if (RegOpenKeyExA(::GetSettingsRoot(), ::GetSettingsPath(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return "";
     char text[1024] = "";
     DWORD size = sizeof text, type = 0;
     RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
@@ -222,8 +219,7 @@ TEST_F(OptionsTest, TheFirstStartQuestionKeepsOrTurnsOffTheUpdateCheck) {
 
 TEST_F(OptionsTest, AQuitDuringTheQuestionEndsTheStartAndLeavesTheAnswerOpen) {
   CProgram program;
-  CSystem system;
-  system.SetParts(program.GetParts());
+  CSystem& system = program.System();
   system.SetInstance(GetModuleHandleA(nullptr));
   system.InitDirectories();
   system.ExtractVersion();

@@ -30,7 +30,7 @@ namespace {
 // Runs the program's loop over what is queued now.
 void PumpQueued() {
   MSG message;
-  for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++guard) PumpMessage();
+  for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++guard) PumpMessage(nullptr);
 }
 
 class BoxTest : public AuxTest {

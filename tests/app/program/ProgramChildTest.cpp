@@ -77,8 +77,9 @@ TWLTEST_CHILD(LoopFails) {
   // No first-start question: its box's loop would take the failing call.
   AnswerUpdateQuestionBefore();
   TwlTestFailNextGetMessageOfThread(GetCurrentThreadId());
-  const int result = RunEntry();
-  CSystem& system = GetSystem();
+  CProgram program;
+  const int result = program.Run(GetModuleHandleA(nullptr), "");
+  CSystem& system = program.System();
   const bool down = !system.HasLogWindow() && !system.GetLogFile().HasFileName() &&
                     system.GetLogFileName().IsEmpty() && system.GetCrashLogFileName().IsEmpty() &&
                     !system.GetFileInfoDataBase() && !system.GetFolderInfoDataBase() &&
@@ -155,7 +156,7 @@ TEST(TwlEntry, AFaultingWorkerThreadLeavesTheNextCrashLog) {
 int WithStartedSystem(int (*steps)(CSystem& system)) {
   alarm(30);
   CProgram program;
-  CSystem& system = GetSystem();
+  CSystem& system = program.System();
   if (!system.Start(GetModuleHandleA(nullptr), "")) return 2;
   system.Init();
   const int result = system.IsWatchingPlugIns() ? steps(system) : 3;
@@ -250,7 +251,7 @@ class SkinRecorder : public CUserInterfaceLink {
 
 // Answers 0 when every step went as expected, else the step's number.
 TWLTEST_CHILD(InstallSkins) {
-  CSystem& system = GetSystem();
+  CSystem system;
   system.SetInstance(GetModuleHandleA(nullptr));
   system.InitDirectories();
   const std::string skins = system.GetSkinsFolder().c_str();

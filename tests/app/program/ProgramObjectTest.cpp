@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/System.h"
 #include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/ThreadErrorState.h"
@@ -46,6 +47,11 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CDataSystem* data = &program->Data();
   CControlWindowSystem* controlWindows = &program->ControlWindows();
   CPlayerSystem* players = &program->Players();
+  CSystem* system = &program->System();
+  EXPECT_EQ(program->GetParts().system, system);
+  EXPECT_EQ(&GetSystem(), system);
+  EXPECT_EQ(GetUserInterface().GetParts().system, system);
+  EXPECT_EQ(&GetUserInterface().System(), system);
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
@@ -63,6 +69,9 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   program.reset();
   EXPECT_EQ(GetUserInterface().GetParts().controlWindows, nullptr);
   EXPECT_EQ(&GetPlayerSystem(), &byHand) << "without a program, the one made by hand";
+  EXPECT_NE(&GetSystem(), system);
+  EXPECT_EQ(GetUserInterface().GetParts().system, nullptr);
+  EXPECT_EQ(&GetUserInterface().System(), &GetSystem());
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
   EXPECT_FALSE(PlayersFeedVisualizers());

@@ -77,7 +77,11 @@ class FileBrowserWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
-    InitIconManager(GetSystem().GetIconManager(), GetModuleHandleA(nullptr));
+    // The window's rows and the lists' icons come from the test's system.
+    ProgramParts parts;
+    parts.system = &system;
+    GetUserInterface().SetParts(parts);
+    InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
@@ -92,6 +96,7 @@ class FileBrowserWindowTest : public ::testing::Test {
     loader.UnloadPlugIns();
     GetUserInterface().GetDDSkin().Release();
     GetUserInterface().ExitDisplay();
+    GetUserInterface().SetParts(ProgramParts{});
   }
 
   void Make() {
@@ -149,7 +154,8 @@ class FileBrowserWindowTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
-  CFileBrowserWindow window{GetPlayerSystem()};
+  CSystem system;
+  CFileBrowserWindow window{GetPlayerSystem(), system.GetIconManager()};
   std::string folderPath;
 };
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -53,10 +54,12 @@ class MainWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
   CDataSystem data;
+  // Whose owner window carries the caption: the test's own, never created.
+  CSystem system;
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
   // The user interface's notices come from the accessor's player system.
-  CMainWindow window{&data, GetPlayerSystem(), &viewer};
+  CMainWindow window{&data, system, GetPlayerSystem(), &viewer};
 };
 
 }  // namespace maintest

@@ -13,6 +13,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/icons/IconManager.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
@@ -51,8 +52,7 @@ class OptionsTest : public maintest::MainWindowTest {
     MainWindowTest::SetUp();
     // The settings key exists, as the program's start makes it.
     HKEY key = nullptr;
-    ASSERT_TRUE(CSystem::CreateRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_SET_VALUE,
-                                           &key, nullptr));
+    ASSERT_TRUE(CSystem::CreateRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_SET_VALUE, &key, nullptr));
     RegCloseKey(key);
     ui().InitFullscreenModes();
     TwlTestResetMessageBoxes();
@@ -97,8 +97,7 @@ class OptionsTest : public maintest::MainWindowTest {
   // A value of the settings key; none when missing.
   static std::optional<DWORD> Setting(const char* name) {
     HKEY key = nullptr;
-    if (!CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_QUERY_VALUE, &key))
-      return std::nullopt;
+    if (!CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_QUERY_VALUE, &key)) return std::nullopt;
     DWORD value = 0;
     const bool read = CSystem::GetRegistryDWord(key, name, &value);
     RegCloseKey(key);
@@ -106,15 +105,13 @@ class OptionsTest : public maintest::MainWindowTest {
   }
   static void DeleteSettings(const std::vector<const char*>& names) {
     HKEY key = nullptr;
-    if (!CSystem::OpenRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_SET_VALUE, &key))
-      return;
+    if (!CSystem::OpenRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_SET_VALUE, &key)) return;
     for (const char* name : names) RegDeleteValueA(key, name);
     RegCloseKey(key);
   }
   static void WriteSetting(const char* name, DWORD value) {
     HKEY key = nullptr;
-    ASSERT_TRUE(CSystem::CreateRegistryKey(GetSystem().GetSettingsRoot(), GetSystem().GetSettingsPath(), KEY_SET_VALUE,
-                                           &key, nullptr));
+    ASSERT_TRUE(CSystem::CreateRegistryKey(::GetSettingsRoot(), ::GetSettingsPath(), KEY_SET_VALUE, &key, nullptr));
     CSystem::SetRegistryDWord(key, name, value);
     RegCloseKey(key);
   }
@@ -125,7 +122,7 @@ class OptionsTest : public maintest::MainWindowTest {
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
   CPlayerSystem players;
-  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows, &players}};
+  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
 };
 
 }  // namespace optionstest

@@ -162,13 +162,20 @@ TEST_F(OptionsWindowTest, AnimationTheDisplayCannotDoStaysClearWithAWarning) {
   ui().DecideWindowAnimation(true);
 }
 
+// The version is the one of the system the window was handed.
 TEST_F(OptionsWindowTest, AboutPlayerShowsTheAboutBox) {
+  system.SetInstance(GetModuleHandleA(nullptr));
+  system.ExtractVersion();
+  ASSERT_FALSE(system.GetVersionText().IsEmpty());
   Open();
   Click(General(CGeneralOptionsPage::kAboutId));
   ASSERT_EQ(TwlTestMessageBoxCount(), 1);
   char caption[64] = "";
-  TwlTestGetMessageBox(0, nullptr, 0, caption, sizeof caption, nullptr, nullptr);
+  char text[1024] = "";
+  TwlTestGetMessageBox(0, text, sizeof text, caption, sizeof caption, nullptr, nullptr);
   EXPECT_EQ(std::string(caption).rfind("About ", 0), 0u) << caption;
+  EXPECT_NE(std::string(text).find(std::string("Version ") + system.GetVersionText().c_str()), std::string::npos)
+      << text;
 }
 
 TEST_F(OptionsWindowTest, CheckBoxChangesLeftOnAHiddenPageAreNotApplied) {

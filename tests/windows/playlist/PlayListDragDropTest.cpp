@@ -76,7 +76,7 @@ class PlayListDragDropTest : public PlayListWindowTest {
     }
     return files;
   }
-  static DWORD ThisInstance() { return static_cast<DWORD>(GetSystem().GetInstanceNumber()); }
+  DWORD ThisInstance() const { return static_cast<DWORD>(system.GetInstanceNumber()); }
 };
 
 TEST_F(PlayListDragDropTest, ShellFilesFoldersAndUrlsGoToTheTopLevelWhereTheyLand) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -202,7 +203,8 @@ class PlayListWindowTest : public ::testing::Test {
   }
 
   twltest::RecordingLogFront log;
-  CPlayListWindow window{players()};
+  CSystem system;
+  CPlayListWindow window{system, players()};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;
 };

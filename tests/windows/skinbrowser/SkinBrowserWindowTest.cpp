@@ -23,7 +23,11 @@ class SkinBrowserWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
-    InitIconManager(GetSystem().GetIconManager(), GetModuleHandleA(nullptr));
+    // The window's rows and the lists' icons come from the test's system.
+    ProgramParts parts;
+    parts.system = &system;
+    GetUserInterface().SetParts(parts);
+    InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     window.Create(nullptr);
     window.Show(true);
     TwlTestPumpMessages();
@@ -32,6 +36,7 @@ class SkinBrowserWindowTest : public ::testing::Test {
     window.Destroy();
     GetUserInterface().GetDDSkin().Release();
     GetUserInterface().ExitDisplay();
+    GetUserInterface().SetParts(ProgramParts{});
   }
 
   RECT ControlRect(int id) {
@@ -45,7 +50,8 @@ class SkinBrowserWindowTest : public ::testing::Test {
   }
 
   twltest::RecordingLogFront log;
-  CSkinBrowserWindow window;
+  CSystem system;
+  CSkinBrowserWindow window{system};
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
