@@ -106,24 +106,8 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
     AbandonOpen(stateLock, operationLock);
     throw;
   }
-  GoOnWithAnsweredLookup();
   m_DeleteOnClose = deleteOnClose;
   return true;
-}
-
-// A lookup answered at once (an address) is handled here, while the worker
-// thread starts: the socket, its notice thread and the connection get under
-// way beside the worker's start instead of after it. What fails here is the
-// reader's pending error, as it would be from the worker.
-void CHTTPStream::GoOnWithAnsweredLookup() {
-  try {
-    // A proxy's address may follow the target's, answered at once too.
-    while (IsEventSignalled(m_LookupEvent, 0)) OnLookupDone();
-  } catch (CError* error) {
-    Fail(error);
-  } catch (const std::bad_alloc&) {
-    Fail(&GetOutOfMemoryError());
-  }
 }
 
 bool CHTTPStream::ChooseRoute() {
@@ -146,7 +130,6 @@ void CHTTPStream::ResetTransfer(bool decided) {
   m_Address = 0;
   m_Finder.Start(decided ? m_ConnectHost.c_str() : m_Request.host.c_str(), m_LookupEvent);
   m_Parser.Reset(m_URL);
-  m_ClosedUnderReader = false;
   m_RequestSent = 0;
   m_Position = 0;
 }
@@ -187,12 +170,10 @@ void CHTTPStream::UpdateReadNotify() {
   if (m_Properties[kDataEventProperty]) m_Socket.SetBlockingReads(false);
 }
 
-// Blocking reads for a reader that waits for all it asked for in the header
-// or the body, unless a data event is given (which only the notices set).
+// Blocking reads for a reader that waits for all it asked for in the body,
+// unless a data event is given (which only the notices set).
 bool CHTTPStream::UseBlockingReads(bool waitForAll) {
-  if (!waitForAll || (m_State != kReadingHead && m_State != kReadingBody) || !m_Socket.IsOpen() ||
-      m_Properties[kDataEventProperty])
-    return false;
+  if (!waitForAll || m_State != kReadingBody || !m_Socket.IsOpen() || m_Properties[kDataEventProperty]) return false;
   m_Socket.SetBlockingReads(true);
   return true;
 }
@@ -288,10 +269,6 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
   }
   if (m_State < kReadingBody && !waitForAll) return 0;
   while (m_State < kReadingBody) {
-    if (m_State == kReadingHead && m_Fill < kReceiveBufferSize && UseBlockingReads(true)) {
-      ReceiveHeadWaiting(stateLock);
-      continue;
-    }
     ResetEvent(m_ReaderEvent);
     WaitForWorker(stateLock, false);
   }
@@ -368,7 +345,7 @@ void CHTTPStream::OnWorkerWoken() {
   if (IsEventSignalled(m_SocketEvent, 0)) OnSocketEvents();
 }
 
-bool CHTTPStream::IsWorkDone() const { return m_State >= kEnded || m_State == kFailed; }
+bool CHTTPStream::IsWorkDone() const { return m_State >= kEnded; }
 
 void CHTTPStream::Fail(CError* error) {
   CriticalSectionLock stateLock(m_StateLock);
@@ -431,8 +408,7 @@ void CHTTPStream::OnSocketEvents() {
   if (isSet(kSocketRead)) {
     if (failed(kSocketRead))
       ThrowEventError(static_cast<int>(record.errors[kSocketRead]), "SocketError.Read", "Socket read error");
-    // A reader waiting in the network takes the header itself.
-    if (m_State == kReadingHead && !m_ReaderWaitsIn) ReceiveHead();
+    if (m_State == kReadingHead) ReceiveHead();
     else if (m_State == kReadingBody) NotifyReader();
   }
   // A redirect has closed the socket whose events these were.
@@ -447,9 +423,6 @@ void CHTTPStream::OnSocketEvents() {
       ThrowEventError(static_cast<int>(record.errors[kSocketClose]), "SocketError.Close",
                       "Connection has been closed unexpectedly");
     if (m_State == kReadingBody) Advance();
-    // The reader taking the header sees the close after the bytes before
-    // it, which may hold the whole reply; the close is kept for the body.
-    else if (m_State == kReadingHead && m_ReaderWaitsIn) m_ClosedUnderReader = true;
     else if (m_State >= kDecidingProxy && m_State <= kReadingHead)
       ThrowStreamError(CStreamError::kConnectionLost, *this);
   }
@@ -465,11 +438,7 @@ void CHTTPStream::Advance() {
       m_Watch.StartPace(GetTickCount(), m_Delivered);
       SendRequest();
       break;
-    case kSending:
-      // A reader waiting for the header may take it from here on.
-      if (m_ReaderEvent) SetEvent(m_ReaderEvent);
-      ReceiveHead();
-      break;
+    case kSending: ReceiveHead(); break;
     case kReadingHead:
       m_Socket.SetNotify(m_SocketEvent, kBodyNotifyMask);
       UpdateReadNotify();
@@ -525,54 +494,19 @@ void CHTTPStream::ReceiveHead() {
   while (m_State == kReadingHead) {
     const DWORD received = m_Socket.Receive(m_Buffer.get() + m_Fill, kReceiveBufferSize - m_Fill, 0);
     if (!received) return;
-    TakeHeadBytes(received);
-  }
-}
-
-void CHTTPStream::TakeHeadBytes(DWORD received) {
-  m_Delivered += received;
-  m_Fill += received;
-  const size_t used = m_Parser.ParseHead(m_Buffer.get(), m_Fill);
-  std::memmove(m_Buffer.get(), m_Buffer.get() + used, m_Fill - used);
-  m_Fill -= static_cast<DWORD>(used);
-  if (!m_Parser.IsHeadDone()) return;
-  if (m_Parser.IsRedirect()) return FollowRedirect();
-  // What came with the header is the body's start.
-  m_Fill = static_cast<DWORD>(m_Parser.DecodeBody(m_Buffer.get(), m_Fill));
-  Advance();
-  NotifyReader();
-  if (m_ClosedUnderReader || (m_Parser.IsChunked() ? m_Parser.IsLastChunkSeen() : m_Parser.GetContentLength() == 0))
+    m_Delivered += received;
+    m_Fill += received;
+    const size_t used = m_Parser.ParseHead(m_Buffer.get(), m_Fill);
+    std::memmove(m_Buffer.get(), m_Buffer.get() + used, m_Fill - used);
+    m_Fill -= static_cast<DWORD>(used);
+    if (!m_Parser.IsHeadDone()) continue;
+    if (m_Parser.IsRedirect()) return FollowRedirect();
+    // What came with the header is the body's start.
+    m_Fill = static_cast<DWORD>(m_Parser.DecodeBody(m_Buffer.get(), m_Fill));
     Advance();
-}
-
-// A reader waiting for the header takes it from the network itself, as it
-// takes the body: the reply wakes it directly, not through the notices and
-// the worker. The worker leaves the header alone meanwhile. What fails here
-// fails the stream as it would on the worker, and the reader hears it.
-void CHTTPStream::ReceiveHeadWaiting(CriticalSectionLock& stateLock) {
-  try {
-    const DWORD received = ReceiveWaiting(stateLock, m_Socket, m_Buffer.get() + m_Fill, kReceiveBufferSize - m_Fill);
-    // A Shutdown or the worker's failure meanwhile (which may have ended the wait).
-    Guard();
-    if (!received) {
-      // The server closed before the header's end.
-      if (m_State == kReadingHead) ThrowStreamError(CStreamError::kConnectionLost, *this);
-      return;
-    }
-    m_Watch.Alive(GetTickCount());
-    TakeHeadBytes(received);
-  } catch (CError* error) {
-    // A Shutdown's error, or the worker's, stands as it is.
-    if (m_ShutDown || m_State == kFailed) throw;
-    FailAndGuard(error);
-  } catch (const std::bad_alloc&) {
-    FailAndGuard(&GetOutOfMemoryError());
+    NotifyReader();
+    if (m_Parser.IsChunked() ? m_Parser.IsLastChunkSeen() : m_Parser.GetContentLength() == 0) Advance();
   }
-}
-
-void CHTTPStream::FailAndGuard(CError* error) {
-  Fail(error);
-  Guard();
 }
 
 void CHTTPStream::FollowRedirect() {

@@ -5,13 +5,10 @@
 //
 // A worker thread of the stream drives the transfer: host lookup, the
 // proxy decision for local targets, connect, request, status and header
-// (through CHTTPResponseParser), redirects; when the lookup is answered at
-// once (an address), Open itself takes the steps up to the connect while
-// the worker starts. A reader that waits for the header meanwhile takes it
-// from the network itself, and the worker leaves it alone. The reader then
-// takes the body straight from the socket into its own buffer, as much as
-// there is at once; a reader that waits for all it asked for waits in the
-// network itself (the socket's blocking reads), one that waits on its data event
+// (through CHTTPResponseParser), redirects. The reader then takes the body
+// straight from the socket into its own buffer, as much as there is at
+// once; a reader that waits for all it asked for waits in the network
+// itself (the socket's blocking reads), one that waits on its data event
 // on the socket's read notices. The worker stays out of the body's way and
 // wakes for its end, an error, its time-out and the server's pace
 // (ConnectionWatch). Worker failures become the pending error that the
@@ -75,7 +72,6 @@ class CHTTPStream : public CFlowingStream {
   // Transfer set-up, shared by Open and redirects.
   bool ChooseRoute();
   void ResetTransfer(bool decided);
-  void GoOnWithAnsweredLookup();
 
   // Worker side.
   DWORD GetWorkerEvents(HANDLE* events) override;
@@ -90,12 +86,6 @@ class CHTTPStream : public CFlowingStream {
   void ConnectSocket();
   void SendRequest();
   void ReceiveHead();
-  // The bytes just received at the buffer's fill, read as the header.
-  void TakeHeadBytes(DWORD received);
-  // Reader side: the header from the network, waiting for its next bytes.
-  void ReceiveHeadWaiting(CriticalSectionLock& stateLock);
-  // Fails the stream from the reader's side and throws its error.
-  void FailAndGuard(CError* error);
   void FollowRedirect();
 
   // Request.
@@ -122,8 +112,6 @@ class CHTTPStream : public CFlowingStream {
   HANDLE m_LookupEvent = nullptr, m_SocketEvent = nullptr;
   uint64_t m_Delivered = 0;
   int m_State = kDecidingProxy;
-  // The server closed while the reader took the header from the network.
-  bool m_ClosedUnderReader = false;
 
   // Response.
   std::unique_ptr<char[]> m_Buffer;

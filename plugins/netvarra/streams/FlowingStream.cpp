@@ -147,8 +147,6 @@ void CFlowingStream::RunWorker() {
       DWORD wait;
       {
         CriticalSectionLock stateLock(m_StateLock);
-        // The opener may have ended the work already (a start that failed).
-        if (IsWorkDone()) return;
         wait = WaitTime(GetTickCount());
       }
       const int woken = WaitForEvents(events, count, false, wait);
