@@ -15,16 +15,12 @@
 
 namespace {
 
-// A user interface started without a program object (tests that drive it
-// alone) is handed no player system; its windows show the one the
-// accessor gives.
-CPlayerSystem& PlayersOf(CUserInterface& ui) {
-  CPlayerSystem* players = ui.GetParts().players;
-  return players ? *players : GetPlayerSystem();
-}
-
+// A user interface handed no player system gets none of the windows that
+// show or fill the playlist.
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, ui.System(), PlayersOf(ui), ui.GetParts().controlWindows);
+  CPlayerSystem* players = ui.GetParts().players;
+  if (!players) return nullptr;
+  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, ui.System(), *players, ui.GetParts().controlWindows);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
@@ -32,7 +28,9 @@ CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
 CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CPlayListWindow>(ui.System(), PlayersOf(ui));
+  CPlayerSystem* players = ui.GetParts().players;
+  if (!players) return nullptr;
+  auto window = std::make_unique<CPlayListWindow>(ui.System(), *players);
   window->Create(owner);
   return window.release();
 }
@@ -46,7 +44,9 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 
 // Made hidden: shown when the user asks for it.
 CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CFileBrowserWindow>(PlayersOf(ui), ui.System().GetIconManager());
+  CPlayerSystem* players = ui.GetParts().players;
+  if (!players) return nullptr;
+  auto window = std::make_unique<CFileBrowserWindow>(*players, ui.System().GetIconManager());
   window->Create(owner);
   return window.release();
 }

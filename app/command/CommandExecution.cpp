@@ -43,9 +43,10 @@ struct AddItem {
 // The items go to the end of the playlist in one insertion, so a line of
 // ten thousand files costs one renumbering, not ten thousand; the entries
 // to make current are then made so in their order, as one by one.
-void AddUrls(const std::vector<AddItem>& items) {
-  if (items.empty()) return;
-  CPlayerSystem& players = GetPlayerSystem();
+// Without a player system the player's commands do nothing.
+void AddUrls(CPlayerSystem* system, const std::vector<AddItem>& items) {
+  if (!system || items.empty()) return;
+  CPlayerSystem& players = *system;
   std::vector<const char*> texts;
   texts.reserve(items.size());
   for (const AddItem& item : items) texts.push_back(item.url.c_str());
@@ -57,7 +58,9 @@ void AddUrls(const std::vector<AddItem>& items) {
   }
 }
 
-void AddUrl(const CStr& text, bool makeCurrent) { AddUrls({AddItem{AsUrl(text), makeCurrent}}); }
+void AddUrl(CPlayerSystem* players, const CStr& text, bool makeCurrent) {
+  AddUrls(players, {AddItem{AsUrl(text), makeCurrent}});
+}
 
 // The reader follows the extension. The playlist's entries take their
 // records from the system's databases, which are the process's.
@@ -68,11 +71,11 @@ void ReadPlayList(CPlayList& list, const CStr& path, CSystem& system) {
   list.LoadAny(path, files, folders);
 }
 
-void LoadPlayList(const CStr& path, CSystem& system) {
+void LoadPlayList(CPlayerSystem* players, const CStr& path, CSystem& system) {
   try {
     CPlayList list;
     ReadPlayList(list, path, system);
-    GetPlayerSystem().SetPlayList(list);
+    if (players) players->SetPlayList(list);
   } catch (CError* error) {
     StoreThreadError(error);
     DisposeError(error);
@@ -106,11 +109,11 @@ void CSystem::ExecuteCommandBlock(const CommandBlock& block) {
       adds.push_back({AsUrl(text), record->type == COMMAND_ADD_AND_SELECT});
       continue;
     }
-    AddUrls(adds);
+    AddUrls(m_Parts.players, adds);
     adds.clear();
     ExecuteCommand(*record);
   }
-  AddUrls(adds);
+  AddUrls(m_Parts.players, adds);
 }
 
 void CSystem::ExecuteCommand(const CommandRecordView& record) {
@@ -135,22 +138,22 @@ void CSystem::ExecuteCommand(const CommandRecordView& record) {
   switch (record.type) {
     case COMMAND_ADD:
     case COMMAND_ADD_AND_SELECT:
-      AddUrl(text, record.type == COMMAND_ADD_AND_SELECT);
+      AddUrl(m_Parts.players, text, record.type == COMMAND_ADD_AND_SELECT);
       break;
     case COMMAND_LOOP:
-      GetPlayerSystem().SetLoop(value != 0);
+      if (m_Parts.players) m_Parts.players->SetLoop(value != 0);
       break;
     case COMMAND_SHUFFLE:
-      GetPlayerSystem().SetShuffle(value != 0);
+      if (m_Parts.players) m_Parts.players->SetShuffle(value != 0);
       break;
     case COMMAND_PLAY:
-      GetPlayerSystem().StartPlayback();
+      if (m_Parts.players) m_Parts.players->StartPlayback();
       break;
     case COMMAND_MINIMIZE:
       SetMinimized(value != 0);
       break;
     case COMMAND_LOAD_PLAYLIST:
-      LoadPlayList(text, *this);
+      LoadPlayList(m_Parts.players, text, *this);
       break;
     case COMMAND_INSTALL_SKIN:
     case COMMAND_INSTALL_AND_ACTIVATE_SKIN:

@@ -140,7 +140,7 @@ CStr FindPlayListBurner(const CStr& programFolder) {
   return beside;
 }
 
-CStr RecordPlayListToCD(HWND parent, const CStr& programFolder) {
+CStr RecordPlayListToCD(HWND parent, const CStr& programFolder, CPlayList& current) {
   const CStr program = FindPlayListBurner(programFolder);
   if (!*program.c_str()) {
     OfferPage(parent, "CPlayerSystem.KilnarAddOnNotInstalled.Caption", "Add-on needed",
@@ -160,7 +160,6 @@ CStr RecordPlayListToCD(HWND parent, const CStr& programFolder) {
               kUpdatePage);
     return CStr();
   }
-  CPlayList& current = GetPlayerSystem().GetPlayList();
   const CStr name = current.GetName();
   const CStr list = WriteFlattenedPlayList(current);
   if (!*list.c_str()) {

@@ -12,6 +12,8 @@
 
 #include "foundation/runtime/Str.h"
 
+class CPlayList;
+
 // A command-line argument in double quotes, so that the Windows way of
 // splitting a command line gives it back whole: a double quote inside is
 // escaped with a backslash, and backslashes before a quote are doubled.
@@ -29,7 +31,7 @@ CStr FindPlayListBurner(const CStr& programFolder);
 bool RecordPlayListBurner(const CStr& program, bool keepExisting);
 
 // Asks about the missing or refused burner (offering the maker's page), or
-// starts it; failures are logged. The command line started, else empty.
-// The player's burner is looked for beside the player in `programFolder`
-// too.
-CStr RecordPlayListToCD(HWND parent, const CStr& programFolder);
+// starts it on `current`; failures are logged. The command line started,
+// else empty. The player's burner is looked for beside the player in
+// `programFolder` too.
+CStr RecordPlayListToCD(HWND parent, const CStr& programFolder, CPlayList& current);

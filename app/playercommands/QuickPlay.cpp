@@ -102,10 +102,9 @@ void PlayUnlessPlaying(CPlayerSystem& players) {
 }
 
 // One playlist file: it becomes the playlist, played from its first file.
-void ReplacePlayList(const std::string& url) {
+void ReplacePlayList(CPlayerSystem& players, const std::string& url) {
   CPlayList loaded;
   loaded.LoadAny(url.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
-  CPlayerSystem& players = GetPlayerSystem();
   players.SetPlayList(loaded);
   const CPlayListEntry* first = players.GetPlayList().GetEntry(0);
   if (!first) return;
@@ -117,11 +116,10 @@ void ReplacePlayList(const std::string& url) {
 
 // Files (and playlists, as folder entries) at the end of the playlist; the
 // first one added becomes current when it stands for a file.
-void AddToPlayList(const std::vector<std::string>& urls) {
+void AddToPlayList(CPlayerSystem& players, const std::vector<std::string>& urls) {
   std::vector<const char*> texts;
   for (const std::string& url : urls) texts.push_back(url.c_str());
   std::vector<CPlayListEntry*> made(texts.size(), nullptr);
-  CPlayerSystem& players = GetPlayerSystem();
   players.AddUrls(nullptr, -1, texts.data(), static_cast<INT>(texts.size()), made.data());
   for (const CPlayListEntry* entry : made) {
     if (!entry) continue;
@@ -187,8 +185,8 @@ bool IsQuickPlayListName(const std::string& name) {
   return false;
 }
 
-void QuickPlay(HWND parent) {
-  const std::vector<QuickPlayFilter> filters = MakeQuickPlayFilters(GetPlayerSystem().GetFileExtensions());
+void QuickPlay(HWND parent, CPlayerSystem& players) {
+  const std::vector<QuickPlayFilter> filters = MakeQuickPlayFilters(players.GetFileExtensions());
   const std::string filterText = DialogFilterText(filters);
   const CStr title = LocalText("CPlayerSysetem.QuickPlay.Caption", "QuickPlay");
   std::vector<char> file(kFileBufferSize, '\0');
@@ -208,9 +206,9 @@ void QuickPlay(HWND parent) {
   if (urls.empty()) return;
   try {
     if (urls.size() == 1 && IsQuickPlayListName(urls[0]))
-      ReplacePlayList(urls[0]);
+      ReplacePlayList(players, urls[0]);
     else
-      AddToPlayList(urls);
+      AddToPlayList(players, urls);
   } catch (CError* error) {
     ShowError(parent, error);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CFileExtensionEnum;
+class CPlayerSystem;
 
 // One filter of the dialog; `fileType` -1 is "All files".
 struct QuickPlayFilter {
@@ -35,7 +36,7 @@ std::vector<std::string> SplitQuickPlayChoice(const char* result, size_t size);
 // ".m3u", ".pls", ".p4u", ".pp4u", ".vp4u" or ".wpl", without case.
 bool IsQuickPlayListName(const std::string& name);
 
-// Shows the dialog owned by `parent` and plays the choice; errors on the
-// way are shown in a message box and leave the playlist as it was before
-// the failing step.
-void QuickPlay(HWND parent);
+// Shows the dialog owned by `parent` and plays the choice in `players`;
+// errors on the way are shown in a message box and leave the playlist as
+// it was before the failing step.
+void QuickPlay(HWND parent, CPlayerSystem& players);

@@ -41,9 +41,10 @@ bool IsHotkeyIndex(int32_t index) { return index >= 0 && index < kHotkeyCount; }
 
 // A partitioned trigger acts only while its owner is the current one: the
 // viewer's user for a visualizer, the current player for a player.
-bool IsOwnersTurn(CControlWindowSystem* viewer, int ownerKind, PLUGIN_HANDLE owner) {
-  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER) return viewer && viewer->IsCurrentUser(owner);
-  if (ownerKind == PLUGIN_REGISTRY_PLAYER) return GetPlayerSystem().GetCurrentPlayerHandle() == owner;
+bool IsOwnersTurn(const ProgramParts& parts, int ownerKind, PLUGIN_HANDLE owner) {
+  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER)
+    return parts.controlWindows && parts.controlWindows->IsCurrentUser(owner);
+  if (ownerKind == PLUGIN_REGISTRY_PLAYER) return parts.players && parts.players->GetCurrentPlayerHandle() == owner;
   return true;
 }
 
@@ -76,7 +77,7 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
       made->LoadKeys(false, &found);
       if (!found) made->SaveKeys();
     }
-    if (partitioned && !IsOwnersTurn(ui.GetParts().controlWindows, entry.kind, caller)) made->Deactivate();
+    if (partitioned && !IsOwnersTurn(ui.GetParts(), entry.kind, caller)) made->Deactivate();
     ui.GetTriggerManager().AddTrigger(made);
     return TRUE;
   });

@@ -23,7 +23,6 @@ CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);
-  InstallPlayerSystem(parts.players);
   m_ControlWindows.SetVisualizers(parts.visualizers);
   m_ControlWindows.SetPlayerSystem(parts.players);
   InstallSystem(parts.system);

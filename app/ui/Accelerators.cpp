@@ -105,7 +105,8 @@ void CUserInterface::ExecuteAccelerator(int index) {
       break;
     case kContextHelp: ShowContextHelp(); break;
     case kQuickPlay:
-      if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle()) ::QuickPlay(main->GetWindowHandle());
+      if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle() && m_Parts.players)
+        ::QuickPlay(main->GetWindowHandle(), *m_Parts.players);
       break;
     default: break;
   }

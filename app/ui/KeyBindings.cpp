@@ -21,6 +21,26 @@ namespace {
 constexpr int kVolumeStep = 25;
 constexpr LONG kSeekStepMs = 10000;
 
+// The player's own commands; false when the id is not one of them.
+bool RunPlayerTrigger(CPlayerSystem& players, int id) {
+  switch (id) {
+    case TRIGGER_PLAY: players.Play(true); return true;
+    case TRIGGER_STOP: players.Stop(true); return true;
+    case TRIGGER_PAUSE: players.TogglePause(); return true;
+    case TRIGGER_NEXT_FILE: players.SelectNextFile(); return true;
+    case TRIGGER_PREVIOUS_FILE: players.SelectPreviousFile(); return true;
+    case TRIGGER_FIRST_FILE: players.SelectFirstFile(); return true;
+    case TRIGGER_LAST_FILE: players.SelectLastFile(); return true;
+    case TRIGGER_LOOP: players.SetLoop(!players.GetLoop()); return true;
+    case TRIGGER_SHUFFLE: players.SetShuffle(!players.GetShuffle()); return true;
+    case TRIGGER_INCREASE_VOLUME: players.ChangeVolume(kVolumeStep); return true;
+    case TRIGGER_DECREASE_VOLUME: players.ChangeVolume(-kVolumeStep); return true;
+    case TRIGGER_SEEK_BACK: players.SeekRelative(-kSeekStepMs); return true;
+    case TRIGGER_SEEK_AHEAD: players.SeekRelative(kSeekStepMs); return true;
+    default: return false;
+  }
+}
+
 // A built-in trigger runs the user interface's command of its id.
 class CUserInterfaceTrigger : public CTrigger {
   TWL_DECLARE_CLASS(CUserInterfaceTrigger)
@@ -58,28 +78,17 @@ void CKeyBindings::ReleaseKeyBindings() noexcept {
 
 void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
   if (!trigger) return;
-  CPlayerSystem& players = GetPlayerSystem();
+  // Without a player system the player's keys do nothing; the others still act.
+  CPlayerSystem* players = m_Ui.GetParts().players;
+  if (players && RunPlayerTrigger(*players, trigger->GetId())) return;
   switch (trigger->GetId()) {
-    case TRIGGER_PLAY: players.Play(true); break;
-    case TRIGGER_STOP: players.Stop(true); break;
-    case TRIGGER_PAUSE: players.TogglePause(); break;
-    case TRIGGER_NEXT_FILE: players.SelectNextFile(); break;
-    case TRIGGER_PREVIOUS_FILE: players.SelectPreviousFile(); break;
-    case TRIGGER_FIRST_FILE: players.SelectFirstFile(); break;
-    case TRIGGER_LAST_FILE: players.SelectLastFile(); break;
-    case TRIGGER_LOOP: players.SetLoop(!players.GetLoop()); break;
-    case TRIGGER_SHUFFLE: players.SetShuffle(!players.GetShuffle()); break;
-    case TRIGGER_INCREASE_VOLUME: players.ChangeVolume(kVolumeStep); break;
-    case TRIGGER_DECREASE_VOLUME: players.ChangeVolume(-kVolumeStep); break;
-    case TRIGGER_SEEK_BACK: players.SeekRelative(-kSeekStepMs); break;
-    case TRIGGER_SEEK_AHEAD: players.SeekRelative(kSeekStepMs); break;
     case TRIGGER_MENU:
       if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Ui.GetMainWindow(0))) window->ShowMenuCentered();
       break;
     case TRIGGER_EXIT: PostQuitMessage(0); break;
     case TRIGGER_FULLSCREEN:
     case TRIGGER_FULLSCREEN_LEAVE:
-    case TRIGGER_FULLSCREEN_DEACTIVATE: ExecuteViewerTrigger(trigger->GetId(), players.IsPlaying()); break;
+    case TRIGGER_FULLSCREEN_DEACTIVATE: ExecuteViewerTrigger(trigger->GetId(), players && players->IsPlaying()); break;
     default: break;
   }
 }
@@ -106,7 +115,9 @@ void CKeyBindings::ActivateVisualizerTriggers() {
 
 void CKeyBindings::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);
-  if (PLUGIN_HANDLE player = GetPlayerSystem().GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
+  CPlayerSystem* players = m_Ui.GetParts().players;
+  if (!players) return;
+  if (PLUGIN_HANDLE player = players->GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
 }
 
 CStr CKeyBindings::GetMainTriggerKeyText(int id) {

@@ -62,13 +62,15 @@ WindowsPlayListObserver playListObserver;
 }  // namespace
 
 void CUserInterface::ConnectPlayerNotices() {
-  GetPlayerSystem().SetUserInterfaceWindow(GetMessageWindowHandle());
-  GetPlayerSystem().SetPlayListObserver(&playListObserver);
+  if (!m_Parts.players) return;
+  m_Parts.players->SetUserInterfaceWindow(GetMessageWindowHandle());
+  m_Parts.players->SetPlayListObserver(&playListObserver);
 }
 
 void CUserInterface::DisconnectPlayerNotices() noexcept {
-  GetPlayerSystem().SetUserInterfaceWindow(nullptr);
-  GetPlayerSystem().SetPlayListObserver(nullptr);
+  if (!m_Parts.players) return;
+  m_Parts.players->SetUserInterfaceWindow(nullptr);
+  m_Parts.players->SetPlayListObserver(nullptr);
 }
 
 void CUserInterface::OnPlayerNotice(UINT message) {

@@ -28,7 +28,7 @@ void CSkinLoader::BeginSkinChange() {
   TellWindows(m_Ui, 0, false);
   GetFileIdentifierSystem().BeginSkinChange();
   GetFileFilterSystem().BeginSkinChange();
-  GetPlayerSystem().BeginSkinChange();
+  if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) {
     viewer->IncBusyCount();
@@ -42,7 +42,7 @@ void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
   m_Ui.GetAuxWindowManager().ApplySkins();
   GetFileObjectEnumerationSystem().EndSkinChange();
-  GetPlayerSystem().EndSkinChange();
+  if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndSkinChange();
   GetFileFilterSystem().EndSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndSkinChange();
@@ -54,12 +54,12 @@ void CSkinLoader::EndSkinChange() {
 
 void CSkinLoader::BeginModeChange() {
   TellWindows(m_Ui, 2, true);
-  GetPlayerSystem().BeginModeChange();
+  if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginModeChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->BeginMainWindowModeChange();
 }
 
 void CSkinLoader::EndModeChange() {
-  GetPlayerSystem().EndModeChange();
+  if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndModeChange();
   // The viewer takes the settings of the new kind.
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndMainWindowModeChange();
   TellWindows(m_Ui, 3, true);

@@ -46,7 +46,8 @@ bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
   bool restored = GetFileObjectEnumerationSystem().RestoreSurfaces();
   CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers;
   if (visualizers && !visualizers->RestoreSurfaces()) restored = false;
-  if (!GetPlayerSystem().RestorePlayerSurfaces()) restored = false;
+  CPlayerSystem* players = m_Ui.GetParts().players;
+  if (players && !players->RestorePlayerSurfaces()) restored = false;
   if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
   if (!GetFileIdentifierSystem().RestoreSurfaces()) restored = false;
   CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;

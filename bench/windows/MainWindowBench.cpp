@@ -50,7 +50,8 @@ class Stage {
   CDataSystem data_;
   CSystem system_;
   CControlWindowSystem viewer_;
-  CMainWindow window_{&data_, system_, GetPlayerSystem(), &viewer_};
+  CPlayerSystem players_;
+  CMainWindow window_{&data_, system_, players_, &viewer_};
 };
 
 void BM_IdleTick(benchmark::State& state) {

@@ -45,26 +45,28 @@ class PlayListStage {
  public:
   PlayListStage() {
     StartBuiltInSkinDisplay();
-    GetPlayerSystem().SetLastPlayListFolder("");
-    GetPlayerSystem().Init(nullptr);
+    players_.SetLastPlayListFolder("");
+    players_.Init(nullptr);
     GetUserInterface().SetMainWindow(kPlayListWindowIndex, &window_);
-    GetPlayerSystem().SetPlayListObserver(&forwarder_);
+    players_.SetPlayListObserver(&forwarder_);
     window_.Create(nullptr);
     window_.Show(true);
   }
   ~PlayListStage() {
-    GetPlayerSystem().RemoveAllEntries();
+    players_.RemoveAllEntries();
     window_.Destroy();
-    GetPlayerSystem().SetPlayListObserver(nullptr);
+    players_.SetPlayListObserver(nullptr);
     GetUserInterface().SetMainWindow(kPlayListWindowIndex, nullptr);
-    GetPlayerSystem().Exit();
+    players_.Exit();
     StopBuiltInSkinDisplay();
   }
   CPlayListWindow& Window() { return window_; }
+  CPlayerSystem& Players() { return players_; }
 
  private:
   CSystem system_;
-  CPlayListWindow window_{system_, GetPlayerSystem()};
+  CPlayerSystem players_;
+  CPlayListWindow window_{system_, players_};
   ReplaceForwarder forwarder_{window_};
 };
 
@@ -88,7 +90,7 @@ void BM_ReplacePlayList20000(benchmark::State& state) {
       CPlayList loaded;
       loaded.Load(file.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
       const auto read = std::chrono::steady_clock::now();
-      GetPlayerSystem().SetPlayList(loaded);
+      stage.Players().SetPlayList(loaded);
       const auto end = std::chrono::steady_clock::now();
       const double took = std::chrono::duration<double>(end - start).count();
       if (replacing < 0 || took < replacing) {

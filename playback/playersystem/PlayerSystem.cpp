@@ -305,23 +305,3 @@ void CPlayerSystem::EndSkinChange() {
   CriticalSectionLock lock(m_PlayersLock);
   for (CPlayer* player : m_Players) player->EndSkinChange();
 }
-
-namespace {
-
-// The user-interface thread installs it; players' threads and the host's
-// slots read it.
-std::atomic<CPlayerSystem*> g_Installed{nullptr};
-
-}  // namespace
-
-void InstallPlayerSystem(CPlayerSystem* system) { g_Installed.store(system); }
-
-CPlayerSystem& GetPlayerSystem() {
-  if (CPlayerSystem* installed = g_Installed.load()) return *installed;
-  static auto* system = [] {
-    auto* made = new CPlayerSystem;
-    made->KeepLastPlayListInProgramFolder();
-    return made;
-  }();
-  return *system;
-}

@@ -445,13 +445,3 @@ class CPlayerSystem : public CTypedObject {
   CPlayerDiscovery* m_Discovery;
   CPlayListObserver* m_Observer;
 };
-
-// The program's player system: the one the program object installed, or,
-// where none is installed (tests and tools that start the players by
-// hand), one made on first use and never destroyed, which keeps the last
-// playlist in the program folder.
-CPlayerSystem& GetPlayerSystem();
-// The program object installs its own for its lifetime and null as it
-// goes; on the user-interface thread, before the plug-ins load and after
-// they unloaded.
-void InstallPlayerSystem(CPlayerSystem* system);

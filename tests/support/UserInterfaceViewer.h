@@ -1,30 +1,35 @@
-// A viewer window system of the test's own, handed to the program's user
-// interface as the program object hands its own while the object lives; at
-// the end the parts handed before are back.
+// A part of the test's own (a viewer window system, a player system),
+// handed to the program's user interface as the program object hands its
+// own while the object lives; at the end the parts handed before are back.
 #pragma once
 
 #include "app/core/ProgramParts.h"
 #include "app/ui/UserInterface.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace twltest {
 
-class UserInterfaceViewer {
+template <typename Part, Part* ProgramParts::*Field>
+class UserInterfacePart {
  public:
-  UserInterfaceViewer() : m_Before(GetUserInterface().GetParts()) {
+  UserInterfacePart() : m_Before(GetUserInterface().GetParts()) {
     ProgramParts parts = m_Before;
-    parts.controlWindows = &m_Viewer;
+    parts.*Field = &m_Part;
     GetUserInterface().SetParts(parts);
   }
-  ~UserInterfaceViewer() { GetUserInterface().SetParts(m_Before); }
-  UserInterfaceViewer(const UserInterfaceViewer&) = delete;
-  UserInterfaceViewer& operator=(const UserInterfaceViewer&) = delete;
+  ~UserInterfacePart() { GetUserInterface().SetParts(m_Before); }
+  UserInterfacePart(const UserInterfacePart&) = delete;
+  UserInterfacePart& operator=(const UserInterfacePart&) = delete;
 
-  CControlWindowSystem& Get() { return m_Viewer; }
+  Part& Get() { return m_Part; }
 
  private:
-  CControlWindowSystem m_Viewer;
+  Part m_Part;
   ProgramParts m_Before;
 };
+
+using UserInterfaceViewer = UserInterfacePart<CControlWindowSystem, &ProgramParts::controlWindows>;
+using UserInterfacePlayers = UserInterfacePart<CPlayerSystem, &ProgramParts::players>;
 
 }  // namespace twltest

@@ -274,8 +274,7 @@ void PressEnterIn(CFileBrowserWindow& window, HWND control) {
   Pump();
 }
 
-void PrintPlayList() {
-  const CPlayListEntryHolder& list = GetPlayerSystem().GetPlayList();
+void PrintPlayList(const CPlayListEntryHolder& list) {
   for (INT index = 0; index < list.GetCount(); ++index) {
     const CPlayListEntry* entry = list.GetEntry(index);
     std::printf("entry %d %s %s\n", static_cast<int>(index), entry->IsFolder() ? "folder" : "file", entry->GetURL());
@@ -289,7 +288,7 @@ std::string PathText(HWND edit) {
 }
 
 // One step; false ends the run with 1.
-bool RunStep(CFileBrowserWindow& window, MenuAnswers& menus, const std::string& step) {
+bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& menus, const std::string& step) {
   const HWND tree = window.GetTree();
   const HWND list = window.GetList();
   if (StartsWith(step, "select:")) return SelectRows(list, step.substr(7));
@@ -337,7 +336,7 @@ bool RunStep(CFileBrowserWindow& window, MenuAnswers& menus, const std::string& 
     return true;
   }
   if (step == "playlist") {
-    PrintPlayList();
+    PrintPlayList(players.GetPlayList());
     return true;
   }
   if (StartsWith(step, "go:")) {
@@ -440,7 +439,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     window.Show(true);
     Pump();
     for (const std::string& step : steps) {
-      const bool ran = RunStep(window, menus, step);
+      const bool ran = RunStep(window, start.Players(), menus, step);
       std::fflush(stdout);
       if (!ran) {
         status = 1;

@@ -99,18 +99,17 @@ std::vector<const char*> PointersTo(const std::vector<std::string>& texts) {
   return pointers;
 }
 
-// The tool's player system, with no players (nothing is played) and no
-// last playlist.
-void StartPlayerSystem(CPlugInLoader& loader) {
-  CPlayerSystem& system = GetPlayerSystem();
+// The command's own player system, with no players (nothing is played)
+// and no last playlist.
+void StartPlayerSystem(CPlayerSystem& system, CPlugInLoader& loader) {
   system.SetLastPlayListFolder("");
   system.Init(&loader.GetManager());
 }
 
 int Write(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
-  StartPlayerSystem(loader);
-  CPlayerSystem& system = GetPlayerSystem();
+  CPlayerSystem system;
+  StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
   system.UpdatePlayListFlags();
@@ -162,10 +161,10 @@ int Expand(const std::vector<std::string>& arguments) {
   GetFileFilterSystem().Init(&loader.GetManager());
   CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
   folders.Init();
-  CPlayerSystem& system = GetPlayerSystem();
+  CPlayerSystem system;
   folders.SetPlayerSystem(&system);
   system.SetFolderEnumeration(&folders);
-  StartPlayerSystem(loader);
+  StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
   while (folders.IsBusy()) {
@@ -177,6 +176,7 @@ int Expand(const std::vector<std::string>& arguments) {
   std::fflush(stdout);
   system.Exit();
   folders.Exit();
+  folders.SetPlayerSystem(nullptr);  // the command's player system goes with it
   system.SetFolderEnumeration(nullptr);
   GetFileFilterSystem().Exit();
   GetFileObjectEnumerationSystem().Exit();
@@ -187,8 +187,8 @@ int Expand(const std::vector<std::string>& arguments) {
 // The block a drag of the entries the TEXTs make hands out, written to OUT.
 int DragData(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
-  StartPlayerSystem(loader);
-  CPlayerSystem& system = GetPlayerSystem();
+  CPlayerSystem system;
+  StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
   const CPlayListEntryHolder& list = system.GetPlayList();

@@ -38,7 +38,7 @@ TOOL_COMMAND(RunSoundOptions, "soundoptions",
   }
 
   twltool::StdoutLogFront front;
-  CPlayerSystem& system = GetPlayerSystem();
+  CPlayerSystem system;
   system.LoadOptions();
   SoundOptions options;
   system.GetSoundOptions(options);

@@ -44,9 +44,10 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
   const CPlayListEntryHolder* GetPlayList() override { return &m_Window.Players().GetPlayList(); }
 
   void RecordPlayListToCD() override {
-    ::RecordPlayListToCD(m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder());
+    ::RecordPlayListToCD(m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder(),
+                         m_Window.m_Players.GetPlayList());
   }
-  void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle()); }
+  void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle(), m_Window.m_Players); }
   void ShowHelp() override { GetUserInterface().ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
   void OpenWebPage(int index) override {

@@ -136,7 +136,9 @@ void CPlayListWindow::ChangeVolume(INT row, bool up) {
   StepVolumes(m_Players, files, step);
 }
 
-void CPlayListWindow::Burn() { RecordPlayListToCD(GetWindowHandle(), m_System.GetProgramFolder()); }
+void CPlayListWindow::Burn() {
+  RecordPlayListToCD(GetWindowHandle(), m_System.GetProgramFolder(), m_Players.GetPlayList());
+}
 
 std::vector<INT> CPlayListWindow::GetSelectedRows() const {
   std::vector<INT> rows;

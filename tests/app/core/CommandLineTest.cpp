@@ -257,10 +257,14 @@ class OwnerWindow : public ::testing::Test {
     GetSystem().GetLogFile().SetFileName(m_Log.c_str());
     SetLogFront(&GetSystem());
     SetQuitting(false);
+    ProgramParts parts;
+    parts.players = &players;
+    GetSystem().SetParts(parts);
     GetSystem().GetOwnerWindow().Create(3);
   }
   void TearDown() override {
     GetSystem().GetOwnerWindow().Destroy();
+    GetSystem().SetParts(ProgramParts{});
     SetLogFront(nullptr);
     GetSystem().GetLogFile().ClearFileName();
   }
@@ -277,6 +281,8 @@ class OwnerWindow : public ::testing::Test {
   std::string Log() { return twltest::ReadFile(m_Log); }
 
   std::string m_Log;
+  // What the commands play: the test's own.
+  CPlayerSystem players;
 };
 
 }  // namespace
@@ -386,7 +392,6 @@ TEST_F(OwnerWindow, CloseEndsTheMessageLoop) {
 // it is not zero either, so a read of the text past its length would
 // leave the copy (a sanitizer's finding); the records before it still run.
 TEST_F(OwnerWindow, ReceivedBlocksRunAfterTheSendAndOnlyWithTheirIdentifier) {
-  CPlayerSystem& players = GetPlayerSystem();
   ASSERT_FALSE(players.GetLoop());
   const std::string records = [] {
     std::vector<BYTE> bytes = Bytes({3, 4, 1, 4, 4, 1, 1, 9}, std::string("/m/a.wav") + '\0');
@@ -437,7 +442,6 @@ TEST_F(OwnerWindow, EmptyTextsAreSkippedAndTheRestRuns) {
   std::vector<BYTE> block = Bytes({static_cast<DWORD>(records.size() + 4)}, records + std::string(4, '\0'));
   Send(kCommandBlockCopyDataId, block);
   Pump();
-  CPlayerSystem& players = GetPlayerSystem();
   ASSERT_EQ(players.GetPlayList().GetCount(), 1) << Log();
   EXPECT_STREQ(players.GetPlayList().GetEntry(0)->GetURL(), "file:///m/a.wav");
   size_t skipped = 0;
@@ -456,14 +460,14 @@ TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {
   ParsedCommandLine parsed = ParseCommandLine(line.c_str());
   ASSERT_TRUE(parsed.block);
   GetSystem().ExecuteCommandBlock(*parsed.block);
-  EXPECT_EQ(GetPlayerSystem().GetPlayList().GetCount(), 1);
-  EXPECT_EQ(GetPlayerSystem().GetCurrentEntryNumber(), 0) << "the added file became current";
+  EXPECT_EQ(players.GetPlayList().GetCount(), 1);
+  EXPECT_EQ(players.GetCurrentEntryNumber(), 0) << "the added file became current";
   const std::string log = Log();
   EXPECT_NE(log.find("Error loading playlist"), std::string::npos) << log;
   EXPECT_NE(log.find("missing.p4u"), std::string::npos) << "the reason names the file\n" << log;
 
   parsed = ParseCommandLine(("-l " + folder + "/list.m3u").c_str());
   GetSystem().ExecuteCommandBlock(*parsed.block);
-  ASSERT_EQ(GetPlayerSystem().GetPlayList().GetCount(), 1) << "an M3U list is read by its own reader\n" << Log();
-  EXPECT_EQ(std::string(GetPlayerSystem().GetPlayList().GetEntry(0)->GetURL()), "file://" + folder + "/sub/c.wav");
+  ASSERT_EQ(players.GetPlayList().GetCount(), 1) << "an M3U list is read by its own reader\n" << Log();
+  EXPECT_EQ(std::string(players.GetPlayList().GetEntry(0)->GetURL()), "file://" + folder + "/sub/c.wav");
 }

@@ -187,7 +187,7 @@ TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   ASSERT_NE(desktop, nullptr);
   EXPECT_EQ(desktop, system.GetFolderInfoDataBase()->Find("virtual://desktop"));
 
-  CPlayerSystem& players = GetPlayerSystem();
+  CPlayerSystem& players = program.Players();
   const char* texts[] = {"/music/one.wav"};
   CPlayListEntry* made[1] = {nullptr};
   ASSERT_EQ(players.AddUrls(nullptr, -1, texts, 1, made), 0);
@@ -351,7 +351,7 @@ TEST(SystemInit, ThePlayersRegisterTheirProxyTypes) {
   CProgram program;
   CSystem& system = program.System();
   StartWithLog(system, "proxies");
-  GetPlayerSystem().AddPlayer(new ProxyPlayer);
+  program.Players().AddPlayer(new ProxyPlayer);
   system.Init();
   CProxyDataBase& proxies = program.Data().GetProxyDataBase();
   CriticalSectionLock lock(proxies.GetLock());
@@ -360,5 +360,5 @@ TEST(SystemInit, ThePlayersRegisterTheirProxyTypes) {
   EXPECT_NE(rtsp->FindType("RTSP proxy"), nullptr);
   lock.Leave();
   system.Exit();
-  EXPECT_EQ(GetPlayerSystem().GetPlayerCount(), 0) << "Exit took the player system down";
+  EXPECT_EQ(program.Players().GetPlayerCount(), 0) << "Exit took the player system down";
 }

@@ -9,6 +9,7 @@
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfaceViewer.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
 
 TEST_F(KeyBindings, BuiltInTriggersRunThePlayersCommands) {
   Load("[Main]\r\nLoop=Ctrl+L\r\n");
-  CPlayerSystem& players = GetPlayerSystem();
+  twltest::UserInterfacePlayers handed;
+  CPlayerSystem& players = handed.Get();
   CTriggerManager& triggers = GetUserInterface().GetTriggerManager();
   const bool loop = players.GetLoop();
   triggers.FireKey('L', 0);

@@ -153,13 +153,13 @@ TEST(TwlEntry, AFaultingWorkerThreadLeavesTheNextCrashLog) {
 // The PlugIns folder while the program runs. A child answers 0 when all
 // went as expected, else a number naming the step that did not; an alarm
 // ends a child that hangs.
-int WithStartedSystem(int (*steps)(CSystem& system)) {
+int WithStartedSystem(int (*steps)(CSystem& system, CPlayerSystem& players)) {
   alarm(30);
   CProgram program;
   CSystem& system = program.System();
   if (!system.Start(GetModuleHandleA(nullptr), "")) return 2;
   system.Init();
-  const int result = system.IsWatchingPlugIns() ? steps(system) : 3;
+  const int result = system.IsWatchingPlugIns() ? steps(system, program.Players()) : 3;
   system.Exit();
   return result;
 }
@@ -175,13 +175,13 @@ void LookForNewPlugIns(CSystem& system, Done done) {
 
 // A plug-in copied in joins every system.
 TWLTEST_CHILD(NewPlugInCopiedIn) {
-  return WithStartedSystem([](CSystem& system) {
+  return WithStartedSystem([](CSystem& system, CPlayerSystem& players) {
     const std::string folder = system.GetPlugInsFolder().c_str();
     std::filesystem::copy_file(std::string(TWL_WAV_PLAYER_DIR) + "/TestWavPlayer.dll",
                                folder + "TestWavPlayer.dll");
     LookForNewPlugIns(system, [&system] { return system.GetPlugInManager().GetCount() > 0; });
     if (system.GetPlugInManager().GetCount() != 1) return 4;
-    return GetPlayerSystem().GetPlayerCount() == 1 ? 0 : 5;
+    return players.GetPlayerCount() == 1 ? 0 : 5;
   });
 }
 
@@ -191,7 +191,7 @@ TWLTEST_CHILD(NewPlugInCopiedIn) {
 // not report its own removal at all while the plug-in is mapped, so the
 // folder here never held one.)
 TWLTEST_CHILD(PlugInsFolderRemoved) {
-  return WithStartedSystem([](CSystem& system) {
+  return WithStartedSystem([](CSystem& system, CPlayerSystem&) {
     const std::string folder = system.GetPlugInsFolder().c_str();
     twltest::WriteFile(folder + "Junk.dll", "no plug-in");
     const std::string log = system.GetLogFileName().c_str();

@@ -20,7 +20,9 @@
 
 namespace {
 
-bool PlayersFeedVisualizers() { return dynamic_cast<CVisualizerPlayback*>(&GetPlayerSystem().GetVisualizers()); }
+bool PlayersFeedVisualizers(CPlayerSystem& players) {
+  return dynamic_cast<CVisualizerPlayback*>(&players.GetVisualizers());
+}
 
 // What a plug-in gets when it opens `url` through the host: the stream's
 // first bytes, or the thread error's text.
@@ -40,7 +42,6 @@ std::string OpenThroughTheHost(const std::string& url) {
 TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   const std::string path = twltest::MakeTempDir("program") + "/four.bin";
   twltest::WriteFile(path, "four");
-  CPlayerSystem& byHand = GetPlayerSystem();
   std::optional<CProgram> program;
   program.emplace();
   CVisualizerSystem* visualizers = &program->Visualizers();
@@ -57,24 +58,23 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
   EXPECT_EQ(GetUserInterface().GetParts().controlWindows, controlWindows);
   EXPECT_EQ(program->GetParts().players, players);
-  EXPECT_EQ(&GetPlayerSystem(), players);
+  EXPECT_EQ(GetUserInterface().GetParts().players, players);
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, visualizers);
   EXPECT_EQ(GetUserInterface().GetParts().data, data);
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
-  EXPECT_TRUE(PlayersFeedVisualizers());
+  EXPECT_TRUE(PlayersFeedVisualizers(*players));
   EXPECT_EQ(FindHostDataSystem(), data);
   EXPECT_EQ(FindHostViewer(), controlWindows);
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
   EXPECT_EQ(GetUserInterface().GetParts().controlWindows, nullptr);
-  EXPECT_EQ(&GetPlayerSystem(), &byHand) << "without a program, the one made by hand";
+  EXPECT_EQ(GetUserInterface().GetParts().players, nullptr);
   EXPECT_NE(&GetSystem(), system);
   EXPECT_EQ(GetUserInterface().GetParts().system, nullptr);
   EXPECT_EQ(&GetUserInterface().System(), &GetSystem());
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
-  EXPECT_FALSE(PlayersFeedVisualizers());
   EXPECT_EQ(FindHostViewer(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
 }

@@ -155,7 +155,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
   CSystem system;
-  CFileBrowserWindow window{GetPlayerSystem(), system.GetIconManager()};
+  CPlayerSystem players;
+  CFileBrowserWindow window{players, system.GetIconManager()};
   std::string folderPath;
 };
 

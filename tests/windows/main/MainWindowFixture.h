@@ -58,8 +58,9 @@ class MainWindowTest : public ::testing::Test {
   CSystem system;
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
-  // The user interface's notices come from the accessor's player system.
-  CMainWindow window{&data, system, GetPlayerSystem(), &viewer};
+  // What it plays and shows of the playlist: the test's own.
+  CPlayerSystem players;
+  CMainWindow window{&data, system, players, &viewer};
 };
 
 }  // namespace maintest

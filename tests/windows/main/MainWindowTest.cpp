@@ -170,7 +170,6 @@ TEST_F(MainWindowTest, AFailingInfoFieldDrawIsLoggedOnceAndTheWindowGoesOn) {
 
 TEST_F(MainWindowTest, TheCurrentEntrysInformationIsFollowedAndLetGoBeforeTheRecordsGo) {
   Make();
-  CPlayerSystem& players = GetPlayerSystem();
   const std::string folder = twltest::MakeTempDir("entries");
   const std::string files[3] = {folder + "/a.wav", folder + "/b.wav", folder + "/name.wav"};
   for (const std::string& file : files) twltest::WriteFile(file, "RIFF");
@@ -214,7 +213,6 @@ namespace {
 TEST_F(MainWindowTest, ThePlayerSystemsNoticesReachTheButtonsThroughTheMessageWindow) {
   Make();
   ui().SetMainWindow(0, &window);
-  CPlayerSystem& players = GetPlayerSystem();
   auto* loop = dynamic_cast<CDDToggleButton*>(window.GetButton(CMainWindow::kLoop));
   auto* shuffle = dynamic_cast<CDDToggleButton*>(window.GetButton(CMainWindow::kShuffle));
   ASSERT_TRUE(loop && shuffle);
@@ -314,7 +312,6 @@ TEST_F(MainWindowTest, TicksWithNothingDueAllocateNothing) {
 
 TEST_F(MainWindowTest, DroppedFilesAreAppendedAndTheFirstFileBecomesCurrent) {
   Make();
-  CPlayerSystem& players = GetPlayerSystem();
   const std::string folder = twltest::MakeTempDir("dropped");
   twltest::WriteFile(folder + "/song.wav", "RIFF");
   const std::string inner = folder + "/inner/";

@@ -1,4 +1,4 @@
-// The playlist window in-process over the program's player system, on
+// The playlist window in-process over a player system of the test's own, on
 // the display with the built-in skin: the fixture its tests share, with
 // helpers that read the rows as a user sees them and act on the list.
 #pragma once
@@ -72,7 +72,7 @@ class PlayListWindowTest : public ::testing::Test {
   }
 
   static CUserInterface& ui() { return GetUserInterface(); }
-  static CPlayerSystem& players() { return GetPlayerSystem(); }
+  CPlayerSystem& players() { return playerSystem; }
 
   void Make() {
     window.Create(nullptr);
@@ -204,7 +204,8 @@ class PlayListWindowTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CSystem system;
-  CPlayListWindow window{system, players()};
+  CPlayerSystem playerSystem;
+  CPlayListWindow window{system, playerSystem};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;
 };
