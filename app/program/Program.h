@@ -7,8 +7,8 @@
 // The user interface is still the object its process-wide accessor
 // (GetUserInterface) makes on first use; until it too becomes a member
 // here, the program object installs its parts into it, here and nowhere
-// else. Its system and its player system are installed behind GetSystem
-// and GetPlayerSystem for the users not yet handed them.
+// else. Its player system is installed behind GetPlayerSystem for the
+// users not yet handed it.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.

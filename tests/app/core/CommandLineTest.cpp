@@ -24,6 +24,7 @@
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfaceSystem.h"
 #include "windows/owner/MainOwnerWindow.h"
 
 namespace {
@@ -249,22 +250,24 @@ TEST(CommandBlocks, DamagedReceivedBlocksAreRefusedOrCutWithoutReadingOutside) {
 
 namespace {
 
-// The process's system with its log in the sandbox and its owner window.
+// A system of the test's own with its log in the sandbox and its owner
+// window, handed to the user interface, which the owner window's
+// activation reaches.
 class OwnerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     m_Log = twltest::MakeTempDir("owner") + "/Log.txt";
-    GetSystem().GetLogFile().SetFileName(m_Log.c_str());
-    SetLogFront(&GetSystem());
+    m_System.GetLogFile().SetFileName(m_Log.c_str());
+    SetLogFront(&m_System);
     SetQuitting(false);
-    GetSystem().GetOwnerWindow().Create(3);
+    m_System.GetOwnerWindow().Create(3);
   }
   void TearDown() override {
-    GetSystem().GetOwnerWindow().Destroy();
+    m_System.GetOwnerWindow().Destroy();
     SetLogFront(nullptr);
-    GetSystem().GetLogFile().ClearFileName();
+    m_System.GetLogFile().ClearFileName();
   }
-  HWND Window() { return GetSystem().GetOwnerWindow().GetWindowHandle(); }
+  HWND Window() { return m_System.GetOwnerWindow().GetWindowHandle(); }
   LRESULT Send(ULONG_PTR id, std::vector<BYTE>& bytes) {
     COPYDATASTRUCT data{id, static_cast<DWORD>(bytes.size()), bytes.data()};
     return SendMessageA(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
@@ -276,6 +279,8 @@ class OwnerWindow : public ::testing::Test {
   }
   std::string Log() { return twltest::ReadFile(m_Log); }
 
+  twltest::UserInterfaceSystem m_Handed;
+  CSystem& m_System = m_Handed.Get();
   std::string m_Log;
 };
 
@@ -291,7 +296,7 @@ TEST_F(OwnerWindow, CarriesTheSignatureAndTheInstanceNumber) {
   GetClassNameA(Window(), name, sizeof name);
   EXPECT_STREQ(name, "TWL MainOwnerWindow Class");
   EXPECT_TRUE(IsWindowVisible(Window()));
-  EXPECT_TRUE(GetSystem().GetOwnerWindow().GetChildWindowHandle());
+  EXPECT_TRUE(m_System.GetOwnerWindow().GetChildWindowHandle());
 }
 
 namespace {
@@ -327,7 +332,7 @@ class CountingWindows : public CControlWindowHost {
 // screen work again.
 TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimised) {
   CControlWindowSystem viewer;
-  GetSystem().GetOwnerWindow().SetViewer(&viewer);
+  m_System.GetOwnerWindow().SetViewer(&viewer);
   FullScreenUntilLeft fullScreen;
   CountingWindows windows;
   viewer.SetFullScreenManager(&fullScreen);
@@ -356,7 +361,7 @@ TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimise
 
   SetControlWindowHost(nullptr);
   viewer.SetFullScreenManager(nullptr);
-  GetSystem().GetOwnerWindow().SetViewer(nullptr);
+  m_System.GetOwnerWindow().SetViewer(nullptr);
 }
 
 TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
@@ -378,7 +383,7 @@ TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
 
 TEST_F(OwnerWindow, CloseEndsTheMessageLoop) {
   PostMessageA(Window(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(RunMessageLoop(GetSystem()));
+  EXPECT_TRUE(RunMessageLoop(m_System));
   EXPECT_TRUE(IsQuitting());
 }
 
@@ -455,7 +460,7 @@ TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {
   const std::string line = "-l " + folder + "/missing.p4u -ag " + folder + "/b.wav -p";
   ParsedCommandLine parsed = ParseCommandLine(line.c_str());
   ASSERT_TRUE(parsed.block);
-  GetSystem().ExecuteCommandBlock(*parsed.block);
+  m_System.ExecuteCommandBlock(*parsed.block);
   EXPECT_EQ(GetPlayerSystem().GetPlayList().GetCount(), 1);
   EXPECT_EQ(GetPlayerSystem().GetCurrentEntryNumber(), 0) << "the added file became current";
   const std::string log = Log();
@@ -463,7 +468,7 @@ TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {
   EXPECT_NE(log.find("missing.p4u"), std::string::npos) << "the reason names the file\n" << log;
 
   parsed = ParseCommandLine(("-l " + folder + "/list.m3u").c_str());
-  GetSystem().ExecuteCommandBlock(*parsed.block);
+  m_System.ExecuteCommandBlock(*parsed.block);
   ASSERT_EQ(GetPlayerSystem().GetPlayList().GetCount(), 1) << "an M3U list is read by its own reader\n" << Log();
   EXPECT_EQ(std::string(GetPlayerSystem().GetPlayList().GetEntry(0)->GetURL()), "file://" + folder + "/sub/c.wav");
 }
