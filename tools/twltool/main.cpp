@@ -8,11 +8,12 @@
 // find the program object's; a command that makes a program object hands
 // that one's for its run instead.
 int main(int argc, char** argv) {
+  CUserInterface& ui = GetUserInterface();
   CSystem system;
   ProgramParts parts;
   parts.system = &system;
-  GetUserInterface().SetParts(parts);
+  ui.SetParts(parts);
   const int status = tool::RunDriver("twltool", argc, argv);
-  GetUserInterface().SetParts(ProgramParts{});
+  ui.SetParts(ProgramParts{});
   return status;
 }
