@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include "app/core/DataSystemUrlReader.h"
 #include "app/core/SystemHostEnvironment.h"
 #include "app/ui/UserInterface.h"
@@ -22,21 +20,11 @@ TWL_IMPLEMENT_CLASS(CSystem, CTypedObject)
 namespace {
 
 bool quitting = false;
-// Read from any thread (the log front, the read accessors).
-std::atomic<CSystem*> installed{nullptr};
 
 }  // namespace
 
 bool IsQuitting() { return quitting; }
 void SetQuitting(bool value) { quitting = value; }
-
-void InstallSystem(CSystem* system) { installed.store(system); }
-
-CSystem& GetSystem() {
-  if (CSystem* system = installed.load()) return *system;
-  static CSystem system;
-  return system;
-}
 
 // The information databases are the process's and stay: threads still
 // ending during the process's exit may hold their records.

@@ -293,12 +293,6 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CStr m_VersionText;
 };
 
-// The system the program object installed; while none is, one made on
-// first use, for the tests and tools that start parts by hand.
-CSystem& GetSystem();
-// Null removes it; the installed one is not owned.
-void InstallSystem(CSystem* system);
-
 // The quit flag: set when the message loop takes WM_QUIT (a modal loop's
 // included); user-interface thread only.
 bool IsQuitting();

@@ -25,7 +25,6 @@ void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback
   InstallEntryPoints(parts);
   m_ControlWindows.SetVisualizers(parts.visualizers);
   m_ControlWindows.SetPlayerSystem(parts.players);
-  InstallSystem(parts.system);
   m_System.SetParts(parts);
   GetUserInterface().SetParts(parts);
   m_Players.SetVisualizers(playback);

@@ -7,8 +7,7 @@
 // The user interface is still the object its process-wide accessor
 // (GetUserInterface) makes on first use; until it too becomes a member
 // here, the program object installs its parts into it, here and nowhere
-// else. Its system is installed behind GetSystem for the users not yet
-// handed it.
+// else.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.

@@ -20,7 +20,13 @@ CUserInterface::~CUserInterface() {
   ExitDisplay();
 }
 
-CSystem& CUserInterface::System() const { return m_Parts.system ? *m_Parts.system : GetSystem(); }
+// A user interface driven without a system is a fault of its driver; the
+// error names it rather than reading through a null part.
+CSystem& CUserInterface::System() const {
+  if (!m_Parts.system)
+    ThrowError<CError>("Program error", "The user interface was used before it was handed its system.");
+  return *m_Parts.system;
+}
 
 void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }
 
@@ -45,11 +51,15 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   HBRUSH GetTooltipBackgroundBrush() override { return GetUserInterface().GetTooltipBackgroundBrush(); }
   HBRUSH GetTooltipBorderBrush() override { return GetUserInterface().GetTooltipBorderBrush(); }
   HFONT GetControlFont() override { return GetUserInterface().GetControlFont(0); }
-  HIMAGELIST GetSmallIconList() override { return GetUserInterface().System().GetIconManager().GetImageList(); }
+  // Without a system there is no icon list, and no deferred sends to deliver.
+  HIMAGELIST GetSmallIconList() override {
+    CSystem* system = GetUserInterface().GetParts().system;
+    return system ? system->GetIconManager().GetImageList() : nullptr;
+  }
   bool IsFullScreenActiveOrLeaving() override { return !GetUserInterface().IsFullScreenInactive(); }
   int BeginModal(CAuxWindow* window) override { return GetUserInterface().BeginModal(window); }
   bool EndModal(CAuxWindow* window) override { return GetUserInterface().EndModal(window); }
-  BOOL PumpMessage() override { return ::PumpMessage(&GetUserInterface().System()); }
+  BOOL PumpMessage() override { return ::PumpMessage(GetUserInterface().GetParts().system); }
   HWND GetOwnerWindow() override { return GetHostEnvironment().GetOwnerWindow(); }
 };
 

@@ -174,8 +174,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // windows it makes; an empty set (the default) has none of them.
   void SetParts(const ProgramParts& parts) { m_Parts = parts; }
   const ProgramParts& GetParts() const { return m_Parts; }
-  // The system the parts hold; while a test or tool that drives the user
-  // interface by hand hands none, the one behind GetSystem.
+  // The system the parts hold. Whoever starts the user interface hands
+  // one first; asking without throws a CError that says so.
   CSystem& System() const;
   void PrepareExit() { m_MainWindowSet.PrepareExit(); }
   void Exit() noexcept;

@@ -52,11 +52,22 @@ void CUserInterface::RestoreAll() {
   m_MinimizedToTray = false;
 }
 
+namespace {
+
+// The window the palette is realised through. A user interface handed no
+// system (a tool's, a test's) has no owner window and realises it into the
+// screen's context.
+HWND OwnerWindowOf(const ProgramParts& parts) {
+  return parts.system ? parts.system->GetOwnerWindow().GetWindowHandle() : nullptr;
+}
+
+}  // namespace
+
 void CUserInterface::RealizePalette() {
   DisplayLockScope lock;
   HPALETTE palette = GetDisplayState().GetPalette();
   if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
-  HWND owner = System().GetOwnerWindow().GetWindowHandle();
+  HWND owner = OwnerWindowOf(m_Parts);
   HDC dc = GetWindowDC(owner);
   if (!dc) {
     LogText(LOGCODE_RESOURCES, "CUserInterface.RealizePaletteFailed.GetWindowDC",
@@ -74,7 +85,7 @@ void CUserInterface::RealizePalette() {
 // Another window's realisation changed the system palette: ours goes in
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
-  bool ours = window && window == System().GetOwnerWindow().GetWindowHandle();
+  bool ours = window && window == OwnerWindowOf(m_Parts);
   for (CWindow* main : MainWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();

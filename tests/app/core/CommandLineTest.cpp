@@ -24,6 +24,7 @@
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfacePart.h"
 #include "windows/owner/MainOwnerWindow.h"
 
 namespace {
@@ -249,26 +250,28 @@ TEST(CommandBlocks, DamagedReceivedBlocksAreRefusedOrCutWithoutReadingOutside) {
 
 namespace {
 
-// The process's system with its log in the sandbox and its owner window.
+// A system of the test's own with its log in the sandbox and its owner
+// window, handed to the user interface, which the owner window's
+// activation reaches.
 class OwnerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     m_Log = twltest::MakeTempDir("owner") + "/Log.txt";
-    GetSystem().GetLogFile().SetFileName(m_Log.c_str());
-    SetLogFront(&GetSystem());
+    m_System.GetLogFile().SetFileName(m_Log.c_str());
+    SetLogFront(&m_System);
     SetQuitting(false);
     ProgramParts parts;
     parts.players = &players;
-    GetSystem().SetParts(parts);
-    GetSystem().GetOwnerWindow().Create(3);
+    m_System.SetParts(parts);
+    m_System.GetOwnerWindow().Create(3);
   }
   void TearDown() override {
-    GetSystem().GetOwnerWindow().Destroy();
-    GetSystem().SetParts(ProgramParts{});
+    m_System.GetOwnerWindow().Destroy();
+    m_System.SetParts(ProgramParts{});
     SetLogFront(nullptr);
-    GetSystem().GetLogFile().ClearFileName();
+    m_System.GetLogFile().ClearFileName();
   }
-  HWND Window() { return GetSystem().GetOwnerWindow().GetWindowHandle(); }
+  HWND Window() { return m_System.GetOwnerWindow().GetWindowHandle(); }
   LRESULT Send(ULONG_PTR id, std::vector<BYTE>& bytes) {
     COPYDATASTRUCT data{id, static_cast<DWORD>(bytes.size()), bytes.data()};
     return SendMessageA(Window(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
@@ -280,9 +283,11 @@ class OwnerWindow : public ::testing::Test {
   }
   std::string Log() { return twltest::ReadFile(m_Log); }
 
-  std::string m_Log;
   // What the commands play: the test's own.
   CPlayerSystem players;
+  twltest::UserInterfaceSystem m_Handed;
+  CSystem& m_System = m_Handed.Get();
+  std::string m_Log;
 };
 
 }  // namespace
@@ -297,7 +302,7 @@ TEST_F(OwnerWindow, CarriesTheSignatureAndTheInstanceNumber) {
   GetClassNameA(Window(), name, sizeof name);
   EXPECT_STREQ(name, "TWL MainOwnerWindow Class");
   EXPECT_TRUE(IsWindowVisible(Window()));
-  EXPECT_TRUE(GetSystem().GetOwnerWindow().GetChildWindowHandle());
+  EXPECT_TRUE(m_System.GetOwnerWindow().GetChildWindowHandle());
 }
 
 namespace {
@@ -333,7 +338,7 @@ class CountingWindows : public CControlWindowHost {
 // screen work again.
 TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimised) {
   CControlWindowSystem viewer;
-  GetSystem().GetOwnerWindow().SetViewer(&viewer);
+  m_System.GetOwnerWindow().SetViewer(&viewer);
   FullScreenUntilLeft fullScreen;
   CountingWindows windows;
   viewer.SetFullScreenManager(&fullScreen);
@@ -362,7 +367,7 @@ TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimise
 
   SetControlWindowHost(nullptr);
   viewer.SetFullScreenManager(nullptr);
-  GetSystem().GetOwnerWindow().SetViewer(nullptr);
+  m_System.GetOwnerWindow().SetViewer(nullptr);
 }
 
 TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
@@ -384,7 +389,7 @@ TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
 
 TEST_F(OwnerWindow, CloseEndsTheMessageLoop) {
   PostMessageA(Window(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(RunMessageLoop(GetSystem()));
+  EXPECT_TRUE(RunMessageLoop(m_System));
   EXPECT_TRUE(IsQuitting());
 }
 
@@ -459,7 +464,7 @@ TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {
   const std::string line = "-l " + folder + "/missing.p4u -ag " + folder + "/b.wav -p";
   ParsedCommandLine parsed = ParseCommandLine(line.c_str());
   ASSERT_TRUE(parsed.block);
-  GetSystem().ExecuteCommandBlock(*parsed.block);
+  m_System.ExecuteCommandBlock(*parsed.block);
   EXPECT_EQ(players.GetPlayList().GetCount(), 1);
   EXPECT_EQ(players.GetCurrentEntryNumber(), 0) << "the added file became current";
   const std::string log = Log();
@@ -467,7 +472,7 @@ TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {
   EXPECT_NE(log.find("missing.p4u"), std::string::npos) << "the reason names the file\n" << log;
 
   parsed = ParseCommandLine(("-l " + folder + "/list.m3u").c_str());
-  GetSystem().ExecuteCommandBlock(*parsed.block);
+  m_System.ExecuteCommandBlock(*parsed.block);
   ASSERT_EQ(players.GetPlayList().GetCount(), 1) << "an M3U list is read by its own reader\n" << Log();
   EXPECT_EQ(std::string(players.GetPlayList().GetEntry(0)->GetURL()), "file://" + folder + "/sub/c.wav");
 }

@@ -12,7 +12,7 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/RecordingLogFront.h"
 #include "support/StubViewerUser.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 

@@ -13,7 +13,7 @@
 #include "display/fullscreen/FullScreen.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 #include "twlwin/testing_user.h"
 
 namespace {

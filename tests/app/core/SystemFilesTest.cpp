@@ -71,12 +71,13 @@ TEST(SystemFiles, AStartedProcessRunsInItsOwnSession) {
 TEST(SystemFiles, TheFolderTestLeavesTheCurrentFolder) {
   const std::string folder = twltest::MakeTempDir("folders");
   twltest::WriteFile(folder + "/file.txt", "x");
-  const std::string before = GetSystem().GetCurrentDirectory().c_str();
+  CSystem system;
+  const std::string before = system.GetCurrentDirectory().c_str();
   EXPECT_TRUE(CSystem::DirectoryExists(folder.c_str()));
   EXPECT_TRUE(CSystem::IsDirectory((folder + "/").c_str()));
   EXPECT_FALSE(CSystem::DirectoryExists((folder + "/file.txt").c_str()));
   EXPECT_FALSE(CSystem::DirectoryExists((folder + "/missing").c_str()));
-  EXPECT_EQ(std::string(GetSystem().GetCurrentDirectory().c_str()), before);
+  EXPECT_EQ(std::string(system.GetCurrentDirectory().c_str()), before);
 }
 
 TEST(SystemFiles, TextConversionsWithBothAllocators) {

@@ -15,6 +15,7 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfacePart.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_user.h"
@@ -25,8 +26,8 @@ namespace {
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GetSystem().SetInstance(GetModuleHandleA(nullptr));
-    GetSystem().InitDirectories();
+    handed.Get().SetInstance(GetModuleHandleA(nullptr));
+    handed.Get().InitDirectories();
     RegDeleteKeyA(::GetSettingsRoot(), ::GetSettingsPath());
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(::GetSettingsRoot(), ::GetSettingsPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -77,10 +78,11 @@ class OptionsTest : public ::testing::Test {
     RegCloseKey(key);
     return text;
   }
-  static std::string Skins() { return GetSystem().GetSkinsFolder().c_str(); }
+  std::string Skins() { return handed.Get().GetSkinsFolder().c_str(); }
   static CUserInterface& ui() { return GetUserInterface(); }
 
   twltest::RecordingLogFront log;
+  twltest::UserInterfaceSystem handed;
 };
 
 }  // namespace

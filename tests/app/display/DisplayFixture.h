@@ -13,6 +13,7 @@
 #include "display/WindowClassOnce.h"
 #include "display/window/Window.h"
 #include "support/RecordingLogFront.h"
+#include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
@@ -48,6 +49,10 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override { ui().ExitDisplay(); }
 
   static CUserInterface& ui() { return GetUserInterface(); }
+
+  // Handed to the user interface for what it asks of its system: the
+  // owner window it hides and the log window its keys show.
+  twltest::UserInterfaceSystem handed;
 
   void UseDisplay(int width, int height, int depth) {
     ui().ExitDisplay();

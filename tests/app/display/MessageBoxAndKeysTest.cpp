@@ -22,7 +22,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "twlwin/drawnbox.h"
 #include "twlwin/testing_desktop.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 
 namespace displaytest {
 namespace {
@@ -181,7 +181,7 @@ TEST_F(BoxTest, AQuitInTheLoopEndsTheBoxWithoutAnAnswer) {
 }
 
 TEST_F(BoxTest, AccelaratorsReachTheMessageWindowWhateverHasTheFocus) {
-  CLogWindow& logWindow = GetSystem().GetLogWindow();
+  CLogWindow& logWindow = handed.Get().GetLogWindow();
   logWindow.Create(nullptr);
   const HWND logHandle = logWindow.GetWindowHandle();
   const DWORD logThread = GetWindowThreadProcessId(logHandle, nullptr);

@@ -12,7 +12,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/ClassManager.h"
 #include "foundation/runtime/Error.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 #include "twlwin/testing.h"
 
 using namespace displaytest;

@@ -9,7 +9,7 @@
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 
 namespace {
 

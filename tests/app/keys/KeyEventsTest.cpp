@@ -11,7 +11,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubViewerUser.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 
 using keytest::Journal;
 using keytest::JournalListener;

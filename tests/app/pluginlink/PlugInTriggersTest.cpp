@@ -18,7 +18,7 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/StubViewerUser.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfaceViewer.h"
+#include "support/UserInterfacePart.h"
 
 namespace {
 

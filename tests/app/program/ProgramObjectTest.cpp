@@ -10,6 +10,7 @@
 #include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
@@ -37,6 +38,19 @@ std::string OpenThroughTheHost(const std::string& url) {
   return std::string(bytes, read);
 }
 
+// The text of the error the user interface throws when asked for its
+// system; "" when it gives one.
+std::string SystemErrorText() {
+  try {
+    GetUserInterface().System();
+  } catch (CError* error) {
+    const std::string text = error->GetText().c_str();
+    DisposeError(error);
+    return text;
+  }
+  return "";
+}
+
 }  // namespace
 
 TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
@@ -50,7 +64,6 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CPlayerSystem* players = &program->Players();
   CSystem* system = &program->System();
   EXPECT_EQ(program->GetParts().system, system);
-  EXPECT_EQ(&GetSystem(), system);
   EXPECT_EQ(GetUserInterface().GetParts().system, system);
   EXPECT_EQ(&GetUserInterface().System(), system);
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
@@ -70,9 +83,8 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   program.reset();
   EXPECT_EQ(GetUserInterface().GetParts().controlWindows, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().players, nullptr);
-  EXPECT_NE(&GetSystem(), system);
   EXPECT_EQ(GetUserInterface().GetParts().system, nullptr);
-  EXPECT_EQ(&GetUserInterface().System(), &GetSystem());
+  EXPECT_EQ(SystemErrorText(), "The user interface was used before it was handed its system.");
   EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
   EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
   EXPECT_EQ(FindHostViewer(), nullptr);

@@ -19,6 +19,7 @@
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
+#include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "windows/main/MainWindow.h"
@@ -54,8 +55,10 @@ class MainWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
   CDataSystem data;
-  // Whose owner window carries the caption: the test's own, never created.
-  CSystem system;
+  // Whose owner window carries the caption: the test's own, never created,
+  // handed to the user interface too, whose minimise and restore reach it.
+  twltest::UserInterfaceSystem handed;
+  CSystem& system = handed.Get();
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
   // What it plays and shows of the playlist: the test's own.

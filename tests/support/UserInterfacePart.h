@@ -1,9 +1,10 @@
-// A part of the test's own (a viewer window system, a player system),
+// A part of the test's own (a system, a viewer window system, a player system),
 // handed to the program's user interface as the program object hands its
 // own while the object lives; at the end the parts handed before are back.
 #pragma once
 
 #include "app/core/ProgramParts.h"
+#include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -29,6 +30,7 @@ class UserInterfacePart {
   ProgramParts m_Before;
 };
 
+using UserInterfaceSystem = UserInterfacePart<CSystem, &ProgramParts::system>;
 using UserInterfaceViewer = UserInterfacePart<CControlWindowSystem, &ProgramParts::controlWindows>;
 using UserInterfacePlayers = UserInterfacePart<CPlayerSystem, &ProgramParts::players>;
 
