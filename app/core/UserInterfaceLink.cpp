@@ -2,9 +2,9 @@
 
 namespace {
 
-CUserInterfaceLink* installed = nullptr;
+CUserInterfaceLink* theUserInterfaceLink = nullptr;
 
 }  // namespace
 
-void SetUserInterfaceLink(CUserInterfaceLink* link) { installed = link; }
-CUserInterfaceLink* GetUserInterfaceLink() { return installed; }
+void SetUserInterfaceLink(CUserInterfaceLink* link) { theUserInterfaceLink = link; }
+CUserInterfaceLink* GetUserInterfaceLink() { return theUserInterfaceLink; }

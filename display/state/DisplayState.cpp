@@ -13,7 +13,7 @@
 
 namespace {
 
-CDisplayState* g_Current = nullptr;
+CDisplayState* theCurrentState = nullptr;
 
 // The length of the first run of one bits of a channel mask.
 int RunLength(DWORD mask) {
@@ -40,12 +40,12 @@ const std::array<DWORD, CDisplayState::kFixedColorCount> CDisplayState::kFixedCo
     0x606080, 0x608060, 0x806060, 0x7090B0, 0x406090, 0x0B359A, 0x399FF1, 0x7C8FA4, 0x778699, 0x62758A, 0x565DB4};
 
 CDisplayState::~CDisplayState() {
-  if (g_Current == this) g_Current = nullptr;
+  if (theCurrentState == this) theCurrentState = nullptr;
   Exit();
 }
 
-CDisplayState* CDisplayState::GetCurrent() { return g_Current; }
-void CDisplayState::SetCurrent(CDisplayState* state) { g_Current = state; }
+CDisplayState* CDisplayState::GetCurrent() { return theCurrentState; }
+void CDisplayState::SetCurrent(CDisplayState* state) { theCurrentState = state; }
 
 bool CDisplayState::IsSupportedFormat(const DDPIXELFORMAT& format) {
   if (!(format.dwFlags & DDPF_RGB)) return false;

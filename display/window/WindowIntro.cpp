@@ -15,7 +15,7 @@
 
 namespace {
 
-CWindow::MainWindowNames g_MainWindowNames = nullptr;
+CWindow::MainWindowNames theMainWindowNames = nullptr;
 
 std::string IntroFlagName(const std::string& windowName) { return windowName + "_ShowIntro"; }
 
@@ -38,7 +38,7 @@ void ClearIntroFlag(const std::string& windowName) {
 
 }  // namespace
 
-void CWindow::SetMainWindowNames(MainWindowNames names) { g_MainWindowNames = names; }
+void CWindow::SetMainWindowNames(MainWindowNames names) { theMainWindowNames = names; }
 
 bool CWindow::ShowIntro(int page) {
   if (page != -1) {
@@ -103,6 +103,6 @@ void CWindow::AskForIntro() {
   }
   ClearIntroFlag(name);
   if (answer == kYes) ShowIntro(-1);
-  if (answer == kNoForAll && g_MainWindowNames)
-    for (const std::string& other : g_MainWindowNames()) ClearIntroFlag(other);
+  if (answer == kNoForAll && theMainWindowNames)
+    for (const std::string& other : theMainWindowNames()) ClearIntroFlag(other);
 }

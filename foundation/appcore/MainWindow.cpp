@@ -4,13 +4,13 @@
 
 namespace {
 
-std::atomic<HWND> TheMainWindowHandle{nullptr};
+std::atomic<HWND> theMainWindowHandle{nullptr};
 
 }  // namespace
 
-void SetMainWindowHandle(HWND window) { TheMainWindowHandle.store(window); }
+void SetMainWindowHandle(HWND window) { theMainWindowHandle.store(window); }
 
-HWND GetMainWindowHandle() { return TheMainWindowHandle.load(); }
+HWND GetMainWindowHandle() { return theMainWindowHandle.load(); }
 
 bool PostQuitToMainWindow() {
   const HWND window = GetMainWindowHandle();

@@ -6,16 +6,16 @@
 
 namespace {
 
-std::atomic<CControlWindowSystem*> g_Viewer{nullptr};
+std::atomic<CControlWindowSystem*> theViewer{nullptr};
 
 }  // namespace
 
 CControlWindowSystem* SetHostViewer(CControlWindowSystem* viewer) {
-  return g_Viewer.exchange(viewer, std::memory_order_acq_rel);
+  return theViewer.exchange(viewer, std::memory_order_acq_rel);
 }
 
 CControlWindowSystem* FindHostViewer() {
-  CControlWindowSystem* viewer = g_Viewer.load(std::memory_order_acquire);
+  CControlWindowSystem* viewer = theViewer.load(std::memory_order_acquire);
   if (!viewer) SetThreadError(THREAD_ERROR_GENERAL, 0, "the host has no viewer window system");
   return viewer;
 }

@@ -27,8 +27,8 @@ class CDefaultPlayerServices final : public CPlayerServices {
   CurrentEntryInfo GetCurrentEntryInfo() override { return {}; }
 };
 
-CDefaultPlayerServices g_DefaultServices;
-std::atomic<CPlayerServices*> g_Services{nullptr};
+CDefaultPlayerServices theDefaultServices;
+std::atomic<CPlayerServices*> thePlayerServices{nullptr};
 
 }  // namespace
 
@@ -56,9 +56,9 @@ bool CPlayerServices::GetMixerVolumeControl(DWORD, CMixerVolumeControl** control
   return false;
 }
 
-void SetPlayerServices(CPlayerServices* services) { g_Services = services; }
+void SetPlayerServices(CPlayerServices* services) { thePlayerServices = services; }
 
 CPlayerServices& GetPlayerServices() {
-  CPlayerServices* services = g_Services;
-  return services ? *services : g_DefaultServices;
+  CPlayerServices* services = thePlayerServices;
+  return services ? *services : theDefaultServices;
 }

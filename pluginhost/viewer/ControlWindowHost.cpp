@@ -4,11 +4,11 @@
 
 namespace {
 
-CControlWindowHost g_Windowless;
-std::atomic<CControlWindowHost*> g_Host{&g_Windowless};
+CControlWindowHost theWindowlessHost;
+std::atomic<CControlWindowHost*> theControlWindowHost{&theWindowlessHost};
 
 }  // namespace
 
-void SetControlWindowHost(CControlWindowHost* host) { g_Host.store(host ? host : &g_Windowless); }
+void SetControlWindowHost(CControlWindowHost* host) { theControlWindowHost.store(host ? host : &theWindowlessHost); }
 
-CControlWindowHost& GetControlWindowHost() { return *g_Host.load(); }
+CControlWindowHost& GetControlWindowHost() { return *theControlWindowHost.load(); }
