@@ -20,7 +20,8 @@ namespace {
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
   CPlayerSystem* players = ui.GetParts().players;
   if (!players) return nullptr;
-  auto window = std::make_unique<CMainWindow>(ui.GetParts().data, ui.System(), *players, ui.GetParts().controlWindows);
+  auto window = std::make_unique<CMainWindow>(ui, ui.GetParts().data, ui.System(), *players,
+                                              ui.GetParts().controlWindows);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
@@ -30,14 +31,14 @@ CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
 CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
   CPlayerSystem* players = ui.GetParts().players;
   if (!players) return nullptr;
-  auto window = std::make_unique<CPlayListWindow>(ui.System(), *players);
+  auto window = std::make_unique<CPlayListWindow>(ui, ui.System(), *players);
   window->Create(owner);
   return window.release();
 }
 
 // Made hidden: Alt+O, the menu and the main window's button show it.
 CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<COptionsWindow>(ui.GetParts());
+  auto window = std::make_unique<COptionsWindow>(ui, ui.GetParts());
   window->Create(owner, nullptr);
   return window.release();
 }
@@ -46,7 +47,7 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
   CPlayerSystem* players = ui.GetParts().players;
   if (!players) return nullptr;
-  auto window = std::make_unique<CFileBrowserWindow>(*players, ui.System().GetIconManager());
+  auto window = std::make_unique<CFileBrowserWindow>(ui, *players, ui.System().GetIconManager());
   window->Create(owner);
   return window.release();
 }
@@ -54,7 +55,7 @@ CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
 // Made hidden: Alt+S, the menu, the main window's button and the general
 // options page's Change Skin show it.
 CWindow* MakeSkinBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CSkinBrowserWindow>(ui.System());
+  auto window = std::make_unique<CSkinBrowserWindow>(ui, ui.System());
   window->Create(owner);
   return window.release();
 }

@@ -47,11 +47,13 @@ class Stage {
   CMainWindow& Window() { return window_; }
 
  private:
+  // The program's user interface, which the display and the window share.
+  CUserInterface& ui_ = GetUserInterface();
   CDataSystem data_;
   CSystem system_;
   CControlWindowSystem viewer_;
   CPlayerSystem players_;
-  CMainWindow window_{&data_, system_, players_, &viewer_};
+  CMainWindow window_{ui_, &data_, system_, players_, &viewer_};
 };
 
 void BM_IdleTick(benchmark::State& state) {

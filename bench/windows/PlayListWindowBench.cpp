@@ -47,7 +47,7 @@ class PlayListStage {
     StartBuiltInSkinDisplay();
     players_.SetLastPlayListFolder("");
     players_.Init(nullptr);
-    GetUserInterface().SetMainWindow(kPlayListWindowIndex, &window_);
+    ui_.SetMainWindow(kPlayListWindowIndex, &window_);
     players_.SetPlayListObserver(&forwarder_);
     window_.Create(nullptr);
     window_.Show(true);
@@ -56,7 +56,7 @@ class PlayListStage {
     players_.RemoveAllEntries();
     window_.Destroy();
     players_.SetPlayListObserver(nullptr);
-    GetUserInterface().SetMainWindow(kPlayListWindowIndex, nullptr);
+    ui_.SetMainWindow(kPlayListWindowIndex, nullptr);
     players_.Exit();
     StopBuiltInSkinDisplay();
   }
@@ -64,9 +64,11 @@ class PlayListStage {
   CPlayerSystem& Players() { return players_; }
 
  private:
+  // The program's user interface, which the display and the window share.
+  CUserInterface& ui_ = GetUserInterface();
   CSystem system_;
   CPlayerSystem players_;
-  CPlayListWindow window_{system_, players_};
+  CPlayListWindow window_{ui_, system_, players_};
   ReplaceForwarder forwarder_{window_};
 };
 

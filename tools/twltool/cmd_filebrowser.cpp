@@ -434,7 +434,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{start.Players(), start.System().GetIconManager()};
+    CFileBrowserWindow window{GetUserInterface(), start.Players(), start.System().GetIconManager()};
     window.Create(nullptr);
     window.Show(true);
     Pump();

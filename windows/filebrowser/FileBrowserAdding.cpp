@@ -99,7 +99,7 @@ INT CFileBrowserWindow::AddPathText(CDDControl* button, bool play) {
     switch (AskAddMenu(*button)) {
       case kAddFolders: break;
       case kAddFolderContents: integrate = true; break;
-      case kAddMenuHelp: GetUserInterface().ShowHelp(GetWindowHandle(), CUserInterface::kPlaylistFoldersTopic); return -1;
+      case kAddMenuHelp: m_Ui.ShowHelp(GetWindowHandle(), CUserInterface::kPlaylistFoldersTopic); return -1;
       default: return -1;
     }
   }

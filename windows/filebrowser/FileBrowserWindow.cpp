@@ -68,7 +68,8 @@ int LoadRowIcon(CIconManager& icons, int resource, const char* key, const char* 
 
 }  // namespace
 
-CFileBrowserWindow::CFileBrowserWindow(CPlayerSystem& players, CIconManager& icons) : m_Players(players), m_Icons(icons) {
+CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons)
+    : m_Ui(ui), m_Players(players), m_Icons(icons) {
   ButtonTexts();
 }
 
@@ -112,7 +113,7 @@ void CFileBrowserWindow::CreateControls() {
                                "WARNING: error loading icon 'loadingfoldercontents'.");
   const HWND window = GetWindowHandle();
   const HINSTANCE program = GetModuleHandleA(nullptr);
-  const HFONT font = GetUserInterface().GetControlFont(0);
+  const HFONT font = m_Ui.GetControlFont(0);
   m_PathEdit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10, 10, window,
                                reinterpret_cast<HMENU>(kPathEditId), program, nullptr);
   if (!m_PathEdit) ThrowControlError("WindowError.CreateEdit", "Error creating edit control");
@@ -196,7 +197,7 @@ void CFileBrowserWindow::DestroyControls() {
 
 // Sizes of the parts that follow from the skin's fonts.
 void CFileBrowserWindow::ComputeSizes() {
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = m_Ui;
   SkinControlStyle style{};
   ui.GetSkinControlStyle(&style);
   int width = 1, height = 1;
@@ -217,7 +218,7 @@ void CFileBrowserWindow::ComputeSizes() {
 int CFileBrowserWindow::GetWindowFontHeight() const {
   HDC dc = GetDC(GetWindowHandle());
   if (!dc) return 13;
-  HGDIOBJ previous = SelectObject(dc, GetUserInterface().GetControlFont(0));
+  HGDIOBJ previous = SelectObject(dc, m_Ui.GetControlFont(0));
   TEXTMETRICA metrics{};
   const bool measured = GetTextMetricsA(dc, &metrics);
   SelectObject(dc, previous);
@@ -300,7 +301,7 @@ void CFileBrowserWindow::LayOut() {
   GetControls().DestroyAll(true);
   m_InfoLabel = nullptr;
   SkinControlStyle style{};
-  if (!GetUserInterface().GetSkinControlStyle(&style)) return;
+  if (!m_Ui.GetSkinControlStyle(&style)) return;
   DisplayLockScope lock;
   const int gap = std::max((width - 4 * m_ButtonWidth) / 4, 0);
   const int ids[4] = {kAddButton, kAddAndPlayButton, kRefreshButton, kCloseButton};

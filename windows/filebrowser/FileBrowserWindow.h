@@ -38,6 +38,7 @@ class CFileObjectEnumerationManager;
 class CIconManager;
 class CPlayListEntry;
 class CPlayerSystem;
+class CUserInterface;
 struct FileInfoRecord;
 struct FolderInfoRecord;
 struct FileObjectEntry;
@@ -70,10 +71,12 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   static constexpr DWORD kContents = 1;
   static constexpr DWORD kSubfolders = 2;
 
-  // `players`: whose playlist the window adds to and plays from; not
-  // owned, it outlives the window. `icons`: the program's icon list, which
-  // its rows' icons join.
-  CFileBrowserWindow(CPlayerSystem& players, CIconManager& icons);
+  // `ui`: the user interface whose skin styles the window and whose help
+  // its Add menu shows; not owned, it outlives the window. `players`:
+  // whose playlist the window adds to and plays from; not owned, it
+  // outlives the window. `icons`: the program's icon list, which its
+  // rows' icons join.
+  CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons);
   ~CFileBrowserWindow() override;
 
   // Makes the hidden window with its controls and the tree's root; the
@@ -236,6 +239,7 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void DragSplitter(int x);
   void EndSplitterDrag();
 
+  CUserInterface& m_Ui;
   CPlayerSystem& m_Players;
   CSkinTreeView m_Tree;
   CSkinListView m_List;

@@ -36,8 +36,9 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
   if (m_Owner->m_CurrentFileInfo == record) m_Owner->m_CurrentFileInfo = nullptr;
 }
 
-CMainWindow::CMainWindow(CDataSystem* data, CSystem& system, CPlayerSystem& players, CControlWindowSystem* viewer)
-    : m_Data(data), m_Players(players), m_Viewer(viewer), m_System(system), m_Listener(this) {}
+CMainWindow::CMainWindow(CUserInterface& ui, CDataSystem* data, CSystem& system, CPlayerSystem& players,
+                         CControlWindowSystem* viewer)
+    : m_Ui(ui), m_Data(data), m_Players(players), m_Viewer(viewer), m_System(system), m_Listener(this) {}
 
 CMainWindow::~CMainWindow() { Destroy(); }
 
@@ -70,8 +71,8 @@ void CMainWindow::Create(HWND parent, CWindowOwner* owner) {
   SIZE size{};
   {
     DisplayLockScope lock;
-    m_Mode = GetUserInterface().GetMode();
-    size = GetUserInterface().GetDDSkin().GetMainWindowSkin(m_Mode).GetSize();
+    m_Mode = m_Ui.GetMode();
+    size = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetSize();
   }
   RECT place{};
   LoadWindowRect(&place, RectNameOf(m_Mode), size.cx, size.cy, nullptr, 0, 0);
@@ -134,8 +135,8 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // Brought back from the desktop's task list: the player's windows come
     // back together, as from its tray icon.
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_RESTORE && GetUserInterface().IsMinimized()) {
-        GetUserInterface().RestoreAll();
+      if ((wParam & 0xFFF0) == SC_RESTORE && m_Ui.IsMinimized()) {
+        m_Ui.RestoreAll();
         return 0;
       }
       break;
@@ -158,17 +159,17 @@ void CMainWindow::OnMouseButtonDown(int button, int x, int y) {
 // key events, which run the triggers bound to it.
 void CMainWindow::OnKeyDown(UINT key, LPARAM data) {
   CWindow::OnKeyDown(key, data);
-  GetUserInterface().OnKey(key, data);
+  m_Ui.OnKey(key, data);
 }
 
 void CMainWindow::OnKeyUp(UINT key, LPARAM data) {
   CWindow::OnKeyUp(key, data);
-  GetUserInterface().OnKey(key, data);
+  m_Ui.OnKey(key, data);
 }
 
-void CMainWindow::OnSysKeyDown(UINT key, LPARAM data) { GetUserInterface().OnKey(key, data); }
+void CMainWindow::OnSysKeyDown(UINT key, LPARAM data) { m_Ui.OnKey(key, data); }
 
-void CMainWindow::OnSysKeyUp(UINT key, LPARAM data) { GetUserInterface().OnKey(key, data); }
+void CMainWindow::OnSysKeyUp(UINT key, LPARAM data) { m_Ui.OnKey(key, data); }
 
 void CMainWindow::OnMinimize(bool toTray) {
   // Without a tray to hold its icon nothing would bring a hidden player
@@ -186,10 +187,10 @@ void CMainWindow::OnRestore() {
 
 void CMainWindow::OnMove(int x, int y) {
   CWindow::OnMove(x, y);
-  GetUserInterface().UpdateViewerHook();
+  m_Ui.UpdateViewerHook();
 }
 
-void CMainWindow::OnActivate(bool active, HWND) { GetUserInterface().OnMainWindowActivate(active); }
+void CMainWindow::OnActivate(bool active, HWND) { m_Ui.OnMainWindowActivate(active); }
 
 void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(&m_Players, urls, count); }
 
@@ -213,7 +214,7 @@ void CMainWindow::SetZOrder(HWND after) {
 void CMainWindow::UpdateOnTop() {
   // Set every time: the options' toggle moves the window itself, so the
   // flag kept here may lag behind it.
-  const bool wanted = GetUserInterface().IsOnTop(-1);
+  const bool wanted = m_Ui.IsOnTop(-1);
   m_OnTop = wanted;
   SetWindowPos(GetWindowHandle(), wanted ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

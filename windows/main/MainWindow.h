@@ -39,6 +39,7 @@ class CDDLabel;
 class CDDSurfaceText;
 class CMainWindow;
 class CSystem;
+class CUserInterface;
 class CDDMainWindowSkin;
 class CPlayerSystem;
 struct FileInfoRecord;
@@ -94,6 +95,8 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   // Posted to the user interface's message window every 10 s.
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
+  // `ui`: the user interface the window belongs to (its skin, mode, keys
+  // and the other main windows); not owned, it outlives the window.
   // `data`: whose player session the caption counts the bytes read of;
   // not owned, null has no stream to count. `system`: whose owner window
   // carries the caption and the tray icon, whose log window the menu
@@ -101,7 +104,8 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   // window shows and controls; not owned, it outlives the window.
   // `viewer`: the viewer window system its menus and tick act on; not
   // owned, null has none.
-  CMainWindow(CDataSystem* data, CSystem& system, CPlayerSystem& players, CControlWindowSystem* viewer);
+  CMainWindow(CUserInterface& ui, CDataSystem* data, CSystem& system, CPlayerSystem& players,
+              CControlWindowSystem* viewer);
   ~CMainWindow() override;
 
   // Makes the window for the user interface's mode, at its stored place,
@@ -247,6 +251,7 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   HRGN m_Region = nullptr;
   int m_CurrentEntry = -1;
   FileInfoRecord* m_CurrentFileInfo = nullptr;
+  CUserInterface& m_Ui;
   CDataSystem* m_Data;
   CPlayerSystem& m_Players;
   CControlWindowSystem* m_Viewer;

@@ -56,7 +56,7 @@ void CMainWindow::ApplySkin() {
   if (!GetWindowHandle()) return;
   {
     DisplayLockScope lock;
-    CDDSkin& ddskin = GetUserInterface().GetDDSkin();
+    CDDSkin& ddskin = m_Ui.GetDDSkin();
     CDDMainWindowSkin& skin = ddskin.GetMainWindowSkin(m_Mode);
     if (ddskin.IsLoaded()) {
       const SIZE size = skin.GetSize();
@@ -160,7 +160,7 @@ void CMainWindow::SetInitialButtonStates() {
 }
 
 void CMainWindow::CreateTimeFields(CDDMainWindowSkin& skin) {
-  CDDSkin& ddskin = GetUserInterface().GetDDSkin();
+  CDDSkin& ddskin = m_Ui.GetDDSkin();
   m_TimeFields.fill(nullptr);
   m_SingleTimeField = false;
   auto makeField = [&](int index) {
@@ -256,7 +256,7 @@ void CMainWindow::OnSkinChange(int phase) {
       StoreWindowRect(RectNameOf(m_Mode), nullptr);
       ReleaseSkin();
       break;
-    case 3: ApplyMode(GetUserInterface().GetMode()); break;
+    case 3: ApplyMode(m_Ui.GetMode()); break;
     default: break;
   }
 }
@@ -276,7 +276,7 @@ void CMainWindow::ApplyMode(int mode) {
 
 bool CMainWindow::IsMoveArea(int x, int y) {
   DisplayLockScope lock;
-  CDDMainWindowSkin& skin = GetUserInterface().GetDDSkin().GetMainWindowSkin(m_Mode);
+  CDDMainWindowSkin& skin = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode);
   const RECT drag = skin.GetAreaRect(CMainWindowSkin::kDragArea);
   if (!IsEmptyRect(drag)) {
     if (x < drag.left || x >= drag.right || y < drag.top || y >= drag.bottom) return false;

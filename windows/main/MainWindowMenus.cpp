@@ -48,23 +48,23 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
                          m_Window.m_Players.GetPlayList());
   }
   void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle(), m_Window.m_Players); }
-  void ShowHelp() override { GetUserInterface().ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
+  void ShowHelp() override { m_Window.m_Ui.ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
   void OpenWebPage(int index) override {
     const CStr url = CUserInterface::GetWebPageUrl(index);
     if (*url.c_str()) CUserInterface::StartWebBrowser(url.c_str());
   }
-  void SetMode(int mode) override { GetUserInterface().SetMode(mode); }
-  void ToggleOnTop(int mode) override { GetUserInterface().ToggleOnTop(mode); }
-  void ToggleSmallMode() override { GetUserInterface().ToggleSmallMode(); }
-  void ToggleMiniMode() override { GetUserInterface().ToggleMiniMode(); }
+  void SetMode(int mode) override { m_Window.m_Ui.SetMode(mode); }
+  void ToggleOnTop(int mode) override { m_Window.m_Ui.ToggleOnTop(mode); }
+  void ToggleSmallMode() override { m_Window.m_Ui.ToggleSmallMode(); }
+  void ToggleMiniMode() override { m_Window.m_Ui.ToggleMiniMode(); }
 
-  void ShowMainWindow(int index) override { GetUserInterface().ShowWindowByIndex(index, true); }
+  void ShowMainWindow(int index) override { m_Window.m_Ui.ShowWindowByIndex(index, true); }
   void ShowLogWindow() override {
     if (m_Window.m_System.HasLogWindow()) m_Window.m_System.GetLogWindow().Show(true);
   }
-  void MinimizeAll(bool toTray) override { GetUserInterface().MinimizeAll(toTray); }
-  void RestoreAll() override { GetUserInterface().RestoreAll(); }
+  void MinimizeAll(bool toTray) override { m_Window.m_Ui.MinimizeAll(toTray); }
+  void RestoreAll() override { m_Window.m_Ui.RestoreAll(); }
 
   void Exit() override { PostQuitMessage(0); }
   void ShowMainMenuAtCursor() override { m_Window.ShowMenuAtCursor(); }
@@ -107,7 +107,7 @@ namespace {
 constexpr DWORD kLogMenuError = 0x300;
 
 // Without a viewer its items show the modes of none.
-MainMenuState CurrentMenuState(CPlayerSystem& players, CControlWindowSystem* viewer) {
+MainMenuState CurrentMenuState(CUserInterface& ui, CPlayerSystem& players, CControlWindowSystem* viewer) {
   MainMenuState state;
   state.playing = players.IsPlaying();
   state.paused = players.IsPaused();
@@ -115,10 +115,10 @@ MainMenuState CurrentMenuState(CPlayerSystem& players, CControlWindowSystem* vie
   state.shuffle = players.GetShuffle();
   {
     DisplayLockScope lock;
-    state.mode = GetUserInterface().GetMode();
+    state.mode = ui.GetMode();
   }
-  state.onTopNormalSmall = GetUserInterface().IsOnTop(0);
-  state.onTopMini = GetUserInterface().IsOnTop(2);
+  state.onTopNormalSmall = ui.IsOnTop(0);
+  state.onTopMini = ui.IsOnTop(2);
   if (viewer) {
     for (int index = 0; index < 2; ++index) {
       state.viewerModes[index] = viewer->GetModeFor(index * 2);
@@ -133,7 +133,7 @@ MainMenuState CurrentMenuState(CPlayerSystem& players, CControlWindowSystem* vie
   state.infoLock = &GetFileInfoDataBase().GetLock();
   state.date = TodaysDate();
   for (int id = 0; id < BUILT_IN_TRIGGER_COUNT; ++id)
-    state.triggerKeys[static_cast<size_t>(id)] = GetUserInterface().GetMainTriggerKeyText(id);
+    state.triggerKeys[static_cast<size_t>(id)] = ui.GetMainTriggerKeyText(id);
   return state;
 }
 
@@ -167,7 +167,8 @@ bool CMainWindow::TrackMenu(HMENU menu, int kind, int x, int y, UINT flags) {
 
 bool CMainWindow::ShowMenu(int x, int y, UINT flags, int kind) {
   DestroyPopupMenu();
-  HMENU menu = BuildMainMenu(CurrentMenuState(m_Players, m_Viewer), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
+  HMENU menu =
+      BuildMainMenu(CurrentMenuState(m_Ui, m_Players, m_Viewer), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
   return TrackMenu(menu, kMainMenuKind, x, y, flags);
 }
 
@@ -179,8 +180,7 @@ bool CMainWindow::ShowMenuAtCursor() {
 // The menu key does nothing over full screen or while a plug-in feeds the
 // full-screen window its input.
 bool CMainWindow::ShowMenuCentered() {
-  CUserInterface& ui = GetUserInterface();
-  if (!ui.IsFullScreenInactive() || ui.IsFullScreenActivityOn()) return false;
+  if (!m_Ui.IsFullScreenInactive() || m_Ui.IsFullScreenActivityOn()) return false;
   RECT window{};
   if (!GetWindowRect(GetWindowHandle(), &window)) return false;
   return ShowMenu((window.left + window.right) / 2, (window.top + window.bottom) / 2, TPM_RIGHTBUTTON, 0);

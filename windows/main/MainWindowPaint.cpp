@@ -42,7 +42,7 @@ bool CMainWindow::BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const
   {
     DisplayLockScope lock;
     if (m_ButtonRefreshPending && !RefreshButtonsOverAnimation()) return false;
-    CDDBitmapAnimation& animation = GetUserInterface().GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
+    CDDBitmapAnimation& animation = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
     IDirectDrawSurface2* background = animation.GetBaseSurface();
     if (!background) {
       SetNoSurfaceError("GenericError.NoBackgroundSurface", "No background surface.");
@@ -115,7 +115,7 @@ void CMainWindow::NextAnimationFrame() {
   if (static_cast<LONG>(now - m_NextFrameTime) < 0) return;
   {
     DisplayLockScope lock;
-    CDDBitmapAnimation& animation = GetUserInterface().GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
+    CDDBitmapAnimation& animation = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
     const INT frames = animation.GetFrameCount();
     if (frames <= 0) return;
     if (++m_AnimationFrame >= frames) m_AnimationFrame = 0;
@@ -135,7 +135,7 @@ bool CMainWindow::DrawAnimationFrame() {
     SetNoSurfaceError("GenericError.NoPrimarySurface", "No primary surface.");
     return false;
   }
-  CDDBitmapAnimation& animation = GetUserInterface().GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
+  CDDBitmapAnimation& animation = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
   IDirectDrawSurface2* frame = animation.GetFrameSurface(m_AnimationFrame);
   if (!frame) return true;
   PrimaryClip clip(primary, GetClipper());

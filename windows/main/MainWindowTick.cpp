@@ -60,9 +60,9 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kFolderPoll)) GetPlayListFolderContentEnumerationSystem().Poll();
   NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
-  if (Due(due, Duty::kAuxWindows)) GetUserInterface().GetAuxWindowManager().UpdateAll();
+  if (Due(due, Duty::kAuxWindows)) m_Ui.GetAuxWindowManager().UpdateAll();
   if (Due(due, Duty::kUpdateRetry))
-    if (HWND messages = GetUserInterface().GetMessageWindowHandle())
+    if (HWND messages = m_Ui.GetMessageWindowHandle())
       PostMessageA(messages, kRetryUpdateDialogMessage, 0, 0);
 }
 
@@ -74,7 +74,7 @@ void CMainWindow::ReplayMouseToOtherWindows() {
   std::array<CWindow*, CUserInterface::kMainWindowCount> waiting{};
   size_t count = 0;
   for (int index = 1; index < CUserInterface::kMainWindowCount; ++index) {
-    CWindow* window = GetUserInterface().GetMainWindow(index);
+    CWindow* window = m_Ui.GetMainWindow(index);
     if (window && window->GetWindowHandle() && window->HasMouseMoveToReplay()) waiting[count++] = window;
   }
   if (count == 0) return;

@@ -106,7 +106,7 @@ void CCurrentObjectOptionsPage::CalcSize() {
     CConfigurableObjectOptionsPage::CalcSize();
     return;
   }
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   int buttonWidth = 1, buttonHeight = 1;
   {
     DisplayLockScope lock;
@@ -139,7 +139,7 @@ void CCurrentObjectOptionsPage::Show(int x, int y, int width, int height) {
     m_CurrentLabel = window->CreateLabel(GetIdBase() + kCurrentLabelId, m_LabelText.c_str(), &labelRect, -1);
     m_CurrentName = window->CreateLabel(GetIdBase() + kCurrentNameId, "", &nameRect, 1);
     SkinControlStyle style{};
-    GetUserInterface().GetSkinControlStyle(&style);
+    UserInterface().GetSkinControlStyle(&style);
     m_ActivateButton = static_cast<CDDButtonBase*>(
         window->CreateButton(GetIdBase() + kActivateId, m_ButtonText.c_str(), &buttonRect, style, false));
     if (m_ActivateButton) m_ActivateButton->CreateFocusWindow(window->GetWindowHandle(), 1);

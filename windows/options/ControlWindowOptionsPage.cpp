@@ -58,13 +58,13 @@ std::unique_ptr<CLayoutItem> ViewerItem(INT width, INT height, double horizontal
   return std::make_unique<CLayoutItem>(width, height, horizontal, vertical);
 }
 
-HWND MakeModeCombo(HWND parent, int id) {
+HWND MakeModeCombo(CUserInterface& ui, HWND parent, int id) {
   HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 10, 10, parent,
                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr), nullptr);
   if (!combo)
     ThrowError<CError>(LocalText("WindowError.Caption", "Window error"),
                        LocalText("WindowError.CreateComboBox", "Error creating combo box"));
-  SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetUserInterface().GetControlFont(0)), FALSE);
+  SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(ui.GetControlFont(0)), FALSE);
   return combo;
 }
 
@@ -96,8 +96,8 @@ void CControlWindowOptionsPage::Create(COptionsWindow* window, int index) {
 }
 
 void CControlWindowOptionsPage::CreateCombos() {
-  m_NormalCombo = MakeModeCombo(GetWindowHandle(), GetIdBase() + kNormalComboId);
-  m_MiniCombo = MakeModeCombo(GetWindowHandle(), GetIdBase() + kMiniComboId);
+  m_NormalCombo = MakeModeCombo(UserInterface(), GetWindowHandle(), GetIdBase() + kNormalComboId);
+  m_MiniCombo = MakeModeCombo(UserInterface(), GetWindowHandle(), GetIdBase() + kMiniComboId);
   FillModeCombo(m_NormalCombo, kNormalEntries);
   FillModeCombo(m_MiniCombo, kMiniEntries);
 }
@@ -133,7 +133,7 @@ void CControlWindowOptionsPage::Destroy() {
 // page's size counts them.
 void CControlWindowOptionsPage::CalcSize() {
   if (m_NormalLabelItem && m_NormalCombo) {
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = UserInterface();
     {
       DisplayLockScope lock;
       const int width =

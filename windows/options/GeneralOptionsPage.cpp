@@ -90,7 +90,7 @@ void CGeneralOptionsPage::Create(COptionsWindow* window, int index) {
       ThrowError<CError>(LocalText("WindowError.Caption", "Window error"),
                          LocalText("WindowError.CreateComboBox", "Error creating combo box"));
     }
-    SendMessageA(m_ComboBox, WM_SETFONT, reinterpret_cast<WPARAM>(GetUserInterface().GetControlFont(0)), FALSE);
+    SendMessageA(m_ComboBox, WM_SETFONT, reinterpret_cast<WPARAM>(UserInterface().GetControlFont(0)), FALSE);
     BuildLayout();
   } catch (CError*) {
     Destroy();
@@ -152,7 +152,7 @@ void CGeneralOptionsPage::Destroy() {
 
 void CGeneralOptionsPage::CalcSize() {
   if (!m_Layout) return;
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   const GeneralTexts& texts = Texts();
   {
     DisplayLockScope lock;
@@ -207,7 +207,7 @@ void CGeneralOptionsPage::Show(int x, int y, int width, int height) {
   if (!window || !m_Layout) return;
   if (m_Width == 0 && m_Height == 0) CalcSize();
   m_Layout->Arrange(RECT{x, y, x + width, y + height});
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   const GeneralTexts& texts = Texts();
   const bool states[kBoxCount] = {ui.IsWindowDockingOn(), ui.IsWindowAnimationOn(), ui.IsUpdateNotificationOn(),
                                   ui.AreTooltipsEnabled(), ReadAutorun()};
@@ -246,7 +246,7 @@ void CGeneralOptionsPage::Show(int x, int y, int width, int height) {
 }
 
 void CGeneralOptionsPage::FillComboBox() {
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   SendMessageA(m_ComboBox, CB_RESETCONTENT, 0, 0);
   DisplayLockScope lock;
   for (const FullscreenMode& mode : ui.GetFullscreenModes())
@@ -292,7 +292,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       window->SetModified(GetIndex());
       break;
     case kChangeSkinId:
-      if (CWindow* browser = GetUserInterface().GetMainWindow(kSkinBrowserIndex)) {
+      if (CWindow* browser = UserInterface().GetMainWindow(kSkinBrowserIndex)) {
         browser->Show(true);
         browser->BringToTop();
       }
@@ -318,7 +318,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
 // Animation that the display cannot do may not be ticked: the box is
 // cleared again and the user told why; nothing counts as changed.
 void CGeneralOptionsPage::OnAnimationClicked(CDDToggleButton* box) {
-  if (!GetUserInterface().IsAnimationOffForHardware()) {
+  if (!UserInterface().IsAnimationOffForHardware()) {
     GetWindow()->SetModified(GetIndex());
     return;
   }
@@ -350,11 +350,11 @@ void CGeneralOptionsPage::ShowFileAssociations() {
 void CGeneralOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND) {
   if (notifyCode != CBN_SELCHANGE || static_cast<int>(id) != GetIdBase() + kComboId) return;
   const int selected = static_cast<int>(SendMessageA(m_ComboBox, CB_GETCURSEL, 0, 0));
-  if (selected != CB_ERR && selected != GetUserInterface().GetFullscreenModeIndex()) GetWindow()->SetModified(GetIndex());
+  if (selected != CB_ERR && selected != UserInterface().GetFullscreenModeIndex()) GetWindow()->SetModified(GetIndex());
 }
 
 void CGeneralOptionsPage::Apply() {
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   auto checked = [this](int box) { return m_Boxes[static_cast<size_t>(box)]->IsChecked() != 0; };
   if (m_Boxes[kDockingBox]) ui.SetWindowDocking(checked(kDockingBox));
   if (m_Boxes[kAnimationBox]) ui.SetWindowAnimation(checked(kAnimationBox), true);

@@ -55,7 +55,7 @@ void CModuleOptionsPage::Create(COptionsWindow* window, int index) {
     m_LabelTexts = {LocalText("CModuleOptionsPage.ModuleListHeader", "---Module List---").c_str(),
                     LocalText("CModuleOptionsPage.ModuleDescriptionHeader", "---Module Description---").c_str()};
     m_LabelAlignments = {CDDLabel::kCentre, CDDLabel::kCentre};
-    m_ModuleList.Create(GetWindowHandle(), GetIdBase() + kListId);
+    m_ModuleList.Create(UserInterface(), GetWindowHandle(), GetIdBase() + kListId);
     const CStr name = LocalText("CModuleOptionsPage.ModuleList.NameColumn", "Name");
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
@@ -85,7 +85,7 @@ void CModuleOptionsPage::Destroy() {
 
 void CModuleOptionsPage::CalcSize() {
   if (!m_Layout) return;
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   {
     DisplayLockScope lock;
     const int labelHeight = ui.GetFontHeight(0);
@@ -135,7 +135,7 @@ void CModuleOptionsPage::CreateControls() {
       m_Labels.push_back(label);
     }
     SkinControlStyle style{};
-    GetUserInterface().GetSkinControlStyle(&style);
+    UserInterface().GetSkinControlStyle(&style);
     const RECT configureRect = m_ConfigureItem->GetRect();
     const RECT moreInfoRect = m_MoreInfoItem->GetRect();
     m_ConfigureButton = static_cast<CDDButtonBase*>(

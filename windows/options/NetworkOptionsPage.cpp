@@ -69,14 +69,14 @@ DWORD CNetworkOptionsPage::TimeoutOfText(const std::string& text) {
 void CNetworkOptionsPage::Create(COptionsWindow* window, int index) {
   COptionsPage::Create(window, index);
   try {
-    m_ProxyList.Create([this] { MarkChanged(); }, GetWindowHandle(), GetIdBase() + kProxyListId);
+    m_ProxyList.Create(UserInterface(), [this] { MarkChanged(); }, GetWindowHandle(), GetIdBase() + kProxyListId);
     m_TimeoutField = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 10, 10, GetWindowHandle(),
                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(GetIdBase() + kTimeoutId)),
                                      GetModuleHandleA(nullptr), nullptr);
     if (!m_TimeoutField)
       ThrowError<CWindowsError>("WindowError.Caption", "Window error", "WindowError.CreateEdit",
                                 "Error creating edit control");
-    SendMessageA(m_TimeoutField, WM_SETFONT, reinterpret_cast<WPARAM>(GetUserInterface().GetControlFont(0)), FALSE);
+    SendMessageA(m_TimeoutField, WM_SETFONT, reinterpret_cast<WPARAM>(UserInterface().GetControlFont(0)), FALSE);
     BuildLayout();
   } catch (CError*) {
     Destroy();
@@ -120,7 +120,7 @@ void CNetworkOptionsPage::Destroy() {
 
 void CNetworkOptionsPage::CalcSize() {
   if (!m_Layout) return;
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   const NetworkTexts& texts = Texts();
   {
     DisplayLockScope lock;
@@ -174,7 +174,7 @@ void CNetworkOptionsPage::Show(int x, int y, int width, int height) {
     m_Header = window->CreateLabel(GetIdBase() + kProxyHeaderId, texts.header.c_str(), &headerRect, -1);
     if (m_Header) m_Header->SetAlignment(CDDLabel::kCentre);
     SkinControlStyle style{};
-    GetUserInterface().GetSkinControlStyle(&style);
+    UserInterface().GetSkinControlStyle(&style);
     m_IgnoreLocal = static_cast<CDDToggleButton*>(
         window->CreateButton(GetIdBase() + kIgnoreLocalId, texts.ignoreLocal.c_str(), &boxRect, style, true));
     if (m_IgnoreLocal) m_IgnoreLocal->CreateFocusWindow(window->GetWindowHandle(), 1);

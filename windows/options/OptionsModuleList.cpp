@@ -17,7 +17,7 @@ bool IsScrollKey(WPARAM key) { return key == VK_PRIOR || key == VK_NEXT || (key 
 
 }  // namespace
 
-void COptionsModuleList::Create(HWND parent, int id) {
+void COptionsModuleList::Create(CUserInterface& ui, HWND parent, int id) {
   Destroy();
   m_Id = id;
   const DWORD style = WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER;
@@ -33,7 +33,7 @@ void COptionsModuleList::Create(HWND parent, int id) {
   SetWindowLongPtrA(m_Description, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_EditProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(m_Description, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DescriptionProc)));
-  SendMessageA(m_Description, WM_SETFONT, reinterpret_cast<WPARAM>(GetUserInterface().GetControlFont(0)), FALSE);
+  SendMessageA(m_Description, WM_SETFONT, reinterpret_cast<WPARAM>(ui.GetControlFont(0)), FALSE);
 }
 
 void COptionsModuleList::Destroy() {

@@ -11,6 +11,8 @@
 #include "display/skinviews/SkinListView.h"
 #include "foundation/runtime/TypedObject.h"
 
+class CUserInterface;
+
 class COptionsModuleList : public CTypedObject {
   TWL_DECLARE_CLASS(COptionsModuleList)
  public:
@@ -22,9 +24,10 @@ class COptionsModuleList : public CTypedObject {
   COptionsModuleList& operator=(const COptionsModuleList&) = delete;
   ~COptionsModuleList() override { Destroy(); }
 
-  // Both windows, hidden, as children of `parent`; throws a CError when
-  // either cannot be made (nothing is left made).
-  void Create(HWND parent, int id);
+  // Both windows, hidden, as children of `parent`, the description in
+  // `ui`'s control font; throws a CError when either cannot be made
+  // (nothing is left made).
+  void Create(CUserInterface& ui, HWND parent, int id);
   void Destroy();
   void SetDescription(const char* text);
 

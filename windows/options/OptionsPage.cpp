@@ -21,3 +21,5 @@ void COptionsPage::Show(int, int, int, int) { m_Shown = true; }
 void COptionsPage::Hide() { m_Shown = false; }
 
 HWND COptionsPage::GetWindowHandle() const { return m_Window ? m_Window->GetWindowHandle() : nullptr; }
+
+CUserInterface& COptionsPage::UserInterface() const { return m_Window->UserInterface(); }

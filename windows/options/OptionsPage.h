@@ -20,6 +20,7 @@
 
 class CDDControl;
 class COptionsWindow;
+class CUserInterface;
 
 class COptionsPage : public CTypedObject {
   TWL_DECLARE_CLASS(COptionsPage)
@@ -59,6 +60,8 @@ class COptionsPage : public CTypedObject {
   void SetName(CStr name) { m_Name = std::move(name); }
   // The options window's handle; null while unbound.
   HWND GetWindowHandle() const;
+  // The options window's user interface; only while bound.
+  CUserInterface& UserInterface() const;
 
  private:
   CStr m_Name;

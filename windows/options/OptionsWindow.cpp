@@ -48,7 +48,7 @@ std::unique_ptr<CLayoutItem> Item(INT width, INT height, double horizontal, doub
 
 }  // namespace
 
-COptionsWindow::COptionsWindow(const ProgramParts& parts) : m_Parts(parts) {}
+COptionsWindow::COptionsWindow(CUserInterface& ui, const ProgramParts& parts) : m_Ui(ui), m_Parts(parts) {}
 
 COptionsWindow::~COptionsWindow() { COptionsWindow::Destroy(); }
 
@@ -118,7 +118,7 @@ void COptionsWindow::SetPage(int index, std::unique_ptr<COptionsPage> page) {
 COptionsPage* COptionsWindow::CurrentPage() const { return GetPage(m_CurrentPage); }
 
 bool COptionsWindow::SizeLayout(const SkinControlStyle& style) {
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = m_Ui;
   int width = 1, height = 1;
   bool measured = true;
   {
@@ -173,7 +173,7 @@ void COptionsWindow::ApplySkin() {
   CAuxWindow::ApplySkin();
   if (!m_Layout) return;
   SkinControlStyle style{};
-  GetUserInterface().GetSkinControlStyle(&style);
+  m_Ui.GetSkinControlStyle(&style);
   if (!SizeLayout(style)) return;
   // A window below its new minimum grows; its size change has laid it out
   // again by then.

@@ -21,6 +21,7 @@
 
 class CDDControl;
 class CDDToggleButton;
+class CUserInterface;
 struct SkinControlStyle;
 
 class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
@@ -32,8 +33,10 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   static constexpr int kDefaultWidth = 620;
   static constexpr int kDefaultHeight = 450;
 
-  // `parts`: the subsystems its pages show and change.
-  explicit COptionsWindow(const ProgramParts& parts);
+  // `ui`: the user interface whose skin styles the window and its pages
+  // and whose settings the General page shows and changes; not owned, it
+  // outlives the window. `parts`: the subsystems its pages show and change.
+  COptionsWindow(CUserInterface& ui, const ProgramParts& parts);
   ~COptionsWindow() override;
 
   // Makes the window (hidden) and its ten pages; a CError of a page or of
@@ -55,6 +58,7 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   bool IsModified() const { return m_Modified; }
   // The rectangle the shown page gets, window coordinates.
   const RECT& GetPageRect() const { return m_PageRect; }
+  CUserInterface& UserInterface() const { return m_Ui; }
 
   // CAuxWindow.
   void Destroy() override;
@@ -89,6 +93,7 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   void SetApplyEnabled(bool enabled);
   COptionsPage* CurrentPage() const;
 
+  CUserInterface& m_Ui;
   ProgramParts m_Parts;
   std::array<std::unique_ptr<COptionsPage>, kPageCount> m_Pages;
   std::array<CDDToggleButton*, kPageCount> m_PageButtons{};

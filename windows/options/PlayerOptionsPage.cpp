@@ -60,7 +60,7 @@ void CPlayerOptionsPage::Create(COptionsWindow* window, int index) {
     if (!m_Edit)
       ThrowError<CError>(LocalText("WindowError.Caption", "Windows error"),
                          LocalText("WindowError.CreateEdit", "Error creating edit control"));
-    SendMessageA(m_Edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetUserInterface().GetControlFont(0)), FALSE);
+    SendMessageA(m_Edit, WM_SETFONT, reinterpret_cast<WPARAM>(UserInterface().GetControlFont(0)), FALSE);
   } catch (CError*) {
     Destroy();
     throw;
@@ -77,7 +77,7 @@ void CPlayerOptionsPage::Destroy() {
 
 void CPlayerOptionsPage::CalcSize() {
   if (m_LabelItem && m_EditItem && m_Edit) {
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = UserInterface();
     {
       DisplayLockScope lock;
       m_LabelItem->SetMinSize(ui.GetTextWidth(0, PreferredForText().c_str()), ui.GetFontHeight(0));

@@ -53,11 +53,12 @@ SIZE TextExtent(HWND window, const char* text) {
   ThrowError<CError>(LocalText("WindowError.Caption", "Windows error"), LocalText(textKey, text));
 }
 
-HWND MakeControl(const char* cls, DWORD style, HWND parent, int id, const char* textKey, const char* text) {
+HWND MakeControl(CUserInterface& ui, const char* cls, DWORD style, HWND parent, int id, const char* textKey,
+                 const char* text) {
   HWND made = CreateWindowExA(0, cls, "", WS_CHILD | style, 0, 0, 10, 10, parent,
                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr), nullptr);
   if (!made) ThrowWindowError(textKey, text);
-  SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(GetUserInterface().GetControlFont(0)), FALSE);
+  SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(ui.GetControlFont(0)), FALSE);
   return made;
 }
 
@@ -110,14 +111,15 @@ void CProxyListViewItem::Create(CProxyListView* view, HWND parent, int idBase,
   // line up whatever their own sizes (a column centres what is narrower).
   for (int column = 0; column < kColumnCount; ++column)
     m_Items[static_cast<size_t>(column)] = columns[static_cast<size_t>(column)]->InsertChild(ProxyItem(1, 1, 1.0, 0));
+  CUserInterface& ui = view->UserInterface();
   try {
-    m_Controls[kLabel] = MakeControl("STATIC", 0, parent, idBase + 0, "WindowError.CreateStaticText",
+    m_Controls[kLabel] = MakeControl(ui, "STATIC", 0, parent, idBase + 0, "WindowError.CreateStaticText",
                                      "Error creating static text field.");
-    m_Controls[kType] = MakeControl("COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, parent, idBase + 4,
+    m_Controls[kType] = MakeControl(ui, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, parent, idBase + 4,
                                     "WindowError.CreateCombo", "Error creating combo box.");
-    m_Controls[kServer] = MakeControl("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 8,
+    m_Controls[kServer] = MakeControl(ui, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 8,
                                       "WindowError.CreateEdit", "Error creating edit field.");
-    m_Controls[kPort] = MakeControl("EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 12,
+    m_Controls[kPort] = MakeControl(ui, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 12,
                                     "WindowError.CreateEdit", "Error creating edit field.");
   } catch (CError*) {
     Destroy();
@@ -252,9 +254,10 @@ CProxyListView::CProxyListView() = default;
 
 CProxyListView::~CProxyListView() { Destroy(); }
 
-void CProxyListView::Create(std::function<void()> changed, HWND parent, int idBase) {
+void CProxyListView::Create(CUserInterface& ui, std::function<void()> changed, HWND parent, int idBase) {
   Destroy();
   RegisterProxyListClass();
+  m_Ui = &ui;
   m_Changed = std::move(changed);
   m_IdBase = idBase;
   try {

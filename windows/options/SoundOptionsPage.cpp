@@ -208,7 +208,7 @@ void CSoundOptionsPage::DestroyControls() {
 
 void CSoundOptionsPage::Measure() {
   if (!m_Layout) return;
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = UserInterface();
   int fontHeight = 1, labelWidth = 1;
   {
     DisplayLockScope lock;

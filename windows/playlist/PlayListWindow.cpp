@@ -67,8 +67,8 @@ std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal
 
 }  // namespace
 
-CPlayListWindow::CPlayListWindow(CSystem& system, CPlayerSystem& players)
-    : m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
+CPlayListWindow::CPlayListWindow(CUserInterface& ui, CSystem& system, CPlayerSystem& players)
+    : m_Ui(ui), m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
 
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
@@ -145,7 +145,7 @@ void CPlayListWindow::CreateFindField() {
   SetWindowLongPtrA(m_FindField, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_FindFieldProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(m_FindField, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPlayListWindow::FindFieldProc)));
-  if (HFONT font = GetUserInterface().GetControlFont(0))
+  if (HFONT font = m_Ui.GetControlFont(0))
     SendMessageA(m_FindField, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
@@ -187,8 +187,8 @@ void CPlayListWindow::BuildLayout(const LayoutSizes& sizes) {
 // the layout is made anew at them.
 void CPlayListWindow::ComputeSizes() {
   SkinControlStyle style{};
-  if (!GetUserInterface().GetSkinControlStyle(&style)) return;
-  CUserInterface& ui = GetUserInterface();
+  if (!m_Ui.GetSkinControlStyle(&style)) return;
+  CUserInterface& ui = m_Ui;
   LayoutSizes sizes;
   std::vector<const char*> column;
   for (size_t slot = 0; slot <= SlotOf(kBurnButton); ++slot) column.push_back(m_Texts[slot].c_str());
@@ -220,7 +220,7 @@ void CPlayListWindow::ApplySkin() {
 
   GetControls().DestroyAll(true);
   SkinControlStyle style{};
-  const bool skinned = GetUserInterface().GetSkinControlStyle(&style);
+  const bool skinned = m_Ui.GetSkinControlStyle(&style);
   {
     DisplayLockScope lock;
     if (skinned)
@@ -347,7 +347,7 @@ LRESULT CPlayListWindow::OnNotify(WPARAM id, NMHDR* header) {
 
 void CPlayListWindow::OnControlClicked(CDDControl* control) {
   switch (control->GetId()) {
-    case kAddButton: GetUserInterface().ShowWindowByIndex(2, true); break;
+    case kAddButton: m_Ui.ShowWindowByIndex(2, true); break;
     case kRemoveButton: Remove(); break;
     case kRemoveAllButton: RemoveAll(); break;
     case kIntegrateFolderButton: Integrate(false); break;

@@ -36,6 +36,7 @@ class CPlayListFolderEntry;
 class CPlayListEntryHolder;
 class CPlayerSystem;
 class CSystem;
+class CUserInterface;
 
 class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   TWL_DECLARE_CLASS(CPlayListWindow)
@@ -60,10 +61,12 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   // record.
   static constexpr UINT kInfoChangedMessage = 1124;
 
+  // `ui`: the user interface whose skin styles the window and whose file
+  // browser its Add button shows; not owned, it outlives the window.
   // `system`: whose icon list the folder rows use and whose instance
   // number tells its own drags from another instance's. `players`: whose
   // playlist the window shows and edits; not owned, it outlives the window.
-  CPlayListWindow(CSystem& system, CPlayerSystem& players);
+  CPlayListWindow(CUserInterface& ui, CSystem& system, CPlayerSystem& players);
   ~CPlayListWindow() override;
 
   // Creates the window hidden, with its rows, owned by `owner`. Throws a
@@ -209,6 +212,7 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   CSkinListView m_List;
   HWND m_FindField = nullptr;
   WNDPROC m_FindFieldProc = nullptr;
+  CUserInterface& m_Ui;
   CPlayerSystem& m_Players;
   std::vector<std::string> m_Texts;  // button texts by button slot
   InfoListener m_Listener;

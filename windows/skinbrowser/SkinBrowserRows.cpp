@@ -31,7 +31,7 @@ const char* ShownPath(const CStr& path, const CStr& skinsFolder) {
 
 void CSkinBrowserWindow::Refresh() {
   ClearList();
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = m_Ui;
   m_Skins = ListInstalledSkins(ui.GetDefaultSkinData(), ui.GetDefaultSkinSize(), m_System.GetSkinsFolder().c_str());
   FillList();
   MarkCurrentSkin();
@@ -77,7 +77,7 @@ const CSkinInfo* CSkinBrowserWindow::GetRowInfo(int row) const {
 void CSkinBrowserWindow::MarkCurrentSkin() {
   const HWND list = GetList();
   if (!list) return;
-  const CStr& current = GetUserInterface().GetSkinName();
+  const CStr& current = m_Ui.GetSkinName();
   m_CurrentRow = -1;
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < count && m_CurrentRow < 0; ++row) {

@@ -69,8 +69,9 @@ int LoadRowIcon(CIconManager& icons, WORD resource) {
 
 }  // namespace
 
-CSkinBrowserWindow::CSkinBrowserWindow(CSystem& system)
-    : m_System(system),
+CSkinBrowserWindow::CSkinBrowserWindow(CUserInterface& ui, CSystem& system)
+    : m_Ui(ui),
+      m_System(system),
       m_Caption(Text("CSkinBrowserWindow.Caption", "Skin Browser")),
       m_NameTexts{Text("CSkinBrowserWindow.ArtistLabel", "Artist:"),
                   Text("CSkinBrowserWindow.CopyrightLabel", "Copyright:"),
@@ -160,7 +161,7 @@ void CSkinBrowserWindow::BuildLayout() {
 }
 
 bool CSkinBrowserWindow::MeasureLayout() {
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = m_Ui;
   {
     DisplayLockScope lock;
     SkinControlStyle style{};
@@ -206,7 +207,7 @@ void CSkinBrowserWindow::CreateSkinControls() {
   GetControls().DestroyAll(true);
   for (CDDLabel*& label : m_ValueLabels) label = nullptr;
   SkinControlStyle style{};
-  const bool skinned = GetUserInterface().GetSkinControlStyle(&style);
+  const bool skinned = m_Ui.GetSkinControlStyle(&style);
   DisplayLockScope lock;
   const CDDSkin& skin = GetWindowHost().GetDDSkin();
   m_CurrentRowColor = skin.IsLoaded() ? skin.GetColorSet().GetSourceColor(kCurrentRowColor) : 0;
@@ -302,7 +303,7 @@ LRESULT CSkinBrowserWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   m_PendingSkin.clear();
   // The user interface loads and applies it, or falls back to the
   // built-in skin with its own message.
-  if (!path.empty()) GetUserInterface().ChangeSkin(path.c_str());
+  if (!path.empty()) m_Ui.ChangeSkin(path.c_str());
   return 0;
 }
 

@@ -26,6 +26,7 @@
 
 class CDDLabel;
 class CSystem;
+class CUserInterface;
 
 class CSkinBrowserWindow : public CAuxWindow {
   TWL_DECLARE_CLASS(CSkinBrowserWindow)
@@ -47,9 +48,10 @@ class CSkinBrowserWindow : public CAuxWindow {
   // Posted to itself: activate the skin chosen last (m_PendingSkin).
   static constexpr UINT kActivateSkinMessage = 1124;
 
-  // `system`: whose Skins folder it lists and whose icon list its rows
-  // use.
-  explicit CSkinBrowserWindow(CSystem& system);
+  // `ui`: the user interface whose skin it marks and changes and whose
+  // skin styles the window; not owned, it outlives the window. `system`:
+  // whose Skins folder it lists and whose icon list its rows use.
+  CSkinBrowserWindow(CUserInterface& ui, CSystem& system);
   ~CSkinBrowserWindow() override;
 
   // Makes the hidden window with its list, layout and introduction. Throws
@@ -123,6 +125,7 @@ class CSkinBrowserWindow : public CAuxWindow {
   int m_CurrentRow = -1;
   int m_SelectedRow = -1;
   COLORREF m_CurrentRowColor = 0;
+  CUserInterface& m_Ui;
   CSystem& m_System;
   int m_FolderImage = -1;
   int m_FileImage = -1;

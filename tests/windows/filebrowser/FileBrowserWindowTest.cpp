@@ -80,7 +80,7 @@ class FileBrowserWindowTest : public ::testing::Test {
     // The window's rows and the lists' icons come from the test's system.
     ProgramParts parts;
     parts.system = &system;
-    GetUserInterface().SetParts(parts);
+    ui.SetParts(parts);
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
@@ -94,9 +94,9 @@ class FileBrowserWindowTest : public ::testing::Test {
     GetFileFilterSystem().Exit();
     GetFileObjectEnumerationSystem().Exit();
     loader.UnloadPlugIns();
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
-    GetUserInterface().SetParts(ProgramParts{});
+    ui.GetDDSkin().Release();
+    ui.ExitDisplay();
+    ui.SetParts(ProgramParts{});
   }
 
   void Make() {
@@ -152,11 +152,13 @@ class FileBrowserWindowTest : public ::testing::Test {
     return polls;
   }
 
+  // The program's user interface, which the display and the window share.
+  CUserInterface& ui = GetUserInterface();
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
   CSystem system;
   CPlayerSystem players;
-  CFileBrowserWindow window{players, system.GetIconManager()};
+  CFileBrowserWindow window{ui, players, system.GetIconManager()};
   std::string folderPath;
 };
 

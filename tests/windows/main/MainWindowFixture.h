@@ -63,7 +63,7 @@ class MainWindowTest : public ::testing::Test {
   CControlWindowSystem viewer;
   // What it plays and shows of the playlist: the test's own.
   CPlayerSystem players;
-  CMainWindow window{&data, system, players, &viewer};
+  CMainWindow window{ui(), &data, system, players, &viewer};
 };
 
 }  // namespace maintest

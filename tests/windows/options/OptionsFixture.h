@@ -122,7 +122,7 @@ class OptionsTest : public maintest::MainWindowTest {
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
   CPlayerSystem players;
-  COptionsWindow options{ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
+  COptionsWindow options{ui(), ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
 };
 
 }  // namespace optionstest

@@ -205,7 +205,7 @@ class PlayListWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   CSystem system;
   CPlayerSystem playerSystem;
-  CPlayListWindow window{system, playerSystem};
+  CPlayListWindow window{ui(), system, playerSystem};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;
 };

@@ -26,7 +26,7 @@ class SkinBrowserWindowTest : public ::testing::Test {
     // The window's rows and the lists' icons come from the test's system.
     ProgramParts parts;
     parts.system = &system;
-    GetUserInterface().SetParts(parts);
+    ui.SetParts(parts);
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     window.Create(nullptr);
     window.Show(true);
@@ -34,9 +34,9 @@ class SkinBrowserWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     window.Destroy();
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
-    GetUserInterface().SetParts(ProgramParts{});
+    ui.GetDDSkin().Release();
+    ui.ExitDisplay();
+    ui.SetParts(ProgramParts{});
   }
 
   RECT ControlRect(int id) {
@@ -49,9 +49,11 @@ class SkinBrowserWindowTest : public ::testing::Test {
     return button && button->IsDisabled();
   }
 
+  // The program's user interface, which the display and the window share.
+  CUserInterface& ui = GetUserInterface();
   twltest::RecordingLogFront log;
   CSystem system;
-  CSkinBrowserWindow window{system};
+  CSkinBrowserWindow window{ui, system};
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
