@@ -1,15 +1,21 @@
-// A 500 MB file from python3's http.server, and from pyftpdlib (the tests'
-// FTP server), on 127.0.0.1, fetched side by side by Netvarra (twltool
+// A 500 MB file on 127.0.0.1, fetched side by side by Netvarra (twltool
 // hostcat --plugins --stats --chunk 102400, its bytes to /dev/null) and by
 // curl with its defaults (curl -s -o /dev/null URL), both reading 100 KiB at
 // a time (curl's own read size), each pinned to the same two CPUs
 // (room for a program with more than one thread, as a desktop gives it), the
-// servers to a third. After one untimed run of each, each iteration runs
-// both once, each first every other time. Counters: each
-// one's rate (MB/s: Netvarra's from hostcat's own "read N bytes in S s",
-// open to close; curl's from its time_total) and CPU seconds (user and
-// system time of the whole process, wait4), and Netvarra's over curl's
-// (`rate_ratio`, the goal at least 1.0; `cpu_ratio`, the goal at most 1.3).
+// servers to a third. Three servers: python3's http.server, which copies
+// every block through Python and so is the slower side (both clients wait
+// for it: the case shows the rate a user of such a server sees); the same
+// server sending with sendfile (tests/support/http_sendfile_peer.py), which
+// costs it little per byte, so that it is no longer the slower side and a
+// costly body path in a client shows in its rate; and pyftpdlib (the tests'
+// FTP server, which sends with sendfile too). After one untimed run
+// of each, each iteration runs both once, each first every other time.
+// Counters: each one's rate (MB/s: Netvarra's from hostcat's own "read N
+// bytes in S s", open to close; curl's from its time_total) and CPU seconds
+// (user and system time of the whole process, wait4), and Netvarra's over
+// curl's (`rate_ratio`, the goal at least 1.0; `cpu_ratio`, the goal at
+// most 1.3).
 // TWL_BENCH_CPUS=CLIENTS:SERVER chooses them as taskset lists (default:
 // the last two CPUs for the clients, the one before for the servers).
 #include <benchmark/benchmark.h>
@@ -23,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/BigFile.h"
@@ -205,23 +212,33 @@ void MeasureAgainstCurl(benchmark::State& state, const std::string& url) {
   state.counters["cpu_ratio"] = ourCpu / theirCpu;
 }
 
-void BM_NetvarraDownload(benchmark::State& state) {
-  Server server({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", Folder()}, " port ");
+// Starts the server, then measures both clients on the file it serves.
+void MeasureFrom(benchmark::State& state, std::vector<std::string> serverWords, const char* portMarker,
+                 const char* scheme, const char* serverName) {
+  Server server(std::move(serverWords), portMarker);
   if (!server.Port()) {
-    state.SkipWithError("python3 -m http.server did not start");
+    state.SkipWithError((std::string(serverName) + " did not start").c_str());
     return;
   }
-  MeasureAgainstCurl(state, "http://127.0.0.1:" + std::to_string(server.Port()) + "/" + Name());
+  MeasureAgainstCurl(state, std::string(scheme) + "://127.0.0.1:" + std::to_string(server.Port()) + "/" + Name());
+}
+
+std::string SupportScript(const char* name) { return std::string(TWL_SOURCE_DIR) + "/tests/support/" + name; }
+
+void BM_NetvarraDownload(benchmark::State& state) {
+  MeasureFrom(state, {"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", Folder()},
+              " port ", "http", "python3 -m http.server");
 }
 BENCHMARK(BM_NetvarraDownload)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
+void BM_NetvarraSendfileDownload(benchmark::State& state) {
+  MeasureFrom(state, {"python3", SupportScript("http_sendfile_peer.py"), Folder()}, "port ", "http",
+              "the sendfile HTTP server");
+}
+BENCHMARK(BM_NetvarraSendfileDownload)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
 void BM_NetvarraFtpDownload(benchmark::State& state) {
-  Server server({"python3", std::string(TWL_SOURCE_DIR) + "/tests/support/ftpd_peer.py", Folder()}, "port ");
-  if (!server.Port()) {
-    state.SkipWithError("the pyftpdlib server did not start");
-    return;
-  }
-  MeasureAgainstCurl(state, "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/" + Name());
+  MeasureFrom(state, {"python3", SupportScript("ftpd_peer.py"), Folder()}, "port ", "ftp", "the pyftpdlib server");
 }
 BENCHMARK(BM_NetvarraFtpDownload)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
