@@ -20,6 +20,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/PythonPlayList.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_user.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -44,7 +45,7 @@ class ReplaceForwarder : public CPlayListObserver {
 class PlayListStage {
  public:
   PlayListStage() {
-    StartBuiltInSkinDisplay();
+    StartBuiltInSkinDisplay(owned_.Get());
     players_.SetLastPlayListFolder("");
     players_.Init(nullptr);
     GetUserInterface().SetMainWindow(kPlayListWindowIndex, &window_);
@@ -58,12 +59,14 @@ class PlayListStage {
     players_.SetPlayListObserver(nullptr);
     GetUserInterface().SetMainWindow(kPlayListWindowIndex, nullptr);
     players_.Exit();
-    StopBuiltInSkinDisplay();
+    StopBuiltInSkinDisplay(owned_.Get());
   }
   CPlayListWindow& Window() { return window_; }
   CPlayerSystem& Players() { return players_; }
 
  private:
+  // Installed for the window, which finds it by itself.
+  twltest::OwnedUserInterface owned_;
   CSystem system_;
   CPlayerSystem players_;
   CPlayListWindow window_{system_, players_};
