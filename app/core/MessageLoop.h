@@ -6,12 +6,15 @@
 #include <windows.h>
 
 class CSystem;
+class CUserInterface;
 
 // Takes one message: the system's deferred sends go out first (there are
 // none without a system), a WM_ACTIVATEAPP is shown to the user
-// interface, then the message is translated and dispatched; WM_QUIT sets
-// the quit flag. Answers what GetMessageA answered.
-BOOL PumpMessage(CSystem* system);
+// interface, then the message is translated, through its accelerators
+// first, and dispatched; WM_QUIT sets the quit flag. Without a user
+// interface there are no accelerators and no one to show. Answers what
+// GetMessageA answered.
+BOOL PumpMessage(CUserInterface* userInterface, CSystem* system);
 
 // Pumps until the quit flag is set; false only when GetMessageA failed.
-bool RunMessageLoop(CSystem& system);
+bool RunMessageLoop(CUserInterface& userInterface, CSystem& system);

@@ -119,7 +119,7 @@ bool StartSystem(CSystem& system, HINSTANCE instance, const char* commandLine) {
   return false;
 }
 
-int RunProgram(CSystem& system, HINSTANCE instance, const char* commandLine) {
+int RunProgram(CSystem& system, CUserInterface& userInterface, HINSTANCE instance, const char* commandLine) {
   CrashFilterTargets targets;
   targets.logFile = &system.GetLogFile();
   targets.logWindow = &system.GetLogWindow();
@@ -140,7 +140,7 @@ int RunProgram(CSystem& system, HINSTANCE instance, const char* commandLine) {
   int result = 0;
   try {
     system.Init();
-    if (!RunMessageLoop(system)) {
+    if (!RunMessageLoop(userInterface, system)) {
       ReportLoopFailure(system);
       result = 1;
     }

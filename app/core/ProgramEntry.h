@@ -9,14 +9,16 @@
 #include <string>
 
 class CSystem;
+class CUserInterface;
 
 // The first start phase; false when the process must end (its commands
 // were forwarded, or the start failed and was shown and taken down).
 bool StartSystem(CSystem& system, HINSTANCE instance, const char* commandLine);
 
 // The run of the program object's (app/program/Program.h) system, which it
-// has handed its parts.
-int RunProgram(CSystem& system, HINSTANCE instance, const char* commandLine);
+// has handed its parts; the message loop shows its messages to the user
+// interface.
+int RunProgram(CSystem& system, CUserInterface& userInterface, HINSTANCE instance, const char* commandLine);
 
 // The command line WinMain gets: the arguments after the program's name,
 // joined by blanks; an argument holding a blank or a tab (or empty) is put

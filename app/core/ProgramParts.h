@@ -13,6 +13,7 @@ class CControlWindowSystem;
 class CDataSystem;
 class CPlayerSystem;
 class CSystem;
+class CUserInterface;
 class CVisualizerSystem;
 
 struct ProgramParts {
@@ -21,4 +22,5 @@ struct ProgramParts {
   CControlWindowSystem* controlWindows = nullptr;
   CPlayerSystem* players = nullptr;
   CSystem* system = nullptr;
+  CUserInterface* userInterface = nullptr;
 };

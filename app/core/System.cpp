@@ -40,7 +40,8 @@ CSystem::~CSystem() {
 // unloaded only after every system let go of their objects.
 void CSystem::Exit() {
   // A fetch of the update file must not outlive what it reports to.
-  GetUserInterface().StopUpdateCheck();
+  CUserInterface* ui = m_Parts.userInterface;
+  if (ui) ui->StopUpdateCheck();
   GetFileFilterSystem().Exit();
   ExitPlayerSystem();
   ExitFileIdentifierSystem();
@@ -51,14 +52,14 @@ void CSystem::Exit() {
   if (m_ViewerReady && m_Parts.controlWindows) m_Parts.controlWindows->Exit();
   m_ViewerReady = false;
   SetControlWindowHost(nullptr);
-  GetUserInterface().PrepareExit();
+  if (ui) ui->PrepareExit();
   DetachInfoListeners();
   FreeInfoDataBases();
   GetFileObjectEnumerationSystem().Exit();
   UnregisterDataSystemUrlReader();
   if (m_Parts.data) m_Parts.data->Exit();
   m_PlugIns.UnloadPlugIns();
-  GetUserInterface().Exit();
+  if (ui) ui->Exit();
   CloseLogs();
   m_OwnerWindow->Destroy();
   if (m_IconManagerReady) m_IconManager.Clear();

@@ -235,11 +235,12 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void SetInstance(HINSTANCE instance) { m_Instance = instance; }
 
  private:
-  // The handed data system, viewer window system and player system; a
-  // CError when there is none.
+  // The handed data system, viewer window system, player system and user
+  // interface; a CError when there is none.
   CDataSystem& Data();
   CControlWindowSystem& ControlWindows();
   CPlayerSystem& Players();
+  CUserInterface& UserInterface();
   void ChooseSettingsRoot();
   void ChooseClassesRoot();
   void InitFolderInfoDataBase();

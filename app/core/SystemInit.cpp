@@ -59,7 +59,7 @@ void CSystem::Init() {
   });
   Timed(*this, "init folder info database", [this] { InitFolderInfoDataBase(); });
   Timed(*this, "load options", [this] { LoadOptions(); });
-  Timed(*this, "init user interface", [] { GetUserInterface().Init(); });
+  Timed(*this, "init user interface", [this] { UserInterface().Init(); });
   Timed(*this, "load plugins", [this] { LoadPlugIns(); });
   Timed(*this, "init data system", [this] {
     Data().Init(GetPlugInManager());
@@ -81,7 +81,7 @@ void CSystem::Init() {
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
   Timed(*this, "init playlist folder content enumeration system", [this] {
     CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
-    folders.SetOwnerWindow(GetUserInterface().GetMessageWindowHandle());
+    folders.SetOwnerWindow(UserInterface().GetMessageWindowHandle());
     folders.Init();
     folders.SetPlayerSystem(&Players());
     Players().SetFolderEnumeration(&folders);
@@ -103,10 +103,10 @@ void CSystem::Init() {
   if (HWND mainWindow = GetMainWindowHandle()) PostMessageA(mainWindow, kStartCompleteMessage, 0, 0);
   if (IsQuitting()) return;
   if (m_FirstStart) {
-    GetUserInterface().AskUpdateCheck();
+    UserInterface().AskUpdateCheck();
     if (IsQuitting()) return;
   }
-  GetUserInterface().ShowStartupNotices();
+  UserInterface().ShowStartupNotices();
   if (IsQuitting()) return;
   WriteFirstStart(false);
   if (m_PendingCommands) m_OwnerWindow->PostCommands(m_PendingCommands.release());
@@ -140,6 +140,12 @@ CControlWindowSystem& CSystem::ControlWindows() {
 CPlayerSystem& CSystem::Players() {
   return Required(m_Parts.players, "CSystem.NoPlayerSystem.Caption", "CSystem.NoPlayerSystem.Text",
                   "The program has no player system.");
+}
+
+// Without a user interface nothing shows.
+CUserInterface& CSystem::UserInterface() {
+  return Required(m_Parts.userInterface, "CSystem.NoUserInterface.Caption", "CSystem.NoUserInterface.Text",
+                  "The program has no user interface.");
 }
 
 // The program's two information databases are the process's: the player
@@ -192,7 +198,7 @@ void CSystem::InitFolderInfoDataBase() {
 }
 
 void CSystem::LoadOptions() {
-  GetUserInterface().LoadOptions();
+  UserInterface().LoadOptions();
   Data().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
   SetControlWindowHost(&GetUserInterfaceViewerHost());
@@ -255,6 +261,6 @@ void CSystem::LoadNewPlugIns() {
     GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
     Players().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
-    GetUserInterface().RefreshFileBrowserFilters();
+    UserInterface().RefreshFileBrowserFilters();
   });
 }

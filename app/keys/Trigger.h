@@ -26,6 +26,8 @@
 #include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CTriggerDatabase;
+
 class CTrigger : public CTypedObject {
   TWL_DECLARE_CLASS(CTrigger)
  public:
@@ -84,10 +86,10 @@ class CTrigger : public CTypedObject {
   void RemoveAllHotkeys(bool deleteThem);
 
   // The key bindings file, through the user interface's trigger database.
-  bool LoadKeys(bool clearWhenAbsent, bool* found);
-  void SaveKeys();
+  bool LoadKeys(CTriggerDatabase& database, bool clearWhenAbsent, bool* found);
+  void SaveKeys(CTriggerDatabase& database);
   // Removes the trigger's entry, then releases the caller's reference.
-  void DeleteKeysAndRelease();
+  void DeleteKeysAndRelease(CTriggerDatabase& database);
 
   // The Keys.ini value: "@partitioned" first for a partitioned trigger,
   // then the hotkeys' storage forms, joined by "," without blanks.

@@ -4,22 +4,21 @@
 // interface.
 #include "app/keys/Trigger.h"
 #include "app/keys/TriggerDatabase.h"
-#include "app/ui/UserInterface.h"
 
-bool CTrigger::LoadKeys(bool clearWhenAbsent, bool* found) {
+bool CTrigger::LoadKeys(CTriggerDatabase& database, bool clearWhenAbsent, bool* found) {
   CriticalSectionLock lock(m_Lock);
-  return GetUserInterface().GetTriggerDatabase().LoadTrigger(*this, clearWhenAbsent, found);
+  return database.LoadTrigger(*this, clearWhenAbsent, found);
 }
 
-void CTrigger::SaveKeys() {
+void CTrigger::SaveKeys(CTriggerDatabase& database) {
   CriticalSectionLock lock(m_Lock);
-  GetUserInterface().GetTriggerDatabase().SaveTrigger(*this);
+  database.SaveTrigger(*this);
 }
 
-void CTrigger::DeleteKeysAndRelease() {
+void CTrigger::DeleteKeysAndRelease(CTriggerDatabase& database) {
   {
     CriticalSectionLock lock(m_Lock);
-    GetUserInterface().GetTriggerDatabase().DeleteTrigger(*this);
+    database.DeleteTrigger(*this);
   }
   Release();
 }

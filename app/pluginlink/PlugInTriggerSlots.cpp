@@ -74,8 +74,8 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
     made->Init(caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback, userValue);
     if (!(flags & CTrigger::kKeysFixed)) {
       bool found = false;
-      made->LoadKeys(false, &found);
-      if (!found) made->SaveKeys();
+      made->LoadKeys(ui.GetTriggerDatabase(), false, &found);
+      if (!found) made->SaveKeys(ui.GetTriggerDatabase());
     }
     if (partitioned && !IsOwnersTurn(ui.GetParts(), entry.kind, caller)) made->Deactivate();
     ui.GetTriggerManager().AddTrigger(made);
@@ -102,7 +102,7 @@ BOOL SetHotkey(CUserInterface& ui, HOST_TRIGGER handle, int32_t index, DWORD key
     ui.GetTriggerManager().ForEachNamed(category.c_str(), name.c_str(), [&](CTrigger& named) {
       CriticalSectionLock lock(named.GetLock());
       if (named.SetHotkeyAt(index, key, modifiers, asDefault) && !(named.GetFlags() & CTrigger::kKeysFixed))
-        named.SaveKeys();
+        named.SaveKeys(ui.GetTriggerDatabase());
     });
     return TRUE;
   });
@@ -132,7 +132,7 @@ BOOL EndTrigger(CUserInterface& ui, HOST_TRIGGER handle, bool deleteKeys) {
     if (deleteKeys) {
       // DeleteKeysAndRelease drops a reference: this one, not the plug-in's.
       trigger->AddRef();
-      trigger->DeleteKeysAndRelease();
+      trigger->DeleteKeysAndRelease(ui.GetTriggerDatabase());
     }
     // The plug-in's reference goes as the last slot using it lets go.
     Triggers().Retire(handle);

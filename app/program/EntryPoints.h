@@ -16,6 +16,10 @@
 //   system through SetPlayerServices. The player system's connection to the
 //   host (CPlayerSystemConnection, made by the system's start) installs it,
 //   because the slots may answer only while the players are joined.
+// - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
+//   user interface's main window: the hook that takes them is made before
+//   the program object, so it reaches the user interface through
+//   SetSnapshotUserInterface.
 //
 // Threading: installed before the plug-ins load and removed after they
 // unloaded, on the user-interface thread.

@@ -7,30 +7,42 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
-CProgram::CProgram() {
+CProgram::CProgram() : CProgram(nullptr) {}
+
+CProgram::CProgram(CUserInterface& userInterface) : CProgram(&userInterface) {}
+
+CProgram::CProgram(CUserInterface* handed)
+    : m_UserInterface(handed ? *handed : m_OwnUserInterface.emplace()),
+      m_UserInterfaceBefore(InstallUserInterface(&m_UserInterface)) {
   m_Parts.system = &m_System;
   m_Players.KeepLastPlayListInProgramFolder();
   m_Parts.data = &m_Data;
   m_Parts.controlWindows = &m_ControlWindows;
   m_Parts.visualizers = &m_Visualizers;
   m_Parts.players = &m_Players;
+  m_Parts.userInterface = &m_UserInterface;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 
 // After the run every subsystem has let go of the parts' objects; an
 // empty set puts the absent parts back.
-CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
+CProgram::~CProgram() {
+  HandParts(ProgramParts{}, nullptr);
+  InstallUserInterface(m_UserInterfaceBefore);
+}
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);
   m_ControlWindows.SetVisualizers(parts.visualizers);
   m_ControlWindows.SetPlayerSystem(parts.players);
   m_System.SetParts(parts);
-  GetUserInterface().SetParts(parts);
+  m_UserInterface.SetParts(parts);
   m_Players.SetVisualizers(playback);
 }
 
-int CProgram::Run(HINSTANCE instance, const char* commandLine) { return RunProgram(m_System, instance, commandLine); }
+int CProgram::Run(HINSTANCE instance, const char* commandLine) {
+  return RunProgram(m_System, m_UserInterface, instance, commandLine);
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   CProgram program;

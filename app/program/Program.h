@@ -2,12 +2,12 @@
 // hands them to the subsystems that use them, runs the start, the message
 // loop and the ordered shut-down, and takes back what it handed in reverse
 // when it goes. twl's entry makes one for the process; twltool makes one
-// for its commands that start the player's systems.
+// for its commands that start the player's systems, handing it the user
+// interface its main owns for the whole run.
 //
-// The user interface is still the object its process-wide accessor
-// (GetUserInterface) makes on first use; until it too becomes a member
-// here, the program object installs its parts into it, here and nowhere
-// else.
+// The user interface is made last and goes first; while the program
+// object lives it is the installed one (GetUserInterface) for the windows
+// that find it by themselves.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -15,8 +15,11 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "app/core/ProgramParts.h"
 #include "app/core/System.h"
+#include "app/ui/UserInterface.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
@@ -25,7 +28,10 @@
 
 class CProgram {
  public:
+  // Owns its user interface.
   CProgram();
+  // Uses `userInterface`, which outlives it.
+  explicit CProgram(CUserInterface& userInterface);
   ~CProgram();
   CProgram(const CProgram&) = delete;
   CProgram& operator=(const CProgram&) = delete;
@@ -41,8 +47,10 @@ class CProgram {
   CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
   CPlayerSystem& Players() { return m_Players; }
+  CUserInterface& UserInterface() { return m_UserInterface; }
 
  private:
+  explicit CProgram(CUserInterface* handed);
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
   // In the order they start; they go in reverse. The system is the start
@@ -54,6 +62,10 @@ class CProgram {
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
   CPlayerSystem m_Players;
   ProgramParts m_Parts;
+  // Last, so that it goes first: while it lives it uses all the others.
+  std::optional<CUserInterface> m_OwnUserInterface;
+  CUserInterface& m_UserInterface;
+  CUserInterface* m_UserInterfaceBefore = nullptr;
 };
 
 // `commandLine` holds the arguments after the program's name, joined by

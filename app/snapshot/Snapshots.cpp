@@ -55,6 +55,7 @@ std::string NameOf(HWND window) {
 }
 
 std::atomic<int> snapshotCount{0};
+CUserInterface* snapshotUserInterface = nullptr;
 
 }  // namespace
 
@@ -79,12 +80,15 @@ int WriteSnapshots(const char* folder) {
     written = WriteWholeFile(name + ".txt", DescribeWindow(window)) && written;
   }
   // Beside the pictures: the main window's controls and the tray icons.
-  written = WriteSnapshotTexts(GetUserInterface().GetMainWindow(0), GetModuleHandleA(nullptr), number) && written;
+  CWindow* mainWindow = snapshotUserInterface ? snapshotUserInterface->GetMainWindow(0) : nullptr;
+  written = WriteSnapshotTexts(mainWindow, GetModuleHandleA(nullptr), number) && written;
   written = WriteWholeFile(prefix + "screen" + suffix,
                            [](const std::string& part) { return TwlSaveScreenPng(part.c_str()) != 0; }) &&
             written;
   return written ? number : 0;
 }
+
+void SetSnapshotUserInterface(CUserInterface* userInterface) { snapshotUserInterface = userInterface; }
 
 void CSnapshotHook::BlockSnapshotSignal() {
   sigset_t signals;

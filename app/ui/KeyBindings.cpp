@@ -62,7 +62,7 @@ void CKeyBindings::LoadKeyBindings(const char* programFolder) {
     for (DWORD slot = 0; slot < row.keyCount; ++slot)
       trigger->AddHotkey(new CHotkey(row.keys[slot].key, row.keys[slot].modifiers));
     // A value that is not understood loads what was: nothing to report.
-    if (!(row.flags & CTrigger::kKeysFixed)) trigger->LoadKeys(false, nullptr);
+    if (!(row.flags & CTrigger::kKeysFixed)) trigger->LoadKeys(m_TriggerDatabase, false, nullptr);
     m_Triggers.AddTrigger(trigger);
     trigger->Release();
   }

@@ -1,5 +1,7 @@
 #include "app/ui/UserInterface.h"
 
+#include <atomic>
+
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
 #include "display/window/Window.h"
@@ -30,9 +32,22 @@ CSystem& CUserInterface::System() const {
 
 void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }
 
+namespace {
+
+// Installed and removed on the user-interface thread, while no plug-in
+// thread runs; read from any.
+std::atomic<CUserInterface*> installedUserInterface{nullptr};
+
+}  // namespace
+
 CUserInterface& GetUserInterface() {
-  static CUserInterface userInterface;
-  return userInterface;
+  CUserInterface* installed = installedUserInterface.load();
+  if (!installed) ThrowError<CError>("Program error", "The user interface was used before its owner made it.");
+  return *installed;
+}
+
+CUserInterface* InstallUserInterface(CUserInterface* userInterface) {
+  return installedUserInterface.exchange(userInterface);
 }
 
 namespace {
@@ -59,7 +74,10 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   bool IsFullScreenActiveOrLeaving() override { return !GetUserInterface().IsFullScreenInactive(); }
   int BeginModal(CAuxWindow* window) override { return GetUserInterface().BeginModal(window); }
   bool EndModal(CAuxWindow* window) override { return GetUserInterface().EndModal(window); }
-  BOOL PumpMessage() override { return ::PumpMessage(GetUserInterface().GetParts().system); }
+  BOOL PumpMessage() override {
+    CUserInterface& ui = GetUserInterface();
+    return ::PumpMessage(&ui, ui.GetParts().system);
+  }
   HWND GetOwnerWindow() override { return GetHostEnvironment().GetOwnerWindow(); }
 };
 

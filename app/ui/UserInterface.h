@@ -461,5 +461,10 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   CModalWindows m_ModalWindows{*this};
 };
 
-// The program's one user interface object.
+// The user interface its owner (the program object, twltool's main, a
+// test's fixture) installed for its lifetime, for the windows and the
+// user interface's own parts that are not handed it. Used while none is
+// installed it throws a CError that says so.
 CUserInterface& GetUserInterface();
+// Answers the one installed before; null removes it.
+CUserInterface* InstallUserInterface(CUserInterface* userInterface);

@@ -18,6 +18,7 @@
 #include "foundation/bitmaps/PixelFormat.h"
 #include "foundation/streams/MemoryStream.h"
 #include "skins/skin/Skin.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
 namespace {
@@ -68,7 +69,8 @@ bool LoadBuiltinSkin(CSkin& skin) {
 
 void BM_BuiltinFrameTile(benchmark::State& state) {
   TwlTestSetDisplayMode(1024, 768, 32);
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   ui.InitDisplay();
   CSkin skin;
   if (!LoadBuiltinSkin(skin) || FAILED(ui.GetDDSkin().Create(skin)) || !ui.GetBackBuffer()) {

@@ -19,6 +19,7 @@
 #include "display/WindowClassOnce.h"
 #include "display/window/Window.h"
 #include "foundation/bitmaps/ColorTable.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
 namespace {
@@ -43,7 +44,7 @@ class Screen {
  public:
   explicit Screen(int depth) {
     TwlTestSetDisplayMode(kWidth, kHeight, depth);
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = owned_.Get();
     ui.InitDisplay();
     static std::atomic<bool> registered{false};
     RegisterWindowClassOnce(registered, kClassName, &CWindow::StaticWindowProc);
@@ -57,18 +58,18 @@ class Screen {
   ~Screen() {
     window_.Destroy();
     if (window_.picture) window_.picture->Release();
-    GetUserInterface().ExitDisplay();
+    owned_.Get().ExitDisplay();
   }
   bool Paint() { return window_.Paint(nullptr); }
   size_t Bytes() const { return bytes_; }
 
  private:
   // A palette of greys, realised, and the blitter's table to it.
-  static void UseGreys() {
+  void UseGreys() {
     CColorTable colors;
     colors.Setup(5, 6, 5, 16);
     for (DWORD grey = 0; grey < 256; grey += 8) colors.MarkCell(colors.GetCellOffset(grey * 0x010101));
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = owned_.Get();
     ui.BuildPalette(colors);
     HDC dc = GetDC(nullptr);
     HPALETTE old = SelectPalette(dc, ui.GetDisplayState().GetPalette(), FALSE);
@@ -90,6 +91,8 @@ class Screen {
     }
   }
 
+  // First, so that it goes last.
+  twltest::OwnedUserInterface owned_;
   PictureWindow window_;
   size_t bytes_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "foundation/bitmaps/ColorTable.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
 namespace {
@@ -23,7 +24,8 @@ void MarkSkinColours(CColorTable& colors) {
 
 void BM_BuildPaletteForASkin(benchmark::State& state) {
   TwlTestSetDisplayMode(800, 600, 8);
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   ui.InitDisplay();
   CColorTable colors;
   MarkSkinColours(colors);

@@ -17,6 +17,7 @@
 #include "skins/mainwindow/MainWindowSkin.h"
 #include "skins/masks/Mask.h"
 #include "skins/skin/Skin.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
 namespace {
@@ -25,7 +26,7 @@ class VolumeSlider {
  public:
   VolumeSlider() {
     TwlTestSetDisplayMode(1024, 768, 32);
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = owned_.Get();
     ui.InitDisplay();
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(131), "RAWDATA");
     const void* bytes = LockResource(LoadResource(nullptr, resource));
@@ -49,14 +50,16 @@ class VolumeSlider {
   ~VolumeSlider() {
     slider_.Destroy();
     if (target_) target_->Release();
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
+    owned_.Get().GetDDSkin().Release();
+    owned_.Get().ExitDisplay();
   }
   CDDSlider& slider() { return slider_; }
   IDirectDrawSurface2* target() const { return target_; }
   const RECT& rect() const { return rect_; }
 
  private:
+  // First, so that it goes last.
+  twltest::OwnedUserInterface owned_;
   CDDSlider slider_;
   IDirectDrawSurface2* target_ = nullptr;
   RECT rect_{};

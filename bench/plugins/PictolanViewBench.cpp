@@ -22,6 +22,7 @@
 #include "plugins/pictolan/PreparedPicture.h"
 #include "plugins/pictolan/ViewerLayout.h"
 #include "support/MemcpyTime.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
 namespace {
@@ -33,9 +34,12 @@ class Display {
  public:
   Display() {
     TwlTestSetDisplayMode(kScreenWidth, kScreenHeight, 32);
-    GetUserInterface().InitDisplay();
+    owned_.Get().InitDisplay();
   }
-  ~Display() { GetUserInterface().ExitDisplay(); }
+  ~Display() { owned_.Get().ExitDisplay(); }
+
+ private:
+  twltest::OwnedUserInterface owned_;
 };
 
 // A 24-bit picture of gradients with a little noise.

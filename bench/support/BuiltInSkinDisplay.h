@@ -12,9 +12,8 @@
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
 
-inline void StartBuiltInSkinDisplay() {
+inline void StartBuiltInSkinDisplay(CUserInterface& ui) {
   TwlTestSetDisplayMode(1024, 768, 32);
-  CUserInterface& ui = GetUserInterface();
   ui.InitDisplay();
   CSkin skin;
   skin.LoadFromFolder(TWL_BUILTIN_SKIN_DIR);
@@ -22,7 +21,7 @@ inline void StartBuiltInSkinDisplay() {
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
 }
 
-inline void StopBuiltInSkinDisplay() {
-  GetUserInterface().GetDDSkin().Release();
-  GetUserInterface().ExitDisplay();
+inline void StopBuiltInSkinDisplay(CUserInterface& ui) {
+  ui.GetDDSkin().Release();
+  ui.ExitDisplay();
 }

@@ -23,6 +23,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "skins/skin/Skin.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "windows/main/MainWindow.h"
@@ -35,20 +36,22 @@ namespace {
 class Stage {
  public:
   Stage() {
-    StartBuiltInSkinDisplay();
+    StartBuiltInSkinDisplay(owned_.Get());
     window_.Create(nullptr, nullptr);
     window_.Show(true);
     window_.StopTicks();
   }
   ~Stage() {
     window_.Destroy();
-    StopBuiltInSkinDisplay();
+    StopBuiltInSkinDisplay(owned_.Get());
   }
   CMainWindow& Window() { return window_; }
 
  private:
-  // The program's user interface, which the display and the window share.
-  CUserInterface& ui_ = GetUserInterface();
+  // The stage's user interface, installed for the display and handed to
+  // the window.
+  twltest::OwnedUserInterface owned_;
+  CUserInterface& ui_ = owned_.Get();
   CDataSystem data_;
   CSystem system_;
   CControlWindowSystem viewer_;

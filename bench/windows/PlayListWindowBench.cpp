@@ -20,6 +20,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/PythonPlayList.h"
+#include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_user.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -44,7 +45,7 @@ class ReplaceForwarder : public CPlayListObserver {
 class PlayListStage {
  public:
   PlayListStage() {
-    StartBuiltInSkinDisplay();
+    StartBuiltInSkinDisplay(owned_.Get());
     players_.SetLastPlayListFolder("");
     players_.Init(nullptr);
     ui_.SetMainWindow(kPlayListWindowIndex, &window_);
@@ -58,14 +59,16 @@ class PlayListStage {
     players_.SetPlayListObserver(nullptr);
     ui_.SetMainWindow(kPlayListWindowIndex, nullptr);
     players_.Exit();
-    StopBuiltInSkinDisplay();
+    StopBuiltInSkinDisplay(owned_.Get());
   }
   CPlayListWindow& Window() { return window_; }
   CPlayerSystem& Players() { return players_; }
 
  private:
-  // The program's user interface, which the display and the window share.
-  CUserInterface& ui_ = GetUserInterface();
+  // The stage's user interface, installed for the display and handed to
+  // the window.
+  twltest::OwnedUserInterface owned_;
+  CUserInterface& ui_ = owned_.Get();
   CSystem system_;
   CPlayerSystem players_;
   CPlayListWindow window_{ui_, system_, players_};

@@ -18,9 +18,9 @@
 
 namespace twltest {
 
-inline ::testing::AssertionResult StartDisplayWithBuiltInSkin() {
+inline ::testing::AssertionResult StartDisplayWithBuiltInSkin(CUserInterface& ui) {
   if (!TwlTestSetDisplayMode(1024, 768, 32)) return ::testing::AssertionFailure() << "no 1024x768x32 display mode";
-  GetUserInterface().InitDisplay();
+  ui.InitDisplay();
   CSkin skin;
   try {
     skin.LoadFromFolder((SourceDir() + "/resources/skins/builtin/").c_str());
@@ -29,7 +29,7 @@ inline ::testing::AssertionResult StartDisplayWithBuiltInSkin() {
     DisposeError(error);
     return failure;
   }
-  if (GetUserInterface().GetDDSkin().Create(skin) != DD_OK)
+  if (ui.GetDDSkin().Create(skin) != DD_OK)
     return ::testing::AssertionFailure() << "the built-in skin made no surfaces";
   // The controls draw their text through the host's writer table.
   if (InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)) != 1)

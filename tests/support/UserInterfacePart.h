@@ -1,6 +1,6 @@
 // A part of the test's own (a system, a viewer window system, a player system),
-// handed to the program's user interface as the program object hands its
-// own while the object lives; at the end the parts handed before are back.
+// handed to the test's user interface as the program object hands its own
+// while the object lives; at the end the parts handed before are back.
 #pragma once
 
 #include "app/core/ProgramParts.h"
@@ -14,18 +14,19 @@ namespace twltest {
 template <typename Part, Part* ProgramParts::*Field>
 class UserInterfacePart {
  public:
-  UserInterfacePart() : m_Before(GetUserInterface().GetParts()) {
+  explicit UserInterfacePart(CUserInterface& ui) : m_UserInterface(ui), m_Before(ui.GetParts()) {
     ProgramParts parts = m_Before;
     parts.*Field = &m_Part;
-    GetUserInterface().SetParts(parts);
+    ui.SetParts(parts);
   }
-  ~UserInterfacePart() { GetUserInterface().SetParts(m_Before); }
+  ~UserInterfacePart() { m_UserInterface.SetParts(m_Before); }
   UserInterfacePart(const UserInterfacePart&) = delete;
   UserInterfacePart& operator=(const UserInterfacePart&) = delete;
 
   Part& Get() { return m_Part; }
 
  private:
+  CUserInterface& m_UserInterface;
   Part m_Part;
   ProgramParts m_Before;
 };

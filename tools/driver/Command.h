@@ -11,11 +11,16 @@ namespace tool {
 
 using Args = std::vector<std::string>;
 using CommandMain = int (*)(const Args& args);
+// A command that takes what its driver's main holds for the whole run
+// (twltool: its user interface); the driver's own macro gives it its type.
+using HeldCommandMain = int (*)(void* held, const Args& args);
 
 struct Command {
   const char* name;
   const char* usage;
   CommandMain run;
+  // Instead of `run`, for a command that takes what the main holds.
+  HeldCommandMain runHeld = nullptr;
 };
 
 bool RegisterCommand(const Command& command);
@@ -24,10 +29,12 @@ const std::vector<Command>& Commands();
 // Prints "<program>: <message>" to stderr and returns exit code 1.
 int Fail(const std::string& message);
 
-// Runs the subcommand argv[1] names with the arguments after it; "help"
-// lists the subcommands with their usage on stdout. An exception that
-// escapes a subcommand is reported with Fail.
-int RunDriver(const char* program, int argc, char** argv);
+// Runs the subcommand argv[1] names with the arguments after it, handing
+// `held` to a command that takes it; "help" lists the subcommands with
+// their usage on stdout. An exception that escapes a subcommand is
+// reported with Fail, and so is a command that takes what a main without
+// `held` cannot hand.
+int RunDriver(const char* program, int argc, char** argv, void* held = nullptr);
 
 }  // namespace tool
 

@@ -41,7 +41,7 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-int RunDriver(const char* program, int argc, char** argv) {
+int RunDriver(const char* program, int argc, char** argv, void* held) {
   ProgramName() = program;
   if (argc < 2) return PrintUsage(stderr);
   std::string name = argv[1];
@@ -49,7 +49,9 @@ int RunDriver(const char* program, int argc, char** argv) {
   for (const auto& command : Commands()) {
     if (name != command.name) continue;
     try {
-      return command.run(Args(argv + 2, argv + argc));
+      const Args args(argv + 2, argv + argc);
+      if (command.runHeld) return held ? command.runHeld(held, args) : Fail("'" + name + "' has nothing to work on");
+      return command.run(args);
     } catch (const std::exception& error) {
       return Fail(error.what());
     }

@@ -44,7 +44,7 @@ void StageWindow::Make(int width, int height) {
 bool StageWindow::BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) {
   DDBLTFX fx{};
   fx.dwSize = sizeof fx;
-  fx.dwFillColor = GetUserInterface().GetDisplayState().ConvertColor(kBackground);
+  fx.dwFillColor = m_UserInterface.GetDisplayState().ConvertColor(kBackground);
   RECT area{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
   return SUCCEEDED(backBuffer->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
 }
@@ -55,14 +55,13 @@ int StageWindow::OnControlEvent(int type, CDDControl* control, void* data) {
 }
 
 ControlStage::~ControlStage() {
-  CUserInterface& ui = GetUserInterface();
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  m_UserInterface.GetDDSkin().Release();
+  m_UserInterface.ExitDisplay();
 }
 
 bool ControlStage::Start(std::string& error) {
   static std::atomic<bool> registered{false};
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = m_UserInterface;
   try {
     ui.InitDisplay();
     CSkin skin;

@@ -10,6 +10,8 @@
 
 #include "display/window/Window.h"
 
+class CUserInterface;
+
 namespace tool {
 
 class StageWindow : public CWindow {
@@ -17,23 +19,32 @@ class StageWindow : public CWindow {
   static constexpr int kLeft = 100;
   static constexpr int kTop = 100;
 
+  explicit StageWindow(CUserInterface& ui) : m_UserInterface(ui) {}
+  // Whose display and skin it is painted with.
+  CUserInterface& UserInterface() { return m_UserInterface; }
   void Make(int width, int height);
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override;
   // Prints each report but repaints, one type a line, when asked to.
   int OnControlEvent(int type, CDDControl* control, void* data) override;
 
   bool printEvents = false;
+
+ private:
+  CUserInterface& m_UserInterface;
 };
 
 class ControlStage {
  public:
-  ControlStage() = default;
+  explicit ControlStage(CUserInterface& ui) : m_UserInterface(ui) {}
   ControlStage(const ControlStage&) = delete;
   ControlStage& operator=(const ControlStage&) = delete;
   ~ControlStage();
 
   // False with the reason when the display or the skin cannot be had.
   bool Start(std::string& error);
+
+ private:
+  CUserInterface& m_UserInterface;
 };
 
 }  // namespace tool

@@ -15,13 +15,14 @@ namespace twltool {
 
 class HandedViewer {
  public:
-  HandedViewer() : m_BeforeParts(GetUserInterface().GetParts()), m_BeforeHost(SetHostViewer(&m_Viewer)) {
+  explicit HandedViewer(CUserInterface& ui)
+      : m_UserInterface(ui), m_BeforeParts(ui.GetParts()), m_BeforeHost(SetHostViewer(&m_Viewer)) {
     ProgramParts parts = m_BeforeParts;
     parts.controlWindows = &m_Viewer;
-    GetUserInterface().SetParts(parts);
+    ui.SetParts(parts);
   }
   ~HandedViewer() {
-    GetUserInterface().SetParts(m_BeforeParts);
+    m_UserInterface.SetParts(m_BeforeParts);
     SetHostViewer(m_BeforeHost);
   }
   HandedViewer(const HandedViewer&) = delete;
@@ -30,6 +31,7 @@ class HandedViewer {
   CControlWindowSystem& Get() { return m_Viewer; }
 
  private:
+  CUserInterface& m_UserInterface;
   CControlWindowSystem m_Viewer;
   ProgramParts m_BeforeParts;
   CControlWindowSystem* m_BeforeHost;

@@ -46,7 +46,7 @@ void StartProxies(CDataSystem& data, const ProxyTypeRegistrar& others = nullptr)
 class PlugInDataStart {
  public:
   // An empty folder loads nothing and leaves the data system unstarted.
-  explicit PlugInDataStart(const std::string& folder);
+  PlugInDataStart(CUserInterface& ui, const std::string& folder);
   ~PlugInDataStart();
   PlugInDataStart(const PlugInDataStart&) = delete;
   PlugInDataStart& operator=(const PlugInDataStart&) = delete;

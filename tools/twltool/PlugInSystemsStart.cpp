@@ -15,8 +15,9 @@ PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWin
 
 PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { SetHostEnvironment(nullptr); }
 
-PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
-                                       const std::function<void(CPlayerSystem&)>& preparePlayers) {
+PlugInSystemsStart::PlugInSystemsStart(CUserInterface& ui, const std::string& folder,
+                                       const std::function<void(CPlayerSystem&)>& preparePlayers)
+    : m_Program(ui) {
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.
   CControlWindowSystem& viewer = m_Program.ControlWindows();

@@ -23,7 +23,8 @@ class PlugInSystemsStart {
  public:
   // An empty folder loads no plug-ins. `preparePlayers` runs on the player
   // system just before its Init (its last playlist's settings).
-  PlugInSystemsStart(const std::string& folder, const std::function<void(CPlayerSystem&)>& preparePlayers);
+  PlugInSystemsStart(CUserInterface& ui, const std::string& folder,
+                     const std::function<void(CPlayerSystem&)>& preparePlayers);
   ~PlugInSystemsStart();
   PlugInSystemsStart(const PlugInSystemsStart&) = delete;
   PlugInSystemsStart& operator=(const PlugInSystemsStart&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "StdoutLogFront.h"
 #include "app/about/AboutWindow.h"
 #include "app/core/System.h"
@@ -82,13 +83,12 @@ void PrintBox(CAuxMessageBox& box) {
   }
 }
 
-int RunAboutBox(const AboutOptions& options) {
+int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
   twltool::StdoutLogFront front;
   CSystem system;
   system.InitDirectories();
   system.ExtractVersion();
   system.WriteAppDir();
-  CUserInterface& ui = GetUserInterface();
   ui.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
@@ -130,7 +130,7 @@ int RunAboutBox(const AboutOptions& options) {
 
 }  // namespace
 
-TOOL_COMMAND(RunAboutBoxCommand, "aboutbox",
+TOOL_WITH_UI(RunAboutBoxCommand, "aboutbox",
              "[--png OUT] [--choose 0|1]  show the about box over an aux window of the built-in skin, write the "
              "screen to OUT once it is laid out, print 'caption TEXT', one 'line TEXT' per text line top to bottom "
              "and one 'button ID X Y W H TEXT' per button (window coordinates), then click the chosen button (0 Visit "
@@ -140,7 +140,7 @@ TOOL_COMMAND(RunAboutBoxCommand, "aboutbox",
   std::string problem;
   if (!ParseAboutOptions(args, options, problem)) return tool::Fail(problem);
   try {
-    return RunAboutBox(options);
+    return RunAboutBox(ui, options);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

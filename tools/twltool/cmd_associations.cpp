@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "HiddenWindow.h"
 #include "StdoutLogFront.h"
 #include "app/associations/FileAssociations.h"
@@ -57,16 +58,15 @@ int AnswerDialog(CFileExtensionDialog& dialog, const AssociationOptions& options
   return options.ok ? CFileExtensionDialog::kScriptOk : CFileExtensionDialog::kScriptCancel;
 }
 
-int RunCheck(const AssociationOptions& options) {
+int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   twltool::StdoutLogFront front;
   OwnerEnvironment environment;
   // The system and the data system the player's session slot and the
   // host's slots read through.
-  CProgram program;
+  CProgram program(ui);
   CSystem& system = program.System();
   system.InitDirectories();
   system.WriteAppDir();
-  CUserInterface& ui = GetUserInterface();
   ui.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
@@ -92,7 +92,7 @@ int RunCheck(const AssociationOptions& options) {
 
 }  // namespace
 
-TOOL_COMMAND(RunAssociations, "associations",
+TOOL_WITH_UI(RunAssociations, "associations",
              "[--plugins DIR] [--answer ok|cancel] [--untick EXT,...]  the player's start-up check of the file "
              "associations with the players of DIR's plug-ins (none without it): the stored list, the registry "
              "below the classes root and the desktop's default applications as the player leaves them. Each "
@@ -116,7 +116,7 @@ TOOL_COMMAND(RunAssociations, "associations",
     }
   }
   try {
-    return RunCheck(options);
+    return RunCheck(ui, options);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
+
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "driver/Command.h"
@@ -126,8 +128,7 @@ std::string Place(const RECT& r) {
          std::to_string(r.bottom - r.top);
 }
 
-int Run(const Options& options) {
-  CUserInterface& ui = GetUserInterface();
+int Run(CUserInterface& ui, const Options& options) {
   ui.InitDisplay();
   if (!ui.GetPrimarySurface()) return tool::Fail("auxwindow: the display has no primary surface");
   CSkin skin;
@@ -168,7 +169,7 @@ int Run(const Options& options) {
 
 }  // namespace
 
-TOOL_COMMAND(RunAuxWindow, "auxwindow",
+TOOL_WITH_UI(RunAuxWindow, "auxwindow",
              "W H OUT.png [--mask OUT.pgm] [--name NAME] [--move DX,DY]  open a resizable aux window of the built-in "
              "skin (W x H, named NAME, at its stored place or centred), write the virtual screen to OUT.png and the "
              "window's mask to OUT.pgm; --move drags it by DX,DY with the mouse and stores its place as "
@@ -178,7 +179,7 @@ TOOL_COMMAND(RunAuxWindow, "auxwindow",
   std::string problem;
   if (!ParseOptions(args, options, problem)) return tool::Fail(problem);
   try {
-    return Run(options);
+    return Run(ui, options);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

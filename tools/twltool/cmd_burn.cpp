@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "StdoutLogFront.h"
 #include "app/playercommands/BurnerLaunch.h"
 #include "app/program/Program.h"
@@ -25,7 +26,7 @@ CStr AsProgramFolder(const std::string& folder) {
 
 }  // namespace
 
-TOOL_COMMAND(RunBurn, "burn",
+TOOL_WITH_UI(RunBurn, "burn",
              "[--program-folder DIR] [--load FILE] [TEXT...]  record the playlist to CD as the player's Burn button "
              "does: the playlist is the playlist FILE (native, M3U or PLS, by its extension), or the one the TEXTs "
              "make as dropped files do; the burner is the program of PlayListBurnerPath (user, then machine), or, "
@@ -46,7 +47,7 @@ TOOL_COMMAND(RunBurn, "burn",
   }
   twltool::StdoutLogFront front;
   // The data system the player's session slot and the host's slots read through.
-  CProgram program;
+  CProgram program(ui);
   CPlayerSystem& players = program.Players();
   std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "ControlStage.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
@@ -75,7 +76,7 @@ void Play(const Event& event) {
 // The main window's third button of the built-in skin, in its four
 // pictures, as a toggle.
 CDDControl* MakePictureToggle(tool::StageWindow& window) {
-  const CDDButtonSkin* skin = GetUserInterface().GetDDSkin().GetMainWindowSkin(0).GetButton(2);
+  const CDDButtonSkin* skin = window.UserInterface().GetDDSkin().GetMainWindowSkin(0).GetButton(2);
   if (!skin || !skin->IsCreated()) return nullptr;
   IDirectDrawSurface2* pictures[4] = {};
   for (int state = 0; state < 4; ++state) pictures[state] = skin->GetSurface(state);
@@ -95,7 +96,7 @@ CDDControl* MakePictureToggle(tool::StageWindow& window) {
 
 }  // namespace
 
-TOOL_COMMAND(RunButton, "button",
+TOOL_WITH_UI(RunButton, "button",
              "[--disabled] [--toggle|--check] [--png OUT] EVENT...  one button (text push button; --toggle the "
              "skin's picture toggle, --check a check box) at 40,30-160,70 of a 200 x 100 window; EVENT is "
              "move:X,Y, down:X,Y, up:X,Y (window points) or key:VK (pressed and released on the focused button), "
@@ -123,17 +124,17 @@ TOOL_COMMAND(RunButton, "button",
   }
   if (toggle && check) return tool::Fail("button: --toggle and --check exclude each other");
 
-  tool::ControlStage stage;
+  tool::ControlStage stage(ui);
   std::string error;
   if (!stage.Start(error)) return tool::Fail("button: " + error);
-  tool::StageWindow window;
+  tool::StageWindow window(ui);
   window.Make(200, 100);
   CDDControl* button = nullptr;
   if (toggle) {
     button = MakePictureToggle(window);
   } else {
     SkinControlStyle style{};
-    FillSkinControlStyle(&GetUserInterface().GetDDSkin(), style);
+    FillSkinControlStyle(&ui.GetDDSkin(), style);
     button = window.CreateButton(1, "Button", &kButtonRect, style, check);
   }
   if (!button) return tool::Fail("button: the button cannot be made");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "UserInterfaceCommand.h"
 #include "ControlStage.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
@@ -25,8 +26,8 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 300;
 
-HOST_WRITER Font(int index) {
-  return reinterpret_cast<HOST_WRITER>(GetUserInterface().GetDDSkin().GetFontSet().GetFont(index));
+HOST_WRITER Font(tool::StageWindow& window, int index) {
+  return reinterpret_cast<HOST_WRITER>(window.UserInterface().GetDDSkin().GetFontSet().GetFont(index));
 }
 
 const BYTE* MaskOf(const CMask* mask, LONG width, LONG height) {
@@ -52,7 +53,7 @@ Control* Add(tool::StageWindow& window, std::unique_ptr<Control> control) {
 
 void AddTextButtons(tool::StageWindow& window) {
   SkinControlStyle style{};
-  FillSkinControlStyle(&GetUserInterface().GetDDSkin(), style);
+  FillSkinControlStyle(&window.UserInterface().GetDDSkin(), style);
   const char* names[4] = {"Normal", "Hover", "Pressed", "Disabled"};
   for (int state = 0; state < 4; ++state) {
     const RECT rect{10 + state * 90, 10, 90 + state * 90, 34};
@@ -77,29 +78,29 @@ void AddLabels(tool::StageWindow& window) {
       label->SetAlignment(alignment);
   }
   auto wrapped = std::make_unique<CDDMultiLineLabel>();
-  wrapped->Create(33, &CWindow::ControlCallback, &window, RECT{10, 100, 180, 190}, Font(0),
+  wrapped->Create(33, &CWindow::ControlCallback, &window, RECT{10, 100, 180, 190}, Font(window, 0),
                   "A longer text that the label wraps over several lines.\n\nAfter an empty line.");
   Add(window, std::move(wrapped));
   auto line = std::make_unique<CDDTextLine>();
-  line->Create(34, &CWindow::ControlCallback, &window, RECT{10, 70, 180, 90}, Font(1), "A text line in font 1");
+  line->Create(34, &CWindow::ControlCallback, &window, RECT{10, 70, 180, 90}, Font(window, 1), "A text line in font 1");
   Add(window, std::move(line));
 }
 
 void AddPagedText(tool::StageWindow& window) {
-  const DWORD gap = GetUserInterface().GetDDSkin().GetColorSet().GetColor(1);
+  const DWORD gap = window.UserInterface().GetDDSkin().GetColorSet().GetColor(1);
   auto still = std::make_unique<CDDSurfaceText>();
-  still->Create(40, &CWindow::ControlCallback, &window, RECT{190, 100, 470, 118}, Font(0), nullptr, gap, 3, 4, 5,
-                "Still: it fits");
+  still->Create(40, &CWindow::ControlCallback, &window, RECT{190, 100, 470, 118}, Font(window, 0), nullptr, gap, 3, 4,
+                5, "Still: it fits");
   Add(window, std::move(still));
   auto paged = std::make_unique<CDDSurfaceText>();
-  paged->Create(41, &CWindow::ControlCallback, &window, RECT{190, 124, 330, 142}, Font(0), nullptr, gap, 3, 4, 5,
-                "A paged title far too long for its line, halfway through its wipe");
+  paged->Create(41, &CWindow::ControlCallback, &window, RECT{190, 124, 330, 142}, Font(window, 0), nullptr, gap, 3, 4,
+                5, "A paged title far too long for its line, halfway through its wipe");
   for (int step = 0; step < 12; ++step) paged->Step();
   Add(window, std::move(paged));
 }
 
 void AddPictureControls(tool::StageWindow& window) {
-  CDDMainWindowSkin& skin = GetUserInterface().GetDDSkin().GetMainWindowSkin(0);
+  CDDMainWindowSkin& skin = window.UserInterface().GetDDSkin().GetMainWindowSkin(0);
   CDDButtonSkin* buttonSkin = skin.GetButton(2);
   if (buttonSkin && buttonSkin->IsCreated()) {
     IDirectDrawSurface2* pictures[4] = {};
@@ -142,16 +143,16 @@ void AddPictureControls(tool::StageWindow& window) {
 
 }  // namespace
 
-TOOL_COMMAND(RunControls, "controls",
+TOOL_WITH_UI(RunControls, "controls",
              "OUT.png  every kind of surface-drawn control with the built-in skin, in its states (text buttons "
              "normal, hover, pressed, disabled and focused; check boxes; labels in three alignments; a text line; "
              "a wrapped label; a still and a paged title; picture buttons; volume sliders; position bars), written "
              "as one picture; prints nothing") {
   if (args.size() != 1) return tool::Fail("controls needs OUT.png");
-  tool::ControlStage stage;
+  tool::ControlStage stage(ui);
   std::string error;
   if (!stage.Start(error)) return tool::Fail("controls: " + error);
-  tool::StageWindow window;
+  tool::StageWindow window(ui);
   window.Make(kWidth, kHeight);
   AddTextButtons(window);
   AddLabels(window);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "UserInterfaceCommand.h"
 #include "HostCalls.h"
 #include "app/program/Program.h"
 #include "driver/Command.h"
@@ -124,7 +125,7 @@ bool CopyFileToStdout(const std::string& name, std::string& message) {
 
 }  // namespace
 
-TOOL_COMMAND(RunDiskFile, "diskfile",
+TOOL_WITH_UI(RunDiskFile, "diskfile",
              "[--thread] [--flags N] [--prefix P] [--suffix S] URL  get a disk file for URL as a plug-in does "
              "(at once, or with --thread on a worker that reports back), print \"name PATH temporary 0|1\" to "
              "stderr and the file's bytes to stdout, then release it (a temporary copy is deleted); flag 1 makes "
@@ -133,7 +134,7 @@ TOOL_COMMAND(RunDiskFile, "diskfile",
   std::string message;
   if (!ParseOptions(args, options, message)) return tool::Fail(message);
   // The data system the host's file creators read through.
-  CProgram program;
+  CProgram program(ui);
   HOST_FILECREATOR creator = nullptr;
   const bool made = options.thread ? MakeOnThread(options, creator, message) : MakeAtOnce(options, creator, message);
   if (!made) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "UserInterfaceCommand.h"
 #include "DisplayModeText.h"
 #include "app/ui/UserInterface.h"
 #include "display/state/DisplayState.h"
@@ -35,7 +36,7 @@ void Print(CUserInterface& ui) {
 
 }  // namespace
 
-TOOL_COMMAND(RunDisplay, "display",
+TOOL_WITH_UI(RunDisplay, "display",
              "WxHxBPP [builtin|FOLDER/|FILE]\n"
              "      bring up the display in the mode with the skin (default builtin) and print \"key 0xPIXEL\",\n"
              "      \"black 0xPIXEL\", one \"fullscreen W H BPP\" per full-screen mode and, at 8 bits, one\n"
@@ -45,7 +46,6 @@ TOOL_COMMAND(RunDisplay, "display",
       !TwlTestSetDisplayMode(width, height, depth))
     return tool::Fail("display takes WIDTHxHEIGHTxBITS (8, 15, 16, 24 or 32 bits) [builtin|FOLDER/|FILE]");
   const std::string skin = args.size() == 2 && args[1] != "builtin" ? args[1] : CUserInterface::kDefaultSkinName;
-  CUserInterface& ui = GetUserInterface();
   ui.SetSkinName(skin.c_str());
   int status = 0;
   try {

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "UserInterfaceCommand.h"
 #include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
@@ -60,7 +61,7 @@ bool BroughtEntries(const CFileObjectEnumerationManager& manager) {
 
 }  // namespace
 
-TOOL_COMMAND(RunEnum, "enum",
+TOOL_WITH_UI(RunEnum, "enum",
              "[--plugins DIR] [--flags N] [--pattern P] [--polls] URL  list URL as the file browser does, through "
              "the host's file-object enumerator providers and then DIR's plug-ins' (DIR is the host's plug-ins folder; "
              "the data system and the stored proxy settings start as the player starts them; the log goes to stderr), "
@@ -104,7 +105,7 @@ TOOL_COMMAND(RunEnum, "enum",
   if (url.empty()) return tool::Fail("enum takes a URL");
 
   twltool::StdoutLogFront front(stderr);
-  twltool::PlugInDataStart start(plugIns);
+  twltool::PlugInDataStart start(ui, plugIns);
   if (!plugIns.empty()) start.StartProxies();
   CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
   system.Init(&start.GetManager());

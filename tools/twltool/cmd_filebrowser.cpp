@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "ControlStage.h"
 #include "PlugInSystemsStart.h"
 #include "StdoutLogFront.h"
@@ -406,9 +407,9 @@ bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& me
   return false;
 }
 
-int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& steps) {
+int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::vector<std::string>& steps) {
   twltool::StdoutLogFront front(stderr);
-  tool::ControlStage stage;
+  tool::ControlStage stage(ui);
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
   {
@@ -420,7 +421,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   // The player system as the player starts it, with no last playlist; its
   // folder entries fill through the playlist's folder listings.
   CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
-  twltool::PlugInSystemsStart start(plugIns, [&folders](CPlayerSystem& players) {
+  twltool::PlugInSystemsStart start(ui, plugIns, [&folders](CPlayerSystem& players) {
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
     folders.Init();
@@ -434,7 +435,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{GetUserInterface(), start.Players(), start.System().GetIconManager()};
+    CFileBrowserWindow window{ui, start.Players(), start.System().GetIconManager()};
     window.Create(nullptr);
     window.Show(true);
     Pump();
@@ -459,7 +460,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
 
 }  // namespace
 
-TOOL_COMMAND(RunFileBrowserCommand, "filebrowser",
+TOOL_WITH_UI(RunFileBrowserCommand, "filebrowser",
              "[--plugins DIR] STEP...  bring up the file browser (the built-in skin; the shell, playlist and DIR's "
              "file-object providers and file filters) beside the player system with an empty playlist (DIR's "
              "players play what it plays), show it with its first selection done and run the steps, "
@@ -490,7 +491,7 @@ TOOL_COMMAND(RunFileBrowserCommand, "filebrowser",
     steps.push_back(args[i]);
   }
   try {
-    return RunFileBrowser(plugIns, steps);
+    return RunFileBrowser(ui, plugIns, steps);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

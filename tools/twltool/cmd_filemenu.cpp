@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "HiddenWindow.h"
 #include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
@@ -39,7 +40,7 @@ int ShowAndChoose(HMENU menu, UINT, int, int, void* context) {
 
 }  // namespace
 
-TOOL_COMMAND(RunFileMenu, "filemenu",
+TOOL_WITH_UI(RunFileMenu, "filemenu",
              "[--plugins DIR] [--choose ID] URL...  build the file-object context menu of the URLs as the file "
              "browser does (existing folders as folders, the rest as files; the host's providers, then DIR's "
              "plug-ins', DIR being the host's plug-ins folder with the data system and the stored proxy settings "
@@ -69,7 +70,7 @@ TOOL_COMMAND(RunFileMenu, "filemenu",
   if (files.empty() && folders.empty()) return tool::Fail("filemenu takes at least one URL");
 
   twltool::StdoutLogFront front(stderr);
-  twltool::PlugInDataStart start(plugIns);
+  twltool::PlugInDataStart start(ui, plugIns);
   if (!plugIns.empty()) start.StartProxies();
   CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
   system.Init(&start.GetManager());

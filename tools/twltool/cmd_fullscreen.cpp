@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "DisplayModeText.h"
 #include "HandedViewer.h"
 #include "HiddenWindow.h"
@@ -123,12 +124,12 @@ std::string ModeText(DWORD width, DWORD height, DWORD bits) {
   return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bits);
 }
 
-void PrintState(CFullScreenManager& manager) {
+void PrintState(CUserInterface& ui, CFullScreenManager& manager) {
   DWORD width = 0, height = 0, bits = 0;
   manager.GetMode(&width, &height, &bits);
   DDSURFACEDESC display{};
   display.dwSize = sizeof display;
-  if (IDirectDraw2* draw = GetUserInterface().GetDisplayState().GetDirectDraw()) draw->GetDisplayMode(&display);
+  if (IDirectDraw2* draw = ui.GetDisplayState().GetDirectDraw()) draw->GetDisplayMode(&display);
   HWND window = manager.GetWindowHandle();
   std::printf("state active %d pending %d mode %s display %s cursor %s window %s hook %s level %s\n",
               manager.IsActive() ? 1 : 0, manager.IsActiveOrLeaving() && !manager.IsActive() ? 1 : 0,
@@ -255,7 +256,7 @@ void RunStep(const Step& step, CFullScreenManager& manager, HWND main) {
   Pump();
 }
 
-int Run(const std::vector<Step>& steps, const std::string& modeText) {
+int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& modeText) {
   if (!modeText.empty()) {
     int width = 0, height = 0, bits = 0;
     if (!ParseDisplayMode(modeText, width, height, bits) || !TwlTestSetDisplayMode(width, height, bits))
@@ -269,7 +270,6 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   HWND owner = twltool::MakeHiddenWindow();
   OwnerEnvironment environment(owner);
   HWND counter = MakeCounterWindow();
-  CUserInterface& ui = GetUserInterface();
   ui.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
@@ -290,7 +290,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   PrintingLink link;
   CFullScreenManager& manager = GetFullScreenManager();
   manager.SetLink(&link);
-  twltool::HandedViewer handed;
+  twltool::HandedViewer handed(ui);
   CControlWindowSystem& viewer = handed.Get();
   viewer.SetFullScreenManager(&manager);
   viewer.Init(nullptr);
@@ -306,7 +306,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   for (const Step& step : steps) {
     RunStep(step, manager, main.GetWindowHandle());
     lowestCursor = std::min(lowestCursor, TwlTestGetCursorShowCount());
-    PrintState(manager);
+    PrintState(ui, manager);
   }
   std::printf("totals displaychanges %d exclusive %d cursor %d\n", theDisplayChanges,
               TwlTestCountExclusiveRequests() - exclusiveBefore, cursorBefore - lowestCursor);
@@ -326,7 +326,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
 
 }  // namespace
 
-TOOL_COMMAND(RunFullScreen, "fullscreen",
+TOOL_WITH_UI(RunFullScreen, "fullscreen",
              "[--mode WxHxBPP] STEP...  full screen as the viewer enters and leaves it: the display in the mode "
              "(default TWL_DISPLAY or 1024x768x32) with the built-in skin and a window in the main window's place, on the "
              "manual clock (the program's own waits move it on; `retry` stands in for the main window's tick), a stand-in player holding the viewer; on a desktop (a display, "
@@ -355,7 +355,7 @@ TOOL_COMMAND(RunFullScreen, "fullscreen",
     steps.push_back(step);
   }
   try {
-    return Run(steps, mode);
+    return Run(ui, steps, mode);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

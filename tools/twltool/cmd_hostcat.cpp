@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "HostCalls.h"
 #include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
@@ -108,7 +109,7 @@ bool CopyToStdout(HOST_STREAM stream, const Options& options, const Range& range
 
 }  // namespace
 
-TOOL_COMMAND(RunHostCat, "hostcat",
+TOOL_WITH_UI(RunHostCat, "hostcat",
              "[--plugins DIR] [--stats] [--flags HEX] [--chunk N] [--seek OFFSET [--count N]]... URL  read URL as a plug-in "
              "does, through the host API (open, flags, length, then per --seek a seek from the start and at most N "
              "bytes, else everything, read in chunks of N bytes, default 65536, close): "
@@ -123,7 +124,7 @@ TOOL_COMMAND(RunHostCat, "hostcat",
   if (!ParseOptions(args, options, message)) return tool::Fail(message);
   std::unique_ptr<twltool::StdoutLogFront> log;
   if (!options.plugIns.empty()) log = std::make_unique<twltool::StdoutLogFront>(stderr);
-  twltool::PlugInDataStart start(options.plugIns);
+  twltool::PlugInDataStart start(ui, options.plugIns);
   if (!options.plugIns.empty()) start.StartProxies();
 
   using Clock = std::chrono::steady_clock;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "StdoutLogFront.h"
 #include "app/program/Program.h"
 #include "driver/Command.h"
@@ -33,7 +34,7 @@ Identified ReadRecord(CPlayListEntry* entry) {
 
 }  // namespace
 
-TOOL_COMMAND(RunIdentify, "identify",
+TOOL_WITH_UI(RunIdentify, "identify",
              "--plugins DIR URL...  start the file identifier system with the identifiers of DIR's plug-ins, add "
              "the URLs to the playlist as the player does (so their records are queued for identification), wait "
              "until the queue is empty, stop and print per URL \"URL<TAB>TEXT<TAB>TEXTPRIORITY<TAB>ICONPRIORITY\" "
@@ -54,7 +55,7 @@ TOOL_COMMAND(RunIdentify, "identify",
   CPlugInLoader loader;
   loader.LoadPlugIns(plugIns.c_str());
   // The data system the identifiers and the host's slots read through.
-  CProgram program;
+  CProgram program(ui);
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
   identifiers.Init(&loader.GetManager(), GetFileInfoDataBase(), program.Data());
   // A player system without players: only its playlist is used.

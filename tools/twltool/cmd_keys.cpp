@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "PlugInSystemsStart.h"
 #include "StdoutLogFront.h"
 
@@ -50,7 +51,7 @@ void PrintFired(CTriggerManager& triggers, const std::string& text, const CHotke
 
 }  // namespace
 
-TOOL_COMMAND(RunKeys, "keys",
+TOOL_WITH_UI(RunKeys, "keys",
              "[--program-folder DIR] [--plugins PLUGINDIR] [--fire KEYTEXT]...  load the key bindings as the player's "
              "start does (the built-in triggers with their default keys, replaced by those of DIR's Keys.ini, or of "
              "twltool's own folder's, where they are not fixed); with --plugins, load PLUGINDIR's plug-ins and "
@@ -82,7 +83,6 @@ TOOL_COMMAND(RunKeys, "keys",
     hotkeys.push_back(hotkey);
   }
 
-  CUserInterface& ui = GetUserInterface();
   ui.LoadKeyBindings(folder.c_str());
   {
     // The plug-ins' objects make their triggers as they start and end them
@@ -90,7 +90,7 @@ TOOL_COMMAND(RunKeys, "keys",
     twltool::StdoutLogFront front(stderr);
     std::unique_ptr<twltool::PlugInSystemsStart> start;
     if (!plugIns.empty())
-      start = std::make_unique<twltool::PlugInSystemsStart>(plugIns, [](CPlayerSystem& players) {
+      start = std::make_unique<twltool::PlugInSystemsStart>(ui, plugIns, [](CPlayerSystem& players) {
         players.SetLastPlayListFolder("");
         players.SetLoadLastPlayList(false);
       });

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "ControlStage.h"
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxWindow.h"
@@ -58,8 +59,8 @@ bool ParseLineOptions(const tool::Args& args, LineOptions& options) {
   return true;
 }
 
-int RunLineAnimation(const LineOptions& options) {
-  tool::ControlStage stage;
+int RunLineAnimation(CUserInterface& ui, const LineOptions& options) {
+  tool::ControlStage stage(ui);
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("lineanim: " + problem);
   const auto [direction, steps, passes, thickness, pause, ticks] = options.numbers;
@@ -70,7 +71,7 @@ int RunLineAnimation(const LineOptions& options) {
   TwlTestPumpMessages();
   window.Paint(nullptr);
   CLineAnimationWindow animation;
-  const DWORD white = GetUserInterface().GetDisplayState().ConvertColor(0xFFFFFF);
+  const DWORD white = ui.GetDisplayState().ConvertColor(0xFFFFFF);
   animation.Setup(&window, options.rect, direction, steps, passes, thickness, pause, white);
   if (!animation.Start()) return tool::Fail("lineanim: the background cannot be made");
   for (int tick = 1; tick <= ticks; ++tick) {
@@ -92,7 +93,7 @@ int RunLineAnimation(const LineOptions& options) {
 
 }  // namespace
 
-TOOL_COMMAND(RunLineAnim, "lineanim",
+TOOL_WITH_UI(RunLineAnim, "lineanim",
              "L,T,R,B DIRECTION STEPS PASSES THICKNESS PAUSE TICKS [--png OUT]  run the busy-line animation in the "
              "rectangle of an aux window of the built-in skin (20 pixels to spare), DIRECTION 0 leftwards, 1 "
              "rightwards, 2 upwards, 3 downwards; prints per tick 'TICK L T R B' for the line it draws (window "
@@ -101,7 +102,7 @@ TOOL_COMMAND(RunLineAnim, "lineanim",
   if (!ParseLineOptions(args, options))
     return tool::Fail("lineanim needs L,T,R,B DIRECTION STEPS PASSES THICKNESS PAUSE TICKS [--png OUT]");
   try {
-    return RunLineAnimation(options);
+    return RunLineAnimation(ui, options);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

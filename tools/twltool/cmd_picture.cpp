@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "UserInterfaceCommand.h"
 #include "DibSection.h"
 #include "HostCalls.h"
 #include "app/program/Program.h"
@@ -63,7 +64,7 @@ const pictolan::ImageFileType* LoadPicture(const pictolan::ImageFileTypeList& ty
 
 }  // namespace
 
-TOOL_COMMAND(RunPicture, "picture",
+TOOL_WITH_UI(RunPicture, "picture",
              "URL OUT.png  read URL as Pictolan's player does (a host stream, the file types Bitmap, Jpeg, Tiff "
              "and Png in turn, the extension from the last dot); prints \"TYPE WIDTH HEIGHT BITS "
              "top-down|bottom-up\" (plus \" key 0xXXXXXXXX\" with a colour key) and writes the picture as 8-bit "
@@ -74,7 +75,7 @@ TOOL_COMMAND(RunPicture, "picture",
   if (args.size() != 2) return tool::Fail("picture takes URL OUT.png");
   const std::string& url = args[0];
   // The data system the host's stream slots read through.
-  CProgram program;
+  CProgram program(ui);
   HOST_STREAM handle = nullptr;
   if (!Host().HOST_OpenStream(url.c_str(), kLoaderStreamFlags, 0, twltool::ToolHandle(), &handle)) {
     std::fprintf(stderr, "error %s\n", ThreadErrorWords().c_str());

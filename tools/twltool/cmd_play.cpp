@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "FeedRecorder.h"
 #include "PlugInSystemsStart.h"
 #include "StdoutLogFront.h"
@@ -51,7 +52,7 @@ void RunUntilStopped(CPlayerSystem& system) {
 
 }  // namespace
 
-TOOL_COMMAND(RunPlay, "play",
+TOOL_WITH_UI(RunPlay, "play",
              "[--plugins DIR] [--program-folder DIR] [--loop] [--shuffle] [--list FILE] [--feed FILE] [URL...]  build "
              "the "
              "playlist from the URLs and the lines of FILE as the player adds dropped files (paths, URLs, "
@@ -95,7 +96,7 @@ TOOL_COMMAND(RunPlay, "play",
   // Made over the program's visualizers once they are up, and kept until
   // the player system has gone down with `start`.
   std::unique_ptr<twltool::FeedRecorder> recorder;
-  twltool::PlugInSystemsStart start(options.plugIns, [&](CPlayerSystem& system) {
+  twltool::PlugInSystemsStart start(ui, options.plugIns, [&](CPlayerSystem& system) {
     system.SetLastPlayListFolder(options.hasProgramFolder ? options.programFolder.c_str() : "");
     // Files given on the command line take the last playlist's place.
     if (options.listed || !options.texts.empty()) system.SetLoadLastPlayList(false);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
@@ -155,7 +156,7 @@ void PrintSetting(CProxyDataBase& proxies, const std::string& protocol) {
 
 }  // namespace
 
-TOOL_COMMAND(RunProxy, "proxy",
+TOOL_WITH_UI(RunProxy, "proxy",
              "[--plugins DIR] [--register PROTO:TYPE:PORT]... [--set PROTO:TYPE:SERVER:PORT]... [--save] "
              "[--get PROTO]...  run the proxy start-up (clear, with --plugins the proxy types of DIR's plug-ins' "
              "stream providers (their log to stderr), the registrations in order, load \"ProxyData\" from the "
@@ -167,7 +168,7 @@ TOOL_COMMAND(RunProxy, "proxy",
   if (!ParseOptions(args, options, message)) return tool::Fail(message);
   std::unique_ptr<twltool::StdoutLogFront> log;
   if (!options.plugIns.empty()) log = std::make_unique<twltool::StdoutLogFront>(stderr);
-  twltool::PlugInDataStart start(options.plugIns);
+  twltool::PlugInDataStart start(ui, options.plugIns);
   CDataSystem& data = start.GetData();
   CProxyDataBase& proxies = data.GetProxyDataBase();
   try {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "UserInterfaceCommand.h"
+
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
 #include "display/window/Window.h"
@@ -63,8 +65,9 @@ void ReadPicture(const std::string& path, CDIBitmap& picture, CPixelFormat& form
 }
 
 // The picture in the display's format, every pixel as it is (no colour key).
-std::string MakeSurface(const CDIBitmap& picture, const CPixelFormat& format, IDirectDrawSurface2** surface) {
-  const CDisplayState& display = GetUserInterface().GetDisplayState();
+std::string MakeSurface(CUserInterface& ui, const CDIBitmap& picture, const CPixelFormat& format,
+                        IDirectDrawSurface2** surface) {
+  const CDisplayState& display = ui.GetDisplayState();
   if (FAILED(display.CreateOffscreenSurface(picture.GetWidth(), picture.GetHeight(), surface)))
     return "no surface for the picture";
   CPixelConverter converter;
@@ -83,8 +86,7 @@ std::string MakeSurface(const CDIBitmap& picture, const CPixelFormat& format, ID
 
 // 8-bit displays: a palette of the picture's colours, realised as the
 // foreground palette, and the blitter's table to the system palette.
-void UsePictureColors(const CDIBitmap& picture, HWND window) {
-  CUserInterface& ui = GetUserInterface();
+void UsePictureColors(CUserInterface& ui, const CDIBitmap& picture, HWND window) {
   CColorTable colors;
   colors.Setup(5, 6, 5, 16);
   picture.CollectColors(colors, true);
@@ -97,7 +99,7 @@ void UsePictureColors(const CDIBitmap& picture, HWND window) {
   ui.GetPrimaryBlitter().BuildPaletteMap();
 }
 
-int Show(const std::string& in, const std::string& out, const int64_t* mode, POINT at) {
+int Show(CUserInterface& ui, const std::string& in, const std::string& out, const int64_t* mode, POINT at) {
   CDIBitmap picture;
   CPixelFormat format;
   ReadPicture(in, picture, format);
@@ -108,7 +110,6 @@ int Show(const std::string& in, const std::string& out, const int64_t* mode, POI
                          : TwlTestSetDisplayMode(width, height, 32);
   if (!fits) return tool::Fail("showbmp: the display cannot take that mode");
 
-  CUserInterface& ui = GetUserInterface();
   ui.InitDisplay();
   static std::atomic<bool> registered{false};
   if (!RegisterWindowClassOnce(registered, kClassName, &CWindow::StaticWindowProc))
@@ -118,9 +119,9 @@ int Show(const std::string& in, const std::string& out, const int64_t* mode, POI
   // Made first, so that an 8-bit palette can be realised in its DC.
   PictureWindow window;
   window.Create("Picture", "picture", kClassName, WS_POPUP, 0, at.x, at.y, width, height, nullptr, nullptr);
-  if (ui.GetDisplayState().IsPalettized()) UsePictureColors(picture, window.GetWindowHandle());
+  if (ui.GetDisplayState().IsPalettized()) UsePictureColors(ui, picture, window.GetWindowHandle());
   IDirectDrawSurface2* surface = nullptr;
-  std::string problem = MakeSurface(picture, format, &surface);
+  std::string problem = MakeSurface(ui, picture, format, &surface);
   int status = 0;
   if (problem.empty()) {
     window.SetPicture(surface);
@@ -138,7 +139,7 @@ int Show(const std::string& in, const std::string& out, const int64_t* mode, POI
 
 }  // namespace
 
-TOOL_COMMAND(RunShowBmp, "showbmp",
+TOOL_WITH_UI(RunShowBmp, "showbmp",
              "IN.bmp OUT.png [--mode WxHxBPP] [--at X,Y]\n"
              "      show the picture in a window of its size at X,Y (default 0,0) painted through the back buffer\n"
              "      and the primary blitter, and write the whole screen to OUT.png; prints nothing. Without\n"
@@ -159,11 +160,12 @@ TOOL_COMMAND(RunShowBmp, "showbmp",
     return tool::Fail("showbmp: the options are --mode WIDTHxHEIGHTxBITS (8, 15, 16, 24, 32) and --at X,Y");
   }
   try {
-    return Show(args[0], args[1], hasMode ? mode : nullptr, POINT{static_cast<LONG>(at[0]), static_cast<LONG>(at[1])});
+    return Show(ui, args[0], args[1], hasMode ? mode : nullptr,
+                POINT{static_cast<LONG>(at[0]), static_cast<LONG>(at[1])});
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);
-    GetUserInterface().ExitDisplay();
+    ui.ExitDisplay();
     return tool::Fail("showbmp: " + text);
   }
 }

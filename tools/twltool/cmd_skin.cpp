@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "DisplayModeText.h"
 #include "app/ui/UserInterface.h"
 #include "display/skinrender/DDSkin.h"
@@ -34,8 +35,8 @@ std::string Code(HRESULT result) {
 
 // The skin as the player loads it; a skin without a mini mode borrows the
 // built-in one.
-void LoadSkin(CSkin& skin, const std::string& name) {
-  GetUserInterface().LoadSkin(skin, name == "builtin" ? CUserInterface::kDefaultSkinName : name.c_str());
+void LoadSkin(CUserInterface& ui, CSkin& skin, const std::string& name) {
+  ui.LoadSkin(skin, name == "builtin" ? CUserInterface::kDefaultSkinName : name.c_str());
 }
 
 class Dumper {
@@ -199,8 +200,7 @@ std::string MakeOutputFolder(const std::string& folder) {
   return error ? "cannot make the folder '" + folder + "': " + error.message() : std::string();
 }
 
-int Run(const std::string& name, const std::string& folder) {
-  CUserInterface& ui = GetUserInterface();
+int Run(CUserInterface& ui, const std::string& name, const std::string& folder) {
   try {
     ui.InitDirectDraw();
     ui.InitDisplayModeData();
@@ -218,7 +218,7 @@ int Run(const std::string& name, const std::string& folder) {
   int status = 0;
   try {
     CSkin skin;
-    LoadSkin(skin, name);
+    LoadSkin(ui, skin, name);
     CDDSkin built;
     if (HRESULT result = built.Create(skin); FAILED(result)) {
       status = tool::Fail("building the skin failed (" + Code(result) + ")");
@@ -238,7 +238,7 @@ int Run(const std::string& name, const std::string& folder) {
 
 }  // namespace
 
-TOOL_COMMAND(RunSkin, "skin",
+TOOL_WITH_UI(RunSkin, "skin",
              "builtin|FOLDER/|FILE OUTDIR [--mode WxHxBPP]\n"
              "      build the drawable skin in a display mode (8, 15, 16, 24, 32 bits; default TWL_DISPLAY or\n"
              "      1024x768x32) and write each surface into OUTDIR (made when missing) as PNG, printing\n"
@@ -251,5 +251,5 @@ TOOL_COMMAND(RunSkin, "skin",
     if (args[2] != "--mode" || !ParseDisplayMode(args[3], width, height, depth) || !TwlTestSetDisplayMode(width, height, depth))
       return tool::Fail("the mode is --mode WIDTHxHEIGHTxBITS with 8, 15, 16, 24 or 32 bits, such as 800x600x16");
   }
-  return Run(args[0], args[1]);
+  return Run(ui, args[0], args[1]);
 }

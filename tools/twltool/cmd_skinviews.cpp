@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "UserInterfaceCommand.h"
 #include "ControlStage.h"
 #include "app/hooks/SnapshotTexts.h"
 #include "app/ui/UserInterface.h"
@@ -28,14 +29,18 @@ constexpr int kCurrentRowColor = 16;
 // window does.
 class ViewsWindow : public CAuxWindow {
  public:
+  explicit ViewsWindow(CUserInterface& ui) : m_UserInterface(ui) {}
   LRESULT OnNotify(WPARAM id, NMHDR* header) override {
     if (id != kReportId || header->code != NM_CUSTOMDRAW) return CAuxWindow::OnNotify(id, header);
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
     if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.dwItemSpec == 1)
-      draw->clrText = GetUserInterface().GetDDSkin().GetColorSet().GetSourceColor(kCurrentRowColor);
+      draw->clrText = m_UserInterface.GetDDSkin().GetColorSet().GetSourceColor(kCurrentRowColor);
     return CDRF_DODEFAULT;
   }
+
+ private:
+  CUserInterface& m_UserInterface;
 };
 
 void AddColumn(HWND list, int index, const char* text, int width) {
@@ -67,11 +72,11 @@ HTREEITEM AddTreeItem(HWND tree, HTREEITEM parent, const char* text) {
   return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-int RunSkinViews(const std::string& png) {
-  tool::ControlStage stage;
+int RunSkinViews(CUserInterface& ui, const std::string& png) {
+  tool::ControlStage stage(ui);
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("skinviews: " + problem);
-  ViewsWindow window;
+  ViewsWindow window(ui);
   window.Create("SkinViews", "Skin views", 40, 40, 480, 320, nullptr, nullptr, false);
   const HWND parent = window.GetWindowHandle();
   CSkinListView report, names;
@@ -112,13 +117,13 @@ int RunSkinViews(const std::string& png) {
 
 }  // namespace
 
-TOOL_COMMAND(RunSkinViewsCommand, "skinviews",
+TOOL_WITH_UI(RunSkinViewsCommand, "skinviews",
              "OUT.png  show the skinned list and tree views in a 480 x 320 aux window of the built-in skin (a report "
              "list of two columns and four rows with row 1 drawn as the current one, a list-mode list of twelve "
              "names, a tree with an open branch), write its picture and print its snapshot text") {
   if (args.size() != 1) return tool::Fail("skinviews needs OUT.png");
   try {
-    return RunSkinViews(args[0]);
+    return RunSkinViews(ui, args[0]);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

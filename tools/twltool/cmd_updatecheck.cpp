@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "UserInterfaceCommand.h"
 #include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
 #include "app/core/System.h"
@@ -22,7 +23,7 @@ bool ParseVersion(const std::string& text, int& major, int& minor) {
 
 }  // namespace
 
-TOOL_COMMAND(RunUpdateCheck, "updatecheck",
+TOOL_WITH_UI(RunUpdateCheck, "updatecheck",
              "[--plugins DIR] [--version MAJOR.MINOR] HOST  fetch the update file of the version (default the "
              "player's, 1.75) from HOST (HOST/internet/update/0014/vMMM_e.upd; a file:// folder works without "
              "plug-ins, http:// needs DIR's Netvarra) as the player's update check does and print `found 0|1`; "
@@ -46,7 +47,7 @@ TOOL_COMMAND(RunUpdateCheck, "updatecheck",
   }
   if (host.empty()) return tool::Fail("updatecheck needs a HOST");
   twltool::StdoutLogFront log(stderr);
-  twltool::PlugInDataStart start(plugIns);
+  twltool::PlugInDataStart start(ui, plugIns);
   start.System().InitDirectories();
   CUpdateChecker checker;
   try {

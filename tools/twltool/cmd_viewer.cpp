@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "UserInterfaceCommand.h"
 #include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "StdoutLogFront.h"
@@ -260,8 +261,8 @@ void PrintState(CControlWindowSystem& system) {
 
 
 // The request commands; false for the others.
-bool RunRequestStep(const Step& step, CControlWindowSystem& system, StandInUser& player, StandInUser& visualizer,
-                    HWND owner) {
+bool RunRequestStep(CUserInterface& ui, const Step& step, CControlWindowSystem& system, StandInUser& player,
+                    StandInUser& visualizer, HWND owner) {
   const HostApiTable& host = *GetHostApiTable();
   const auto user = [&] { return HandleOf(player, visualizer, Number(step.words[0])); };
   DWORD id = 0;
@@ -297,7 +298,7 @@ bool RunRequestStep(const Step& step, CControlWindowSystem& system, StandInUser&
     // As after a display change that lost every surface: the user
     // interface restores the display's, the skin's and the viewer's.
     TwlTestLoseSurfaces();
-    std::printf(GetUserInterface().RestoreSurfaces() ? "restore ok\n" : "restore failed %s\n", ErrorText().c_str());
+    std::printf(ui.RestoreSurfaces() ? "restore ok\n" : "restore failed %s\n", ErrorText().c_str());
   } else if (step.name == "png") {
     HWND window = ProviderWindow(owner);
     if (!window || !TwlSaveWindowPng(window, step.words[0].c_str()))
@@ -338,8 +339,7 @@ void RunStateStep(const Step& step, CControlWindowSystem& system, KindHost& host
 
 // The display with the built-in skin, which the viewer's frame, its bar and
 // the provider's drawing target need.
-bool StartDisplay(CSkin& skin) {
-  CUserInterface& ui = GetUserInterface();
+bool StartDisplay(CUserInterface& ui, CSkin& skin) {
   ui.InitDisplay();
   // The built-in skin is also what a restoration of the surfaces builds.
   ui.SetSkinName(CUserInterface::kDefaultSkinName);
@@ -349,15 +349,14 @@ bool StartDisplay(CSkin& skin) {
   return true;
 }
 
-void EndDisplay() {
-  CUserInterface& ui = GetUserInterface();
+void EndDisplay(CUserInterface& ui) {
   ui.GetDDSkin().Release();
   ui.ExitDisplay();
 }
 
 }  // namespace
 
-TOOL_COMMAND(RunViewer, "viewer",
+TOOL_WITH_UI(RunViewer, "viewer",
              "[--plugins DIR] [COMMAND...]  start the viewer window system as the player does (its settings, the "
              "viewer window providers of DIR's plug-ins, the log to stdout as it is written) with a stand-in player "
              "in slot 1 and a stand-in visualizer in slot 2, both set and enabled, which print \"event SLOT EVENT "
@@ -394,9 +393,9 @@ TOOL_COMMAND(RunViewer, "viewer",
   OwnerHost environment(owner);
   CSkin skin;
   const bool display = RequestsDisplay(steps);
-  if (display && !StartDisplay(skin)) return tool::Fail("viewer: the built-in skin cannot be built");
+  if (display && !StartDisplay(ui, skin)) return tool::Fail("viewer: the built-in skin cannot be built");
   // The providers it loads reach it through the host's viewer slots.
-  twltool::HandedViewer handed;
+  twltool::HandedViewer handed(ui);
   CControlWindowSystem& system = handed.Get();
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
@@ -410,13 +409,13 @@ TOOL_COMMAND(RunViewer, "viewer",
   system.EnableUser(CControlWindowSystem::kModeVisualizers);
   PrintState(system);
   for (const Step& step : steps) {
-    if (!RunRequestStep(step, system, player, visualizer, owner)) RunStateStep(step, system, host);
+    if (!RunRequestStep(ui, step, system, player, visualizer, owner)) RunStateStep(step, system, host);
   }
   system.Exit();
   system.SetUser(CControlWindowSystem::kModePlayers, nullptr);
   system.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
   loader.UnloadPlugIns();
-  if (display) EndDisplay();
+  if (display) EndDisplay(ui);
   if (owner) DestroyWindow(owner);
   return 0;
 }

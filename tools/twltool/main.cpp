@@ -3,17 +3,21 @@
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
 
-// The commands that drive the user interface by hand (skins, displays,
-// keys, the viewer) find this bare system in it, as the player's windows
-// find the program object's; a command that makes a program object hands
-// that one's for its run instead.
+// One user interface for the whole run. The commands that drive it by hand
+// (skins, displays, keys, the viewer) find this bare system in it, as the
+// player's windows find the program object's; a command that makes a
+// program object hands it this user interface, and that object's parts
+// for its run.
 int main(int argc, char** argv) {
-  CUserInterface& ui = GetUserInterface();
   CSystem system;
+  CUserInterface ui;
+  CUserInterface* before = InstallUserInterface(&ui);
   ProgramParts parts;
   parts.system = &system;
+  parts.userInterface = &ui;
   ui.SetParts(parts);
-  const int status = tool::RunDriver("twltool", argc, argv);
+  const int status = tool::RunDriver("twltool", argc, argv, &ui);
   ui.SetParts(ProgramParts{});
+  InstallUserInterface(before);
   return status;
 }

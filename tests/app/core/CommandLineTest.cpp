@@ -23,6 +23,7 @@
 #include "playback/playlist/PlayListEntry.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 #include "support/UserInterfacePart.h"
 #include "windows/owner/MainOwnerWindow.h"
@@ -285,7 +286,8 @@ class OwnerWindow : public ::testing::Test {
 
   // What the commands play: the test's own.
   CPlayerSystem players;
-  twltest::UserInterfaceSystem m_Handed;
+  twltest::OwnedUserInterface m_UserInterface;
+  twltest::UserInterfaceSystem m_Handed{m_UserInterface.Get()};
   CSystem& m_System = m_Handed.Get();
   std::string m_Log;
 };
@@ -389,7 +391,7 @@ TEST_F(OwnerWindow, ItsSystemMenuHoldsMinimizeFirstAndCloseOnly) {
 
 TEST_F(OwnerWindow, CloseEndsTheMessageLoop) {
   PostMessageA(Window(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(RunMessageLoop(m_System));
+  EXPECT_TRUE(RunMessageLoop(m_UserInterface.Get(), m_System));
   EXPECT_TRUE(IsQuitting());
 }
 

@@ -10,6 +10,7 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/OwnedUserInterface.h"
 #include "support/RecordingLogFront.h"
 #include "support/StubViewerUser.h"
 #include "support/UserInterfacePart.h"
@@ -54,9 +55,11 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
   twltest::RecordingLogFront log;
   RepaintOwner owner;
-  GetUserInterface().InitDisplay();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
+  ui.InitDisplay();
   CFullScreenManager& manager = GetFullScreenManager();
-  twltest::UserInterfaceViewer handed;
+  twltest::UserInterfaceViewer handed{ui};
   CControlWindowSystem& viewer = handed.Get();
   viewer.SetFullScreenManager(&manager);
   viewer.Init(nullptr);
@@ -80,7 +83,7 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   viewer.SetUser(CControlWindowSystem::kModePlayers, nullptr);
   viewer.Exit();
   viewer.SetFullScreenManager(nullptr);
-  GetUserInterface().ExitDisplay();
+  ui.ExitDisplay();
 }
 
 }  // namespace

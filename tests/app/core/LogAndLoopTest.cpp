@@ -12,6 +12,7 @@
 #include "app/core/System.h"
 #include "display/fullscreen/FullScreen.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 #include "support/UserInterfacePart.h"
 #include "twlwin/testing_user.h"
@@ -185,9 +186,9 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
   EXPECT_TRUE(received.empty()) << "nothing is sent at once";
 
   // The first message taken is the wake-up; the sends go out before it.
-  ASSERT_EQ(PumpMessage(&system), 1);
+  ASSERT_EQ(PumpMessage(nullptr, &system), 1);
   EXPECT_EQ(received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
-  while (received.size() < 4) ASSERT_EQ(PumpMessage(&system), 1);
+  while (received.size() < 4) ASSERT_EQ(PumpMessage(nullptr, &system), 1);
   EXPECT_EQ(received.back(), static_cast<UINT>(WM_USER + 9));
 
   system.PostDeferredSendMessage(window, WM_USER + 2, 0, 0);
@@ -199,14 +200,15 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
 
 TEST(MessageLoop, QuitEndsItAFailingGetMessageFailsIt) {
   CSystem system;
+  twltest::OwnedUserInterface owned;
   SetQuitting(false);
   PostQuitMessage(0);
-  EXPECT_TRUE(RunMessageLoop(system));
+  EXPECT_TRUE(RunMessageLoop(owned.Get(), system));
   EXPECT_TRUE(IsQuitting());
 
   SetQuitting(false);
   TwlTestFailNextGetMessage();
-  EXPECT_FALSE(RunMessageLoop(system));
+  EXPECT_FALSE(RunMessageLoop(owned.Get(), system));
   EXPECT_FALSE(IsQuitting());
 }
 
@@ -227,7 +229,8 @@ class LeaveRecorder : public CFullScreen {
 TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
   CSystem system;
   LeaveRecorder fullScreen;
-  twltest::UserInterfaceViewer handed;
+  twltest::OwnedUserInterface owned;
+  twltest::UserInterfaceViewer handed{owned.Get()};
   handed.Get().SetFullScreenManager(&fullScreen);
   HWND window = MakeWindow("activation", WS_POPUP);
   ASSERT_NE(window, nullptr);
@@ -243,7 +246,7 @@ TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
   for (const auto& c : cases) {
     fullScreen.leaves.clear();
     ASSERT_TRUE(PostMessageA(window, WM_ACTIVATEAPP, c.active, 0));
-    while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(&system), 1);
+    while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(&owned.Get(), &system), 1);
     EXPECT_EQ(fullScreen.leaves, c.leaves) << c.why;
   }
   handed.Get().SetFullScreenManager(nullptr);

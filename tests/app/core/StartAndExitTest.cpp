@@ -152,6 +152,8 @@ TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
       {"no viewer window system", [](ProgramParts& parts) { parts.controlWindows = nullptr; },
        "The program has no viewer window system."},
       {"no player system", [](ProgramParts& parts) { parts.players = nullptr; }, "The program has no player system."},
+      {"no user interface", [](ProgramParts& parts) { parts.userInterface = nullptr; },
+       "The program has no user interface."},
   };
   for (const Case& c : cases) {
     CProgram program;
@@ -284,13 +286,14 @@ TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAf
     CriticalSectionLock lock(files.GetLock());
     song = files.Get("file:///music/three.wav");
   }
-  GetUserInterface().SetMainWindow(1, new SongWindow(song));
-  EXPECT_EQ(GetUserInterfaceLink(), &GetUserInterface()) << "commands reach the user interface once it is up";
+  CUserInterface& ui = program.UserInterface();
+  ui.SetMainWindow(1, new SongWindow(song));
+  EXPECT_EQ(GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
   system.Exit();
   EXPECT_EQ(GetUserInterfaceLink(), nullptr);
   EXPECT_TRUE(SongWindow::songAliveWhenPrepared);
   EXPECT_TRUE(SongWindow::destroyed) << "the user interface deletes its windows after the records went";
-  EXPECT_EQ(GetUserInterface().GetMainWindow(1), nullptr);
+  EXPECT_EQ(ui.GetMainWindow(1), nullptr);
   EXPECT_EQ(GetFileInfoDataBase().Find("file:///music/three.wav"), nullptr);
 }
 

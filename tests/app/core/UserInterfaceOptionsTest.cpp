@@ -13,6 +13,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "support/OwnedUserInterface.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 #include "support/UserInterfacePart.h"
@@ -79,10 +80,11 @@ class OptionsTest : public ::testing::Test {
     return text;
   }
   std::string Skins() { return handed.Get().GetSkinsFolder().c_str(); }
-  static CUserInterface& ui() { return GetUserInterface(); }
+  CUserInterface& ui() { return owned.Get(); }
 
   twltest::RecordingLogFront log;
-  twltest::UserInterfaceSystem handed;
+  twltest::OwnedUserInterface owned;
+  twltest::UserInterfaceSystem handed{owned.Get()};
 };
 
 }  // namespace
@@ -241,7 +243,7 @@ TEST_F(OptionsTest, AQuitDuringTheQuestionEndsTheStartAndLeavesTheAnswerOpen) {
 // from the system's box with the same type.
 TEST(SkinnedMessageBox, WithoutADisplayTheBoxStillAnswers) {
   TwlTestResetMessageBoxes();
-  GetUserInterface().ExitDisplay();
+  twltest::OwnedUserInterface owned;
   EXPECT_EQ(AuxMessageBox(nullptr, "Go on?", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
   ASSERT_EQ(TwlTestMessageBoxCount(), 1);
   UINT type = 0;

@@ -27,13 +27,14 @@ constexpr int kTop = 80;
 
 class ControlWindow : public CWindow {
  public:
+  explicit ControlWindow(CUserInterface& ui) : m_UserInterface(ui) {}
   void Make(int width, int height) {
     Create("Controls", "", kClassName, WS_POPUP | WS_VISIBLE, 0, kLeft, kTop, width, height, nullptr, nullptr);
   }
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override {
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
-    fx.dwFillColor = GetUserInterface().GetDisplayState().ConvertColor(kBackground);
+    fx.dwFillColor = m_UserInterface.GetDisplayState().ConvertColor(kBackground);
     RECT area{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
     return SUCCEEDED(backBuffer->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
   }
@@ -50,6 +51,9 @@ class ControlWindow : public CWindow {
   std::vector<int> events;
   int repaints = 0;
   int paints = 0;
+
+ private:
+  CUserInterface& m_UserInterface;
 };
 
 // Input at points of the window's client area.
@@ -66,8 +70,8 @@ inline void ReleaseAt(int x, int y) {
   TwlTestPumpMessages();
 }
 
-inline HOST_WRITER Font(int index) {
-  return reinterpret_cast<HOST_WRITER>(GetUserInterface().GetDDSkin().GetFontSet().GetFont(index));
+inline HOST_WRITER Font(CUserInterface& ui, int index) {
+  return reinterpret_cast<HOST_WRITER>(ui.GetDDSkin().GetFontSet().GetFont(index));
 }
 
 class ControlTest : public DisplayTest {
@@ -88,7 +92,7 @@ class ControlTest : public DisplayTest {
     LoadBuiltinSkin();
   }
 
-  static void LoadBuiltinSkin() {
+  void LoadBuiltinSkin() {
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(131), "RAWDATA");
     ASSERT_NE(resource, nullptr);
     const void* bytes = LockResource(LoadResource(nullptr, resource));

@@ -105,7 +105,7 @@ TEST_F(ImageControlTest, AClippedSliderWritesOnlyInsideTheClipButItsFillPassesTh
 }
 
 TEST_F(ImageControlTest, ASliderDragIsFollowedWithinFiftyPixelsAndAReleaseOutsideEndsItSilently) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   window.Make(400, 300);
   auto slider = MakeVolumeSlider(&window, &CWindow::ControlCallback);
   window.GetControls().Add(slider.get());

@@ -70,7 +70,7 @@ TEST_F(ButtonTest, MouseInputGivesTheNotificationsOfEachButtonKind) {
       {"a toggle dragged out: nothing checked", Kind::kToggle, dragOut, {5, 3, 6}},
   };
   for (const auto& row : cases) {
-    ControlWindow window;
+    ControlWindow window{ui()};
     CDDControl* button = MakeButton(window, row.kind);
     ASSERT_NE(button, nullptr) << row.why;
     Play(row.inputs);
@@ -81,7 +81,7 @@ TEST_F(ButtonTest, MouseInputGivesTheNotificationsOfEachButtonKind) {
 }
 
 TEST_F(ButtonTest, ToggleStaysUncheckedAfterADragOutAndIsCheckedByAClick) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   auto* toggle = static_cast<CDDToggleButton*>(MakeButton(window, Kind::kToggle));
   Play({{Step::kMove, kInside}, {Step::kDown, kInside}, {Step::kMove, kOutside}, {Step::kUp, kOutside}});
   EXPECT_FALSE(toggle->IsChecked());
@@ -105,7 +105,7 @@ TEST_F(ButtonTest, SpaceAndEnterClickAFocusedPushButtonOnlySpaceTogglesACheckBox
       {"enter does nothing to a check box", Kind::kToggle, VK_RETURN, {}},
   };
   for (const auto& row : cases) {
-    ControlWindow window;
+    ControlWindow window{ui()};
     CDDControl* button = MakeButton(window, row.kind);
     ASSERT_EQ(button->CreateFocusWindow(window.GetWindowHandle(), 1), 1);
     HWND focus = button->GetFocusWindow();
@@ -116,7 +116,7 @@ TEST_F(ButtonTest, SpaceAndEnterClickAFocusedPushButtonOnlySpaceTogglesACheckBox
 }
 
 TEST_F(ButtonTest, ADisabledButtonSendsNothingAndDrawsItsDisabledStateWithoutAFocusFrame) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   auto* button = static_cast<CDDPushButton*>(MakeButton(window, Kind::kPush));
   ASSERT_EQ(button->CreateFocusWindow(window.GetWindowHandle(), 1), 1);
   button->SetDisabled(1);
@@ -143,7 +143,7 @@ TEST_F(ButtonTest, ADisabledButtonSendsNothingAndDrawsItsDisabledStateWithoutAFo
 }
 
 TEST_F(ButtonTest, AButtonTextWiderThanTheButtonIsShortenedForGood) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
   ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
@@ -154,14 +154,14 @@ TEST_F(ButtonTest, AButtonTextWiderThanTheButtonIsShortenedForGood) {
   const std::string kept = button->GetText();
   EXPECT_LT(kept.size(), std::string("A rather long caption").size());
   EXPECT_EQ(std::string("A rather long caption").rfind(kept, 0), 0u) << "characters go from the end";
-  EXPECT_LE(ddcontrols::TextWidth(Font(2), kept.c_str()), 30);
+  EXPECT_LE(ddcontrols::TextWidth(Font(ui(), 2), kept.c_str()), 30);
   button->SetVisible(0);
   button->SetVisible(1);
   EXPECT_EQ(button->GetText(), kept) << "the cut is permanent";
 }
 
 TEST_F(ButtonTest, OneInputEventThatRepaintsTwoControlsPaintsOnce) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
   ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
@@ -178,7 +178,7 @@ TEST_F(ButtonTest, OneInputEventThatRepaintsTwoControlsPaintsOnce) {
 }
 
 TEST_F(ButtonTest, ALabelNeverKeepsTheWindowFromBeingDraggedAButtonDoes) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
   ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
@@ -194,7 +194,7 @@ TEST_F(ButtonTest, ALabelNeverKeepsTheWindowFromBeingDraggedAButtonDoes) {
 }
 
 TEST_F(ButtonTest, WithoutALoadedSkinWindowsMakeNoButtonsOrLabels) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
   ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
@@ -207,7 +207,7 @@ TEST_F(ButtonTest, WithoutALoadedSkinWindowsMakeNoButtonsOrLabels) {
 }
 
 TEST_F(ButtonTest, ControlsCreatedAgainLoseTheirFocusWindowAndInvisibleOnesAskForNoRepaint) {
-  ControlWindow window;
+  ControlWindow window{ui()};
   CDDControl* button = MakeButton(window, Kind::kPush);
   ASSERT_EQ(button->CreateFocusWindow(window.GetWindowHandle(), 1), 1);
   HWND focus = button->GetFocusWindow();

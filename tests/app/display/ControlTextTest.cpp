@@ -116,7 +116,7 @@ TEST_F(SurfaceTextTest, AFittingTextStandsStillAndALongOneChangesPagesWithAWhole
   ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(300, 100, &target), DD_OK);
 
   CDDSurfaceText text;
-  ASSERT_EQ(text.Create(1, nullptr, nullptr, RECT{10, 10, 90, 30}, Font(0), background, 0, 3, 4, 5, "Hi"), 1);
+  ASSERT_EQ(text.Create(1, nullptr, nullptr, RECT{10, 10, 90, 30}, Font(ui(), 0), background, 0, 3, 4, 5, "Hi"), 1);
   EXPECT_FALSE(text.IsPaged());
   EXPECT_FALSE(text.Step());
   EXPECT_EQ(text.Draw(target, 0, 0, nullptr), 1);
@@ -159,7 +159,7 @@ TEST_F(SurfaceTextTest, AShorterTextAfterALongScrolledOneIsDrawnFromItsOwnPages)
   ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(300, 100, &g_DrawnOnInvalidate), DD_OK);
   CDDSurfaceText text;
   const std::string longTitle(400, 'W');
-  ASSERT_EQ(text.Create(1, &DrawWhenInvalidated, nullptr, RECT{10, 10, 90, 30}, Font(0), nullptr, 0, 3, 4, 5,
+  ASSERT_EQ(text.Create(1, &DrawWhenInvalidated, nullptr, RECT{10, 10, 90, 30}, Font(ui(), 0), nullptr, 0, 3, 4, 5,
                         longTitle.c_str()),
             1);
   ASSERT_TRUE(text.IsPaged());
@@ -178,7 +178,7 @@ TEST_F(SurfaceTextTest, ACellWidthOfZeroAndANarrowControlPageCleanly) {
   IDirectDrawSurface2* target = nullptr;
   ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(100, 40, &target), DD_OK);
   CDDSurfaceText text;
-  ASSERT_EQ(text.Create(1, nullptr, nullptr, RECT{5, 5, 8, 25}, Font(0), nullptr, 0, 2, 0, 4, "WWW MMM"), 1);
+  ASSERT_EQ(text.Create(1, nullptr, nullptr, RECT{5, 5, 8, 25}, Font(ui(), 0), nullptr, 0, 2, 0, 4, "WWW MMM"), 1);
   ASSERT_TRUE(text.IsPaged());
   for (int step = 0; step < 200; ++step) {
     ASSERT_TRUE(text.Step());
@@ -190,9 +190,9 @@ TEST_F(SurfaceTextTest, ACellWidthOfZeroAndANarrowControlPageCleanly) {
 }
 
 TEST_F(SurfaceTextTest, WrappedHeightCountsLinesAndSpacing) {
-  const int height = ddcontrols::FontHeight(Font(0));
+  const int height = ddcontrols::FontHeight(Font(ui(), 0));
   ASSERT_GT(height, 0);
-  EXPECT_EQ(CalcWrappedTextHeight(Font(0), "", 100, 5), 0);
-  EXPECT_EQ(CalcWrappedTextHeight(Font(0), "one", 100, 5), height);
-  EXPECT_EQ(CalcWrappedTextHeight(Font(0), "one\n\nthree", 100, 5), 3 * height + 2 * 5);
+  EXPECT_EQ(CalcWrappedTextHeight(Font(ui(), 0), "", 100, 5), 0);
+  EXPECT_EQ(CalcWrappedTextHeight(Font(ui(), 0), "one", 100, 5), height);
+  EXPECT_EQ(CalcWrappedTextHeight(Font(ui(), 0), "one\n\nthree", 100, 5), 3 * height + 2 * 5);
 }

@@ -12,6 +12,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
 #include "display/window/Window.h"
+#include "support/OwnedUserInterface.h"
 #include "support/RecordingLogFront.h"
 #include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
@@ -48,11 +49,12 @@ class DisplayTest : public ::testing::Test {
   void SetUp() override { UseDisplay(1024, 768, 32); }
   void TearDown() override { ui().ExitDisplay(); }
 
-  static CUserInterface& ui() { return GetUserInterface(); }
+  CUserInterface& ui() { return owned.Get(); }
 
+  twltest::OwnedUserInterface owned;
   // Handed to the user interface for what it asks of its system: the
   // owner window it hides and the log window its keys show.
-  twltest::UserInterfaceSystem handed;
+  twltest::UserInterfaceSystem handed{owned.Get()};
 
   void UseDisplay(int width, int height, int depth) {
     ui().ExitDisplay();
@@ -62,10 +64,10 @@ class DisplayTest : public ::testing::Test {
   }
 
   // A colour 0x00BBGGRR as the display's pixel value.
-  static DWORD Pixel(DWORD color) { return ui().GetDisplayState().ConvertColor(color); }
+  DWORD Pixel(DWORD color) { return ui().GetDisplayState().ConvertColor(color); }
 
   // Fills a rectangle of a surface with a colour 0x00BBGGRR.
-  static HRESULT Fill(IDirectDrawSurface2* surface, const RECT& rect, DWORD color) {
+  HRESULT Fill(IDirectDrawSurface2* surface, const RECT& rect, DWORD color) {
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
     fx.dwFillColor = Pixel(color);

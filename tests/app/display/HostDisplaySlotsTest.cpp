@@ -20,7 +20,7 @@ class HostDisplaySlots : public ControlTest {
 }  // namespace
 
 TEST_F(HostDisplaySlots, WriterSlotsMeasureAndDrawAsTheWriter) {
-  HOST_WRITER font = Font(0);
+  HOST_WRITER font = Font(ui(), 0);
   const auto* writer = reinterpret_cast<const CDDWriter*>(font);
   EXPECT_EQ(table.HOST_WriterGetTextWidth(font, "Volume"), writer->GetTextWidth("Volume"));
   EXPECT_EQ(table.HOST_WriterGetCharWidth(font, -1), writer->GetCharWidth(255)) << "-1 measures character 255";

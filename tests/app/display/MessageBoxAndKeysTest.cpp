@@ -28,9 +28,10 @@ namespace displaytest {
 namespace {
 
 // Runs the program's loop over what is queued now.
-void PumpQueued() {
+void PumpQueued(CUserInterface& ui) {
   MSG message;
-  for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++guard) PumpMessage(nullptr);
+  for (int guard = 0; guard < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++guard)
+    PumpMessage(&ui, nullptr);
 }
 
 class BoxTest : public AuxTest {
@@ -120,7 +121,7 @@ TEST_F(BoxTest, EnterAndEscapeChooseTheirButtonsBeforeTheUnseenAnswer) {
     PostMessageA(box.GetWindowHandle(), WM_KEYDOWN, c.key, 0);
     EXPECT_EQ(box.DoModal(false, false, false), c.expected) << c.why;
     box.Destroy();
-    PumpQueued();
+    PumpQueued(ui());
   }
 }
 
@@ -198,7 +199,7 @@ TEST_F(BoxTest, AccelaratorsReachTheMessageWindowWhateverHasTheFocus) {
   TwlTestKey(VK_MENU, TRUE);
   TwlTestKeyPress('L');
   TwlTestKey(VK_MENU, FALSE);
-  PumpQueued();
+  PumpQueued(ui());
   ASSERT_TRUE(TwlTestWaitForIdle(logThread, 10000));
   // Only that it shows: the log window activates itself on its own thread,
   // so where the focus ends depends on which thread gets there first.
@@ -275,12 +276,12 @@ TEST_F(BoxTest, TabMovesBetweenEnabledTabStopsAndWrapsAround) {
   // The keys themselves, through the loop's accelerators.
   SetFocus(last);
   TwlTestKeyPress(VK_TAB);
-  PumpQueued();
+  PumpQueued(ui());
   EXPECT_EQ(GetFocus(), first) << "Tab";
   TwlTestKey(VK_SHIFT, TRUE);
   TwlTestKeyPress(VK_TAB);
   TwlTestKey(VK_SHIFT, FALSE);
-  PumpQueued();
+  PumpQueued(ui());
   EXPECT_EQ(GetFocus(), last) << "Shift+Tab";
   window.Destroy();
 }
@@ -322,7 +323,7 @@ TEST_F(BoxTest, F1AsksAnActiveMainWindowWhichHelpAndOpensItOtherwiseAtOnce) {
       TwlTestGetMessageBox(0, nullptr, 0, caption, sizeof caption, nullptr, nullptr);
       EXPECT_STREQ(caption, "Help Type?");
     }
-    PumpQueued();
+    PumpQueued(ui());
   }
   TwlTestResetShellLaunches();
   ui().SetMainWindow(0, nullptr);
@@ -343,7 +344,7 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
   ui().SetMainWindow(0, &main);
   CFullScreenManager manager;
   manager.Init();
-  twltest::UserInterfaceViewer handed;
+  twltest::UserInterfaceViewer handed{ui()};
   handed.Get().SetFullScreenManager(&manager);
   TwlTestRecordShellLaunches(TRUE);
   ASSERT_TRUE(manager.Enter(0, 0, 0, true));
@@ -384,7 +385,7 @@ TEST_F(BoxTest, MessageWindowCommandsRunOnlyWhatTheyName) {
   SendMessageA(messages, 1225, 0, 0);
   EXPECT_TRUE(ui().IsMinimized());
   PostMessageA(messages, CUserInterface::kRestoreAllMessage, 0, 0);
-  PumpQueued();
+  PumpQueued(ui());
   EXPECT_FALSE(ui().IsMinimized()) << "restored after its pause, in test time";
   TwlTestSleepAdvancesClock(FALSE);
   TwlTestUseManualClock(FALSE);

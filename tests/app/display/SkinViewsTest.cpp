@@ -52,7 +52,7 @@ class SkinViewsTest : public DisplayTest {
     ui().ExitSkin();
     DisplayTest::TearDown();
   }
-  static DWORD Colour(int index) { return ui().GetDDSkin().GetColorSet().GetSourceColor(index); }
+  DWORD Colour(int index) { return ui().GetDDSkin().GetColorSet().GetSourceColor(index); }
   // A pixel of a child, client coordinates.
   static COLORREF At(HWND child, int x, int y) {
     POINT at{x, y};

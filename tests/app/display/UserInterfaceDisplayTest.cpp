@@ -12,6 +12,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/ClassManager.h"
 #include "foundation/runtime/Error.h"
+#include "support/OwnedUserInterface.h"
 #include "support/UserInterfacePart.h"
 #include "twlwin/testing.h"
 
@@ -174,7 +175,7 @@ TEST_F(UserInterfaceDisplay, ModeDataIsTakenAgainOnlyWhenTheModeChanged) {
 }
 
 TEST_F(UserInterfaceDisplay, LostSurfacesAreRestoredAndAModeChangeRemakesThem) {
-  twltest::UserInterfaceViewer handed;
+  twltest::UserInterfaceViewer handed{ui()};
   TwlTestLoseSurfaces();
   EXPECT_EQ(ui().GetPrimarySurface()->IsLost(), DDERR_SURFACELOST);
   IDirectDrawSurface2* primary = ui().GetPrimarySurface();
@@ -221,21 +222,25 @@ namespace {
 // A main window that asks for another restoration twice while one runs.
 class AskingWindow : public CWindow {
  public:
+  explicit AskingWindow(CUserInterface& ui) : m_UserInterface(ui) {}
   bool RestoreSurfaces() override {
     ++restorations;
     if (restorations == 1) {
-      GetUserInterface().RestoreSurfaces();
-      PostMessageA(GetUserInterface().GetMessageWindowHandle(), CUserInterface::kRestoreSurfacesMessage, 0, 0);
+      m_UserInterface.RestoreSurfaces();
+      PostMessageA(m_UserInterface.GetMessageWindowHandle(), CUserInterface::kRestoreSurfacesMessage, 0, 0);
     }
     return CWindow::RestoreSurfaces();
   }
   int restorations = 0;
+
+ private:
+  CUserInterface& m_UserInterface;
 };
 
 }  // namespace
 
 TEST_F(UserInterfaceDisplay, RequestsDuringARestorationLeadToOneMoreAfterIt) {
-  AskingWindow window;
+  AskingWindow window{ui()};
   ui().SetMainWindow(0, &window);
   EXPECT_TRUE(ui().RestoreSurfaces());
   EXPECT_EQ(window.restorations, 1);
@@ -248,7 +253,8 @@ TEST_F(UserInterfaceDisplay, RequestsDuringARestorationLeadToOneMoreAfterIt) {
 TEST(UserInterfaceStart, WithoutDirectDrawTheStartFailsAndLeavesNothing) {
   twltest::RecordingLogFront log;
   TwlTestHideSystemLibrary("ddraw.dll", TRUE);
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   CError* caught = nullptr;
   try {
     ui.InitDisplay();

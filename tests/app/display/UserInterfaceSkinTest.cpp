@@ -15,6 +15,7 @@
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 
@@ -165,7 +166,8 @@ TEST(UserInterfaceColorKey, HardwareKeyingNeedsTheDriversSourceKeyAndOneWayToBli
       {"neither way", key, src, key, 0, DDCAPS_BLT, 0, 0, false},
   };
   twltest::RecordingLogFront log;
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   for (const Case& c : cases) {
     DDCAPS driver{};
     driver.dwCaps = c.caps;
@@ -207,7 +209,8 @@ class ListeningWindow : public CWindow {
 
 TEST(UserInterfaceExit, MainWindowsPrepareFromTheLastAndAreDestroyedAndDeleted) {
   twltest::RecordingLogFront log;
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   std::vector<int> prepared;
   ui.SetMainWindow(0, new ListeningWindow(prepared, 0));
   ui.SetMainWindow(3, new ListeningWindow(prepared, 3));

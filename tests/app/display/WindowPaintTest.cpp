@@ -18,6 +18,7 @@ namespace {
 // Paints each tile in a colour of its own and notes the tiles.
 class TiledWindow : public CWindow {
  public:
+  explicit TiledWindow(CUserInterface& ui) : m_UserInterface(ui) {}
   static DWORD ColorOf(const RECT& tile) { return 0x102030u + static_cast<DWORD>(tile.left / 8 + tile.top * 256); }
 
   void Make(int x, int y, int width, int height) {
@@ -37,7 +38,7 @@ class TiledWindow : public CWindow {
     const RECT area{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
-    fx.dwFillColor = GetUserInterface().GetDisplayState().ConvertColor(color ? color : ColorOf(tile));
+    fx.dwFillColor = m_UserInterface.GetDisplayState().ConvertColor(color ? color : ColorOf(tile));
     RECT target = area;
     return SUCCEEDED(backBuffer->Blt(&target, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
   }
@@ -47,6 +48,9 @@ class TiledWindow : public CWindow {
   std::vector<SIZE> targets;  // the size of the surface each tile was drawn into
   HRESULT failBegin = DD_OK;
   DWORD color = 0;
+
+ private:
+  CUserInterface& m_UserInterface;
 };
 
 // A colour 0x00BBGGRR as the screen shows it.
@@ -59,7 +63,7 @@ class WindowPaint : public DisplayTest {};
 }  // namespace
 
 TEST_F(WindowPaint, AWindowLargerThanTheBackBufferIsPaintedInTilesAtItsOrigin) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(4, 6, 1000, 700);
   ASSERT_TRUE(window.Paint(nullptr));
   const std::vector<RECT> expected = {
@@ -78,7 +82,7 @@ TEST_F(WindowPaint, AWindowLargerThanTheBackBufferIsPaintedInTilesAtItsOrigin) {
 }
 
 TEST_F(WindowPaint, DirtyRectangleGrowsWithinTheWindowAndIsClearedByItsPaint) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(0, 0, 100, 100);
   window.InvalidateRect(nullptr);
   ASSERT_TRUE(window.PaintDirty());
@@ -115,7 +119,7 @@ TEST_F(WindowPaint, DirtyRectangleGrowsWithinTheWindowAndIsClearedByItsPaint) {
 }
 
 TEST_F(WindowPaint, AHiddenWindowPaintsNothingAndIsNoLongerDirty) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(0, 0, 100, 100);
   window.Show(false);
   window.InvalidateRect(nullptr);
@@ -125,7 +129,7 @@ TEST_F(WindowPaint, AHiddenWindowPaintsNothingAndIsNoLongerDirty) {
 }
 
 TEST_F(WindowPaint, WindowPaintsWhenWindowsAsksAndWhenPosted) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(0, 0, 50, 40);
   window.color = 0x4080C0;
   TwlTestPumpMessages();
@@ -141,7 +145,7 @@ TEST_F(WindowPaint, WindowPaintsWhenWindowsAsksAndWhenPosted) {
 }
 
 TEST_F(WindowPaint, TwoPaintsFailingWithALostSurfaceLogOnceAndRestoreOnce) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(0, 0, 100, 100);
   window.failBegin = DDERR_SURFACELOST;
   log.Clear();
@@ -172,7 +176,7 @@ TEST_F(WindowPaint, TwoPaintsFailingWithALostSurfaceLogOnceAndRestoreOnce) {
 }
 
 TEST_F(WindowPaint, AfterAnInjectedLossTheWindowIsRestoredAndPainted) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(0, 0, 100, 100);
   window.color = 0x00FF00;
   ASSERT_TRUE(window.Paint(nullptr));
@@ -190,7 +194,7 @@ TEST_F(WindowPaint, AfterAnInjectedLossTheWindowIsRestoredAndPainted) {
 }
 
 TEST_F(WindowPaint, WithoutAPrimarySurfaceAPaintFailsWithItsOwnError) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(0, 0, 100, 100);
   ui().DestroyPrimarySurface();
   EXPECT_FALSE(window.Paint(nullptr));
@@ -227,7 +231,7 @@ TEST_F(WindowPaint, EveryDisplayDepthShowsThePaintedColours) {
       ReleaseDC(nullptr, dc);
       ui().GetPrimaryBlitter().BuildPaletteMap();
     }
-    TiledWindow window;
+    TiledWindow window{ui()};
     window.Make(30, 40, 200, 100);
     window.color = color;
     ASSERT_TRUE(window.Paint(nullptr));
@@ -264,9 +268,9 @@ TEST_F(WindowPaint, AWholePaintAtThirtyTwoBitsIsDrawnAtTheWindowsSizeAndEveryPai
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UseDisplay(800, 600, c.depth);
-    TiledWindow window;
+    TiledWindow window{ui()};
     window.Make(c.place.left, c.place.top, c.place.right - c.place.left, c.place.bottom - c.place.top);
-    TiledWindow over;
+    TiledWindow over{ui()};
     if (c.coveredInPart) {
       over.Make(c.place.right - 20, c.place.bottom - 20, 60, 60);
       over.color = 0x0000FF;
@@ -301,7 +305,7 @@ TEST_F(WindowPaint, AWholePaintAtThirtyTwoBitsIsDrawnAtTheWindowsSizeAndEveryPai
 // A change of the window's size or of the display's depth between paints
 // is followed: each paint is drawn at what the window and display are now.
 TEST_F(WindowPaint, AWholePaintFollowsTheWindowsSizeAndTheDisplaysDepth) {
-  TiledWindow window;
+  TiledWindow window{ui()};
   window.Make(30, 40, 200, 100);
   HWND handle = window.GetWindowHandle();
   const struct {

@@ -8,15 +8,16 @@
 #include "app/keys/BuiltInTriggers.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 #include "support/UserInterfacePart.h"
 
 namespace {
 
 // "CATEGORY|NAME|VALUE" of every trigger of the user interface, by line.
-std::string ListedBindings() {
+std::string ListedBindings(CUserInterface& ui) {
   std::string listed;
-  CTriggerManager& triggers = GetUserInterface().GetTriggerManager();
+  CTriggerManager& triggers = ui.GetTriggerManager();
   for (int index = 0; CTrigger* trigger = triggers.GetTrigger(index); ++index) {
     listed += std::string(trigger->GetCategory().c_str()) + "|" + trigger->GetName().c_str() + "|" +
               trigger->FormatKeys().c_str() + "\n";
@@ -27,14 +28,16 @@ std::string ListedBindings() {
 
 class KeyBindings : public ::testing::Test {
  protected:
-  void TearDown() override { GetUserInterface().ReleaseKeyBindings(); }
+  void TearDown() override { ui().ReleaseKeyBindings(); }
+  CUserInterface& ui() { return owned.Get(); }
   std::string Load(const std::string& keysIni) {
     folder = twltest::MakeTempDir("program") + "/";
     if (!keysIni.empty()) twltest::WriteFile(folder + "Keys.ini", keysIni);
-    GetUserInterface().LoadKeyBindings(folder.c_str());
-    return ListedBindings();
+    ui().LoadKeyBindings(folder.c_str());
+    return ListedBindings(ui());
   }
   std::string folder;
+  twltest::OwnedUserInterface owned;
 };
 
 constexpr char kDefaults[] =
@@ -61,7 +64,7 @@ constexpr char kDefaults[] =
 
 TEST_F(KeyBindings, WithoutKeysIniEveryBuiltInTriggerHasItsDefaults) {
   EXPECT_EQ(Load(""), kDefaults);
-  CTriggerManager& triggers = GetUserInterface().GetTriggerManager();
+  CTriggerManager& triggers = ui().GetTriggerManager();
   for (int id = 0; id < BUILT_IN_TRIGGER_COUNT; ++id) {
     CTrigger* trigger = triggers.GetTrigger(id);
     ASSERT_NE(trigger, nullptr);
@@ -71,10 +74,10 @@ TEST_F(KeyBindings, WithoutKeysIniEveryBuiltInTriggerHasItsDefaults) {
   }
   // Nothing is written: the defaults stay the program's.
   EXPECT_FALSE(std::filesystem::exists(folder + "Keys.ini"));
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "P");
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(TRIGGER_INCREASE_VOLUME).c_str(), "Page up");
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(TRIGGER_FULLSCREEN_LEAVE).c_str(), "") << "not in Main";
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(99).c_str(), "");
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "P");
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_INCREASE_VOLUME).c_str(), "Page up");
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_FULLSCREEN_LEAVE).c_str(), "") << "not in Main";
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(99).c_str(), "");
 }
 
 TEST_F(KeyBindings, TheUsersEntriesReplaceTheDefaultsOfTriggersWhoseKeysAreNotFixed) {
@@ -91,9 +94,9 @@ TEST_F(KeyBindings, TheUsersEntriesReplaceTheDefaultsOfTriggersWhoseKeysAreNotFi
   replace("Main|Seek Back|Left+@hold\n", "Main|Seek Back|Shift+Left+@hold,#0\n");
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), keysIni) << "read only";
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "") << "no keys";
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(TRIGGER_STOP).c_str(), "Ctrl+S");
-  EXPECT_STREQ(GetUserInterface().GetMainTriggerKeyText(TRIGGER_SEEK_BACK).c_str(), "Shift+Left");
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "") << "no keys";
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_STOP).c_str(), "Ctrl+S");
+  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_SEEK_BACK).c_str(), "Shift+Left");
 }
 
 TEST_F(KeyBindings, AValueIsCutAt1999Characters) {
@@ -101,41 +104,41 @@ TEST_F(KeyBindings, AValueIsCutAt1999Characters) {
   for (int i = 0; i < 999; ++i) value += "A,";
   value += "BC";  // characters 1999 and 2000: only the B is read
   Load("[Main]\r\nPlay=" + value + "\r\n");
-  CTrigger* play = GetUserInterface().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
+  CTrigger* play = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->GetHotkeyCount(), 1000);
   EXPECT_EQ(play->GetHotkey(999)->GetKey(), static_cast<DWORD>('B'));
-  EXPECT_TRUE(play->LoadKeys(false, nullptr)) << "the cut value reads without a fault";
+  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), false, nullptr)) << "the cut value reads without a fault";
   play->Release();
 }
 
 TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
   Load("[Main]\r\nStop=S\r\n");
-  CTrigger* play = GetUserInterface().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
+  CTrigger* play = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
   ASSERT_NE(play, nullptr);
   play->ParseKeys("Ctrl+P,PageUp+@hold");
-  play->SaveKeys();
+  play->SaveKeys(ui().GetTriggerDatabase());
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), "[Main]\r\nStop=S\r\nPlay=Ctrl+P,PageUp+@hold\r\n");
   bool found = false;
   play->ParseKeys("Q");
-  EXPECT_TRUE(play->LoadKeys(false, &found));
+  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), false, &found));
   EXPECT_TRUE(found);
   EXPECT_STREQ(play->FormatKeys().c_str(), "Ctrl+P,PageUp+@hold");
   play->AddRef();  // the reference DeleteKeysAndRelease gives up
-  play->DeleteKeysAndRelease();
+  play->DeleteKeysAndRelease(ui().GetTriggerDatabase());
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), "[Main]\r\nStop=S\r\n");
   // Absent: kept, or cleared when asked.
-  EXPECT_FALSE(play->LoadKeys(false, &found));
+  EXPECT_FALSE(play->LoadKeys(ui().GetTriggerDatabase(), false, &found));
   EXPECT_FALSE(found);
   EXPECT_EQ(play->GetHotkeyCount(), 2);
-  EXPECT_TRUE(play->LoadKeys(true, &found));
+  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), true, &found));
   EXPECT_FALSE(found);
   EXPECT_EQ(play->GetHotkeyCount(), 0);
   // A closed database reads and writes nothing.
-  GetUserInterface().GetTriggerDatabase().Close();
+  ui().GetTriggerDatabase().Close();
   play->ParseKeys("Q");
-  play->SaveKeys();
-  EXPECT_FALSE(play->LoadKeys(true, &found));
+  play->SaveKeys(ui().GetTriggerDatabase());
+  EXPECT_FALSE(play->LoadKeys(ui().GetTriggerDatabase(), true, &found));
   EXPECT_STREQ(play->FormatKeys().c_str(), "Q");
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), "[Main]\r\nStop=S\r\n");
   play->Release();
@@ -143,9 +146,9 @@ TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
 
 TEST_F(KeyBindings, BuiltInTriggersRunThePlayersCommands) {
   Load("[Main]\r\nLoop=Ctrl+L\r\n");
-  twltest::UserInterfacePlayers handed;
+  twltest::UserInterfacePlayers handed{ui()};
   CPlayerSystem& players = handed.Get();
-  CTriggerManager& triggers = GetUserInterface().GetTriggerManager();
+  CTriggerManager& triggers = ui().GetTriggerManager();
   const bool loop = players.GetLoop();
   triggers.FireKey('L', 0);
   EXPECT_EQ(players.GetLoop(), loop) << "L is no longer bound";
@@ -172,7 +175,7 @@ TEST_F(KeyBindings, BuiltInTriggersRunThePlayersCommands) {
   CTrigger* leave = triggers.FindTrigger("Main/Fullscreen", TRIGGER_FULLSCREEN_LEAVE);
   ASSERT_NE(leave, nullptr);
   EXPECT_FALSE(leave->Matches(VK_ESCAPE, 0));
-  GetUserInterface().EnableFullscreenTriggers(true);
+  ui().EnableFullscreenTriggers(true);
   EXPECT_TRUE(leave->Matches(VK_ESCAPE, 0));
   leave->Release();
 }

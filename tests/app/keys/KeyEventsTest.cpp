@@ -10,6 +10,7 @@
 #include "app/ui/UserInterface.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/OwnedUserInterface.h"
 #include "support/StubViewerUser.h"
 #include "support/UserInterfacePart.h"
 
@@ -119,7 +120,8 @@ TEST(KeyEvents, ADispatchFromInsideAListenerLeavesTheOuterSnapshotIntact) {
 }
 
 TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheViewersUser) {
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   Journal journal;
   Listen(ui.GetKeyEventManager(), journal, "ui");
   // Bits 30 and 31 of the key message, the modifiers held as the thread's
@@ -142,7 +144,7 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
   // object or from the viewer's current user (the visualizer by default).
   int plugInObject = 0;
   KeyViewerUser visualizer;
-  twltest::UserInterfaceViewer handed;
+  twltest::UserInterfaceViewer handed{ui};
   CControlWindowSystem& viewer = handed.Get();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer);
   journal.clear();
@@ -157,7 +159,8 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
 }
 
 TEST(KeyEvents, TheCurrentPlayerAndVisualizerMessagesSwitchPartitionedTriggers) {
-  CUserInterface& ui = GetUserInterface();
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
   Journal journal;
   int player = 0;
   auto* visual = new JournalTrigger(journal, "Plugin/Visualizer/Bars", "visual", {"V"}, CTrigger::kPartitioned);

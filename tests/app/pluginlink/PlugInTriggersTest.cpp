@@ -16,6 +16,7 @@
 #include "pluginhost/loading/PlugInRegistry.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
+#include "support/OwnedUserInterface.h"
 #include "support/StubViewerUser.h"
 #include "support/TestPaths.h"
 #include "support/UserInterfacePart.h"
@@ -53,11 +54,11 @@ class PlugInTriggers : public ::testing::Test {
     registry.Register(kPlayer, "Player", "player", "TestTriggers", classes.FindClass("CPlayer"), nullptr);
     registry.Register(kVisualizer, "Visualizer", "vis", "TestTriggers", classes.FindClass("CVisualizer"), nullptr);
     registry.Register(kProvider, "Provider", "provider", "Streams", classes.FindClass("CStreamProvider"), nullptr);
-    GetUserInterface().LoadKeyBindings(folder_.c_str());
+    owned.Get().LoadKeyBindings(folder_.c_str());
     g_Heard.clear();
   }
   void TearDown() override {
-    GetUserInterface().ReleaseKeyBindings();
+    owned.Get().ReleaseKeyBindings();
     for (PLUGIN_HANDLE handle : {kPlayer, kVisualizer, kProvider}) GetPlugInRegistry().Unregister(handle);
   }
 
@@ -71,7 +72,7 @@ class PlugInTriggers : public ::testing::Test {
   std::string KeysFile() { return twltest::ReadFile(folder_ + "Keys.ini"); }
   // The category of the trigger with this handle, as the manager lists it.
   std::string CategoryOf(HOST_TRIGGER handle) {
-    CTriggerManager& triggers = GetUserInterface().GetTriggerManager();
+    CTriggerManager& triggers = owned.Get().GetTriggerManager();
     for (int index = 0; CTrigger* trigger = triggers.GetTrigger(index); ++index) {
       const bool found = static_cast<void*>(trigger) == static_cast<void*>(handle);
       const std::string category = trigger->GetCategory().c_str();
@@ -83,6 +84,7 @@ class PlugInTriggers : public ::testing::Test {
 
   const HostApiTable& host_ = *GetHostApiTable();
   std::string folder_;
+  twltest::OwnedUserInterface owned;
 };
 
 TEST_F(PlugInTriggers, HotkeyRulesKeepPlayersOnCtrlAndVisualizersOnShiftWithTheirReasons) {
@@ -206,7 +208,7 @@ TEST_F(PlugInTriggers, DeleteRemovesTheStoredKeysReleaseKeepsThemAndEndedHandles
 TEST_F(PlugInTriggers, AMatchingKeyRunsTheCallbackWhileTheTriggerIsEnabledAndActive) {
   const HOST_TRIGGER trigger = Make(kVisualizer);
   ASSERT_TRUE(host_.HOST_SetHotkey(trigger, 0, 'V', kShift));
-  CTriggerManager& triggers = GetUserInterface().GetTriggerManager();
+  CTriggerManager& triggers = owned.Get().GetTriggerManager();
   // Not the viewer's user: made inactive.
   triggers.FireKey('V', CHotkey::kShift);
   EXPECT_TRUE(g_Heard.empty());
@@ -221,10 +223,10 @@ using ListeningUser = twltest::StubViewerUser;
 
 TEST_F(PlugInTriggers, OnlyTheViewersCurrentUserHearsItsKeysUntilItsListenerIsRemoved) {
   ListeningUser user;
-  twltest::UserInterfaceViewer handed;
+  twltest::UserInterfaceViewer handed{owned.Get()};
   CControlWindowSystem& viewer = handed.Get();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &user);
-  CUserInterface& ui = GetUserInterface();
+  CUserInterface& ui = owned.Get();
 
   HOST_KEYLISTENER own = nullptr;
   HOST_KEYLISTENER other = nullptr;

@@ -17,6 +17,7 @@
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -38,11 +39,11 @@ std::string OpenThroughTheHost(const std::string& url) {
   return std::string(bytes, read);
 }
 
-// The text of the error the user interface throws when asked for its
-// system; "" when it gives one.
-std::string SystemErrorText() {
+// The text of the CError `use` throws; "" when it throws none.
+template <class Use>
+std::string ErrorText(Use use) {
   try {
-    GetUserInterface().System();
+    use();
   } catch (CError* error) {
     const std::string text = error->GetText().c_str();
     DisposeError(error);
@@ -56,24 +57,31 @@ std::string SystemErrorText() {
 TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   const std::string path = twltest::MakeTempDir("program") + "/four.bin";
   twltest::WriteFile(path, "four");
+  // What was installed before the program object is back after it.
+  twltest::OwnedUserInterface before;
   std::optional<CProgram> program;
   program.emplace();
+  CUserInterface& ui = program->UserInterface();
   CVisualizerSystem* visualizers = &program->Visualizers();
   CDataSystem* data = &program->Data();
   CControlWindowSystem* controlWindows = &program->ControlWindows();
   CPlayerSystem* players = &program->Players();
   CSystem* system = &program->System();
+  EXPECT_NE(&ui, &before.Get()) << "it makes its own";
+  EXPECT_EQ(&GetUserInterface(), &ui);
+  EXPECT_EQ(program->GetParts().userInterface, &ui);
+  EXPECT_EQ(ui.GetParts().userInterface, &ui);
   EXPECT_EQ(program->GetParts().system, system);
-  EXPECT_EQ(GetUserInterface().GetParts().system, system);
-  EXPECT_EQ(&GetUserInterface().System(), system);
+  EXPECT_EQ(ui.GetParts().system, system);
+  EXPECT_EQ(&ui.System(), system);
   EXPECT_EQ(program->GetParts().visualizers, visualizers);
   EXPECT_EQ(program->GetParts().data, data);
   EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
-  EXPECT_EQ(GetUserInterface().GetParts().controlWindows, controlWindows);
+  EXPECT_EQ(ui.GetParts().controlWindows, controlWindows);
   EXPECT_EQ(program->GetParts().players, players);
-  EXPECT_EQ(GetUserInterface().GetParts().players, players);
-  EXPECT_EQ(GetUserInterface().GetParts().visualizers, visualizers);
-  EXPECT_EQ(GetUserInterface().GetParts().data, data);
+  EXPECT_EQ(ui.GetParts().players, players);
+  EXPECT_EQ(ui.GetParts().visualizers, visualizers);
+  EXPECT_EQ(ui.GetParts().data, data);
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers(*players));
   EXPECT_EQ(FindHostDataSystem(), data);
@@ -81,12 +89,40 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
-  EXPECT_EQ(GetUserInterface().GetParts().controlWindows, nullptr);
-  EXPECT_EQ(GetUserInterface().GetParts().players, nullptr);
-  EXPECT_EQ(GetUserInterface().GetParts().system, nullptr);
-  EXPECT_EQ(SystemErrorText(), "The user interface was used before it was handed its system.");
-  EXPECT_EQ(GetUserInterface().GetParts().visualizers, nullptr);
-  EXPECT_EQ(GetUserInterface().GetParts().data, nullptr);
+  EXPECT_EQ(&GetUserInterface(), &before.Get());
+  EXPECT_EQ(before.Get().GetParts().system, nullptr);
+  EXPECT_EQ(ErrorText([&] { before.Get().System(); }), "The user interface was used before it was handed its system.");
   EXPECT_EQ(FindHostViewer(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
+}
+
+// twltool's main owns one user interface for its whole run and hands it to
+// the program objects its commands make: they hand it their parts while
+// they live and take them back, and it outlives them.
+TEST(ProgramObject, AHandedUserInterfaceGetsItsPartsAndOutlivesIt) {
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
+  {
+    CProgram program(ui);
+    EXPECT_EQ(&program.UserInterface(), &ui);
+    EXPECT_EQ(&GetUserInterface(), &ui);
+    EXPECT_EQ(ui.GetParts().system, &program.System());
+    EXPECT_EQ(ui.GetParts().players, &program.Players());
+    EXPECT_EQ(ui.GetParts().userInterface, &ui);
+  }
+  EXPECT_EQ(&GetUserInterface(), &ui);
+  EXPECT_EQ(ui.GetParts().system, nullptr);
+  EXPECT_EQ(ui.GetParts().players, nullptr);
+  EXPECT_EQ(ui.GetParts().userInterface, nullptr);
+}
+
+// Whatever asks for the user interface while nobody owns one gets an error
+// that says so, never an object nobody takes down.
+TEST(ProgramObject, WithoutAnOwnerTheUserInterfaceIsAnError) {
+  EXPECT_EQ(ErrorText([] { GetUserInterface(); }), "The user interface was used before its owner made it.");
+  {
+    CProgram program;
+    EXPECT_EQ(ErrorText([] { GetUserInterface(); }), "");
+  }
+  EXPECT_EQ(ErrorText([] { GetUserInterface(); }), "The user interface was used before its owner made it.");
 }

@@ -19,6 +19,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "skins/skin/Skin.h"
+#include "support/OwnedUserInterface.h"
 #include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
 #include "twlwin/ddraw.h"
@@ -96,9 +97,12 @@ void RunQueuedMessages() {
 
 class ViewerControlBar : public ::testing::Test {
  protected:
+  // Installed for the viewer's windows, which draw with its skin.
+  twltest::OwnedUserInterface ui_;
+
   void SetUp() override {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
     ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
@@ -120,8 +124,8 @@ class ViewerControlBar : public ::testing::Test {
     SetControlWindowHost(nullptr);
     if (host_.owner) DestroyWindow(host_.owner);
     if (provider_target_) provider_target_->Release();
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
+    ui_.Get().GetDDSkin().Release();
+    ui_.Get().ExitDisplay();
   }
   CControlWindowController& Bar() { return system_.GetController(); }
   // The bar window asked for and reported ready.

@@ -14,6 +14,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
+#include "support/OwnedUserInterface.h"
 
 namespace {
 
@@ -25,9 +26,12 @@ class MaskHost : public CControlWindowHost {
 
 class ViewerMaskLimits : public ::testing::Test {
  protected:
+  // Installed for the viewer's windows, which draw with its skin.
+  twltest::OwnedUserInterface ui_;
+
   void SetUp() override {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
     ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
@@ -35,8 +39,8 @@ class ViewerMaskLimits : public ::testing::Test {
   }
   void TearDown() override {
     SetControlWindowHost(nullptr);
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
+    ui_.Get().GetDDSkin().Release();
+    ui_.Get().ExitDisplay();
   }
 
   CSkin skin_;

@@ -16,6 +16,7 @@
 #include "plugins/netvarra/ftp/FTPLoginDataBase.h"
 #include "plugins/netvarra/ftp/FTPLoginFile.h"
 #include "skins/skin/Skin.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
@@ -55,9 +56,12 @@ void PumpDialogMessages() {
 
 class FTPServerDialogWindow : public testing::Test {
  protected:
+  // Installed for the dialog the plug-in makes.
+  twltest::OwnedUserInterface ui_;
+
   void SetUp() override {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-    CUserInterface& ui = GetUserInterface();
+    CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
     ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
@@ -80,8 +84,8 @@ class FTPServerDialogWindow : public testing::Test {
     if (main_) main_->PLUGIN_Exit();
     if (module_) FreeLibrary(module_);
     EXPECT_EQ(nullptr, FindWindowA(nullptr, "Server properties")) << "the dialog closes with the plug-in";
-    GetUserInterface().GetDDSkin().Release();
-    GetUserInterface().ExitDisplay();
+    ui_.Get().GetDDSkin().Release();
+    ui_.Get().ExitDisplay();
   }
 
   // Saved servers as the plug-in finds them at its start.

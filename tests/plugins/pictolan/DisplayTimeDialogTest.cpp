@@ -18,6 +18,7 @@
 #include "ViewerHost.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -104,8 +105,10 @@ class DialogUser {
 
 class DisplayTimeDialogTest : public testing::Test {
  protected:
+  // Installed for the dialog and the views the player makes.
+  twltest::OwnedUserInterface ui_;
   void SetUp() override {
-    ASSERT_TRUE(StartDisplay(1024, 768, 32));
+    ASSERT_TRUE(StartDisplay(ui_.Get(), 1024, 768, 32));
     TwlTestResetMessageBoxes();
     Reports().Take();
     ResetViewer();
@@ -117,7 +120,7 @@ class DisplayTimeDialogTest : public testing::Test {
   }
   void TearDown() override {
     viewed_.Stop();
-    StopDisplay();
+    StopDisplay(ui_.Get());
     StoreDisplayTime(nullptr, 0, 0);
     TwlTestUseManualClock(FALSE);
     Recording() = {};

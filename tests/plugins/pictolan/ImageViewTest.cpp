@@ -19,6 +19,7 @@
 #include "ViewerHost.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -76,8 +77,10 @@ RgbPicture BlockAverages(const RgbPicture& picture, int size) {
 
 class ImageView : public testing::Test {
  protected:
+  // Installed for the views the player makes.
+  twltest::OwnedUserInterface ui_;
   void Start(int width, int height, int bitsPerPixel) {
-    ASSERT_TRUE(StartDisplay(width, height, bitsPerPixel));
+    ASSERT_TRUE(StartDisplay(ui_.Get(), width, height, bitsPerPixel));
     displayStarted_ = true;
     TwlTestUseManualClock(TRUE);
     Reports().Take();
@@ -88,7 +91,7 @@ class ImageView : public testing::Test {
   }
   void TearDown() override {
     viewed_.Stop();
-    if (displayStarted_) StopDisplay();
+    if (displayStarted_) StopDisplay(ui_.Get());
     TwlTestUseManualClock(FALSE);
     Recording() = {};
   }

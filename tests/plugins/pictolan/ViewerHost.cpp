@@ -148,10 +148,10 @@ void ViewedPlayer::Stop() {
   m_Registered = false;
 }
 
-::testing::AssertionResult StartDisplay(int width, int height, int bitsPerPixel) {
+::testing::AssertionResult StartDisplay(CUserInterface& ui, int width, int height, int bitsPerPixel) {
   if (!TwlTestSetDisplayMode(width, height, bitsPerPixel))
     return ::testing::AssertionFailure() << "no display mode " << width << "x" << height << "x" << bitsPerPixel;
-  GetUserInterface().InitDisplay();
+  ui.InitDisplay();
   CSkin skin;
   try {
     skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
@@ -160,17 +160,17 @@ void ViewedPlayer::Stop() {
     DisposeError(error);
     return failure;
   }
-  if (GetUserInterface().GetDDSkin().Create(skin) != DD_OK)
+  if (ui.GetDDSkin().Create(skin) != DD_OK)
     return ::testing::AssertionFailure() << "the built-in skin made no surfaces";
   if (InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)) != 1)
     return ::testing::AssertionFailure() << "the host's controls did not start";
   return ::testing::AssertionSuccess();
 }
 
-void StopDisplay() {
+void StopDisplay(CUserInterface& ui) {
   ResetViewer();
-  GetUserInterface().GetDDSkin().Release();
-  GetUserInterface().ExitDisplay();
+  ui.GetDDSkin().Release();
+  ui.ExitDisplay();
 }
 
 SurfacePixels ReadSurface(IDirectDrawSurface2* surface) {

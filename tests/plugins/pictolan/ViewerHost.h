@@ -16,6 +16,8 @@
 #include "PictolanHost.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CUserInterface;
+
 namespace pictolantest {
 
 struct ViewerRecord {
@@ -63,8 +65,8 @@ class ViewedPlayer {
 };
 
 // The display in this mode with the built-in skin and the host's controls.
-::testing::AssertionResult StartDisplay(int width, int height, int bitsPerPixel);
-void StopDisplay();
+::testing::AssertionResult StartDisplay(CUserInterface& ui, int width, int height, int bitsPerPixel);
+void StopDisplay(CUserInterface& ui);
 
 // A surface's pixel values, row by row.
 struct SurfacePixels {

@@ -31,6 +31,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "skins/skin/Skin.h"
+#include "support/OwnedUserInterface.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
@@ -75,8 +76,11 @@ std::vector<ItemInfo> ChildrenOf(HWND tree, HTREEITEM item) {
 
 class FileBrowserWindowTest : public ::testing::Test {
  protected:
+  // Installed for the window under test, which finds it by itself.
+  twltest::OwnedUserInterface owned;
+
   void SetUp() override {
-    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
+    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     // The window's rows and the lists' icons come from the test's system.
     ProgramParts parts;
     parts.system = &system;
@@ -152,8 +156,8 @@ class FileBrowserWindowTest : public ::testing::Test {
     return polls;
   }
 
-  // The program's user interface, which the display and the window share.
-  CUserInterface& ui = GetUserInterface();
+  // The fixture's own user interface, which the display and the window share.
+  CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
   CSystem system;

@@ -16,6 +16,7 @@
 #include "playback/data/DataSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "skins/skin/Skin.h"
+#include "support/OwnedUserInterface.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
@@ -28,16 +29,14 @@ namespace maintest {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
-  }
+  void SetUp() override { ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get())); }
   void TearDown() override {
     window.Destroy();
     ui().GetDDSkin().Release();
     ui().ExitDisplay();
   }
 
-  static CUserInterface& ui() { return GetUserInterface(); }
+  CUserInterface& ui() { return owned.Get(); }
 
   // Makes the window in mode 0 and shows it.
   void Make() {
@@ -55,9 +54,11 @@ class MainWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
   CDataSystem data;
+  // Installed for the window under test, which finds it by itself.
+  twltest::OwnedUserInterface owned;
   // Whose owner window carries the caption: the test's own, never created,
   // handed to the user interface too, whose minimise and restore reach it.
-  twltest::UserInterfaceSystem handed;
+  twltest::UserInterfaceSystem handed{owned.Get()};
   CSystem& system = handed.Get();
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;

@@ -19,6 +19,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "support/OwnedUserInterface.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "twlwin/testing_user.h"
@@ -53,8 +54,11 @@ class WindowForwarder : public CPlayListObserver {
 
 class PlayListWindowTest : public ::testing::Test {
  protected:
+  // Installed for the window under test, which finds it by itself.
+  twltest::OwnedUserInterface owned;
+
   void SetUp() override {
-    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
+    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     players().SetLastPlayListFolder("");
     players().Init(nullptr);
     ui().SetMainWindow(kPlayListSlot, &window);
@@ -71,7 +75,7 @@ class PlayListWindowTest : public ::testing::Test {
     ui().ExitDisplay();
   }
 
-  static CUserInterface& ui() { return GetUserInterface(); }
+  CUserInterface& ui() { return owned.Get(); }
   CPlayerSystem& players() { return playerSystem; }
 
   void Make() {

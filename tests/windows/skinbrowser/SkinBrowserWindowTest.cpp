@@ -12,6 +12,7 @@
 #include "display/controls/DDTextControls.h"
 #include "display/intro/Intro.h"
 #include "foundation/appcore/ProgramIcons.h"
+#include "support/OwnedUserInterface.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "twlwin/testing_user.h"
@@ -21,8 +22,11 @@ namespace {
 
 class SkinBrowserWindowTest : public ::testing::Test {
  protected:
+  // Installed for the window under test, which finds it by itself.
+  twltest::OwnedUserInterface owned;
+
   void SetUp() override {
-    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin());
+    ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     // The window's rows and the lists' icons come from the test's system.
     ProgramParts parts;
     parts.system = &system;
@@ -49,8 +53,8 @@ class SkinBrowserWindowTest : public ::testing::Test {
     return button && button->IsDisabled();
   }
 
-  // The program's user interface, which the display and the window share.
-  CUserInterface& ui = GetUserInterface();
+  // The fixture's own user interface, which the display and the window share.
+  CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
   CSystem system;
   CSkinBrowserWindow window{ui, system};
