@@ -6,7 +6,6 @@
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
 #include "app/keys/Hotkey.h"
-#include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
@@ -67,11 +66,9 @@ void CKeyBindings::LoadKeyBindings(const char* programFolder) {
     trigger->Release();
   }
   EnableFullscreenTriggers(false);
-  InstallUserInterfaceForPlugIns(m_Ui);
 }
 
 void CKeyBindings::ReleaseKeyBindings() noexcept {
-  RemoveUserInterfaceForPlugIns();
   m_Triggers.RemoveAll();
   m_TriggerDatabase.Close();
 }

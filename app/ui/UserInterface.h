@@ -5,7 +5,9 @@
 // current skin and its changes (CSkinLoader), key bindings, triggers and
 // key events (CKeyBindings), help and web pages (CHelpPages), the update
 // check (CUpdateNotifier), the aux windows with their modal stack
-// (CModalWindows) and the main windows (CMainWindowSet). Itself it keeps
+// (CModalWindows) and the main windows (CMainWindowSet); what the display
+// layer's windows ask of it is a part too (CUserInterfaceWindowHost).
+// Itself it keeps
 // the whole start and shut-down, the user-interface options with the main
 // window mode, tooltips, the commands of the message window and the
 // accelerators.
@@ -30,6 +32,7 @@
 #include "app/ui/SkinLoader.h"
 #include "app/ui/UpdateNotifier.h"
 #include "app/ui/UserInterfaceDisplay.h"
+#include "app/ui/UserInterfaceWindowHost.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/runtime/Str.h"
@@ -115,7 +118,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
 
   // The main windows, in their fixed order (0 main window, 1 playlist,
   // 2 file browser, 3 skin browser, 4 options); null where none exists.
-  // The user interface does not own them yet.
+  // DestroyWindows destroys and deletes whatever the slots hold, a window
+  // set here too.
   CWindow* GetMainWindow(int index) const { return m_MainWindowSet.GetMainWindow(index); }
   void SetMainWindow(int index, CWindow* window) { m_MainWindowSet.SetMainWindow(index, window); }
 
@@ -457,8 +461,11 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
   CKeyBindings m_KeyBindings{*this};
-  // Last, so that the aux windows go first.
+  // After the other parts, so that the aux windows go before them.
   CModalWindows m_ModalWindows{*this};
+  // What the display layer's windows ask of this object; the constructor
+  // installs it.
+  CUserInterfaceWindowHost m_WindowHost{*this};
 };
 
 // The program's one user interface object.
