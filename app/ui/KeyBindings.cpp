@@ -40,11 +40,16 @@ bool RunPlayerTrigger(CPlayerSystem& players, int id) {
   }
 }
 
-// A built-in trigger runs the user interface's command of its id.
+// A built-in trigger runs the command of its id of the key bindings that
+// made it; they remove it before they go.
 class CUserInterfaceTrigger : public CTrigger {
   TWL_DECLARE_CLASS(CUserInterfaceTrigger)
  public:
-  void Execute() override { GetUserInterface().ExecuteTrigger(this); }
+  explicit CUserInterfaceTrigger(CKeyBindings& bindings) : m_Bindings(bindings) {}
+  void Execute() override { m_Bindings.ExecuteTrigger(this); }
+
+ private:
+  CKeyBindings& m_Bindings;
 };
 
 }  // namespace
@@ -56,7 +61,7 @@ void CKeyBindings::LoadKeyBindings(const char* programFolder) {
                          CUserInterface::kKeyBindingsValueSize);
   int id = 0;
   for (const TriggerTableEntry& row : BuiltInTriggerTable()) {
-    CTrigger* trigger = new CUserInterfaceTrigger;
+    CTrigger* trigger = new CUserInterfaceTrigger(*this);
     trigger->Init(nullptr, row.category, id++, row.name, row.description, row.flags);
     for (DWORD slot = 0; slot < row.keyCount; ++slot)
       trigger->AddHotkey(new CHotkey(row.keys[slot].key, row.keys[slot].modifiers));

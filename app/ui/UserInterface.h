@@ -5,9 +5,10 @@
 // current skin and its changes (CSkinLoader), key bindings, triggers and
 // key events (CKeyBindings), help and web pages (CHelpPages), the update
 // check (CUpdateNotifier), the aux windows with their modal stack
-// (CModalWindows) and the main windows (CMainWindowSet); what the display
-// layer's windows ask of it is a part too (CUserInterfaceWindowHost).
-// Itself it keeps
+// (CModalWindows), the main windows (CMainWindowSet) and the player
+// system's notices to them (CPlayerNotices); what the display layer's
+// windows and the viewer window system ask of it are parts too
+// (CUserInterfaceWindowHost, CUserInterfaceViewerHost). Itself it keeps
 // the whole start and shut-down, the user-interface options with the main
 // window mode, tooltips, the commands of the message window and the
 // accelerators.
@@ -29,10 +30,12 @@
 #include "app/ui/KeyBindings.h"
 #include "app/ui/MainWindowSet.h"
 #include "app/ui/ModalWindows.h"
+#include "app/ui/PlayerNotices.h"
 #include "app/ui/SkinLoader.h"
 #include "app/ui/UpdateNotifier.h"
 #include "app/ui/UserInterfaceDisplay.h"
 #include "app/ui/UserInterfaceWindowHost.h"
+#include "app/ui/ViewerHost.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/runtime/Str.h"
@@ -225,6 +228,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The main window moved (or its skin or kind changed): the viewer
   // window follows its hook.
   void UpdateViewerHook();
+  // What the viewer window system asks of this user interface; the
+  // program installs it before the viewer loads its settings.
+  CUserInterfaceViewerHost& GetViewerHost() { return m_ViewerHost; }
   // The main window was activated or deactivated: the viewer's provider
   // refreshes its window.
   void OnMainWindowActivate(bool active);
@@ -432,12 +438,6 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
  private:
   const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
-  // The player system's notices (1224-1229) and playlist reports go to
-  // the main window and the playlist window; a new current entry and a new
-  // volume also reach the visualizer the viewer shows (PlayerNotices.cpp).
-  void ConnectPlayerNotices();
-  void DisconnectPlayerNotices() noexcept;
-  void OnPlayerNotice(UINT message);
 
   ProgramParts m_Parts;
   CUserInterfaceDisplay m_DisplayPart{*this};
@@ -461,6 +461,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
   CKeyBindings m_KeyBindings{*this};
+  CPlayerNotices m_PlayerNotices{*this};
+  CUserInterfaceViewerHost m_ViewerHost{*this};
   // After the other parts, so that the aux windows go before them.
   CModalWindows m_ModalWindows{*this};
   // What the display layer's windows ask of this object; the constructor

@@ -42,7 +42,7 @@ void CUserInterface::Init() {
     InitDisplay();
     Timed("UI - init skin", [&] { InitSkin(); });
     Timed("UI - create windows", [&] { CreateWindows(); });
-    ConnectPlayerNotices();
+    m_PlayerNotices.Connect();
     Timed("UI - init triggers", [&] { LoadKeyBindings(); });
     // The plug-ins, loaded after this start, make their triggers and key
     // listeners through these slots: they need the key bindings' file
@@ -65,7 +65,7 @@ void CUserInterface::Exit() noexcept {
   ExitKeyEvents();
   ReleaseKeyBindings();
   DestroyAcceleratorTable();
-  DisconnectPlayerNotices();
+  m_PlayerNotices.Disconnect();
   DestroyWindows();
   ExitSkin();
   ExitDisplay();
