@@ -6,7 +6,9 @@
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
 #include "app/keys/Hotkey.h"
+#include "app/core/ProgramParts.h"
 #include "app/ui/MainWindowNotices.h"
+#include "app/ui/MainWindowSet.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -81,11 +83,11 @@ void CKeyBindings::ReleaseKeyBindings() noexcept {
 void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
   if (!trigger) return;
   // Without a player system the player's keys do nothing; the others still act.
-  CPlayerSystem* players = m_Ui.GetParts().players;
+  CPlayerSystem* players = m_Parts.players;
   if (players && RunPlayerTrigger(*players, trigger->GetId())) return;
   switch (trigger->GetId()) {
     case TRIGGER_MENU:
-      if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Ui.GetMainWindow(0))) window->ShowMenuCentered();
+      if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Windows.GetMainWindow(0))) window->ShowMenuCentered();
       break;
     case TRIGGER_EXIT: PostQuitMessage(0); break;
     case TRIGGER_FULLSCREEN:
@@ -96,7 +98,7 @@ void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
 }
 
 void CKeyBindings::ExecuteViewerTrigger(int id, bool playing) {
-  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
   if (!viewer) return;
   if (id == TRIGGER_FULLSCREEN && playing) viewer->ToggleDisplayMode();
   if (id == TRIGGER_FULLSCREEN_LEAVE) viewer->SetDisplayMode(0);
@@ -109,7 +111,7 @@ void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory
 // with the viewer shown or in full screen.
 void CKeyBindings::ActivateVisualizerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Visualizer", false);
-  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
   if (!viewer) return;
   auto* visualizer = dynamic_cast<CVisualizer*>(viewer->GetCurrentUser());
   if (visualizer && viewer->IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
@@ -117,7 +119,7 @@ void CKeyBindings::ActivateVisualizerTriggers() {
 
 void CKeyBindings::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);
-  CPlayerSystem* players = m_Ui.GetParts().players;
+  CPlayerSystem* players = m_Parts.players;
   if (!players) return;
   if (PLUGIN_HANDLE player = players->GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
 }

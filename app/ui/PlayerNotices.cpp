@@ -2,7 +2,9 @@
 
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/PlayListWindowNotices.h"
-#include "app/ui/UserInterface.h"
+#include "app/core/ProgramParts.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/Visualizer.h"
@@ -12,60 +14,60 @@ namespace {
 
 constexpr int kPlayListWindowIndex = 1;
 
-CMainWindowNotices* MainWindowOf(const CUserInterface& ui) {
-  return dynamic_cast<CMainWindowNotices*>(ui.GetMainWindow(0));
+CMainWindowNotices* MainWindowOf(const CMainWindowSet& windows) {
+  return dynamic_cast<CMainWindowNotices*>(windows.GetMainWindow(0));
 }
 
-CPlayListWindowNotices* PlayListWindowOf(const CUserInterface& ui) {
-  return dynamic_cast<CPlayListWindowNotices*>(ui.GetMainWindow(kPlayListWindowIndex));
+CPlayListWindowNotices* PlayListWindowOf(const CMainWindowSet& windows) {
+  return dynamic_cast<CPlayListWindowNotices*>(windows.GetMainWindow(kPlayListWindowIndex));
 }
 
 }  // namespace
 
 void CPlayerNotices::OnPlayListCleared() {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnPlayListCleared();
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnPlayListCleared();
 }
 
 void CPlayerNotices::OnPlayListStateChanged() {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnPlayListReplaced();
-  if (CMainWindowNotices* window = MainWindowOf(m_Ui)) {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnPlayListReplaced();
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) {
     window->UpdateLoopButton();
     window->UpdateShuffleButton();
   }
 }
 
 void CPlayerNotices::OnEntriesInserted(CPlayListEntryHolder* holder, INT count, INT index) {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnEntriesInserted(holder, count, index);
-  if (CMainWindowNotices* window = MainWindowOf(m_Ui)) window->OnEntriesInserted();
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntriesInserted(holder, count, index);
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) window->OnEntriesInserted();
 }
 
 void CPlayerNotices::OnEntriesRemoved(CPlayListEntry* const* entries, INT count) {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnEntriesRemoved(entries, count);
-  if (CMainWindowNotices* window = MainWindowOf(m_Ui)) window->OnEntriesRemoved();
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntriesRemoved(entries, count);
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) window->OnEntriesRemoved();
 }
 
 void CPlayerNotices::OnEntryMoved(CPlayListEntry* entry, const Positions& old) {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnEntryMoved(entry, old);
-  if (CMainWindowNotices* window = MainWindowOf(m_Ui)) window->OnEntriesRemoved();
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntryMoved(entry, old);
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) window->OnEntriesRemoved();
 }
 
 void CPlayerNotices::OnEntryRemoved(CPlayListFolderEntry* folder, bool recursive) {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnFolderIntegrated(folder, recursive);
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnFolderIntegrated(folder, recursive);
 }
 
 void CPlayerNotices::OnEntryChanged(CPlayListEntry* entry, INT) {
-  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnEntryChanged(entry);
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntryChanged(entry);
 }
 
 void CPlayerNotices::Connect() {
-  CPlayerSystem* players = m_Ui.GetParts().players;
+  CPlayerSystem* players = m_Parts.players;
   if (!players) return;
-  players->SetUserInterfaceWindow(m_Ui.GetMessageWindowHandle());
+  players->SetUserInterfaceWindow(m_Display.GetMessageWindowHandle());
   players->SetPlayListObserver(this);
 }
 
 void CPlayerNotices::Disconnect() noexcept {
-  CPlayerSystem* players = m_Ui.GetParts().players;
+  CPlayerSystem* players = m_Parts.players;
   if (!players) return;
   players->SetUserInterfaceWindow(nullptr);
   players->SetPlayListObserver(nullptr);
@@ -73,8 +75,8 @@ void CPlayerNotices::Disconnect() noexcept {
 
 void CPlayerNotices::OnPlayerNotice(UINT message) {
   if (message == PLAYER_NOTICE_CURRENT_ENTRY)
-    if (CPlayListWindowNotices* list = PlayListWindowOf(m_Ui)) list->OnCurrentEntryChanged();
-  if (CMainWindowNotices* window = MainWindowOf(m_Ui)) {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnCurrentEntryChanged();
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) {
     switch (message) {
       case PLAYER_NOTICE_CURRENT_ENTRY: window->OnCurrentEntryChanged(); break;
       case PLAYER_NOTICE_LOOP: window->UpdateLoopButton(); break;
@@ -86,7 +88,7 @@ void CPlayerNotices::OnPlayerNotice(UINT message) {
     }
   }
   // The visualizer hears of both whether or not a main window shows them.
-  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
   if (!viewer) return;
   if (message == PLAYER_NOTICE_CURRENT_ENTRY) {
     viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ENTRY_CHANGED, 0);

@@ -13,11 +13,16 @@
 
 #include "playback/playersystem/PlayerSystemPeers.h"
 
-class CUserInterface;
+class CMainWindowSet;
+class CUserInterfaceDisplay;
+struct ProgramParts;
 
 class CPlayerNotices final : public CPlayListObserver {
  public:
-  explicit CPlayerNotices(CUserInterface& ui) : m_Ui(ui) {}
+  // `parts`: the user interface's, which change as the program hands
+  // them; `windows` hear the changes; `display` has the message window.
+  CPlayerNotices(const ProgramParts& parts, const CMainWindowSet& windows, const CUserInterfaceDisplay& display)
+      : m_Parts(parts), m_Windows(windows), m_Display(display) {}
   CPlayerNotices(const CPlayerNotices&) = delete;
   CPlayerNotices& operator=(const CPlayerNotices&) = delete;
 
@@ -36,5 +41,7 @@ class CPlayerNotices final : public CPlayListObserver {
   void OnEntryChanged(CPlayListEntry* entry, INT volume) override;
 
  private:
-  CUserInterface& m_Ui;
+  const ProgramParts& m_Parts;
+  const CMainWindowSet& m_Windows;
+  const CUserInterfaceDisplay& m_Display;
 };

@@ -460,11 +460,11 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool m_MainWindowOnTop = false;
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
-  CKeyBindings m_KeyBindings{*this};
-  CPlayerNotices m_PlayerNotices{*this};
+  CKeyBindings m_KeyBindings{m_Parts, m_MainWindowSet};
+  CPlayerNotices m_PlayerNotices{m_Parts, m_MainWindowSet, m_DisplayPart};
   CUserInterfaceViewerHost m_ViewerHost{*this};
   // After the other parts, so that the aux windows go before them.
-  CModalWindows m_ModalWindows{*this};
+  CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart};
   // What the display layer's windows ask of this object; the constructor
   // installs it.
   CUserInterfaceWindowHost m_WindowHost{*this};
