@@ -51,6 +51,8 @@ void CSystem::Exit() {
   }
   if (m_ViewerReady && m_Parts.controlWindows) m_Parts.controlWindows->Exit();
   m_ViewerReady = false;
+  // The full-screen manager is the user interface's, which may go first.
+  if (m_Parts.controlWindows) m_Parts.controlWindows->SetFullScreenManager(nullptr);
   SetControlWindowHost(nullptr);
   if (ui) ui->PrepareExit();
   DetachInfoListeners();

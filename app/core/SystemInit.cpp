@@ -201,8 +201,8 @@ void CSystem::LoadOptions() {
   UserInterface().LoadOptions();
   Data().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
-  SetControlWindowHost(&GetUserInterfaceViewerHost());
-  ControlWindows().SetFullScreenManager(&GetFullScreenManager());
+  SetControlWindowHost(&UserInterface().GetViewerHost());
+  ControlWindows().SetFullScreenManager(&UserInterface().GetFullScreenManager());
   ControlWindows().LoadSettings();
   if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
   Players().LoadOptions();

@@ -4,13 +4,7 @@
 #include "display/window/Window.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
-namespace {
-
-// The full-screen window belongs to the viewer the user interface was
-// handed; without one what it asks of the viewer goes nowhere.
-CControlWindowSystem* Viewer() { return GetUserInterface().GetParts().controlWindows; }
-
-}  // namespace
+CControlWindowSystem* CUserInterfaceFullScreenLink::Viewer() const { return m_Ui.GetParts().controlWindows; }
 
 void CUserInterfaceFullScreenLink::OnWindowActivated(bool active) {
   if (CControlWindowSystem* viewer = Viewer()) viewer->OnFullScreenWindowActivated(active);
@@ -26,15 +20,15 @@ void CUserInterfaceFullScreenLink::LeaveByButton(int) {
 }
 
 void CUserInterfaceFullScreenLink::OnKey(UINT virtualKey, LPARAM keyData) {
-  GetUserInterface().OnKey(virtualKey, keyData);
+  m_Ui.OnKey(virtualKey, keyData);
 }
 
 void CUserInterfaceFullScreenLink::EnableFullscreenTriggers(bool on) {
-  GetUserInterface().EnableFullscreenTriggers(on);
+  m_Ui.EnableFullscreenTriggers(on);
 }
 
 void CUserInterfaceFullScreenLink::BringMainWindowToTop() {
-  if (CWindow* main = GetUserInterface().GetMainWindow(0)) main->BringToTop();
+  if (CWindow* main = m_Ui.GetMainWindow(0)) main->BringToTop();
 }
 
 // The viewer's user draws what the full-screen window shows: a paint of
@@ -51,14 +45,4 @@ bool CUserInterface::IsFullScreenInactive() {
 
 bool CUserInterface::IsFullScreenActivityOn() {
   return m_Parts.controlWindows && m_Parts.controlWindows->GetFullScreenManager().IsActivityOn();
-}
-
-CFullScreenManager& GetFullScreenManager() {
-  static CUserInterfaceFullScreenLink link;
-  static CFullScreenManager* manager = [] {
-    auto* made = new CFullScreenManager;
-    made->SetLink(&link);
-    return made;
-  }();
-  return *manager;
 }

@@ -10,8 +10,15 @@
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/fullscreen/FullScreenManager.h"
 
+class CControlWindowSystem;
+class CUserInterface;
+
 class CUserInterfaceFullScreenLink : public CFullScreenLink {
  public:
+  explicit CUserInterfaceFullScreenLink(CUserInterface& ui) : m_Ui(ui) {}
+  CUserInterfaceFullScreenLink(const CUserInterfaceFullScreenLink&) = delete;
+  CUserInterfaceFullScreenLink& operator=(const CUserInterfaceFullScreenLink&) = delete;
+
   void OnWindowActivated(bool active) override;
   void MinimizeFromFullScreen(bool deferred) override;
   void LeaveByButton(int button) override;
@@ -19,8 +26,11 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void EnableFullscreenTriggers(bool on) override;
   void BringMainWindowToTop() override;
   void RepaintView(const RECT& area) override;
-};
 
-// Made on first use with the link above and never destroyed, like the
-// viewer window system that drives it.
-CFullScreenManager& GetFullScreenManager();
+ private:
+  // The full-screen window belongs to the viewer the user interface was
+  // handed; without one what it asks of the viewer goes nowhere.
+  CControlWindowSystem* Viewer() const;
+
+  CUserInterface& m_Ui;
+};

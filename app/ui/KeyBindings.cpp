@@ -6,8 +6,9 @@
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
 #include "app/keys/Hotkey.h"
-#include "app/pluginlink/UserInterfaceForPlugIns.h"
+#include "app/core/ProgramParts.h"
 #include "app/ui/MainWindowNotices.h"
+#include "app/ui/MainWindowSet.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -41,11 +42,16 @@ bool RunPlayerTrigger(CPlayerSystem& players, int id) {
   }
 }
 
-// A built-in trigger runs the user interface's command of its id.
+// A built-in trigger runs the command of its id of the key bindings that
+// made it; they remove it before they go.
 class CUserInterfaceTrigger : public CTrigger {
   TWL_DECLARE_CLASS(CUserInterfaceTrigger)
  public:
-  void Execute() override { GetUserInterface().ExecuteTrigger(this); }
+  explicit CUserInterfaceTrigger(CKeyBindings& bindings) : m_Bindings(bindings) {}
+  void Execute() override { m_Bindings.ExecuteTrigger(this); }
+
+ private:
+  CKeyBindings& m_Bindings;
 };
 
 }  // namespace
@@ -57,7 +63,7 @@ void CKeyBindings::LoadKeyBindings(const char* programFolder) {
                          CUserInterface::kKeyBindingsValueSize);
   int id = 0;
   for (const TriggerTableEntry& row : BuiltInTriggerTable()) {
-    CTrigger* trigger = new CUserInterfaceTrigger;
+    CTrigger* trigger = new CUserInterfaceTrigger(*this);
     trigger->Init(nullptr, row.category, id++, row.name, row.description, row.flags);
     for (DWORD slot = 0; slot < row.keyCount; ++slot)
       trigger->AddHotkey(new CHotkey(row.keys[slot].key, row.keys[slot].modifiers));
@@ -67,11 +73,9 @@ void CKeyBindings::LoadKeyBindings(const char* programFolder) {
     trigger->Release();
   }
   EnableFullscreenTriggers(false);
-  InstallUserInterfaceForPlugIns(m_Ui);
 }
 
 void CKeyBindings::ReleaseKeyBindings() noexcept {
-  RemoveUserInterfaceForPlugIns();
   m_Triggers.RemoveAll();
   m_TriggerDatabase.Close();
 }
@@ -79,11 +83,11 @@ void CKeyBindings::ReleaseKeyBindings() noexcept {
 void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
   if (!trigger) return;
   // Without a player system the player's keys do nothing; the others still act.
-  CPlayerSystem* players = m_Ui.GetParts().players;
+  CPlayerSystem* players = m_Parts.players;
   if (players && RunPlayerTrigger(*players, trigger->GetId())) return;
   switch (trigger->GetId()) {
     case TRIGGER_MENU:
-      if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Ui.GetMainWindow(0))) window->ShowMenuCentered();
+      if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Windows.GetMainWindow(0))) window->ShowMenuCentered();
       break;
     case TRIGGER_EXIT: PostQuitMessage(0); break;
     case TRIGGER_FULLSCREEN:
@@ -94,7 +98,7 @@ void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
 }
 
 void CKeyBindings::ExecuteViewerTrigger(int id, bool playing) {
-  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
   if (!viewer) return;
   if (id == TRIGGER_FULLSCREEN && playing) viewer->ToggleDisplayMode();
   if (id == TRIGGER_FULLSCREEN_LEAVE) viewer->SetDisplayMode(0);
@@ -107,7 +111,7 @@ void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory
 // with the viewer shown or in full screen.
 void CKeyBindings::ActivateVisualizerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Visualizer", false);
-  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
+  CControlWindowSystem* viewer = m_Parts.controlWindows;
   if (!viewer) return;
   auto* visualizer = dynamic_cast<CVisualizer*>(viewer->GetCurrentUser());
   if (visualizer && viewer->IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
@@ -115,7 +119,7 @@ void CKeyBindings::ActivateVisualizerTriggers() {
 
 void CKeyBindings::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);
-  CPlayerSystem* players = m_Ui.GetParts().players;
+  CPlayerSystem* players = m_Parts.players;
   if (!players) return;
   if (PLUGIN_HANDLE player = players->GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
 }

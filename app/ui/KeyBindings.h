@@ -14,12 +14,15 @@
 #include "app/keys/TriggerManager.h"
 #include "foundation/runtime/Str.h"
 
+class CMainWindowSet;
 class CTrigger;
-class CUserInterface;
+struct ProgramParts;
 
 class CKeyBindings {
  public:
-  explicit CKeyBindings(CUserInterface& ui) : m_Ui(ui) {}
+  // `parts`: the user interface's, which change as the program hands
+  // them; `windows`: its main windows, whose main window shows the menu.
+  CKeyBindings(const ProgramParts& parts, const CMainWindowSet& windows) : m_Parts(parts), m_Windows(windows) {}
   CKeyBindings(const CKeyBindings&) = delete;
   CKeyBindings& operator=(const CKeyBindings&) = delete;
 
@@ -49,7 +52,8 @@ class CKeyBindings {
   // nothing.
   void ExecuteViewerTrigger(int id, bool playing);
 
-  CUserInterface& m_Ui;
+  const ProgramParts& m_Parts;
+  const CMainWindowSet& m_Windows;
   // The key events' listeners go before the triggers they run.
   CTriggerManager m_Triggers;
   CTriggerDatabase m_TriggerDatabase;

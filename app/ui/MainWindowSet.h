@@ -24,7 +24,7 @@ class CMainWindowSet {
   CMainWindowSet(const CMainWindowSet&) = delete;
   CMainWindowSet& operator=(const CMainWindowSet&) = delete;
 
-  // Null where none exists; the slots are not owned until CreateWindows.
+  // Null where none exists; DestroyWindows deletes whatever the slots hold.
   CWindow* GetMainWindow(int index) const;
   void SetMainWindow(int index, CWindow* window);
   const Windows& GetWindows() const { return m_Windows; }

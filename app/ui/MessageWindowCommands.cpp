@@ -36,7 +36,7 @@ LRESULT CUserInterface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                        reinterpret_cast<PLUGIN_HANDLE>(lParam));
       break;
     default:
-      if (message >= PLAYER_NOTICE_CURRENT_ENTRY && message <= PLAYER_NOTICE_VOLUME) OnPlayerNotice(message);
+      if (message >= PLAYER_NOTICE_CURRENT_ENTRY && message <= PLAYER_NOTICE_VOLUME) m_PlayerNotices.OnPlayerNotice(message);
       break;
   }
   return 0;

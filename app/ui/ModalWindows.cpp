@@ -2,7 +2,8 @@
 // aux window manager, and the main window takes no input while any is open.
 #include "app/ui/ModalWindows.h"
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
 
@@ -15,7 +16,7 @@ int CModalWindows::BeginModal(CAuxWindow* window) {
   const int before = m_AuxWindows.GetModalCount();
   m_AuxWindows.PushModal(window);
   if (before == 0)
-    if (CWindow* main = m_Ui.GetMainWindow(0)) main->Enable(false);
+    if (CWindow* main = m_Windows.GetMainWindow(0)) main->Enable(false);
   return m_AuxWindows.GetModalCount();
 }
 
@@ -23,7 +24,7 @@ bool CModalWindows::EndModal(CAuxWindow* window) {
   const int before = m_AuxWindows.GetModalCount();
   if (!m_AuxWindows.PopModal(window)) return false;
   if (before == 1)
-    if (CWindow* main = m_Ui.GetMainWindow(0)) main->Enable(true);
+    if (CWindow* main = m_Windows.GetMainWindow(0)) main->Enable(true);
   return true;
 }
 
@@ -40,7 +41,7 @@ HBRUSH CModalWindows::GetTooltipBorderBrush() { return SkinColorBrush(kTooltipBo
 
 HBRUSH CModalWindows::SkinColorBrush(size_t slot, int colorIndex) {
   DisplayLockScope lock;
-  const COLORREF color = m_Ui.GetDDSkin().GetColorSet().GetSourceColor(colorIndex);
+  const COLORREF color = m_Display.GetDDSkin().GetColorSet().GetSourceColor(colorIndex);
   if (m_Brushes[slot] && m_BrushColors[slot] == color) return m_Brushes[slot];
   if (m_Brushes[slot]) DeleteObject(m_Brushes[slot]);
   m_Brushes[slot] = CreateSolidBrush(color);

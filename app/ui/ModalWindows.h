@@ -15,11 +15,15 @@
 #include "display/auxwindow/AuxWindowManager.h"
 
 class CAuxWindow;
-class CUserInterface;
+class CMainWindowSet;
+class CUserInterfaceDisplay;
 
 class CModalWindows {
  public:
-  explicit CModalWindows(CUserInterface& ui) : m_Ui(ui) {}
+  // The main window of `windows` is the one disabled; the brushes take the
+  // colours of `display`'s drawable skin.
+  CModalWindows(const CMainWindowSet& windows, CUserInterfaceDisplay& display)
+      : m_Windows(windows), m_Display(display) {}
   CModalWindows(const CModalWindows&) = delete;
   CModalWindows& operator=(const CModalWindows&) = delete;
   ~CModalWindows();
@@ -38,7 +42,8 @@ class CModalWindows {
   static constexpr size_t kTooltipBorderSlot = 6;
   HBRUSH SkinColorBrush(size_t slot, int colorIndex);
 
-  CUserInterface& m_Ui;
+  const CMainWindowSet& m_Windows;
+  CUserInterfaceDisplay& m_Display;
   std::array<HBRUSH, 7> m_Brushes{};
   std::array<COLORREF, 7> m_BrushColors{};
   CAuxWindowManager m_AuxWindows;

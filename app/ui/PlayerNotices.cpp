@@ -1,11 +1,10 @@
-// The player system's notices reach the user interface's message window
-// (sent, on the user-interface thread) and its playlist reports come
-// through the observer; both are handed on to the playlist window and the
-// main window, and a new current entry or volume to the visualizer the
-// viewer shows.
+#include "app/ui/PlayerNotices.h"
+
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/PlayListWindowNotices.h"
-#include "app/ui/UserInterface.h"
+#include "app/core/ProgramParts.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/Visualizer.h"
@@ -15,68 +14,69 @@ namespace {
 
 constexpr int kPlayListWindowIndex = 1;
 
-CMainWindowNotices* MainWindowOf(const CUserInterface& ui) {
-  return dynamic_cast<CMainWindowNotices*>(ui.GetMainWindow(0));
+CMainWindowNotices* MainWindowOf(const CMainWindowSet& windows) {
+  return dynamic_cast<CMainWindowNotices*>(windows.GetMainWindow(0));
 }
 
-CPlayListWindowNotices* PlayListWindowOf(const CUserInterface& ui) {
-  return dynamic_cast<CPlayListWindowNotices*>(ui.GetMainWindow(kPlayListWindowIndex));
+CPlayListWindowNotices* PlayListWindowOf(const CMainWindowSet& windows) {
+  return dynamic_cast<CPlayListWindowNotices*>(windows.GetMainWindow(kPlayListWindowIndex));
 }
-
-// Every change goes to the playlist window; those that move the current
-// entry's number go to the main window after it.
-class WindowsPlayListObserver : public CPlayListObserver {
- public:
-  void OnPlayListCleared() override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnPlayListCleared();
-  }
-  void OnPlayListStateChanged() override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnPlayListReplaced();
-    if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) {
-      window->UpdateLoopButton();
-      window->UpdateShuffleButton();
-    }
-  }
-  void OnEntriesInserted(CPlayListEntryHolder* holder, INT count, INT index) override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntriesInserted(holder, count, index);
-    if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) window->OnEntriesInserted();
-  }
-  void OnEntriesRemoved(CPlayListEntry* const* entries, INT count) override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntriesRemoved(entries, count);
-    if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) window->OnEntriesRemoved();
-  }
-  void OnEntryMoved(CPlayListEntry* entry, const Positions& old) override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntryMoved(entry, old);
-    if (CMainWindowNotices* window = MainWindowOf(GetUserInterface())) window->OnEntriesRemoved();
-  }
-  void OnEntryRemoved(CPlayListFolderEntry* folder, bool recursive) override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnFolderIntegrated(folder, recursive);
-  }
-  void OnEntryChanged(CPlayListEntry* entry, INT) override {
-    if (CPlayListWindowNotices* list = PlayListWindowOf(GetUserInterface())) list->OnEntryChanged(entry);
-  }
-};
-
-WindowsPlayListObserver playListObserver;
 
 }  // namespace
 
-void CUserInterface::ConnectPlayerNotices() {
-  if (!m_Parts.players) return;
-  m_Parts.players->SetUserInterfaceWindow(GetMessageWindowHandle());
-  m_Parts.players->SetPlayListObserver(&playListObserver);
+void CPlayerNotices::OnPlayListCleared() {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnPlayListCleared();
 }
 
-void CUserInterface::DisconnectPlayerNotices() noexcept {
-  if (!m_Parts.players) return;
-  m_Parts.players->SetUserInterfaceWindow(nullptr);
-  m_Parts.players->SetPlayListObserver(nullptr);
+void CPlayerNotices::OnPlayListStateChanged() {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnPlayListReplaced();
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) {
+    window->UpdateLoopButton();
+    window->UpdateShuffleButton();
+  }
 }
 
-void CUserInterface::OnPlayerNotice(UINT message) {
+void CPlayerNotices::OnEntriesInserted(CPlayListEntryHolder* holder, INT count, INT index) {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntriesInserted(holder, count, index);
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) window->OnEntriesInserted();
+}
+
+void CPlayerNotices::OnEntriesRemoved(CPlayListEntry* const* entries, INT count) {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntriesRemoved(entries, count);
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) window->OnEntriesRemoved();
+}
+
+void CPlayerNotices::OnEntryMoved(CPlayListEntry* entry, const Positions& old) {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntryMoved(entry, old);
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) window->OnEntriesRemoved();
+}
+
+void CPlayerNotices::OnEntryRemoved(CPlayListFolderEntry* folder, bool recursive) {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnFolderIntegrated(folder, recursive);
+}
+
+void CPlayerNotices::OnEntryChanged(CPlayListEntry* entry, INT) {
+  if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnEntryChanged(entry);
+}
+
+void CPlayerNotices::Connect() {
+  CPlayerSystem* players = m_Parts.players;
+  if (!players) return;
+  players->SetUserInterfaceWindow(m_Display.GetMessageWindowHandle());
+  players->SetPlayListObserver(this);
+}
+
+void CPlayerNotices::Disconnect() noexcept {
+  CPlayerSystem* players = m_Parts.players;
+  if (!players) return;
+  players->SetUserInterfaceWindow(nullptr);
+  players->SetPlayListObserver(nullptr);
+}
+
+void CPlayerNotices::OnPlayerNotice(UINT message) {
   if (message == PLAYER_NOTICE_CURRENT_ENTRY)
-    if (CPlayListWindowNotices* list = PlayListWindowOf(*this)) list->OnCurrentEntryChanged();
-  if (CMainWindowNotices* window = MainWindowOf(*this)) {
+    if (CPlayListWindowNotices* list = PlayListWindowOf(m_Windows)) list->OnCurrentEntryChanged();
+  if (CMainWindowNotices* window = MainWindowOf(m_Windows)) {
     switch (message) {
       case PLAYER_NOTICE_CURRENT_ENTRY: window->OnCurrentEntryChanged(); break;
       case PLAYER_NOTICE_LOOP: window->UpdateLoopButton(); break;

@@ -2,24 +2,31 @@
 
 #include <atomic>
 
-#include "app/core/MessageLoop.h"
 #include "app/core/System.h"
 #include "display/window/Window.h"
 #include "display/window/WindowHost.h"
 #include "foundation/runtime/Error.h"
-#include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CUserInterface, CTypedObject)
 
 CUserInterface::CUserInterface() {
   // "No for all windows" of a first-use question clears the main windows' flags.
   CWindow::SetMainWindowNames([] { return GetUserInterface().GetMainWindowNames(); });
+  // Installed for the whole life of the object rather than by Init: the
+  // system's start shows its questions and errors before the user
+  // interface starts, and they are aux windows of this user interface,
+  // pumped with the deferred sends of its system.
+  SetWindowHost(&m_WindowHost);
+  m_FullScreen.SetLink(&m_FullScreenLink);
 }
 
 CUserInterface::~CUserInterface() {
+  // Its windows go while the window host and the display they use are here.
+  m_FullScreen.Exit();
   DestroyAcceleratorTable();
   ExitDisplay();
+  // Another user interface made later may have installed its own.
+  if (&GetWindowHost() == &m_WindowHost) SetWindowHost(nullptr);
 }
 
 // A user interface driven without a system is a fault of its driver; the
@@ -49,38 +56,3 @@ CUserInterface& GetUserInterface() {
 CUserInterface* InstallUserInterface(CUserInterface* userInterface) {
   return installedUserInterface.exchange(userInterface);
 }
-
-namespace {
-
-// The display layer's windows reach the user interface through this host.
-// It is installed while the program's modules load and asks for the user
-// interface only when a window calls, so that no window ever sees the
-// plain host of a program that has one.
-class CUserInterfaceWindowHost final : public CWindowHost {
- public:
-  CUserInterfaceWindowHost() { SetWindowHost(this); }
-  CDDSkin& GetDDSkin() override { return GetUserInterface().GetDDSkin(); }
-  int GetMode() override { return GetUserInterface().GetMode(); }
-  CAuxWindowManager& GetAuxWindowManager() override { return GetUserInterface().GetAuxWindowManager(); }
-  HBRUSH GetBrush(int index) override { return GetUserInterface().GetBrush(index); }
-  HBRUSH GetTooltipBackgroundBrush() override { return GetUserInterface().GetTooltipBackgroundBrush(); }
-  HBRUSH GetTooltipBorderBrush() override { return GetUserInterface().GetTooltipBorderBrush(); }
-  HFONT GetControlFont() override { return GetUserInterface().GetControlFont(0); }
-  // Without a system there is no icon list, and no deferred sends to deliver.
-  HIMAGELIST GetSmallIconList() override {
-    CSystem* system = GetUserInterface().GetParts().system;
-    return system ? system->GetIconManager().GetImageList() : nullptr;
-  }
-  bool IsFullScreenActiveOrLeaving() override { return !GetUserInterface().IsFullScreenInactive(); }
-  int BeginModal(CAuxWindow* window) override { return GetUserInterface().BeginModal(window); }
-  bool EndModal(CAuxWindow* window) override { return GetUserInterface().EndModal(window); }
-  BOOL PumpMessage() override {
-    CUserInterface& ui = GetUserInterface();
-    return ::PumpMessage(&ui, ui.GetParts().system);
-  }
-  HWND GetOwnerWindow() override { return GetHostEnvironment().GetOwnerWindow(); }
-};
-
-CUserInterfaceWindowHost theWindowHost;
-
-}  // namespace

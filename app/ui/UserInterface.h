@@ -5,7 +5,10 @@
 // current skin and its changes (CSkinLoader), key bindings, triggers and
 // key events (CKeyBindings), help and web pages (CHelpPages), the update
 // check (CUpdateNotifier), the aux windows with their modal stack
-// (CModalWindows) and the main windows (CMainWindowSet). Itself it keeps
+// (CModalWindows), the main windows (CMainWindowSet) and the player
+// system's notices to them (CPlayerNotices); what the display layer's
+// windows and the viewer window system ask of it are parts too
+// (CUserInterfaceWindowHost, CUserInterfaceViewerHost). Itself it keeps
 // the whole start and shut-down, the user-interface options with the main
 // window mode, tooltips, the commands of the message window and the
 // accelerators.
@@ -23,13 +26,17 @@
 
 #include "app/core/ProgramParts.h"
 #include "app/core/UserInterfaceLink.h"
+#include "app/ui/FullScreenJoin.h"
 #include "app/ui/HelpPages.h"
 #include "app/ui/KeyBindings.h"
 #include "app/ui/MainWindowSet.h"
 #include "app/ui/ModalWindows.h"
+#include "app/ui/PlayerNotices.h"
 #include "app/ui/SkinLoader.h"
 #include "app/ui/UpdateNotifier.h"
 #include "app/ui/UserInterfaceDisplay.h"
+#include "app/ui/UserInterfaceWindowHost.h"
+#include "app/ui/ViewerHost.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/runtime/Str.h"
@@ -115,7 +122,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
 
   // The main windows, in their fixed order (0 main window, 1 playlist,
   // 2 file browser, 3 skin browser, 4 options); null where none exists.
-  // The user interface does not own them yet.
+  // DestroyWindows destroys and deletes whatever the slots hold, a window
+  // set here too.
   CWindow* GetMainWindow(int index) const { return m_MainWindowSet.GetMainWindow(index); }
   void SetMainWindow(int index, CWindow* window) { m_MainWindowSet.SetMainWindow(index, window); }
 
@@ -221,6 +229,13 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The main window moved (or its skin or kind changed): the viewer
   // window follows its hook.
   void UpdateViewerHook();
+  // What the viewer window system asks of this user interface; the
+  // program installs it before the viewer loads its settings.
+  CUserInterfaceViewerHost& GetViewerHost() { return m_ViewerHost; }
+  // The full-screen window's manager, linked to this user interface; the
+  // system's start hands it to the viewer window system and its exit takes
+  // it back.
+  CFullScreenManager& GetFullScreenManager() { return m_FullScreen; }
   // The main window was activated or deactivated: the viewer's provider
   // refreshes its window.
   void OnMainWindowActivate(bool active);
@@ -428,12 +443,6 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
  private:
   const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
-  // The player system's notices (1224-1229) and playlist reports go to
-  // the main window and the playlist window; a new current entry and a new
-  // volume also reach the visualizer the viewer shows (PlayerNotices.cpp).
-  void ConnectPlayerNotices();
-  void DisconnectPlayerNotices() noexcept;
-  void OnPlayerNotice(UINT message);
 
   ProgramParts m_Parts;
   CUserInterfaceDisplay m_DisplayPart{*this};
@@ -456,9 +465,16 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool m_MainWindowOnTop = false;
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
-  CKeyBindings m_KeyBindings{*this};
-  // Last, so that the aux windows go first.
-  CModalWindows m_ModalWindows{*this};
+  CKeyBindings m_KeyBindings{m_Parts, m_MainWindowSet};
+  CPlayerNotices m_PlayerNotices{m_Parts, m_MainWindowSet, m_DisplayPart};
+  CUserInterfaceViewerHost m_ViewerHost{*this};
+  CUserInterfaceFullScreenLink m_FullScreenLink{*this};
+  CFullScreenManager m_FullScreen;
+  // After the other parts, so that the aux windows go before them.
+  CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart};
+  // What the display layer's windows ask of this object; the constructor
+  // installs it.
+  CUserInterfaceWindowHost m_WindowHost{*this};
 };
 
 // The user interface its owner (the program object, twltool's main, a

@@ -118,7 +118,7 @@ void CUserInterface::OnMainWindowActivate(bool active) {
 
 // The viewer's provider hears of a hook that moved.
 void CUserInterface::UpdateViewerHook() {
-  if (GetUserInterfaceViewerHost().UpdateHook() && m_Parts.controlWindows)
+  if (m_ViewerHost.UpdateHook() && m_Parts.controlWindows)
     m_Parts.controlWindows->NotifyProviderLayout();
 }
 

@@ -3,6 +3,7 @@
 // windows, the key bindings and key events, and their undoing in the
 // reverse order.
 #include "app/core/System.h"
+#include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "foundation/appcore/StepTiming.h"
@@ -41,8 +42,12 @@ void CUserInterface::Init() {
     InitDisplay();
     Timed("UI - init skin", [&] { InitSkin(); });
     Timed("UI - create windows", [&] { CreateWindows(); });
-    ConnectPlayerNotices();
+    m_PlayerNotices.Connect();
     Timed("UI - init triggers", [&] { LoadKeyBindings(); });
+    // The plug-ins, loaded after this start, make their triggers and key
+    // listeners through these slots: they need the key bindings' file
+    // open. Exit takes them away before the bindings close.
+    InstallUserInterfaceForPlugIns(*this);
     Timed("UI - init key events", [&] { InitKeyEvents(); });
     // A table that cannot be made is logged; the program runs without it.
     Timed("UI - init accelerators", [&] { CreateAcceleratorTable(); });
@@ -56,10 +61,11 @@ void CUserInterface::Init() {
 
 void CUserInterface::Exit() noexcept {
   if (GetUserInterfaceLink() == this) SetUserInterfaceLink(nullptr);
+  RemoveUserInterfaceForPlugIns();
   ExitKeyEvents();
   ReleaseKeyBindings();
   DestroyAcceleratorTable();
-  DisconnectPlayerNotices();
+  m_PlayerNotices.Disconnect();
   DestroyWindows();
   ExitSkin();
   ExitDisplay();

@@ -10,26 +10,25 @@ namespace {
 
 constexpr int kOptionsWindowIndex = 4;
 
-void UpdateOptionsViewerPage() {
-  if (auto* options = dynamic_cast<COptionsWindowNotices*>(GetUserInterface().GetMainWindow(kOptionsWindowIndex)))
+}  // namespace
+
+void CUserInterfaceViewerHost::UpdateOptionsViewerPage() {
+  if (auto* options = dynamic_cast<COptionsWindowNotices*>(m_Ui.GetMainWindow(kOptionsWindowIndex)))
     options->UpdateViewerPage();
 }
-
-}  // namespace
 
 void CUserInterfaceViewerHost::OnControlWindowUserChanged() { UpdateOptionsViewerPage(); }
 
 void CUserInterfaceViewerHost::OnControlWindowStateChanged() { UpdateOptionsViewerPage(); }
 
-int CUserInterfaceViewerHost::GetMainWindowKind() { return GetUserInterface().GetMode(); }
+int CUserInterfaceViewerHost::GetMainWindowKind() { return m_Ui.GetMode(); }
 
 // The hook of the current kind's main window skin, moved to where the main
 // window stands on the screen.
 void CUserInterfaceViewerHost::GetControlWindowHook(POINT* point, double* displacement) {
-  CUserInterface& ui = GetUserInterface();
-  CDDMainWindowSkin& skin = ui.GetDDSkin().GetMainWindowSkin(ui.GetMode());
+  CDDMainWindowSkin& skin = m_Ui.GetDDSkin().GetMainWindowSkin(m_Ui.GetMode());
   POINT hook = skin.GetControlWindowOffset();
-  CWindow* mainWindow = ui.GetMainWindow(0);
+  CWindow* mainWindow = m_Ui.GetMainWindow(0);
   RECT place{};
   if (mainWindow && mainWindow->GetWindowHandle() && GetWindowRect(mainWindow->GetWindowHandle(), &place)) {
     hook.x += place.left;
@@ -54,9 +53,8 @@ bool CUserInterfaceViewerHost::UpdateHook() {
 INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(); }
 
 void CUserInterfaceViewerHost::GetFullScreenMode(INT* width, INT* height, INT* bitsPerPixel) {
-  const CUserInterface& ui = GetUserInterface();
-  const auto& modes = ui.GetFullscreenModes();
-  const int index = ui.GetFullscreenModeIndex();
+  const auto& modes = m_Ui.GetFullscreenModes();
+  const int index = m_Ui.GetFullscreenModeIndex();
   const FullscreenMode mode =
       index >= 0 && index < static_cast<int>(modes.size()) ? modes[static_cast<size_t>(index)] : FullscreenMode{};
   *width = mode.width;
@@ -65,30 +63,25 @@ void CUserInterfaceViewerHost::GetFullScreenMode(INT* width, INT* height, INT* b
 }
 
 void CUserInterfaceViewerHost::PostNewGeneration() {
-  if (HWND window = GetUserInterface().GetMessageWindowHandle())
+  if (HWND window = m_Ui.GetMessageWindowHandle())
     PostMessageA(window, CUserInterface::kVisualizerTriggersMessage, 0, 0);
 }
 
-void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { GetUserInterface().OnKey(key, keyData); }
+void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { m_Ui.OnKey(key, keyData); }
 
 // The main window goes right behind the activated viewer window, so the
 // two stay together above other programs' windows. The window is noted for
 // F1's help.
 void CUserInterfaceViewerHost::PlaceProviderWindow(HWND window) {
-  GetUserInterface().SetViewerWindow(window);
-  GetUserInterface().SetMainWindowZOrder(window);
+  m_Ui.SetViewerWindow(window);
+  m_Ui.SetMainWindowZOrder(window);
 }
 
 HWND CUserInterfaceViewerHost::GetMenuOwner() {
-  CWindow* main = GetUserInterface().GetMainWindow(0);
+  CWindow* main = m_Ui.GetMainWindow(0);
   return main ? main->GetWindowHandle() : nullptr;
 }
 
-void CUserInterfaceViewerHost::MinimizeAll(bool toTray) { GetUserInterface().MinimizeAll(toTray); }
+void CUserInterfaceViewerHost::MinimizeAll(bool toTray) { m_Ui.MinimizeAll(toTray); }
 
-void CUserInterfaceViewerHost::RestoreAll() { GetUserInterface().RestoreAll(); }
-
-CUserInterfaceViewerHost& GetUserInterfaceViewerHost() {
-  static CUserInterfaceViewerHost host;
-  return host;
-}
+void CUserInterfaceViewerHost::RestoreAll() { m_Ui.RestoreAll(); }

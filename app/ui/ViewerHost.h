@@ -9,8 +9,14 @@
 
 #include "pluginhost/viewer/ControlWindowHost.h"
 
+class CUserInterface;
+
 class CUserInterfaceViewerHost : public CControlWindowHost {
  public:
+  explicit CUserInterfaceViewerHost(CUserInterface& ui) : m_Ui(ui) {}
+  CUserInterfaceViewerHost(const CUserInterfaceViewerHost&) = delete;
+  CUserInterfaceViewerHost& operator=(const CUserInterfaceViewerHost&) = delete;
+
   int GetMainWindowKind() override;
   void GetControlWindowHook(POINT* point, double* displacement) override;
   INT GetControlWindowDefaultWidth() override;
@@ -30,8 +36,9 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   bool UpdateHook();
 
  private:
+  void UpdateOptionsViewerPage();
+
+  CUserInterface& m_Ui;
   POINT m_AnnouncedHook{};
   double m_AnnouncedDisplacement = 0;
 };
-
-CUserInterfaceViewerHost& GetUserInterfaceViewerHost();

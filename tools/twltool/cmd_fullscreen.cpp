@@ -48,6 +48,7 @@ struct Step {
 // The link the program installs, telling what the window acted on.
 class PrintingLink : public CUserInterfaceFullScreenLink {
  public:
+  using CUserInterfaceFullScreenLink::CUserInterfaceFullScreenLink;
   void OnKey(UINT virtualKey, LPARAM keyData) override {
     // A key press is a down and an up: the down tells.
     if ((keyData & (1L << 31)) == 0) Print("input key %u\n", virtualKey);
@@ -287,8 +288,8 @@ int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& m
   SetForegroundWindow(main.GetWindowHandle());
   ui.SetMainWindow(0, &main);
 
-  PrintingLink link;
-  CFullScreenManager& manager = GetFullScreenManager();
+  PrintingLink link{ui};
+  CFullScreenManager& manager = ui.GetFullScreenManager();
   manager.SetLink(&link);
   twltool::HandedViewer handed(ui);
   CControlWindowSystem& viewer = handed.Get();

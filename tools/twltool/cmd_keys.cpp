@@ -11,6 +11,7 @@
 
 #include "app/keys/Hotkey.h"
 #include "app/keys/KeyEvents.h"
+#include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -84,6 +85,9 @@ TOOL_WITH_UI(RunKeys, "keys",
   }
 
   ui.LoadKeyBindings(folder.c_str());
+  // The plug-ins reach the bindings through the host slots, as after the
+  // user interface's start.
+  InstallUserInterfaceForPlugIns(ui);
   {
     // The plug-ins' objects make their triggers as they start and end them
     // as they exit, while the key bindings are loaded.
@@ -98,6 +102,7 @@ TOOL_WITH_UI(RunKeys, "keys",
     PrintTriggers(triggers);
     for (size_t i = 0; i < fired.size(); ++i) PrintFired(triggers, fired[i], hotkeys[i]);
   }
+  RemoveUserInterfaceForPlugIns();
   ui.ReleaseKeyBindings();
   return 0;
 }

@@ -58,7 +58,7 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
   ui.InitDisplay();
-  CFullScreenManager& manager = GetFullScreenManager();
+  CFullScreenManager& manager = ui.GetFullScreenManager();
   twltest::UserInterfaceViewer handed{ui};
   CControlWindowSystem& viewer = handed.Get();
   viewer.SetFullScreenManager(&manager);

@@ -9,6 +9,7 @@
 
 #include "app/keys/KeyEvents.h"
 #include "app/keys/TriggerManager.h"
+#include "app/pluginlink/UserInterfaceForPlugIns.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/ClassManager.h"
@@ -55,9 +56,11 @@ class PlugInTriggers : public ::testing::Test {
     registry.Register(kVisualizer, "Visualizer", "vis", "TestTriggers", classes.FindClass("CVisualizer"), nullptr);
     registry.Register(kProvider, "Provider", "provider", "Streams", classes.FindClass("CStreamProvider"), nullptr);
     owned.Get().LoadKeyBindings(folder_.c_str());
+    InstallUserInterfaceForPlugIns(owned.Get());
     g_Heard.clear();
   }
   void TearDown() override {
+    RemoveUserInterfaceForPlugIns();
     owned.Get().ReleaseKeyBindings();
     for (PLUGIN_HANDLE handle : {kPlayer, kVisualizer, kProvider}) GetPlugInRegistry().Unregister(handle);
   }

@@ -1,0 +1,37 @@
+// The display layer's windows reach the user interface that owns this
+// host through it: the drawable skin and the mode, the aux windows with
+// their modal stack, the skin's brushes, the control font, the icon list
+// and message pump of the system the user interface was handed, and the
+// owner window.
+//
+// Threading: the user-interface thread.
+#pragma once
+
+#include "display/window/WindowHost.h"
+
+class CUserInterface;
+
+class CUserInterfaceWindowHost final : public CWindowHost {
+ public:
+  explicit CUserInterfaceWindowHost(CUserInterface& ui) : m_Ui(ui) {}
+  CUserInterfaceWindowHost(const CUserInterfaceWindowHost&) = delete;
+  CUserInterfaceWindowHost& operator=(const CUserInterfaceWindowHost&) = delete;
+  ~CUserInterfaceWindowHost() = default;
+
+  CDDSkin& GetDDSkin() override;
+  int GetMode() override;
+  CAuxWindowManager& GetAuxWindowManager() override;
+  HBRUSH GetBrush(int index) override;
+  HBRUSH GetTooltipBackgroundBrush() override;
+  HBRUSH GetTooltipBorderBrush() override;
+  HFONT GetControlFont() override;
+  HIMAGELIST GetSmallIconList() override;
+  bool IsFullScreenActiveOrLeaving() override;
+  int BeginModal(CAuxWindow* window) override;
+  bool EndModal(CAuxWindow* window) override;
+  BOOL PumpMessage() override;
+  HWND GetOwnerWindow() override;
+
+ private:
+  CUserInterface& m_Ui;
+};
