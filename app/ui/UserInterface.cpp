@@ -10,8 +10,6 @@
 TWL_IMPLEMENT_CREATABLE_CLASS(CUserInterface, CTypedObject)
 
 CUserInterface::CUserInterface() {
-  // "No for all windows" of a first-use question clears the main windows' flags.
-  CWindow::SetMainWindowNames([] { return GetUserInterface().GetMainWindowNames(); });
   // Installed for the whole life of the object rather than by Init: the
   // system's start shows its questions and errors before the user
   // interface starts, and they are aux windows of this user interface,

@@ -34,3 +34,5 @@ bool CUserInterfaceWindowHost::EndModal(CAuxWindow* window) { return m_Ui.EndMod
 BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, m_Ui.GetParts().system); }
 
 HWND CUserInterfaceWindowHost::GetOwnerWindow() { return GetHostEnvironment().GetOwnerWindow(); }
+
+std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }

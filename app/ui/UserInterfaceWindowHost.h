@@ -31,6 +31,7 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   bool EndModal(CAuxWindow* window) override;
   BOOL PumpMessage() override;
   HWND GetOwnerWindow() override;
+  std::vector<std::string> GetMainWindowNames() override;
 
  private:
   CUserInterface& m_Ui;

@@ -224,10 +224,6 @@ class CWindow : public CWindowOwner {
   void CloseIntro();
   void AskForIntro();
   CIntroWindow* GetIntroWindow() const { return m_IntroWindow; }
-  // The names of the program's main windows that exist, whose flags a
-  // "No for all windows" clears; the user interface installs it.
-  using MainWindowNames = std::vector<std::string> (*)();
-  static void SetMainWindowNames(MainWindowNames names);
 
   HWND GetWindowHandle() const { return m_Window; }
   const CStr& GetName() const { return m_Name; }

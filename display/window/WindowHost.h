@@ -13,6 +13,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 class CAuxWindow;
 class CAuxWindowManager;
 class CDDSkin;
@@ -44,6 +47,9 @@ class CWindowHost {
   // True while a view is full screen or its leave is still pending; no
   // tooltip shows then.
   virtual bool IsFullScreenActiveOrLeaving() { return false; }
+  // The names of the program's main windows that exist, whose flags a
+  // first-use question's "No for all windows" clears; none by default.
+  virtual std::vector<std::string> GetMainWindowNames() { return {}; }
 
  protected:
   ~CWindowHost() = default;

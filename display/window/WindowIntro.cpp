@@ -6,6 +6,7 @@
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/intro/IntroWindow.h"
 #include "display/window/Window.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
@@ -14,8 +15,6 @@
 #include "twlwin/drawnbox.h"
 
 namespace {
-
-CWindow::MainWindowNames theMainWindowNames = nullptr;
 
 std::string IntroFlagName(const std::string& windowName) { return windowName + "_ShowIntro"; }
 
@@ -38,7 +37,6 @@ void ClearIntroFlag(const std::string& windowName) {
 
 }  // namespace
 
-void CWindow::SetMainWindowNames(MainWindowNames names) { theMainWindowNames = names; }
 
 bool CWindow::ShowIntro(int page) {
   if (page != -1) {
@@ -103,6 +101,6 @@ void CWindow::AskForIntro() {
   }
   ClearIntroFlag(name);
   if (answer == kYes) ShowIntro(-1);
-  if (answer == kNoForAll && theMainWindowNames)
-    for (const std::string& other : theMainWindowNames()) ClearIntroFlag(other);
+  if (answer == kNoForAll)
+    for (const std::string& other : GetWindowHost().GetMainWindowNames()) ClearIntroFlag(other);
 }
