@@ -12,8 +12,7 @@ CProgram::CProgram() : CProgram(nullptr) {}
 CProgram::CProgram(CUserInterface& userInterface) : CProgram(&userInterface) {}
 
 CProgram::CProgram(CUserInterface* handed)
-    : m_UserInterface(handed ? *handed : m_OwnUserInterface.emplace()),
-      m_UserInterfaceBefore(InstallUserInterface(&m_UserInterface)) {
+    : m_UserInterface(handed ? *handed : m_OwnUserInterface.emplace()) {
   m_Parts.system = &m_System;
   m_Players.KeepLastPlayListInProgramFolder();
   m_Parts.data = &m_Data;
@@ -26,10 +25,7 @@ CProgram::CProgram(CUserInterface* handed)
 
 // After the run every subsystem has let go of the parts' objects; an
 // empty set puts the absent parts back.
-CProgram::~CProgram() {
-  HandParts(ProgramParts{}, nullptr);
-  InstallUserInterface(m_UserInterfaceBefore);
-}
+CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
 
 void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
   InstallEntryPoints(parts);

@@ -5,9 +5,8 @@
 // for its commands that start the player's systems, handing it the user
 // interface its main owns for the whole run.
 //
-// The user interface is made last and goes first; while the program
-// object lives it is the installed one (GetUserInterface) for the windows
-// that find it by themselves.
+// The user interface is made last and goes first; it hands itself to the
+// windows it makes and to its own parts.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -65,7 +64,6 @@ class CProgram {
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;
   CUserInterface& m_UserInterface;
-  CUserInterface* m_UserInterfaceBefore = nullptr;
 };
 
 // `commandLine` holds the arguments after the program's name, joined by

@@ -1,7 +1,5 @@
 #include "app/ui/UserInterface.h"
 
-#include <atomic>
-
 #include "app/core/System.h"
 #include "display/window/Window.h"
 #include "display/window/WindowHost.h"
@@ -37,20 +35,3 @@ CSystem& CUserInterface::System() const {
 
 void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }
 
-namespace {
-
-// Installed and removed on the user-interface thread, while no plug-in
-// thread runs; read from any.
-std::atomic<CUserInterface*> installedUserInterface{nullptr};
-
-}  // namespace
-
-CUserInterface& GetUserInterface() {
-  CUserInterface* installed = installedUserInterface.load();
-  if (!installed) ThrowError<CError>("Program error", "The user interface was used before its owner made it.");
-  return *installed;
-}
-
-CUserInterface* InstallUserInterface(CUserInterface* userInterface) {
-  return installedUserInterface.exchange(userInterface);
-}

@@ -476,11 +476,3 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // installs it.
   CUserInterfaceWindowHost m_WindowHost{*this};
 };
-
-// The user interface its owner (the program object, twltool's main, a
-// test's fixture) installed for its lifetime, for the windows and the
-// user interface's own parts that are not handed it. Used while none is
-// installed it throws a CError that says so.
-CUserInterface& GetUserInterface();
-// Answers the one installed before; null removes it.
-CUserInterface* InstallUserInterface(CUserInterface* userInterface);

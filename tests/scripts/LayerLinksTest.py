@@ -28,10 +28,9 @@ LOWER_PROGRAMS = re.compile(r"^tests/test_(skins|display)_\w+$")
 # the linker reports missing.
 PLANTED = {
     "app": ("""
-class CUserInterface;
-CUserInterface& GetUserInterface();
-void PlantedCallIntoTheCore() { GetUserInterface(); }
-""", "GetUserInterface()"),
+void SetQuitting(bool quitting);
+void PlantedCallIntoTheCore() { SetQuitting(false); }
+""", "SetQuitting(bool)"),
     "windows": ("""
 void InstallApplicationWindows();
 void PlantedCallIntoTheWindows() { InstallApplicationWindows(); }

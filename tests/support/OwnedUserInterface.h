@@ -1,7 +1,6 @@
-// A test's own user interface, installed for its lifetime for the windows
-// that find theirs through GetUserInterface; at the end the one installed
-// before is back. A fixture that drives the user interface owns one and
-// hands it to what it tests.
+// A test's own user interface: a fixture that drives the user interface
+// owns one and hands it to what it tests, as the program object hands its
+// own.
 #pragma once
 
 #include "app/ui/UserInterface.h"
@@ -10,8 +9,7 @@ namespace twltest {
 
 class OwnedUserInterface {
  public:
-  OwnedUserInterface() : m_Before(InstallUserInterface(&m_UserInterface)) {}
-  ~OwnedUserInterface() { InstallUserInterface(m_Before); }
+  OwnedUserInterface() = default;
   OwnedUserInterface(const OwnedUserInterface&) = delete;
   OwnedUserInterface& operator=(const OwnedUserInterface&) = delete;
 
@@ -19,7 +17,6 @@ class OwnedUserInterface {
 
  private:
   CUserInterface m_UserInterface;
-  CUserInterface* m_Before;
 };
 
 }  // namespace twltest

@@ -11,13 +11,11 @@
 int main(int argc, char** argv) {
   CSystem system;
   CUserInterface ui;
-  CUserInterface* before = InstallUserInterface(&ui);
   ProgramParts parts;
   parts.system = &system;
   parts.userInterface = &ui;
   ui.SetParts(parts);
   const int status = tool::RunDriver("twltool", argc, argv, &ui);
   ui.SetParts(ProgramParts{});
-  InstallUserInterface(before);
   return status;
 }

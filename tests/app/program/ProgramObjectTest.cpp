@@ -68,7 +68,6 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CPlayerSystem* players = &program->Players();
   CSystem* system = &program->System();
   EXPECT_NE(&ui, &before.Get()) << "it makes its own";
-  EXPECT_EQ(&GetUserInterface(), &ui);
   EXPECT_EQ(program->GetParts().userInterface, &ui);
   EXPECT_EQ(ui.GetParts().userInterface, &ui);
   EXPECT_EQ(program->GetParts().system, system);
@@ -89,7 +88,6 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(OpenThroughTheHost(path), "four");
 
   program.reset();
-  EXPECT_EQ(&GetUserInterface(), &before.Get());
   EXPECT_EQ(before.Get().GetParts().system, nullptr);
   EXPECT_EQ(ErrorText([&] { before.Get().System(); }), "The user interface was used before it was handed its system.");
   EXPECT_EQ(FindHostViewer(), nullptr);
@@ -105,24 +103,12 @@ TEST(ProgramObject, AHandedUserInterfaceGetsItsPartsAndOutlivesIt) {
   {
     CProgram program(ui);
     EXPECT_EQ(&program.UserInterface(), &ui);
-    EXPECT_EQ(&GetUserInterface(), &ui);
-    EXPECT_EQ(ui.GetParts().system, &program.System());
+      EXPECT_EQ(ui.GetParts().system, &program.System());
     EXPECT_EQ(ui.GetParts().players, &program.Players());
     EXPECT_EQ(ui.GetParts().userInterface, &ui);
   }
-  EXPECT_EQ(&GetUserInterface(), &ui);
   EXPECT_EQ(ui.GetParts().system, nullptr);
   EXPECT_EQ(ui.GetParts().players, nullptr);
   EXPECT_EQ(ui.GetParts().userInterface, nullptr);
 }
 
-// Whatever asks for the user interface while nobody owns one gets an error
-// that says so, never an object nobody takes down.
-TEST(ProgramObject, WithoutAnOwnerTheUserInterfaceIsAnError) {
-  EXPECT_EQ(ErrorText([] { GetUserInterface(); }), "The user interface was used before its owner made it.");
-  {
-    CProgram program;
-    EXPECT_EQ(ErrorText([] { GetUserInterface(); }), "");
-  }
-  EXPECT_EQ(ErrorText([] { GetUserInterface(); }), "The user interface was used before its owner made it.");
-}
