@@ -87,8 +87,7 @@ void InstallSkinOrLog(CSystem& system, const CStr& path, bool activate) {
   if (!system.InstallSkin(path, activate)) LogThreadError(LOGCODE_ERROR, nullptr);
 }
 
-void SetMinimized(bool minimize) {
-  CUserInterfaceLink* ui = GetUserInterfaceLink();
+void SetMinimized(CUserInterfaceLink* ui, bool minimize) {
   if (!ui) return;
   if (minimize)
     ui->MinimizeAll(true);
@@ -150,7 +149,7 @@ void CSystem::ExecuteCommand(const CommandRecordView& record) {
       if (m_Parts.players) m_Parts.players->StartPlayback();
       break;
     case COMMAND_MINIMIZE:
-      SetMinimized(value != 0);
+      SetMinimized(GetUserInterfaceLink(), value != 0);
       break;
     case COMMAND_LOAD_PLAYLIST:
       LoadPlayList(m_Parts.players, text, *this);

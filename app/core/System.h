@@ -26,6 +26,7 @@
 #include "app/core/ProgramParts.h"
 #include "app/core/StepTimes.h"
 #include "app/core/SystemLogFront.h"
+#include "app/core/UserInterfaceLink.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/appcore/StepTiming.h"
@@ -81,6 +82,11 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
     m_OwnerWindow->SetViewer(parts.controlWindows);
   }
   void Init();
+  // The user interface, from when it is up until it goes: the commands
+  // and the owner window's notifications reach it here; while it is not
+  // up they do nothing. Null removes it.
+  void SetUserInterfaceLink(CUserInterfaceLink* link) { m_UserInterfaceLink = link; }
+  CUserInterfaceLink* GetUserInterfaceLink() const { return m_UserInterfaceLink; }
   // Takes down whatever was brought up; safe after a failed or missing
   // Start or Init, and more than once.
   void Exit();
@@ -268,6 +274,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CLogWindow m_LogWindow;
   CPlugInLoader m_PlugIns;
   ProgramParts m_Parts;
+  CUserInterfaceLink* m_UserInterfaceLink = nullptr;
   std::unique_ptr<CPlayerSystemConnection> m_PlayerConnection;
   bool m_ViewerReady = false;
   CFileInfoDataBase* m_FileInfoDataBase = nullptr;

@@ -100,12 +100,12 @@ bool CSystem::InstallSkin(const char* path, bool activate) {
     return false;
   }
   if (activate) {
-    if (CUserInterfaceLink* ui = GetUserInterfaceLink()) ui->ChangeSkin(target);
+    if (m_UserInterfaceLink) m_UserInterfaceLink->ChangeSkin(target);
   }
   return true;
 }
 
 void CSystem::OnActivateApp(bool active) {
   if (active && HasLogWindow()) m_LogWindow.PlaceBehind(GetMainWindowHandle());
-  if (CUserInterfaceLink* ui = GetUserInterfaceLink()) ui->OnOwnerActivate(active);
+  if (m_UserInterfaceLink) m_UserInterfaceLink->OnOwnerActivate(active);
 }

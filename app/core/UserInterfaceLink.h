@@ -1,9 +1,10 @@
 // What the application core's commands and the main owner window ask of
 // the user interface object: hiding every window to the tray and bringing
 // them back, changing the skin, and the application-wide notifications
-// that only the owner window receives. The user interface installs itself
-// when it comes up and removes itself when it goes; until then these
-// requests do nothing. User-interface thread only.
+// that only the owner window receives. The user interface hands itself to
+// its system when it comes up and takes itself back when it goes
+// (CSystem::SetUserInterfaceLink); until then these requests do nothing.
+// User-interface thread only.
 #pragma once
 
 #include <windows.h>
@@ -21,7 +22,3 @@ class CUserInterfaceLink {
  protected:
   ~CUserInterfaceLink() = default;
 };
-
-// Null removes the link.
-void SetUserInterfaceLink(CUserInterfaceLink* link);
-CUserInterfaceLink* GetUserInterfaceLink();

@@ -52,7 +52,7 @@ void CUserInterface::Init() {
     // A table that cannot be made is logged; the program runs without it.
     Timed("UI - init accelerators", [&] { CreateAcceleratorTable(); });
     // From here the commands and the owner window's notifications act.
-    SetUserInterfaceLink(this);
+    System().SetUserInterfaceLink(this);
   } catch (CError*) {
     Exit();
     throw;
@@ -60,7 +60,8 @@ void CUserInterface::Init() {
 }
 
 void CUserInterface::Exit() noexcept {
-  if (GetUserInterfaceLink() == this) SetUserInterfaceLink(nullptr);
+  if (CSystem* system = m_Parts.system; system && system->GetUserInterfaceLink() == this)
+    system->SetUserInterfaceLink(nullptr);
   RemoveUserInterfaceForPlugIns();
   ExitKeyEvents();
   ReleaseKeyBindings();

@@ -168,7 +168,7 @@ LRESULT CALLBACK CMainOwnerWindow::WindowProc(HWND window, UINT message, WPARAM 
 }
 
 LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  CUserInterfaceLink* ui = GetUserInterfaceLink();
+  CUserInterfaceLink* ui = m_System.GetUserInterfaceLink();
   switch (message) {
     case WM_CLOSE:
       PostQuitMessage(0);

@@ -288,9 +288,9 @@ TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAf
   }
   CUserInterface& ui = program.UserInterface();
   ui.SetMainWindow(1, new SongWindow(song));
-  EXPECT_EQ(GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
+  EXPECT_EQ(system.GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
   system.Exit();
-  EXPECT_EQ(GetUserInterfaceLink(), nullptr);
+  EXPECT_EQ(system.GetUserInterfaceLink(), nullptr);
   EXPECT_TRUE(SongWindow::songAliveWhenPrepared);
   EXPECT_TRUE(SongWindow::destroyed) << "the user interface deletes its windows after the records went";
   EXPECT_EQ(ui.GetMainWindow(1), nullptr);

@@ -259,7 +259,7 @@ TWLTEST_CHILD(InstallSkins) {
   twltest::WriteFile(skins + "sub/Deep.s4u", "deep");
   twltest::WriteFile(skins + "Here.s4u", "here");
   SkinRecorder recorder;
-  SetUserInterfaceLink(&recorder);
+  system.SetUserInterfaceLink(&recorder);
   // From a subfolder: copied into the Skins folder itself, not activated.
   if (!system.InstallSkin(("file://" + skins + "sub/Deep.s4u").c_str(), false)) return 2;
   if (programtest::ReadText(skins + "Deep.s4u") != "deep" || !recorder.changedTo.empty()) return 3;
@@ -275,7 +275,7 @@ TWLTEST_CHILD(InstallSkins) {
   if (system.InstallSkin("/no/such/Gone.s4u", true)) return 7;
   const std::string error = GetThreadErrorState()->text ? GetThreadErrorState()->text : "";
   if (error != "Error installing skin 'Gone.s4u': Unable to copy the file into the skin directory.") return 8;
-  SetUserInterfaceLink(nullptr);
+  system.SetUserInterfaceLink(nullptr);
   return 0;
 }
 
