@@ -35,7 +35,12 @@ TEST(TwlBurnBeside, TheBurnButtonStartsTheKilnarBesideThePlayer) {
       folder, 0, {"-a", tone}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
   programtest::ManagerReviewer reviewer(fifo, shots);
   ASSERT_TRUE(reviewer.IsOpen());
-  const programtest::ManagerView view = programtest::ReadManagerView(programtest::ShowManager(reviewer));
+  ASSERT_FALSE(programtest::ShowManager(reviewer).empty()) << ReadText(reviewer.TextPath());
+  // The burner gets the list as it stands at the click: the click waits
+  // until `-a` has added the tone.
+  const programtest::ManagerView view =
+      reviewer.SnapUntil([](const programtest::ManagerView& shown) { return shown.rows.size() == 1; });
+  ASSERT_EQ(view.rows.size(), 1u) << ReadText(reviewer.TextPath());
   ASSERT_TRUE(view.controls.count(kBurnButton)) << ReadText(reviewer.TextPath());
   reviewer.Click(programtest::ManagerView::Middle(view.controls.at(kBurnButton)));
 
