@@ -88,7 +88,9 @@ void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to) {
     const int x = from.x + 12 + (to.x - from.x - 12) * step / kSteps;
     desktop.Run(MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05"));
   }
-  for (int wiggle = 0; wiggle < 4; ++wiggle) desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+  // Each wiggle moves the pointer: a synchronised move to where it already
+  // is waits for a motion that never comes.
+  for (int wiggle = 1; wiggle <= 4; ++wiggle) desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
   desktop.Run("xdotool mouseup 1");
 }
 
