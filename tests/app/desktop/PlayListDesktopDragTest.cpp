@@ -150,8 +150,9 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
     return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
   };
   for (int attempt = 0; attempt < 5 && !bothSelected(viewOne); ++attempt) {
-    desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
-                " click 1");
+    // Not synchronised: from the second attempt on the pointer is already
+    // there. The press follows the move on the same connection either way.
+    desktop.Run("xdotool mousemove " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) + " click 1");
     reviewerOne.SnapUntil([](const ManagerView& list) {
       return list.rows.size() == 2 && list.rows[0].flags.find('s') != std::string::npos;
     });
