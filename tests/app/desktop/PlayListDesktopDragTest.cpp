@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,18 @@ void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
   desktop.Run("xdotool mouseup 1");
 }
 
+// Whether the X focus comes to a window of the process within two seconds;
+// true too when the focused window does not say whose it is.
+bool FocusComesTo(qttest::Desktop& desktop, pid_t pid) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    std::string focused;
+    if (!desktop.Try("xdotool getwindowfocus getwindowpid", &focused)) return true;
+    if (focused == std::to_string(pid) + "\n") return true;
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+  }
+}
+
 TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopies) {
   ASSERT_TRUE(qttest::HaveProgram("Xvfb")) << "Xvfb is needed (scripts/deps.sh test)";
   qttest::Desktop desktop;
@@ -156,6 +169,11 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
     reviewerOne.SnapUntil([](const ManagerView& list) {
       return list.rows.size() == 2 && list.rows[0].flags.find('s') != std::string::npos;
     });
+    // The keys go to the window with the X focus. Under load the window
+    // manager has been seen to leave the focus with the other player after
+    // the click, for good; the click is then made again rather than the
+    // keys sent there.
+    if (!FocusComesTo(desktop, one.pid)) continue;
     desktop.Run("xdotool key ctrl+a");
     viewOne = reviewerOne.SnapUntil(bothSelected);
   }
