@@ -127,4 +127,11 @@ bool Desktop::Try(const std::string& commandLine, std::string* output) {
   return twltest::RunCommand(commandLine + " 2>/dev/null", output ? output : &ignored) == 0;
 }
 
+std::string Desktop::Pixel(const std::string& reader, int x, int y) {
+  std::string colour;
+  Try(reader + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'",
+      &colour);
+  return colour;
+}
+
 }  // namespace qttest

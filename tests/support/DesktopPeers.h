@@ -36,6 +36,10 @@ class Desktop {
   std::string Run(const std::string& commandLine);
   // Runs a peer and tells whether it succeeded, for waits.
   bool Try(const std::string& commandLine, std::string* output = nullptr);
+  // The colour ("#RRGGBB" and a line break, empty when unread) of the pixel
+  // at x, y of what `reader` gives ImageMagick ("import -window root", or
+  // "convert FILE").
+  std::string Pixel(const std::string& reader, int x, int y);
 
  private:
   pid_t Spawn(const std::vector<std::string>& words);

@@ -46,7 +46,10 @@ TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileItsMainMenuIsOpen) {
   POINT middle{};
   Player player = StartShown({}, &middle);
   programtest::KillAtExit ending(player.pid);
-  desktop_.Run("xdotool mousemove --sync " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " click 3");
+  // Not synchronised: the window's middle may be where the pointer already
+  // is, and a synchronised move there waits for a motion that never comes.
+  // The press follows the move on the same connection either way.
+  desktop_.Run("xdotool mousemove " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " click 3");
   ASSERT_TRUE(qttest::WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu shown";
   kill(player.pid, SIGTERM);
   EXPECT_EQ(programtest::WaitAtMost(player.pid, 30), 0) << ReadText(player.folder + "/stderr.txt");

@@ -77,15 +77,6 @@ class TwlDesktopMinimise : public desktoptest::PlayerDesktop {
     return state;
   }
 
-  // One pixel of a picture an ImageMagick reader (without its output) reads.
-  std::string Pixel(const std::string& reader, int x, int y) {
-    std::string colour;
-    desktop_.Try(reader + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                     " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'",
-                 &colour);
-    return colour;
-  }
-
   Player player_;
   Shown window_;
   std::unique_ptr<programtest::KillAtExit> ending_;
@@ -103,8 +94,8 @@ TEST_F(TwlDesktopMinimise, WithoutATrayThePlayerIsIconifiedAndTheTaskListBringsI
   std::string real, model;
   EXPECT_TRUE(qttest::WaitFor([&] {
     reviewer_->Snap();
-    real = Pixel("import -window " + main, window_.width / 2, 20);
-    model = Pixel("convert " + reviewer_->PicturePath(), window_.width / 2, 20);
+    real = desktop_.Pixel("import -window " + main, window_.width / 2, 20);
+    model = desktop_.Pixel("convert " + reviewer_->PicturePath(), window_.width / 2, 20);
     return !real.empty() && real == model;
   })) << real << " model " << model;
   EXPECT_EQ(programtest::Stop(player_.pid), 0) << ReadText(player_.folder + "/stderr.txt");

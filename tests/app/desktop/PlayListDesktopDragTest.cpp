@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -79,8 +80,15 @@ std::string MoveTo(int x, int y, const char* rest = "0.05") {
 // The mouse pressed at one point, moved to the other in steps as a hand
 // drags, and released there after a rest; it lingers as a hand does where
 // the drag starts, over the bare desktop between the two managers (three
-// quarters of the way) and over the target.
-void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to) {
+// quarters of the way) and over the target. The release waits until the
+// target shows its insertion line at `mark` (its pixel there inverted):
+// a drop before the target has answered the drag is refused, and a loaded
+// machine takes a while to answer. Meanwhile the pointer keeps moving, each
+// move to another place (a synchronised move to where the pointer already
+// is waits for a motion that never comes).
+void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
+  const std::string screen = "import -window root";
+  const std::string unmarked = desktop.Pixel(screen, mark.x, mark.y);
   desktop.Run("xdotool mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
   desktop.Run(MoveTo(from.x + 12, from.y, "0.3"));
   constexpr int kSteps = 24;
@@ -88,8 +96,30 @@ void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to) {
     const int x = from.x + 12 + (to.x - from.x - 12) * step / kSteps;
     desktop.Run(MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05"));
   }
-  for (int wiggle = 0; wiggle < 4; ++wiggle) desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+  int wiggle = 0;
+  const auto wiggleOnce = [&] {
+    ++wiggle;
+    desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+  };
+  EXPECT_TRUE(qttest::WaitFor([&] {
+    wiggleOnce();
+    const std::string shown = desktop.Pixel(screen, mark.x, mark.y);
+    return !shown.empty() && shown != unmarked;
+  })) << "the target shows no insertion line at " << mark.x << "," << mark.y << ": " << unmarked;
+  for (int rest = 0; rest < 4; ++rest) wiggleOnce();
   desktop.Run("xdotool mouseup 1");
+}
+
+// Whether the X focus comes to a window of the process within two seconds;
+// true too when the focused window does not say whose it is.
+bool FocusComesTo(qttest::Desktop& desktop, pid_t pid) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    std::string focused;
+    if (!desktop.Try("xdotool getwindowfocus getwindowpid", &focused)) return true;
+    if (focused == std::to_string(pid) + "\n") return true;
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+  }
 }
 
 TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopies) {
@@ -133,16 +163,24 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
     return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
   };
   for (int attempt = 0; attempt < 5 && !bothSelected(viewOne); ++attempt) {
-    desktop.Run("xdotool mousemove --sync " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) +
-                " click 1");
+    // Not synchronised: from the second attempt on the pointer is already
+    // there. The press follows the move on the same connection either way.
+    desktop.Run("xdotool mousemove " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) + " click 1");
     reviewerOne.SnapUntil([](const ManagerView& list) {
       return list.rows.size() == 2 && list.rows[0].flags.find('s') != std::string::npos;
     });
+    // The keys go to the window with the X focus. Under load the window
+    // manager has been seen to leave the focus with the other player after
+    // the click, for good; the click is then made again rather than the
+    // keys sent there.
+    if (!FocusComesTo(desktop, one.pid)) continue;
     desktop.Run("xdotool key ctrl+a");
     viewOne = reviewerOne.SnapUntil(bothSelected);
   }
   ASSERT_NE(viewOne.rows[1].flags.find('s'), std::string::npos) << "Ctrl+A selected no second row";
-  DragWithMouse(desktop, InRow(viewOne, 1), BelowLastRow(viewTwo));
+  // The insertion line below the last row, on its bottom edge.
+  const POINT mark{InRow(viewTwo, 0).x, viewTwo.rows.back().y + viewTwo.rows.back().height};
+  DragWithMouse(desktop, InRow(viewOne, 1), BelowLastRow(viewTwo), mark);
   viewTwo = reviewerTwo.SnapUntil([](const ManagerView& list) { return list.rows.size() == 3; });
   EXPECT_EQ(ManagerFileNames(viewTwo), (std::vector<std::string>{"c.wav", "a.wav", "b.wav"}));
   viewOne = reviewerOne.SnapUntil([](const ManagerView& list) { return list.rows.size() == 2; });

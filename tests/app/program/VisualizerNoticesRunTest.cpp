@@ -23,7 +23,7 @@ TEST(TwlVisualizerNotices, TheShownVisualizerHearsOfTheEntryTheVolumeAndTheActiv
   fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
   const std::string first = folder + "/a.wav";
   const std::string second = folder + "/b.wav";
-  programtest::WriteTone(first, 15);
+  programtest::WriteTone(first, 5);
   programtest::WriteTone(second, 30);
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

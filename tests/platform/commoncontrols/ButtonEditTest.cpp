@@ -156,12 +156,14 @@ TEST_F(Edits, PasswordFieldsShowAsterisksOnly) {
   HWND plain = Make("EDIT", "******", ES_AUTOHSCROLL, 10, 40, 100, 20, 15);
   HWND typed = Make("EDIT", "Wq|Wq|", ES_AUTOHSCROLL, 10, 70, 100, 20, 16);
   Pump();
+  const Pixels pixels = HostPixels();
+  ASSERT_FALSE(pixels.colours.empty());
   int differentFromTyped = 0;
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 100; ++x) {
-      const COLORREF shown = TwlTestGetWindowPixel(host, 10 + x, 10 + y);
-      ASSERT_EQ(shown, TwlTestGetWindowPixel(host, 10 + x, 40 + y)) << x << "," << y;
-      if (shown != TwlTestGetWindowPixel(host, 10 + x, 70 + y)) ++differentFromTyped;
+      const COLORREF shown = pixels.At(10 + x, 10 + y);
+      ASSERT_EQ(shown, pixels.At(10 + x, 40 + y)) << x << "," << y;
+      if (shown != pixels.At(10 + x, 70 + y)) ++differentFromTyped;
     }
   EXPECT_GT(differentFromTyped, 0);
   char text[16] = {};

@@ -72,6 +72,17 @@ void ControlsTest::Pump() {
   }
 }
 
+ControlsTest::Pixels ControlsTest::HostPixels() const {
+  RECT outer{};
+  GetWindowRect(host, &outer);
+  Pixels pixels;
+  pixels.width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  pixels.colours.resize(static_cast<size_t>(pixels.width) * height);
+  if (!TwlTestGetWindowPixels(host, pixels.colours.data(), pixels.width, height)) pixels.colours.clear();
+  return pixels;
+}
+
 void ControlsTest::ClickAt(HWND control, int x, int y) {
   POINT p{x, y};
   ClientToScreen(control, &p);

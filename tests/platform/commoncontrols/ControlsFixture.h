@@ -36,6 +36,15 @@ class ControlsTest : public ::testing::Test {
   // Dispatches whatever is queued, painting included.
   static void Pump();
   void ClickAt(HWND control, int x, int y);
+  // The host window as composed now, rows top first, window coordinates;
+  // empty when it could not be read. Composed once for all its pixels,
+  // where a pixel at a time would compose the window again each time.
+  struct Pixels {
+    int width = 0;
+    std::vector<COLORREF> colours;
+    COLORREF At(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
+  };
+  Pixels HostPixels() const;
 
 public:
   static std::vector<Heard> heard;

@@ -201,19 +201,15 @@ TEST_F(ListView, CustomDrawSetsItemTextColours) {
   Pump();
   // Text is anti-aliased: look for orange-ish ink (red over green over
   // blue) in each row of the composed window.
-  RECT outer;
-  GetWindowRect(host, &outer);
-  int width = outer.right - outer.left;
-  int height = outer.bottom - outer.top;
-  std::vector<COLORREF> pixels(static_cast<size_t>(width) * height);
-  ASSERT_TRUE(TwlTestGetWindowPixels(host, pixels.data(), width, height));
+  const Pixels pixels = HostPixels();
+  ASSERT_FALSE(pixels.colours.empty());
   auto rowHasColour = [&](int row, COLORREF) {
     RECT r = RowRect(row);
     POINT origin{0, 0};
     MapWindowPoints(list, host, &origin, 1);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = 0; x < 120; ++x) {
-        COLORREF c = pixels[static_cast<size_t>(origin.y + y) * width + origin.x + x];
+        COLORREF c = pixels.At(origin.x + x, origin.y + y);
         if (GetRValue(c) > GetGValue(c) + 40 && GetGValue(c) > GetBValue(c) + 40) return true;
       }
     return false;

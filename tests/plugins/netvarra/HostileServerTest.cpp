@@ -1,8 +1,9 @@
 // Netvarra in the test's own process, through its entry points, against
 // hostile python3 servers on 127.0.0.1: replies, listings and data without
 // end, and servers that send a byte a second. Each run ends with its error
-// (or its file) within the time-out plus 2 s, or the pace's period plus
-// 2 s, while the process's resident memory grows by less than 32 MB. A
+// (or its file) within the time-out plus 2 s, or, on a raced clock, once
+// the pace's period has passed and long before the time-out, while the
+// process's resident memory grows by less than 32 MB. A
 // watch ends the server at once when the memory passes that, so that a
 // fault shows as a failure instead of filling the machine.
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "plugins/netvarra/streams/ConnectionWatch.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
+#include "twlwin/testing_user.h"
 
 namespace {
 
@@ -247,9 +249,43 @@ TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMem
   }
 }
 
+// The layer's manual clock, moved on by a thread of its own much faster
+// than real time while the object lives, and the real clock again after.
+class RacingClock {
+ public:
+  RacingClock() {
+    TwlTestUseManualClock(TRUE);
+    pacer_ = std::thread([this] {
+      while (!over_) {
+        TwlTestAdvanceClock(kStepMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  ~RacingClock() {
+    over_ = true;
+    pacer_.join();
+    TwlTestUseManualClock(FALSE);
+  }
+  RacingClock(const RacingClock&) = delete;
+  RacingClock& operator=(const RacingClock&) = delete;
+
+  static constexpr DWORD kStepMs = 100;
+
+ private:
+  std::atomic<bool> over_{false};
+  std::thread pacer_;
+};
+
 // A byte a second keeps every time-out between events from firing; the
-// pace ends each within its period plus 2 s. The three run side by side.
+// pace ends each. The runs go on the manual clock, raced on by the test
+// (the pace's period passes in about 1.5 s of real time), with a time-out
+// of ten minutes: a run that ends with its time-out error before the clock
+// has come that far was ended by the pace, and not before a period had
+// passed. The three run side by side.
 TEST_F(HostileServerTest, ServersSendingAByteASecondTimeOutAfterThePacePeriod) {
+  constexpr DWORD kLongTimeoutMs = 10 * 60 * 1000;
+  Record().timeout = kLongTimeoutMs;
   const std::string folder = twltest::MakeTempDir("trickle");
   twltest::WriteFile(folder + "/song.bin", std::string(2000, 's'));
   twltest::LoopbackPeer http("http_peer.py", {"trickle", folder + "/song.bin", "0", "1000", "1"});
@@ -257,35 +293,37 @@ TEST_F(HostileServerTest, ServersSendingAByteASecondTimeOutAfterThePacePeriod) {
                                              "500 no listing", "200 binary", "pasv-trickle:2000", "150 here"});
   twltest::LoopbackPeer listing("ftp_peer.py", {"220 ready", "331 pw", "230 in", "257 \"/\"", "250 ok",
                                                 "257 \"/pub\"", "200 ascii", "pasv-trickle:2000", "150 here"});
-  const DWORD bound = ConnectionWatch::kPacePeriodMs + 2000;
+  // In real time: only a run that hangs comes near it (the time-out
+  // passes on the raced clock in 30 s).
+  const DWORD bound = 60000;
   HostileOutcome outcomes[3];
-  std::thread runs[] = {
-      std::thread([&] {
-        outcomes[0] = RunAgainst(
-            http, bound,
-            [&](HostileOutcome& out, RunControl& control) {
-              ReadStream("http://127.0.0.1:" + std::to_string(http.Port()) + "/song.bin", out, control);
-            },
-            [this](RunControl& control) { Stop(control); });
-      }),
-      std::thread([&] {
-        outcomes[1] = RunAgainst(
-            file, bound, [&](HostileOutcome& out, RunControl& control) { ReadStream(Url(file, "/f"), out, control); },
-            [this](RunControl& control) { Stop(control); });
-      }),
-      std::thread([&] {
-        outcomes[2] = RunAgainst(
-            listing, bound,
-            [&](HostileOutcome& out, RunControl& control) { ListFolder(Url(listing, "/pub/"), out, control); },
-            [this](RunControl& control) { Stop(control); });
-      }),
+  DWORD clockTaken[3] = {};
+  const std::function<void(HostileOutcome&, RunControl&)> works[] = {
+      [&](HostileOutcome& out, RunControl& control) {
+        ReadStream("http://127.0.0.1:" + std::to_string(http.Port()) + "/song.bin", out, control);
+      },
+      [&](HostileOutcome& out, RunControl& control) { ReadStream(Url(file, "/f"), out, control); },
+      [&](HostileOutcome& out, RunControl& control) { ListFolder(Url(listing, "/pub/"), out, control); },
   };
-  for (std::thread& run : runs) run.join();
+  twltest::LoopbackPeer* servers[] = {&http, &file, &listing};
+  {
+    const RacingClock clock;
+    std::thread runs[3];
+    for (int i = 0; i < 3; ++i)
+      runs[i] = std::thread([&, i] {
+        const DWORD start = GetTickCount();
+        outcomes[i] = RunAgainst(*servers[i], bound, works[i], [this](RunControl& control) { Stop(control); });
+        clockTaken[i] = GetTickCount() - start;
+      });
+    for (std::thread& run : runs) run.join();
+  }
   const char* whys[] = {"HTTP body", "FTP file", "FTP folder listing"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(outcomes[i].ended) << whys[i] << ": not within the pace's period plus 2 s";
+    EXPECT_TRUE(outcomes[i].ended) << whys[i] << ": hangs";
     EXPECT_NE(std::string::npos, outcomes[i].error.find("The connection timed out.")) << whys[i] << ": "
                                                                                        << outcomes[i].error;
+    EXPECT_GE(clockTaken[i], ConnectionWatch::kPacePeriodMs) << whys[i] << ": ended before a period had passed";
+    EXPECT_LT(clockTaken[i], kLongTimeoutMs) << whys[i] << ": the time-out ended it, not the pace";
   }
 }
 

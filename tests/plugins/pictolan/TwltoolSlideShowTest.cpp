@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "PictolanHost.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -22,6 +23,10 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
             0);
   twltest::WriteFile(folder + "/x.jpg", "not a picture\n");
   const std::string missing = folder + "/missing.png";
+  // A short display time, as a user may choose it: the slide that plays
+  // ends after it, and the test looks at the order, not at the length.
+  const DWORD displayTime = 200;
+  pictolantest::StoreDisplayTime(&displayTime, sizeof displayTime, REG_DWORD);
   std::string output;
   const int status = twltest::RunCommand("cd " + Quoted(folder) + " && TWL_SOUND_SINK=null " +
                                              Quoted(twltest::ProgramPath("twltool")) + " play --plugins " +
