@@ -2,9 +2,9 @@
 
 namespace {
 
-CUserInterfaceLink* installed = nullptr;
+CUserInterfaceLink* installedLink = nullptr;
 
 }  // namespace
 
-void SetUserInterfaceLink(CUserInterfaceLink* link) { installed = link; }
-CUserInterfaceLink* GetUserInterfaceLink() { return installed; }
+void SetUserInterfaceLink(CUserInterfaceLink* link) { installedLink = link; }
+CUserInterfaceLink* GetUserInterfaceLink() { return installedLink; }

@@ -4,7 +4,7 @@
 
 namespace {
 
-CApplicationWindows* installed = nullptr;
+CApplicationWindows* installedWindows = nullptr;
 
 // The owner window of a program without application windows: there is no
 // window, so the commands handed to it are freed, as an owner window
@@ -24,14 +24,14 @@ class CPlainOwnerWindow final : public COwnerWindow {
 
 }  // namespace
 
-void SetApplicationWindows(CApplicationWindows* windows) { installed = windows; }
+void SetApplicationWindows(CApplicationWindows* windows) { installedWindows = windows; }
 
 const MainWindowMaker& GetMainWindowMaker(int index) {
   static constexpr MainWindowMaker kNoMaker = {"", nullptr};
-  return installed ? installed->GetMainWindowMaker(index) : kNoMaker;
+  return installedWindows ? installedWindows->GetMainWindowMaker(index) : kNoMaker;
 }
 
 std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system) {
-  if (installed) return installed->MakeOwnerWindow(system);
+  if (installedWindows) return installedWindows->MakeOwnerWindow(system);
   return std::make_unique<CPlainOwnerWindow>();
 }
