@@ -38,17 +38,6 @@ function(twl_pch_cxx_headers out)
   set(${out} ${headers} PARENT_SCOPE)
 endfunction()
 
-# Every target defined in a folder and below it.
-function(twl_pch_targets_below out dir)
-  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir IN LISTS subdirs)
-    twl_pch_targets_below(below ${subdir})
-    list(APPEND found ${below})
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # Whether a library the target compiles against, directly or through others,
 # asks for position-independent code. Imported libraries found in other
 # folders are not visible here: a library of ours that passes on such a
@@ -116,7 +105,7 @@ function(twl_precompile_headers)
   if(NOT TWL_PRECOMPILED_HEADERS)
     return()
   endif()
-  twl_pch_targets_below(targets ${PROJECT_SOURCE_DIR})
+  twl_targets_below(targets ${PROJECT_SOURCE_DIR})
   set(test_donor "")
   twl_pch_cxx_headers(headers ${TWL_PCH_HEADERS})
   foreach(target IN LISTS targets)

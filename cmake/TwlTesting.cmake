@@ -1,27 +1,3 @@
-# The batch files of a test folder's sources, eight to a batch, written to
-# the folder's build folder (rewritten only when their text changes).
-function(twl_test_batches out)
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/batches)
-  set(files)
-  set(text "")
-  set(count 0)
-  set(batch 0)
-  foreach(source IN LISTS ARGN)
-    file(RELATIVE_PATH relative ${folder} ${source})
-    string(APPEND text "#include \"${relative}\"\n")
-    math(EXPR count "${count} + 1")
-    list(LENGTH ARGN total)
-    math(EXPR position "${count} % 8")
-    if(position EQUAL 0 OR count EQUAL total)
-      file(CONFIGURE OUTPUT ${folder}/batch_${batch}.cpp CONTENT "${text}")
-      list(APPEND files ${folder}/batch_${batch}.cpp)
-      set(text "")
-      math(EXPR batch "${batch} + 1")
-    endif()
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
 # One test program per folder under tests/: every .cpp in the folder is
 # compiled into it, linked with GoogleTest and whatever the caller names.
 # Each test case runs in its own process, so tests that touch process-wide
@@ -35,10 +11,8 @@ function(twl_add_test_folder name)
   # GoogleTest and the platform headers are parsed once a batch instead of
   # once a file, which makes the sanitizer build of the tests about three
   # times faster. Test files therefore keep their helpers in distinct names
-  # or namespaces. The batches name their sources relative to themselves,
-  # so that a checkout in another folder compiles the same text and the
-  # compiler cache serves it.
-  twl_test_batches(batches ${sources})
+  # or namespaces (cmake/TwlBatches.cmake).
+  twl_source_batches(batches ${CMAKE_CURRENT_BINARY_DIR}/batches 8 ${sources})
   add_executable(${name} ${batches})
   target_link_libraries(${name} PRIVATE twl_test_support GTest::gtest GTest::gmock ${ARG_LIBS})
   # TWL_TEST_FOLDER: the test programs share one precompiled header

@@ -15,7 +15,7 @@ namespace {
 constexpr WORD kCursorResource = 130;
 
 template <class Step>
-void Timed(const char* label, Step step) {
+void TimedStartStep(const char* label, Step step) {
   TimedStep timed(label);
   step();
 }
@@ -32,7 +32,7 @@ void CUserInterface::Init() {
     m_Cursor = LoadCursorA(ProgramModule(System()), MAKEINTRESOURCEA(kCursorResource));
     m_SkinLoader.FindDefaultSkinData();
 
-    Timed("UI - create control font", [&] {
+    TimedStartStep("UI - create control font", [&] {
       m_ControlFont = CreateFontA(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_STROKE_PRECIS,
                                   CLIP_STROKE_PRECIS, DRAFT_QUALITY, 0x21, "MS Sans Serif");
       if (!m_ControlFont)
@@ -40,17 +40,17 @@ void CUserInterface::Init() {
                            LocalText("GDIError.CreateFont", "Error creating font."));
     });
     InitDisplay();
-    Timed("UI - init skin", [&] { InitSkin(); });
-    Timed("UI - create windows", [&] { CreateWindows(); });
+    TimedStartStep("UI - init skin", [&] { InitSkin(); });
+    TimedStartStep("UI - create windows", [&] { CreateWindows(); });
     m_PlayerNotices.Connect();
-    Timed("UI - init triggers", [&] { LoadKeyBindings(); });
+    TimedStartStep("UI - init triggers", [&] { LoadKeyBindings(); });
     // The plug-ins, loaded after this start, make their triggers and key
     // listeners through these slots: they need the key bindings' file
     // open. Exit takes them away before the bindings close.
     InstallUserInterfaceForPlugIns(*this);
-    Timed("UI - init key events", [&] { InitKeyEvents(); });
+    TimedStartStep("UI - init key events", [&] { InitKeyEvents(); });
     // A table that cannot be made is logged; the program runs without it.
-    Timed("UI - init accelerators", [&] { CreateAcceleratorTable(); });
+    TimedStartStep("UI - init accelerators", [&] { CreateAcceleratorTable(); });
     // From here the commands and the owner window's notifications act.
     System().SetUserInterfaceLink(this);
   } catch (CError*) {

@@ -20,9 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr DWORD kReadFlags = kStreamRead | kStreamShareRead | kStreamShareWrite | kStreamOpenExistingToo;
+constexpr DWORD kAbortReadFlags = kStreamRead | kStreamShareRead | kStreamShareWrite | kStreamOpenExistingToo;
 
-PLUGIN_HANDLE Player() { return reinterpret_cast<PLUGIN_HANDLE>(0x100); }
+PLUGIN_HANDLE AbortPlayer() { return reinterpret_cast<PLUGIN_HANDLE>(0x100); }
 
 // Reads from the session until the read fails; the moment it returned.
 Clock::time_point ReadUntilItFails(CStream* session) {
@@ -38,11 +38,11 @@ Clock::time_point ReadUntilItFails(CStream* session) {
 void BM_AbortEndsABlockedRead(benchmark::State& state) {
   const std::string url = teststreams::Blocking("bench");
   CDataSystem data;
-  data.SetSessionOwner(kPlayerSession, Player());
+  data.SetSessionOwner(kPlayerSession, AbortPlayer());
   double worst = 0;
   for (auto _ : state) {
     data.SetSessionUrl(kPlayerSession, url.c_str());
-    CStream* session = data.OpenStream(url.c_str(), kReadFlags, 0, Player());
+    CStream* session = data.OpenStream(url.c_str(), kAbortReadFlags, 0, AbortPlayer());
     auto reader = std::async(std::launch::async, ReadUntilItFails, session);
     if (!teststreams::WaitUntilReadBlocks(url)) {
       state.SkipWithError("the read never blocked");

@@ -11,19 +11,19 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CFullScreenWindow, CTypedObject)
 
 namespace {
 
-constexpr char kClassName[] = "Velbrook Tunewell fullscreen window class";
+constexpr char kFullScreenClassName[] = "Velbrook Tunewell fullscreen window class";
 constexpr char kTitle[] = "Velbrook Tunewell fullscreen window";
 constexpr WORD kProgramIcon = 101;
 
-std::atomic<bool> theClassRegistered{false};
-CFullScreenLink thePlainLink;
+std::atomic<bool> theFullScreenClassRegistered{false};
+CFullScreenLink thePlainWindowLink;
 
 [[noreturn]] void ThrowWindowError(const char* key, const char* text) {
   ThrowError<CError>(LocalText("RegisterClassFailed.Caption", "Window error"), LocalText(key, text));
 }
 
 void RegisterWindowClass(WNDPROC procedure) {
-  if (theClassRegistered.load()) return;
+  if (theFullScreenClassRegistered.load()) return;
   HINSTANCE module = GetModuleHandleA(nullptr);
   HICON icon = LoadIconA(module, MAKEINTRESOURCEA(kProgramIcon));
   if (!icon) ThrowError<CError>(LocalText("GDIError.Caption", "GDI error"), LocalText("GDIError.LoadIcon", "Unable to load icon."));
@@ -35,9 +35,9 @@ void RegisterWindowClass(WNDPROC procedure) {
   windowClass.hIcon = icon;
   windowClass.hIconSm = icon;
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  windowClass.lpszClassName = kClassName;
+  windowClass.lpszClassName = kFullScreenClassName;
   if (!RegisterClassExA(&windowClass)) ThrowWindowError("RegisterClassFailed.Text", "Unable to register window class.");
-  theClassRegistered.store(true);
+  theFullScreenClassRegistered.store(true);
 }
 
 int ButtonOfMessage(UINT message) {
@@ -57,12 +57,12 @@ bool IsKeyMessage(UINT message) {
 
 void CFullScreenWindow::SetLink(CFullScreenLink* link) { m_Link = link; }
 
-CFullScreenLink& CFullScreenWindow::Link() { return m_Link ? *m_Link : thePlainLink; }
+CFullScreenLink& CFullScreenWindow::Link() { return m_Link ? *m_Link : thePlainWindowLink; }
 
 void CFullScreenWindow::Create(HWND owner) {
   RegisterWindowClass(&WindowProc);
   Destroy();
-  m_Window = CreateWindowExA(0, kClassName, kTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, 10, 10, owner, nullptr,
+  m_Window = CreateWindowExA(0, kFullScreenClassName, kTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, 10, 10, owner, nullptr,
                              GetModuleHandleA(nullptr), nullptr);
   if (!m_Window) {
     ThrowError<CError>(LocalText("CreateWindowFailed.Caption", "Window error"),

@@ -11,7 +11,7 @@ TWL_IMPLEMENT_CLASS(CIntroArrow, CTypedObject)
 
 namespace {
 
-constexpr char kClassName[] = "IntroArrow window class";
+constexpr char kIntroArrowClassName[] = "IntroArrow window class";
 constexpr char kWindowName[] = "IntroArrow window";
 
 [[noreturn]] void ThrowGdiError(const char* key, const char* text) {
@@ -24,11 +24,11 @@ constexpr char kWindowName[] = "IntroArrow window";
 
 void RegisterArrowClass(HINSTANCE program, WNDPROC procedure) {
   WNDCLASSA windowClass{};
-  if (GetClassInfoA(program, kClassName, &windowClass)) return;
+  if (GetClassInfoA(program, kIntroArrowClassName, &windowClass)) return;
   windowClass.style = CS_NOCLOSE;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = program;
-  windowClass.lpszClassName = kClassName;
+  windowClass.lpszClassName = kIntroArrowClassName;
   RegisterClassA(&windowClass);
 }
 
@@ -62,8 +62,8 @@ void CIntroArrow::LoadPicture(HINSTANCE program) {
 }
 
 void CIntroArrow::MakeWindow(HINSTANCE program, HWND owner) {
-  m_Window = CreateWindowExA(0, kClassName, kWindowName, WS_POPUP | WS_DISABLED, -50, -50, m_Width, m_Height, owner,
-                             nullptr, program, nullptr);
+  m_Window = CreateWindowExA(0, kIntroArrowClassName, kWindowName, WS_POPUP | WS_DISABLED, -50, -50, m_Width, m_Height,
+                             owner, nullptr, program, nullptr);
   if (!m_Window)
     ThrowError<CError>(LocalText("CreateWindowFailed.Caption", "Window error"),
                        LocalText("CreateWindowFailed.Text", "Error creating window."));

@@ -5,10 +5,10 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsWeightBlank(char c) { return c == ' ' || c == '\t'; }
 
-void SkipBlanks(std::string_view text, size_t& position) {
-  while (position < text.size() && IsBlank(text[position])) ++position;
+void SkipWeightBlanks(std::string_view text, size_t& position) {
+  while (position < text.size() && IsWeightBlank(text[position])) ++position;
 }
 
 // Decimal digits with at most one '.', neither empty nor a lone '.'.
@@ -41,20 +41,20 @@ bool ReadNumber(std::string_view token, double& value) {
 
 bool ParseLayoutWeights(std::string_view text, double& horizontal, double& vertical) {
   size_t position = 0;
-  SkipBlanks(text, position);
+  SkipWeightBlanks(text, position);
   size_t start = position;
-  while (position < text.size() && text[position] != ',' && !IsBlank(text[position])) ++position;
+  while (position < text.size() && text[position] != ',' && !IsWeightBlank(text[position])) ++position;
   double first = 0;
   if (!ReadNumber(text.substr(start, position - start), first)) return false;
-  SkipBlanks(text, position);
+  SkipWeightBlanks(text, position);
   if (position == text.size() || text[position] != ',') return false;
   ++position;
-  SkipBlanks(text, position);
+  SkipWeightBlanks(text, position);
   start = position;
-  while (position < text.size() && !IsBlank(text[position])) ++position;
+  while (position < text.size() && !IsWeightBlank(text[position])) ++position;
   double second = 0;
   if (!ReadNumber(text.substr(start, position - start), second)) return false;
-  SkipBlanks(text, position);
+  SkipWeightBlanks(text, position);
   if (position != text.size()) return false;
   horizontal = first;
   vertical = second;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr DWORD kArchiveBuffer = 4096;
+constexpr DWORD kPicArchiveBuffer = 4096;
 constexpr BYTE kUnsupportedFlag = 0x01;
 constexpr DWORD kPaletteDepth = 8;
 
@@ -91,7 +91,7 @@ void CDIBitmap::LoadXTRMPIC(CStream& stream) {
   if (std::memcmp(magic, kXTRMPICMagic, sizeof magic) != 0) ThrowCorruptedFile(stream);
 
   CStorage storage;
-  storage.Open(&stream, CStorage::kLoad, 1, kArchiveBuffer);
+  storage.Open(&stream, CStorage::kLoad, 1, kPicArchiveBuffer);
   const XTRMPICHeader header = ReadHeader(storage);
   if (header.flags & kUnsupportedFlag) ThrowUnsupportedBitmapFormat(stream);
   // Negative or zero sizes describe no picture (as for BMP files).

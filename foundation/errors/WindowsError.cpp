@@ -15,14 +15,14 @@ struct WindowsErrorRow {
 };
 
 #define TWL_WIN32_TEXT(code, text) {code, text " " #code},
-constexpr WindowsErrorRow kRows[] = {
+constexpr WindowsErrorRow kWindowsErrorRows[] = {
 #include "foundation/errors/WindowsErrorTexts.inc"
 };
 #undef TWL_WIN32_TEXT
 
 constexpr bool RowsAscend() {
-  for (size_t i = 1; i < std::size(kRows); ++i)
-    if (kRows[i - 1].code >= kRows[i].code) return false;
+  for (size_t i = 1; i < std::size(kWindowsErrorRows); ++i)
+    if (kWindowsErrorRows[i - 1].code >= kWindowsErrorRows[i].code) return false;
   return true;
 }
 static_assert(RowsAscend(), "the lookup is a binary search: rows must ascend by code");
@@ -46,8 +46,8 @@ CWindowsError::CWindowsError(DWORD code, const char* captionKey, const char* cap
 }
 
 const char* CWindowsError::GetErrorText(DWORD code) {
-  const auto* row = std::lower_bound(std::begin(kRows), std::end(kRows), code,
+  const auto* row = std::lower_bound(std::begin(kWindowsErrorRows), std::end(kWindowsErrorRows), code,
                                      [](const WindowsErrorRow& r, DWORD c) { return r.code < c; });
-  if (row == std::end(kRows) || row->code != code) return kUnknownText;
+  if (row == std::end(kWindowsErrorRows) || row->code != code) return kUnknownText;
   return row->text;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kClassName = "Velbrook Tunewell LogWindow Class";
-constexpr const char* kModeValueName = "LogWindowMode";
+constexpr const char* kFrameModeValueName = "LogWindowMode";
 // Measures the line height: every letter, digit and the usual signs.
 constexpr const char* kMeasureText = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890abcdefghijklmnopqrstuvwxyz!\"§$%&/()=?";
 constexpr DWORD kSimple = CLogWindow::MODE_SIMPLE;
@@ -246,7 +246,7 @@ void CLogWindowFrame::SwitchMode() {
   HKEY key = nullptr;
   bool stored = OpenSettingsKey(KEY_SET_VALUE, &key);
   if (stored) {
-    stored = SetRegistryDWord(key, kModeValueName, m_Mode == kSimple ? 1 : 0);
+    stored = SetRegistryDWord(key, kFrameModeValueName, m_Mode == kSimple ? 1 : 0);
     RegCloseKey(key);
   }
   if (!stored) LogThreadError(kErrorCategory, "");

@@ -5,8 +5,8 @@
 namespace {
 
 constexpr int kMargin = 5;
-constexpr int kAdvanced = 0;
-constexpr int kSimple = 1;
+constexpr int kAdvancedLayout = 0;
+constexpr int kSimpleLayout = 1;
 
 }  // namespace
 
@@ -17,11 +17,11 @@ LogWindowPlacement PlaceLogWindowControls(DWORD mode, int clientWidth, int clien
   const int h = clientHeight;
   const int bh = metrics.buttonHeight;
   const int inner = w - 2 * kMargin;
-  const int modeWidth = metrics.modeWidths[mode == kAdvanced ? kAdvanced : kSimple];
+  const int modeWidth = metrics.modeWidths[mode == kAdvancedLayout ? kAdvancedLayout : kSimpleLayout];
   LogWindowPlacement p;
   p.topText = {kMargin, kMargin, inner, top.height};
   const int listTop = top.gap + top.height + kMargin;
-  if (mode != kAdvanced) {
+  if (mode != kAdvancedLayout) {
     p.bottomText = {kMargin, h - bh - bottom.gap - bottom.height - kMargin, inner, bottom.height};
     p.list = {kMargin, listTop, inner, h - bh - bottom.gap - bottom.height - top.gap - top.height - 4 * kMargin};
     p.modeButton = {w - modeWidth - kMargin, h - bh - kMargin, modeWidth, bh};
@@ -39,9 +39,9 @@ LogWindowPlacement PlaceLogWindowControls(DWORD mode, int clientWidth, int clien
 }
 
 SIZE LogWindowMinimumSize(const LogWindowMetrics& metrics, int topTextThird, int bottomTextThird) {
-  const int contentWidth = std::max({2 * metrics.hideWidths[kAdvanced] + kMargin, metrics.modeWidths[kAdvanced],
-                                     metrics.modeWidths[kSimple] + metrics.hideWidths[kSimple] + kMargin,
-                                     topTextThird, bottomTextThird});
+  const int contentWidth = std::max(
+      {2 * metrics.hideWidths[kAdvancedLayout] + kMargin, metrics.modeWidths[kAdvancedLayout],
+       metrics.modeWidths[kSimpleLayout] + metrics.hideWidths[kSimpleLayout] + kMargin, topTextThird, bottomTextThird});
   const int width = contentWidth + 2 * kMargin + 2 * GetSystemMetrics(SM_CXBORDER) + 8;
   const int height = 6 * metrics.lineHeight + 2 * metrics.buttonHeight + 40 + GetSystemMetrics(SM_CYCAPTION) +
                      2 * GetSystemMetrics(SM_CYBORDER) + 8;

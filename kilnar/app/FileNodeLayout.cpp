@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr uint32_t kSector = 2048;
+constexpr uint32_t kLayoutSector = 2048;
 // The self and parent records that open every directory.
 constexpr uint32_t kOpeningRecords = 68;
 
-uint32_t SectorsOf(uint64_t bytes) { return static_cast<uint32_t>((bytes + kSector - 1) / kSector); }
+uint32_t LayoutSectorsOf(uint64_t bytes) { return static_cast<uint32_t>((bytes + kLayoutSector - 1) / kLayoutSector); }
 
 // Records are packed into sectors; one that would pass the end of the
 // current sector starts the next. The bytes are whole sectors.
@@ -20,10 +20,10 @@ uint32_t PackedDirectoryBytes(const std::vector<FileNode*>& children, RecordLeng
   uint64_t offset = kOpeningRecords;
   for (const FileNode* child : children) {
     const uint32_t length = recordLength(*child);
-    const uint64_t sectorEnd = (offset + kSector - 1) / kSector * kSector;
+    const uint64_t sectorEnd = (offset + kLayoutSector - 1) / kLayoutSector * kLayoutSector;
     offset = offset + length > sectorEnd ? sectorEnd + length : offset + length;
   }
-  return SectorsOf(offset) * kSector;
+  return LayoutSectorsOf(offset) * kLayoutSector;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void FileNode::AllocateDirectories(uint32_t& counter) {
   const std::vector<FileNode*> children = ImageChildren();
   m_DirSize = PackedDirectoryBytes(children, [](const FileNode& child) { return child.DirRecordLength(); });
   m_Extent = counter;
-  counter += m_DirSize / kSector;
+  counter += m_DirSize / kLayoutSector;
   for (FileNode* child : children) child->AllocateDirectories(counter);
 }
 
@@ -73,7 +73,7 @@ void FileNode::AllocateJolietDirectories(uint32_t& counter) {
   const std::vector<FileNode*> children = JolietChildren();
   m_JolietDirSize = PackedDirectoryBytes(children, [](const FileNode& child) { return child.JolietRecordLength(); });
   m_JolietExtent = counter;
-  counter += m_JolietDirSize / kSector;
+  counter += m_JolietDirSize / kLayoutSector;
   for (FileNode* child : children) child->AllocateJolietDirectories(counter);
 }
 
@@ -82,7 +82,7 @@ void FileNode::AllocateFiles(uint32_t& counter) {
     // A file of an earlier session keeps the extent it was read with.
     if (m_FromDisc) return;
     m_Extent = counter;
-    counter += SectorsOf(m_Size);
+    counter += LayoutSectorsOf(m_Size);
     return;
   }
   for (FileNode* child : ImageChildren()) child->AllocateFiles(counter);

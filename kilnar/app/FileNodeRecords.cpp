@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kSector = 2048;
-constexpr uint8_t kFolderFlag = 2;
+constexpr uint32_t kRecordSector = 2048;
+constexpr uint8_t kRecordFolderFlag = 2;
 constexpr uint8_t kHiddenFlag = 1;
 constexpr uint8_t kSelfIdentifier = 0x00;
 constexpr uint8_t kParentIdentifier = 0x01;
@@ -32,7 +32,7 @@ void FileNode::WriteDirRecord(uint8_t* record) const {
   fields.extent = m_Extent;
   fields.dataLength = m_IsFolder ? m_DirSize : m_Size;
   fields.time = &m_Time;
-  fields.flags = static_cast<uint8_t>((m_IsFolder ? kFolderFlag : 0) | (m_Hidden ? kHiddenFlag : 0));
+  fields.flags = static_cast<uint8_t>((m_IsFolder ? kRecordFolderFlag : 0) | (m_Hidden ? kHiddenFlag : 0));
   fields.identifier = reinterpret_cast<const uint8_t*>(name.data());
   fields.identifierLength = static_cast<uint8_t>(name.size());
   PutDirRecord(record, static_cast<uint8_t>(DirRecordLength()), fields);
@@ -44,7 +44,7 @@ void FileNode::WriteJolietDirRecord(uint8_t* record) const {
   fields.extent = m_IsFolder ? m_JolietExtent : m_Extent;
   fields.dataLength = m_IsFolder ? m_JolietDirSize : m_Size;
   fields.time = &m_Time;
-  fields.flags = static_cast<uint8_t>((m_IsFolder ? kFolderFlag : 0) | (m_Hidden ? kHiddenFlag : 0));
+  fields.flags = static_cast<uint8_t>((m_IsFolder ? kRecordFolderFlag : 0) | (m_Hidden ? kHiddenFlag : 0));
   fields.identifier = units;
   fields.identifierLength = PutUnits(units, m_Names.GetJolietName());
   PutDirRecord(record, static_cast<uint8_t>(JolietRecordLength()), fields);
@@ -86,12 +86,12 @@ namespace {
 bool WriteFolderDirectory(const FileNode& folder, const FileNode& parent, Tree tree, CwStream& stream,
                           uint8_t* sector) {
   const bool joliet = tree == Tree::kJoliet;
-  std::memset(sector, 0, kSector);
+  std::memset(sector, 0, kRecordSector);
   DirRecord self;
   self.extent = joliet ? folder.GetJolietExtent() : folder.GetExtent();
   self.dataLength = joliet ? folder.GetAllocatedJolietDirSize() : folder.GetAllocatedDirSize();
   self.time = &folder.GetTime();
-  self.flags = kFolderFlag;
+  self.flags = kRecordFolderFlag;
   self.identifier = &kSelfIdentifier;
   self.identifierLength = 1;
   PutDirRecord(sector, 34, self);
@@ -104,9 +104,9 @@ bool WriteFolderDirectory(const FileNode& folder, const FileNode& parent, Tree t
   uint32_t offset = 68;
   for (const FileNode* child : joliet ? folder.JolietChildren() : folder.ImageChildren()) {
     const uint32_t length = joliet ? child->JolietRecordLength() : child->DirRecordLength();
-    if (offset + length > kSector) {
-      if (!stream.Write(sector, kSector)) return false;
-      std::memset(sector, 0, kSector);
+    if (offset + length > kRecordSector) {
+      if (!stream.Write(sector, kRecordSector)) return false;
+      std::memset(sector, 0, kRecordSector);
       offset = 0;
     }
     if (joliet)
@@ -115,7 +115,7 @@ bool WriteFolderDirectory(const FileNode& folder, const FileNode& parent, Tree t
       child->WriteDirRecord(sector + offset);
     offset += length;
   }
-  return stream.Write(sector, kSector);
+  return stream.Write(sector, kRecordSector);
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint32_t kSector = 2048;
+constexpr uint32_t kDescriptorSector = 2048;
 constexpr uint8_t kRootIdentifier = 0x00;
 
-uint32_t SectorsOf(uint32_t bytes) { return (bytes + kSector - 1) / kSector; }
+uint32_t SectorsOf(uint32_t bytes) { return (bytes + kDescriptorSector - 1) / kDescriptorSector; }
 
 void PutHead(uint8_t* sector, uint8_t type) {
   sector[0] = type;
@@ -70,7 +70,7 @@ void PutVolumeTexts(uint8_t* sector, const VolumeTexts& texts, const std::string
 
 void IsoTrack::FillPrimaryDescriptor(uint8_t* sector) const {
   const FileNode& root = *GetRoot();
-  std::memset(sector, 0, kSector);
+  std::memset(sector, 0, kDescriptorSector);
   PutHead(sector, 1);
   PutVolumeTexts(sector, m_Texts, m_Texts.volumeSet.empty() ? m_Texts.label : m_Texts.volumeSet, PutIsoText);
   PutVolumeFigures(sector, m_VolumeSpaceSize, m_PathTableSize);
@@ -84,7 +84,7 @@ void IsoTrack::FillPrimaryDescriptor(uint8_t* sector) const {
 // table: readers of the Joliet tree take the L one.
 void IsoTrack::FillJolietDescriptor(uint8_t* sector) const {
   const FileNode& root = *GetRoot();
-  std::memset(sector, 0, kSector);
+  std::memset(sector, 0, kDescriptorSector);
   PutHead(sector, 2);
   // The volume set text without falling back to the label.
   PutVolumeTexts(sector, m_Texts, m_Texts.volumeSet, PutJolietText);
@@ -109,12 +109,12 @@ bool IsoTrack::WriteDescriptors(CwStream& stream, std::span<uint8_t> buffer) {
   if (m_Dates.creation.GetYear() <= 1980) m_Dates.creation = m_Dates.modification;
   FillPrimaryDescriptor(bytes);
   for (int copy = 0; copy < 3; ++copy)
-    if (!stream.Write(bytes, kSector)) return false;
+    if (!stream.Write(bytes, kDescriptorSector)) return false;
   if (m_NameMode == 5) {
     FillJolietDescriptor(bytes);
-    if (!stream.Write(bytes, kSector)) return false;
+    if (!stream.Write(bytes, kDescriptorSector)) return false;
   }
-  std::memset(bytes, 0, kSector);
+  std::memset(bytes, 0, kDescriptorSector);
   PutHead(bytes, 255);
-  return stream.Write(bytes, kSector);
+  return stream.Write(bytes, kDescriptorSector);
 }

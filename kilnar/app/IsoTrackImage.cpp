@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr uint32_t kSector = 2048;
+constexpr uint32_t kImageSector = 2048;
 constexpr uint32_t kLeastImageSectors = 1024;
 constexpr uint8_t kPadding = 0x46;
 
-uint32_t SectorsOf(uint32_t bytes) { return (bytes + kSector - 1) / kSector; }
+uint32_t ImageSectorsOf(uint32_t bytes) { return (bytes + kImageSector - 1) / kImageSector; }
 
 // A generated AUTORUN.INF in the root folder while an image is sized or
 // written, when the track has autorun texts; removed (and its file
@@ -53,7 +53,7 @@ class TemporaryAutorun {
 class SectorStager {
  public:
   SectorStager(CwStream& stream, std::span<uint8_t> buffer)
-      : m_Stream(stream), m_Bytes(buffer.data()), m_Capacity(buffer.size() / kSector * kSector) {}
+      : m_Stream(stream), m_Bytes(buffer.data()), m_Capacity(buffer.size() / kImageSector * kImageSector) {}
 
   bool Append(const uint8_t* bytes, size_t length) {
     while (length > 0) {
@@ -68,7 +68,7 @@ class SectorStager {
   }
   // The last sector filled up with zeros and written.
   bool Finish() {
-    const size_t whole = (m_Used + kSector - 1) / kSector * kSector;
+    const size_t whole = (m_Used + kImageSector - 1) / kImageSector * kImageSector;
     std::memset(m_Bytes + m_Used, 0, whole - m_Used);
     m_Used = whole;
     return m_Used == 0 || Flush();
@@ -159,8 +159,8 @@ bool IsoTrack::CheckTree() {
 void IsoTrack::Allocate(FileNode& root, uint32_t startSector) {
   const bool joliet = m_NameMode == 5;
   m_PathTableSector = startSector + (joliet ? 21 : 20);
-  m_JolietPathTableSector = m_PathTableSector + 2 * SectorsOf(m_PathTableSize);
-  uint32_t counter = m_JolietPathTableSector + (joliet ? SectorsOf(m_JolietPathTableSize) : 0);
+  m_JolietPathTableSector = m_PathTableSector + 2 * ImageSectorsOf(m_PathTableSize);
+  uint32_t counter = m_JolietPathTableSector + (joliet ? ImageSectorsOf(m_JolietPathTableSize) : 0);
   root.AllocateDirectories(counter);
   if (joliet) root.AllocateJolietDirectories(counter);
   root.AllocateFiles(counter);
@@ -279,10 +279,10 @@ bool IsoTrack::WritePathTables(CwStream& stream, std::span<uint8_t> buffer) {
 bool IsoTrack::WritePadding(CwStream& stream, std::span<uint8_t> buffer) {
   if (m_VolumeSpaceSize >= kLeastImageSectors) return true;
   const uint32_t chunkSectors = GetSmallTransferMode() ? 10 : 25;
-  std::memset(buffer.data(), kPadding, chunkSectors * kSector);
+  std::memset(buffer.data(), kPadding, chunkSectors * kImageSector);
   for (uint32_t left = kLeastImageSectors - m_VolumeSpaceSize; left > 0;) {
     const uint32_t sectors = std::min(left, chunkSectors);
-    if (!stream.Write(buffer.data(), sectors * kSector)) return false;
+    if (!stream.Write(buffer.data(), sectors * kImageSector)) return false;
     left -= sectors;
   }
   return true;

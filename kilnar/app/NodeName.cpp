@@ -4,11 +4,11 @@
 
 namespace {
 
-bool IsIsoCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+bool IsIsoNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 bool AllIsoCharacters(const std::string& text) {
   for (char c : text)
-    if (!IsIsoCharacter(c)) return false;
+    if (!IsIsoNameCharacter(c)) return false;
   return true;
 }
 

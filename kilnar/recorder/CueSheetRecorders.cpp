@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr uint8_t kWriteParametersPage = 0x05;
-constexpr uint32_t kHeaderLength = 8;
+constexpr uint8_t kCueSheetWriteParametersPage = 0x05;
+constexpr uint32_t kCueSheetHeaderLength = 8;
 constexpr uint32_t kMmp3DataLength = 65000;
 constexpr uint16_t kRawBlock = 2352;
 constexpr uint16_t kPostGapPiece = 10;
 constexpr int kPostGapPieces = 15;
 // Where the session format lies in a MODE SENSE(10) answer without block
 // descriptors: page byte 8.
-constexpr uint32_t kSessionFormatByte = kHeaderLength + 8;
+constexpr uint32_t kSessionFormatByte = kCueSheetHeaderLength + 8;
 
 }  // namespace
 
@@ -88,7 +88,7 @@ bool Dev_MMP3Ver8RW::PrepareDAO(const DiscInfo& disc, int) {
   std::memset(GetTransferBuffer(), 0, kMmp3DataLength);
   WriteConfig config;
   if (GetConfig(0, config) != 0) return false;
-  if (!ModeSense(kWriteParametersPage)) return false;
+  if (!ModeSense(kCueSheetWriteParametersPage)) return false;
   // The drive's answer goes back as it came, header included; only the
   // session format follows the disc, the write type stays the drive's.
   GetTransferBuffer()[kSessionFormatByte] = SessionFormatOfDiscType(disc.discType);

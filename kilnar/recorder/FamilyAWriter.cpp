@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr uint8_t kWriteParametersPage = 0x05;
-constexpr uint32_t kHeaderLength = 8;
+constexpr uint8_t kFamilyAWriteParametersPage = 0x05;
+constexpr uint32_t kFamilyAHeaderLength = 8;
 constexpr uint32_t kListLength = 60;
-constexpr uint16_t kAudioPause = 150;
+constexpr uint16_t kFamilyAAudioPause = 150;
 constexpr uint8_t kAudioFlag = 4;
 constexpr uint32_t kFirstReadyPause = 5;
 constexpr uint32_t kLastReadyPause = 20;
@@ -53,8 +53,8 @@ void FamilyAWriter::StoreConfig(const WriteConfig& config) {
 uint8_t* FamilyAWriter::StartPage() {
   uint8_t* list = m_Drive.GetTransferBuffer();
   std::memset(list, 0, kListLength);
-  uint8_t* page = list + kHeaderLength;
-  page[0] = kWriteParametersPage;
+  uint8_t* page = list + kFamilyAHeaderLength;
+  page[0] = kFamilyAWriteParametersPage;
   page[1] = 0x32;
   return page;
 }
@@ -75,7 +75,7 @@ int16_t FamilyAWriter::SetConfig(const WriteConfig& config) {
   m_Drive.SetSpeed(SpeedFactorFromTwice(config.speedCode));
   uint8_t* page = StartPage();
   page[2] = WriteTypeOf(config.testWrite != 0);
-  SetBigEndian16(page + 14, kAudioPause);
+  SetBigEndian16(page + 14, kFamilyAAudioPause);
   DebugTrace("%s :: SetConfig sizeof( atapi_set_mode): %d\n", name, kListLength);
   const int16_t status = SelectPage();
   DebugTrace("%s :: SetConfig ModeSelect retval: %d\n", name, status);
@@ -88,7 +88,7 @@ int16_t FamilyAWriter::WriteTrackPage(uint8_t audioFlag, uint16_t mode, uint16_t
   if (read != 0) return read;
   uint8_t* page = StartPage();
   page[2] = WriteTypeOf(config.testWrite != 0);
-  SetBigEndian16(page + 14, kAudioPause);
+  SetBigEndian16(page + 14, kFamilyAAudioPause);
   if (audioFlag == kAudioFlag) {
     page[3] = 0xC0;
   } else if (mode == 1) {

@@ -10,19 +10,19 @@
 
 namespace {
 
-constexpr uint8_t kWriteParametersPage = 0x05;
-constexpr uint32_t kHeaderLength = 8;
+constexpr uint8_t kFamilyBWriteParametersPage = 0x05;
+constexpr uint32_t kFamilyBHeaderLength = 8;
 constexpr uint32_t kListFromZero = 60;
 constexpr uint32_t kListFromDrive = 64;
-constexpr uint32_t kDrivePageBytes = kListFromDrive - kHeaderLength;
+constexpr uint32_t kDrivePageBytes = kListFromDrive - kFamilyBHeaderLength;
 constexpr uint32_t kClearedList = 256;
-constexpr uint16_t kAudioPause = 150;
-constexpr uint8_t kAudioFlag = 4;
-constexpr uint32_t kFirstReadyPause = 5;
-constexpr uint32_t kLastReadyPause = 20;
+constexpr uint16_t kFamilyBAudioPause = 150;
+constexpr uint8_t kFamilyBAudioFlag = 4;
+constexpr uint32_t kFamilyBFirstReadyPause = 5;
+constexpr uint32_t kFamilyBLastReadyPause = 20;
 constexpr uint8_t kProductLetterByte = 22;
 
-uint8_t WriteTypeOf(bool testWrite) { return testWrite ? 0x11 : 0x01; }
+uint8_t FamilyBWriteTypeOf(bool testWrite) { return testWrite ? 0x11 : 0x01; }
 uint8_t NextSessionByte(uint32_t openNext) { return openNext != 0 ? 0xC0 : 0x00; }
 
 // CLOSE TRACK/SESSION of the session, then the long wait for the drive.
@@ -30,7 +30,7 @@ int16_t CloseSessionAndWait(ScsiDrive& drive, uint8_t track, int cdbLength, bool
   const uint8_t cdb[12] = {0x5B, 0, 0x02, 0, 0, track};
   const int16_t status = drive.ExecCommand(cdbLength, cdb, 0, kNoData);
   if (status != 0) return status;
-  if (wait && !WaitUntilReady(drive, kLastReadyPause)) return -1;
+  if (wait && !WaitUntilReady(drive, kFamilyBLastReadyPause)) return -1;
   return 0;
 }
 
@@ -75,19 +75,19 @@ bool FamilyBRecorder::FromDrivePage() const { return m_Member.setConfig == Famil
 
 uint8_t* FamilyBRecorder::StartParameterList(bool fromDrive) {
   uint8_t* list = GetTransferBuffer();
-  uint8_t* page = list + kHeaderLength;
+  uint8_t* page = list + kFamilyBHeaderLength;
   if (!fromDrive) {
     std::memset(list, 0, kClearedList);
-    page[0] = kWriteParametersPage;
+    page[0] = kFamilyBWriteParametersPage;
     page[1] = 0x32;
     return page;
   }
-  const uint8_t* reported = ModeSense(kWriteParametersPage);
+  const uint8_t* reported = ModeSense(kFamilyBWriteParametersPage);
   if (!reported) return nullptr;
   // The page lies in the transfer buffer the list is built in.
   uint8_t copy[kDrivePageBytes];
   std::memcpy(copy, reported, kDrivePageBytes);
-  std::memset(list, 0, kHeaderLength);
+  std::memset(list, 0, kFamilyBHeaderLength);
   std::memcpy(page, copy, kDrivePageBytes);
   return page;
 }
@@ -108,9 +108,9 @@ int16_t FamilyBRecorder::SetConfig(const WriteConfig& config, uint16_t) {
   const bool fromDrive = FromDrivePage();
   uint8_t* page = StartParameterList(fromDrive);
   if (!page) return -1;
-  page[2] = WriteTypeOf(config.testWrite != 0);
+  page[2] = FamilyBWriteTypeOf(config.testWrite != 0);
   if (!fromDrive) {
-    SetBigEndian16(page + 14, kAudioPause);
+    SetBigEndian16(page + 14, kFamilyBAudioPause);
     DebugTrace("%s :: SetConfig sizeof( atapi_set_mode): %d\n", m_Member.className, kListFromZero);
   }
   return SelectParameters(m_Member.setConfig == S::S4, fromDrive);
@@ -124,11 +124,11 @@ int16_t FamilyBRecorder::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t t
   const bool fromDrive = m_Member.writeTrack == T::T3;
   uint8_t* page = StartParameterList(fromDrive);
   if (!page) return -1;
-  page[2] = WriteTypeOf(config.testWrite != 0);
+  page[2] = FamilyBWriteTypeOf(config.testWrite != 0);
   std::memset(page + 10, 0, 4);
-  SetBigEndian16(page + 14, kAudioPause);
+  SetBigEndian16(page + 14, kFamilyBAudioPause);
   const auto setBlockType = [&](uint8_t type) { page[4] = static_cast<uint8_t>((page[4] & 0xF0) | type); };
-  if (audioFlag == kAudioFlag) {
+  if (audioFlag == kFamilyBAudioFlag) {
     setBlockType(0x00);
     page[3] = 0x00;
     if (track == 1) page[8] = 0x00;
@@ -167,7 +167,7 @@ int16_t FamilyBRecorder::CloseAndWait(bool wait, uint8_t track, int cdbLength) {
 
 int16_t FixationAfterReady(ScsiDrive& drive, const char* className, uint32_t openNext, uint32_t track) {
   DebugTrace("%s :: Fixation(c,c,%d,%d)", className, static_cast<signed char>(openNext), track);
-  if (!WaitUntilReady(drive, kFirstReadyPause)) return -1;
+  if (!WaitUntilReady(drive, kFamilyBFirstReadyPause)) return -1;
   return CloseSessionAndWait(drive, static_cast<uint8_t>(track), 10, true);
 }
 
@@ -177,10 +177,10 @@ int16_t FixationByPageFromZero(ScsiDevice& device, uint32_t openNext) {
   if (read != 0) return read;
   uint8_t* list = device.GetTransferBuffer();
   std::memset(list, 0, kClearedList);
-  uint8_t* page = list + kHeaderLength;
-  page[0] = kWriteParametersPage;
+  uint8_t* page = list + kFamilyBHeaderLength;
+  page[0] = kFamilyBWriteParametersPage;
   page[1] = 0x32;
-  page[2] = WriteTypeOf(config.testWrite != 0);
+  page[2] = FamilyBWriteTypeOf(config.testWrite != 0);
   page[3] = NextSessionByte(openNext);
   uint8_t cdb[12] = {0x55, 0x10};
   SetBigEndian16(cdb + 7, kListFromZero);
@@ -201,7 +201,7 @@ int16_t FamilyBRecorder::Fixation(uint32_t first, uint32_t second, uint32_t thir
   const bool fromDrive = m_Member.fixation == F::F3;
   uint8_t* page = StartParameterList(fromDrive);
   if (!page) return -1;
-  page[2] = WriteTypeOf(config.testWrite != 0);
+  page[2] = FamilyBWriteTypeOf(config.testWrite != 0);
   if (fromDrive)
     page[3] = third != 0 ? static_cast<uint8_t>(page[3] | 0xC0) : static_cast<uint8_t>(page[3] & 0x0F);
   else

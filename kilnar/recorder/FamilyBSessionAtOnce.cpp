@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kPregapBlocks = 150;
+constexpr int32_t kSessionPregapBlocks = 150;
 constexpr uint16_t kRawBlock = 2352;
 constexpr uint16_t kSessionPause = 150;
 
@@ -61,8 +61,8 @@ bool FamilyBRecorder::PrepareDAO(const DiscInfo& disc, int) {
   if (form == P::P5) {
     // The drive writes the 150 blocks before the first track itself.
     uint8_t cdb[12] = {0xAA};
-    SetBigEndian32(cdb + 2, static_cast<uint32_t>(-kPregapBlocks));
-    SetBigEndian32(cdb + 6, kPregapBlocks);
+    SetBigEndian32(cdb + 2, static_cast<uint32_t>(-kSessionPregapBlocks));
+    SetBigEndian32(cdb + 6, kSessionPregapBlocks);
     return ExecCommand(12, cdb, 0, kDataOut) == 0;
   }
   Sleep(5000);
@@ -71,7 +71,7 @@ bool FamilyBRecorder::PrepareDAO(const DiscInfo& disc, int) {
     std::memset(GetTransferBuffer(), 0, size_t{piece} * kRawBlock);
     // Started one after the other without waiting; the transport ends
     // each before it starts the next.
-    for (int32_t at = -kPregapBlocks; at < 0; at += piece) {
+    for (int32_t at = -kSessionPregapBlocks; at < 0; at += piece) {
       SetNoWait();
       Write_1(static_cast<uint32_t>(at), piece, false, kRawBlock);
     }
@@ -82,7 +82,7 @@ bool FamilyBRecorder::PrepareDAO(const DiscInfo& disc, int) {
   if (form == P::P4) return true;
   constexpr uint16_t piece = 10;
   std::memset(GetTransferBuffer(), 0, size_t{piece} * kRawBlock);
-  for (int32_t at = -kPregapBlocks; at < 0; at += piece)
+  for (int32_t at = -kSessionPregapBlocks; at < 0; at += piece)
     if (Write_1(static_cast<uint32_t>(at), piece, false, kRawBlock) != 0) return false;
   return true;
 }

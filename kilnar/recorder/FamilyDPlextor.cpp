@@ -19,7 +19,7 @@ constexpr uint8_t kIllegalModeForTrack = 0x64;
 constexpr uint32_t kFixationPollSeconds = 20;
 constexpr uint32_t kSettleMilliseconds = 10000;
 constexpr uint16_t kBlock = 2352;
-constexpr uint16_t kPregapPiece = 10;
+constexpr uint16_t kPlextorPregapPiece = 10;
 
 const uint32_t kSpeeds8220[] = {1, 2, 4, 6, 8, 0};
 const uint32_t kSpeeds412[] = {1, 2, 4, 0};
@@ -274,9 +274,9 @@ bool PlextorLineRecorder::PrepareDAO(const DiscInfo& disc, int) {
   const CueSheetForm form{0x00, false, true, true};
   const size_t entries = BuildCueSheet(disc, form, GetTransferBuffer());
   if (entries == 0 || SendCueSheet(*this, entries) != 0) return false;
-  std::memset(GetTransferBuffer(), 0, size_t{kPregapPiece} * kBlock);
-  for (int32_t at = -150; at < 0; at += kPregapPiece) {
-    const int16_t status = Write_1(static_cast<uint32_t>(at), kPregapPiece, false, kBlock);
+  std::memset(GetTransferBuffer(), 0, size_t{kPlextorPregapPiece} * kBlock);
+  for (int32_t at = -150; at < 0; at += kPlextorPregapPiece) {
+    const int16_t status = Write_1(static_cast<uint32_t>(at), kPlextorPregapPiece, false, kBlock);
     if (status != 0 && !m_Member.settleAndIgnorePregap) return false;
   }
   return true;

@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t kUnitAttention = 6;
 constexpr uint8_t kList = 64;
 constexpr uint32_t kPage = 12;
-constexpr uint16_t kBlock = host_blocks::kBlockBytes;
+constexpr uint16_t kRicohDBlock = host_blocks::kBlockBytes;
 constexpr uint16_t kPiece = 10;
 
 const uint32_t kSpeeds[] = {1, 2, 0};
@@ -114,8 +114,8 @@ bool Dev_RicohMP6200::PrepareDAO(const DiscInfo& disc, int) {
     if (data)
       host_blocks::PutPregapBlock(buffer, static_cast<uint8_t>(first.format), b);
     else
-      std::memset(buffer, 0, kBlock);
-    if (Write_1(static_cast<uint32_t>(b), 1, true, kBlock) != 0) return FailAfterFlush(*this);
+      std::memset(buffer, 0, kRicohDBlock);
+    if (Write_1(static_cast<uint32_t>(b), 1, true, kRicohDBlock) != 0) return FailAfterFlush(*this);
   }
   return true;
 }

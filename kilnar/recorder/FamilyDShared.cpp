@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint8_t kRecoveredError = 1;
-constexpr uint8_t kIllegalModeForTrack = 0x64;
+constexpr uint8_t kFamilyDIllegalModeForTrack = 0x64;
 constexpr uint16_t kFullTocLength = 400;
 constexpr uint32_t kFullTocDescriptor = 11;
 constexpr uint16_t kRawBlockWithSubChannel = 2368;
@@ -77,7 +77,7 @@ int16_t FamilyDRecorder::ReadTrackInformation(uint16_t track) {
   uint8_t cdb[10] = {0x52, 0x01};
   cdb[5] = static_cast<uint8_t>(track);
   cdb[8] = 28;
-  if (ExecCommand(10, cdb, 28, kDataIn) != 0 && GetSenseData()[12] == kIllegalModeForTrack) m_Status = 0;
+  if (ExecCommand(10, cdb, 28, kDataIn) != 0 && GetSenseData()[12] == kFamilyDIllegalModeForTrack) m_Status = 0;
   if (m_Status != 0) return m_Status;
   const uint8_t* answer = GetTransferBuffer();
   uint8_t* record = m_TrackInformation.bytes;

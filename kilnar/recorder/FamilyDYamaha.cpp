@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr uint8_t kUnitAttention = 6;
-constexpr uint8_t kIllegalModeForTrack = 0x64;
+constexpr uint8_t kYamahaDUnitAttention = 6;
+constexpr uint8_t kYamahaDIllegalModeForTrack = 0x64;
 constexpr uint8_t kSenseLength = 68;
-constexpr uint32_t kPage = 12;  // page 05h in the MODE SELECT(6) list
-constexpr size_t kProductLetterByte = 22;
-constexpr uint16_t kBlock = 2352;
-constexpr uint32_t kLeadOutPiece = 10;
+constexpr uint32_t kYamahaDPage = 12;  // page 05h in the MODE SELECT(6) list
+constexpr size_t kYamahaDProductLetterByte = 22;
+constexpr uint16_t kYamahaDBlock = 2352;
+constexpr uint32_t kYamahaDLeadOutPiece = 10;
 constexpr uint32_t kLeadOutPieces = 15;
 constexpr DWORD kEndSettleMilliseconds = 10000;
 constexpr DWORD kTestWriteEndMilliseconds = 60000;
@@ -51,7 +51,7 @@ const uint32_t* Dev_Yamaha400::GetSpeeds() { return SpeedsOrBuiltIn(*this, kSpee
 
 const uint32_t* Dev_Yamaha200::GetSpeeds() { return SpeedsOrBuiltIn(*this, kSpeeds200); }
 
-bool Dev_Yamaha400::CanLoad() { return GetInquiryData()[kProductLetterByte] == 't'; }
+bool Dev_Yamaha400::CanLoad() { return GetInquiryData()[kYamahaDProductLetterByte] == 't'; }
 
 bool Dev_Yamaha400::SpeedCodeOfFactor(int16_t largest, int16_t& speedCode) const {
   switch (m_Speed) {
@@ -69,7 +69,7 @@ bool Dev_Yamaha400::SpeedCodeOfFactor(int16_t largest, int16_t& speedCode) const
 void Dev_Yamaha400::ReadSensedConfig(WriteConfig& config) {
   const uint8_t* list = GetTransferBuffer();
   const uint8_t medium = list[1];
-  config.testWrite = (list[kPage + 2] >> 4) & 1;
+  config.testWrite = (list[kYamahaDPage + 2] >> 4) & 1;
   config.blockSize = static_cast<uint16_t>(GetBigEndian24(list + 9));
   config.mediumFlags[0] = (medium >> 7) & 1;
   config.mediumFlags[1] = (medium >> 2) & 1;
@@ -81,10 +81,10 @@ void Dev_Yamaha400::ReadSensedConfig(WriteConfig& config) {
 
 int16_t Dev_Yamaha400::GetConfig(int, WriteConfig& config) {
   const uint8_t cdb[6] = {0x1A, 0, 0x05, 0, 0xFF, 0};
-  if (ExecCommand(6, cdb, kSenseLength, kDataIn) != 0 && SenseKey() == kUnitAttention) m_Status = 0;
+  if (ExecCommand(6, cdb, kSenseLength, kDataIn) != 0 && SenseKey() == kYamahaDUnitAttention) m_Status = 0;
   if (m_Status == 0) {
     ReadSensedConfig(config);
-    config.pauseLength = static_cast<uint16_t>(GetBigEndian16(GetTransferBuffer() + kPage + 14) / 75);
+    config.pauseLength = static_cast<uint16_t>(GetBigEndian16(GetTransferBuffer() + kYamahaDPage + 14) / 75);
   }
   // The drive does not report its speed: it is the one last set.
   SpeedCodeOfFactor(40, config.speedCode);
@@ -102,7 +102,7 @@ int16_t Dev_Yamaha400::SetConfig(const WriteConfig& config, uint16_t) {
   uint8_t* list = GetTransferBuffer();
   ResetListHeader(list);
   SetBigEndian24(list + 9, config.blockSize);
-  uint8_t* page = list + kPage;
+  uint8_t* page = list + kYamahaDPage;
   page[0] = 0x05;
   page[2] = static_cast<uint8_t>(0x01 | (config.testWrite ? 0x10 : 0));
   page[5] = page[6] = 0;
@@ -139,13 +139,13 @@ int32_t Dev_Yamaha400::FirstWriteAdress(int, int, int, int) {
   uint8_t cdb[10] = {0x52, 0x01};
   SetBigEndian32(cdb + 2, 0xFF);
   SetBigEndian16(cdb + 7, 28);
-  if (ExecCommand(10, cdb, 28, kDataIn) != 0) return GetSenseData()[12] == kIllegalModeForTrack ? 0 : -1;
+  if (ExecCommand(10, cdb, 28, kDataIn) != 0) return GetSenseData()[12] == kYamahaDIllegalModeForTrack ? 0 : -1;
   return static_cast<int32_t>(GetBigEndian32(GetTransferBuffer() + 12));
 }
 
 void Dev_Yamaha400::PutTrackPage(uint8_t* list, const WriteConfig& current, uint8_t audioFlag, uint16_t mode,
                                  uint16_t track, uint32_t otherBlockLength) {
-  uint8_t* page = list + kPage;
+  uint8_t* page = list + kYamahaDPage;
   page[0] = 0x05;
   page[2] = static_cast<uint8_t>(0x01 | (current.testWrite ? 0x10 : 0));
   // Track mode, data block type and session format; where a case names
@@ -153,7 +153,7 @@ void Dev_Yamaha400::PutTrackPage(uint8_t* list, const WriteConfig& current, uint
   uint32_t blockLength = otherBlockLength;
   const bool firstTrack = track == 1;
   if (audioFlag == 4) {
-    blockLength = kBlock;
+    blockLength = kYamahaDBlock;
     page[3] = page[4] = 0x00;
     if (firstTrack) page[8] = 0x00;
   } else if (mode == 1) {
@@ -180,10 +180,10 @@ int16_t Dev_Yamaha400::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t tra
   WriteConfig current;
   if (const int16_t status = GetConfig(0, current); status != 0) return status;
   uint8_t* list = GetTransferBuffer();
-  std::memset(list, 0, kPage);
+  std::memset(list, 0, kYamahaDPage);
   list[3] = 0x08;
-  list[kPage + 5] = list[kPage + 6] = 0;
-  PutTrackPage(list, current, audioFlag, mode, track, kBlock);
+  list[kYamahaDPage + 5] = list[kYamahaDPage + 6] = 0;
+  PutTrackPage(list, current, audioFlag, mode, track, kYamahaDBlock);
   return SelectList(kSenseLength);
 }
 
@@ -221,7 +221,7 @@ int16_t Dev_Yamaha400::Fixation(uint32_t, uint32_t, uint32_t openNext, uint32_t)
   if (const int16_t status = GetConfig(0, config); status != 0) return status;
   uint8_t* list = GetTransferBuffer();
   ResetListHeader(list);
-  PutMultiSession(list + kPage, openNext);
+  PutMultiSession(list + kYamahaDPage, openNext);
   return CloseSession(config, false);
 }
 
@@ -231,7 +231,7 @@ int16_t Dev_Yamaha200::Fixation(uint32_t, uint32_t, uint32_t openNext, uint32_t)
   uint8_t* list = GetTransferBuffer();
   ResetListHeader(list);
   list[1] = list[2] = 0;
-  PutMultiSession(list + kPage, openNext);
+  PutMultiSession(list + kYamahaDPage, openNext);
   return CloseSession(config, true);
 }
 
@@ -247,7 +247,7 @@ bool Dev_Yamaha400::PrepareDAO(const DiscInfo& disc, int) {
   const size_t entries = BuildCueSheet(disc, form, GetTransferBuffer());
   if (entries == 0 || SendCueSheet(*this, entries) != 0) return false;
   // The first pregap: 150 blocks the drive makes itself.
-  std::memset(GetTransferBuffer(), 0, size_t{kLeadOutPiece} * kBlock);
+  std::memset(GetTransferBuffer(), 0, size_t{kYamahaDLeadOutPiece} * kYamahaDBlock);
   uint8_t pregap[12] = {0xAA};
   SetBigEndian32(pregap + 2, static_cast<uint32_t>(-150));
   SetBigEndian32(pregap + 6, 150);
@@ -256,11 +256,12 @@ bool Dev_Yamaha400::PrepareDAO(const DiscInfo& disc, int) {
 }
 
 bool Dev_Yamaha400::EndDAO(const DiscInfo& disc) {
-  std::memset(GetTransferBuffer(), 0, size_t{kLeadOutPiece} * kBlock);
+  std::memset(GetTransferBuffer(), 0, size_t{kYamahaDLeadOutPiece} * kYamahaDBlock);
   const TrackInfo& last = disc.TrackOrSpare(disc.trackCount - 1);
   const int32_t end = last.start.ToLba() + last.length.ToFrames();
   for (uint32_t i = 0; i < kLeadOutPieces; ++i)
-    if (Write_1(static_cast<uint32_t>(end + static_cast<int32_t>(i * kLeadOutPiece)), kLeadOutPiece, true, kBlock) != 0)
+    if (Write_1(static_cast<uint32_t>(end + static_cast<int32_t>(i * kYamahaDLeadOutPiece)), kYamahaDLeadOutPiece, true,
+                kYamahaDBlock) != 0)
       return false;
   return true;
 }

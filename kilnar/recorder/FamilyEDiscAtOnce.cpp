@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr uint16_t kBlock = host_blocks::kBlockBytes;
-constexpr uint16_t kPiece = 20;
-constexpr int32_t kPregapPiece = 15;
-constexpr int32_t kPregapBlocks = 150;
+constexpr uint16_t kFamilyEBlock = host_blocks::kBlockBytes;
+constexpr uint16_t kFamilyEPiece = 20;
+constexpr int32_t kFamilyEPregapPiece = 15;
+constexpr int32_t kFamilyEPregapBlocks = 150;
 
 }  // namespace
 
@@ -36,11 +36,11 @@ bool Dev_IMS522::WriteLeadInAndPregap(const DiscInfo& disc, uint32_t leadIn) {
   const TrackInfo& first = disc.TrackOrSpare(0);
   const bool data = first.format != kTrackAudio;
   const auto mode = static_cast<uint8_t>(first.format);
-  if (!host_blocks::WriteLeadIn(*this, first, leadIn, kPiece, true)) return false;
+  if (!host_blocks::WriteLeadIn(*this, first, leadIn, kFamilyEPiece, true)) return false;
   uint8_t* buffer = GetTransferBuffer();
-  for (int32_t a = -kPregapBlocks; a < 0; a += kPregapPiece) {
+  for (int32_t a = -kFamilyEPregapBlocks; a < 0; a += kFamilyEPregapPiece) {
     if (data) host_blocks::PutPregapBlock(buffer, mode, a);
-    if (Write_1(static_cast<uint32_t>(a), kPregapPiece, true, kBlock) != 0) return false;
+    if (Write_1(static_cast<uint32_t>(a), kFamilyEPregapPiece, true, kFamilyEBlock) != 0) return false;
   }
   return true;
 }
@@ -61,5 +61,5 @@ bool Dev_IMS522::PrepareDAO(const DiscInfo& disc, int) {
 }
 
 bool Dev_IMS522::EndDAO(const DiscInfo& disc) {
-  return host_blocks::WriteLeadOutAndFlush(*this, disc, m_LeadOutLength, kPiece);
+  return host_blocks::WriteLeadOutAndFlush(*this, disc, m_LeadOutLength, kFamilyEPiece);
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr uint16_t kPage23Length = 24;
 constexpr uint32_t kPage23TestWrite = 19;
 constexpr uint16_t kAudioBlock = 2352;
-constexpr uint8_t kAudioFlag = 4;
-constexpr uint8_t kRecoveredError = 1;
+constexpr uint8_t kIms521AudioFlag = 4;
+constexpr uint8_t kIms521RecoveredError = 1;
 constexpr uint8_t kSessionForm = 0x40;
 constexpr uint16_t kSessionHeadLength = 255;
 
@@ -71,7 +71,7 @@ int16_t Dev_IMS522::SetConfig(const WriteConfig& config, uint16_t) {
 
 int16_t Dev_IMS521::ReadCDDA(uint32_t address, uint16_t count, bool) {
   const int16_t status = Read_1(address, count, kAudioBlock);
-  if (status == 0 || SenseKey() == kRecoveredError) family_e::SwapSampleBytes(GetTransferBuffer(), count);
+  if (status == 0 || SenseKey() == kIms521RecoveredError) family_e::SwapSampleBytes(GetTransferBuffer(), count);
   return status;
 }
 
@@ -106,7 +106,7 @@ int16_t Dev_IMS521::ReadToc(uint16_t form, uint16_t number) {
 }
 
 int32_t Dev_IMS521::FirstWriteAdress(int audioFlag, int mode, int, int) {
-  const int trackMode = audioFlag == kAudioFlag ? 0 : (mode & 0x03);
+  const int trackMode = audioFlag == kIms521AudioFlag ? 0 : (mode & 0x03);
   return FirstWriteAdressByVendorQuery(*this, audioFlag, trackMode, 0, 0);
 }
 
@@ -117,7 +117,7 @@ int16_t Dev_IMS521::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t, uint3
   if (const int16_t status = GetConfig(0, config); status != 0) return status;
   uint8_t form = 0;
   if (audioFlag != 0) {
-    audioFlag = kAudioFlag;
+    audioFlag = kIms521AudioFlag;
     config.blockSize = kAudioBlock;
   } else if (mode == 1) {
     form = 1;

@@ -17,12 +17,12 @@ namespace {
 
 constexpr uint8_t kPage31Length = 16;
 constexpr uint8_t kPage21ListLength = 28;
-constexpr uint16_t kBlock = host_blocks::kBlockBytes;
+constexpr uint16_t kRicohFBlock = host_blocks::kBlockBytes;
 constexpr uint16_t kLeadPiece = 20;
-constexpr int32_t kPregapPiece = 15;
-constexpr uint8_t kAudioFlag = 4;
+constexpr int32_t kRicohFPregapPiece = 15;
+constexpr uint8_t kRicohFAudioFlag = 4;
 
-const uint32_t kSpeeds[] = {1, 2, 0};
+const uint32_t kRicohFSpeeds[] = {1, 2, 0};
 
 uint8_t SpeedNibble(int16_t speedCode) {
   if (speedCode == 0) return 0x10;
@@ -31,7 +31,7 @@ uint8_t SpeedNibble(int16_t speedCode) {
 
 }  // namespace
 
-const uint32_t* Dev_RicohRO1420::GetSpeeds() { return kSpeeds; }
+const uint32_t* Dev_RicohRO1420::GetSpeeds() { return kRicohFSpeeds; }
 
 int16_t Dev_RicohRO1420::ReadCDDA(uint32_t address, uint16_t count, bool) {
   return ::ReadCDDA(*this, address, count);
@@ -70,7 +70,7 @@ int16_t Dev_RicohRO1420::SetConfig(const WriteConfig& config, uint16_t flag) {
   }
   list[12] = 0x21;
   list[13] = 0x0E;
-  list[15] = config.blockSize == kBlock ? 0x04 : 0x01;
+  list[15] = config.blockSize == kRicohFBlock ? 0x04 : 0x01;
   return SelectList(kPage21ListLength);
 }
 
@@ -96,8 +96,8 @@ int16_t Dev_RicohRO1420::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t, 
   uint8_t code = 0;
   uint8_t kind = 0;
   if (audioFlag != 0) {
-    record.blockSize = kBlock;
-    kind = kAudioFlag;
+    record.blockSize = kRicohFBlock;
+    kind = kRicohFAudioFlag;
   } else if (mode == 1) {
     record.blockSize = 2048;
     code = 1;
@@ -105,7 +105,7 @@ int16_t Dev_RicohRO1420::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t, 
     record.blockSize = 2336;
     code = 2;
   } else if (mode == kTrackAudio) {
-    record.blockSize = kBlock;
+    record.blockSize = kRicohFBlock;
   }
   if (const int16_t status = SetConfig(record, 1); status != 0) return status;
   uint8_t cdb[10] = {0xE6};
@@ -119,7 +119,7 @@ int16_t Dev_RicohRO1420::Write_1(uint32_t, uint16_t count, bool, uint16_t blockS
     return m_Status = -1;
   }
   // Every audio block goes swapped, however many a call carries.
-  if (blockSize == kBlock) family_e::SwapSampleBytes(GetTransferBuffer(), count);
+  if (blockSize == kRicohFBlock) family_e::SwapSampleBytes(GetTransferBuffer(), count);
   const uint8_t cdb[6] = {0x0A, 0, 0, 0, static_cast<uint8_t>(count), 0};
   return ExecCommand(6, cdb, uint32_t{count} * blockSize, kDataOut);
 }
@@ -142,16 +142,16 @@ bool Dev_RicohRO1420::ReadLeadLengths(uint32_t& leadIn, uint32_t& leadOut) {
 bool Dev_RicohRO1420::WriteFirstPregap(const TrackInfo& first) {
   uint8_t* buffer = GetTransferBuffer();
   const bool data = first.format != kTrackAudio;
-  for (int32_t address = -150; address < 0; address += kPregapPiece) {
+  for (int32_t address = -150; address < 0; address += kRicohFPregapPiece) {
     // Each block at its own address, as the lead-in's are.
-    for (int32_t i = 0; i < kPregapPiece; ++i) {
-      uint8_t* block = buffer + size_t(i) * kBlock;
+    for (int32_t i = 0; i < kRicohFPregapPiece; ++i) {
+      uint8_t* block = buffer + size_t(i) * kRicohFBlock;
       if (data)
         host_blocks::PutPregapBlock(block, static_cast<uint8_t>(first.format), address + i);
       else
-        std::memset(block, 0, kBlock);
+        std::memset(block, 0, kRicohFBlock);
     }
-    if (Write_1(static_cast<uint32_t>(address), kPregapPiece, false, kBlock) != 0) return false;
+    if (Write_1(static_cast<uint32_t>(address), kRicohFPregapPiece, false, kRicohFBlock) != 0) return false;
   }
   return true;
 }

@@ -20,8 +20,8 @@ constexpr uint8_t kModeDataLength = 152;
 constexpr uint8_t kPageFormat = 0x10;
 constexpr uint8_t kCapacityPageLength = 44;
 constexpr int32_t kLargestCapacity = 400000;
-constexpr uint32_t kFixationPollSeconds = 20;
-constexpr uint8_t kAudioFlag = 4;
+constexpr uint32_t kSonyFixationPollSeconds = 20;
+constexpr uint8_t kSonyAudioFlag = 4;
 
 // Offsets into the mode data.
 constexpr size_t kTestWriteByte = 75;
@@ -47,7 +47,7 @@ uint8_t StateBits(const uint8_t* data) { return static_cast<uint8_t>(data[kState
 
 // The data type and block size of a track's kind and mode; false leaves both.
 bool TrackDataType(uint8_t audioFlag, uint16_t mode, uint8_t& type, uint16_t& blockSize) {
-  if (audioFlag == kAudioFlag) {
+  if (audioFlag == kSonyAudioFlag) {
     type = 0x00;
     blockSize = 2352;
     return true;
@@ -189,7 +189,7 @@ int16_t Dev_Sony920::SendSessionClose(uint32_t first, uint32_t third) {
   cdb[2] = static_cast<uint8_t>(first);
   cdb[8] = third != 0 ? 1 : 0;
   if (ExecCommand(10, cdb, 0, kNoData) != 0) return m_Status;
-  if (first == 1 && !ReadyOrWaitUntilReady(*this, kFixationPollSeconds)) return -1;
+  if (first == 1 && !ReadyOrWaitUntilReady(*this, kSonyFixationPollSeconds)) return -1;
   return 0;
 }
 
@@ -283,7 +283,7 @@ int16_t Dev_Sony948S::FlushCache(int, int, uint16_t, uint32_t, uint8_t, uint8_t)
     if (ExecCommand(10, cdb, 0, kNoData) != 0) return m_Status;
   }
   Sleep(10000);
-  return WaitUntilReady(*this, kFixationPollSeconds) ? 0 : -1;
+  return WaitUntilReady(*this, kSonyFixationPollSeconds) ? 0 : -1;
 }
 
 int16_t Dev_Sony948S::Fixation(uint32_t first, uint32_t, uint32_t third, uint32_t) {

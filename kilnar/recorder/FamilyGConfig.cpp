@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr uint8_t kPageFormat = 0x10;
+constexpr uint8_t kFamilyGPageFormat = 0x10;
 constexpr uint8_t kFormJLength = 96;
 constexpr uint8_t kAllPages107 = 107;
 constexpr uint8_t kPage05Length = 68;
-constexpr uint8_t kPage31Length = 16;
+constexpr uint8_t kFamilyGPage31Length = 16;
 
 // The speed code of the drive's byte: 0 and 1 as they are, else `other`.
 int16_t CodeOfSpeedByte(uint8_t value, int16_t other) { return value <= 1 ? value : other; }
@@ -81,7 +81,7 @@ int16_t Dev_JVC2010::SelectFormJ(const WriteConfig& config) {
   data[5] = data[6] = data[7] = 0;
   data[82] = static_cast<uint8_t>((data[82] & ~0x03) | (config.testWrite ? 0x03 : 0));
   data[87] = config.reserved ? 2 : 0;
-  return vendor_mode6::Select(*this, kPageFormat, kFormJLength);
+  return vendor_mode6::Select(*this, kFamilyGPageFormat, kFormJLength);
 }
 
 int16_t Dev_JVC2010::SetConfig(const WriteConfig& config, uint16_t) {
@@ -111,7 +111,7 @@ int16_t Dev_JVC2020::SetConfig(const WriteConfig& config, uint16_t) {
                              0x31, 0x02, speed, 0};
   std::memcpy(list + 12, pages, sizeof pages);
   PutBlockDescriptor(list, config);
-  return vendor_mode6::Select(*this, kPageFormat, 28);
+  return vendor_mode6::Select(*this, kFamilyGPageFormat, 28);
 }
 
 int16_t Dev_TEAC50S::SenseAllPages107(WriteConfig& config) {
@@ -138,7 +138,7 @@ int16_t Dev_TEAC50S::SetConfig(const WriteConfig& config, uint16_t) {
   const uint8_t pages[7] = {0x21, 0x01, static_cast<uint8_t>(kept | (config.testWrite ? 0x03 : 0)),
                             0x31, 0x02, SpeedByteOfCode(config.speedCode), 0};
   std::memcpy(list + 12, pages, sizeof pages);
-  return vendor_mode6::Select(*this, kPageFormat, 19);
+  return vendor_mode6::Select(*this, kFamilyGPageFormat, 19);
 }
 
 int16_t Dev_TEAC55S::GetConfig(int, WriteConfig& config) {
@@ -153,11 +153,11 @@ int16_t Dev_TEAC55S::SetConfig(const WriteConfig& config, uint16_t) {
   const uint8_t speed = config.speedCode == 0 ? 0x00 : config.speedCode == 1 ? 0x01 : 0xFF;
   const uint8_t page31[4] = {0x31, 0x02, speed, 0};
   std::memcpy(list + 12, page31, sizeof page31);
-  vendor_mode6::Select(*this, kPageFormat, 16);
+  vendor_mode6::Select(*this, kFamilyGPageFormat, 16);
   StartList(17, config);
   const uint8_t page21[3] = {0x21, 0x01, static_cast<uint8_t>(config.testWrite & 1)};
   std::memcpy(list + 12, page21, sizeof page21);
-  return vendor_mode6::Select(*this, kPageFormat, 15);
+  return vendor_mode6::Select(*this, kFamilyGPageFormat, 15);
 }
 
 int16_t Dev_TEAC56S::GetConfig(int, WriteConfig& config) {
@@ -170,7 +170,7 @@ int16_t Dev_TEAC56S::GetConfig(int, WriteConfig& config) {
   config.testWrite = (data[14] >> 4) & 1;
   config.reserved = 0;
   config.pauseLength = m_Pause;
-  const int16_t second = vendor_mode6::Sense(*this, 0x31, kPage31Length);
+  const int16_t second = vendor_mode6::Sense(*this, 0x31, kFamilyGPage31Length);
   DebugTrace("Dev_TEAC56S :: GetConfig 2 retval: %d\n", second);
   if (second != 0) return second;
   const uint8_t speed = GetTransferBuffer()[14];
@@ -189,7 +189,7 @@ int16_t Dev_TEAC56S::SetConfig(const WriteConfig& config, uint16_t) {
   }
   const uint8_t page31[4] = {0x31, 0x02, speed, 0};
   std::memcpy(list + 12, page31, sizeof page31);
-  DebugTrace("Dev_TEAC56S :: SetConfig 1 retval: %d\n", vendor_mode6::Select(*this, kPageFormat, 16));
+  DebugTrace("Dev_TEAC56S :: SetConfig 1 retval: %d\n", vendor_mode6::Select(*this, kFamilyGPageFormat, 16));
   std::memset(list, 0, kPage05Length);
   list[3] = 0x08;
   SetBigEndian24(list + 9, config.blockSize);
@@ -198,7 +198,7 @@ int16_t Dev_TEAC56S::SetConfig(const WriteConfig& config, uint16_t) {
   page[1] = 0x32;
   page[2] = static_cast<uint8_t>(0x01 | (config.testWrite ? 0x10 : 0));
   SetBigEndian16(page + 14, static_cast<uint16_t>(config.pauseLength * 75));
-  const int16_t status = vendor_mode6::Select(*this, kPageFormat, kPage05Length);
+  const int16_t status = vendor_mode6::Select(*this, kFamilyGPageFormat, kPage05Length);
   DebugTrace("Dev_TEAC56S :: SetConfig 2 ret: %d\n", status);
   return status;
 }

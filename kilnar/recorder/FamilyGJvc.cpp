@@ -24,17 +24,17 @@ constexpr uint32_t kFixationPollSeconds = 20;
 constexpr uint32_t kFlushWaitSeconds = 470;
 constexpr uint32_t kVendorTocLength = 32768;
 constexpr size_t kTocDescriptor = 11;
-constexpr size_t kTableHead = 3;
-constexpr size_t kTableEntry = 5;
+constexpr size_t kJvcTableHead = 3;
+constexpr size_t kJvcTableEntry = 5;
 constexpr int32_t kLargestCapacity = 400000;
 constexpr uint8_t kLinkBit = 0x80;
-constexpr uint16_t kMostTracks = 99;
+constexpr uint16_t kJvcMostTracks = 99;
 
 const uint32_t kSpeeds[] = {1, 2, 0};
 const uint32_t kSpeeds2020[] = {1, 2, 0};
 
 // BCD minute, second and frame of an address.
-void PutBcdTime(uint8_t* at, int32_t lba) {
+void PutJvcBcdTime(uint8_t* at, int32_t lba) {
   uint8_t minute = 0, second = 0, frame = 0;
   LbaToMsf(lba, minute, second, frame);
   at[0] = BinaryToBcd(minute);
@@ -156,10 +156,10 @@ bool Dev_JVC2010::SetSubcode(uint8_t p, uint8_t control, uint8_t track, uint8_t 
 }
 
 void Dev_JVC2010::PutTableEntry(size_t entry, uint8_t control, uint8_t track, int32_t lba) {
-  uint8_t* at = m_TocTable + kTableHead + (entry - 1) * kTableEntry;
+  uint8_t* at = m_TocTable + kJvcTableHead + (entry - 1) * kJvcTableEntry;
   at[0] = control;
   at[1] = BinaryToBcd(track);
-  PutBcdTime(at + 2, lba);
+  PutJvcBcdTime(at + 2, lba);
 }
 
 int16_t Dev_JVC2010::OpenTrack(uint8_t audioFlag, uint32_t blocks, int32_t address) {
@@ -187,7 +187,7 @@ int16_t Dev_JVC2010::OpenTrack(uint8_t audioFlag, uint32_t blocks, int32_t addre
 
 int16_t Dev_JVC2010::WriteTrack(uint8_t audioFlag, uint16_t, uint16_t, uint32_t, uint32_t, uint32_t blocks,
                                 uint32_t nextAddress, uint8_t) {
-  if (m_TracksWritten >= kMostTracks) {
+  if (m_TracksWritten >= kJvcMostTracks) {
     SetErrorText("A session holds at most 99 tracks.");
     return m_Status = -1;
   }
@@ -226,20 +226,20 @@ int16_t Dev_JVC2010::Fixation(uint32_t first, uint32_t, uint32_t third, uint32_t
                  std::to_string(tracks) + ".");
     return m_Status = -1;
   }
-  std::memset(m_TocTable, 0, kTableHead);
-  const uint8_t* firstEntry = m_TocTable + kTableHead;
-  const uint8_t* lastEntry = m_TocTable + kTableHead + (tracks > 0 ? tracks - 1 : 0) * kTableEntry;
-  uint8_t* points = m_TocTable + kTableHead + size_t{tracks} * kTableEntry;
-  const uint8_t a0[kTableEntry] = {lastEntry[0], 0xA0, firstEntry[1], 0, 0};
-  const uint8_t a1[kTableEntry] = {lastEntry[0], 0xA1, static_cast<uint8_t>(fourth), 0, 0};
-  std::memcpy(points, a0, kTableEntry);
-  std::memcpy(points + kTableEntry, a1, kTableEntry);
-  points[2 * kTableEntry] = firstEntry[0];
-  points[2 * kTableEntry + 1] = 0xA2;
-  PutBcdTime(points + 2 * kTableEntry + 2, static_cast<int32_t>(m_DriveClassValue) - 150);
+  std::memset(m_TocTable, 0, kJvcTableHead);
+  const uint8_t* firstEntry = m_TocTable + kJvcTableHead;
+  const uint8_t* lastEntry = m_TocTable + kJvcTableHead + (tracks > 0 ? tracks - 1 : 0) * kJvcTableEntry;
+  uint8_t* points = m_TocTable + kJvcTableHead + size_t{tracks} * kJvcTableEntry;
+  const uint8_t a0[kJvcTableEntry] = {lastEntry[0], 0xA0, firstEntry[1], 0, 0};
+  const uint8_t a1[kJvcTableEntry] = {lastEntry[0], 0xA1, static_cast<uint8_t>(fourth), 0, 0};
+  std::memcpy(points, a0, kJvcTableEntry);
+  std::memcpy(points + kJvcTableEntry, a1, kJvcTableEntry);
+  points[2 * kJvcTableEntry] = firstEntry[0];
+  points[2 * kJvcTableEntry + 1] = 0xA2;
+  PutJvcBcdTime(points + 2 * kJvcTableEntry + 2, static_cast<int32_t>(m_DriveClassValue) - 150);
   m_TracksWritten = 0;
   m_DriveClassValue = 0;
-  const auto length = static_cast<uint8_t>(tracks * kTableEntry + kTableHead + 3 * kTableEntry);
+  const auto length = static_cast<uint8_t>(tracks * kJvcTableEntry + kJvcTableHead + 3 * kJvcTableEntry);
   std::memcpy(GetTransferBuffer(), m_TocTable, length);
   uint8_t toc[10] = {0xC2};
   toc[8] = length;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kAudioFlag = 4;
+constexpr uint8_t kTeacAudioFlag = 4;
 constexpr uint8_t kPageFormat = 0x10;
 constexpr uint8_t kPage05ListLength = 68;
 
@@ -109,7 +109,7 @@ int16_t Dev_TEAC56S::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track
   page[2] = static_cast<uint8_t>(0x01 | (sensed.testWrite ? 0x10 : 0));
   page[15] = 150;
   const bool firstTrack = track == 1;
-  if (audioFlag != kAudioFlag) {
+  if (audioFlag != kTeacAudioFlag) {
     switch (mode) {
       case 1: blockSize = 2048; page[4] = 0x08; page[3] = 0xC4; break;
       case 2: blockSize = 2048; page[4] = 0x0A; page[3] = 0xC4; page[8] = firstTrack ? 0x20 : 0; break;

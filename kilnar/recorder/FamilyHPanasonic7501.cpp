@@ -14,14 +14,14 @@ namespace {
 constexpr uint8_t kModeDataLength = 108;
 constexpr uint8_t kSettingsListLength = 20;
 constexpr uint8_t kFirstTrackListLength = 28;
-constexpr uint8_t kPageFormat = 0x10;
+constexpr uint8_t kPanasonicPageFormat = 0x10;
 constexpr uint16_t kDiscStateLength = 12;
 constexpr uint16_t kAudioBlock = 2352;
-constexpr uint8_t kRecoveredError = 1;
-constexpr uint8_t kAudioFlag = 4;
-constexpr uint32_t kFixationPollSeconds = 20;
+constexpr uint8_t kPanasonicRecoveredError = 1;
+constexpr uint8_t kPanasonicAudioFlag = 4;
+constexpr uint32_t kPanasonicFixationPollSeconds = 20;
 
-const uint32_t kSpeeds[] = {1, 2, 0};
+const uint32_t kPanasonicSpeeds[] = {1, 2, 0};
 
 // The block descriptor over sensed mode data: header bytes 0 and 4 and
 // the density cleared, 8 descriptor bytes, the block length.
@@ -40,13 +40,13 @@ uint8_t SpeedByteOfCode(int16_t speedCode) {
 
 }  // namespace
 
-const uint32_t* Dev_Panasonic7501::GetSpeeds() { return SpeedsOrBuiltIn(*this, kSpeeds); }
+const uint32_t* Dev_Panasonic7501::GetSpeeds() { return SpeedsOrBuiltIn(*this, kPanasonicSpeeds); }
 
 int16_t Dev_Panasonic7501::ReadCDDA(uint32_t address, uint16_t count, bool) {
   uint8_t cdb[12] = {0xD4};
   SetBigEndian32(cdb + 2, address);
   SetBigEndian32(cdb + 6, count);
-  if (ExecCommand(12, cdb, uint32_t{count} * kAudioBlock, kDataIn) != 0 && SenseKey() == kRecoveredError)
+  if (ExecCommand(12, cdb, uint32_t{count} * kAudioBlock, kDataIn) != 0 && SenseKey() == kPanasonicRecoveredError)
     m_Status = 0;
   return m_Status;
 }
@@ -72,7 +72,7 @@ int16_t Dev_Panasonic7501::SetConfig(const WriteConfig& config, uint16_t) {
   list[17] = 0x02;
   list[18] = 0;
   list[19] = static_cast<uint8_t>((list[19] & 0xF0) | (config.testWrite ? 0x03 : 0x01));
-  return vendor_mode6::Select(*this, kPageFormat, kSettingsListLength);
+  return vendor_mode6::Select(*this, kPanasonicPageFormat, kSettingsListLength);
 }
 
 int16_t Dev_Panasonic7501::AskDiscState() {
@@ -109,7 +109,7 @@ int16_t Dev_Panasonic7501::SelectFirstTrackPages(uint16_t mode, uint8_t testWrit
   page24[1] = 0x0A;
   page24[2] = sessionFormat;
   SetBigEndian32(page24 + 8, 0x00012345);
-  return vendor_mode6::Select(*this, kPageFormat, kFirstTrackListLength);
+  return vendor_mode6::Select(*this, kPanasonicPageFormat, kFirstTrackListLength);
 }
 
 int16_t Dev_Panasonic7501::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t, uint32_t, uint32_t, uint32_t,
@@ -122,7 +122,7 @@ int16_t Dev_Panasonic7501::WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t
   if (trackCount == 1 && SelectFirstTrackPages(mode, sensed.testWrite) != 0) return -1;
   uint8_t cdb[10] = {0xE2};
   cdb[2] = mode == 1 ? 0x02 : mode == 2 ? 0x04 : mode == 3 ? 0x08 : 0;
-  cdb[3] = audioFlag == kAudioFlag ? 0x00 : 0x40;
+  cdb[3] = audioFlag == kPanasonicAudioFlag ? 0x00 : 0x40;
   cdb[4] = trackCount;
   cdb[5] = 0x01;
   cdb[9] = 0x40;
@@ -150,6 +150,6 @@ int16_t Dev_Panasonic7501::Fixation(uint32_t first, uint32_t, uint32_t third, ui
   uint8_t cdb[10] = {0xE3};
   cdb[8] = third != 0 ? 0x01 : 0x00;
   if (ExecCommand(10, cdb, 0, kNoData) != 0) return m_Status;
-  if (first == 1 && !ReadyOrWaitUntilReady(*this, kFixationPollSeconds)) return -1;
+  if (first == 1 && !ReadyOrWaitUntilReady(*this, kPanasonicFixationPollSeconds)) return -1;
   return 0;
 }

@@ -17,16 +17,16 @@
 
 namespace {
 
-constexpr uint8_t kModeDataLength = 255;
-constexpr uint8_t kSettingsListLength = 80;
-constexpr uint8_t kPageFormat = 0x10;
+constexpr uint8_t kYamaha100ModeDataLength = 255;
+constexpr uint8_t kYamaha100SettingsListLength = 80;
+constexpr uint8_t kYamaha100PageFormat = 0x10;
 constexpr uint8_t kDiscListLength = 20;
-constexpr uint16_t kBlock = 2352;
+constexpr uint16_t kYamaha100Block = 2352;
 constexpr int32_t kPregapPiece = 10;
-constexpr size_t kCueSheetBytes = 1600;
+constexpr size_t kYamaha100CueSheetBytes = 1600;
 constexpr size_t kEntryBytes = 8;
 
-const uint32_t kSpeeds[] = {1, 2, 4, 0};
+const uint32_t kYamaha100Speeds[] = {1, 2, 4, 0};
 
 // One cue-sheet entry; the time of `lba` in BCD.
 void PutEntry(uint8_t* entry, uint8_t control, uint8_t track, uint8_t index, uint8_t form, uint8_t copy, int32_t lba) {
@@ -70,12 +70,12 @@ void TraceEntries(const uint8_t* sheet, size_t entries) {
 
 }  // namespace
 
-const uint32_t* Dev_Yamaha100::GetSpeeds() { return SpeedsOrBuiltIn(*this, kSpeeds); }
+const uint32_t* Dev_Yamaha100::GetSpeeds() { return SpeedsOrBuiltIn(*this, kYamaha100Speeds); }
 
 int16_t Dev_Yamaha100::ReadCDDA(uint32_t address, uint16_t count, bool) { return ::ReadCDDA(*this, address, count); }
 
 int16_t Dev_Yamaha100::GetConfig(int, WriteConfig& config) {
-  if (const int16_t status = vendor_mode6::Sense(*this, 0x3F, kModeDataLength); status != 0) return status;
+  if (const int16_t status = vendor_mode6::Sense(*this, 0x3F, kYamaha100ModeDataLength); status != 0) return status;
   const uint8_t* data = GetTransferBuffer();
   vendor_mode6::ReadBlockAndMedium(data, false, config);
   config.speedCode = static_cast<int16_t>(static_cast<int8_t>(data[71]) >> 4);
@@ -97,7 +97,7 @@ int16_t Dev_Yamaha100::SetConfig(const WriteConfig& config, uint16_t) {
     list[75] = 4;
   else if (list[75] == 4)
     list[75] = 0;
-  return vendor_mode6::Select(*this, kPageFormat, kSettingsListLength);
+  return vendor_mode6::Select(*this, kYamaha100PageFormat, kYamaha100SettingsListLength);
 }
 
 int16_t Dev_Yamaha100::ReadTrackInformation(uint16_t track) {
@@ -132,7 +132,7 @@ bool Dev_Yamaha100::SendCueSheet(const DiscInfo& disc) {
   const int tracks = std::min<int>(disc.trackCount, DiscInfo::kMaxTracks);
   const size_t entries = 2 + 2 * static_cast<size_t>(tracks);
   uint8_t* sheet = GetTransferBuffer();
-  std::memset(sheet, 0, std::max(kCueSheetBytes, entries * kEntryBytes));
+  std::memset(sheet, 0, std::max(kYamaha100CueSheetBytes, entries * kEntryBytes));
   const uint8_t leadControl = disc.TrackOrSpare(0).format == kTrackAudio ? 0x01 : 0x41;
   sheet[0] = leadControl;
   sheet[3] = FirstEntryForm(disc.discType);
@@ -156,10 +156,10 @@ bool Dev_Yamaha100::SendCueSheet(const DiscInfo& disc) {
 
 bool Dev_Yamaha100::WriteFirstPregap(const DiscInfo& disc) {
   const int32_t firstStart = disc.TrackOrSpare(0).start.ToLba();
-  std::memset(GetTransferBuffer(), 0, kPregapPiece * kBlock);
+  std::memset(GetTransferBuffer(), 0, kPregapPiece * kYamaha100Block);
   for (int32_t lba = -150; lba < firstStart; lba += kPregapPiece) {
     const auto count = static_cast<uint16_t>(std::min(kPregapPiece, firstStart - lba));
-    if (Write_1(static_cast<uint32_t>(lba), count, false, kBlock) != 0) return false;
+    if (Write_1(static_cast<uint32_t>(lba), count, false, kYamaha100Block) != 0) return false;
   }
   return true;
 }
@@ -177,7 +177,7 @@ bool Dev_Yamaha100::PrepareDAO(const DiscInfo& disc, int) {
   list[12] = 0x32;
   list[13] = 0x06;
   list[15] = 0x04;
-  if (vendor_mode6::Select(*this, kPageFormat, kDiscListLength) != 0) return false;
+  if (vendor_mode6::Select(*this, kYamaha100PageFormat, kDiscListLength) != 0) return false;
   if (!SendCueSheet(disc)) return false;
   const uint8_t writeDisc[10] = {0xE6};
   if (ExecCommand(10, writeDisc, 0, kNoData) != 0) return false;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t kPregapBlocks = 150;
-constexpr uint16_t kPregapPiece = 10;
+constexpr uint16_t kPageFivePregapPiece = 10;
 constexpr uint16_t kRawBlock = 2352;
 
 }  // namespace
@@ -45,10 +45,10 @@ bool PageFiveRecorder::PrepareDAO(const DiscInfo& disc, int) {
   if (SendCueSheet(*this, entries) != 0) return false;
   Sleep(5000);
   if (m_Member.writesDaoPregap) {
-    std::memset(GetTransferBuffer(), 0, size_t{kPregapPiece} * kRawBlock);
-    for (uint32_t written = 0; written < kPregapBlocks; written += kPregapPiece) {
+    std::memset(GetTransferBuffer(), 0, size_t{kPageFivePregapPiece} * kRawBlock);
+    for (uint32_t written = 0; written < kPregapBlocks; written += kPageFivePregapPiece) {
       const int32_t address = static_cast<int32_t>(written) - static_cast<int32_t>(kPregapBlocks);
-      if (Write_1(static_cast<uint32_t>(address), kPregapPiece, false, kRawBlock) != 0) return false;
+      if (Write_1(static_cast<uint32_t>(address), kPageFivePregapPiece, false, kRawBlock) != 0) return false;
     }
   }
   DebugTrace("PrepareDAO: END\n");

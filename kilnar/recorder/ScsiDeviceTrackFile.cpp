@@ -15,7 +15,7 @@
 namespace {
 
 constexpr uint8_t kSenseMediumError = 3;
-constexpr uint8_t kSenseUnitAttention = 6;
+constexpr uint8_t kTrackFileUnitAttention = 6;
 constexpr int kMostRetries = 5;
 constexpr uint32_t kNearTheEnd = 150;
 
@@ -161,7 +161,7 @@ int16_t ScsiDevice::ReadTrackToFile(CwStream& stream, uint16_t track, uint32_t b
         continue;
       }
       const uint8_t key = SenseKey();
-      if (retries >= kMostRetries || (key != kSenseMediumError && key != kSenseUnitAttention)) return -1;
+      if (retries >= kMostRetries || (key != kSenseMediumError && key != kTrackFileUnitAttention)) return -1;
       ++retries;
     }
     if (!stream.Write(buffer, n * size)) {

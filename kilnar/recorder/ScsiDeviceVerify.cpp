@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint32_t kChunkBlocks = 5;
-constexpr int kMostRetries = 20;
+constexpr int kMostVerifyRetries = 20;
 constexpr uint32_t kAudioBlockSize = 2352;
 // The last blocks of a source are run-out the disc need not give back.
 constexpr uint32_t kUncomparedBlocks = 4;
@@ -80,7 +80,7 @@ bool ScsiDevice::VerifyTrack(CwStream& source, uint16_t track, uint32_t size) {
         return false;
       }
       if (status == 0) break;
-      if (retries >= kMostRetries) {
+      if (retries >= kMostVerifyRetries) {
         SetMsgError("ERR_CW_READERROR");
         return false;
       }

@@ -15,12 +15,12 @@ namespace {
 
 constexpr uint16_t kRingBlocks = 30;
 constexpr uint32_t kRingBlockSize = 132000;
-constexpr uint32_t kChunkBlocks = 27;
+constexpr uint32_t kFileWriteChunkBlocks = 27;
 constexpr uint32_t kAudioChunkBlocks = 23;
-constexpr uint32_t kAudioBlockSize = 2352;
-constexpr uint8_t kAudioFlag = 4;
-constexpr uint8_t kTestWriteFlag = 0x02;
-constexpr int16_t kMediumKindMode2 = 2;
+constexpr uint32_t kFileWriteAudioBlockSize = 2352;
+constexpr uint8_t kFileWriteAudioFlag = 4;
+constexpr uint8_t kFileWriteTestFlag = 0x02;
+constexpr int16_t kFileWriteMediumKindMode2 = 2;
 // A round in which neither side could go on pauses this long; after the
 // longest a command may take without either side moving, the write fails.
 constexpr DWORD kIdlePause = 1;
@@ -34,7 +34,7 @@ int16_t ScsiDevice::WriteTrackFromFile(CwStream& source, uint16_t track, uint32_
                                        const ProgressCallback& progress) {
   m_Cancel = 0;
   int32_t address = 0;
-  const uint32_t chunk = size == kAudioBlockSize ? kAudioChunkBlocks : kChunkBlocks;
+  const uint32_t chunk = size == kFileWriteAudioBlockSize ? kAudioChunkBlocks : kFileWriteChunkBlocks;
   const int64_t position = source.Tell();
   const uint32_t bytes = position < 0 ? 0 : static_cast<uint32_t>(source.GetSize() - position);
   if (bytes == 0 || size == 0 || chunk * size > CwStream::kChunkCapacity) {
@@ -45,13 +45,13 @@ int16_t ScsiDevice::WriteTrackFromFile(CwStream& source, uint16_t track, uint32_
   WriteConfig config;
   if (GetConfig(0, config) != 0) return -1;
   config.blockSize = static_cast<uint16_t>(size);
-  if (mode == 2) config.mediumKind = kMediumKindMode2;
+  if (mode == 2) config.mediumKind = kFileWriteMediumKindMode2;
   if (SetConfig(config, 1) != 0) return -1;
-  const bool audio = size == kAudioBlockSize;
-  const uint8_t audioFlag = audio ? kAudioFlag : 0;
+  const bool audio = size == kFileWriteAudioBlockSize;
+  const uint8_t audioFlag = audio ? kFileWriteAudioFlag : 0;
   if (!audio) source.Rewind();
   const uint32_t blocks = bytes / size;
-  const uint8_t testWrite = flags & kTestWriteFlag;
+  const uint8_t testWrite = flags & kFileWriteTestFlag;
   if (IsAddressFirstType()) address = FirstWriteAdress(audioFlag, mode, static_cast<int>(blocks), 0);
   if (WriteTrack(audioFlag, mode, track, value1, value2, blocks, static_cast<uint32_t>(address), testWrite) != 0)
     return -1;

@@ -10,7 +10,7 @@
 namespace twl::aspi {
 namespace {
 
-constexpr uint32_t kUserBytes = 2048;
+constexpr uint32_t kRecorderUserBytes = 2048;
 constexpr uint8_t kWriteParametersPage = 0x05;
 constexpr uint8_t kCapabilitiesPage = 0x2A;
 constexpr uint32_t kMainDataBytes = 2352;
@@ -103,7 +103,7 @@ void MmcRecorder::Configure(const RecorderSwitches& switches) {
   m_Pages[kWriteParametersPage] = DefaultWriteParameters();
   m_Counts.clear();
   m_LastSense.clear();
-  m_ReadBlockSize = kUserBytes;
+  m_ReadBlockSize = kRecorderUserBytes;
   m_ReadSpeed = kLargestReadSpeed;
   m_WriteSpeed = kLargestWriteSpeed;
   // The disc is loaded anew: the tray is closed.
@@ -455,14 +455,14 @@ MmcAnswer MmcRecorder::Write(const uint8_t* cdb, int cdbLength, const uint8_t* d
   const bool underrun = covers(m_Switches.faults.underrun);
   if (underrun) kept = std::min(kept, static_cast<uint32_t>(m_Switches.faults.underrun - next));
   std::vector<uint8_t> user;
-  const uint8_t* kept2048 = data && blockSize == kUserBytes ? data : nullptr;
-  if (data && blockSize > kUserBytes) {
+  const uint8_t* kept2048 = data && blockSize == kRecorderUserBytes ? data : nullptr;
+  if (data && blockSize > kRecorderUserBytes) {
     const uint32_t offset = UserDataOffset(blockSize);
-    user.resize(static_cast<size_t>(kept) * kUserBytes);
+    user.resize(static_cast<size_t>(kept) * kRecorderUserBytes);
     for (uint32_t i = 0; i < kept; ++i) {
       const uint32_t from = i * blockSize + offset;
-      const uint32_t take = from + kUserBytes <= dataLength ? kUserBytes : 0;
-      if (take) std::memcpy(&user[static_cast<size_t>(i) * kUserBytes], data + from, take);
+      const uint32_t take = from + kRecorderUserBytes <= dataLength ? kRecorderUserBytes : 0;
+      if (take) std::memcpy(&user[static_cast<size_t>(i) * kRecorderUserBytes], data + from, take);
     }
   }
   std::string problem;
@@ -486,9 +486,9 @@ MmcAnswer MmcRecorder::Read(const uint8_t* cdb, uint8_t* data, uint32_t dataLeng
   // its place in a block of that size and the rest zero.
   const uint32_t blockSize = m_ReadBlockSize;
   const uint32_t offset = UserDataOffset(blockSize);
-  const uint32_t kept = std::min(kUserBytes, blockSize > offset ? blockSize - offset : 0);
+  const uint32_t kept = std::min(kRecorderUserBytes, blockSize > offset ? blockSize - offset : 0);
   std::vector<uint8_t> bytes;
-  std::vector<uint8_t> user(kUserBytes);
+  std::vector<uint8_t> user(kRecorderUserBytes);
   for (uint32_t i = 0; i < count; ++i) {
     if (!m_Disc.ReadBlock(lba + i, user.data())) return Check(0x05, 0x21, 0x00);
     std::vector<uint8_t> block(blockSize, 0);
@@ -524,7 +524,7 @@ MmcAnswer MmcRecorder::ReadCapacity(uint8_t* data, uint32_t dataLength) {
   const auto& tracks = m_Disc.Tracks();
   const uint32_t last = tracks.empty() ? 0 : tracks.back().start + tracks.back().length - 1;
   PutBig32(&capacity[0], last);
-  PutBig32(&capacity[4], kUserBytes);
+  PutBig32(&capacity[4], kRecorderUserBytes);
   return Answer(data, dataLength, capacity);
 }
 

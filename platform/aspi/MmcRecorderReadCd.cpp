@@ -16,7 +16,7 @@
 namespace twl::aspi {
 namespace {
 
-constexpr uint32_t kUserBytes = 2048;
+constexpr uint32_t kReadCdUserBytes = 2048;
 constexpr uint32_t kAudioBytes = 2352;
 constexpr uint32_t kAudioUserOffset = 16;
 
@@ -73,7 +73,7 @@ void AppendDataSector(std::vector<uint8_t>& out, const Selection& selection, boo
     const uint8_t subHeader[8] = {0, 0, 0x08, 0, 0, 0, 0x08, 0};
     out.insert(out.end(), subHeader, subHeader + 8);
   }
-  if (selection.user) out.insert(out.end(), user, user + kUserBytes);
+  if (selection.user) out.insert(out.end(), user, user + kReadCdUserBytes);
   if (selection.edcEcc) out.insert(out.end(), form1 ? 280 : 288, 0);
 }
 
@@ -87,7 +87,7 @@ MmcAnswer MmcRecorder::ReadCd(const uint8_t* cdb, uint8_t* data, uint32_t dataLe
   if (expected > kMode2Form1 || expected == 3) return Check(0x05, 0x64, 0x00);
   const Selection selection = SelectionOf(cdb[9]);
   std::vector<uint8_t> bytes;
-  std::vector<uint8_t> user(kUserBytes);
+  std::vector<uint8_t> user(kReadCdUserBytes);
   for (uint32_t i = 0; i < count && bytes.size() < dataLength; ++i) {
     const int64_t at = lba + i;
     const auto& tracks = m_Disc.Tracks();
@@ -102,7 +102,7 @@ MmcAnswer MmcRecorder::ReadCd(const uint8_t* cdb, uint8_t* data, uint32_t dataLe
     if (track->audio) {
       if (selection.user) {
         std::vector<uint8_t> block(kAudioBytes, 0);
-        std::memcpy(block.data() + kAudioUserOffset, user.data(), kUserBytes);
+        std::memcpy(block.data() + kAudioUserOffset, user.data(), kReadCdUserBytes);
         bytes.insert(bytes.end(), block.begin(), block.end());
       }
     } else {

@@ -18,7 +18,7 @@ constexpr uint32_t kOrdinaryTransfer = 27 * 2448;
 
 BYTE StatusOf(const AspiCommandRequest& request) { return __atomic_load_n(&request.status, __ATOMIC_ACQUIRE); }
 
-bool Waited(const AspiCommandRequest& request) { return (request.flags & ASPI_EVENT_NOTIFY) != 0; }
+bool NotifiesByEvent(const AspiCommandRequest& request) { return (request.flags & ASPI_EVENT_NOTIFY) != 0; }
 
 DataPhase PhaseOf(const AspiCommandRequest& request) {
   if (request.dataLength == 0) return DataPhase::None;
@@ -70,7 +70,7 @@ BYTE SgAdapter::Run(AspiCommandRequest& request) {
   std::unique_lock guard(m_Lock);
   m_Queue.push_back(&request);
   m_Changed.notify_all();
-  if (!Waited(request)) return ASPI_PENDING;
+  if (!NotifiesByEvent(request)) return ASPI_PENDING;
   // Commands of one drive run in the order they came, so a waited command
   // also waits for the no-wait ones sent before it.
   m_Changed.wait(guard, [&] { return StatusOf(request) != ASPI_PENDING; });
@@ -130,7 +130,7 @@ BYTE SgAdapter::Carry(AspiCommandRequest& request) {
 
 void SgAdapter::Publish(AspiCommandRequest& request, BYTE status) {
   // The sender may free a no-wait request as soon as it sees the status.
-  const HANDLE event = Waited(request) ? nullptr : request.event;
+  const HANDLE event = NotifiesByEvent(request) ? nullptr : request.event;
   __atomic_store_n(&request.status, status, __ATOMIC_RELEASE);
   if (event) SetEvent(event);
 }

@@ -19,12 +19,12 @@ struct EditState {
   bool focused = false;
 };
 
-StateMap<EditState>& States() {
+StateMap<EditState>& EditStates() {
   static auto* states = new StateMap<EditState>;
   return *states;
 }
 
-LONG Style(HWND window) { return static_cast<LONG>(GetWindowLongPtrA(window, GWL_STYLE)); }
+LONG EditStyle(HWND window) { return static_cast<LONG>(GetWindowLongPtrA(window, GWL_STYLE)); }
 
 RECT TextArea(HWND window) {
   RECT r;
@@ -34,7 +34,7 @@ RECT TextArea(HWND window) {
 }
 
 UINT Format(HWND window) {
-  LONG style = Style(window);
+  LONG style = EditStyle(window);
   UINT format = DT_NOPREFIX | DT_EDITCONTROL;
   if (!(style & ES_MULTILINE)) format |= DT_SINGLELINE;
   else if (!(style & ES_AUTOHSCROLL)) format |= DT_WORDBREAK;
@@ -56,7 +56,7 @@ void Changed(HWND window, const EditState& state) {
 }
 
 int LineCount(HWND window, const EditState& state) {
-  if (!(Style(window) & ES_MULTILINE)) return 1;
+  if (!(EditStyle(window) & ES_MULTILINE)) return 1;
   HDC dc = GetDC(window);
   if (!dc) return 1;
   HGDIOBJ old = SelectObject(dc, FontOr(state.font));
@@ -70,14 +70,14 @@ int LineCount(HWND window, const EditState& state) {
   return metrics.tmHeight > 0 ? std::max(1, height / metrics.tmHeight) : 1;
 }
 
-void Paint(HWND window) {
+void PaintEdit(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
-  auto state = States().Get(window);
+  auto state = EditStates().Get(window);
   RECT client;
   GetClientRect(window, &client);
-  bool readOnly = Style(window) & ES_READONLY;
+  bool readOnly = EditStyle(window) & ES_READONLY;
   bool enabled = IsWindowEnabled(window);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(state->font));
   SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -91,9 +91,9 @@ void Paint(HWND window) {
   RECT area = TextArea(window);
   // A password field shows one asterisk per character, never the text.
   const std::string shown =
-      Style(window) & ES_PASSWORD ? std::string(state->model.Text().size(), '*') : state->model.Text();
+      EditStyle(window) & ES_PASSWORD ? std::string(state->model.Text().size(), '*') : state->model.Text();
   DrawTextA(dc, shown.c_str(), -1, &area, Format(window));
-  if (state->focused && !readOnly && !(Style(window) & ES_MULTILINE)) {
+  if (state->focused && !readOnly && !(EditStyle(window) & ES_MULTILINE)) {
     SIZE before{};
     GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(state->model.Caret()), &before);
     TEXTMETRICA metrics{};
@@ -120,8 +120,7 @@ bool HandleKey(HWND window, EditState& state, WPARAM key) {
     case VK_END:
       state.model.MoveEnd();
       return false;
-    case VK_DELETE:
-      return !(Style(window) & ES_READONLY) && state.model.DeleteForward();
+    case VK_DELETE: return !(EditStyle(window) & ES_READONLY) && state.model.DeleteForward();
     default:
       return false;
   }
@@ -130,38 +129,35 @@ bool HandleKey(HWND window, EditState& state, WPARAM key) {
 LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
-      auto state = States().Get(window);
-      state->model = EditModel((Style(window) & ES_MULTILINE) != 0);
+      auto state = EditStates().Get(window);
+      state->model = EditModel((EditStyle(window) & ES_MULTILINE) != 0);
       state->model.SetText(WindowText(window));
       state->model.MoveHome();
       break;
     }
-    case WM_PAINT:
-      Paint(window);
-      return 0;
+    case WM_PAINT: PaintEdit(window); return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_SETFONT:
-      States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      EditStates().Get(window)->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(States().Get(window)->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(EditStates().Get(window)->font);
     case WM_SETTEXT: {
-      auto state = States().Get(window);
+      auto state = EditStates().Get(window);
       state->model.SetText(lParam ? reinterpret_cast<const char*>(lParam) : "");
       state->model.MoveHome();
       Changed(window, *state);
       return TRUE;
     }
     case WM_CHAR: {
-      auto state = States().Get(window);
-      if (Style(window) & ES_READONLY) return 0;
+      auto state = EditStates().Get(window);
+      if (EditStyle(window) & ES_READONLY) return 0;
       if (state->model.Type(static_cast<char>(wParam))) Changed(window, *state);
       return 0;
     }
     case WM_KEYDOWN: {
-      auto state = States().Get(window);
+      auto state = EditStates().Get(window);
       if (HandleKey(window, *state, wParam)) Changed(window, *state);
       else InvalidateRect(window, nullptr, FALSE);
       return 0;
@@ -171,26 +167,23 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      States().Get(window)->focused = message == WM_SETFOCUS;
+      EditStates().Get(window)->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, FALSE);
       return 0;
-    case EM_GETLINECOUNT:
-      return LineCount(window, *States().Get(window));
+    case EM_GETLINECOUNT: return LineCount(window, *EditStates().Get(window));
     case EM_SETREADONLY: {
-      LONG style = Style(window);
+      LONG style = EditStyle(window);
       SetWindowLongPtrA(window, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
     case EM_GETSEL: {
-      DWORD caret = static_cast<DWORD>(States().Get(window)->model.Caret());
+      DWORD caret = static_cast<DWORD>(EditStates().Get(window)->model.Caret());
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = caret;
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = caret;
       return MAKELONG(caret, caret);
     }
-    case WM_NCDESTROY:
-      States().Drop(window);
-      break;
+    case WM_NCDESTROY: EditStates().Drop(window); break;
     default:
       break;
   }

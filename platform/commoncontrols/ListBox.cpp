@@ -16,16 +16,16 @@ struct ListBoxState {
   int selected = LB_ERR;
 };
 
-StateMap<ListBoxState>& States() {
+StateMap<ListBoxState>& ListBoxStates() {
   static auto* states = new StateMap<ListBoxState>;
   return *states;
 }
 
-void Paint(HWND window) {
+void PaintListBox(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
-  const auto state = States().Get(window);
+  const auto state = ListBoxStates().Get(window);
   RECT client;
   GetClientRect(window, &client);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(state->font));
@@ -65,23 +65,18 @@ LRESULT Insert(HWND window, ListBoxState& state, WPARAM at, LPARAM text) {
 
 LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(window);
-      return 0;
+    case WM_PAINT: PaintListBox(window); return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_SETFONT:
-      States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      ListBoxStates().Get(window)->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(States().Get(window)->font);
-    case LB_ADDSTRING:
-      return Insert(window, *States().Get(window), static_cast<WPARAM>(-1), lParam);
-    case LB_INSERTSTRING:
-      return Insert(window, *States().Get(window), wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(ListBoxStates().Get(window)->font);
+    case LB_ADDSTRING: return Insert(window, *ListBoxStates().Get(window), static_cast<WPARAM>(-1), lParam);
+    case LB_INSERTSTRING: return Insert(window, *ListBoxStates().Get(window), wParam, lParam);
     case LB_DELETESTRING: {
-      const auto state = States().Get(window);
+      const auto state = ListBoxStates().Get(window);
       if (wParam >= state->items.size()) return LB_ERR;
       state->items.erase(state->items.begin() + static_cast<ptrdiff_t>(wParam));
       if (state->selected == static_cast<int>(wParam)) state->selected = LB_ERR;
@@ -90,26 +85,24 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return static_cast<LRESULT>(state->items.size());
     }
     case LB_RESETCONTENT: {
-      const auto state = States().Get(window);
+      const auto state = ListBoxStates().Get(window);
       state->items.clear();
       state->selected = LB_ERR;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     }
-    case LB_GETCOUNT:
-      return static_cast<LRESULT>(States().Get(window)->items.size());
+    case LB_GETCOUNT: return static_cast<LRESULT>(ListBoxStates().Get(window)->items.size());
     case LB_SETCURSEL: {
-      const auto state = States().Get(window);
+      const auto state = ListBoxStates().Get(window);
       const int index = static_cast<int>(wParam);
       state->selected = index >= 0 && index < static_cast<int>(state->items.size()) ? index : LB_ERR;
       InvalidateRect(window, nullptr, TRUE);
       return index == -1 || state->selected != LB_ERR ? state->selected : LB_ERR;
     }
-    case LB_GETCURSEL:
-      return States().Get(window)->selected;
+    case LB_GETCURSEL: return ListBoxStates().Get(window)->selected;
     case LB_GETTEXTLEN:
     case LB_GETTEXT: {
-      const auto state = States().Get(window);
+      const auto state = ListBoxStates().Get(window);
       if (wParam >= state->items.size()) return LB_ERR;
       const std::string& item = state->items[wParam];
       if (message == LB_GETTEXT) {
@@ -119,9 +112,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       return static_cast<LRESULT>(item.size());
     }
-    case WM_NCDESTROY:
-      States().Drop(window);
-      break;
+    case WM_NCDESTROY: ListBoxStates().Drop(window); break;
     default:
       break;
   }

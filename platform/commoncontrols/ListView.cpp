@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kCellPadding = 4;
 constexpr int kScrollWidth = 16;
-constexpr int kDragDistance = 4;
+constexpr int kListDragDistance = 4;
 
 struct ListViewState {
   HFONT font = nullptr;
@@ -46,7 +46,7 @@ struct ListViewState {
   bool redraw = true;
 };
 
-StateMap<ListViewState>& States() {
+StateMap<ListViewState>& ListViewStates() {
   static auto* states = new StateMap<ListViewState>;
   return *states;
 }
@@ -55,11 +55,10 @@ void Repaint(HWND window, const ListViewState& state) {
   if (state.redraw) InvalidateRect(window, nullptr, TRUE);
 }
 
-LONG Style(HWND window) { return static_cast<LONG>(GetWindowLongPtrA(window, GWL_STYLE)); }
+LONG ListViewStyle(HWND window) { return static_cast<LONG>(GetWindowLongPtrA(window, GWL_STYLE)); }
 
-
-bool IsReport(HWND window) { return (Style(window) & LVS_TYPEMASK) != LVS_LIST; }
-bool IsListView(HWND window) { return (Style(window) & LVS_TYPEMASK) == LVS_LIST; }
+bool IsReport(HWND window) { return (ListViewStyle(window) & LVS_TYPEMASK) != LVS_LIST; }
+bool IsListView(HWND window) { return (ListViewStyle(window) & LVS_TYPEMASK) == LVS_LIST; }
 
 struct Layout {
   int rowHeight = 16;
@@ -110,7 +109,8 @@ Layout Measure(HWND window, const ListViewState& state) {
   if (state.smallImages) ImageList_GetIconSize(state.smallImages, &imageWidth, &imageHeight);
   layout.rowHeight = std::max<int>(metrics.tmHeight + 2, imageHeight + 1);
   layout.listView = IsListView(window);
-  const bool hasHeader = (Style(window) & LVS_TYPEMASK) == LVS_REPORT && !(Style(window) & LVS_NOCOLUMNHEADER);
+  const bool hasHeader =
+      (ListViewStyle(window) & LVS_TYPEMASK) == LVS_REPORT && !(ListViewStyle(window) & LVS_NOCOLUMNHEADER);
   layout.headerHeight = hasHeader ? metrics.tmHeight + 6 : 0;
   if (layout.listView) {
     layout.columnWidth = ListColumnWidth(window, state, imageWidth);
@@ -159,7 +159,7 @@ bool ChangeState(HWND window, ListViewState& state, int row, UINT bits, UINT mas
   return ApplyChanges(window, state, state.model.PlanState(row, bits, mask, single));
 }
 
-bool MultipleSelection(HWND window) { return !(Style(window) & LVS_SINGLESEL); }
+bool MultipleSelection(HWND window) { return !(ListViewStyle(window) & LVS_SINGLESEL); }
 
 // Selects the rows from the anchor to `row`, in addition to the selection
 // when `add`, and focuses `row`. Without an anchor the range starts at `row`,
@@ -276,7 +276,7 @@ void PaintRow(HWND window, HDC dc, ListViewState& state, const Layout& layout, i
   const ListRow* data = state.model.Row(row);
   RECT rect = layout.RowRect(row, state.top);
   bool selected = data->state & LVIS_SELECTED;
-  bool showSelection = state.focused || (Style(window) & LVS_SHOWSELALWAYS);
+  bool showSelection = state.focused || (ListViewStyle(window) & LVS_SHOWSELALWAYS);
   COLORREF text = ColourOr(state.textColour, COLOR_WINDOWTEXT);
   COLORREF background = state.textBkColour == CLR_DEFAULT ? CLR_NONE : state.textBkColour;
   if (notifyItems) {
@@ -359,11 +359,11 @@ void ScrollTo(HWND window, ListViewState& state, int top) {
   Repaint(window, state);
 }
 
-void Paint(HWND window) {
+void PaintListView(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
-  auto state = States().Get(window);
+  auto state = ListViewStates().Get(window);
   Layout layout = Measure(window, *state);
   UpdateHeader(window, *state, layout);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(state->font));
@@ -402,7 +402,7 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (item->mask & LVIF_PARAM) row.lParam = item->lParam;
   if (item->mask & LVIF_INDENT) row.indent = std::max(item->iIndent, 0);
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
-  int at = state.model.InsertRow(item->iItem, std::move(row), Style(window) & LVS_SORTASCENDING);
+  int at = state.model.InsertRow(item->iItem, std::move(row), ListViewStyle(window) & LVS_SORTASCENDING);
   if (state.redraw && at <= state.top + Measure(window, state).RowsPerPage()) Repaint(window, state);
   return at;
 }
@@ -417,7 +417,7 @@ BOOL SetItem(HWND window, ListViewState& state, const LVITEMA* item) {
     if (item->mask & LVIF_PARAM) row->lParam = item->lParam;
     if (item->mask & LVIF_INDENT) row->indent = std::max(item->iIndent, 0);
     if (item->mask & LVIF_STATE)
-      ChangeState(window, state, item->iItem, item->state, item->stateMask, Style(window) & LVS_SINGLESEL);
+      ChangeState(window, state, item->iItem, item->state, item->stateMask, ListViewStyle(window) & LVS_SINGLESEL);
   }
   Repaint(window, state);
   return TRUE;
@@ -602,7 +602,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       if (!item) return FALSE;
       int row = static_cast<int>(static_cast<INT_PTR>(wParam));
       if (row != -1 && !state.model.Row(row)) return FALSE;
-      return ChangeState(window, state, row, item->state, item->stateMask, Style(window) & LVS_SINGLESEL);
+      return ChangeState(window, state, row, item->state, item->stateMask, ListViewStyle(window) & LVS_SINGLESEL);
     }
     case LVM_GETITEMSTATE: {
       const ListRow* row = state.model.Row(static_cast<int>(wParam));
@@ -728,25 +728,22 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
 
 LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(window);
-      return 0;
+    case WM_PAINT: PaintListView(window); return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_SETFONT:
-      States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      ListViewStates().Get(window)->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(States().Get(window)->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(ListViewStates().Get(window)->font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      States().Get(window)->focused = message == WM_SETFOCUS;
+      ListViewStates().Get(window)->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(window);
-      auto state = States().Get(window);
+      auto state = ListViewStates().Get(window);
       const POINT at = PointOf(lParam);
       const Layout layout = Measure(window, *state);
       state->pressedRow = -1;
@@ -770,10 +767,11 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     case WM_MOUSEMOVE: {
-      auto state = States().Get(window);
+      auto state = ListViewStates().Get(window);
       if (state->pressedRow < 0 || state->dragStarted || !(wParam & MK_LBUTTON)) return 0;
       const POINT at = PointOf(lParam);
-      if (std::abs(at.x - state->pressedAt.x) < kDragDistance && std::abs(at.y - state->pressedAt.y) < kDragDistance)
+      if (std::abs(at.x - state->pressedAt.x) < kListDragDistance &&
+          std::abs(at.y - state->pressedAt.y) < kListDragDistance)
         return 0;
       state->dragStarted = true;
       NMLISTVIEW info{};
@@ -784,7 +782,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     case WM_MOUSEWHEEL: {
-      auto state = States().Get(window);
+      auto state = ListViewStates().Get(window);
       ScrollTo(window, *state, state->top + WheelRows(wParam, state->wheelRest));
       return 0;
     }
@@ -792,7 +790,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK: {
-      auto state = States().Get(window);
+      auto state = ListViewStates().Get(window);
       if (message == WM_LBUTTONUP) ReleaseRow(window, *state);
       POINT at = PointOf(lParam);
       UINT code = message == WM_LBUTTONUP      ? NM_CLICK
@@ -802,22 +800,19 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       SendClick(window, *state, code, HitRow(window, *state, at), at);
       return 0;
     }
-    case WM_KEYDOWN:
-      KeyDown(window, *States().Get(window), wParam);
-      return 0;
+    case WM_KEYDOWN: KeyDown(window, *ListViewStates().Get(window), wParam); return 0;
     case WM_SETREDRAW: {
-      auto state = States().Get(window);
+      auto state = ListViewStates().Get(window);
       state->redraw = wParam != 0;
       Repaint(window, *state);
       return 0;
     }
-    case WM_NCDESTROY:
-      States().Drop(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCDESTROY: ListViewStates().Drop(window); return DefWindowProcA(window, message, wParam, lParam);
     default:
       break;
   }
-  if (message >= LVM_FIRST && message < LVM_FIRST + 0x100) return Handle(window, *States().Get(window), message, wParam, lParam);
+  if (message >= LVM_FIRST && message < LVM_FIRST + 0x100)
+    return Handle(window, *ListViewStates().Get(window), message, wParam, lParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -14,7 +14,7 @@ struct ProgressState {
   int position = 0;
 };
 
-StateMap<ProgressState>& States() {
+StateMap<ProgressState>& ProgressBarStates() {
   static auto* states = new StateMap<ProgressState>;
   return *states;
 }
@@ -27,11 +27,11 @@ LRESULT MoveTo(HWND bar, ProgressState& state, int position) {
   return before;
 }
 
-void Paint(HWND bar) {
+void PaintProgressBar(HWND bar) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(bar, &ps);
   if (!dc) return;
-  auto state = States().Get(bar);
+  auto state = ProgressBarStates().Get(bar);
   RECT client{};
   GetClientRect(bar, &client);
   FillColour(dc, client, GetSysColor(COLOR_BTNFACE));
@@ -47,10 +47,10 @@ void Paint(HWND bar) {
 
 LRESULT CALLBACK ProgressProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT: Paint(bar); return 0;
+    case WM_PAINT: PaintProgressBar(bar); return 0;
     case WM_ERASEBKGND: return 1;
     case PBM_SETRANGE: {
-      auto state = States().Get(bar);
+      auto state = ProgressBarStates().Get(bar);
       const LRESULT before = MAKELONG(state->low, state->high);
       state->low = static_cast<SHORT>(LOWORD(lParam));
       state->high = static_cast<SHORT>(HIWORD(lParam));
@@ -58,13 +58,13 @@ LRESULT CALLBACK ProgressProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPar
       InvalidateRect(bar, nullptr, TRUE);
       return before;
     }
-    case PBM_SETPOS: return MoveTo(bar, *States().Get(bar), static_cast<int>(static_cast<INT_PTR>(wParam)));
+    case PBM_SETPOS: return MoveTo(bar, *ProgressBarStates().Get(bar), static_cast<int>(static_cast<INT_PTR>(wParam)));
     case PBM_DELTAPOS: {
-      auto state = States().Get(bar);
+      auto state = ProgressBarStates().Get(bar);
       return MoveTo(bar, *state, state->position + static_cast<int>(static_cast<INT_PTR>(wParam)));
     }
-    case PBM_GETPOS: return States().Get(bar)->position;
-    case WM_NCDESTROY: States().Drop(bar); break;
+    case PBM_GETPOS: return ProgressBarStates().Get(bar)->position;
+    case WM_NCDESTROY: ProgressBarStates().Drop(bar); break;
     default: break;
   }
   return DefWindowProcA(bar, message, wParam, lParam);

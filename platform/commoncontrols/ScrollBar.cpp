@@ -22,7 +22,7 @@ struct ScrollBarState {
   int dragPosition = 0;  // the position the drag reached
 };
 
-StateMap<ScrollBarState>& States() {
+StateMap<ScrollBarState>& ScrollBarStates() {
   static auto* states = new StateMap<ScrollBarState>;
   return *states;
 }
@@ -90,11 +90,11 @@ int SetPosition(ScrollBarState& state, int position) {
   return old;
 }
 
-void Paint(HWND window) {
+void PaintScrollBar(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
-  const ScrollBarState state = *States().Get(window);
+  const ScrollBarState state = *ScrollBarStates().Get(window);
   const BarGeometry bar = Measure(window, state);
   RECT client;
   GetClientRect(window, &client);
@@ -109,7 +109,7 @@ void Paint(HWND window) {
 }
 
 void OnButtonDown(HWND window, int along) {
-  auto state = States().Get(window);
+  auto state = ScrollBarStates().Get(window);
   const BarGeometry bar = Measure(window, *state);
   SetCapture(window);
   if (along < bar.arrow) {
@@ -130,7 +130,7 @@ void OnButtonDown(HWND window, int along) {
 }
 
 void OnMouseMove(HWND window, int along) {
-  auto state = States().Get(window);
+  auto state = ScrollBarStates().Get(window);
   if (!state->dragging) return;
   const BarGeometry bar = Measure(window, *state);
   const int position = PositionAt(bar, *state, along - state->grip);
@@ -140,7 +140,7 @@ void OnMouseMove(HWND window, int along) {
 }
 
 void OnButtonUp(HWND window) {
-  auto state = States().Get(window);
+  auto state = ScrollBarStates().Get(window);
   // The drag ends here, before letting the mouse go: losing the capture
   // drops a drag without a final position.
   const bool dragged = state->dragging;
@@ -156,9 +156,7 @@ int Along(HWND window, LPARAM lParam) {
 
 LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(window);
-      return 0;
+    case WM_PAINT: PaintScrollBar(window); return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_LBUTTONDOWN:
@@ -171,18 +169,15 @@ LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONUP:
       OnButtonUp(window);
       return 0;
-    case WM_CAPTURECHANGED:
-      States().Get(window)->dragging = false;
-      return 0;
+    case WM_CAPTURECHANGED: ScrollBarStates().Get(window)->dragging = false; return 0;
     case SBM_SETPOS: {
-      const int old = SetPosition(*States().Get(window), static_cast<int>(wParam));
+      const int old = SetPosition(*ScrollBarStates().Get(window), static_cast<int>(wParam));
       if (lParam) InvalidateRect(window, nullptr, TRUE);
       return old;
     }
-    case SBM_GETPOS:
-      return States().Get(window)->position;
+    case SBM_GETPOS: return ScrollBarStates().Get(window)->position;
     case SBM_SETRANGE: {
-      auto state = States().Get(window);
+      auto state = ScrollBarStates().Get(window);
       state->minimum = static_cast<int>(wParam);
       state->maximum = static_cast<int>(lParam);
       const int old = SetPosition(*state, state->position);
@@ -190,14 +185,12 @@ LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       return old;
     }
     case SBM_GETRANGE: {
-      auto state = States().Get(window);
+      auto state = ScrollBarStates().Get(window);
       if (auto* minimum = reinterpret_cast<int*>(wParam)) *minimum = state->minimum;
       if (auto* maximum = reinterpret_cast<int*>(lParam)) *maximum = state->maximum;
       return 0;
     }
-    case WM_NCDESTROY:
-      States().Drop(window);
-      break;
+    case WM_NCDESTROY: ScrollBarStates().Drop(window); break;
     default:
       break;
   }

@@ -15,7 +15,7 @@ struct StaticState {
   HFONT font = nullptr;
 };
 
-StateMap<StaticState>& States() {
+StateMap<StaticState>& StaticStates() {
   static auto* states = new StateMap<StaticState>;
   return *states;
 }
@@ -49,13 +49,13 @@ void PaintSunkenEdge(HDC dc, const RECT& client) {
   FillColour(dc, RECT{client.right - 1, client.top, client.right, client.bottom}, GetSysColor(COLOR_BTNHIGHLIGHT));
 }
 
-void Paint(HWND window) {
+void PaintStatic(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
   RECT client;
   GetClientRect(window, &client);
-  HGDIOBJ oldFont = SelectObject(dc, FontOr(States().Get(window)->font));
+  HGDIOBJ oldFont = SelectObject(dc, FontOr(StaticStates().Get(window)->font));
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   HBRUSH brush = ParentBrush(window, dc, WM_CTLCOLORSTATIC);
@@ -87,17 +87,14 @@ void Paint(HWND window) {
 
 LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      Paint(window);
-      return 0;
+    case WM_PAINT: PaintStatic(window); return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_SETFONT:
-      States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      StaticStates().Get(window)->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(States().Get(window)->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(StaticStates().Get(window)->font);
     case WM_SETTEXT: {
       LRESULT result = DefWindowProcA(window, message, wParam, lParam);
       InvalidateRect(window, nullptr, TRUE);
@@ -109,9 +106,7 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ENABLE:
       InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_NCDESTROY:
-      States().Drop(window);
-      break;
+    case WM_NCDESTROY: StaticStates().Drop(window); break;
     default:
       break;
   }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kIndent = 19;
 constexpr int kButtonSize = 9;
-constexpr int kDragDistance = 4;
+constexpr int kTreeDragDistance = 4;
 
 struct TreeViewState {
   HFONT font = nullptr;
@@ -35,7 +35,7 @@ struct TreeViewState {
   bool dragStarted = false;
 };
 
-StateMap<TreeViewState>& States() {
+StateMap<TreeViewState>& TreeViewStates() {
   static auto* states = new StateMap<TreeViewState>;
   return *states;
 }
@@ -349,7 +349,7 @@ void PaintTree(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
-  auto state = States().Get(window);
+  auto state = TreeViewStates().Get(window);
   RECT client{};
   GetClientRect(window, &client);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(state->font));
@@ -495,19 +495,19 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT: PaintTree(window); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
-      States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      TreeViewStates().Get(window)->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(States().Get(window)->font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(TreeViewStates().Get(window)->font);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      States().Get(window)->focused = message == WM_SETFOCUS;
+      TreeViewStates().Get(window)->focused = message == WM_SETFOCUS;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(window);
-      auto state = States().Get(window);
+      auto state = TreeViewStates().Get(window);
       UINT flags = 0;
       const POINT at = PointFrom(lParam);
       const int id = HitTest(window, *state, at, &flags);
@@ -525,10 +525,11 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     case WM_MOUSEMOVE: {
-      auto state = States().Get(window);
+      auto state = TreeViewStates().Get(window);
       if (!state->pressedItem || state->dragStarted || !(wParam & MK_LBUTTON)) return 0;
       const POINT at = PointFrom(lParam);
-      if (std::abs(at.x - state->pressedAt.x) < kDragDistance && std::abs(at.y - state->pressedAt.y) < kDragDistance)
+      if (std::abs(at.x - state->pressedAt.x) < kTreeDragDistance &&
+          std::abs(at.y - state->pressedAt.y) < kTreeDragDistance)
         return 0;
       state->dragStarted = true;
       if (TreeStyle(window) & TVS_DISABLEDRAGDROP) return 0;
@@ -540,7 +541,7 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return 0;
     }
     case WM_LBUTTONUP: {
-      auto state = States().Get(window);
+      auto state = TreeViewStates().Get(window);
       state->pressedItem = 0;
       NMHDR header{};
       SendNotify(window, &header, NM_CLICK);
@@ -551,19 +552,17 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       SendNotify(window, &header, NM_RCLICK);
       return 0;
     }
-    case WM_KEYDOWN: TreeKeyDown(window, *States().Get(window), wParam); return 0;
+    case WM_KEYDOWN: TreeKeyDown(window, *TreeViewStates().Get(window), wParam); return 0;
     case WM_MOUSEWHEEL: {
-      auto state = States().Get(window);
+      auto state = TreeViewStates().Get(window);
       ScrollBy(window, *state, WheelRows(wParam, state->wheelRest));
       return 0;
     }
-    case WM_NCDESTROY:
-      States().Drop(window);
-      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCDESTROY: TreeViewStates().Drop(window); return DefWindowProcA(window, message, wParam, lParam);
     default: break;
   }
   if (message >= TV_FIRST && message < TV_FIRST + 0x100)
-    return HandleTree(window, *States().Get(window), message, wParam, lParam);
+    return HandleTree(window, *TreeViewStates().Get(window), message, wParam, lParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

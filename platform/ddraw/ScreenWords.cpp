@@ -12,13 +12,13 @@
 namespace twl::ddraw {
 namespace {
 
-uint32_t LoadPixel(const uint8_t* at, int bytes) {
+uint32_t LoadWordPixel(const uint8_t* at, int bytes) {
   uint32_t value = 0;
   std::memcpy(&value, at, bytes);
   return value;
 }
 
-uint32_t WordOfColour(COLORREF c) {
+uint32_t ScreenWordOfColour(COLORREF c) {
   return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
 
@@ -109,7 +109,7 @@ size_t WordsOfShortsVectors(uint32_t*, const uint8_t*, size_t) {
 template <int kGreenWidth>
 void WordsOfShortLayout(uint32_t* out, const uint8_t* from, size_t count) {
   for (size_t i = WordsOfShortsVectors<kGreenWidth>(out, from, count); i < count; ++i)
-    out[i] = WordOfShort<kGreenWidth>(LoadPixel(from + 2 * i, 2));
+    out[i] = WordOfShort<kGreenWidth>(LoadWordPixel(from + 2 * i, 2));
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void CopyWords(uint32_t* out, const uint8_t* from, size_t count, const void*) {
 }
 
 void WordsOfTriples(uint32_t* out, const uint8_t* from, size_t count, const void*) {
-  for (size_t i = 0; i < count; ++i, from += 3) out[i] = LoadPixel(from, 3);
+  for (size_t i = 0; i < count; ++i, from += 3) out[i] = LoadWordPixel(from, 3);
 }
 
 void WordsOfBytes(uint32_t* out, const uint8_t* from, size_t count, const void* words) {
@@ -134,14 +134,14 @@ void WordsOfBytes(uint32_t* out, const uint8_t* from, size_t count, const void* 
 
 void WordsOfShorts(uint32_t* out, const uint8_t* from, size_t count, const void* words) {
   const uint32_t* table = static_cast<const uint32_t*>(words);
-  for (size_t i = 0; i < count; ++i, from += 2) out[i] = table[LoadPixel(from, 2)];
+  for (size_t i = 0; i < count; ++i, from += 2) out[i] = table[LoadWordPixel(from, 2)];
 }
 
 void WordsOfAnyPixel(uint32_t* out, const uint8_t* from, size_t count, const void* pixelFormat) {
   const DDPIXELFORMAT& format = *static_cast<const DDPIXELFORMAT*>(pixelFormat);
   const int bytes = display::BytesPerPixel(format);
   for (size_t i = 0; i < count; ++i, from += bytes)
-    out[i] = WordOfColour(display::ColourOfPixel(format, LoadPixel(from, bytes), {}));
+    out[i] = ScreenWordOfColour(display::ColourOfPixel(format, LoadWordPixel(from, bytes), {}));
 }
 
 void WordsOf565(uint32_t* out, const uint8_t* from, size_t count, const void*) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-BOOL Fail(DWORD code) {
+BOOL FailNameCall(DWORD code) {
   SetLastError(code);
   return FALSE;
 }
@@ -68,19 +68,20 @@ BOOL SyncFolderOf(const std::string& path) {
 }  // namespace
 
 TWLAPI BOOL DeleteFileA(LPCSTR name) {
-  if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!name || !*name) return FailNameCall(ERROR_PATH_NOT_FOUND);
   std::string path = twl::ResolvePath(name);
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) return twl::FailWithErrno(errno, path.c_str());
-  if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (!S_ISLNK(info.st_mode) && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return Fail(ERROR_ACCESS_DENIED);
-  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return Fail(ERROR_SHARING_VIOLATION);
+  if (S_ISDIR(info.st_mode)) return FailNameCall(ERROR_ACCESS_DENIED);
+  if (!S_ISLNK(info.st_mode) && !(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+    return FailNameCall(ERROR_ACCESS_DENIED);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return FailNameCall(ERROR_SHARING_VIOLATION);
   if (unlink(path.c_str()) != 0) return twl::FailWithErrno(errno, path.c_str());
   return TRUE;
 }
 
 TWLAPI BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
-  if (!existing || !target) return Fail(ERROR_INVALID_PARAMETER);
+  if (!existing || !target) return FailNameCall(ERROR_INVALID_PARAMETER);
   HANDLE from = CreateFileA(existing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
                             nullptr);
   if (from == INVALID_HANDLE_VALUE) return FALSE;
@@ -90,7 +91,7 @@ TWLAPI BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
   if (fstat(source->Fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
     source.reset();
     CloseHandle(from);
-    return Fail(ERROR_ACCESS_DENIED);
+    return FailNameCall(ERROR_ACCESS_DENIED);
   }
   const DWORD readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0 : FILE_ATTRIBUTE_READONLY;
   HANDLE to = CreateFileA(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS, readOnly,
@@ -98,7 +99,7 @@ TWLAPI BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
   if (to == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     CloseHandle(from);
-    return Fail(error);
+    return FailNameCall(error);
   }
   auto destination = twl::FindFile(to);
   bool copied = CopyContents(source->Fd(), destination->Fd());
@@ -121,31 +122,31 @@ TWLAPI BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists) {
 }
 
 TWLAPI BOOL MoveFileA(LPCSTR existing, LPCSTR target) {
-  if (!existing || !target || !*existing || !*target) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!existing || !target || !*existing || !*target) return FailNameCall(ERROR_PATH_NOT_FOUND);
   std::string from = twl::ResolvePath(existing);
   struct stat info {};
   if (lstat(from.c_str(), &info) != 0) return twl::FailWithErrno(errno, from.c_str());
-  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return Fail(ERROR_SHARING_VIOLATION);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return FailNameCall(ERROR_SHARING_VIOLATION);
 
   // The target may name the source in another case: then only the case of
   // the name changes. Any other existing target is refused.
   std::string to = twl::ResolvePath(target);
   struct stat targetInfo {};
   if (lstat(to.c_str(), &targetInfo) == 0) {
-    if (targetInfo.st_dev != info.st_dev || targetInfo.st_ino != info.st_ino) return Fail(ERROR_ALREADY_EXISTS);
+    if (targetInfo.st_dev != info.st_dev || targetInfo.st_ino != info.st_ino) return FailNameCall(ERROR_ALREADY_EXISTS);
     to = twl::ResolvePath(target, twl::ResolveMode::KeepLastComponent);
     if (to == from) return TRUE;
   }
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TRUE;
   if (errno == EINVAL && rename(from.c_str(), to.c_str()) == 0) return TRUE;  // no RENAME_NOREPLACE support
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == EEXIST) return FailNameCall(ERROR_ALREADY_EXISTS);
   if (errno == EXDEV && !S_ISDIR(info.st_mode)) {
     // Another file system: a file is copied and the original removed.
     if (!CopyFileA(from.c_str(), to.c_str(), TRUE)) return FALSE;
     if (unlink(from.c_str()) != 0) return twl::FailWithErrno(errno, from.c_str());
     return TRUE;
   }
-  if (errno == EXDEV) return Fail(ERROR_NOT_SAME_DEVICE);
+  if (errno == EXDEV) return FailNameCall(ERROR_NOT_SAME_DEVICE);
   return twl::FailWithErrno(errno, to.c_str());
 }
 
@@ -155,41 +156,41 @@ TWLAPI BOOL MoveFileA(LPCSTR existing, LPCSTR target) {
 // refused. Without the flag it is MoveFileA.
 TWLAPI BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
   if (flags & MOVEFILE_WRITE_THROUGH) {
-    if (!existing || !target) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!existing || !target) return FailNameCall(ERROR_PATH_NOT_FOUND);
     if (!SyncFile(twl::ResolvePath(existing))) return FALSE;
     if (!MoveFileExA(existing, target, flags & ~MOVEFILE_WRITE_THROUGH)) return FALSE;
     return SyncFolderOf(twl::ResolvePath(target));
   }
   if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFileA(existing, target);
-  if (!existing || !target || !*existing || !*target) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!existing || !target || !*existing || !*target) return FailNameCall(ERROR_PATH_NOT_FOUND);
   // An existing target is found as MoveFileA finds it, in any case.
   const std::string to = twl::ResolvePath(target);
   struct stat targetInfo {};
   if (lstat(to.c_str(), &targetInfo) != 0) return MoveFileA(existing, target);
-  if (S_ISDIR(targetInfo.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (!twl::ShareTable::AllowsDelete(IdentityOf(targetInfo))) return Fail(ERROR_SHARING_VIOLATION);
+  if (S_ISDIR(targetInfo.st_mode)) return FailNameCall(ERROR_ACCESS_DENIED);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(targetInfo))) return FailNameCall(ERROR_SHARING_VIOLATION);
   const std::string from = twl::ResolvePath(existing);
   struct stat info {};
   if (lstat(from.c_str(), &info) != 0) return twl::FailWithErrno(errno, from.c_str());
-  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return Fail(ERROR_SHARING_VIOLATION);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return FailNameCall(ERROR_SHARING_VIOLATION);
   if (rename(from.c_str(), to.c_str()) == 0) return TRUE;
-  if (errno == EXDEV) return Fail(ERROR_NOT_SAME_DEVICE);
+  if (errno == EXDEV) return FailNameCall(ERROR_NOT_SAME_DEVICE);
   return twl::FailWithErrno(errno, to.c_str());
 }
 
 TWLAPI BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID, LPVOID) {
-  if (backup) return Fail(ERROR_INVALID_PARAMETER);
-  if (!replaced || !replacement || !*replaced || !*replacement) return Fail(ERROR_PATH_NOT_FOUND);
+  if (backup) return FailNameCall(ERROR_INVALID_PARAMETER);
+  if (!replaced || !replacement || !*replaced || !*replacement) return FailNameCall(ERROR_PATH_NOT_FOUND);
   const std::string to = twl::ResolvePath(replaced);
   struct stat name {};
   if (lstat(to.c_str(), &name) != 0) return twl::FailWithErrno(errno, to.c_str());
-  if (S_ISDIR(name.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (!twl::ShareTable::AllowsDelete(IdentityOf(name))) return Fail(ERROR_SHARING_VIOLATION);
+  if (S_ISDIR(name.st_mode)) return FailNameCall(ERROR_ACCESS_DENIED);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(name))) return FailNameCall(ERROR_SHARING_VIOLATION);
   const std::string from = twl::ResolvePath(replacement);
   struct stat info {};
   if (lstat(from.c_str(), &info) != 0) return twl::FailWithErrno(errno, from.c_str());
-  if (!S_ISREG(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return Fail(ERROR_SHARING_VIOLATION);
+  if (!S_ISREG(info.st_mode)) return FailNameCall(ERROR_ACCESS_DENIED);
+  if (!twl::ShareTable::AllowsDelete(IdentityOf(info))) return FailNameCall(ERROR_SHARING_VIOLATION);
 
   // What a link at the name points to carries the permissions the user gave.
   struct stat kept = name;

@@ -15,7 +15,7 @@
 
 namespace {
 
-BOOL Fail(DWORD code) {
+BOOL FailFolderCall(DWORD code) {
   SetLastError(code);
   return FALSE;
 }
@@ -45,19 +45,19 @@ std::string Lexical(const std::string& absolute) {
 }  // namespace
 
 TWLAPI BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES attributes) {
-  if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!name || !*name) return FailFolderCall(ERROR_PATH_NOT_FOUND);
   std::string path = twl::ResolvePath(name);
   if (mkdir(path.c_str(), 0777) == 0) return TRUE;
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == EEXIST) return FailFolderCall(ERROR_ALREADY_EXISTS);
   return twl::FailWithErrno(errno, path.c_str());
 }
 
 TWLAPI BOOL RemoveDirectoryA(LPCSTR name) {
-  if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!name || !*name) return FailFolderCall(ERROR_PATH_NOT_FOUND);
   std::string path = twl::ResolvePath(name);
   if (rmdir(path.c_str()) == 0) return TRUE;
   struct stat info {};
-  if (errno == ENOTDIR && stat(path.c_str(), &info) == 0) return Fail(ERROR_DIRECTORY);
+  if (errno == ENOTDIR && stat(path.c_str(), &info) == 0) return FailFolderCall(ERROR_DIRECTORY);
   return twl::FailWithErrno(errno, path.c_str());
 }
 
@@ -68,10 +68,10 @@ TWLAPI DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
 }
 
 TWLAPI BOOL SetCurrentDirectoryA(LPCSTR path) {
-  if (!path || !*path) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!path || !*path) return FailFolderCall(ERROR_PATH_NOT_FOUND);
   std::string resolved = twl::ResolvePath(path);
   if (chdir(resolved.c_str()) == 0) return TRUE;
-  if (errno == ENOTDIR) return Fail(ERROR_DIRECTORY);
+  if (errno == ENOTDIR) return FailFolderCall(ERROR_DIRECTORY);
   return twl::FailWithErrno(errno, resolved.c_str());
 }
 

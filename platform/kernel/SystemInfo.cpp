@@ -79,7 +79,7 @@ void FillProcessors(SYSTEM_INFO& info) {
   info.dwActiveProcessorMask = mask;
 }
 
-uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t SaturatingSum(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 }  // namespace
 
@@ -106,8 +106,8 @@ TWLAPI void GlobalMemoryStatus(LPMEMORYSTATUS status) {
   const uint64_t available = std::min(figures.available.value_or(0), total);
   status->dwTotalPhys = total;
   status->dwAvailPhys = available;
-  status->dwTotalPageFile = twl::SaturatingAdd(total, figures.swapTotal.value_or(0));
-  status->dwAvailPageFile = twl::SaturatingAdd(available, figures.swapFree.value_or(0));
+  status->dwTotalPageFile = twl::SaturatingSum(total, figures.swapTotal.value_or(0));
+  status->dwAvailPageFile = twl::SaturatingSum(available, figures.swapFree.value_or(0));
   if (total) status->dwMemoryLoad = static_cast<DWORD>(static_cast<unsigned __int128>(total - available) * 100 / total);
   status->dwTotalVirtual = twl::kAddressSpace - twl::kAllocationGranularity;
   uint64_t used = twl::ReadFigure(twl::ReadText("/proc/self/status"), "VmSize").value_or(0);

@@ -11,8 +11,7 @@ namespace {
 constexpr uint32_t kRgb = 0;
 constexpr uint32_t kBitFields = 3;
 
-
-bool Fail(std::string& error, const char* reason) {
+bool RejectBitmap(std::string& error, const char* reason) {
   error = reason;
   return false;
 }
@@ -55,12 +54,12 @@ uint32_t Dib::Pixel(int32_t x, int32_t y) const {
 }
 
 bool ReadPackedDib(const uint8_t* data, size_t size, bool iconImage, Dib& dib, size_t& end, std::string& error) {
-  if (size < 4) return Fail(error, "no bitmap header");
+  if (size < 4) return RejectBitmap(error, "no bitmap header");
   uint32_t headerSize = ReadU32(data);
   if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
-    return Fail(error, "unknown bitmap header size");
+    return RejectBitmap(error, "unknown bitmap header size");
   }
-  if (size < headerSize) return Fail(error, "bitmap header cut short");
+  if (size < headerSize) return RejectBitmap(error, "bitmap header cut short");
   auto width = static_cast<int32_t>(ReadU32(data + 4));
   auto height = static_cast<int32_t>(ReadU32(data + 8));
   uint16_t planes = ReadU16(data + 12);
@@ -68,31 +67,31 @@ bool ReadPackedDib(const uint8_t* data, size_t size, bool iconImage, Dib& dib, s
   uint32_t compression = ReadU32(data + 16);
   uint32_t colorsUsed = ReadU32(data + 32);
 
-  if (planes != 1) return Fail(error, "bitmap planes is not 1");
-  if (!ValidBitCount(bitCount)) return Fail(error, "unsupported bits per pixel");
-  if (height == INT32_MIN) return Fail(error, "bitmap height out of range");
+  if (planes != 1) return RejectBitmap(error, "bitmap planes is not 1");
+  if (!ValidBitCount(bitCount)) return RejectBitmap(error, "unsupported bits per pixel");
+  if (height == INT32_MIN) return RejectBitmap(error, "bitmap height out of range");
   bool topDown = height < 0;
   int32_t rows = topDown ? -height : height;
   if (iconImage) {
-    if (topDown || rows % 2 != 0) return Fail(error, "icon image height is not twice the icon's");
+    if (topDown || rows % 2 != 0) return RejectBitmap(error, "icon image height is not twice the icon's");
     rows /= 2;
   }
   if (width <= 0 || rows <= 0 || width > kMaxDibSide || rows > kMaxDibSide) {
-    return Fail(error, "bitmap size out of range");
+    return RejectBitmap(error, "bitmap size out of range");
   }
 
   size_t at = headerSize;
   dib.masks[0] = dib.masks[1] = dib.masks[2] = 0;
   if (compression == kBitFields) {
-    if (bitCount != 16 && bitCount != 32) return Fail(error, "bit fields need 16 or 32 bits per pixel");
+    if (bitCount != 16 && bitCount != 32) return RejectBitmap(error, "bit fields need 16 or 32 bits per pixel");
     const uint8_t* maskAt = data + 40;
     if (headerSize == 40) {
-      if (size - at < 12) return Fail(error, "bit field masks cut short");
+      if (size - at < 12) return RejectBitmap(error, "bit field masks cut short");
       maskAt = data + at;
       at += 12;
     }
     for (int i = 0; i < 3; ++i) dib.masks[i] = ReadU32(maskAt + 4 * i);
-    if (!dib.masks[0] || !dib.masks[1] || !dib.masks[2]) return Fail(error, "empty bit field mask");
+    if (!dib.masks[0] || !dib.masks[1] || !dib.masks[2]) return RejectBitmap(error, "empty bit field mask");
   } else if (compression == kRgb) {
     if (bitCount == 16) {
       dib.masks[0] = 0x7C00;
@@ -104,20 +103,20 @@ bool ReadPackedDib(const uint8_t* data, size_t size, bool iconImage, Dib& dib, s
       dib.masks[2] = 0x0000FF;
     }
   } else {
-    return Fail(error, "compressed bitmaps are not supported");
+    return RejectBitmap(error, "compressed bitmaps are not supported");
   }
 
   size_t paletteSize = 0;
   if (bitCount <= 8) {
     size_t most = size_t{1} << bitCount;
     paletteSize = colorsUsed ? colorsUsed : most;
-    if (paletteSize > most) return Fail(error, "more colours than the bits can index");
+    if (paletteSize > most) return RejectBitmap(error, "more colours than the bits can index");
   } else if (colorsUsed > 256) {
-    return Fail(error, "colour table too long");
+    return RejectBitmap(error, "colour table too long");
   } else {
     paletteSize = colorsUsed;  // a hint for palette devices; skipped
   }
-  if ((size - at) / 4 < paletteSize) return Fail(error, "colour table cut short");
+  if ((size - at) / 4 < paletteSize) return RejectBitmap(error, "colour table cut short");
   dib.colors.clear();
   if (bitCount <= 8) {
     dib.colors.resize(size_t{1} << bitCount, 0);  // indices past the table read as black
@@ -127,7 +126,7 @@ bool ReadPackedDib(const uint8_t* data, size_t size, bool iconImage, Dib& dib, s
 
   uint64_t stride = (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
   uint64_t pixelBytes = stride * static_cast<uint64_t>(rows);
-  if (size - at < pixelBytes) return Fail(error, "bitmap rows cut short");
+  if (size - at < pixelBytes) return RejectBitmap(error, "bitmap rows cut short");
   dib.width = width;
   dib.height = rows;
   dib.topDown = topDown;
@@ -145,15 +144,15 @@ bool ReadPackedDib(const uint8_t* data, size_t size, bool iconImage, Dib& dib, s
 
 bool ReadBmpFile(const uint8_t* data, size_t size, Dib& dib, size_t& dibOffset, std::string& error) {
   constexpr size_t kFileHeader = 14;
-  if (size < kFileHeader || data[0] != 'B' || data[1] != 'M') return Fail(error, "not a BMP file");
+  if (size < kFileHeader || data[0] != 'B' || data[1] != 'M') return RejectBitmap(error, "not a BMP file");
   uint32_t pixelsAt = ReadU32(data + 10);
-  if (pixelsAt > size) return Fail(error, "BMP pixel offset past the end");
+  if (pixelsAt > size) return RejectBitmap(error, "BMP pixel offset past the end");
   size_t end = 0;
   if (!ReadPackedDib(data + kFileHeader, size - kFileHeader, false, dib, end, error)) return false;
   // Writers may leave a gap before the rows; a packed DIB has none, so the
   // rows must follow the colour table directly.
   size_t rowsAt = kFileHeader + end - dib.bits.size();
-  if (pixelsAt != 0 && pixelsAt != rowsAt) return Fail(error, "BMP rows not right after the colour table");
+  if (pixelsAt != 0 && pixelsAt != rowsAt) return RejectBitmap(error, "BMP rows not right after the colour table");
   dibOffset = kFileHeader;
   return true;
 }

@@ -13,8 +13,7 @@ constexpr size_t kDirectorySize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr size_t kMaxImages = 64;
 
-
-bool Fail(std::string& error, const char* reason) {
+bool RejectIconFile(std::string& error, const char* reason) {
   error = reason;
   return false;
 }
@@ -23,7 +22,7 @@ bool Fail(std::string& error, const char* reason) {
 // one, else from the mask (a set bit is transparent).
 bool DecodeImage(const uint8_t* data, size_t size, IconFileImage& image, std::string& error) {
   static const uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-  if (size >= 4 && std::equal(kPng, kPng + 4, data)) return Fail(error, "PNG icon images are not supported");
+  if (size >= 4 && std::equal(kPng, kPng + 4, data)) return RejectIconFile(error, "PNG icon images are not supported");
   Dib dib;
   size_t end = 0;
   if (!ReadPackedDib(data, size, true, dib, end, error)) return false;
@@ -35,7 +34,7 @@ bool DecodeImage(const uint8_t* data, size_t size, IconFileImage& image, std::st
       for (int32_t x = 0; x < dib.width && !alphaChannel; ++x) alphaChannel = dib.Pixel(x, y) >> 24 != 0;
     }
   }
-  if (!hasMask && !alphaChannel) return Fail(error, "icon image mask cut short");
+  if (!hasMask && !alphaChannel) return RejectIconFile(error, "icon image mask cut short");
 
   image.width = dib.width;
   image.height = dib.height;
@@ -62,12 +61,12 @@ bool DecodeImage(const uint8_t* data, size_t size, IconFileImage& image, std::st
 }  // namespace
 
 bool ReadIconFile(const uint8_t* data, size_t size, IconFile& file, std::string& error) {
-  if (size < kDirectorySize || ReadU16(data) != 0) return Fail(error, "not an icon or cursor file");
+  if (size < kDirectorySize || ReadU16(data) != 0) return RejectIconFile(error, "not an icon or cursor file");
   uint16_t type = ReadU16(data + 2);
   uint16_t count = ReadU16(data + 4);
-  if (type != 1 && type != 2) return Fail(error, "not an icon or cursor file");
-  if (count == 0 || count > kMaxImages) return Fail(error, "icon image count out of range");
-  if ((size - kDirectorySize) / kEntrySize < count) return Fail(error, "icon directory cut short");
+  if (type != 1 && type != 2) return RejectIconFile(error, "not an icon or cursor file");
+  if (count == 0 || count > kMaxImages) return RejectIconFile(error, "icon image count out of range");
+  if ((size - kDirectorySize) / kEntrySize < count) return RejectIconFile(error, "icon directory cut short");
 
   file.isCursor = type == 2;
   file.images.clear();
@@ -75,14 +74,14 @@ bool ReadIconFile(const uint8_t* data, size_t size, IconFile& file, std::string&
     const uint8_t* entry = data + kDirectorySize + i * kEntrySize;
     uint32_t length = ReadU32(entry + 8);
     uint32_t offset = ReadU32(entry + 12);
-    if (offset > size || length > size - offset) return Fail(error, "icon image outside the file");
+    if (offset > size || length > size - offset) return RejectIconFile(error, "icon image outside the file");
     IconFileImage image;
     if (!DecodeImage(data + offset, length, image, error)) return false;
     if (file.isCursor) {
       image.hotspotX = ReadU16(entry + 4);
       image.hotspotY = ReadU16(entry + 6);
       if (image.hotspotX >= image.width || image.hotspotY >= image.height) {
-        return Fail(error, "cursor hot spot outside the image");
+        return RejectIconFile(error, "cursor hot spot outside the image");
       }
     } else {
       image.hotspotX = image.width / 2;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMaxSide = 256;
 // A list this long is a runaway loop, not a program's icons.
-constexpr size_t kMaxImages = 1u << 20;
+constexpr size_t kMaxListImages = 1u << 20;
 
 struct ImageList {
   std::mutex lock;
@@ -122,7 +122,7 @@ TWLAPI int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon) {
   IconImage scaled = ScaleIconImage(*image, list->width, list->height);
   std::lock_guard guard(list->lock);
   if (index == -1) {
-    if (list->permanent || list->images.size() >= kMaxImages) {
+    if (list->permanent || list->images.size() >= kMaxListImages) {
       SetLastError(list->permanent ? ERROR_ACCESS_DENIED : ERROR_NOT_ENOUGH_MEMORY);
       return -1;
     }

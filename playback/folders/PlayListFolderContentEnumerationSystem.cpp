@@ -36,7 +36,7 @@ struct CPlayListFolderContentEnumerationSystem::Result {
 namespace {
 
 constexpr DWORD kListingFlags = FOE_RAWFILES | FOE_RAWFOLDERS;
-constexpr const char* kFileScheme = "file://";
+constexpr const char* kFolderFileScheme = "file://";
 
 // The URLs of a merged chain from `head` on.
 std::vector<const char*> UrlsFrom(const FileObjectEntry* head) {
@@ -63,8 +63,8 @@ std::vector<DWORD> FilterNames(const std::vector<const char*>& names) {
 // The folder on disk a "file://" URL names, links followed; empty for other
 // schemes and for what cannot be opened.
 std::string DiskFolderOf(const char* url) {
-  if (!url || std::strncmp(url, kFileScheme, std::strlen(kFileScheme)) != 0) return {};
-  return FinalPathOf(url + std::strlen(kFileScheme));
+  if (!url || std::strncmp(url, kFolderFileScheme, std::strlen(kFolderFileScheme)) != 0) return {};
+  return FinalPathOf(url + std::strlen(kFolderFileScheme));
 }
 
 // The entry and every folder entry that holds it, innermost first.

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr DWORD kWarningCategory = 0x10000;
-constexpr DWORD kErrorCategory = 0x100;
+constexpr DWORD kSoundWarningCategory = 0x10000;
+constexpr DWORD kSoundErrorCategory = 0x100;
 constexpr const char* kSubKey = "\\SoundOptions";
 constexpr DWORD kGuidSize = 16;
 
@@ -51,7 +51,7 @@ bool OpenSoundOptionsKey(bool writing, HKEY* key) {
   return false;
 }
 
-void Warn(const char* key, const char* text) { LogFormat(kWarningCategory, "%s\n", LocalText(key, text).c_str()); }
+void Warn(const char* key, const char* text) { LogFormat(kSoundWarningCategory, "%s\n", LocalText(key, text).c_str()); }
 
 // A DWORD value that is one of the accepted ones, or a warning and the
 // default left as it is.
@@ -116,7 +116,7 @@ void CPlayerSystem::LoadSoundOptions() {
 void CPlayerSystem::SaveSoundOptions() {
   HKEY key = nullptr;
   if (!OpenSoundOptionsKey(true, &key)) {
-    LogFormat(kErrorCategory, "%s\n",
+    LogFormat(kSoundErrorCategory, "%s\n",
               LocalText("CPlayerSystem.StoreSoundOptions.ErrorCreateKey",
                         "Error creating sound options registry key. Unable to store sound options.")
                   .c_str());
@@ -133,7 +133,7 @@ void CPlayerSystem::SaveSoundOptions() {
   written &= SetRegistryDWord(key, "PreferredCooperativeLevel", options.cooperativeLevel);
   RegCloseKey(key);
   if (written) return;
-  LogFormat(kErrorCategory, "%s\n",
+  LogFormat(kSoundErrorCategory, "%s\n",
             LocalText("CPlayerSystem.StoreSoundOptions.ErrorStoreValues",
                       "Unable to write one or more sound options values to the registry. They will be initialized "
                       "with their old values when the player restarts.")

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kFormatName = "Velbrook Tunewell PlayList entries";
-constexpr DWORD kFileKind = 0;
+constexpr DWORD kDataObjectFileKind = 0;
 constexpr DWORD kFolderKind = 1;
 
 void StoreDword(std::vector<BYTE>& out, DWORD value) {
@@ -34,7 +34,7 @@ CPlayListEntriesDataObject::CPlayListEntriesDataObject(DWORD source, const CPlay
     const std::string url = entry.GetURL();
     const DWORD urlLength = static_cast<DWORD>(url.size() + 1);
     StoreDword(m_Block, urlLength + (file ? 16 : 12));
-    StoreDword(m_Block, file ? kFileKind : kFolderKind);
+    StoreDword(m_Block, file ? kDataObjectFileKind : kFolderKind);
     StoreDword(m_Block, IssuePlayListEntryToken(entry));
     StoreDword(m_Block, urlLength);
     m_Block.insert(m_Block.end(), url.begin(), url.end());

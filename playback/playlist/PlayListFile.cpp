@@ -29,7 +29,7 @@ using namespace playlistfile;
 
 namespace {
 
-void StoreDword(std::vector<unsigned char>& out, DWORD value) {
+void StoreFileDword(std::vector<unsigned char>& out, DWORD value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
 
@@ -112,10 +112,10 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
         DWORD flags = 0;
         if (folder->IsExpandPending())
           flags = kFolderExpandPending | (folder->IsExpandRecursive() ? kFolderExpandRecursive : 0);
-        StoreDword(body, kEntryFixedSize + static_cast<DWORD>(entryUrl.size() + 1));
-        StoreDword(body, kKindFolder);
-        StoreDword(body, flags);
-        StoreDword(body, static_cast<DWORD>(entryUrl.size() + 1));
+        StoreFileDword(body, kEntryFixedSize + static_cast<DWORD>(entryUrl.size() + 1));
+        StoreFileDword(body, kKindFolder);
+        StoreFileDword(body, flags);
+        StoreFileDword(body, static_cast<DWORD>(entryUrl.size() + 1));
         StoreText(body, entryUrl);
         continue;
       }
@@ -125,28 +125,28 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
       const DWORD titlePriority = title.empty() ? 0 : (info ? info->typeTextPriority : 0);
       const DWORD duration = info ? static_cast<DWORD>(info->thirdValue) : kUnknownDuration;
       const DWORD durationPriority = info ? info->thirdValuePriority : 0;
-      StoreDword(body, kEntryFixedSize + static_cast<DWORD>(entryUrl.size() + 1) + kFileFieldsSize +
-                           static_cast<DWORD>(title.size() + 1));
-      StoreDword(body, kKindFile);
-      StoreDword(body, 0);
-      StoreDword(body, static_cast<DWORD>(entryUrl.size() + 1));
+      StoreFileDword(body, kEntryFixedSize + static_cast<DWORD>(entryUrl.size() + 1) + kFileFieldsSize +
+                               static_cast<DWORD>(title.size() + 1));
+      StoreFileDword(body, kKindFile);
+      StoreFileDword(body, 0);
+      StoreFileDword(body, static_cast<DWORD>(entryUrl.size() + 1));
       StoreText(body, entryUrl);
-      StoreDword(body, static_cast<DWORD>(file->GetVolume()));
-      StoreDword(body, durationPriority);
-      StoreDword(body, duration);
-      StoreDword(body, titlePriority);
-      StoreDword(body, static_cast<DWORD>(title.size() + 1));
+      StoreFileDword(body, static_cast<DWORD>(file->GetVolume()));
+      StoreFileDword(body, durationPriority);
+      StoreFileDword(body, duration);
+      StoreFileDword(body, titlePriority);
+      StoreFileDword(body, static_cast<DWORD>(title.size() + 1));
       StoreText(body, title);
     }
   }
 
   std::vector<unsigned char> header(kMagic, kMagic + sizeof kMagic);
-  StoreDword(header, GetPlayerVersion());
-  StoreDword(header, kMinimumVersionWritten);
-  StoreDword(header, static_cast<DWORD>(url.size() + 1 + 12 + body.size()));
-  StoreDword(header, (m_Loop ? kFlagLoop : 0) | (m_Shuffle ? kFlagShuffle : 0));
-  StoreDword(header, written);
-  StoreDword(header, static_cast<DWORD>(url.size() + 1));
+  StoreFileDword(header, GetPlayerVersion());
+  StoreFileDword(header, kMinimumVersionWritten);
+  StoreFileDword(header, static_cast<DWORD>(url.size() + 1 + 12 + body.size()));
+  StoreFileDword(header, (m_Loop ? kFlagLoop : 0) | (m_Shuffle ? kFlagShuffle : 0));
+  StoreFileDword(header, written);
+  StoreFileDword(header, static_cast<DWORD>(url.size() + 1));
   StoreText(header, url);
   stream.Write(header.data(), static_cast<DWORD>(header.size()));
   if (!body.empty()) stream.Write(body.data(), static_cast<DWORD>(body.size()));

@@ -30,7 +30,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 // The absolute form of `path`, so that the location stored in the file
 // names it from anywhere.
-std::string AbsolutePathOf(const std::string& path) {
+std::string AbsolutePlayListPath(const std::string& path) {
   std::vector<char> buffer(MAX_PATH);
   for (;;) {
     const DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
@@ -244,7 +244,7 @@ void CPlayList::Save(const char* url, CFileInfoDataBase& files) {
     return;
   }
 
-  const std::string location = AbsolutePathOf(path);
+  const std::string location = AbsolutePlayListPath(path);
   bool made = false;
   const std::string target = TargetOf(location, made);
   try {

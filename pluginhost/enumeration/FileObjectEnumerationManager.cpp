@@ -27,7 +27,7 @@ bool NameBefore(const FileObjectEntry* a, const FileObjectEntry* b) {
 }
 
 // Retires a context's handle, which deletes it.
-void DeleteContext(CFileObjectEnumerationContext* context) {
+void DeleteEnumerationContext(CFileObjectEnumerationContext* context) {
   GetHandedOutEnumContexts().Retire(context->GetHandle());
 }
 
@@ -70,7 +70,7 @@ void CFileObjectEnumerationManager::Start(const std::vector<CFileObjectEnumerato
     } catch (CError* error) {
       // A provider that fails contributes nothing; its error is not shown.
       DisposeError(error);
-      DeleteContext(context);
+      DeleteEnumerationContext(context);
       continue;
     }
     m_Contexts.push_back(context);
@@ -210,7 +210,7 @@ void CFileObjectEnumerationManager::EndEnumerators() {
   for (CFileObjectEnumerator* enumerator : enumerators) enumerator->Abort();
   std::vector<CFileObjectEnumerationContext*> contexts;
   contexts.swap(m_Contexts);
-  for (CFileObjectEnumerationContext* context : contexts) DeleteContext(context);
+  for (CFileObjectEnumerationContext* context : contexts) DeleteEnumerationContext(context);
 }
 
 void CFileObjectEnumerationManager::FreeLists() {

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kEventRepaint = 100;
+constexpr DWORD kControllerEventRepaint = 100;
 
 }  // namespace
 
@@ -240,7 +240,7 @@ bool CControlWindowController::OnProviderEvent(DWORD event, uintptr_t, DWORD) {
     CriticalSectionLock lock(m_WindowLock);
     if (!m_BarWindowPending && !m_BarWindowShown) return true;
   }
-  if (event == kEventRepaint) RedrawBarWindow();
+  if (event == kControllerEventRepaint) RedrawBarWindow();
   return false;
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr DWORD kFirstProviderEvent = 100;
-constexpr DWORD kEventRepaint = 100;
+constexpr DWORD kProviderEventRepaint = 100;
 constexpr DWORD kEventButtonDown = 101;
 constexpr DWORD kEventButtonUp = 102;
 constexpr DWORD kEventMouseMove = 103;
@@ -43,7 +43,8 @@ bool IsKeyMessage(UINT message) {
 // A repaint rectangle lives in the request, so the poster's may go at once.
 bool CControlWindowSystem::PostEventRequest(int32_t code, DWORD event, uintptr_t data, DWORD value,
                                             const void* caller) {
-  const bool repaint = code == VIEWER_REQUEST_PROVIDER_EVENT ? event == kEventRepaint : event == kEventFullScreenRepaint;
+  const bool repaint =
+      code == VIEWER_REQUEST_PROVIDER_EVENT ? event == kProviderEventRepaint : event == kEventFullScreenRepaint;
   if (repaint && !data) {
     SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_INVALID_PARAM, nullptr);
     return false;

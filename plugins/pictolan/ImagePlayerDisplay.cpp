@@ -15,8 +15,8 @@ namespace {
 
 constexpr DWORD kViewerSkin = 1;
 constexpr DWORD kLabelFont = 0;
-constexpr DWORD kFirstButtonFont = 2;
-constexpr int kButtonFontCount = 4;
+constexpr DWORD kFirstDisplayButtonFont = 2;
+constexpr int kDisplayButtonFontCount = 4;
 constexpr int kButtonId = 1001;
 constexpr int kLabelId = 1003;
 constexpr const char* kButtonCaption = "Change Display Time";
@@ -51,7 +51,7 @@ BarMeasures ImagePlayer::MeasureBar() {
   BarMeasures bar;
   int fontHeight = 1;
   int textWidth = 1;
-  for (DWORD font = kFirstButtonFont; font < kFirstButtonFont + kButtonFontCount; ++font) {
+  for (DWORD font = kFirstDisplayButtonFont; font < kFirstDisplayButtonFont + kDisplayButtonFontCount; ++font) {
     HOST_WRITER writer = nullptr;
     if (!host.HOST_GetWriterOf(kViewerSkin, font, &writer)) continue;
     fontHeight = std::max(fontHeight, static_cast<int>(host.HOST_WriterGetHeight(writer)));
@@ -123,13 +123,13 @@ void ImagePlayer::CreateViewerControls() {
   const DWORD light = host.HOST_GetSkinColorOf(kViewerSkin, 3);
   const DWORD shadow = host.HOST_GetSkinColorOf(kViewerSkin, 4);
   const DWORD focus = host.HOST_GetSkinColorOf(kViewerSkin, 1);
-  HOST_WRITER fonts[kButtonFontCount] = {};
+  HOST_WRITER fonts[kDisplayButtonFontCount] = {};
   int given = 0;
-  for (int i = 0; i < kButtonFontCount; ++i) {
-    if (!host.HOST_GetWriterOf(kViewerSkin, kFirstButtonFont + i, &fonts[i])) break;
+  for (int i = 0; i < kDisplayButtonFontCount; ++i) {
+    if (!host.HOST_GetWriterOf(kViewerSkin, kFirstDisplayButtonFont + i, &fonts[i])) break;
     ++given;
   }
-  if (given == kButtonFontCount)
+  if (given == kDisplayButtonFontCount)
     m_Button.Create(kButtonId, &OnControlNotify, this, m_WindowLayout.button, kButtonCaption, fonts, light, shadow,
                     focus);
   for (int i = 0; i < given; ++i) host.HOST_ReleaseWriterOf(0, 0);

@@ -7,7 +7,7 @@
 namespace pluginsdk {
 namespace {
 
-constexpr DWORD kKind = PLUGINOBJ_STREAMPROVIDER;
+constexpr DWORD kStreamProviderKind = PLUGINOBJ_STREAMPROVIDER;
 
 DWORD InvertSharing(DWORD flags) { return flags ^ (STREAM_ABI_NOREAD_SHARING | STREAM_ABI_NOWRITE_SHARING); }
 
@@ -16,13 +16,13 @@ CStream* Stream(PLUGIN_STREAM handle) { return reinterpret_cast<CStream*>(handle
 // --- the provider
 
 BOOL ProviderRegisterProxyTypes(HOST_PROXYTYPELIST proxies) {
-  return CallBoolOfKind<kKind, StreamProviderObject>(
+  return CallBoolOfKind<kStreamProviderKind, StreamProviderObject>(
       [&](StreamProviderObject& provider) { return provider.RegisterProxyTypes(proxies); });
 }
 
 // The answer: capabilities, transfer rate, delay.
 BOOL ProviderCanOpen(const char* url, DWORD flags, DWORD* answer) {
-  return CallBoolOfKind<kKind, StreamProviderObject>([&](StreamProviderObject& provider) {
+  return CallBoolOfKind<kStreamProviderKind, StreamProviderObject>([&](StreamProviderObject& provider) {
     if (!url || !answer) return false;
     StreamOpenAnswer found{0, 0, 0};
     if (!provider.CanOpen(url, InvertSharing(flags), found)) return false;
@@ -34,9 +34,10 @@ BOOL ProviderCanOpen(const char* url, DWORD flags, DWORD* answer) {
 }
 
 PLUGIN_STREAM ProviderOpen(const char* url, DWORD flags) {
-  return CallObjectOfKind<kKind, StreamProviderObject>(PLUGIN_STREAM{0}, [&](StreamProviderObject& provider) {
-    return url ? reinterpret_cast<PLUGIN_STREAM>(provider.Open(url, InvertSharing(flags))) : PLUGIN_STREAM{0};
-  });
+  return CallObjectOfKind<kStreamProviderKind, StreamProviderObject>(
+      PLUGIN_STREAM{0}, [&](StreamProviderObject& provider) {
+        return url ? reinterpret_cast<PLUGIN_STREAM>(provider.Open(url, InvertSharing(flags))) : PLUGIN_STREAM{0};
+      });
 }
 
 // --- the streams
@@ -189,17 +190,28 @@ BOOL CloseNoThrow(PLUGIN_STREAM stream) {
 }
 
 constexpr StreamProviderInterface kStreamProviderTable1 = {
-    kHead1<kKind>,    &ProviderRegisterProxyTypes,
-    &ProviderCanOpen, &ProviderOpen,
-    &SetProperty,     &GetURL,
-    &GetCapabilities, &Read,
-    &ReadSome,        &Skip,
-    &SkipSome,        &Seek,
-    &SeekWouldWait,   &GetPosition,
-    &GetLength,       &GetTransferRate,
-    &GetContentType,  &IsAtEnd,
-    &HasPendingError, &Shutdown,
-    &Close,           &CloseNoThrow,
+    kHead1<kStreamProviderKind>,
+    &ProviderRegisterProxyTypes,
+    &ProviderCanOpen,
+    &ProviderOpen,
+    &SetProperty,
+    &GetURL,
+    &GetCapabilities,
+    &Read,
+    &ReadSome,
+    &Skip,
+    &SkipSome,
+    &Seek,
+    &SeekWouldWait,
+    &GetPosition,
+    &GetLength,
+    &GetTransferRate,
+    &GetContentType,
+    &IsAtEnd,
+    &HasPendingError,
+    &Shutdown,
+    &Close,
+    &CloseNoThrow,
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr INT kMaxAngle = 89;
+constexpr INT kMaxTextAngle = 89;
 
 // One line of the script, read left to right.
 class LineCursor {
@@ -87,7 +87,7 @@ std::unique_ptr<CBarConnector> ParseLine(LineCursor cursor) {
   if (cursor.AtEnd()) return std::make_unique<CBarLineConnector>(0);
   INT angle = 0;
   if (!cursor.Take('(') || !cursor.ReadSigned(angle) || !cursor.Take(')') || !cursor.AtEnd()) return nullptr;
-  if (angle < -kMaxAngle || angle > kMaxAngle) return nullptr;
+  if (angle < -kMaxTextAngle || angle > kMaxTextAngle) return nullptr;
   return std::make_unique<CBarLineConnector>(angle);
 }
 

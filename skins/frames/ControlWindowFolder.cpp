@@ -17,8 +17,8 @@
 
 namespace {
 
-enum Point { kTop, kMid, kBottom, kTransparent, kPointCount };
-const char* const kPointNames[kPointCount] = {"Top", "Mid", "Bottom", "Transparent"};
+enum ControlPoint { kControlTop, kControlMid, kControlBottom, kControlTransparent, kControlPointCount };
+const char* const kControlWindowPointNames[kControlPointCount] = {"Top", "Mid", "Bottom", "Transparent"};
 
 // The two name families of the pictures.
 struct Family {
@@ -88,7 +88,8 @@ class ControlWindowFolderLoader {
   void ReadIni() {
     const CStr fileName = IniName();
     CIniData items;
-    for (int i = 0; i < kPointCount; ++i) items.AddItem(new CIniPointItem(kPointNames[i], &m_Points[i], &m_Given[i]));
+    for (int i = 0; i < kControlPointCount; ++i)
+      items.AddItem(new CIniPointItem(kControlWindowPointNames[i], &m_Points[i], &m_Given[i]));
     bool marginsGiven = false;
     DWORD expansionType = CVarSizeWindowSkin::kStretch;
     items.AddItem(new CIniMarginsItem("Margins", &m_Skin.m_Margins, &marginsGiven));
@@ -104,11 +105,11 @@ class ControlWindowFolderLoader {
     }
     m_Skin.m_ExpansionType = static_cast<INT>(expansionType);
     const DWORD width = m_Picture->GetWidth(), height = m_Picture->GetHeight();
-    for (int i = 0; i < kPointCount; ++i)
+    for (int i = 0; i < kControlPointCount; ++i)
       if (m_Given[i] && !PointInside(m_Points[i], width, height))
-        errors += PointOutsideBitmapLine(kPointNames[i], fileName, m_Points[i], width, height);
-    for (int i = kTop; i <= kBottom; ++i)
-      if (!m_Given[i]) errors += EntryNotFoundLine(kPointNames[i], fileName);
+        errors += PointOutsideBitmapLine(kControlWindowPointNames[i], fileName, m_Points[i], width, height);
+    for (int i = kControlTop; i <= kControlBottom; ++i)
+      if (!m_Given[i]) errors += EntryNotFoundLine(kControlWindowPointNames[i], fileName);
     const long long clientWidth =
         static_cast<long long>(width) - m_Skin.m_Margins.left - static_cast<long long>(m_Skin.m_Margins.right);
     if (clientWidth != CControlWindowSkin::kClientWidth) {
@@ -135,11 +136,11 @@ class ControlWindowFolderLoader {
     CSkinBase::ConvertToMapFormat(*m_Map);
     const INT width = static_cast<INT>(m_Map->GetWidth()), height = static_cast<INT>(m_Map->GetHeight());
     RECT bands[3];
-    for (int i = kTop; i <= kBottom; ++i) {
+    for (int i = kControlTop; i <= kControlBottom; ++i) {
       CSkinBase::FindColorBounds(&bands[i], reinterpret_cast<const DWORD*>(m_Map->GetPixels()), width, height,
                                  static_cast<INT>(m_Map->GetBytesPerRow() + m_Map->GetRowPadding()),
                                  CSkinBase::MapValueAt(*m_Map, m_Points[i]));
-      for (int j = kTop; j < i; ++j)
+      for (int j = kControlTop; j < i; ++j)
         if (RowsIntersect(bands[i], bands[j]))
           ThrowSkinError(kSkinErrorCaption,
                          SkinText("SkinError.ControlWindow.BoundingRectsOfPartMasksIntersect",
@@ -150,7 +151,7 @@ class ControlWindowFolderLoader {
     }
     // The middle band lies between the top band's last row and the bottom
     // band's first; without a row there, the frame could not grow.
-    const INT middleTop = bands[kTop].bottom, middleBottom = bands[kBottom].top;
+    const INT middleTop = bands[kControlTop].bottom, middleBottom = bands[kControlBottom].top;
     if (middleBottom <= middleTop)
       ThrowSkinError(kSkinErrorCaption,
                      SkinText("SkinError.ControlWindow.PartsOutOfOrder",
@@ -158,8 +159,9 @@ class ControlWindowFolderLoader {
                               "one row of the mid part between them."));
     const RECT parts[3] = {{0, 0, width, middleTop}, {0, middleTop, width, middleBottom}, {0, middleBottom, width, height}};
     for (int i = 0; i < CControlWindowSkin::kBandCount; ++i) {
-      if (m_Given[kTransparent])
-        m_Skin.m_Masks[i] = CSkinBase::CreateVisibilityMask(*m_Map, parts[i], CSkinBase::MapValueAt(*m_Map, m_Points[kTransparent]));
+      if (m_Given[kControlTransparent])
+        m_Skin.m_Masks[i] = CSkinBase::CreateVisibilityMask(
+            *m_Map, parts[i], CSkinBase::MapValueAt(*m_Map, m_Points[kControlTransparent]));
       m_Skin.m_Parts[i] = CSkinBase::CopyBitmapRect(*m_Picture, parts[i]);
     }
   }
@@ -170,8 +172,8 @@ class ControlWindowFolderLoader {
   Family m_Family = kViewerFamily;
   BitmapPtr m_Picture;
   BitmapPtr m_Map;
-  POINT m_Points[kPointCount] = {};
-  bool m_Given[kPointCount] = {};
+  POINT m_Points[kControlPointCount] = {};
+  bool m_Given[kControlPointCount] = {};
 };
 
 void CControlWindowSkin::Load(const char* folder, const char* prefix) {

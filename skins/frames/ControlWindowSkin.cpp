@@ -13,14 +13,14 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CControlWindowSkin, CVarSizeWindowSkin)
 
 namespace {
 
-constexpr DWORD kTagSBMP = MakeTag("SBMP");
-constexpr DWORD kTagSMSK = MakeTag("SMSK");
-constexpr DWORD kTagSMSC = MakeTag("SMSC");
+constexpr DWORD kControlTagSBMP = MakeTag("SBMP");
+constexpr DWORD kControlTagSMSK = MakeTag("SMSK");
+constexpr DWORD kControlTagSMSC = MakeTag("SMSC");
 constexpr DWORD kTagSCLR = MakeTag("SCLR");
 constexpr DWORD kTagSFNT = MakeTag("SFNT");
 constexpr DWORD kBandTags[CControlWindowSkin::kBandCount] = {MakeTag("BTOP"), MakeTag("BMID"), MakeTag("BBTM")};
-constexpr DWORD kMaskTags[CControlWindowSkin::kBandCount] = {MakeTag("MTOP"), MakeTag("MMID"), MakeTag("MBTM")};
-constexpr DWORD kSettingsSize = 24;
+constexpr DWORD kControlMaskTags[CControlWindowSkin::kBandCount] = {MakeTag("MTOP"), MakeTag("MMID"), MakeTag("MBTM")};
+constexpr DWORD kControlSettingsSize = 24;
 
 void MarkRead(bool& read) {
   if (read) ThrowCorruptedFile();
@@ -53,16 +53,16 @@ void CControlWindowSkin::ReadChunks(CStream& stream, DWORD length) {
   while (remaining != 0) {
     const ChunkHead head = NextChunk(stream, remaining);
     switch (head.tag) {
-      case kTagSBMP:
+      case kControlTagSBMP:
         MarkRead(bandsRead);
         ReadBands(stream, head.length);
         break;
-      case kTagSMSK:
+      case kControlTagSMSK:
         if (!bandsRead) ThrowCorruptedFile();
         MarkRead(masksRead);
         ReadMasks(stream, head.length);
         break;
-      case kTagSMSC:
+      case kControlTagSMSC:
         MarkRead(settingsRead);
         ReadSettings(stream, head.length);
         break;
@@ -91,11 +91,11 @@ void CControlWindowSkin::ReadBands(CStream& stream, DWORD length) {
 }
 
 void CControlWindowSkin::ReadMasks(CStream& stream, DWORD length) {
-  ReadPartMasks(stream, length, kMaskTags, kBandCount, m_Parts, m_Masks);
+  ReadPartMasks(stream, length, kControlMaskTags, kBandCount, m_Parts, m_Masks);
 }
 
 void CControlWindowSkin::ReadSettings(CStream& stream, DWORD length) {
-  if (length < kSettingsSize) ThrowCorruptedFile();
+  if (length < kControlSettingsSize) ThrowCorruptedFile();
   m_Margins.left = ReadI32(stream);
   m_Margins.top = ReadI32(stream);
   m_Margins.right = ReadI32(stream);
@@ -103,13 +103,13 @@ void CControlWindowSkin::ReadSettings(CStream& stream, DWORD length) {
   m_ExpansionType = ReadI32(stream);
   if (m_ExpansionType != kStretch && m_ExpansionType != kTile) ThrowCorruptedFile();
   m_ExpansionCut = ReadU32(stream) & 1;
-  SkipExact(stream, length - kSettingsSize);
+  SkipExact(stream, length - kControlSettingsSize);
 }
 
 void CControlWindowSkin::SaveCompiled(CStream& stream) const {
-  WriteChunk(stream, kTagSBMP, [&] { WritePartBitmaps(stream, kBandTags, kBandCount, m_Parts); });
-  WriteChunk(stream, kTagSMSK, [&] { WritePartMasks(stream, kMaskTags, kBandCount, m_Masks); });
-  WriteChunk(stream, kTagSMSC, [&] {
+  WriteChunk(stream, kControlTagSBMP, [&] { WritePartBitmaps(stream, kBandTags, kBandCount, m_Parts); });
+  WriteChunk(stream, kControlTagSMSK, [&] { WritePartMasks(stream, kControlMaskTags, kBandCount, m_Masks); });
+  WriteChunk(stream, kControlTagSMSC, [&] {
     for (INT value : {m_Margins.left, m_Margins.top, m_Margins.right, m_Margins.bottom, m_ExpansionType,
                       static_cast<INT>(m_ExpansionCut)})
       WriteI32(stream, value);

@@ -25,7 +25,16 @@ enum Picture { kNormal, kHover, kDown, kDisabled, kMap, kPictureCount };
 const char* const kPictureStates[kPictureCount] = {"Normal", "Hover", "Down", "Disabled", "Mask"};
 
 // The points of the ini file besides the buttons, in the order of its checks.
-enum OtherPoint { kProgressBar, kVolumeBar, kDragArea, kInfo, kTime1, kTime5 = kTime1 + 4, kTransparent, kOtherCount };
+enum OtherPoint {
+  kProgressBar,
+  kVolumeBar,
+  kDragArea,
+  kInfo,
+  kTime1,
+  kTime5 = kTime1 + 4,
+  kTransparentArea,
+  kOtherCount
+};
 const char* const kOtherNames[kOtherCount] = {"ProgressBar", "VolumeBar", "DragArea", "Info", "Time1", "Time2",
                                               "Time3",       "Time4",     "Time5",    "Transparent"};
 
@@ -174,13 +183,14 @@ class MainWindowFolderLoader {
     for (int i = 0; i < 5; ++i)
       if (m_Given[kTime1 + i]) m_Skin.m_Areas[CMainWindowSkin::kTime1 + i] = BoundsAt(m_Points[kTime1 + i]);
     if (m_Given[kInfo]) m_Skin.m_Areas[CMainWindowSkin::kInfo] = BoundsAt(m_Points[kInfo]);
-    if (m_Given[kTransparent]) m_Skin.m_Masks[CMainWindowSkin::kWindowMask] = WindowMask();
+    if (m_Given[kTransparentArea]) m_Skin.m_Masks[CMainWindowSkin::kWindowMask] = WindowMask();
   }
 
   // 1 inside the window: wherever the map is not the transparent colour.
   CMask* WindowMask() const {
     const RECT whole{0, 0, static_cast<LONG>(Width()), static_cast<LONG>(Height())};
-    CMask* mask = CSkinBase::CreateVisibilityMask(Map(), whole, CSkinBase::MapValueAt(Map(), m_Points[kTransparent]));
+    CMask* mask =
+        CSkinBase::CreateVisibilityMask(Map(), whole, CSkinBase::MapValueAt(Map(), m_Points[kTransparentArea]));
     if (mask) return mask;
     // Every pixel is transparent: a window mask of nothing.
     mask = NewObject<CMask>();

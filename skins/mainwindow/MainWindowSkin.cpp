@@ -22,13 +22,13 @@ struct Named {
   DWORD tag;
 };
 
-constexpr Named kButtons[CMainWindowSkin::kButtonCount] = {
-    {"ButtonPlay", MakeTag("BPLY")},        {"ButtonStop", MakeTag("BSTP")},      {"ButtonPause", MakeTag("BPSE")},
-    {"ButtonNext", MakeTag("BNXT")},        {"ButtonPrevious", MakeTag("BPRV")},  {"ButtonLoop", MakeTag("BLOP")},
-    {"ButtonShuffle", MakeTag("BSHF")},     {"ButtonPlayList", MakeTag("BPLS")},  {"ButtonOptions", MakeTag("BOPT")},
-    {"ButtonHelp", MakeTag("BHLP")},        {"ButtonMinimize", MakeTag("BMIN")},  {"ButtonSmall", MakeTag("BMDE")},
-    {"ButtonExit", MakeTag("BEXT")},        {"ButtonMenu", MakeTag("BMNU")},      {"ButtonInternet", MakeTag("BINT")},
-    {"ButtonSkinBrowser", MakeTag("BSBR")}, {"ButtonMini", MakeTag("BMNI")},      {"ButtonBurn", MakeTag("BBRN")},
+constexpr Named kMainButtons[CMainWindowSkin::kButtonCount] = {
+    {"ButtonPlay", MakeTag("BPLY")},        {"ButtonStop", MakeTag("BSTP")},     {"ButtonPause", MakeTag("BPSE")},
+    {"ButtonNext", MakeTag("BNXT")},        {"ButtonPrevious", MakeTag("BPRV")}, {"ButtonLoop", MakeTag("BLOP")},
+    {"ButtonShuffle", MakeTag("BSHF")},     {"ButtonPlayList", MakeTag("BPLS")}, {"ButtonOptions", MakeTag("BOPT")},
+    {"ButtonHelp", MakeTag("BHLP")},        {"ButtonMinimize", MakeTag("BMIN")}, {"ButtonSmall", MakeTag("BMDE")},
+    {"ButtonExit", MakeTag("BEXT")},        {"ButtonMenu", MakeTag("BMNU")},     {"ButtonInternet", MakeTag("BINT")},
+    {"ButtonSkinBrowser", MakeTag("BSBR")}, {"ButtonMini", MakeTag("BMNI")},     {"ButtonBurn", MakeTag("BBRN")},
     {"ButtonQuickPlay", MakeTag("BQPY")},
 };
 constexpr Named kFonts[CMainWindowSkin::kFontCount] = {
@@ -39,13 +39,13 @@ constexpr Named kBars[CMainWindowSkin::kBarCount] = {{"ProgressBar", MakeTag("RP
 
 constexpr DWORD kTagSBKG = MakeTag("SBKG");
 constexpr DWORD kTagSARE = MakeTag("SARE");
-constexpr DWORD kTagSMSK = MakeTag("SMSK");
-constexpr DWORD kTagSFNT = MakeTag("SFNT");
+constexpr DWORD kMainTagSMSK = MakeTag("SMSK");
+constexpr DWORD kMainTagSFNT = MakeTag("SFNT");
 constexpr DWORD kTagSBTN = MakeTag("SBTN");
 constexpr DWORD kTagSABN = MakeTag("SABN");
 constexpr DWORD kTagSBAR = MakeTag("SBAR");
 constexpr DWORD kTagSCTR = MakeTag("SCTR");
-constexpr DWORD kTagSCLR = MakeTag("SCLR");
+constexpr DWORD kMainTagSCLR = MakeTag("SCLR");
 constexpr DWORD kTagMDRG = MakeTag("MDRG");
 constexpr DWORD kTagMWND = MakeTag("MWND");
 
@@ -56,7 +56,7 @@ int IndexOfTag(const Named (&table)[N], DWORD tag) {
   return -1;
 }
 
-void MarkRead(bool& read) {
+void MarkMainRead(bool& read) {
   if (read) ThrowCorruptedFile();
   read = true;
 }
@@ -73,8 +73,8 @@ INT FixedPoint(double fraction) {
 
 }  // namespace
 
-const char* CMainWindowSkin::GetButtonKey(int index) { return kButtons[index].name; }
-DWORD CMainWindowSkin::GetButtonTag(int index) { return kButtons[index].tag; }
+const char* CMainWindowSkin::GetButtonKey(int index) { return kMainButtons[index].name; }
+DWORD CMainWindowSkin::GetButtonTag(int index) { return kMainButtons[index].tag; }
 const char* CMainWindowSkin::GetFontName(int index) { return kFonts[index].name; }
 DWORD CMainWindowSkin::GetFontTag(int index) { return kFonts[index].tag; }
 const char* CMainWindowSkin::GetBarName(int index) { return kBars[index].name; }
@@ -103,19 +103,43 @@ void CMainWindowSkin::ReadChunks(CStream& stream, DWORD length) {
   while (remaining != 0) {
     const ChunkHead head = NextChunk(stream, remaining);
     switch (head.tag) {
-      case kTagSBKG: MarkRead(background); m_Background.LoadCompiled(stream, head.length); break;
-      case kTagSARE: MarkRead(areas); ReadAreas(stream, head.length); break;
-      case kTagSMSK:
+      case kTagSBKG:
+        MarkMainRead(background);
+        m_Background.LoadCompiled(stream, head.length);
+        break;
+      case kTagSARE:
+        MarkMainRead(areas);
+        ReadAreas(stream, head.length);
+        break;
+      case kMainTagSMSK:
         if (!areas || !background) ThrowCorruptedFile();
-        MarkRead(masks);
+        MarkMainRead(masks);
         ReadMasks(stream, head.length);
         break;
-      case kTagSFNT: MarkRead(fonts); ReadFonts(stream, head.length); break;
-      case kTagSBTN: MarkRead(buttons); ReadButtons(stream, head.length, m_Buttons); break;
-      case kTagSABN: MarkRead(animButtons); ReadButtons(stream, head.length, m_AnimButtons); break;
-      case kTagSBAR: MarkRead(bars); ReadBars(stream, head.length); break;
-      case kTagSCTR: MarkRead(placement); ReadPlacement(stream, head.length); break;
-      case kTagSCLR: MarkRead(cursor); ReadCursorColor(stream, head.length); break;
+      case kMainTagSFNT:
+        MarkMainRead(fonts);
+        ReadFonts(stream, head.length);
+        break;
+      case kTagSBTN:
+        MarkMainRead(buttons);
+        ReadButtons(stream, head.length, m_Buttons);
+        break;
+      case kTagSABN:
+        MarkMainRead(animButtons);
+        ReadButtons(stream, head.length, m_AnimButtons);
+        break;
+      case kTagSBAR:
+        MarkMainRead(bars);
+        ReadBars(stream, head.length);
+        break;
+      case kTagSCTR:
+        MarkMainRead(placement);
+        ReadPlacement(stream, head.length);
+        break;
+      case kMainTagSCLR:
+        MarkMainRead(cursor);
+        ReadCursorColor(stream, head.length);
+        break;
       default: SkipExact(stream, head.length);
     }
   }
@@ -166,7 +190,7 @@ void CMainWindowSkin::ReadButtons(CStream& stream, DWORD length, Button* buttons
   DWORD remaining = length;
   while (remaining != 0) {
     const ChunkHead head = NextChunk(stream, remaining);
-    const int index = IndexOfTag(kButtons, head.tag);
+    const int index = IndexOfTag(kMainButtons, head.tag);
     if (index < 0) {
       SkipExact(stream, head.length);
       continue;
@@ -218,24 +242,25 @@ void CMainWindowSkin::SaveCompiled(CStream& stream) {
     for (const RECT& area : m_Areas) WriteRectRecord(stream, area);
   });
   if (m_Masks[kDragMask] || m_Masks[kWindowMask]) {
-    WriteChunk(stream, kTagSMSK, [&] {
+    WriteChunk(stream, kMainTagSMSK, [&] {
       if (m_Masks[kDragMask]) WriteChunk(stream, kTagMDRG, [&] { WriteMask(stream, *m_Masks[kDragMask]); });
       if (m_Masks[kWindowMask]) WriteChunk(stream, kTagMWND, [&] { WriteMask(stream, *m_Masks[kWindowMask]); });
     });
   }
   if (std::any_of(std::begin(m_Fonts), std::end(m_Fonts), [](const CBitmapFont* font) { return font != nullptr; })) {
-    WriteChunk(stream, kTagSFNT, [&] {
+    WriteChunk(stream, kMainTagSFNT, [&] {
       for (int i = 0; i < kFontCount; ++i)
         if (m_Fonts[i]) WriteChunk(stream, kFonts[i].tag, [&] { WriteFont(stream, *m_Fonts[i]); });
     });
   }
   WriteChunk(stream, kTagSBTN, [&] {
     for (int i = 0; i < kButtonCount; ++i)
-      if (m_Buttons[i].IsDefined()) WriteChunk(stream, kButtons[i].tag, [&] { m_Buttons[i].SaveCompiled(stream); });
+      if (m_Buttons[i].IsDefined()) WriteChunk(stream, kMainButtons[i].tag, [&] { m_Buttons[i].SaveCompiled(stream); });
   });
   WriteChunk(stream, kTagSABN, [&] {
     for (int i = 0; i < kButtonCount; ++i)
-      if (m_AnimButtons[i].IsDefined()) WriteChunk(stream, kButtons[i].tag, [&] { m_AnimButtons[i].SaveCompiled(stream); });
+      if (m_AnimButtons[i].IsDefined())
+        WriteChunk(stream, kMainButtons[i].tag, [&] { m_AnimButtons[i].SaveCompiled(stream); });
   });
   WriteChunk(stream, kTagSBAR, [&] {
     for (int i = 0; i < kBarCount; ++i)
@@ -247,7 +272,7 @@ void CMainWindowSkin::SaveCompiled(CStream& stream) {
     WriteI32(stream, m_ControlWindowHook.y);
   });
   if (m_InfoCursorColor != kNoCursorColor) {
-    WriteChunk(stream, kTagSCLR, [&] {
+    WriteChunk(stream, kMainTagSCLR, [&] {
       WriteU32(stream, 1);
       WriteU32(stream, m_InfoCursorColor);
     });

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr DWORD kOpenFlags = kStreamRead | kStreamSeek | kStreamShareRead;
+constexpr DWORD kImageOpenFlags = kStreamRead | kStreamSeek | kStreamShareRead;
 constexpr uint64_t kPPMBytesPerPixel = 3;
 
 // The PPM pixels are one bitmap of 24 bits per pixel: a picture whose
@@ -35,7 +35,7 @@ void ConvertToPPMLayout(CDIBitmap& bitmap) {
 
 // Loads the picture when its 24-bit output fits; false when it does not.
 bool LoadFitting(const std::string& url, CDIBitmap& bitmap) {
-  CStream* stream = GetFileSystem().Open(url.c_str(), kOpenFlags, 0);
+  CStream* stream = GetFileSystem().Open(url.c_str(), kImageOpenFlags, 0);
   try {
     ClaimedPictureSize size;
     const bool fits = !ReadClaimedPictureSize(*stream, size) || OutputFits(size);

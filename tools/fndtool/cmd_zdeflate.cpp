@@ -10,25 +10,25 @@
 
 namespace {
 
-constexpr size_t kChunk = 128 * 1024;
+constexpr size_t kDeflateChunk = 128 * 1024;
 
 // Every step has input to take or finishes, so zlib always makes progress.
 int Deflate(CZLib& zlib) {
-  std::unique_ptr<BYTE[]> input(new BYTE[kChunk]);
-  std::unique_ptr<BYTE[]> output(new BYTE[kChunk]);
+  std::unique_ptr<BYTE[]> input(new BYTE[kDeflateChunk]);
+  std::unique_ptr<BYTE[]> output(new BYTE[kDeflateChunk]);
   z_stream& stream = zlib.GetStream();
   zlib.StartCompression();
   for (bool finished = false; !finished;) {
-    const ptrdiff_t got = tool::ReadStdin(input.get(), kChunk);
+    const ptrdiff_t got = tool::ReadStdin(input.get(), kDeflateChunk);
     if (got < 0) return tool::Fail("cannot read stdin");
-    const bool last = static_cast<size_t>(got) < kChunk;
+    const bool last = static_cast<size_t>(got) < kDeflateChunk;
     stream.next_in = input.get();
     stream.avail_in = static_cast<uInt>(got);
     do {
       stream.next_out = output.get();
-      stream.avail_out = kChunk;
+      stream.avail_out = kDeflateChunk;
       const INT result = zlib.Deflate(last ? Z_FINISH : Z_NO_FLUSH);
-      if (!tool::WriteStdout(output.get(), kChunk - stream.avail_out)) return tool::Fail("cannot write stdout");
+      if (!tool::WriteStdout(output.get(), kDeflateChunk - stream.avail_out)) return tool::Fail("cannot write stdout");
       finished = result == Z_STREAM_END;
     } while (last ? !finished : stream.avail_in > 0);
   }

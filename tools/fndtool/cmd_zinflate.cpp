@@ -12,31 +12,31 @@
 
 namespace {
 
-constexpr size_t kChunk = 128 * 1024;
+constexpr size_t kInflateChunk = 128 * 1024;
 
 // Steps are taken while input is left; once stdin has ended, while output
 // still comes. A stream cut short then fails with zlib's "no progress".
 int Inflate(CZLib& zlib) {
-  std::unique_ptr<BYTE[]> input(new BYTE[kChunk]);
-  std::unique_ptr<BYTE[]> output(new BYTE[kChunk]);
+  std::unique_ptr<BYTE[]> input(new BYTE[kInflateChunk]);
+  std::unique_ptr<BYTE[]> output(new BYTE[kInflateChunk]);
   z_stream& stream = zlib.GetStream();
   zlib.StartDecompression();
   INT result = Z_OK;
   bool last = false;
   while (result != Z_STREAM_END) {
     if (!last) {
-      const ptrdiff_t got = tool::ReadStdin(input.get(), kChunk);
+      const ptrdiff_t got = tool::ReadStdin(input.get(), kInflateChunk);
       if (got < 0) return tool::Fail("cannot read stdin");
-      last = static_cast<size_t>(got) < kChunk;
+      last = static_cast<size_t>(got) < kInflateChunk;
       stream.next_in = input.get();
       stream.avail_in = static_cast<uInt>(got);
     }
     do {
       stream.next_out = output.get();
-      stream.avail_out = kChunk;
+      stream.avail_out = kInflateChunk;
       const uInt inputBefore = stream.avail_in;
       result = zlib.Inflate(Z_NO_FLUSH);
-      const size_t produced = kChunk - stream.avail_out;
+      const size_t produced = kInflateChunk - stream.avail_out;
       if (!tool::WriteStdout(output.get(), produced)) return tool::Fail("cannot write stdout");
       // A step that takes no input and makes no output would be repeated
       // for ever.

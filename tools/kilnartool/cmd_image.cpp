@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "image takes [--mode M] [--start S] [--label TEXT] OUT FOLDER";
+constexpr const char* kImageUsage = "image takes [--mode M] [--start S] [--label TEXT] OUT FOLDER";
 
 }  // namespace
 
@@ -40,11 +40,11 @@ TOOL_COMMAND(RunImage, "image",
     } else if (!args[i].empty() && args[i].rfind("--", 0) != 0 && folder.empty()) {
       folder = args[i];
     } else {
-      return tool::Fail(kUsage);
+      return tool::Fail(kImageUsage);
     }
   }
   bool isFolder = false;
-  if (out.empty() || folder.empty()) return tool::Fail(kUsage);
+  if (out.empty() || folder.empty()) return tool::Fail(kImageUsage);
   if (!GetFileInfo(folder.c_str(), &isFolder, nullptr, nullptr, nullptr, nullptr) || !isFolder)
     return tool::Fail("image takes an existing FOLDER");
   IsoTrack track;

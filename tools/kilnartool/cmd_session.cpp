@@ -17,12 +17,12 @@ std::string ShownName(const FileNode& node, bool joliet) {
   return joliet ? node.GetNames().GetJolietText() : node.GetIsoName();
 }
 
-void PrintTree(const FileNode& folder, const std::string& path, bool joliet) {
+void PrintSessionTree(const FileNode& folder, const std::string& path, bool joliet) {
   for (size_t i = 0; i < folder.GetCount(); ++i) {
     const auto& node = static_cast<const FileNode&>(*folder.GetChild(i));
     const std::string nodePath = path + ShownName(node, joliet);
     std::printf("%c\t%u\t%u\t%s\n", node.IsFolder() ? 'd' : 'f', node.GetExtent(), node.GetSize(), nodePath.c_str());
-    if (node.IsFolder()) PrintTree(node, nodePath + "/", joliet);
+    if (node.IsFolder()) PrintSessionTree(node, nodePath + "/", joliet);
   }
 }
 
@@ -60,7 +60,7 @@ TOOL_COMMAND(RunSession, "session",
     return 1;
   }
   const bool joliet = image.GetNameMode() == 5;
-  if (const FileNode* root = image.GetRoot()) PrintTree(*root, "", joliet);
+  if (const FileNode* root = image.GetRoot()) PrintSessionTree(*root, "", joliet);
   std::printf("session ok\n");
   return 0;
 }

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr const char* kUsage = "verify takes IMAGE [TRACK] [--drive H:T]";
+constexpr const char* kVerifyUsage = "verify takes IMAGE [TRACK] [--drive H:T]";
 
 }  // namespace
 
 TOOL_COMMAND(RunVerify, "verify",
              "IMAGE [TRACK] [--drive H:T]  compare track TRACK of the disc (default the last) with IMAGE, all but "
              "its last four blocks, on the recorder write-image uses; prints `verified`") {
-  if (args.empty()) return tool::Fail(kUsage);
+  if (args.empty()) return tool::Fail(kVerifyUsage);
   uint64_t track = 0;
   std::string place;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -26,7 +26,7 @@ TOOL_COMMAND(RunVerify, "verify",
     } else if (track == 0 && tool::ParseUnsigned(args[i], track, 99) && track != 0) {
       continue;
     } else {
-      return tool::Fail(kUsage);
+      return tool::Fail(kVerifyUsage);
     }
   }
   CwStream source;

@@ -23,7 +23,7 @@ constexpr uint32_t kBlock = 2048;
 constexpr uint32_t kPieceBlocks = 30;
 constexpr uint32_t kSmallPieceBlocks = 15;
 constexpr uint8_t kTestWriteFlag = 0x02;
-constexpr const char* kUsage = "write-image takes IMAGE [--test] [--dao] [--speed F] [--drive H:T]";
+constexpr const char* kWriteImageUsage = "write-image takes IMAGE [--test] [--dao] [--speed F] [--drive H:T]";
 
 uint64_t HighestSpeed(ScsiDevice& recorder) {
   const uint32_t* speeds = recorder.GetSpeeds();
@@ -50,7 +50,7 @@ TOOL_COMMAND(RunWriteImage, "write-image",
              "`closed`; an image of more blocks than the recorder says the disc has free is refused before anything is written; --dao writes the image at once instead, as one Mode 1 track described by the recorder's cue "
              "sheet, its raw lead-in or its vendor track table (raw 2352-byte sectors when the recorder takes "
              "them), and prints `closed` after its end") {
-  if (args.empty()) return tool::Fail(kUsage);
+  if (args.empty()) return tool::Fail(kWriteImageUsage);
   bool test = false;
   bool atOnce = false;
   uint64_t factor = 0;
@@ -65,7 +65,7 @@ TOOL_COMMAND(RunWriteImage, "write-image",
     } else if (args[i] == "--drive" && i + 1 < args.size()) {
       place = args[++i];
     } else {
-      return tool::Fail(kUsage);
+      return tool::Fail(kWriteImageUsage);
     }
   }
   ImageFile image;

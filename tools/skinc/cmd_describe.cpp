@@ -53,7 +53,7 @@ void ThroughCompiledForm(const Description& source, Description& target) {
   target.LoadCompiled(stream, length);
 }
 
-std::string Size(const CDIBitmap* bitmap) {
+std::string BitmapSize(const CDIBitmap* bitmap) {
   return bitmap ? std::to_string(bitmap->GetWidth()) + "x" + std::to_string(bitmap->GetHeight()) : "none";
 }
 
@@ -83,7 +83,8 @@ std::string MaskList(int count, Masks masks) {
 }
 
 void PrintAux(const CAuxWindowSkin& aux) {
-  for (int i = 0; i < CAuxWindowSkin::kPartCount; ++i) std::printf("Part%d: %s\n", i, Size(aux.GetPart(i)).c_str());
+  for (int i = 0; i < CAuxWindowSkin::kPartCount; ++i)
+    std::printf("Part%d: %s\n", i, BitmapSize(aux.GetPart(i)).c_str());
   std::printf("Masks: %s\n", MaskList(CAuxWindowSkin::kPartCount, [&](int i) { return aux.GetMask(i); }).c_str());
   std::printf("Margins: %d,%d,%d,%d\n", aux.GetMargin(0), aux.GetMargin(1), aux.GetMargin(2), aux.GetMargin(3));
   std::printf("HorzExpansion: %s\n", Expansion(aux.GetHorzExpansionType(), aux.GetHorzExpansionCut()).c_str());
@@ -106,7 +107,8 @@ int DescribeAux(const Options& options) {
 }
 
 void PrintControl(CControlWindowSkin& control) {
-  for (int i = 0; i < CControlWindowSkin::kBandCount; ++i) std::printf("Band%d: %s\n", i, Size(control.GetPart(i)).c_str());
+  for (int i = 0; i < CControlWindowSkin::kBandCount; ++i)
+    std::printf("Band%d: %s\n", i, BitmapSize(control.GetPart(i)).c_str());
   std::printf("Masks: %s\n", MaskList(CControlWindowSkin::kBandCount, [&](int i) { return control.GetMask(i); }).c_str());
   std::printf("Margins: %d,%d,%d,%d\n", control.GetMargin(0), control.GetMargin(1), control.GetMargin(2),
               control.GetMargin(3));
@@ -129,7 +131,7 @@ int DescribeControl(const Options& options) {
 }
 
 void PrintAnimation(CBitmapAnimation& animation) {
-  std::printf("Base: %s\n", Size(animation.GetBase()).c_str());
+  std::printf("Base: %s\n", BitmapSize(animation.GetBase()).c_str());
   std::printf("Frames: %lu\n", static_cast<unsigned long>(animation.GetFrameCount()));
   std::string delays = std::to_string(animation.GetFirstDelay());
   for (DWORD i = 0; i < animation.GetFrameCount(); ++i) {

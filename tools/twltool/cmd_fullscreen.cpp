@@ -119,7 +119,7 @@ HWND MakeCounterWindow() {
                          nullptr);
 }
 
-void Pump() { TwlTestPumpMessages(); }
+void PumpFullScreen() { TwlTestPumpMessages(); }
 
 std::string ModeText(DWORD width, DWORD height, DWORD bits) {
   return std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(bits);
@@ -182,7 +182,7 @@ bool CheckStep(const Step& step) {
 void Hold(int64_t milliseconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < end) {
-    Pump();
+    PumpFullScreen();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -205,7 +205,7 @@ void Enter(CFullScreenManager& manager, const std::string& value) {
 
 void Activate(HWND main) {
   SetForegroundWindow(main);
-  Pump();
+  PumpFullScreen();
   std::printf("activate %s\n", GetForegroundWindow() == main ? "allowed" : "refused");
   std::fflush(stdout);
 }
@@ -254,7 +254,7 @@ void RunStep(const Step& step, CFullScreenManager& manager, HWND main) {
     if (!window || !TwlSaveWindowPng(window, step.value.c_str()))
       std::fprintf(stderr, "fullscreen: the picture cannot be written to %s\n", step.value.c_str());
   }
-  Pump();
+  PumpFullScreen();
 }
 
 int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& modeText) {
@@ -299,7 +299,7 @@ int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& m
   viewer.SetUser(CControlWindowSystem::kModePlayers, &player);
   viewer.EnableUser(CControlWindowSystem::kModePlayers);
   viewer.SetMode(CControlWindowSystem::kModePlayers);
-  Pump();
+  PumpFullScreen();
   theDisplayChanges = 0;
   const int exclusiveBefore = TwlTestCountExclusiveRequests();
   const int cursorBefore = TwlTestGetCursorShowCount();

@@ -13,7 +13,7 @@ using twltool::HostErrorText;
 
 namespace {
 
-struct Options {
+struct HostBitmapOptions {
   DWORD bits = 32;
   int32_t width = 0;  // 0: the picture's
   int32_t height = 0;
@@ -34,7 +34,7 @@ bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
   return true;
 }
 
-bool ParseOptions(const tool::Args& args, Options& options, std::string& message) {
+bool ParseHostBitmapOptions(const tool::Args& args, HostBitmapOptions& options, std::string& message) {
   size_t i = 0;
   for (; i + 1 < args.size() && args[i].starts_with("--"); i += 2) {
     const std::string& name = args[i];
@@ -116,9 +116,9 @@ TOOL_COMMAND(RunHostBmp, "hostbmp",
              "buffer of that depth (default 32; 16 is 5-6-5) and the picture's size or WxH, and write what it got "
              "as a binary PPM (8 bits a channel, each widened from its mask); a failure prints the host's error text "
              "and exits with 1") {
-  Options options;
+  HostBitmapOptions options;
   std::string message;
-  if (!ParseOptions(args, options, message)) return tool::Fail(message);
+  if (!ParseHostBitmapOptions(args, options, message)) return tool::Fail(message);
   if (options.width == 0 && !PictureSize(options.url, options.width, options.height))
     return tool::Fail(HostErrorText());
   const DDPIXELFORMAT format = RgbFormat(options.bits);

@@ -25,7 +25,7 @@ struct Range {
   uint64_t count = UINT64_MAX;
 };
 
-struct Options {
+struct HostCatOptions {
   DWORD flags = HOST_STREAM_READ;
   DWORD chunk = 64 * 1024;
   std::vector<Range> ranges{Range{}};
@@ -35,7 +35,7 @@ struct Options {
 };
 
 // False with the message for a bad command line.
-bool ParseOptions(const tool::Args& args, Options& options, std::string& message) {
+bool ParseHostCatOptions(const tool::Args& args, HostCatOptions& options, std::string& message) {
   uint64_t number = 0;
   int64_t offset = 0;
   size_t i = 0;
@@ -77,7 +77,7 @@ int64_t Join(const DWORD* words) { return static_cast<int64_t>((static_cast<uint
 
 // Reads a piece to stdout; false with the reason in the thread error (or a
 // message when stdout fails).
-bool CopyToStdout(HOST_STREAM stream, const Options& options, const Range& range, uint64_t& copied,
+bool CopyToStdout(HOST_STREAM stream, const HostCatOptions& options, const Range& range, uint64_t& copied,
                   std::string& message) {
   if (range.seek) {
     const auto words = static_cast<uint64_t>(range.offset);
@@ -119,9 +119,9 @@ TOOL_WITH_UI(RunHostCat, "hostcat",
              "the player starts it (the log to stderr as it is written); at the end the providers exit and the "
              "plug-ins unload; --stats ends stderr with \"read N bytes in S s\", the bytes copied and the wall-clock "
              "seconds from open to close") {
-  Options options;
+  HostCatOptions options;
   std::string message;
-  if (!ParseOptions(args, options, message)) return tool::Fail(message);
+  if (!ParseHostCatOptions(args, options, message)) return tool::Fail(message);
   std::unique_ptr<twltool::StdoutLogFront> log;
   if (!options.plugIns.empty()) log = std::make_unique<twltool::StdoutLogFront>(stderr);
   twltool::PlugInDataStart start(ui, options.plugIns);

@@ -45,7 +45,7 @@ void WalkFileEntries(const CPlayListEntryHolder& list, Visit visit) {
   }
 }
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view TrimmedMenuText(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
   const size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
@@ -61,7 +61,7 @@ CStr GoToText(const CPlayListEntry* entry, size_t number) {
   std::string title;
   if (file) {
     name = file->displayText && !file->displayText->empty() ? *file->displayText : std::string(file->name);
-    if (file->typeText) title = std::string(Trimmed(*file->typeText));
+    if (file->typeText) title = std::string(TrimmedMenuText(*file->typeText));
   }
   if (title.empty()) return CStr::Format("(%zu) %s", number, name.c_str());
   return CStr::Format("(%zu) %s - %s", number, name.c_str(), title.c_str());

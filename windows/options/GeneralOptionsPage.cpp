@@ -29,7 +29,7 @@ namespace {
 constexpr int kMarginWidth = 10;
 constexpr int kMarginHeight = 8;
 constexpr int kComboDropFactor = 6;
-constexpr int kSkinBrowserIndex = 3;
+constexpr int kSkinBrowserWindowIndex = 3;
 
 // The page's texts, fetched once per process.
 struct GeneralTexts {
@@ -292,7 +292,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       window->SetModified(GetIndex());
       break;
     case kChangeSkinId:
-      if (CWindow* browser = UserInterface().GetMainWindow(kSkinBrowserIndex)) {
+      if (CWindow* browser = UserInterface().GetMainWindow(kSkinBrowserWindowIndex)) {
         browser->Show(true);
         browser->BringToTop();
       }

@@ -36,7 +36,7 @@ struct NetworkTexts {
   CStr ignoreLocal = LocalText("CNetworkOptionsPage.IgnoreProxyForLocal", "Ignore proxy for local addresses");
 };
 
-const NetworkTexts& Texts() {
+const NetworkTexts& NetworkPageTexts() {
   static const NetworkTexts texts;
   return texts;
 }
@@ -49,7 +49,7 @@ std::unique_ptr<CLayoutItem> NetworkItem(INT width, INT height, double horizonta
 
 CNetworkOptionsPage::CNetworkOptionsPage(CDataSystem* data)
     : COptionsPage(LocalText("CNetworkOptionsPage.Caption", "Network")), m_Data(data) {
-  Texts();
+  NetworkPageTexts();
 }
 
 CNetworkOptionsPage::~CNetworkOptionsPage() { CNetworkOptionsPage::Destroy(); }
@@ -121,7 +121,7 @@ void CNetworkOptionsPage::Destroy() {
 void CNetworkOptionsPage::CalcSize() {
   if (!m_Layout) return;
   CUserInterface& ui = UserInterface();
-  const NetworkTexts& texts = Texts();
+  const NetworkTexts& texts = NetworkPageTexts();
   {
     DisplayLockScope lock;
     const int fontHeight = ui.GetFontHeight(0);
@@ -164,7 +164,7 @@ void CNetworkOptionsPage::Show(int x, int y, int width, int height) {
   if (m_Data) m_ProxyList.Fill(m_Data->GetProxyDataBase());
   CalcSize();
   m_Layout->Arrange(RECT{x, y, x + width, y + height});
-  const NetworkTexts& texts = Texts();
+  const NetworkTexts& texts = NetworkPageTexts();
   {
     DisplayLockScope lock;
     const RECT labelRect = m_TimeoutLabelItem->GetRect();

@@ -22,21 +22,21 @@ TWL_IMPLEMENT_CLASS(CSkinBrowserWindow, CAuxWindow)
 
 namespace {
 
-constexpr const char* kWindowName = "SkinBrowser";
-constexpr int kDefaultWidth = 620;
-constexpr int kDefaultHeight = 450;
-constexpr WORD kFolderIconResource = 116;
+constexpr const char* kSkinBrowserWindowName = "SkinBrowser";
+constexpr int kSkinBrowserDefaultWidth = 620;
+constexpr int kSkinBrowserDefaultHeight = 450;
+constexpr WORD kSkinFolderIconResource = 116;
 constexpr WORD kFileIconResource = 117;
-constexpr int kTextMarginX = 10;
-constexpr int kTextMarginY = 8;
+constexpr int kSkinBrowserTextMarginX = 10;
+constexpr int kSkinBrowserTextMarginY = 8;
 constexpr int kDownloadPage = 5;
 // The skin's "ListHighlightedText" colour.
-constexpr int kCurrentRowColor = 16;
+constexpr int kCurrentSkinRowColor = 16;
 // Names of the boxes' gap templates.
 constexpr const char* kGap = "gap";
 
-constexpr int kButtonIds[4] = {CSkinBrowserWindow::kActivateButton, CSkinBrowserWindow::kCompileButton,
-                               CSkinBrowserWindow::kRefreshButton, CSkinBrowserWindow::kCloseButton};
+constexpr int kSkinBrowserButtonIds[4] = {CSkinBrowserWindow::kActivateButton, CSkinBrowserWindow::kCompileButton,
+                                          CSkinBrowserWindow::kRefreshButton, CSkinBrowserWindow::kCloseButton};
 constexpr int kNameLabelIds[3] = {CSkinBrowserWindow::kArtistNameLabel, CSkinBrowserWindow::kCopyrightNameLabel,
                                   CSkinBrowserWindow::kInfoNameLabel};
 constexpr int kValueLabelIds[3] = {CSkinBrowserWindow::kArtistLabel, CSkinBrowserWindow::kCopyrightLabel,
@@ -44,7 +44,7 @@ constexpr int kValueLabelIds[3] = {CSkinBrowserWindow::kArtistLabel, CSkinBrowse
 
 std::string Text(const char* key, const char* text) { return LocalText(key, text).c_str(); }
 
-std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal, double vertical) {
+std::unique_ptr<CLayoutItem> SkinBrowserItem(int minWidth, int minHeight, double horizontal, double vertical) {
   return std::make_unique<CLayoutItem>(minWidth, minHeight, horizontal, vertical);
 }
 
@@ -86,8 +86,8 @@ CSkinBrowserWindow::~CSkinBrowserWindow() { CSkinBrowserWindow::Destroy(); }
 
 void CSkinBrowserWindow::Create(HWND owner) {
   RECT place{};
-  LoadWindowRect(&place, kWindowName, kDefaultWidth, kDefaultHeight, owner, 0, 0);
-  CAuxWindow::Create(kWindowName, m_Caption.c_str(), place.left, place.top, place.right - place.left,
+  LoadWindowRect(&place, kSkinBrowserWindowName, kSkinBrowserDefaultWidth, kSkinBrowserDefaultHeight, owner, 0, 0);
+  CAuxWindow::Create(kSkinBrowserWindowName, m_Caption.c_str(), place.left, place.top, place.right - place.left,
                      place.bottom - place.top, owner, nullptr, true);
   try {
     CreateListView();
@@ -125,7 +125,7 @@ void CSkinBrowserWindow::CreateListView() {
 }
 
 void CSkinBrowserWindow::LoadRowIcons() {
-  m_FolderImage = LoadRowIcon(m_System.GetIconManager(), kFolderIconResource);
+  m_FolderImage = LoadRowIcon(m_System.GetIconManager(), kSkinFolderIconResource);
   m_FileImage = LoadRowIcon(m_System.GetIconManager(), kFileIconResource);
 }
 
@@ -134,27 +134,27 @@ void CSkinBrowserWindow::LoadRowIcons() {
 // sizes that follow from the skin's fonts are set when it is applied.
 void CSkinBrowserWindow::BuildLayout() {
   m_Items = LayoutItems{};
-  m_Root = BoxWithGap(CLayoutBox::kVertical, 1, Item(1, 7, 0, 0));
-  m_Items.list = m_Root->InsertChild(Item(1, 1, 1, 1));
+  m_Root = BoxWithGap(CLayoutBox::kVertical, 1, SkinBrowserItem(1, 7, 0, 0));
+  m_Items.list = m_Root->InsertChild(SkinBrowserItem(1, 1, 1, 1));
   m_Root->AddItem(kGap, -1);
   for (int row = 0; row < 3; ++row) {
-    auto box = BoxWithGap(CLayoutBox::kHorizontal, 1, Item(7, 1, 0, 0));
-    m_Items.nameLabels[row] = box->InsertChild(Item(1, 1, 0, 0));
+    auto box = BoxWithGap(CLayoutBox::kHorizontal, 1, SkinBrowserItem(7, 1, 0, 0));
+    m_Items.nameLabels[row] = box->InsertChild(SkinBrowserItem(1, 1, 0, 0));
     box->AddItem(kGap, -1);
-    m_Items.valueLabels[row] = box->InsertChild(Item(1, 1, 1, 0));
+    m_Items.valueLabels[row] = box->InsertChild(SkinBrowserItem(1, 1, 1, 0));
     m_Root->InsertChild(std::move(box));
     m_Root->AddItem(kGap, -1);
   }
-  auto download = BoxWithGap(CLayoutBox::kHorizontal, 1, Item(5, 1, 1, 0));
+  auto download = BoxWithGap(CLayoutBox::kHorizontal, 1, SkinBrowserItem(5, 1, 1, 0));
   download->AddItem(kGap, -1);
-  m_Items.download = download->InsertChild(Item(1, 1, 0.2, 0));
+  m_Items.download = download->InsertChild(SkinBrowserItem(1, 1, 0.2, 0));
   download->AddItem(kGap, -1);
   m_Root->InsertChild(std::move(download));
   m_Root->AddItem(kGap, -1);
-  auto buttons = BoxWithGap(CLayoutBox::kHorizontal, 1, Item(5, 1, 1, 0));
+  auto buttons = BoxWithGap(CLayoutBox::kHorizontal, 1, SkinBrowserItem(5, 1, 1, 0));
   for (int index = 0; index < 4; ++index) {
     buttons->AddItem(kGap, -1);
-    m_Items.buttons[index] = buttons->InsertChild(Item(1, 1, 1, 0));
+    m_Items.buttons[index] = buttons->InsertChild(SkinBrowserItem(1, 1, 1, 0));
   }
   m_Root->InsertChild(std::move(buttons));
   m_Root->ComputeSize();
@@ -168,12 +168,12 @@ bool CSkinBrowserWindow::MeasureLayout() {
     ui.GetSkinControlStyle(&style);
     int width = 1, height = 1;
     const char* download = m_DownloadText.c_str();
-    ui.MeasureTextExtent(style, 1, &download, &width, &height, kTextMarginX, kTextMarginY);
+    ui.MeasureTextExtent(style, 1, &download, &width, &height, kSkinBrowserTextMarginX, kSkinBrowserTextMarginY);
     m_Items.download->SetMinSize(width, height);
     const char* texts[4] = {m_ButtonTexts[0].c_str(), m_ButtonTexts[1].c_str(), m_ButtonTexts[2].c_str(),
                             m_ButtonTexts[3].c_str()};
     width = height = 1;
-    ui.MeasureTextExtent(style, 4, texts, &width, &height, kTextMarginX, kTextMarginY);
+    ui.MeasureTextExtent(style, 4, texts, &width, &height, kSkinBrowserTextMarginX, kSkinBrowserTextMarginY);
     for (CLayoutItem* button : m_Items.buttons) button->SetMinSize(width, height);
     int labelWidth = 1;
     for (const std::string& text : m_NameTexts) labelWidth = std::max(labelWidth, ui.GetTextWidth(0, text.c_str()));
@@ -210,11 +210,12 @@ void CSkinBrowserWindow::CreateSkinControls() {
   const bool skinned = m_Ui.GetSkinControlStyle(&style);
   DisplayLockScope lock;
   const CDDSkin& skin = GetWindowHost().GetDDSkin();
-  m_CurrentRowColor = skin.IsLoaded() ? skin.GetColorSet().GetSourceColor(kCurrentRowColor) : 0;
+  m_CurrentRowColor = skin.IsLoaded() ? skin.GetColorSet().GetSourceColor(kCurrentSkinRowColor) : 0;
   if (skinned) {
     for (int index = 0; index < 4; ++index) {
       const RECT rect = m_Items.buttons[index]->GetRect();
-      if (CDDControl* button = CreateButton(kButtonIds[index], m_ButtonTexts[index].c_str(), &rect, style, false))
+      if (CDDControl* button =
+              CreateButton(kSkinBrowserButtonIds[index], m_ButtonTexts[index].c_str(), &rect, style, false))
         button->CreateFocusWindow(GetWindowHandle(), 1);
     }
     const RECT rect = m_Items.download->GetRect();
@@ -242,7 +243,7 @@ void CSkinBrowserWindow::OnShow(bool shown) {
 }
 
 void CSkinBrowserWindow::Destroy() {
-  if (GetWindowHandle()) StoreWindowRect(kWindowName, nullptr);
+  if (GetWindowHandle()) StoreWindowRect(kSkinBrowserWindowName, nullptr);
   ReleaseSkin(0);
   if (GetList()) RemoveControlColor(GetList());
   m_List.Destroy();

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t kBlock = 2048;
+constexpr uint32_t kSessionBlock = 2048;
 constexpr uint32_t kFirstDescriptor = 16;
 constexpr uint32_t kDescriptorBlocks = 40;
 constexpr int kReadAttempts = 5;
@@ -42,7 +42,7 @@ bool IsJolietDescriptor(const uint8_t* sector) {
 bool ReadWithRetries(ScsiDevice& recorder, uint32_t address) {
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     if (attempt > 0) WaitMilliseconds(kAttemptPauseMs);
-    if (recorder.Read_1(address, 1, kBlock) == 0) return true;
+    if (recorder.Read_1(address, 1, kSessionBlock) == 0) return true;
   }
   return false;
 }
@@ -99,7 +99,7 @@ bool BurnJob::ScanDescriptors(ScsiDevice& recorder, IsoTrack& image, uint32_t st
       WriteDiagnosticLog("Prepare: Read_1-Error");
       return false;
     }
-    const std::span<const uint8_t> sector(recorder.GetTransferBuffer(), kBlock);
+    const std::span<const uint8_t> sector(recorder.GetTransferBuffer(), kSessionBlock);
     if (sector[0] == kPrimaryType && image.ReadPrimaryDescriptor(sector)) primary = address;
     else if (sector[0] == kSupplementaryType && IsJolietDescriptor(sector.data()) && image.ReadJolietDescriptor(sector))
       joliet = address;
@@ -127,7 +127,7 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
     WriteDiagnosticLog("GetConfig-Error");
     return false;
   }
-  config.blockSize = kBlock;
+  config.blockSize = kSessionBlock;
   if (recorder->SetConfig(config, 0) != 0) {
     SetErrorFromSense(*recorder);
     WriteDiagnosticLog("SetConfig-Error");
@@ -161,7 +161,7 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
   }
   session.joliet = joliet != 0 && m_NameScheme == 1;
   image->SetNameMode(session.joliet ? 5 : 4);
-  if (recorder->Read_1(primary, 1, kBlock) != 0) {
+  if (recorder->Read_1(primary, 1, kSessionBlock) != 0) {
     SetErrorFromSense(*recorder);
     WriteDiagnosticLog("IsoLba: Read-Error");
     return false;
@@ -169,7 +169,7 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
   session.pathTableSize = GetLittleEndian32(recorder->GetTransferBuffer() + 132);
   session.pathTableSector = GetLittleEndian32(recorder->GetTransferBuffer() + 140);
   if (session.joliet) {
-    if (recorder->Read_1(joliet, 1, kBlock) != 0) {
+    if (recorder->Read_1(joliet, 1, kSessionBlock) != 0) {
       SetErrorFromSense(*recorder);
       WriteDiagnosticLog("JolietLba-Error");
       return false;

@@ -37,7 +37,7 @@ constexpr struct {
 
 int BarOf(uint64_t bytes) { return static_cast<int>(bytes / kMegabyte * 100 / kFullBarMegabytes); }
 
-CString Formatted(const char* format, long value) {
+CString FormattedNumber(const char* format, long value) {
   CString text;
   text.Format(format, value);
   return text;
@@ -137,7 +137,7 @@ BOOL CBurnerDlg::OnInitDialog() {
       if (m_cancelRequest) m_job->Cancel();
     });
     m_job->SetPhaseCallback([this](int16_t phase) {
-      m_phaseText = Formatted("%d", phase);
+      m_phaseText = FormattedNumber("%d", phase);
       UpdateData(FALSE);
       PumpMessages();
     });
@@ -186,14 +186,14 @@ void CBurnerDlg::UpdatePlaylistSize() {
     m_playlist->ComputeTotalSize();
     size = m_playlist->GetTotalSize();
   }
-  m_trackCountText = Formatted("%i", tracks);
+  m_trackCountText = FormattedNumber("%i", tracks);
   if (m_installer == BST_CHECKED) size += m_installerAllowance;
   m_playlistSize = size;
   m_playlistSizeBar.SetPos(BarOf(size));
   if (size / 1024 < 1000)
-    m_sizeText = Formatted("%ld KB", static_cast<long>(size / 1024));
+    m_sizeText = FormattedNumber("%ld KB", static_cast<long>(size / 1024));
   else
-    m_sizeText = Formatted("%ld MB", static_cast<long>(size / kMegabyte));
+    m_sizeText = FormattedNumber("%ld MB", static_cast<long>(size / kMegabyte));
   UpdateData(FALSE);
 }
 
@@ -211,9 +211,9 @@ void CBurnerDlg::RefreshRecorder() {
   m_label = CString(label.empty() ? LoadKilnarString(107) : label);
   m_speedList.ResetContent();
   const std::vector<uint32_t> speeds = m_job ? m_job->GetSpeeds() : std::vector<uint32_t>();
-  for (uint32_t speed : speeds) m_speedList.AddString(Formatted("%ldx", static_cast<long>(speed)));
+  for (uint32_t speed : speeds) m_speedList.AddString(FormattedNumber("%ldx", static_cast<long>(speed)));
   if (!speeds.empty() &&
-      m_speedList.SelectString(-1, Formatted("%ldx", static_cast<long>(LoadSpeed()))) == CB_ERR)
+      m_speedList.SelectString(-1, FormattedNumber("%ldx", static_cast<long>(LoadSpeed()))) == CB_ERR)
     m_speedList.SetCurSel(static_cast<int>(speeds.size()) - 1);
   m_simulation = LoadSimulation() ? BST_CHECKED : BST_UNCHECKED;
   m_multisession = LoadMultisession() ? BST_CHECKED : BST_UNCHECKED;

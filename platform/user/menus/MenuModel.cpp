@@ -42,13 +42,13 @@ uint32_t IdOf(HMENU menu) {
 }
 HMENU HandleOf(uint32_t id) { return reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)); }
 
-Menu* FindLocked(Table& table, HMENU menu) {
+Menu* FindMenuLocked(Table& table, HMENU menu) {
   auto found = table.menus.find(IdOf(menu));
   return found == table.menus.end() ? nullptr : &found->second;
 }
 
 Menu* FindOrFailLocked(Table& table, HMENU menu) {
-  Menu* found = FindLocked(table, menu);
+  Menu* found = FindMenuLocked(table, menu);
   if (!found) SetLastError(ERROR_INVALID_MENU_HANDLE);
   return found;
 }
@@ -69,7 +69,7 @@ struct Place {
 // The item at a position, or the first item with the command id in the menu
 // and its submenus, depth first in menu order.
 Place LocateLocked(Table& table, HMENU menu, UINT item, bool byPosition) {
-  Menu* root = FindLocked(table, menu);
+  Menu* root = FindMenuLocked(table, menu);
   if (!root) return {};
   if (byPosition) return item < root->items.size() ? Place{root, item} : Place{};
   std::vector<Place> stack{{root, 0}};
@@ -84,7 +84,7 @@ Place LocateLocked(Table& table, HMENU menu, UINT item, bool byPosition) {
     ++top.index;
     const Item& candidate = here.menu->items[here.index];
     if (candidate.id == item) return here;
-    Menu* sub = FindLocked(table, candidate.submenu);
+    Menu* sub = FindMenuLocked(table, candidate.submenu);
     if (sub && seen.insert(sub).second) stack.push_back({sub, 0});
   }
   return {};
@@ -99,7 +99,7 @@ bool ReachesLocked(Table& table, HMENU from, HMENU menu) {
     pending.pop_back();
     if (current == menu) return true;
     if (!seen.insert(IdOf(current)).second) continue;
-    if (Menu* m = FindLocked(table, current))
+    if (Menu* m = FindMenuLocked(table, current))
       for (const Item& i : m->items)
         if (i.submenu) pending.push_back(i.submenu);
   }
@@ -152,7 +152,7 @@ bool CheckForLocked(Table& table, HMENU menu, const MENUITEMINFOA& info) {
     return false;
   }
   if ((info.fMask & MIIM_SUBMENU) && info.hSubMenu) {
-    if (!FindLocked(table, info.hSubMenu)) {
+    if (!FindMenuLocked(table, info.hSubMenu)) {
       SetLastError(ERROR_INVALID_MENU_HANDLE);
       return false;
     }
@@ -224,7 +224,7 @@ HMENU CreateFilled(bool popup, std::vector<Item> items) {
   Table& table = TheTable();
   std::lock_guard guard(table.lock);
   HMENU menu = CreateLocked(table, popup);
-  if (menu) FindLocked(table, menu)->items = std::move(items);
+  if (menu) FindMenuLocked(table, menu)->items = std::move(items);
   return menu;
 }
 
@@ -247,7 +247,7 @@ BOOL Destroy(HMENU menu) {
 bool Exists(HMENU menu) {
   Table& table = TheTable();
   std::lock_guard guard(table.lock);
-  return FindLocked(table, menu) != nullptr;
+  return FindMenuLocked(table, menu) != nullptr;
 }
 
 int Count(HMENU menu) {
@@ -296,7 +296,7 @@ BOOL GetInfo(HMENU menu, UINT item, bool byPosition, MENUITEMINFOA& info) {
   if (mask & MIIM_BITMAP) info.hbmpItem = found.bitmap;
   if (mask & MIIM_STATE) info.fState = found.state;
   if (mask & MIIM_ID) info.wID = found.id;
-  if (mask & MIIM_SUBMENU) info.hSubMenu = FindLocked(table, found.submenu) ? found.submenu : nullptr;
+  if (mask & MIIM_SUBMENU) info.hSubMenu = FindMenuLocked(table, found.submenu) ? found.submenu : nullptr;
   if (mask & MIIM_CHECKMARKS) {
     info.hbmpChecked = found.checked;
     info.hbmpUnchecked = found.unchecked;
@@ -356,10 +356,10 @@ bool IsChoosable(HMENU menu, UINT id) {
   while (!pending.empty()) {
     HMENU current = pending.back();
     pending.pop_back();
-    Menu* m = FindLocked(table, current);
+    Menu* m = FindMenuLocked(table, current);
     if (!m || !seen.insert(IdOf(current)).second) continue;
     for (const Item& item : m->items) {
-      if (FindLocked(table, item.submenu)) {
+      if (FindMenuLocked(table, item.submenu)) {
         pending.push_back(item.submenu);
         continue;
       }
@@ -372,13 +372,13 @@ bool IsChoosable(HMENU menu, UINT id) {
 void SetSystemMenuOwner(HMENU menu, uint32_t window) {
   Table& table = TheTable();
   std::lock_guard guard(table.lock);
-  if (Menu* m = FindLocked(table, menu)) m->systemOf = window;
+  if (Menu* m = FindMenuLocked(table, menu)) m->systemOf = window;
 }
 
 uint32_t SystemMenuOwner(HMENU menu) {
   Table& table = TheTable();
   std::lock_guard guard(table.lock);
-  Menu* m = FindLocked(table, menu);
+  Menu* m = FindMenuLocked(table, menu);
   return m ? m->systemOf : 0;
 }
 
@@ -402,7 +402,7 @@ std::string Describe(HMENU menu) {
     const Menu* menu;
     size_t index;
   };
-  const Menu* root = FindLocked(table, menu);
+  const Menu* root = FindMenuLocked(table, menu);
   if (!root) return out;
   std::vector<Frame> stack{{root, 0}};
   std::unordered_set<const Menu*> seen{root};
@@ -414,7 +414,7 @@ std::string Describe(HMENU menu) {
     }
     const Item& item = top.menu->items[top.index++];
     out += std::string(2 * (stack.size() - 1), ' ') + DescribeItem(item) + "\n";
-    const Menu* sub = FindLocked(table, item.submenu);
+    const Menu* sub = FindMenuLocked(table, item.submenu);
     if (sub && seen.insert(sub).second) stack.push_back({sub, 0});
   }
   return out;

@@ -7,8 +7,8 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CShellFileObjectEnumeratorProvider, CFileObjectEnu
 
 namespace {
 
-constexpr WORD kOpenFolderIconResource = 114;
-constexpr WORD kFolderIconResource = 113;
+constexpr WORD kShellOpenFolderIconResource = 114;
+constexpr WORD kShellFolderIconResource = 113;
 constexpr WORD kFileIconResource = 115;
 
 }  // namespace
@@ -20,8 +20,8 @@ CShellFileObjectEnumeratorProvider::CShellFileObjectEnumeratorProvider()
 
 void CShellFileObjectEnumeratorProvider::LoadIcons() {
   CHostEnvironment& environment = GetHostEnvironment();
-  m_Icons.openFolder = environment.GetProgramIconIndex(kOpenFolderIconResource);
-  m_Icons.folder = environment.GetProgramIconIndex(kFolderIconResource);
+  m_Icons.openFolder = environment.GetProgramIconIndex(kShellOpenFolderIconResource);
+  m_Icons.folder = environment.GetProgramIconIndex(kShellFolderIconResource);
   m_Icons.file = environment.GetProgramIconIndex(kFileIconResource);
 }
 

@@ -18,12 +18,12 @@ TWL_IMPLEMENT_CLASS(CFTPDownload, CTypedObject)
 namespace {
 
 // The events whose failure ends the transfer, in the order they are looked at.
-constexpr int kCheckedEvents[] = {kSocketConnect, kSocketAccept, kSocketWrite, kSocketRead, kSocketClose};
+constexpr int kDownloadCheckedEvents[] = {kSocketConnect, kSocketAccept, kSocketWrite, kSocketRead, kSocketClose};
 
 bool IsSet(const SocketEventRecord& record, int index) { return (record.pending & (1u << index)) != 0; }
 
 void ThrowFailedEvents(const SocketEventRecord& record) {
-  for (int index : kCheckedEvents)
+  for (int index : kDownloadCheckedEvents)
     if (IsSet(record, index) && record.errors[index] != 0)
       ThrowError<CSocketError>(static_cast<int>(record.errors[index]), CStr());
 }

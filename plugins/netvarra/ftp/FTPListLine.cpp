@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsListLineBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the line up to its first CR. Every step fails when it
@@ -22,11 +22,11 @@ class LineCursor {
   std::string_view Rest() const { return m_Text.substr(m_At); }
 
   bool SkipBlanks() {
-    while (!AtEnd() && IsBlank(m_Text[m_At])) ++m_At;
+    while (!AtEnd() && IsListLineBlank(m_Text[m_At])) ++m_At;
     return !AtEnd();
   }
   bool SkipWord() {
-    while (!AtEnd() && !IsBlank(m_Text[m_At])) ++m_At;
+    while (!AtEnd() && !IsListLineBlank(m_Text[m_At])) ++m_At;
     return !AtEnd();
   }
   // A size; an overflowing one is no size at all.
@@ -72,7 +72,7 @@ bool ParseUnix(LineCursor& at, FTPListEntry& entry) {
   const size_t arrow = rest.find("->");
   if (entry.type == FTPListEntry::kLink && arrow != std::string_view::npos) {
     size_t end = arrow;
-    while (end > 1 && IsBlank(rest[end - 1])) --end;
+    while (end > 1 && IsListLineBlank(rest[end - 1])) --end;
     entry.name = std::string(rest.substr(0, end));
   } else {
     entry.name = NameToLineEnd(rest);

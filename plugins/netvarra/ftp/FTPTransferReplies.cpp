@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsReplyDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A decimal number at `at`, which moves past it; false without digits or
@@ -12,7 +12,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool ReadNumber(const std::string& text, size_t& at, uint64_t& value) {
   const size_t start = at;
   value = 0;
-  for (; at < text.size() && IsDigit(text[at]); ++at) {
+  for (; at < text.size() && IsReplyDigit(text[at]); ++at) {
     const unsigned digit = static_cast<unsigned>(text[at] - '0');
     if (value > (UINT64_MAX - digit) / 10) return false;
     value = value * 10 + digit;
@@ -35,9 +35,9 @@ int64_t SizeInParentheses(const std::string& text, size_t open) {
 
 int64_t SizeBeforeByteWord(const std::string& text) {
   const size_t word = text.rfind("byte");
-  if (word == std::string::npos || word < 6 || text[word - 1] != ' ' || !IsDigit(text[word - 2])) return -1;
+  if (word == std::string::npos || word < 6 || text[word - 1] != ' ' || !IsReplyDigit(text[word - 2])) return -1;
   size_t start = word - 2;
-  while (start > 0 && IsDigit(text[start - 1])) --start;
+  while (start > 0 && IsReplyDigit(text[start - 1])) --start;
   size_t at = start;
   uint64_t value;
   return ReadNumber(text, at, value) ? AsSize(value) : -1;
@@ -47,13 +47,13 @@ int64_t SizeBeforeByteWord(const std::string& text) {
 
 bool ParsePassiveReply(const std::string& reply, uint8_t numbers[6]) {
   size_t at = 0;
-  while (at < reply.size() && !IsDigit(reply[at])) ++at;
-  while (at < reply.size() && IsDigit(reply[at])) ++at;  // the reply code
+  while (at < reply.size() && !IsReplyDigit(reply[at])) ++at;
+  while (at < reply.size() && IsReplyDigit(reply[at])) ++at;  // the reply code
   for (int i = 0; i < 6; ++i) {
-    while (at < reply.size() && !IsDigit(reply[at])) ++at;
+    while (at < reply.size() && !IsReplyDigit(reply[at])) ++at;
     if (at >= reply.size()) return false;
     unsigned value = 0;
-    for (; at < reply.size() && IsDigit(reply[at]); ++at) {
+    for (; at < reply.size() && IsReplyDigit(reply[at]); ++at) {
       value = value * 10 + static_cast<unsigned>(reply[at] - '0');
       if (value > 255) return false;
     }

@@ -20,14 +20,14 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CHTTPStreamProvider, CStreamProvider)
 
 namespace {
 
-constexpr DWORD kScratchSize = 1024;
+constexpr DWORD kHttpScratchSize = 1024;
 // What wakes the worker: every event up to the header's end; in the body
 // only those that change the state, since the reader takes the data itself
 // and wakes on the socket's read events.
 constexpr DWORD kNotifyMask = (1u << kSocketRead) | (1u << kSocketWrite) | (1u << kSocketConnect) | (1u << kSocketClose);
 constexpr DWORD kBodyNotifyMask = kNotifyMask & ~(1u << kSocketRead);
 
-[[noreturn]] void ThrowStreamError(DWORD code, CStream& stream) { ThrowError<CStreamError>(code, stream); }
+[[noreturn]] void ThrowHttpStreamError(DWORD code, CStream& stream) { ThrowError<CStreamError>(code, stream); }
 
 [[noreturn]] void ThrowEventError(int code, const char* key, const char* defaultText) {
   ThrowError<CSocketError>(code, LocalText(key, defaultText));
@@ -182,7 +182,7 @@ void CHTTPStream::Flush() {}
 
 bool CHTTPStream::SeekWouldWait(LONGLONG, DWORD) {
   CriticalSectionLock stateLock(m_StateLock);
-  if (m_ShutDown) ThrowStreamError(CStreamError::kShutdown, *this);
+  if (m_ShutDown) ThrowHttpStreamError(CStreamError::kShutdown, *this);
   return true;
 }
 
@@ -275,7 +275,7 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
   // Nothing past the length the header gave, also when it came meanwhile.
   size = CutToLength(size);
 
-  char scratch[kScratchSize];
+  char scratch[kHttpScratchSize];
   DWORD delivered = TakeLeftovers(buffer, size, discard);
   // Straight from the socket into the caller's buffer; the reader waits
   // only when nothing is left, after its events are reset and one more
@@ -286,7 +286,7 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
     if (!first && !waitForAll) break;
     Guard();
     char* target = discard ? scratch : buffer + delivered;
-    const DWORD want = discard ? std::min(size - delivered, kScratchSize) : size - delivered;
+    const DWORD want = discard ? std::min(size - delivered, kHttpScratchSize) : size - delivered;
     DWORD received = 0;
     if (UseBlockingReads(waitForAll)) {
       received = ReceiveWaiting(stateLock, m_Socket, target, want);
@@ -320,7 +320,7 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
     if (m_State >= kEnded) {
       // The server closed the connection: a body it promised more of is lost.
       if (!IsBodyComplete() && (m_Parser.IsChunked() || m_Parser.GetContentLength() >= 0))
-        ThrowStreamError(CStreamError::kConnectionLost, *this);
+        ThrowHttpStreamError(CStreamError::kConnectionLost, *this);
       break;
     }
     if (!waitForAll) break;
@@ -372,11 +372,11 @@ void CHTTPStream::WatchConnection() {
   const bool unread = m_State == kReadingBody && (m_Fill || SocketHasByte());
   if (m_Watch.IsTimedOut(now)) {
     if (!unread)
-      ThrowStreamError(m_State <= kConnecting ? CStreamError::kCanEstablishConnection : CStreamError::kDeadConnection,
-                       *this);
+      ThrowHttpStreamError(
+          m_State <= kConnecting ? CStreamError::kCanEstablishConnection : CStreamError::kDeadConnection, *this);
     m_Watch.Alive(now);
   }
-  if (!m_Watch.KeepsPace(now, m_Delivered, unread)) ThrowStreamError(CStreamError::kDeadConnection, *this);
+  if (!m_Watch.KeepsPace(now, m_Delivered, unread)) ThrowHttpStreamError(CStreamError::kDeadConnection, *this);
 }
 
 void CHTTPStream::OnLookupDone() {
@@ -386,7 +386,7 @@ void CHTTPStream::OnLookupDone() {
   m_Address = 0;
   if (HOSTENT* entry = m_Finder.GetResult()) {
     if (entry->h_addrtype != AF_INET || entry->h_length != 4 || !entry->h_addr_list || !entry->h_addr_list[0])
-      ThrowStreamError(CStreamError::kGenericOpen, *this);
+      ThrowHttpStreamError(CStreamError::kGenericOpen, *this);
     std::memcpy(&m_Address, entry->h_addr_list[0], 4);
   }
   Advance();
@@ -424,7 +424,7 @@ void CHTTPStream::OnSocketEvents() {
                       "Connection has been closed unexpectedly");
     if (m_State == kReadingBody) Advance();
     else if (m_State >= kDecidingProxy && m_State <= kReadingHead)
-      ThrowStreamError(CStreamError::kConnectionLost, *this);
+      ThrowHttpStreamError(CStreamError::kConnectionLost, *this);
   }
 }
 
@@ -451,7 +451,7 @@ void CHTTPStream::Advance() {
 void CHTTPStream::DecideProxy() {
   if (m_Address && CTCPSettings::IsLocalAddress(m_Address)) {
     // Only the proxy can fetch another scheme.
-    if (m_Request.notHTTP) ThrowStreamError(CStreamError::kGenericOpen, *this);
+    if (m_Request.notHTTP) ThrowHttpStreamError(CStreamError::kGenericOpen, *this);
     m_ConnectHost = m_Request.host;
     m_ConnectPort = m_Request.port;
     m_RequestInUse = &m_Request.directRequest;
@@ -468,7 +468,7 @@ void CHTTPStream::DecideProxy() {
 void CHTTPStream::ConnectSocket() {
   if (!m_Address) {
     if (CError* error = m_Finder.GetError()) throw error;
-    ThrowStreamError(CStreamError::kCanEstablishConnection, *this);
+    ThrowHttpStreamError(CStreamError::kCanEstablishConnection, *this);
   }
   m_Socket.Create(AF_INET, SOCK_STREAM, 0);
   m_Socket.SetNotify(m_SocketEvent, kNotifyMask);

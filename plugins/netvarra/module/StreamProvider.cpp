@@ -10,8 +10,8 @@
 namespace netvarra {
 namespace {
 
-constexpr const char* kName = "Netvarra (HTTP and FTP)";
-constexpr const char* kDescription =
+constexpr const char* kStreamProviderName = "Netvarra (HTTP and FTP)";
+constexpr const char* kStreamProviderDescription =
     "Provides support for the HTTP and FTP transfer protocols for file access on internet servers.";
 
 bool IsType(const HostProxyInfo& proxy, const char* name) {
@@ -43,7 +43,8 @@ class ProxySetting {
 
 }  // namespace
 
-StreamProvider::StreamProvider(bool& constructed) : StreamProviderObject(constructed, kName, "", kDescription) {}
+StreamProvider::StreamProvider(bool& constructed)
+    : StreamProviderObject(constructed, kStreamProviderName, "", kStreamProviderDescription) {}
 
 StreamProvider::~StreamProvider() = default;
 
