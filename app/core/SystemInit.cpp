@@ -201,7 +201,7 @@ void CSystem::LoadOptions() {
   UserInterface().LoadOptions();
   Data().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
-  SetControlWindowHost(&UserInterface().GetViewerHost());
+  ControlWindows().SetHost(&UserInterface().GetViewerHost());
   ControlWindows().SetFullScreenManager(&UserInterface().GetFullScreenManager());
   ControlWindows().LoadSettings();
   if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
