@@ -47,6 +47,7 @@ void CSystem::Exit() {
   if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
     visualizers->Exit();
     visualizers->SetViewer(nullptr);
+    visualizers->SetDiscovery(nullptr);
   }
   if (m_ViewerReady && m_Parts.controlWindows) m_Parts.controlWindows->Exit();
   m_ViewerReady = false;

@@ -25,7 +25,6 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ void CSystem::Init() {
   Timed(*this, "init visualizer system", [this] {
     if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
       visualizers->SetViewer(&ControlWindows());
-      visualizers->SetDiscovery(&GetPlugInVisualizerDiscovery());
+      visualizers->SetDiscovery(&m_VisualizerDiscovery);
       visualizers->Init(&GetPlugInManager());
     }
   });
