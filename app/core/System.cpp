@@ -9,7 +9,6 @@
 #include "foundation/appcore/Directories.h"
 #include "playback/data/DataSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
-#include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
@@ -48,12 +47,16 @@ void CSystem::Exit() {
   if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
     visualizers->Exit();
     visualizers->SetViewer(nullptr);
+    visualizers->SetDiscovery(nullptr);
   }
   if (m_ViewerReady && m_Parts.controlWindows) m_Parts.controlWindows->Exit();
   m_ViewerReady = false;
-  // The full-screen manager is the user interface's, which may go first.
-  if (m_Parts.controlWindows) m_Parts.controlWindows->SetFullScreenManager(nullptr);
-  SetControlWindowHost(nullptr);
+  // The full-screen manager and the viewer's host are the user
+  // interface's, which may go first.
+  if (m_Parts.controlWindows) {
+    m_Parts.controlWindows->SetFullScreenManager(nullptr);
+    m_Parts.controlWindows->SetHost(nullptr);
+  }
   if (ui) ui->PrepareExit();
   DetachInfoListeners();
   FreeInfoDataBases();

@@ -39,6 +39,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
+#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 // Posted once to the main window when the start is complete.
 constexpr UINT kStartCompleteMessage = 1190;
@@ -277,6 +278,8 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CUserInterfaceLink* m_UserInterfaceLink = nullptr;
   std::unique_ptr<CPlayerSystemConnection> m_PlayerConnection;
   bool m_ViewerReady = false;
+  // How the visualizer system finds the plug-ins' visualizers.
+  CPlugInVisualizerDiscovery m_VisualizerDiscovery;
   CFileInfoDataBase* m_FileInfoDataBase = nullptr;
   CFolderInfoDataBase* m_FolderInfoDataBase = nullptr;
   CIconManager m_IconManager;

@@ -25,7 +25,6 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ void CSystem::Init() {
   Timed(*this, "init visualizer system", [this] {
     if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
       visualizers->SetViewer(&ControlWindows());
-      visualizers->SetDiscovery(&GetPlugInVisualizerDiscovery());
+      visualizers->SetDiscovery(&m_VisualizerDiscovery);
       visualizers->Init(&GetPlugInManager());
     }
   });
@@ -201,7 +200,7 @@ void CSystem::LoadOptions() {
   UserInterface().LoadOptions();
   Data().LoadOptions();
   // The viewer takes its settings for the main window kind just read.
-  SetControlWindowHost(&UserInterface().GetViewerHost());
+  ControlWindows().SetHost(&UserInterface().GetViewerHost());
   ControlWindows().SetFullScreenManager(&UserInterface().GetFullScreenManager());
   ControlWindows().LoadSettings();
   if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();

@@ -16,6 +16,13 @@
 //   system through SetPlayerServices. The player system's connection to the
 //   host (CPlayerSystemConnection, made by the system's start) installs it,
 //   because the slots may answer only while the players are joined.
+// - the host table's trigger, hotkey, key listener and posted command
+//   slots are called by plug-ins as plain functions: they reach the user
+//   interface's trigger and key event systems and its message window
+//   through SetHostUserInterface. The user interface installs it
+//   (app/pluginlink/UserInterfaceForPlugIns.h) while its key bindings are
+//   loaded, so that plug-ins started after them find the triggers' file
+//   open.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

@@ -14,8 +14,7 @@ namespace {
 
 // The default DirectDraw object's second interface at the normal
 // cooperative level; throws the failing call's code.
-IDirectDraw2* OpenDirectDraw() {
-  CDirectDrawLoader& loader = GetDirectDrawLoader();
+IDirectDraw2* OpenDirectDraw(CDirectDrawLoader& loader) {
   loader.Load();
   IDirectDraw* first = nullptr;
   if (HRESULT result = loader.GetDirectDrawCreate()(nullptr, &first, nullptr); FAILED(result))
@@ -49,7 +48,7 @@ void CUserInterfaceDisplay::InitDirectDraw() {
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw", "initializing DirectDraw...");
   IDirectDraw2* draw = nullptr;
   try {
-    draw = OpenDirectDraw();
+    draw = OpenDirectDraw(m_DirectDrawLoader);
     DDCAPS driver{};
     driver.dwSize = sizeof driver;
     DDCAPS emulation{};

@@ -1,10 +1,10 @@
-// The display of the user interface: the message window, DirectDraw, the
-// description of the display mode (kept in its CDisplayState, which it
-// installs for the skin renderers), the palette of 8-bit displays, the
-// primary surface, the clipper of the back buffer with its one-rectangle
-// clip list, the back buffer that every window paints through, the
-// primary blitter, the drawable skin, the full-screen modes and the
-// restoration of lost surfaces. The user interface stays the installed
+// The display of the user interface: the message window, DirectDraw with
+// its loader, the description of the display mode (kept in its
+// CDisplayState, which it installs for the skin renderers), the palette of
+// 8-bit displays, the primary surface, the clipper of the back buffer with
+// its one-rectangle clip list, the back buffer that every window paints
+// through, the primary blitter, the drawable skin, the full-screen modes
+// and the restoration of lost surfaces. The user interface stays the installed
 // CDisplaySurfaces and hands its calls on to this part.
 //
 // Threading: the user-interface thread. The fields are read and changed
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "display/MessageWindow.h"
+#include "display/directx/DirectDrawLoader.h"
 #include "display/paint/PrimaryBlitter.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayState.h"
@@ -93,6 +94,7 @@ class CUserInterfaceDisplay {
 
   CUserInterface& m_Ui;
   CMessageWindow m_MessageWindow;
+  CDirectDrawLoader m_DirectDrawLoader;
   CDisplayState m_Display;
   IDirectDrawSurface2* m_PrimarySurface = nullptr;
   IDirectDrawSurface2* m_BackBuffer = nullptr;

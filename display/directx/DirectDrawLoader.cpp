@@ -30,8 +30,3 @@ LPDIRECTDRAWCREATECLIPPER CDirectDrawLoader::GetDirectDrawCreateClipper() const 
 LPDIRECTDRAWENUMERATEA CDirectDrawLoader::GetDirectDrawEnumerate() const {
   return EntryPointAs<LPDIRECTDRAWENUMERATEA>(m_DirectDrawEnumerate);
 }
-
-CDirectDrawLoader& GetDirectDrawLoader() {
-  static auto* loader = new CDirectDrawLoader;  // never unloaded: its entry points serve until exit
-  return *loader;
-}

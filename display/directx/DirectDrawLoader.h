@@ -1,8 +1,9 @@
 // CDirectDrawLoader: DirectDraw's entry points, taken at run time from
-// "ddraw.dll" so that a system without it gets a clear message. The
-// program has one instance (GetDirectDrawLoader), loaded on the
-// user-interface thread while the display is set up and never unloaded;
-// afterwards its entry points are only read, from any thread.
+// "ddraw.dll" so that a system without it gets a clear message. The user
+// interface's display owns the program's one, loaded on the user-interface
+// thread while the display is set up; the library is never unloaded, so
+// the objects made through it outlive the loader, and afterwards its entry
+// points are only read, from any thread.
 #pragma once
 
 #include <windows.h>
@@ -34,6 +35,3 @@ class CDirectDrawLoader : public CTypedObject {
   FARPROC m_DirectDrawCreateClipper = nullptr;
   FARPROC m_DirectDrawEnumerate = nullptr;
 };
-
-// The program's loader.
-CDirectDrawLoader& GetDirectDrawLoader();

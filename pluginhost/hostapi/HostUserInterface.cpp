@@ -6,7 +6,7 @@
 
 namespace {
 
-std::atomic<CHostUserInterface*> theUserInterface{nullptr};
+std::atomic<CHostUserInterface*> theHostUserInterface{nullptr};
 
 }  // namespace
 
@@ -31,10 +31,10 @@ BOOL CHostUserInterface::AddKeyEventListener(HOST_KeyEventCallback, uintptr_t, H
 
 BOOL CHostUserInterface::RemoveKeyEventListener(HOST_KEYLISTENER) { return hostapi::FailInvalidParameter(); }
 
-void SetHostUserInterface(CHostUserInterface* userInterface) { theUserInterface.store(userInterface); }
+void SetHostUserInterface(CHostUserInterface* userInterface) { theHostUserInterface.store(userInterface); }
 
-CHostUserInterface& GetHostUserInterface() {
+CHostUserInterface& FindHostUserInterface() {
   static CHostUserInterface none;
-  CHostUserInterface* installed = theUserInterface.load();
+  CHostUserInterface* installed = theHostUserInterface.load();
   return installed ? *installed : none;
 }

@@ -1,10 +1,11 @@
 // CHostUserInterface: what the host slots of posted commands, triggers and
 // key listeners need of the user interface above the host, which owns the
-// trigger and key event systems. The user interface installs its own while
-// its key bindings are loaded; until then (and in tools and tests that
-// install none) this base answers for a program without one: there is no
-// window to post commands to, and every trigger and listener slot fails
-// with an invalid parameter.
+// trigger and key event systems. Those slots are C functions a plug-in calls
+// with no object of ours in hand, so the user interface installs its own
+// here while its key bindings are loaded (see app/program/EntryPoints.h);
+// until then (and in tools and tests that install none) this base answers
+// for a program without one: there is no window to post commands to, and
+// every trigger and listener slot fails with an invalid parameter.
 //
 // Each trigger and listener operation answers as its slot does, with the
 // reason in the calling thread's error state; it never throws.
@@ -40,4 +41,5 @@ class CHostUserInterface {
 
 // Not owned; null puts the base back.
 void SetHostUserInterface(CHostUserInterface* userInterface);
-CHostUserInterface& GetHostUserInterface();
+// For the slots only: the installed one, or the base while none is.
+CHostUserInterface& FindHostUserInterface();

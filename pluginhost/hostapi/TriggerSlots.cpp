@@ -9,35 +9,35 @@ namespace hostapi {
 BOOL HOST_CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
                        HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
                        PLUGIN_HANDLE caller) {
-  return GetHostUserInterface().CreateHotkey(id, subCategory, name, description, callback, userValue, flags, trigger,
+  return FindHostUserInterface().CreateHotkey(id, subCategory, name, description, callback, userValue, flags, trigger,
                                              caller);
 }
 
 BOOL HOST_SetDefaultHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers) {
-  return GetHostUserInterface().SetHotkey(trigger, index, key, modifiers, true);
+  return FindHostUserInterface().SetHotkey(trigger, index, key, modifiers, true);
 }
 
 BOOL HOST_SetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers) {
-  return GetHostUserInterface().SetHotkey(trigger, index, key, modifiers, false);
+  return FindHostUserInterface().SetHotkey(trigger, index, key, modifiers, false);
 }
 
 BOOL HOST_GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers) {
-  return GetHostUserInterface().GetHotkey(trigger, index, key, modifiers);
+  return FindHostUserInterface().GetHotkey(trigger, index, key, modifiers);
 }
 
-BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on) { return GetHostUserInterface().EnableTrigger(trigger, on); }
+BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on) { return FindHostUserInterface().EnableTrigger(trigger, on); }
 
-BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger) { return GetHostUserInterface().EndTrigger(trigger, true); }
+BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger) { return FindHostUserInterface().EndTrigger(trigger, true); }
 
-BOOL HOST_ReleaseTrigger(HOST_TRIGGER trigger) { return GetHostUserInterface().EndTrigger(trigger, false); }
+BOOL HOST_ReleaseTrigger(HOST_TRIGGER trigger) { return FindHostUserInterface().EndTrigger(trigger, false); }
 
 BOOL HOST_AddKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
                               PLUGIN_HANDLE caller) {
-  return GetHostUserInterface().AddKeyEventListener(callback, userValue, listener, caller);
+  return FindHostUserInterface().AddKeyEventListener(callback, userValue, listener, caller);
 }
 
 BOOL HOST_RemoveKeyEventListener(HOST_KEYLISTENER listener) {
-  return GetHostUserInterface().RemoveKeyEventListener(listener);
+  return FindHostUserInterface().RemoveKeyEventListener(listener);
 }
 
 }  // namespace hostapi

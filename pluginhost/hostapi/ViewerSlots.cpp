@@ -18,6 +18,15 @@ void HandOutId(int32_t id, DWORD* requestId) {
   if (requestId) *requestId = static_cast<DWORD>(id);
 }
 
+// What the installed viewer window system was handed of the user
+// interface; without one the windowless answers hold, as they do before the
+// user interface hands its own.
+CControlWindowHost& ViewerHost() {
+  static CControlWindowHost windowless;
+  CControlWindowSystem* viewer = FindHostViewer();
+  return viewer ? viewer->GetHost() : windowless;
+}
+
 }  // namespace
 
 BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller) {
@@ -179,7 +188,7 @@ BOOL HOST_GetFullScreenMode(HostFullScreenMode* mode, PLUGIN_HANDLE caller) {
   INT bits = 0;
   {
     DisplayLockScope display;
-    GetControlWindowHost().GetFullScreenMode(&width, &height, &bits);
+    ViewerHost().GetFullScreenMode(&width, &height, &bits);
   }
   mode->width = width;
   mode->height = height;
@@ -192,7 +201,7 @@ void HOST_GetViewerHookPoint(POINT* point, double* displacement) {
   double fraction = 0;
   {
     DisplayLockScope display;
-    GetControlWindowHost().GetControlWindowHook(&hook, &fraction);
+    ViewerHost().GetControlWindowHook(&hook, &fraction);
   }
   if (point) *point = hook;
   if (displacement) *displacement = fraction;
@@ -200,7 +209,7 @@ void HOST_GetViewerHookPoint(POINT* point, double* displacement) {
 
 int32_t HOST_GetViewerDefaultWidth() {
   DisplayLockScope display;
-  return GetControlWindowHost().GetControlWindowDefaultWidth();
+  return ViewerHost().GetControlWindowDefaultWidth();
 }
 
 }  // namespace hostapi

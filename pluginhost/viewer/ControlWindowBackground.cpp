@@ -47,7 +47,7 @@ bool CControlWindowSystem::CreateBackgroundSurface() {
   DisplayLockScope display;
   CriticalSectionLock lock(m_StateLock);
   ReleaseBackgroundSurface();
-  const INT width = GetControlWindowHost().GetControlWindowDefaultWidth();
+  const INT width = GetHost().GetControlWindowDefaultWidth();
   IDirectDrawSurface2* surface = nullptr;
   const HRESULT result = ddcontrols::CreateControlSurface(static_cast<DWORD>(std::max<INT>(width, 0)),
                                                           static_cast<DWORD>(std::max<INT>(m_WindowHeight, 0)), 0,
@@ -105,7 +105,7 @@ bool CControlWindowSystem::PaintBackground(IDirectDrawSurface2* target, INT x, I
   if (!source && x == 0 && y == 0) {
     result = target->Blt(nullptr, m_Background, nullptr, DDBLT_WAIT, &effects);
   } else {
-    const INT width = GetControlWindowHost().GetControlWindowDefaultWidth();
+    const INT width = GetHost().GetControlWindowDefaultWidth();
     RECT from = source ? *source : RECT{0, 0, width, m_WindowHeight};
     RECT to{x, y, x + from.right - from.left, y + from.bottom - from.top};
     result = target->Blt(&to, m_Background, &from, DDBLT_WAIT, &effects);
@@ -120,7 +120,7 @@ bool CControlWindowSystem::GetViewerMask(BYTE** mask, INT windowHeight, INT* wid
   }
   *mask = nullptr;
   DisplayLockScope display;
-  const INT maskWidth = GetControlWindowHost().GetControlWindowDefaultWidth();
+  const INT maskWidth = GetHost().GetControlWindowDefaultWidth();
   if (width) *width = maskWidth;
   const CDDControlWindowSkin* skin = LoadedControlWindowSkin(GetCurrentKind());
   if (!skin || !HasPartMask(*skin) || maskWidth <= 0 || windowHeight <= 0) return true;

@@ -115,7 +115,7 @@ void CControlWindowController::BuildLayout() {
 void CControlWindowController::StoreBarMargins(INT barHeight) {
   DisplayLockScope display;
   int kind = 0;
-  kind = GetControlWindowHost().GetMainWindowKind();
+  kind = System().GetHost().GetMainWindowKind();
   const CDDControlWindowSkin* skin = LoadedControlWindowSkin(kind);
   CriticalSectionLock lock(m_BarLock);
   for (int index = 0; index < 4; ++index) m_Margins[index] = skin ? skin->GetMargin(index) : 0;

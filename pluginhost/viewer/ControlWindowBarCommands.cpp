@@ -110,7 +110,7 @@ void CControlWindowController::ShowModeMenu() {
   int kind = 0;
   {
     DisplayLockScope display;
-    kind = GetControlWindowHost().GetMainWindowKind();
+    kind = System().GetHost().GetMainWindowKind();
   }
   RECT viewer{};
   if (!m_Mode.IsCreated() || !System().GetViewerRect(&viewer)) return;
@@ -132,7 +132,7 @@ void CControlWindowController::ShowModeMenu() {
   const RECT button = m_Mode.GetRect();
   const int choice = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD, viewer.left + bar.left + button.right,
                                                      viewer.top + bar.top + button.top, 0,
-                                                     GetControlWindowHost().GetMenuOwner(), nullptr));
+                                                     System().GetHost().GetMenuOwner(), nullptr));
   DestroyMenu(menu);
   switch (choice) {
     case 1: System().SetPlayerModeOverride(true); System().SetMode(2); break;
@@ -160,7 +160,7 @@ void CControlWindowController::ShowVisualizerMenu() {
   const int choice = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_BOTTOMALIGN,
                                                      bar.left + viewer.left + button.left,
                                                      button.top + bar.top + viewer.top, 0,
-                                                     GetControlWindowHost().GetMenuOwner(), nullptr));
+                                                     System().GetHost().GetMenuOwner(), nullptr));
   DestroyMenu(menu);
   if (choice >= 1 && choice <= count) visualizers->SetCurrentVisualizer(choice - 1, true);
 }

@@ -150,9 +150,9 @@ bool CControlWindowSystem::GetViewerRect(RECT* rect) {
   DisplayLockScope display;
   POINT hook{};
   double displacement = 0;
-  GetControlWindowHost().GetControlWindowHook(&hook, &displacement);
+  GetHost().GetControlWindowHook(&hook, &displacement);
   rect->left = hook.x;
-  rect->right = rect->left + GetControlWindowHost().GetControlWindowDefaultWidth();
+  rect->right = rect->left + GetHost().GetControlWindowDefaultWidth();
   rect->top = hook.y + static_cast<INT>(height * displacement);
   rect->bottom = rect->top + height;
   return true;
@@ -262,7 +262,7 @@ void CControlWindowSystem::CompleteFullScreenMinimize() {
     m_FullScreenSwitch = 2;
     m_HoldsDisplayForMinimize = false;
     CDisplayLock::Leave();
-    GetControlWindowHost().MinimizeAll(false);
+    GetHost().MinimizeAll(false);
     m_FullScreen->Leave();
     DisplayLockScope display;
     m_FullScreenSwitch = 3;
@@ -286,7 +286,7 @@ void CControlWindowSystem::RestoreAfterFullScreenMinimize() {
     }
     m_FullScreen->Redraw();
   } else {
-    GetControlWindowHost().RestoreAll();
+    GetHost().RestoreAll();
   }
   m_FullScreenSwitch = 0;
   m_MessageWindow.DispatchMessages(kCompleteMinimizeMessage);

@@ -95,7 +95,7 @@ void CControlWindowSystem::HandleFullScreenDone(ViewerRequest& request) {
                                                                               : kEventLeaveFullScreenDone;
     user->OnViewerEvent(event, success ? 1 : 0, static_cast<uintptr_t>(request.id));
   }
-  if (success) GetControlWindowHost().PostNewGeneration();
+  if (success) GetHost().PostNewGeneration();
 }
 
 void CControlWindowSystem::HandleResetDisplayMode(ViewerRequest& request) {

@@ -2,10 +2,11 @@
 // interface above it: the main window's kind, where the viewer hangs on the
 // main window and how wide it is, the notices that the viewer's user or
 // settings changed, the message that starts a new viewer generation, and
-// hiding and showing every window around full screen. The user interface
-// installs itself at start; until then (and in tools and tests) this base
-// answers for a program without windows: kind 0, the hook at (0, 0), no
-// width, and every notice goes nowhere.
+// hiding and showing every window around full screen. The system hands the
+// viewer window system the user interface's host at start
+// (CControlWindowSystem::SetHost); until then (and in tools and tests) this
+// base answers for a program without windows: kind 0, the hook at (0, 0),
+// no width, and every notice goes nowhere.
 //
 // Threading: the user-interface thread; GetMainWindowKind,
 // GetControlWindowHook, GetControlWindowDefaultWidth and GetFullScreenMode
@@ -48,7 +49,3 @@ class CControlWindowHost {
   virtual void MinimizeAll(bool /*toTray*/) {}
   virtual void RestoreAll() {}
 };
-
-// Not owned; null puts the windowless answers back.
-void SetControlWindowHost(CControlWindowHost* host);
-CControlWindowHost& GetControlWindowHost();

@@ -29,7 +29,7 @@ void CControlWindowSystem::AdvanceGeneration() {
 
 void CControlWindowSystem::AnnounceGeneration() {
   m_FullScreen->ClearActivity();
-  GetControlWindowHost().PostNewGeneration();
+  GetHost().PostNewGeneration();
 }
 
 int CControlWindowSystem::GetGeneration() {
@@ -107,7 +107,7 @@ void CControlWindowSystem::SwitchMode(int mode, bool notifyOld, bool notifyNew) 
     }
     if (mode != kModeSuspended && mode != kModePlayers && player) player->OnViewerEvent(kEventHeldElsewhere, 0, 0);
   }
-  GetControlWindowHost().OnControlWindowUserChanged();
+  GetHost().OnControlWindowUserChanged();
 }
 
 void CControlWindowSystem::Suspend() {
@@ -170,7 +170,7 @@ void CControlWindowSystem::SetPlayerModeOverride(bool on) {
     EndPlayerTakeOver(true, true);
   else if (mode != kModeSuspended && mode != kModePlayers && player)
     player->OnViewerEvent(kEventHeldElsewhere, 0, 0);
-  GetControlWindowHost().OnControlWindowStateChanged();
+  GetHost().OnControlWindowStateChanged();
 }
 
 bool CControlWindowSystem::GetPlayerModeOverride() {
@@ -215,7 +215,7 @@ void CControlWindowSystem::SetModeFor(int kind, int mode) {
     if (IsMiniKind(kind) != IsMiniKind(m_MainWindowKind)) {
       (IsMiniKind(kind) ? m_MiniMode : m_NormalMode) = mode;
       lock.Leave();
-      GetControlWindowHost().OnControlWindowUserChanged();
+      GetHost().OnControlWindowUserChanged();
       return;
     }
   }
@@ -228,7 +228,7 @@ void CControlWindowSystem::SetPlayerModeOverrideFor(int kind, bool on) {
     if (IsMiniKind(kind) != IsMiniKind(m_MainWindowKind)) {
       (IsMiniKind(kind) ? m_MiniOverride : m_NormalOverride) = on;
       lock.Leave();
-      GetControlWindowHost().OnControlWindowStateChanged();
+      GetHost().OnControlWindowStateChanged();
       return;
     }
   }
@@ -243,7 +243,7 @@ void CControlWindowSystem::EndMainWindowModeChange() {
   int kind = 0;
   {
     DisplayLockScope display;
-    kind = GetControlWindowHost().GetMainWindowKind();
+    kind = GetHost().GetMainWindowKind();
   }
   int mode = 0;
   bool override = true;

@@ -89,7 +89,7 @@ void CControlWindowSystem::ForwardProviderMessage(HWND window, UINT message, WPA
       PostMessageA(own, kProviderWindowActivatedMessage, reinterpret_cast<WPARAM>(provider),
                    reinterpret_cast<LPARAM>(window));
   } else if (IsKeyMessage(message)) {
-    GetControlWindowHost().OnProviderKey(static_cast<UINT>(wParam), lParam);
+    GetHost().OnProviderKey(static_cast<UINT>(wParam), lParam);
   } else {
     DWORD event = 0;
     DWORD value = 0;
@@ -112,7 +112,7 @@ void CControlWindowSystem::OnProviderWindowActivated(const void* provider, HWND 
     CriticalSectionLock lock(m_StateLock);
     if (!provider || !m_Provider || m_Provider->GetHandle() != provider) return;
   }
-  GetControlWindowHost().PlaceProviderWindow(window);
+  GetHost().PlaceProviderWindow(window);
 }
 
 // The user gets the provider's events while its window shows, unless the

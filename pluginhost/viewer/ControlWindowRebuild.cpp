@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr DWORD kTakeOverFlag = 0x2;
-constexpr DWORD kEventCreateDone = 1;
-constexpr DWORD kEventResizeDone = 2;
-constexpr DWORD kEventRecreated = 5;
-
 DWORD DoneEventOf(const ViewerWindowRecord& record) {
   return record.kind == 0 ? kEventCreateDone : kEventResizeDone;
 }

@@ -17,11 +17,7 @@
 
 namespace {
 
-constexpr DWORD kTakeOverFlag = 0x2;
 constexpr DWORD kHandleAccessFlag = 0x1;
-constexpr DWORD kEventCreateDone = 1;
-constexpr DWORD kEventResizeDone = 2;
-constexpr DWORD kEventRecreated = 5;
 
 void FailAccessDenied() { SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, nullptr); }
 
@@ -401,7 +397,7 @@ void CControlWindowSystem::HandleWindowDone(ViewerRequest& request) {
   if (record->recreation) tell(kEventRecreated, 0);
   if (!record->silent) tell(create ? kEventCreateDone : kEventResizeDone, static_cast<uintptr_t>(request.id));
   if (saved) FreeThreadErrorCopy(saved);
-  if (success && create) GetControlWindowHost().PostNewGeneration();
+  if (success && create) GetHost().PostNewGeneration();
 }
 
 // A window made for a request nobody takes any more goes at once, unless
@@ -449,5 +445,5 @@ void CControlWindowSystem::HandleClose(ViewerRequest& request) {
     if (CControlWindowUser* user = FindUser(request.caller, nullptr)) user->OnViewerEvent(kEventRecreated, success, 0);
   }
   if (request.caller && IsCurrentUser(request.caller) && !m_FullScreen->IsActive()) EndPlayerTakeOver(true, true);
-  GetControlWindowHost().PostNewGeneration();
+  GetHost().PostNewGeneration();
 }

@@ -88,7 +88,7 @@ void CControlWindowSystem::LoadSettings() {
   int kind = 0;
   {
     DisplayLockScope display;
-    kind = GetControlWindowHost().GetMainWindowKind();
+    kind = GetHost().GetMainWindowKind();
   }
   int mode = 0;
   {

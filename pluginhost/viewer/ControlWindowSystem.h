@@ -21,6 +21,7 @@
 
 #include "twlwin/ddraw.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 #include "pluginhost/viewer/ControlWindowController.h"
+#include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ViewerWindowSystem.h"
 
 class CControlWindowProvider;
@@ -83,6 +85,11 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   // Set it before Init.
   void SetFullScreenManager(CFullScreen* manager);
   CFullScreen& GetFullScreenManager() { return *m_FullScreen; }
+  // What the viewer asks of the user interface above it; not owned, null
+  // (the default) puts the windowless answers back. Set it before
+  // LoadSettings; plug-in threads ask it through the host slots.
+  void SetHost(CControlWindowHost* host) { m_Host.store(host ? host : &m_WindowlessHost); }
+  CControlWindowHost& GetHost() { return *m_Host.load(); }
   // The visualizers the bar names and switches and the viewer shows; not
   // owned, null (the default) when there are none.
   void SetVisualizers(CVisualizerSystem* visualizers) { m_Visualizers = visualizers; }
@@ -353,6 +360,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int m_OpenHandleAccesses = 0;
   int m_Generation = 1;
   CFullScreen* m_FullScreen;
+  CControlWindowHost m_WindowlessHost;
+  std::atomic<CControlWindowHost*> m_Host{&m_WindowlessHost};
   CVisualizerSystem* m_Visualizers = nullptr;
   CPlayerSystem* m_Players = nullptr;
   CMessageWindow m_MessageWindow;

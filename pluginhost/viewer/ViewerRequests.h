@@ -10,6 +10,13 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 
+// A create request's flag: the player takes the viewer over.
+inline constexpr DWORD kTakeOverFlag = 0x2;
+// The events that answer a window operation, to the user that asked.
+inline constexpr DWORD kEventCreateDone = 1;
+inline constexpr DWORD kEventResizeDone = 2;
+inline constexpr DWORD kEventRecreated = 5;
+
 enum ViewerRequestCode : int32_t {
   VIEWER_REQUEST_CREATE = 0,
   VIEWER_REQUEST_RESIZE = 1,

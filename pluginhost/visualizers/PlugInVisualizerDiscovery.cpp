@@ -7,8 +7,3 @@ void CPlugInVisualizerDiscovery::DiscoverVisualizers(CPlugIn& plugIn, std::vecto
   DiscoverObjects<CPlugInVisualizer, CPlugInVisualizer2>(
       plugIn, PLUGINOBJ_VISUALIZER, [&found](CVisualizer* visualizer) { found.push_back(visualizer); });
 }
-
-CPlugInVisualizerDiscovery& GetPlugInVisualizerDiscovery() {
-  static CPlugInVisualizerDiscovery discovery;
-  return discovery;
-}

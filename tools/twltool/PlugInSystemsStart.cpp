@@ -7,7 +7,6 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 namespace twltool {
 
@@ -30,7 +29,7 @@ PlugInSystemsStart::PlugInSystemsStart(CUserInterface& ui, const std::string& fo
   StartDataSystem(m_Program.Data(), m_Loader.GetManager());
   viewer.Init(&m_Loader.GetManager());
   visualizers.SetViewer(&viewer);
-  visualizers.SetDiscovery(&GetPlugInVisualizerDiscovery());
+  visualizers.SetDiscovery(&m_VisualizerDiscovery);
   visualizers.Init(&m_Loader.GetManager());
   CPlayerSystem& players = m_Program.Players();
   m_PlayerConnection.emplace(players, m_Program.Data());
@@ -49,6 +48,7 @@ PlugInSystemsStart::~PlugInSystemsStart() {
   players.SetViewer(nullptr);
   visualizers.Exit();
   visualizers.SetViewer(nullptr);
+  visualizers.SetDiscovery(nullptr);
   m_Program.ControlWindows().Exit();
   StopDataSystem(m_Program.Data());
   m_Loader.UnloadPlugIns();

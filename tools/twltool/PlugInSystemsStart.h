@@ -14,6 +14,7 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
+#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 class CPlayerSystem;
 
@@ -51,6 +52,7 @@ class PlugInSystemsStart {
   CProgram m_Program;
   OwnedEnvironment m_Environment;
   CPlugInLoader m_Loader;
+  CPlugInVisualizerDiscovery m_VisualizerDiscovery;
   std::optional<CPlayerSystemConnection> m_PlayerConnection;
 };
 

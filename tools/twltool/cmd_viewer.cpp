@@ -69,8 +69,6 @@ class StandInUser : public CControlWindowUser {
 // screen's origin, as wide as the skin's viewer frame.
 class KindHost : public CControlWindowHost {
  public:
-  KindHost() { SetControlWindowHost(this); }
-  ~KindHost() override { SetControlWindowHost(nullptr); }
   int GetMainWindowKind() override { return m_Kind; }
   INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(); }
   void SetKind(int kind) { m_Kind = kind; }
@@ -397,6 +395,7 @@ TOOL_WITH_UI(RunViewer, "viewer",
   // The providers it loads reach it through the host's viewer slots.
   twltool::HandedViewer handed(ui);
   CControlWindowSystem& system = handed.Get();
+  system.SetHost(&host);
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
   system.LoadSettings();

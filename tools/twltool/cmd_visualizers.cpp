@@ -83,9 +83,10 @@ TOOL_COMMAND(RunVisualizers, "visualizers",
   CPlugInLoader loader;
   loader.LoadPlugIns(rest[0].c_str());
   VisualizerModeViewer viewer;
+  CPlugInVisualizerDiscovery discovery;
   CVisualizerSystem system;
   system.SetViewer(&viewer);
-  system.SetDiscovery(&GetPlugInVisualizerDiscovery());
+  system.SetDiscovery(&discovery);
   system.LoadOptions();
   system.Init(&loader.GetManager());
   PrintVisualizers(system);

@@ -344,7 +344,7 @@ TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimise
   FullScreenUntilLeft fullScreen;
   CountingWindows windows;
   viewer.SetFullScreenManager(&fullScreen);
-  SetControlWindowHost(&windows);
+  viewer.SetHost(&windows);
   const auto deactivateInFullScreen = [&] {
     fullScreen.active = true;
     viewer.DeactivateFullScreen(false);
@@ -367,7 +367,7 @@ TEST_F(OwnerWindow, ItsActivationBringsBackWhatADeactivationInFullScreenMinimise
   activateOwner(WA_ACTIVE);
   EXPECT_EQ(windows.restored, 2);
 
-  SetControlWindowHost(nullptr);
+  viewer.SetHost(nullptr);
   viewer.SetFullScreenManager(nullptr);
   m_System.GetOwnerWindow().SetViewer(nullptr);
 }

@@ -109,7 +109,6 @@ TEST(DirectXLoaders, TheDirectDrawLoaderTakesItsThreeEntryPointsOnce) {
   TwlTestHideSystemLibrary("ddraw.dll", TRUE);
   EXPECT_EQ(LoadOnce(loader).text, "") << "loaded once: the library is not asked again";
   TwlTestHideSystemLibrary("ddraw.dll", FALSE);
-  EXPECT_EQ(&GetDirectDrawLoader(), &GetDirectDrawLoader());
 }
 
 TEST(DirectXLoaders, TheDirectSoundLoaderTakesBothEntryPointsOnce) {

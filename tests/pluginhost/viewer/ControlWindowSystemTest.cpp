@@ -37,8 +37,6 @@ class RecordingUser : public twltest::StubViewerUser {
 
 class ChangingKindHost : public CControlWindowHost {
  public:
-  ChangingKindHost() { SetControlWindowHost(this); }
-  ~ChangingKindHost() override { SetControlWindowHost(nullptr); }
   int GetMainWindowKind() override { return kind; }
   void PostNewGeneration() override { ++generations; }
   int kind = 0;
@@ -50,6 +48,7 @@ class ChangingKindHost : public CControlWindowHost {
 class ControlWindowSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    system_.SetHost(&host_);
     system_.LoadSettings();
     system_.SetUser(CControlWindowSystem::kModePlayers, &player_);
     system_.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer_);

@@ -80,7 +80,6 @@ std::string Text(const char* text) { return std::to_string(THREAD_ERROR_GENERAL)
 class ViewerAccess : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetControlWindowHost(nullptr);
     system_.LoadSettings();
     provider_ = new DrawingProvider(system_);
     system_.AddProvider(provider_);

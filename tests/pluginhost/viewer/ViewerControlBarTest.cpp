@@ -108,7 +108,7 @@ class ViewerControlBar : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
     InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
     host_.owner = MakeMenuOwner();
-    SetControlWindowHost(&host_);
+    system_.SetHost(&host_);
     system_.LoadSettings();
     system_.Init(nullptr);
     provider_ = new BarProvider;
@@ -121,7 +121,6 @@ class ViewerControlBar : public ::testing::Test {
   void TearDown() override {
     system_.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
     system_.Exit();
-    SetControlWindowHost(nullptr);
     if (host_.owner) DestroyWindow(host_.owner);
     if (provider_target_) provider_target_->Release();
     ui_.Get().GetDDSkin().Release();

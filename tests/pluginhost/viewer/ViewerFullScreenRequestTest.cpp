@@ -116,7 +116,7 @@ class KeyHost : public CControlWindowHost {
 class ViewerFullScreenRequests : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetControlWindowHost(&host_);
+    system_.SetHost(&host_);
     system_.SetFullScreenManager(&fullScreen_);
     system_.LoadSettings();
     provider_ = new ShowingProvider(system_);
@@ -134,7 +134,6 @@ class ViewerFullScreenRequests : public ::testing::Test {
     system_.SetUser(CControlWindowSystem::kModePlayers, nullptr);
     system_.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
     system_.SetFullScreenManager(nullptr);
-    SetControlWindowHost(nullptr);
   }
   Lines Take() {
     Lines events;
@@ -316,7 +315,6 @@ namespace {
 class ViewerHostSlots : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetControlWindowHost(nullptr);
     system_.SetFullScreenManager(&screen_);
     system_.LoadSettings();
     system_.SetUser(CControlWindowSystem::kModePlayers, &player_);

@@ -35,10 +35,9 @@ class ViewerMaskLimits : public ::testing::Test {
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
     ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
-    SetControlWindowHost(&host_);
+    system_.SetHost(&host_);
   }
   void TearDown() override {
-    SetControlWindowHost(nullptr);
     ui_.Get().GetDDSkin().Release();
     ui_.Get().ExitDisplay();
   }

@@ -51,7 +51,6 @@ const std::string kNoProvider =
 class ViewerRequestQueue : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetControlWindowHost(nullptr);
     system_.LoadSettings();
     system_.SetUser(CControlWindowSystem::kModePlayers, &player_);
     system_.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer_);
