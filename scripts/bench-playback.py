@@ -6,8 +6,11 @@ sink against `gst-launch-1.0 playbin` playing it into synced fakesinks; the
 resident memory of twl and of Audacious (headless, SDL's disk driver), idle
 and playing; the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
-file; and the CPU share of an idle headless twl over 20 s by `perf stat`,
-with each of its threads' runs a second (wake-ups) in that time.
+file; the CPU share of an idle headless twl over 20 s by `perf stat`,
+with each of its threads' runs a second (wake-ups) in that time; and, for
+the Ogg file, each thread's CPU and runs a second of twl and of playbin in
+the middle of the playback (from 3 s to 11 s after exec), which shows
+where twl's extra CPU goes while it plays.
 The programs alternate, each run pinned to one core; each figure is the
 median of the runs.
 
@@ -18,9 +21,9 @@ folder, without the tests' plug-ins. Every program gets settings of its
 own there, a fresh copy of them for every run at one path (as a user's
 home stays where it is), and twl a fresh desktop folder in the session's
 runtime folder ($XDG_RUNTIME_DIR, else /dev/shm: memory, as a login's
-runtime folder is); both are removed at the end. PARTS
-is a comma list of cpu, memory, first, idle. With --json the medians also
-go to FILE as a benchmark program's JSON output (real_time for times,
+runtime folder is); both are removed at the end. PARTS is a comma list
+of cpu, memory, first, idle, threads. With --json the medians also go to
+FILE as a benchmark program's JSON output (real_time for times,
 cpu_time for CPU, the counter rss_mb for memory, the counter core_percent
 for the idle share), for tables of benchmark figures.
 """
@@ -47,6 +50,7 @@ SHIPPED_PLUGINS = ("Screevo.dll", "Pictolan.dll", "Netvarra.dll")
 SECONDS = 15
 SETTLE_SECONDS = 4  # from exec to the idle memory sample
 IDLE_SECONDS = 20
+THREADS_FROM, THREADS_TO = 3.0, 11.0  # within the 15 s file's playback, after the start
 WAIT_LIMIT = 120  # no run waits longer for what it waits for
 
 
@@ -128,6 +132,38 @@ def print_thread_runs(before, after, seconds):
             print(f"{name + ' ' + tid:>20}{count / seconds:9.1f}{(cpu - cpu_before) / count / 1000.0:10.1f}")
     quiet = sum(1 for tid, (_, _, slices) in after.items() if tid in before and slices == before[tid][2])
     print(f"{quiet} other threads did not run")
+
+
+def print_thread_load(before, after, seconds):
+    """Each thread's CPU milliseconds and runs a second over the window,
+    and their sums: the threads that ended before the window closed are
+    left out, as a pipeline's threads are only there while it plays."""
+    print(f"{'thread':>24}{'ms/s':>8}{'runs/s':>9}")
+    total_cpu, total_runs = 0.0, 0.0
+    for tid, (name, cpu, slices) in sorted(after.items(), key=lambda item: int(item[0])):
+        if tid not in before:
+            continue
+        _, cpu_before, slices_before = before[tid]
+        per_second = (cpu - cpu_before) / seconds / 1e6
+        runs = (slices - slices_before) / seconds
+        total_cpu, total_runs = total_cpu + per_second, total_runs + runs
+        if runs > 0:
+            print(f"{name + ' ' + tid:>24}{per_second:8.2f}{runs:9.1f}")
+    print(f"{'all':>24}{total_cpu:8.2f}{total_runs:9.1f}")
+
+
+def thread_load_while_playing(process):
+    """The threads' load between THREADS_FROM and THREADS_TO seconds after
+    exec, or None when the program ended before."""
+    began = time.monotonic()
+    def at(moment):
+        time.sleep(max(0.0, began + moment - time.monotonic()))
+        return None if process.ended() else thread_runs(process.pid)
+    before = at(THREADS_FROM)
+    after = at(THREADS_TO)
+    if before is None or after is None:
+        return None
+    return before, after
 
 
 def runtime_root():
@@ -326,10 +362,13 @@ def wait_for_sound(capture, data_start, process):
     sys.exit("no sound came")
 
 
+def playbin_command(path):
+    return ["gst-launch-1.0", "-q", "playbin", "uri=file://" + path, "audio-sink=fakesink sync=true",
+            "video-sink=fakesink sync=true"]
+
+
 def playbin_cpu(path, core):
-    command = ["gst-launch-1.0", "-q", "playbin", "uri=file://" + path, "audio-sink=fakesink sync=true",
-               "video-sink=fakesink sync=true"]
-    return start(command, dict(os.environ), core).finish(terminate=False)
+    return start(playbin_command(path), dict(os.environ), core).finish(terminate=False)
 
 
 def side_by_side(kinds, samples, labels, names, goal):
@@ -470,6 +509,20 @@ def main():
             print("\nfirst sound: exec to the first non-zero sample (s)")
             figures += side_by_side(kinds, first, ("twl", "Audacious"), ("twl_first_sound", "audacious_first_sound"),
                                     "<= 1.0x")
+
+        if "threads" not in skip:
+            print(f"\nthreads playing ogg, {THREADS_FROM:.0f} s to {THREADS_TO:.0f} s after exec")
+            window = THREADS_TO - THREADS_FROM
+            for label, process in (("twl", lambda: twl.launch(["-a", media["ogg"], "-p"], "null", args.core)),
+                                   ("playbin", lambda: start(playbin_command(media["ogg"]), dict(os.environ),
+                                                             args.core))):
+                running = process()
+                load = thread_load_while_playing(running)
+                running.finish(terminate=label == "twl")
+                print(label)
+                if load is None:
+                    sys.exit(f"{label} ended before {THREADS_TO:.0f} s")
+                print_thread_load(*load, window)
 
         if "idle" not in skip:
             process = twl.launch([], "null", args.core)
