@@ -2,20 +2,27 @@
 # parses the headers they share once a batch instead of once a file.
 #
 # The test folders always compile in batches (cmake/TwlTesting.cmake). The
-# libraries, plug-ins and programs do so only in the sanitizer build, the
-# build CI makes on every change: there each object also carries the
+# libraries, plug-ins and programs do so only in the two builds CI makes on
+# every change. In the sanitizer build each object also carries the
 # sanitizers' records of every inline function it uses, which the loader
 # relocates and the sanitizers register every time a test starts, and a
-# batch carries them once. The release, optimised, thread-sanitizer and fuzz
-# builds go on compiling every file alone, so that a file that forgets one
-# of its includes still fails there.
+# batch carries them once. The fuzz build compiles with clang everything
+# the fuzzers link (the platform, foundation, skins, the burner) a second
+# time, and batches share the parsing of the headers there too. The release,
+# optimised and thread-sanitizer builds go on compiling every file alone,
+# so that a file that forgets one of its includes still fails there.
 #
 # The files of a batch share one translation unit: their file-local helpers
 # (unnamed namespaces, static functions) carry names that say what they do,
 # so that two files never define the same one. A source that cannot share
 # (a rare case, with a comment why) carries the source file property
 # SKIP_UNITY_BUILD_INCLUSION and compiles alone.
-option(TWL_BATCH_LIBRARIES "Compile the libraries, plug-ins and programs in batches of sources" ${TWL_SANITIZE})
+if(TWL_SANITIZE OR TWL_FUZZ)
+  set(twl_batch_default ON)
+else()
+  set(twl_batch_default OFF)
+endif()
+option(TWL_BATCH_LIBRARIES "Compile the libraries, plug-ins and programs in batches of sources" ${twl_batch_default})
 # On a cold cache sixteen compile the larger libraries about a tenth faster
 # than eight; larger batches leave fewer jobs to share between the cores
 # and rebuild more when one file changes.
@@ -117,6 +124,14 @@ function(twl_batch_libraries)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(test_folder ${target} TWL_TEST_FOLDER)
+    # The fuzzers and their parsers' archives (fuzz/) put files of many
+    # folders together in groupings of their own, and an archive keeps one
+    # object a file so that each fuzzer takes only what it calls: they
+    # compile every file alone.
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/fuzz(/|$)")
+      continue()
+    endif()
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" AND NOT test_folder)
       twl_batch_target(${target})
     endif()

@@ -24,9 +24,9 @@
 
 namespace {
 
-class FindObject : public twl::KernelObject {
+class FileFindObject : public twl::KernelObject {
  public:
-  FindObject(std::string folder, std::vector<std::string> names)
+  FileFindObject(std::string folder, std::vector<std::string> names)
       : KernelObject(twl::ObjectKind::Find), folder_(std::move(folder)), names_(std::move(names)) {}
 
   // Fills `data` with the next entry that still exists; false at the end.
@@ -129,7 +129,7 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     if (exact != names.end()) std::rotate(names.begin(), exact, exact + 1);
   }
 
-  auto find = std::make_shared<FindObject>(folder, std::move(names));
+  auto find = std::make_shared<FileFindObject>(folder, std::move(names));
   if (!find->Next(*data)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -141,7 +141,7 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
 }
 
 TWLAPI BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA data) {
-  auto find = twl::FindHandleAs<FindObject>(handle, twl::ObjectKind::Find);
+  auto find = twl::FindHandleAs<FileFindObject>(handle, twl::ObjectKind::Find);
   if (!find) return FALSE;
   if (!data) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -155,7 +155,7 @@ TWLAPI BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA data) {
 }
 
 TWLAPI BOOL FindClose(HANDLE handle) {
-  if (!twl::FindHandleAs<FindObject>(handle, twl::ObjectKind::Find)) return FALSE;
+  if (!twl::FindHandleAs<FileFindObject>(handle, twl::ObjectKind::Find)) return FALSE;
   twl::RemoveHandle(handle);
   return TRUE;
 }

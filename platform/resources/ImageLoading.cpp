@@ -178,7 +178,7 @@ const bool kExtractorInstalled = (SetIconExtractor(&ExtractFromFile), true);
 constexpr UINT kAcceptedImageFlags = LR_DEFAULTCOLOR | LR_DEFAULTSIZE | LR_CREATEDIBSECTION | LR_SHARED;
 
 template <class Call>
-auto Guarded(Call call) -> decltype(call()) {
+auto GuardedLoad(Call call) -> decltype(call()) {
   try {
     return call();
   } catch (const std::bad_alloc&) {
@@ -193,11 +193,11 @@ auto Guarded(Call call) -> decltype(call()) {
 using namespace twl::resources;
 
 TWLAPI HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-  return Guarded([&] { return LoadIconResource(instance, name, false, kSystemIconSize, kSystemIconSize); });
+  return GuardedLoad([&] { return LoadIconResource(instance, name, false, kSystemIconSize, kSystemIconSize); });
 }
 
 TWLAPI HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  return Guarded([&] { return LoadIconResource(instance, name, true, kSystemIconSize, kSystemIconSize); });
+  return GuardedLoad([&] { return LoadIconResource(instance, name, true, kSystemIconSize, kSystemIconSize); });
 }
 
 TWLAPI HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags) {
@@ -205,7 +205,7 @@ TWLAPI HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, 
     SetLastError(flags & LR_LOADFROMFILE ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return Guarded([&]() -> HANDLE {
+  return GuardedLoad([&]() -> HANDLE {
     if (type == IMAGE_BITMAP) return LoadBitmapResource(instance, name, width, height, flags & LR_SHARED);
     if (type != IMAGE_ICON && type != IMAGE_CURSOR) {
       SetLastError(ERROR_INVALID_PARAMETER);
