@@ -82,7 +82,8 @@ HWND PaintCandidateLocked(ThreadQueue& queue, HWND filter) {
 }  // namespace
 
 // Takes the next message that matches the filter, without waiting. Lock held.
-bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input) {
+bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input,
+                       uint64_t now) {
   *input = false;
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     bool rangeOk = it->msg.message == WM_QUIT || InRange(it->msg.message, lo, hi);
@@ -100,7 +101,7 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
   // The quit request is the thread's, no window's: a peek for one window's
   // messages must not take it away from the loop that ends on it.
   if (queue.quitPosted && WindowMatchesLocked(nullptr, filter)) {
-    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, twl::TickCount(), Model().cursor};
+    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, twl::TickCountAt(now), Model().cursor};
     if (remove) queue.quitPosted = false;
     return true;
   }
@@ -109,40 +110,46 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
     // what it uncovered is painted.
     InvalidateUncoveredLocked();
     if (HWND window = PaintCandidateLocked(queue, filter)) {
-      *out = MSG{window, WM_PAINT, 0, 0, twl::TickCount(), Model().cursor};
+      *out = MSG{window, WM_PAINT, 0, 0, twl::TickCountAt(now), Model().cursor};
       return true;
     }
   }
-  if (InRange(WM_TIMER, lo, hi)) {
+  // Before the earliest due time no timer is looked at.
+  if (queue.nextDue <= now && InRange(WM_TIMER, lo, hi)) {
     // The timer overdue longest goes first: taking the first due one would
     // let a timer whose handling outlasts its interval starve the others.
-    uint64_t now = NowLocked();
     Timer* next = nullptr;
     for (Timer& t : queue.timers)
       if (t.due <= now && WindowMatchesLocked(t.window, filter) && (!next || t.due < next->due)) next = &t;
     if (next) {
-      *out = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->proc), twl::TickCount(),
+      *out = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->proc), twl::TickCountAt(now),
                  Model().cursor};
-      if (remove) next->due = now + next->interval;
+      if (remove) {
+        next->due = now + next->interval;
+        TimersChangedLocked(queue);
+      }
       return true;
     }
   }
   return false;
 }
 
-// Milliseconds until the next timer is due; -1 when none runs.
-int64_t NextTimerDelayLocked(const ThreadQueue& queue) {
-  if (queue.timers.empty()) return -1;
-  uint64_t now = NowLocked();
+void TimersChangedLocked(ThreadQueue& queue) {
   uint64_t due = UINT64_MAX;
   for (const Timer& t : queue.timers) due = std::min(due, t.due);
-  return due <= now ? 0 : static_cast<int64_t>(due - now);
+  queue.nextDue = due;
 }
 
-void WaitForWorkLocked(Guard& guard, ThreadQueue& queue) {
+// Milliseconds from now until the next timer is due; -1 when none runs.
+int64_t NextTimerDelayLocked(const ThreadQueue& queue, uint64_t now) {
+  if (queue.nextDue == UINT64_MAX) return -1;
+  return queue.nextDue <= now ? 0 : static_cast<int64_t>(queue.nextDue - now);
+}
+
+void WaitForWorkLocked(Guard& guard, ThreadQueue& queue, uint64_t now) {
   ++queue.waiting;
   // Below 0 (no timer, or the test's clock): until a wake.
-  const int64_t delay = twl::ClockIsManual() ? -1 : NextTimerDelayLocked(queue);
+  const int64_t delay = twl::ClockIsManual() ? -1 : NextTimerDelayLocked(queue, now);
   if (delay != 0) queue.wake.SleepFor(guard, delay);
   --queue.waiting;
 }
@@ -185,13 +192,14 @@ int FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags, bool wait)
   for (;;) {
     if (RunOneIncoming(guard, *queue)) continue;
     bool input = false;
-    if (TakeMessageLocked(*queue, msg, filter, lo, hi, remove, &input)) {
+    const uint64_t now = NowLocked();
+    if (TakeMessageLocked(*queue, msg, filter, lo, hi, remove, &input, now)) {
       if (input && remove && !TakeInputLocked(guard, *queue, *msg)) continue;  // eaten by activation
       queue->last = *msg;
       return 1;
     }
     if (!wait) return 0;
-    WaitForWorkLocked(guard, *queue);
+    WaitForWorkLocked(guard, *queue, now);
   }
 }
 
@@ -300,8 +308,9 @@ TWLAPI BOOL WaitMessage() {
     if (RunOneIncoming(guard, *queue)) continue;
     MSG msg;
     bool input;
-    if (TakeMessageLocked(*queue, &msg, nullptr, 0, 0, false, &input)) return TRUE;
-    WaitForWorkLocked(guard, *queue);
+    const uint64_t now = NowLocked();
+    if (TakeMessageLocked(*queue, &msg, nullptr, 0, 0, false, &input, now)) return TRUE;
+    WaitForWorkLocked(guard, *queue, now);
   }
 }
 

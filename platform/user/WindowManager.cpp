@@ -29,6 +29,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
     queue->incoming.clear();
     queue->posted.clear();
     queue->timers.clear();
+    TimersChangedLocked(*queue);
     // The thread's windows whose parent is not its own: the roots of what
     // it leaves behind.
     for (auto& [id, w] : Model().windows) {
