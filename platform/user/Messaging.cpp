@@ -54,23 +54,28 @@ HWND FindPaintCandidateLocked(const ThreadQueue& queue, HWND filter) {
   return best ? HwndOf(best->id) : nullptr;
 }
 
-// The same, without a look at every window while nothing that decides it
-// changed since a look for any window found none.
+// While the layout and the update regions stand where a look for any
+// window found none of the queue's to paint, none needs painting, and the
+// layout that look uncovered parts of is still the screen's: nothing to do.
+bool NothingToPaintLocked(const ThreadQueue& queue) {
+  const WindowModel& model = Model();
+  if (queue.paintlessLayout != model.layoutGeneration || queue.paintlessUpdate != model.updateGeneration)
+    return false;
+#ifndef NDEBUG
+  // A change of an update region that did not call UpdateChangedLocked
+  // would leave a window unpainted: the checking builds look again.
+  if (FindPaintCandidateLocked(queue, nullptr)) {
+    std::fprintf(stderr, "update region changed without UpdateChangedLocked\n");
+    std::abort();
+  }
+#endif
+  return true;
+}
+
+// A window of the queue to paint, noting when a look for any window found
+// none.
 HWND PaintCandidateLocked(ThreadQueue& queue, HWND filter) {
   const WindowModel& model = Model();
-  const bool unchanged =
-      queue.paintlessLayout == model.layoutGeneration && queue.paintlessUpdate == model.updateGeneration;
-  if (unchanged && !filter) {
-#ifndef NDEBUG
-    // A change of an update region that did not call UpdateChangedLocked
-    // would leave a window unpainted: the checking builds look again.
-    if (FindPaintCandidateLocked(queue, nullptr)) {
-      std::fprintf(stderr, "update region changed without UpdateChangedLocked\n");
-      std::abort();
-    }
-#endif
-    return nullptr;
-  }
   HWND found = FindPaintCandidateLocked(queue, filter);
   if (!found && !filter) {
     queue.paintlessLayout = model.layoutGeneration;
@@ -105,7 +110,7 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
     if (remove) queue.quitPosted = false;
     return true;
   }
-  if (InRange(WM_PAINT, lo, hi)) {
+  if (InRange(WM_PAINT, lo, hi) && (filter || !NothingToPaintLocked(queue))) {
     // Whatever changed the screen since (a window destroyed, reshaped),
     // what it uncovered is painted.
     InvalidateUncoveredLocked();
@@ -175,7 +180,8 @@ int FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags, bool wait)
     return -1;
   }
   Guard guard(Lock());
-  auto queue = CurrentQueueLocked();
+  // The thread's own queue lives as long as the thread: no reference taken.
+  ThreadQueue* queue = CurrentQueueLocked().get();
   if (wait && failNextGetMessage && (failingThread == 0 || failingThread == queue->threadId)) {
     failNextGetMessage = false;
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -377,6 +383,9 @@ TWLAPI LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
+  // One look at the window both checks it and finds its procedure, as
+  // Deliver would find it.
+  WNDPROC proc = nullptr;
   {
     Guard guard(Lock());
     Window* w = FindLocked(msg->hwnd);
@@ -388,8 +397,10 @@ TWLAPI LRESULT DispatchMessageA(const MSG* msg) {
       SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
       return 0;
     }
+    proc = w->proc;
   }
-  return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (!proc) return DefWindowProcA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 TWLAPI BOOL InSendMessage() {

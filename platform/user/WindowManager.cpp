@@ -85,7 +85,7 @@ ThreadQueue* QueueLocked(DWORD threadId) {
   return found == Model().queues.end() ? nullptr : found->second.get();
 }
 
-std::shared_ptr<ThreadQueue> CurrentQueueLocked() {
+const std::shared_ptr<ThreadQueue>& CurrentQueueLocked() {
   if (!currentQueue.queue) {
     auto queue = std::make_shared<ThreadQueue>();
     queue->threadId = ThisThreadId();

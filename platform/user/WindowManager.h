@@ -172,7 +172,7 @@ Window* FindLocked(HWND window);
 Window* FindLocked(uint32_t id);
 ThreadQueue* QueueLocked(DWORD threadId);
 // The calling thread's queue, created on first use.
-std::shared_ptr<ThreadQueue> CurrentQueueLocked();
+const std::shared_ptr<ThreadQueue>& CurrentQueueLocked();
 uint32_t RootLocked(uint32_t id);
 bool IsDescendantLocked(uint32_t ancestor, uint32_t id);
 bool IsVisibleLocked(const Window& w);  // this window and all its parents
