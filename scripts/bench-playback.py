@@ -7,9 +7,9 @@ resident memory of twl and of Audacious (headless, SDL's disk driver), idle
 and playing; the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
 file; the CPU share of an idle headless twl over 20 s by `perf stat`,
-with each of its threads' runs a second (wake-ups) in that time; and, for
-the Ogg file, each thread's CPU and runs a second of twl and of playbin in
-the middle of the playback (from 3 s to 11 s after exec), which shows
+with each of its threads' runs a second (wake-ups) in the median run; and,
+for the Ogg file, each thread's CPU and runs a second of twl and of playbin
+in the middle of the playback (from 3 s to 11 s after exec), which shows
 where twl's extra CPU goes while it plays.
 The programs alternate, each run pinned to one core; each figure is the
 median of the runs.
@@ -384,6 +384,25 @@ def side_by_side(kinds, samples, labels, names, goal):
     return figures
 
 
+def idle_share(twl, core):
+    """One idle run: the share of a core twl takes over IDLE_SECONDS once
+    started (perf stat's task clock), its milliseconds of CPU, and its
+    threads' runs before and after."""
+    process = twl.launch([], "null", core)
+    wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's start")
+    time.sleep(2)
+    before = thread_runs(process.pid)
+    stat = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(process.pid), "--", "sleep",
+                           str(IDLE_SECONDS)], capture_output=True, text=True)
+    after = thread_runs(process.pid)
+    process.finish()
+    match = re.search(r"^([\d.]+),msec,task-clock", stat.stderr, re.M)
+    if not match:
+        sys.exit("perf stat gave no task clock: " + stat.stderr.strip())
+    milliseconds = float(match.group(1))
+    return milliseconds / (IDLE_SECONDS * 1000.0) * 100.0, milliseconds, before, after
+
+
 def make_twl_template(twl, scratch):
     """A first start, at the path every later run's home stands at: the
     settings every later run starts from."""
@@ -525,20 +544,12 @@ def main():
                 print_thread_load(*load, window)
 
         if "idle" not in skip:
-            process = twl.launch([], "null", args.core)
-            wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's start")
-            time.sleep(2)
-            before = thread_runs(process.pid)
-            stat = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(process.pid), "--", "sleep",
-                                   str(IDLE_SECONDS)], capture_output=True, text=True)
-            after = thread_runs(process.pid)
-            process.finish()
-            match = re.search(r"^([\d.]+),msec,task-clock", stat.stderr, re.M)
-            if not match:
-                sys.exit("perf stat gave no task clock: " + stat.stderr.strip())
-            share = float(match.group(1)) / (IDLE_SECONDS * 1000.0) * 100.0
-            print(f"\nidle twl over {IDLE_SECONDS} s (perf stat): {float(match.group(1)):.1f} ms of CPU, "
+            idle = [idle_share(twl, args.core) for _ in range(args.runs)]
+            idle.sort(key=lambda run: run[0])
+            share, milliseconds, before, after = idle[len(idle) // 2]
+            print(f"\nidle twl over {IDLE_SECONDS} s (perf stat): {milliseconds:.1f} ms of CPU, "
                   f"{share:.3f} % of a core   goal <= 0.1 %")
+            print("runs: " + ", ".join(f"{run[0]:.3f} %" for run in idle) + "; the median run's threads:")
             print_thread_runs(before, after, IDLE_SECONDS)
             figures.append({"name": "twl_idle", "core_percent": share, "real_time": 0, "cpu_time": 0,
                             "time_unit": "s"})

@@ -12,7 +12,9 @@ CAuxWindowManager::~CAuxWindowManager() { DestroyAll(true); }
 
 void CAuxWindowManager::Add(CAuxWindow* window) {
   CriticalSectionLock lock(m_Lock);
-  if (std::find(m_Windows.begin(), m_Windows.end(), window) == m_Windows.end()) m_Windows.push_back(window);
+  if (std::find(m_Windows.begin(), m_Windows.end(), window) != m_Windows.end()) return;
+  m_Windows.push_back(window);
+  m_Generation.fetch_add(1, std::memory_order_release);
 }
 
 bool CAuxWindowManager::Remove(CAuxWindow* window) {
@@ -21,6 +23,7 @@ bool CAuxWindowManager::Remove(CAuxWindow* window) {
   const auto found = std::find(m_Windows.begin(), m_Windows.end(), window);
   if (found == m_Windows.end()) return false;
   m_Windows.erase(found);
+  m_Generation.fetch_add(1, std::memory_order_release);
   return true;
 }
 
@@ -34,6 +37,7 @@ void CAuxWindowManager::DestroyAll(bool deleteWindows) {
   {
     CriticalSectionLock lock(m_Lock);
     windows.swap(m_Windows);
+    m_Generation.fetch_add(1, std::memory_order_release);
   }
   for (CAuxWindow* window : windows) {
     window->Destroy();
@@ -78,8 +82,9 @@ void CAuxWindowManager::EnableAllExcept(bool enable, CAuxWindow* except) {
 }
 
 // The main window's tick calls this 20 times a second: the list is copied
-// into a buffer kept from call to call, so that a tick allocates nothing. A
-// call from within a window's Update copies into a buffer of its own.
+// into a buffer kept from call to call, so that a tick allocates nothing,
+// and only when it changed since, so that a tick takes no lock. A call from
+// within a window's Update copies into a buffer of its own.
 void CAuxWindowManager::UpdateAll() {
   if (m_Updating) {
     for (CAuxWindow* window : Snapshot()) window->Update();
@@ -90,9 +95,10 @@ void CAuxWindowManager::UpdateAll() {
     explicit Updating(bool& f) : flag(f) { flag = true; }
     ~Updating() { flag = false; }
   } updating(m_Updating);
-  {
+  if (m_Generation.load(std::memory_order_acquire) != m_UpdateListGeneration) {
     CriticalSectionLock lock(m_Lock);
     m_UpdateList.assign(m_Windows.begin(), m_Windows.end());
+    m_UpdateListGeneration = m_Generation.load(std::memory_order_relaxed);
   }
   for (CAuxWindow* window : m_UpdateList) window->Update();
 }

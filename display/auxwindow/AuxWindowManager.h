@@ -7,6 +7,8 @@
 // Threading: the user-interface thread; the lock guards the list only.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/runtime/CriticalSection.h"
@@ -51,8 +53,13 @@ class CAuxWindowManager : public CTypedObject {
 
   std::vector<CAuxWindow*> m_Windows;
   std::vector<CAuxWindow*> m_Modal;
-  // UpdateAll's copy of the list, and whether an UpdateAll runs.
+  // UpdateAll's copy of the list, the list's generation it was copied at,
+  // and whether an UpdateAll runs.
   std::vector<CAuxWindow*> m_UpdateList;
+  uint64_t m_UpdateListGeneration = UINT64_MAX;
   bool m_Updating = false;
   CriticalSection m_Lock;
+  // Grows with every change of the list (under the lock), so that a tick
+  // finds its copy current without taking the lock.
+  std::atomic<uint64_t> m_Generation{0};
 };

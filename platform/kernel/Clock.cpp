@@ -76,7 +76,9 @@ uint64_t ClockMilliseconds() { return manualClock ? manualNow.load() : Monotonic
 
 bool ClockIsManual() { return manualClock; }
 
-uint32_t TickCount() { return static_cast<uint32_t>(ClockMilliseconds()) + tickOffset.load(); }
+uint32_t TickCount() { return TickCountAt(ClockMilliseconds()); }
+
+uint32_t TickCountAt(uint64_t milliseconds) { return static_cast<uint32_t>(milliseconds) + tickOffset.load(); }
 
 void SetTickOffset(uint32_t offset) { tickOffset = offset; }
 

@@ -15,6 +15,8 @@ bool ClockIsManual();
 // and message times alike): the clock plus the testing offset, wrapping
 // after 49.7 days.
 uint32_t TickCount();
+// The same counter for a reading of ClockMilliseconds the caller made.
+uint32_t TickCountAt(uint64_t milliseconds);
 void SetTickOffset(uint32_t offset);
 
 // Switching to the manual clock freezes it at the current time.

@@ -54,23 +54,28 @@ HWND FindPaintCandidateLocked(const ThreadQueue& queue, HWND filter) {
   return best ? HwndOf(best->id) : nullptr;
 }
 
-// The same, without a look at every window while nothing that decides it
-// changed since a look for any window found none.
+// While the layout and the update regions stand where a look for any
+// window found none of the queue's to paint, none needs painting, and the
+// layout that look uncovered parts of is still the screen's: nothing to do.
+bool NothingToPaintLocked(const ThreadQueue& queue) {
+  const WindowModel& model = Model();
+  if (queue.paintlessLayout != model.layoutGeneration || queue.paintlessUpdate != model.updateGeneration)
+    return false;
+#ifndef NDEBUG
+  // A change of an update region that did not call UpdateChangedLocked
+  // would leave a window unpainted: the checking builds look again.
+  if (FindPaintCandidateLocked(queue, nullptr)) {
+    std::fprintf(stderr, "update region changed without UpdateChangedLocked\n");
+    std::abort();
+  }
+#endif
+  return true;
+}
+
+// A window of the queue to paint, noting when a look for any window found
+// none.
 HWND PaintCandidateLocked(ThreadQueue& queue, HWND filter) {
   const WindowModel& model = Model();
-  const bool unchanged =
-      queue.paintlessLayout == model.layoutGeneration && queue.paintlessUpdate == model.updateGeneration;
-  if (unchanged && !filter) {
-#ifndef NDEBUG
-    // A change of an update region that did not call UpdateChangedLocked
-    // would leave a window unpainted: the checking builds look again.
-    if (FindPaintCandidateLocked(queue, nullptr)) {
-      std::fprintf(stderr, "update region changed without UpdateChangedLocked\n");
-      std::abort();
-    }
-#endif
-    return nullptr;
-  }
   HWND found = FindPaintCandidateLocked(queue, filter);
   if (!found && !filter) {
     queue.paintlessLayout = model.layoutGeneration;
@@ -82,7 +87,8 @@ HWND PaintCandidateLocked(ThreadQueue& queue, HWND filter) {
 }  // namespace
 
 // Takes the next message that matches the filter, without waiting. Lock held.
-bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input) {
+bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input,
+                       uint64_t now) {
   *input = false;
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
     bool rangeOk = it->msg.message == WM_QUIT || InRange(it->msg.message, lo, hi);
@@ -100,49 +106,55 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
   // The quit request is the thread's, no window's: a peek for one window's
   // messages must not take it away from the loop that ends on it.
   if (queue.quitPosted && WindowMatchesLocked(nullptr, filter)) {
-    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, twl::TickCount(), Model().cursor};
+    *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, twl::TickCountAt(now), Model().cursor};
     if (remove) queue.quitPosted = false;
     return true;
   }
-  if (InRange(WM_PAINT, lo, hi)) {
+  if (InRange(WM_PAINT, lo, hi) && (filter || !NothingToPaintLocked(queue))) {
     // Whatever changed the screen since (a window destroyed, reshaped),
     // what it uncovered is painted.
     InvalidateUncoveredLocked();
     if (HWND window = PaintCandidateLocked(queue, filter)) {
-      *out = MSG{window, WM_PAINT, 0, 0, twl::TickCount(), Model().cursor};
+      *out = MSG{window, WM_PAINT, 0, 0, twl::TickCountAt(now), Model().cursor};
       return true;
     }
   }
-  if (InRange(WM_TIMER, lo, hi)) {
+  // Before the earliest due time no timer is looked at.
+  if (queue.nextDue <= now && InRange(WM_TIMER, lo, hi)) {
     // The timer overdue longest goes first: taking the first due one would
     // let a timer whose handling outlasts its interval starve the others.
-    uint64_t now = NowLocked();
     Timer* next = nullptr;
     for (Timer& t : queue.timers)
       if (t.due <= now && WindowMatchesLocked(t.window, filter) && (!next || t.due < next->due)) next = &t;
     if (next) {
-      *out = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->proc), twl::TickCount(),
+      *out = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->proc), twl::TickCountAt(now),
                  Model().cursor};
-      if (remove) next->due = now + next->interval;
+      if (remove) {
+        next->due = now + next->interval;
+        TimersChangedLocked(queue);
+      }
       return true;
     }
   }
   return false;
 }
 
-// Milliseconds until the next timer is due; -1 when none runs.
-int64_t NextTimerDelayLocked(const ThreadQueue& queue) {
-  if (queue.timers.empty()) return -1;
-  uint64_t now = NowLocked();
+void TimersChangedLocked(ThreadQueue& queue) {
   uint64_t due = UINT64_MAX;
   for (const Timer& t : queue.timers) due = std::min(due, t.due);
-  return due <= now ? 0 : static_cast<int64_t>(due - now);
+  queue.nextDue = due;
 }
 
-void WaitForWorkLocked(Guard& guard, ThreadQueue& queue) {
+// Milliseconds from now until the next timer is due; -1 when none runs.
+int64_t NextTimerDelayLocked(const ThreadQueue& queue, uint64_t now) {
+  if (queue.nextDue == UINT64_MAX) return -1;
+  return queue.nextDue <= now ? 0 : static_cast<int64_t>(queue.nextDue - now);
+}
+
+void WaitForWorkLocked(Guard& guard, ThreadQueue& queue, uint64_t now) {
   ++queue.waiting;
   // Below 0 (no timer, or the test's clock): until a wake.
-  const int64_t delay = twl::ClockIsManual() ? -1 : NextTimerDelayLocked(queue);
+  const int64_t delay = twl::ClockIsManual() ? -1 : NextTimerDelayLocked(queue, now);
   if (delay != 0) queue.wake.SleepFor(guard, delay);
   --queue.waiting;
 }
@@ -168,7 +180,8 @@ int FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags, bool wait)
     return -1;
   }
   Guard guard(Lock());
-  auto queue = CurrentQueueLocked();
+  // The thread's own queue lives as long as the thread: no reference taken.
+  ThreadQueue* queue = CurrentQueueLocked().get();
   if (wait && failNextGetMessage && (failingThread == 0 || failingThread == queue->threadId)) {
     failNextGetMessage = false;
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -185,13 +198,14 @@ int FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags, bool wait)
   for (;;) {
     if (RunOneIncoming(guard, *queue)) continue;
     bool input = false;
-    if (TakeMessageLocked(*queue, msg, filter, lo, hi, remove, &input)) {
+    const uint64_t now = NowLocked();
+    if (TakeMessageLocked(*queue, msg, filter, lo, hi, remove, &input, now)) {
       if (input && remove && !TakeInputLocked(guard, *queue, *msg)) continue;  // eaten by activation
       queue->last = *msg;
       return 1;
     }
     if (!wait) return 0;
-    WaitForWorkLocked(guard, *queue);
+    WaitForWorkLocked(guard, *queue, now);
   }
 }
 
@@ -300,8 +314,9 @@ TWLAPI BOOL WaitMessage() {
     if (RunOneIncoming(guard, *queue)) continue;
     MSG msg;
     bool input;
-    if (TakeMessageLocked(*queue, &msg, nullptr, 0, 0, false, &input)) return TRUE;
-    WaitForWorkLocked(guard, *queue);
+    const uint64_t now = NowLocked();
+    if (TakeMessageLocked(*queue, &msg, nullptr, 0, 0, false, &input, now)) return TRUE;
+    WaitForWorkLocked(guard, *queue, now);
   }
 }
 
@@ -368,6 +383,9 @@ TWLAPI LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
+  // One look at the window both checks it and finds its procedure, as
+  // Deliver would find it.
+  WNDPROC proc = nullptr;
   {
     Guard guard(Lock());
     Window* w = FindLocked(msg->hwnd);
@@ -379,8 +397,10 @@ TWLAPI LRESULT DispatchMessageA(const MSG* msg) {
       SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
       return 0;
     }
+    proc = w->proc;
   }
-  return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (!proc) return DefWindowProcA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 TWLAPI BOOL InSendMessage() {

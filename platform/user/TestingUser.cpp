@@ -25,7 +25,7 @@ bool IdleLocked(ThreadQueue& queue) {
   if (!queue.waiting || !queue.incoming.empty()) return false;
   MSG msg;
   bool input;
-  return !TakeMessageLocked(queue, &msg, nullptr, 0, 0, false, &input);
+  return !TakeMessageLocked(queue, &msg, nullptr, 0, 0, false, &input, NowLocked());
 }
 
 }  // namespace

@@ -37,11 +37,13 @@ TWLAPI UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proced
       t.interval = interval;
       t.due = due;
       t.proc = procedure;
+      TimersChangedLocked(*queue);
       queue->wake.WakeAll();
       return window ? (id ? id : 1) : id;
     }
   }
   queue->timers.push_back(Timer{window, id, interval, due, procedure});
+  TimersChangedLocked(*queue);
   queue->wake.WakeAll();
   return window ? (id ? id : 1) : id;
 }
@@ -65,6 +67,7 @@ TWLAPI BOOL KillTimer(HWND window, UINT_PTR id) {
     return FALSE;
   }
   timers.erase(found);
+  TimersChangedLocked(*queue);
   // A WM_TIMER already handed out stays valid; none is queued, so nothing
   // else to remove.
   return TRUE;

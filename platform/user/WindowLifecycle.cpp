@@ -42,6 +42,7 @@ void RemoveLocked(uint32_t id, RecordUpdate& records) {
   if (ThreadQueue* queue = QueueLocked(w->threadId)) {
     std::erase_if(queue->posted, [id](const Posted& p) { return IdOf(p.msg.hwnd) == id; });
     std::erase_if(queue->timers, [id](const Timer& t) { return IdOf(t.window) == id; });
+    TimersChangedLocked(*queue);
   }
   for (auto& [threadId, queue] : s.queues) {
     if (queue->active == id) queue->active = 0;

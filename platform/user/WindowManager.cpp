@@ -29,6 +29,7 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
     queue->incoming.clear();
     queue->posted.clear();
     queue->timers.clear();
+    TimersChangedLocked(*queue);
     // The thread's windows whose parent is not its own: the roots of what
     // it leaves behind.
     for (auto& [id, w] : Model().windows) {
@@ -84,7 +85,7 @@ ThreadQueue* QueueLocked(DWORD threadId) {
   return found == Model().queues.end() ? nullptr : found->second.get();
 }
 
-std::shared_ptr<ThreadQueue> CurrentQueueLocked() {
+const std::shared_ptr<ThreadQueue>& CurrentQueueLocked() {
   if (!currentQueue.queue) {
     auto queue = std::make_shared<ThreadQueue>();
     queue->threadId = ThisThreadId();

@@ -99,6 +99,9 @@ struct ThreadQueue {
   uint32_t active = 0;
   uint32_t focus = 0;
   std::vector<Timer> timers;
+  // The earliest due time of its timers (UINT64_MAX: none), so that a look
+  // for messages before then passes them by; kept by TimersChangedLocked.
+  uint64_t nextDue = UINT64_MAX;
   BYTE keys[256] = {};  // key state as of the last input message taken out
   MSG last{};           // GetMessageTime / GetMessagePos
   // The key-down taken out last and what its key typed on the desktop,
@@ -169,7 +172,7 @@ Window* FindLocked(HWND window);
 Window* FindLocked(uint32_t id);
 ThreadQueue* QueueLocked(DWORD threadId);
 // The calling thread's queue, created on first use.
-std::shared_ptr<ThreadQueue> CurrentQueueLocked();
+const std::shared_ptr<ThreadQueue>& CurrentQueueLocked();
 uint32_t RootLocked(uint32_t id);
 bool IsDescendantLocked(uint32_t ancestor, uint32_t id);
 bool IsVisibleLocked(const Window& w);  // this window and all its parents
@@ -246,8 +249,13 @@ void InvalidateUncoveredLocked();
 
 // Queues; lock held.
 void PostLocked(ThreadQueue& queue, const MSG& msg, bool input, std::optional<std::string> typed = std::nullopt);
-bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input);
-void WaitForWorkLocked(Guard& guard, ThreadQueue& queue);
+// `now` is the clock as the caller read it with the lock held, so that a
+// look for messages and the wait after it read the clock once.
+bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input,
+                       uint64_t now);
+void WaitForWorkLocked(Guard& guard, ThreadQueue& queue, uint64_t now);
+// Recomputes the queue's nextDue after any change of its timers.
+void TimersChangedLocked(ThreadQueue& queue);
 void FailNextGetMessage(DWORD threadId);  // 0: whichever thread asks first
 // Work the owning thread does when it takes an input message out: key
 // state, click activation. False when activation ate the message.

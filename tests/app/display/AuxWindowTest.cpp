@@ -464,3 +464,21 @@ TEST_F(AuxTest, UpdateAllReachesEveryListedWindowAndAllocatesNothingOnceWarm) {
   EXPECT_EQ(first.updates, 6) << "the outer pass and the nested one";
   EXPECT_EQ(second.updates, 6) << "the nested pass left the outer one's list whole";
 }
+
+TEST_F(AuxTest, UpdateAllFollowsWindowsListedAndUnlistedBetweenTicks) {
+  UpdateCounter first, second;
+  first.Create("First", "First", 100, 100, 196, 150, nullptr, nullptr, false);
+  CAuxWindowManager& manager = ui().GetAuxWindowManager();
+  manager.UpdateAll();
+  manager.UpdateAll();
+  second.Create("Second", "Second", 100, 100, 196, 150, nullptr, nullptr, false);
+  manager.UpdateAll();
+  EXPECT_EQ(second.updates, 1) << "a window listed after a tick is updated by the next";
+  ASSERT_TRUE(manager.Remove(&first));
+  manager.UpdateAll();
+  EXPECT_EQ(first.updates, 3) << "an unlisted window gets no more updates";
+  EXPECT_EQ(second.updates, 2);
+  manager.Add(&first);
+  manager.UpdateAll();
+  EXPECT_EQ(first.updates, 4) << "listed again, it is updated again";
+}

@@ -418,6 +418,83 @@ TEST(Timers, AThreadTimerSetAgainByItsIdIsReplacedNotDoubled) {
 }
 
 namespace {
+
+// A change of a window's timers and when each timer is then due: whatever
+// changed the set, the thread's next look finds the timer due at its time
+// and none earlier.
+struct TimerChangeCase {
+  const char* name;
+  void (*change)(HWND window);
+  UINT_PTR firstDue;  // the timer due first, at 100 ms; 0 for none then
+  UINT_PTR nextDue;   // the timer due next, at 300 ms; 0 for none
+};
+
+void PrintTo(const TimerChangeCase& c, std::ostream* out) { *out << c.name; }
+
+const TimerChangeCase kTimerChangeCases[] = {
+    {"AShorterTimerSetAfterALongerOneComesFirst",
+     [](HWND window) {
+       SetTimer(window, 1, 300, nullptr);
+       SetTimer(window, 2, 100, nullptr);
+     },
+     2, 1},
+    {"ATimerSetAgainShorterComesAtItsNewInterval",
+     [](HWND window) {
+       SetTimer(window, 1, 1000, nullptr);
+       SetTimer(window, 1, 100, nullptr);
+       SetTimer(window, 2, 300, nullptr);
+     },
+     1, 2},
+    {"KillingTheFirstLeavesTheNextAtItsOwnTime",
+     [](HWND window) {
+       SetTimer(window, 1, 100, nullptr);
+       SetTimer(window, 2, 300, nullptr);
+       KillTimer(window, 1);
+     },
+     0, 2},
+    {"ADestroyedWindowsTimerLeavesTheOthersAtTheirTime",
+     [](HWND window) {
+       HWND other = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
+       SetTimer(other, 5, 100, nullptr);
+       SetTimer(window, 2, 300, nullptr);
+       DestroyWindow(other);
+     },
+     0, 2},
+};
+
+}  // namespace
+
+class TimerChanges : public testing::TestWithParam<TimerChangeCase> {};
+
+TEST_P(TimerChanges, TheNextLookFindsEachTimerAtItsTime) {
+  const TimerChangeCase& c = GetParam();
+  HWND window = TimerWindowOnTheManualClock();
+  c.change(window);
+  MSG msg;
+  auto take = [&] { return PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE) != FALSE; };
+  TwlTestAdvanceClock(99);
+  EXPECT_FALSE(take()) << "nothing is due before 100 ms";
+  TwlTestAdvanceClock(1);
+  if (c.firstDue) {
+    ASSERT_TRUE(take());
+    EXPECT_EQ(msg.wParam, c.firstDue);
+    KillTimer(window, c.firstDue);
+  }
+  EXPECT_FALSE(take()) << "one timer due at 100 ms at most";
+  TwlTestAdvanceClock(199);
+  EXPECT_FALSE(take()) << "nothing more is due before 300 ms";
+  TwlTestAdvanceClock(1);
+  if (c.nextDue) {
+    ASSERT_TRUE(take());
+    EXPECT_EQ(msg.wParam, c.nextDue);
+  }
+  DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimerChanges, testing::ValuesIn(kTimerChangeCases),
+                         [](const testing::TestParamInfo<TimerChangeCase>& info) { return info.param.name; });
+
+namespace {
 int timerProcCalls = 0;
 void CALLBACK CountingTimerProc(HWND, UINT, UINT_PTR, DWORD) { ++timerProcCalls; }
 }  // namespace
