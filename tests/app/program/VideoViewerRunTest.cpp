@@ -176,22 +176,31 @@ TEST(TwlVideoViewer, SnapshotsASecondApartShowTheClipsFramesInOrder) {
     ASSERT_GT(pid, 0);
     const std::string log = programtest::LogName(folder, 0);
     EXPECT_TRUE(programtest::WaitForText(log, "playing 'file://" + clip + "'")) << programtest::ReadText(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // All three taken first, then read: reading takes time.
-    for (int round = 1; round <= 3; ++round) {
-      if (round > 1) std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Snapshots count from 1 in the order asked for, and each request's
+    // files are whole once its screen picture is there. Ask until one holds
+    // the video window (a loaded machine makes it later), then take three a
+    // second apart; read them afterwards, since reading takes time.
+    int taken = 0;
+    const auto snap = [&] {
       kill(pid, SIGUSR1);
-      const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
-      for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
+      const std::string screen = shots + "/screen-" + std::to_string(++taken) + ".png";
+      for (int wait = 0; wait < 200 && !fs::exists(screen); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    const auto shotName = [&](int n) { return shots + "/" + provider.window + "-" + std::to_string(n); };
+    for (snap(); taken < 50 && !FindVideoPlace(programtest::ReadText(shotName(taken) + ".txt")); snap())
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int first = taken + 1;
+    for (int round = 0; round < 3; ++round) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      snap();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
     EXPECT_EQ(programtest::Stop(pid), 0);
     std::vector<std::pair<int, double>> shown;
     int framed = 0;
     std::string texts;
-    for (int round = 1; round <= 3; ++round) {
-      const std::string name = shots + "/" + provider.window + "-" + std::to_string(round);
+    for (int round = first; round < first + 3; ++round) {
+      const std::string name = shotName(round);
       const std::string text = programtest::ReadText(name + ".txt");
       texts += text;
       const std::optional<VideoPlace> place = FindVideoPlace(text);
