@@ -1,3 +1,18 @@
+# The tests start python3 hundreds of times (peers, servers, reference
+# readers). The first python3 on a developer's PATH may be a version
+# manager's shim, which runs a few shells before the interpreter: most of a
+# second each, more than many whole tests. Every test therefore finds first
+# the system's interpreter, the one scripts/deps.sh installs with the
+# packages the tests import, through a folder that holds only a link to it.
+find_program(TWL_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(TWL_TEST_ENVIRONMENT)
+if(TWL_SYSTEM_PYTHON3)
+  set(twl_test_tools ${CMAKE_BINARY_DIR}/test-tools)
+  file(MAKE_DIRECTORY ${twl_test_tools})
+  file(CREATE_LINK ${TWL_SYSTEM_PYTHON3} ${twl_test_tools}/python3 SYMBOLIC)
+  set(TWL_TEST_ENVIRONMENT ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${twl_test_tools}")
+endif()
+
 # One test program per folder under tests/: every .cpp in the folder is
 # compiled into it, linked with GoogleTest and whatever the caller names.
 # Each test case runs in its own process, so tests that touch process-wide
@@ -26,7 +41,7 @@ function(twl_add_test_folder name)
   # so that one area can be run alone: ctest -L platform.
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" area "${folder}")
-  set(properties LABELS "${area}")
+  set(properties LABELS "${area}" ${TWL_TEST_ENVIRONMENT})
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
