@@ -478,6 +478,10 @@ void CHTTPStream::ConnectSocket() {
   address.sin_port = htons(static_cast<USHORT>(m_ConnectPort));
   address.sin_addr.S_un.S_addr = m_Address;
   m_Socket.Connect(reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
+  // Made within the call (a server on this machine, mostly): the request
+  // goes now, not after the connect notice's round trip through the
+  // socket's thread; that notice, when it comes, finds the state moved on.
+  if (m_State == kConnecting && m_Socket.IsConnected()) Advance();
 }
 
 void CHTTPStream::SendRequest() {
