@@ -144,8 +144,10 @@ TWLAPI uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned(WINAPI* star
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
+  // The id only for a caller that asks for it: learning it waits for the
+  // new thread to run, which a loaded machine may put off for milliseconds.
   DWORD id = 0;
-  HANDLE handle = twl::StartThread(stackSize, nullptr, start, argument, flags, &id);
+  HANDLE handle = twl::StartThread(stackSize, nullptr, start, argument, flags, threadId ? &id : nullptr);
   if (threadId) *threadId = id;
   return reinterpret_cast<uintptr_t>(handle);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/AsciiCase.h"
@@ -170,10 +171,12 @@ void CHTTPStream::UpdateReadNotify() {
   if (m_Properties[kDataEventProperty]) m_Socket.SetBlockingReads(false);
 }
 
-// Blocking reads for a reader that waits for all it asked for in the body,
-// unless a data event is given (which only the notices set).
+// Blocking reads for a reader that waits for all it asked for in the head
+// or the body, unless a data event is given (which only the notices set).
 bool CHTTPStream::UseBlockingReads(bool waitForAll) {
-  if (!waitForAll || m_State != kReadingBody || !m_Socket.IsOpen() || m_Properties[kDataEventProperty]) return false;
+  if (!waitForAll || (m_State != kReadingHead && m_State != kReadingBody) || !m_Socket.IsOpen() ||
+      m_Properties[kDataEventProperty])
+    return false;
   m_Socket.SetBlockingReads(true);
   return true;
 }
@@ -269,6 +272,7 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
   }
   if (m_State < kReadingBody && !waitForAll) return 0;
   while (m_State < kReadingBody) {
+    if (ReceiveHeadWaiting(stateLock, waitForAll)) continue;
     ResetEvent(m_ReaderEvent);
     WaitForWorker(stateLock, false);
   }
@@ -330,6 +334,32 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
   return delivered;
 }
 
+// The reader's own receive of the head once the request is out, waiting in
+// the network as for the body; false when the head is not its to take (the
+// request still goes out, or a data event is given): it waits for the
+// worker then. What ends the transfer here (a bad reply, a close, a failed
+// redirect) ends it as the worker's failure would, for the worker too.
+bool CHTTPStream::ReceiveHeadWaiting(CriticalSectionLock& stateLock, bool waitForAll) {
+  if (m_State != kReadingHead || !UseBlockingReads(waitForAll)) return false;
+  try {
+    const DWORD received = ReceiveWaiting(stateLock, m_Socket, m_Buffer.get() + m_Fill, kReceiveBufferSize - m_Fill);
+    Guard();  // a Shutdown or the worker's failure ended the wait
+    // Otherwise nothing means the server closed before the head's end.
+    if (!received) ThrowHttpStreamError(CStreamError::kConnectionLost, *this);
+    m_Watch.Alive(GetTickCount());
+    TakeHeadBytes(received);
+  } catch (CError* error) {
+    // A Shutdown, or the worker's failure, is told already.
+    if (m_ShutDown || m_State == kFailed) throw;
+    Fail(error);
+    Guard();
+  } catch (const std::bad_alloc&) {
+    Fail(&GetOutOfMemoryError());
+    Guard();
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Worker thread
 
@@ -345,7 +375,8 @@ void CHTTPStream::OnWorkerWoken() {
   if (IsEventSignalled(m_SocketEvent, 0)) OnSocketEvents();
 }
 
-bool CHTTPStream::IsWorkDone() const { return m_State >= kEnded; }
+// A reader that failed the transfer in the head ends the worker too.
+bool CHTTPStream::IsWorkDone() const { return m_State >= kEnded || m_State == kFailed; }
 
 void CHTTPStream::Fail(CError* error) {
   CriticalSectionLock stateLock(m_StateLock);
@@ -408,8 +439,11 @@ void CHTTPStream::OnSocketEvents() {
   if (isSet(kSocketRead)) {
     if (failed(kSocketRead))
       ThrowEventError(static_cast<int>(record.errors[kSocketRead]), "SocketError.Read", "Socket read error");
-    if (m_State == kReadingHead) ReceiveHead();
-    else if (m_State == kReadingBody) NotifyReader();
+    if (m_State == kReadingHead) {
+      if (!IsHeadTheReadersToTake()) ReceiveHead();
+    } else if (m_State == kReadingBody) {
+      NotifyReader();
+    }
   }
   // A redirect has closed the socket whose events these were.
   if (m_TransferNumber != transfer) return;
@@ -423,7 +457,7 @@ void CHTTPStream::OnSocketEvents() {
       ThrowEventError(static_cast<int>(record.errors[kSocketClose]), "SocketError.Close",
                       "Connection has been closed unexpectedly");
     if (m_State == kReadingBody) Advance();
-    else if (m_State >= kDecidingProxy && m_State <= kReadingHead)
+    else if (m_State >= kDecidingProxy && m_State <= kReadingHead && !IsHeadTheReadersToTake())
       ThrowHttpStreamError(CStreamError::kConnectionLost, *this);
   }
 }
@@ -438,7 +472,10 @@ void CHTTPStream::Advance() {
       m_Watch.StartPace(GetTickCount(), m_Delivered);
       SendRequest();
       break;
-    case kSending: ReceiveHead(); break;
+    case kSending:
+      WakeWaitingReader();
+      ReceiveHead();
+      break;
     case kReadingHead:
       m_Socket.SetNotify(m_SocketEvent, kBodyNotifyMask);
       UpdateReadNotify();
@@ -478,6 +515,10 @@ void CHTTPStream::ConnectSocket() {
   address.sin_port = htons(static_cast<USHORT>(m_ConnectPort));
   address.sin_addr.S_un.S_addr = m_Address;
   m_Socket.Connect(reinterpret_cast<const SOCKADDR*>(&address), sizeof address);
+  // Made within the call (a server on this machine, mostly): the request
+  // goes now, not after the connect notice's round trip through the
+  // socket's thread; that notice, when it comes, finds the state moved on.
+  if (m_State == kConnecting && m_Socket.IsConnected()) Advance();
 }
 
 void CHTTPStream::SendRequest() {
@@ -490,23 +531,37 @@ void CHTTPStream::SendRequest() {
   Advance();
 }
 
+// A reader waiting in the network for the head takes its bytes and sees
+// the server's close itself; the worker's notices of them are stale.
+bool CHTTPStream::IsHeadTheReadersToTake() const { return m_State == kReadingHead && m_ReaderWaitsIn; }
+
+// The request is out: a reader waiting for the worker may take the head
+// itself now.
+void CHTTPStream::WakeWaitingReader() {
+  if (m_ReaderEvent) SetEvent(m_ReaderEvent);
+}
+
 void CHTTPStream::ReceiveHead() {
   while (m_State == kReadingHead) {
     const DWORD received = m_Socket.Receive(m_Buffer.get() + m_Fill, kReceiveBufferSize - m_Fill, 0);
     if (!received) return;
-    m_Delivered += received;
-    m_Fill += received;
-    const size_t used = m_Parser.ParseHead(m_Buffer.get(), m_Fill);
-    std::memmove(m_Buffer.get(), m_Buffer.get() + used, m_Fill - used);
-    m_Fill -= static_cast<DWORD>(used);
-    if (!m_Parser.IsHeadDone()) continue;
-    if (m_Parser.IsRedirect()) return FollowRedirect();
-    // What came with the header is the body's start.
-    m_Fill = static_cast<DWORD>(m_Parser.DecodeBody(m_Buffer.get(), m_Fill));
-    Advance();
-    NotifyReader();
-    if (m_Parser.IsChunked() ? m_Parser.IsLastChunkSeen() : m_Parser.GetContentLength() == 0) Advance();
+    TakeHeadBytes(received);
   }
+}
+
+void CHTTPStream::TakeHeadBytes(DWORD received) {
+  m_Delivered += received;
+  m_Fill += received;
+  const size_t used = m_Parser.ParseHead(m_Buffer.get(), m_Fill);
+  std::memmove(m_Buffer.get(), m_Buffer.get() + used, m_Fill - used);
+  m_Fill -= static_cast<DWORD>(used);
+  if (!m_Parser.IsHeadDone()) return;
+  if (m_Parser.IsRedirect()) return FollowRedirect();
+  // What came with the header is the body's start.
+  m_Fill = static_cast<DWORD>(m_Parser.DecodeBody(m_Buffer.get(), m_Fill));
+  Advance();
+  NotifyReader();
+  if (m_Parser.IsChunked() ? m_Parser.IsLastChunkSeen() : m_Parser.GetContentLength() == 0) Advance();
 }
 
 void CHTTPStream::FollowRedirect() {

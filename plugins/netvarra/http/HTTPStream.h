@@ -9,9 +9,12 @@
 // straight from the socket into its own buffer, as much as there is at
 // once; a reader that waits for all it asked for waits in the network
 // itself (the socket's blocking reads), one that waits on its data event
-// on the socket's read notices. The worker stays out of the body's way and
-// wakes for its end, an error, its time-out and the server's pace
-// (ConnectionWatch). Worker failures become the pending error that the
+// on the socket's read notices. A reader that waits for all once the
+// request is sent takes the status and header itself the same way, so
+// that the reply wakes it directly; what it meets there (a bad reply, a
+// redirect) is handled as the worker would. The worker stays out of the
+// body's way and wakes for its end, an error, its time-out and the
+// server's pace (ConnectionWatch). Worker failures become the pending error that the
 // reader's next operation throws.
 //
 // Threads: reader operations take the operation lock, then the state lock;
@@ -67,6 +70,7 @@ class CHTTPStream : public CFlowingStream {
   bool SocketHasByte();
   void UpdateReadNotify();
   bool UseBlockingReads(bool waitForAll);
+  bool ReceiveHeadWaiting(CriticalSectionLock& stateLock, bool waitForAll);
   void CloseTransfer() override;
 
   // Transfer set-up, shared by Open and redirects.
@@ -86,6 +90,10 @@ class CHTTPStream : public CFlowingStream {
   void ConnectSocket();
   void SendRequest();
   void ReceiveHead();
+  // The head's bytes just received into the buffer, after those there.
+  void TakeHeadBytes(DWORD received);
+  bool IsHeadTheReadersToTake() const;
+  void WakeWaitingReader();
   void FollowRedirect();
 
   // Request.

@@ -366,6 +366,16 @@ bool CSimpleSocket::IsOpen() {
   return m_Open;
 }
 
+bool CSimpleSocket::IsConnected() {
+  CriticalSectionLock socketLock(m_SocketLock);
+  if (!m_Open) return false;
+  // Only a connected socket has a peer: one still connecting, or one whose
+  // connect failed, has none.
+  SOCKADDR_IN peer{};
+  int length = sizeof peer;
+  return getpeername(m_Handle, reinterpret_cast<SOCKADDR*>(&peer), &length) == 0;
+}
+
 void CSimpleSocket::StartMessageThread() {
   {
     CriticalSectionLock eventLock(m_EventLock);

@@ -83,6 +83,10 @@ class CSimpleSocket : public CTypedObject {
   virtual void OnNetworkEvent(int index, int code);
 
   bool IsOpen();
+  // True once the connection is made, whether or not its connect notice
+  // has come: a connect to this machine mostly finishes within the call,
+  // and its notice still has the trip through the message thread ahead.
+  bool IsConnected();
   SOCKET GetHandle() const { return m_Handle; }
 
   // Blocking reads, for a reader that takes a long run of data itself: the

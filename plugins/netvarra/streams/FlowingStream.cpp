@@ -1,5 +1,7 @@
 #include "plugins/netvarra/streams/FlowingStream.h"
 
+#include <new>
+
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
@@ -142,28 +144,37 @@ void CFlowingStream::RunWorker() {
     CriticalSectionLock stateLock(m_StateLock);
     count = GetWorkerEvents(events);
   }
-  try {
-    for (;;) {
-      DWORD wait;
-      {
-        CriticalSectionLock stateLock(m_StateLock);
-        wait = WaitTime(GetTickCount());
-      }
-      const int woken = WaitForEvents(events, count, false, wait);
+  for (;;) {
+    DWORD wait;
+    {
       CriticalSectionLock stateLock(m_StateLock);
-      if (woken >= 0) {
-        if (IsEventSignalled(events[0], 0)) return;
-        m_Watch.Alive(GetTickCount());
-        OnWorkerWoken();
-      }
-      if (IsWorkDone()) return;
-      WatchConnection();
+      wait = WaitTime(GetTickCount());
     }
+    const int woken = WaitForEvents(events, count, false, wait);
+    CriticalSectionLock stateLock(m_StateLock);
+    if (!RunWorkerStep(woken >= 0 ? events : nullptr)) return;
+  }
+}
+
+// State lock held. What the step throws becomes the pending error before
+// the lock is left: a reader that took the lock in between would find the
+// stream still healthy, and the server's bytes the worker took gone.
+bool CFlowingStream::RunWorkerStep(const HANDLE* signalled) {
+  try {
+    if (signalled) {
+      if (IsEventSignalled(signalled[0], 0)) return false;
+      m_Watch.Alive(GetTickCount());
+      OnWorkerWoken();
+    }
+    if (IsWorkDone()) return false;
+    WatchConnection();
+    return true;
   } catch (CError* error) {
     Fail(error);
   } catch (const std::bad_alloc&) {
     Fail(&GetOutOfMemoryError());
   }
+  return false;
 }
 
 void CFlowingStream::Guard() {

@@ -130,6 +130,9 @@ class CFlowingStream : public CStream {
  private:
   static DWORD WINAPI WorkerThread(LPVOID stream);
   void RunWorker();
+  // One look after a wait, `signalled` the worker's events when one was
+  // set (else null); false once the worker is to end.
+  bool RunWorkerStep(const HANDLE* signalled);
 
   PendingStreamError m_PendingError;
 };

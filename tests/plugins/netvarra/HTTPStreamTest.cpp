@@ -224,6 +224,83 @@ TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
   }
 }
 
+// The head is taken by whichever thread is there first: a reader that
+// waits from the start takes it itself, one that comes later finds it
+// taken by the worker. Either way the same body or the same error, through
+// a proxy too, and from servers that close at once.
+TEST_F(HTTPStreamTest, ReplyHeadsTakenByTheReaderOrTheWorkerEndAlike) {
+  const std::string file = WriteRandomFile("either.bin", 5000);
+  const std::string content = ReadFileText(file);
+  std::string fields;
+  for (int i = 0; i < 30; ++i) fields += "X-Filler: " + std::string(90, 'v') + "\r\n";
+  struct Row {
+    const char* why;
+    std::vector<std::string> server;
+    bool viaProxy;
+    std::string body;
+    std::string error;
+  } rows[] = {
+      {"a whole file", {"file", file}, false, content, ""},
+      {"through a proxy", {"file", file}, true, content, ""},
+      {"a reply, then at once the close", {"raw", nettest::Hex("HTTP/1.0 200 OK\r\n\r\nuntil close")}, false,
+       "until close", ""},
+      {"a close without a reply", {"raw", ""}, false, "", "The connection was lost."},
+      {"a redirect", {"redirect", file}, false, content, ""},
+      {"a head longer than the receive buffer",
+       {"raw", nettest::Hex("HTTP/1.1 200 OK\r\n" + fields + "Content-Length: 4\r\n\r\nbody")}, false, "body", ""},
+      {"a bad reply", {"raw", nettest::Hex("HTTP/1.x 200 OK\r\n\r\n")}, false, "", "Corrupted response received."},
+  };
+  for (const Row& row : rows) {
+    for (const bool readerFirst : {true, false}) {
+      const std::string why = std::string(row.why) + (readerFirst ? ", the reader waiting" : ", the worker first");
+      twltest::LoopbackPeer peer("http_peer.py", row.server);
+      CStream* stream = row.viaProxy ? Open("http://far.example/file", 30000, "127.0.0.1", peer.Port()) : Open(Url(peer));
+      ASSERT_NE(nullptr, stream) << why;
+      if (!readerFirst) {
+        // The worker has read the head (the type is known) or failed.
+        EXPECT_TRUE(nettest::Eventually([&] {
+          CStr type;
+          CStreamError* pending = stream->GetPendingError();
+          if (pending) DisposeError(pending);
+          return pending || stream->GetContentType(type) != 2;
+        })) << why;
+      }
+      const Fetched fetched = ReadAll(stream);
+      EXPECT_EQ(row.body.size(), fetched.data.size()) << why;
+      EXPECT_TRUE(fetched.data == row.body) << why;
+      if (row.error.empty())
+        EXPECT_EQ("", fetched.error) << why;
+      else
+        EXPECT_NE(std::string::npos, fetched.error.find(row.error)) << why << ": " << fetched.error;
+    }
+  }
+}
+
+// A bad reply is the parser's error whichever thread meets it: the worker's
+// failure is the pending error before a reader can look, never a reader's
+// receive that finds the bytes gone and the connection closed. A reader
+// asks for the length first, as the host's tools do, and so often comes
+// while the worker reads the reply.
+TEST_F(HTTPStreamTest, ABadReplyIsItsOwnErrorWhoeverReadsIt) {
+  twltest::LoopbackPeer peer("http_peer.py", {"raw", nettest::Hex("HTTP/1.x 200 OK\r\n\r\n")});
+  int others = 0;
+  std::string other;
+  for (int i = 0; i < 200; ++i) {
+    CStream* stream = Open(Url(peer));
+    ASSERT_NE(nullptr, stream);
+    try {
+      stream->GetLength(false, nullptr);
+    } catch (CError* error) {
+      DisposeError(error);
+    }
+    const Fetched fetched = ReadAll(stream);
+    if (fetched.error.find("Corrupted response received.") != std::string::npos) continue;
+    ++others;
+    other = fetched.error;
+  }
+  EXPECT_EQ(0, others) << "for instance: " << other;
+}
+
 TEST_F(HTTPStreamTest, LookupThatNeverEndsCannotEstablishTheConnection) {
   const Fetched fetched = Fetch("http://slow.example/file", 300);
   EXPECT_EQ(DWORD{CStreamError::kCanEstablishConnection}, fetched.code) << fetched.error;

@@ -141,6 +141,52 @@ TEST_F(SimpleSocketTest, FailuresOfTheConnection) {
   }
 }
 
+// IsConnected tells a made connection apart from one under way or
+// refused, so that an owner may send before the connect notice comes.
+TEST_F(SimpleSocketTest, IsConnectedOnlyOnceTheConnectionIsMade) {
+  CSimpleSocket listener;
+  listener.Create(AF_INET, SOCK_STREAM, 0);
+  const SOCKADDR_IN any = nettest::LoopbackAddress(0);
+  listener.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
+  listener.Listen(5);
+  SOCKADDR_IN open{};
+  int length = sizeof open;
+  getsockname(listener.GetHandle(), reinterpret_cast<SOCKADDR*>(&open), &length);
+  SOCKADDR_IN closed = open;
+  {
+    CSimpleSocket probe;
+    probe.Create(AF_INET, SOCK_STREAM, 0);
+    probe.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
+    length = sizeof closed;
+    getsockname(probe.GetHandle(), reinterpret_cast<SOCKADDR*>(&closed), &length);
+  }  // nothing listens on that port now
+
+  CSimpleSocket never;
+  EXPECT_FALSE(never.IsConnected()) << "no socket yet";
+  never.Create(AF_INET, SOCK_STREAM, 0);
+  EXPECT_FALSE(never.IsConnected()) << "not connected yet";
+
+  CSimpleSocket socket;
+  socket.Create(AF_INET, SOCK_STREAM, 0);
+  socket.SetNotify(event, kConnect);
+  socket.Connect(reinterpret_cast<const SOCKADDR*>(&open), sizeof open);
+  EXPECT_EQ(0u, AwaitEvents(socket, kConnect).errors[kSocketConnect]);
+  EXPECT_TRUE(socket.IsConnected()) << "the connect event has come";
+  socket.Close();
+  EXPECT_FALSE(socket.IsConnected()) << "closed";
+
+  CSimpleSocket refused;
+  refused.Create(AF_INET, SOCK_STREAM, 0);
+  refused.SetNotify(event, kConnect);
+  try {
+    refused.Connect(reinterpret_cast<const SOCKADDR*>(&closed), sizeof closed);
+    EXPECT_EQ(DWORD{WSAECONNREFUSED}, AwaitEvents(refused, kConnect).errors[kSocketConnect]);
+  } catch (CError* error) {
+    DisposeError(error);
+  }
+  EXPECT_FALSE(refused.IsConnected()) << "refused";
+}
+
 TEST_F(SimpleSocketTest, ListenAcceptAndAttachBuffered) {
   CSimpleSocket listener;
   listener.Create(AF_INET, SOCK_STREAM, 0);
