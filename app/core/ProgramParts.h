@@ -15,6 +15,7 @@ class CPlayerSystem;
 class CSystem;
 class CUserInterface;
 class CVisualizerSystem;
+struct InfoDataBases;
 
 struct ProgramParts {
   CDataSystem* data = nullptr;
@@ -23,4 +24,5 @@ struct ProgramParts {
   CPlayerSystem* players = nullptr;
   CSystem* system = nullptr;
   CUserInterface* userInterface = nullptr;
+  InfoDataBases* infos = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 class CProgram {
@@ -47,11 +48,14 @@ class CProgram {
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
   CPlayerSystem& Players() { return m_Players; }
   CUserInterface& UserInterface() { return m_UserInterface; }
+  InfoDataBases& Infos() { return m_InfoDataBases; }
 
  private:
   explicit CProgram(CUserInterface* handed);
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
+  // First, so that they go last: every subsystem below may hold records.
+  InfoDataBases m_InfoDataBases;
   // In the order they start; they go in reverse. The system is the start
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
@@ -59,7 +63,7 @@ class CProgram {
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
-  CPlayerSystem m_Players;
+  CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
   ProgramParts m_Parts;
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;

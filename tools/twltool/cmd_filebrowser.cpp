@@ -159,8 +159,7 @@ void PrintFilters(HWND combo) {
   std::printf("selected %ld\n", static_cast<long>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
 }
 
-void PrintCached(const std::string& url) {
-  CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+void PrintCached(CFolderInfoDataBase& folders, const std::string& url) {
   CriticalSectionLock lock(folders.GetLock());
   const FolderInfoRecord* folder = folders.Find(url.c_str());
   if (!folder && url.size() > 1 && url.back() == '/') folder = folders.Find(url.substr(0, url.size() - 1).c_str());
@@ -365,7 +364,7 @@ bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& me
     return true;
   }
   if (StartsWith(step, "cached:")) {
-    PrintCached(step.substr(7));
+    PrintCached(players.GetFolderRecords(), step.substr(7));
     return true;
   }
   if (step == "refresh") {
@@ -412,12 +411,6 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   tool::ControlStage stage(ui);
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
-  {
-    CFolderInfoDataBase& folders = GetFolderInfoDataBase();
-    CriticalSectionLock lock(folders.GetLock());
-    SetFileObjectString(folders.Get("virtual://desktop")->displayText,
-                        LocalText("CSystem.DesktopName", "Desktop").c_str());
-  }
   // The player system as the player starts it, with no last playlist; its
   // folder entries fill through the playlist's folder listings.
   CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
@@ -428,8 +421,14 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
     folders.SetPlayerSystem(&players);
     players.SetFolderEnumeration(&folders);
   });
+  {
+    CFolderInfoDataBase& records = start.Infos().folders;
+    CriticalSectionLock lock(records.GetLock());
+    SetFileObjectString(records.Get("virtual://desktop")->displayText,
+                        LocalText("CSystem.DesktopName", "Desktop").c_str());
+  }
   InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
-  GetFileObjectEnumerationSystem().Init(&start.GetManager());
+  GetFileObjectEnumerationSystem().Init(&start.GetManager(), &start.Infos());
   GetFileFilterSystem().Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);

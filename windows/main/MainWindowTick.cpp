@@ -20,7 +20,8 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/MainWindowDisplays.h"
@@ -198,7 +199,7 @@ void CMainWindow::OnEntriesRemoved() { OnEntriesInserted(); }
 void CMainWindow::UpdateTitle() {
   CStr title;
   {
-    CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
     if (const FileInfoRecord* info = m_CurrentFileInfo) {
       const char* name = info->displayText && !info->displayText->empty() ? info->displayText->c_str() : info->name;
       const bool known = info->thirdValuePriority != 0 && info->thirdValue >= 0;
