@@ -112,7 +112,10 @@ void CFileObjectEnumerationSystem::InitPlugIn(CPlugInManager& plugIns, INT index
       [this](CFileObjectEnumeratorProvider* provider) { AddProvider(provider); });
 }
 
+// The records outlive the system, and may outlive the plug-ins too: the
+// control items their listings cached go while their providers are there.
 void CFileObjectEnumerationSystem::Exit() {
+  if (m_Infos) m_Infos->folders.ForgetCachedListings();
   m_Providers.clear();
   FreeQueuedNotices();
   m_Window.Destroy();

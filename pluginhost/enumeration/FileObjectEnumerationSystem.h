@@ -56,7 +56,9 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   void Init(CPlugInManager* plugIns, InfoDataBases* infos);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
   void InitPlugIn(CPlugInManager& plugIns, INT index);
-  // Deletes every provider and the window; every manager must be gone.
+  // Forgets the folders' cached listings (their control items are the
+  // providers'), then deletes every provider and the window; every manager
+  // must be gone.
   void Exit();
   // Takes ownership; appended to the providers.
   void AddProvider(CFileObjectEnumeratorProvider* provider);

@@ -258,4 +258,22 @@ TEST(PlugInControlItems, ItemsOfDifferentTablesAreNeverEqualAndEmptyDataIsNeverP
   EXPECT_EQ(g_Freed, 3) << "every item with data, none without";
 }
 
+// A folder's cached listing holds its providers' control items, which call
+// into their plug-in when released; the records may outlive the plug-ins
+// (a tool's or a window's own pair), so the items go with the providers.
+TEST_F(NoticeTest, ExitReleasesTheCachedControlItemsWhileTheirProvidersAreThere) {
+  const FileObjectEnumeratorProviderInterface table = MakeTable();
+  g_Freed = 0;
+  FolderInfoRecord* folder = infos.folders.Get("tenum://0/music/");
+  folder->cacheFlags = FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE;
+  folder->cachedFiles.push_back({infos.files.Get("tenum://0/music/a.ogg"), 0});
+  folder->cachedItems.push_back({new CPlugInFileBrowserControlItem(&table, 0, 1, "connect", 0, -1), 0});
+  system.Exit();
+  EXPECT_EQ(g_Freed, 1) << "released by the system, not when the records go";
+  EXPECT_EQ(folder->cacheFlags, 0) << "a listing without its items is no complete listing";
+  EXPECT_TRUE(folder->cachedFiles.empty());
+  EXPECT_TRUE(folder->cachedItems.empty());
+  EXPECT_EQ(infos.folders.Find("tenum://0/music/"), folder) << "the record itself stays";
+}
+
 }  // namespace
