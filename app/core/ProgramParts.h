@@ -12,6 +12,7 @@
 class CControlWindowSystem;
 class CDataSystem;
 class CPlayerSystem;
+class CPlayListFolderContentEnumerationSystem;
 class CSystem;
 class CUserInterface;
 class CVisualizerSystem;
@@ -25,4 +26,6 @@ struct ProgramParts {
   CSystem* system = nullptr;
   CUserInterface* userInterface = nullptr;
   InfoDataBases* infos = nullptr;
+  // Fills the playlist's folder entries; the main window's tick polls it.
+  CPlayListFolderContentEnumerationSystem* folderListings = nullptr;
 };

@@ -79,11 +79,12 @@ void CSystem::Init() {
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
   Timed(*this, "init playlist folder content enumeration system", [this] {
-    CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
-    folders.SetOwnerWindow(UserInterface().GetMessageWindowHandle());
-    folders.Init();
-    folders.SetPlayerSystem(&Players());
-    Players().SetFolderEnumeration(&folders);
+    CPlayListFolderContentEnumerationSystem* folders = m_Parts.folderListings;
+    if (!folders) return;
+    folders->SetOwnerWindow(UserInterface().GetMessageWindowHandle());
+    folders->Init();
+    folders->SetPlayerSystem(&Players());
+    Players().SetFolderEnumeration(folders);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
@@ -243,10 +244,11 @@ void CSystem::ExitPlayerSystem() {
     m_PlayerConnection.reset();
     if (players) players->SetViewer(nullptr);
   }
-  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
-  folders.Exit();
-  folders.SetPlayerSystem(nullptr);
-  if (players) players->SetFolderEnumeration(nullptr);
+  if (CPlayListFolderContentEnumerationSystem* folders = m_Parts.folderListings) {
+    folders->Exit();
+    folders->SetPlayerSystem(nullptr);
+    if (players) players->SetFolderEnumeration(nullptr);
+  }
 }
 
 void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }

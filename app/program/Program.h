@@ -20,6 +20,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "playback/data/DataSystem.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
@@ -47,6 +48,7 @@ class CProgram {
   CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
   CPlayerSystem& Players() { return m_Players; }
+  CPlayListFolderContentEnumerationSystem& FolderListings() { return m_FolderListings; }
   CUserInterface& UserInterface() { return m_UserInterface; }
   InfoDataBases& Infos() { return m_InfoDataBases; }
 
@@ -64,6 +66,8 @@ class CProgram {
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
   CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
+  // After the player system, whose playlist its entries fill.
+  CPlayListFolderContentEnumerationSystem m_FolderListings;
   ProgramParts m_Parts;
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;

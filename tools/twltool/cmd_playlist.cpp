@@ -163,7 +163,7 @@ int Expand(const std::vector<std::string>& arguments) {
   InfoDataBases infos;
   GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
   GetFileFilterSystem().Init(&loader.GetManager());
-  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  CPlayListFolderContentEnumerationSystem folders;
   folders.Init();
   CPlayerSystem system(infos.files, infos.folders);
   folders.SetPlayerSystem(&system);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/System.h"
@@ -15,8 +18,10 @@
 #include "display/window/Window.h"
 #include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
+#include "playback/playlist/PlayListFolderEntry.h"
 #include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostFileInfo.h"
@@ -209,6 +214,41 @@ TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   system.Exit();
   EXPECT_EQ(infos.folders.Find("virtual://desktop"), nullptr) << "Exit freed the records";
   EXPECT_EQ(infos.files.Find("file:///music/one.wav"), nullptr);
+}
+
+// The playlist's folder entries are listed by the program's own folder
+// listings, which the start joins to its player system and the exit
+// parts from it.
+TEST(SystemInit, TheProgramsFolderListingsFillItsPlayListsFolderEntries) {
+  CProgram program;
+  CSystem& system = program.System();
+  StartWithLog(system, "folders");
+  system.Init();
+  CPlayerSystem& players = program.Players();
+  CPlayListFolderContentEnumerationSystem& listings = program.FolderListings();
+  // Checked in a function of its own, so that a failed assertion still
+  // reaches the exit, which ends the start's threads.
+  [&] {
+    const std::string folder = twltest::MakeTempDir("listed");
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "/inner"));
+    const std::string text = folder + "/";
+    const char* texts[] = {text.c_str()};
+    CPlayListEntry* made[1] = {nullptr};
+    ASSERT_EQ(players.AddUrls(nullptr, -1, texts, 1, made), 0);
+    auto* entry = dynamic_cast<CPlayListFolderEntry*>(made[0]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(listings.IsBusy()) << "the folder entry went to the program's listings";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (listings.IsBusy() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      listings.Poll();
+    }
+    ASSERT_EQ(entry->GetContents().GetCount(), 1);
+    EXPECT_TRUE(entry->GetContents().GetEntry(0)->IsFolder());
+  }();
+  players.RemoveAllEntries();  // the exit keeps the last playlist for the next start
+  system.Exit();
+  EXPECT_FALSE(listings.IsBusy());
 }
 
 // A system handed no databases keeps no records: the findings it is told
