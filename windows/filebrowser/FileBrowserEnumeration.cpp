@@ -6,11 +6,11 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Placeholder.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/filebrowser/FileBrowserPending.h"
 
 namespace {

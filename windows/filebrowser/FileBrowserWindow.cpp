@@ -16,6 +16,7 @@
 #include "foundation/errors/WindowsError.h"
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
