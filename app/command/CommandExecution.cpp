@@ -63,18 +63,14 @@ void AddUrl(CPlayerSystem* players, const CStr& text, bool makeCurrent) {
 }
 
 // The reader follows the extension. The playlist's entries take their
-// records from the system's databases, which are the process's.
-void ReadPlayList(CPlayList& list, const CStr& path, CSystem& system) {
-  CFileInfoDataBase& files = system.GetFileInfoDataBase() ? *system.GetFileInfoDataBase() : ::GetFileInfoDataBase();
-  CFolderInfoDataBase& folders =
-      system.GetFolderInfoDataBase() ? *system.GetFolderInfoDataBase() : ::GetFolderInfoDataBase();
-  list.LoadAny(path, files, folders);
-}
-
-void LoadPlayList(CPlayerSystem* players, const CStr& path, CSystem& system) {
+// records from the player system's databases; without a player system the
+// file is still read, for its errors, into records of its own.
+void LoadPlayList(CPlayerSystem* players, const CStr& path) {
+  InfoDataBases unplayed;
   try {
     CPlayList list;
-    ReadPlayList(list, path, system);
+    list.LoadAny(path, players ? players->GetFileRecords() : unplayed.files,
+                 players ? players->GetFolderRecords() : unplayed.folders);
     if (players) players->SetPlayList(list);
   } catch (CError* error) {
     StoreThreadError(error);
@@ -152,7 +148,7 @@ void CSystem::ExecuteCommand(const CommandRecordView& record) {
       SetMinimized(GetUserInterfaceLink(), value != 0);
       break;
     case COMMAND_LOAD_PLAYLIST:
-      LoadPlayList(m_Parts.players, text, *this);
+      LoadPlayList(m_Parts.players, text);
       break;
     case COMMAND_INSTALL_SKIN:
     case COMMAND_INSTALL_AND_ACTIVATE_SKIN:

@@ -12,9 +12,11 @@
 class CControlWindowSystem;
 class CDataSystem;
 class CPlayerSystem;
+class CPlayListFolderContentEnumerationSystem;
 class CSystem;
 class CUserInterface;
 class CVisualizerSystem;
+struct InfoDataBases;
 
 struct ProgramParts {
   CDataSystem* data = nullptr;
@@ -23,4 +25,7 @@ struct ProgramParts {
   CPlayerSystem* players = nullptr;
   CSystem* system = nullptr;
   CUserInterface* userInterface = nullptr;
+  InfoDataBases* infos = nullptr;
+  // Fills the playlist's folder entries; the main window's tick polls it.
+  CPlayListFolderContentEnumerationSystem* folderListings = nullptr;
 };

@@ -2,8 +2,9 @@
 // and settings root, keeps the version, owns the two log sinks (and is the
 // log front every part of the program writes through, handing each entry
 // to its CSystemLogFront), the main owner window and the commands of the
-// command line, the plug-in manager, the info databases and the icon
-// manager, brings the systems up in its two start phases (Start before
+// command line, the plug-in manager and the icon manager, makes the
+// desktop record in the program's info databases and frees their records,
+// brings the systems up in its two start phases (Start before
 // OLE, Init after it), times the start's steps (CStepTimes), keeps the
 // queue of deferred SendMessage calls for the message loop
 // (CDeferredSends), and takes everything down again in order (Exit). The
@@ -230,9 +231,10 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   bool HasLogWindow() { return m_LogWindow.GetWindowHandle() != nullptr; }
   CPlugInManager& GetPlugInManager() { return m_PlugIns.GetManager(); }
   bool IsWatchingPlugIns() const { return m_PlugIns.IsWatching(); }
-  // The process's file and folder information databases while the system
-  // is up (from the start step that makes the desktop record until Exit
-  // frees their records); null otherwise.
+  // The program's file and folder information databases (the parts' pair)
+  // while the system is up (from the start step that makes the desktop
+  // record until Exit frees their records); null otherwise, and when it
+  // was handed none.
   CFileInfoDataBase* GetFileInfoDataBase() { return m_FileInfoDataBase; }
   CFolderInfoDataBase* GetFolderInfoDataBase() { return m_FolderInfoDataBase; }
   CIconManager& GetIconManager() { return m_IconManager; }

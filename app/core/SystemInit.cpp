@@ -65,7 +65,7 @@ void CSystem::Init() {
     RegisterDataSystemUrlReader(Data());
   });
   Timed(*this, "init file object enumeration system",
-        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager()); });
+        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos); });
   Timed(*this, "init control window system", [this] {
     ControlWindows().Init(&GetPlugInManager());
     m_ViewerReady = true;
@@ -79,11 +79,12 @@ void CSystem::Init() {
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
   Timed(*this, "init playlist folder content enumeration system", [this] {
-    CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
-    folders.SetOwnerWindow(UserInterface().GetMessageWindowHandle());
-    folders.Init();
-    folders.SetPlayerSystem(&Players());
-    Players().SetFolderEnumeration(&folders);
+    CPlayListFolderContentEnumerationSystem* folders = m_Parts.folderListings;
+    if (!folders) return;
+    folders->SetOwnerWindow(UserInterface().GetMessageWindowHandle());
+    folders->Init();
+    folders->SetPlayerSystem(&Players());
+    Players().SetFolderEnumeration(folders);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
@@ -147,12 +148,13 @@ CUserInterface& CSystem::UserInterface() {
                   "The program has no user interface.");
 }
 
-// The program's two information databases are the process's: the player
-// system, the playlist reader and the host's slots reach the same records
-// through GetFileInfoDataBase and GetFolderInfoDataBase.
+// The program's two information databases are the program object's: the
+// player system, the file browser and the host's slots reach the same
+// records. A system handed none keeps no file information.
 void CSystem::InitInfoDataBases() {
-  m_FileInfoDataBase = &::GetFileInfoDataBase();
-  m_FolderInfoDataBase = &::GetFolderInfoDataBase();
+  if (!m_Parts.infos) return;
+  m_FileInfoDataBase = &m_Parts.infos->files;
+  m_FolderInfoDataBase = &m_Parts.infos->folders;
 }
 
 // Whoever shows a record listens to it; the records go in the next step,
@@ -173,6 +175,7 @@ void CSystem::FreeInfoDataBases() {
 // localised name and the desktop icon.
 void CSystem::InitFolderInfoDataBase() {
   InitInfoDataBases();
+  if (!m_FolderInfoDataBase) return;
   INT index = 0;
   if (HICON icon = LoadIconA(m_Instance, MAKEINTRESOURCEA(kDesktopIconResource))) index = m_IconManager.GetIconIndex(icon);
   if (index == 0) {
@@ -222,8 +225,9 @@ void CSystem::InitPlayerSystem() {
 // The playlist's files are identified in the background from now on.
 void CSystem::InitFileIdentifierSystem() {
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-  Players().SetFileIdentifier(&identifiers);
-  identifiers.Init(&GetPlugInManager(), *m_FileInfoDataBase, Data());
+  CPlayerSystem& players = Players();
+  players.SetFileIdentifier(&identifiers);
+  identifiers.Init(&GetPlugInManager(), players.GetFileRecords(), Data());
 }
 
 void CSystem::ExitFileIdentifierSystem() {
@@ -240,10 +244,11 @@ void CSystem::ExitPlayerSystem() {
     m_PlayerConnection.reset();
     if (players) players->SetViewer(nullptr);
   }
-  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
-  folders.Exit();
-  folders.SetPlayerSystem(nullptr);
-  if (players) players->SetFolderEnumeration(nullptr);
+  if (CPlayListFolderContentEnumerationSystem* folders = m_Parts.folderListings) {
+    folders->Exit();
+    folders->SetPlayerSystem(nullptr);
+    if (players) players->SetFolderEnumeration(nullptr);
+  }
 }
 
 void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }

@@ -16,7 +16,6 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListEntry.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
 
 namespace {
 
@@ -104,7 +103,7 @@ void PlayUnlessPlaying(CPlayerSystem& players) {
 // One playlist file: it becomes the playlist, played from its first file.
 void ReplacePlayList(CPlayerSystem& players, const std::string& url) {
   CPlayList loaded;
-  loaded.LoadAny(url.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+  loaded.LoadAny(url.c_str(), players.GetFileRecords(), players.GetFolderRecords());
   players.SetPlayList(loaded);
   const CPlayListEntry* first = players.GetPlayList().GetEntry(0);
   if (!first) return;

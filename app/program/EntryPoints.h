@@ -23,6 +23,11 @@
 //   (app/pluginlink/UserInterfaceForPlugIns.h) while its key bindings are
 //   loaded, so that plug-ins started after them find the triggers' file
 //   open.
+// - the host table's file information slot (HOST_SetFileInfo) is called by
+//   plug-ins' identifiers as a plain function, from their threads, and
+//   the host environment the system installs at its start is not there
+//   before it or in a tool that starts no system: the default environment
+//   reaches the program's file records through SetHostFileInfoDataBase.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

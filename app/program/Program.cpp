@@ -19,7 +19,9 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.controlWindows = &m_ControlWindows;
   m_Parts.visualizers = &m_Visualizers;
   m_Parts.players = &m_Players;
+  m_Parts.folderListings = &m_FolderListings;
   m_Parts.userInterface = &m_UserInterface;
+  m_Parts.infos = &m_InfoDataBases;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

@@ -20,9 +20,11 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "playback/data/DataSystem.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 class CProgram {
@@ -46,12 +48,16 @@ class CProgram {
   CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
   CVisualizerSystem& Visualizers() { return m_Visualizers; }
   CPlayerSystem& Players() { return m_Players; }
+  CPlayListFolderContentEnumerationSystem& FolderListings() { return m_FolderListings; }
   CUserInterface& UserInterface() { return m_UserInterface; }
+  InfoDataBases& Infos() { return m_InfoDataBases; }
 
  private:
   explicit CProgram(CUserInterface* handed);
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
+  // First, so that they go last: every subsystem below may hold records.
+  InfoDataBases m_InfoDataBases;
   // In the order they start; they go in reverse. The system is the start
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
@@ -59,7 +65,9 @@ class CProgram {
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
-  CPlayerSystem m_Players;
+  CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
+  // After the player system, whose playlist its entries fill.
+  CPlayListFolderContentEnumerationSystem m_FolderListings;
   ProgramParts m_Parts;
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;

@@ -20,6 +20,7 @@
 #include "display/controls/DDControlServices.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "skins/skin/Skin.h"
@@ -55,7 +56,8 @@ class Stage {
   CDataSystem data_;
   CSystem system_;
   CControlWindowSystem viewer_;
-  CPlayerSystem players_;
+  InfoDataBases infos_;
+  CPlayerSystem players_{infos_.files, infos_.folders};
   CMainWindow window_{ui_, &data_, system_, players_, &viewer_};
 };
 

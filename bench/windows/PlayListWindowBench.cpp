@@ -70,7 +70,8 @@ class PlayListStage {
   twltest::OwnedUserInterface owned_;
   CUserInterface& ui_ = owned_.Get();
   CSystem system_;
-  CPlayerSystem players_;
+  InfoDataBases infos_;
+  CPlayerSystem players_{infos_.files, infos_.folders};
   CPlayListWindow window_{ui_, system_, players_};
   ReplaceForwarder forwarder_{window_};
 };
@@ -93,7 +94,7 @@ void BM_ReplacePlayList20000(benchmark::State& state) {
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
       CPlayList loaded;
-      loaded.Load(file.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+      loaded.Load(file.c_str(), stage.Players().GetFileRecords(), stage.Players().GetFolderRecords());
       const auto read = std::chrono::steady_clock::now();
       stage.Players().SetPlayList(loaded);
       const auto end = std::chrono::steady_clock::now();

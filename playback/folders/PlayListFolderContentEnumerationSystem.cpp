@@ -315,8 +315,3 @@ void CPlayListFolderContentEnumerationSystem::InsertInto(CPlayListFolderEntry* e
   m_Players->InsertEntries(&entry->GetContents(), -1, raw.data(), static_cast<INT>(raw.size()));
   for (auto& one : made) one.release();  // the playlist owns them now
 }
-
-CPlayListFolderContentEnumerationSystem& GetPlayListFolderContentEnumerationSystem() {
-  static CPlayListFolderContentEnumerationSystem system;
-  return system;
-}

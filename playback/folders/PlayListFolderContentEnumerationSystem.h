@@ -109,6 +109,3 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
   CPlayerSystem* m_Players = nullptr;
   HWND m_Owner = nullptr;
 };
-
-// The program's one folder content enumeration.
-CPlayListFolderContentEnumerationSystem& GetPlayListFolderContentEnumerationSystem();

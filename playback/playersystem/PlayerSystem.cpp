@@ -11,10 +11,11 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playlist/PlayListFileEntry.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/loading/PlugInManager.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CPlayerSystem, CTypedObject)
+TWL_IMPLEMENT_CLASS(CPlayerSystem, CTypedObject)
 
 namespace {
 
@@ -34,8 +35,6 @@ T* OrAbsent(T* given, T& absent) {
 }
 
 }  // namespace
-
-CPlayerSystem::CPlayerSystem() : CPlayerSystem(GetFileInfoDataBase(), GetFolderInfoDataBase()) {}
 
 CPlayerSystem::CPlayerSystem(CFileInfoDataBase& files, CFolderInfoDataBase& folders)
     : m_Files(files),

@@ -85,8 +85,6 @@ class CPlayerSystem : public CTypedObject {
   static constexpr int kFullVolume = 256;
   static constexpr int kPlayerLengthPriority = 193;
 
-  // With the program's information databases.
-  CPlayerSystem();
   CPlayerSystem(CFileInfoDataBase& files, CFolderInfoDataBase& folders);
   CPlayerSystem(const CPlayerSystem&) = delete;
   CPlayerSystem& operator=(const CPlayerSystem&) = delete;

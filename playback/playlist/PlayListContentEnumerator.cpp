@@ -20,7 +20,6 @@
 #include "pluginhost/enumeration/FileObjectEnumeration.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
 
 TWL_IMPLEMENT_CLASS(CPlayListContentEnumerator, CFileObjectEnumerator)
 
@@ -151,7 +150,7 @@ void CPlayListContentEnumerator::List(CStream& stream) {
 }
 
 void CPlayListContentEnumerator::ListText(CStream& stream) {
-  CFileInfoDataBase& files = GetFileInfoDataBase();
+  CFileInfoDataBase& files = m_Context.GetFileInfos();
   PlayListTextReader reader(
       m_Format == Format::kM3U ? PlayListTextReader::Format::kM3U : PlayListTextReader::Format::kPLS,
       PlayListTextBase::FromUrl(m_URL), [&files](const std::string& url, const std::string& title) {
@@ -176,7 +175,7 @@ void CPlayListContentEnumerator::ListText(CStream& stream) {
 }
 
 void CPlayListContentEnumerator::ListNative(CStream& stream) {
-  NativePlayListReader reader(stream, GetFileInfoDataBase());
+  NativePlayListReader reader(stream, m_Context.GetFileInfos());
   reader.ReadHeader();
   NativePlayListEntry entry;
   while (!IsStopping() && reader.Next(entry)) Deliver(entry.url, entry.folder);

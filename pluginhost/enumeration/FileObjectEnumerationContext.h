@@ -84,6 +84,8 @@ class CFileObjectEnumerationContext : public CTypedObject {
   INT GetOrder() const { return m_Order; }
   DWORD GetEnumFlags() const { return m_EnumFlags; }
   CFileObjectEnumeratorProvider* GetProvider() const { return m_Provider; }
+  // The records the listing's entries are made in.
+  CFileInfoDataBase& GetFileInfos() const { return m_Files; }
   HOST_ENUMCONTEXT GetHandle() { return reinterpret_cast<HOST_ENUMCONTEXT>(this); }
 
  private:

@@ -74,8 +74,9 @@ void ApplyInfoUpdate(CFileObjectInfoDataBase& records, const char* url, const In
 
 }  // namespace
 
-void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns) {
+void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos) {
   Exit();
+  m_Infos = infos;
   m_Window.Create(&OnMessage, this);
   LogHeader("CFileObjectEnumerationSystem.InitializingProvidersHeader",
             "-------- initializing file object enumerator providers --------");
@@ -111,10 +112,14 @@ void CFileObjectEnumerationSystem::InitPlugIn(CPlugInManager& plugIns, INT index
       [this](CFileObjectEnumeratorProvider* provider) { AddProvider(provider); });
 }
 
+// The records outlive the system, and may outlive the plug-ins too: the
+// control items their listings cached go while their providers are there.
 void CFileObjectEnumerationSystem::Exit() {
+  if (m_Infos) m_Infos->folders.ForgetCachedListings();
   m_Providers.clear();
   FreeQueuedNotices();
   m_Window.Destroy();
+  m_Infos = nullptr;
 }
 
 void CFileObjectEnumerationSystem::AddProvider(CFileObjectEnumeratorProvider* provider) {
@@ -127,11 +132,12 @@ CFileObjectEnumeratorProvider* CFileObjectEnumerationSystem::GetProvider(INT ind
 
 CFileObjectEnumerationManager* CFileObjectEnumerationSystem::StartEnumeration(const char* url, const char* pattern,
                                                                               DWORD flags, HWND owner) {
+  if (!m_Infos) return nullptr;
   std::vector<CFileObjectEnumeratorProvider*> providers;
   providers.reserve(m_Providers.size());
   for (const auto& provider : m_Providers) providers.push_back(provider.get());
   auto manager = std::make_unique<CFileObjectEnumerationManager>();
-  manager->Start(providers, url, pattern, flags, GetFileInfoDataBase(), GetFolderInfoDataBase(), owner, m_FolderIcons);
+  manager->Start(providers, url, pattern, flags, m_Infos->files, m_Infos->folders, owner, m_FolderIcons);
   return manager.release();
 }
 
@@ -159,18 +165,19 @@ bool CFileObjectEnumerationSystem::PostFolderInfoUpdate(const char* url, const c
 
 void CFileObjectEnumerationSystem::OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = static_cast<CFileObjectEnumerationSystem*>(context);
+  InfoDataBases* infos = self->m_Infos;
   switch (message) {
     case kFolderRefreshMessage:
       if (lParam) self->OnFolderRefresh(reinterpret_cast<const char*>(lParam));
       break;
     case kFileInfoUpdateMessage:
-      if (wParam && lParam)
-        ApplyInfoUpdate(GetFileInfoDataBase(), reinterpret_cast<const char*>(wParam),
+      if (infos && wParam && lParam)
+        ApplyInfoUpdate(infos->files, reinterpret_cast<const char*>(wParam),
                         *reinterpret_cast<const InfoUpdate*>(lParam), false);
       break;
     case kFolderInfoUpdateMessage:
-      if (wParam && lParam)
-        ApplyInfoUpdate(GetFolderInfoDataBase(), reinterpret_cast<const char*>(wParam),
+      if (infos && wParam && lParam)
+        ApplyInfoUpdate(infos->folders, reinterpret_cast<const char*>(wParam),
                         *reinterpret_cast<const InfoUpdate*>(lParam), true);
       break;
     default: return;
@@ -181,8 +188,8 @@ void CFileObjectEnumerationSystem::OnMessage(void* context, UINT message, WPARAM
 // The folder's cached listing is forgotten, so that the browser lists it
 // anew.
 void CFileObjectEnumerationSystem::OnFolderRefresh(const char* url) {
-  CFolderInfoDataBase& folders = GetFolderInfoDataBase();
-  {
+  if (m_Infos) {
+    CFolderInfoDataBase& folders = m_Infos->folders;
     CriticalSectionLock lock(folders.GetLock());
     if (FolderInfoRecord* record = folders.Find(url)) record->ClearCache();
   }

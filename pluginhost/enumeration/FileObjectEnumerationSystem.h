@@ -23,6 +23,7 @@
 class CFileObjectEnumerationManager;
 class CFileObjectMenu;
 class CPlugInManager;
+struct InfoDataBases;
 
 // The file browser, told that a folder's contents changed (after the
 // folder's cached listing was forgotten).
@@ -49,19 +50,23 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   ~CFileObjectEnumerationSystem() override { Exit(); }
 
   // Makes the message window, then takes the providers of every plug-in
-  // of the manager (none when it is null).
-  void Init(CPlugInManager* plugIns);
+  // of the manager (none when it is null). `infos`: the records listings
+  // fill and notices update, not owned, kept until Exit; null lists
+  // nothing.
+  void Init(CPlugInManager* plugIns, InfoDataBases* infos);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
   void InitPlugIn(CPlugInManager& plugIns, INT index);
-  // Deletes every provider and the window; every manager must be gone.
+  // Forgets the folders' cached listings (their control items are the
+  // providers'), then deletes every provider and the window; every manager
+  // must be gone.
   void Exit();
   // Takes ownership; appended to the providers.
   void AddProvider(CFileObjectEnumeratorProvider* provider);
   INT GetProviderCount() const { return static_cast<INT>(m_Providers.size()); }
   CFileObjectEnumeratorProvider* GetProvider(INT index) const;
 
-  // A listing of the URL over every provider with the program's two
-  // information databases; the caller owns and polls the manager.
+  // A listing of the URL over every provider with the databases handed to
+  // Init; the caller owns and polls the manager. Null without databases.
   CFileObjectEnumerationManager* StartEnumeration(const char* url, const char* pattern, DWORD flags, HWND owner);
 
   // Any thread: copies the arguments and posts them to the system's
@@ -96,6 +101,7 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   CMessageWindow m_Window;
   FolderIconIndices m_FolderIcons;
   FolderRefreshTarget* m_RefreshTarget = nullptr;
+  InfoDataBases* m_Infos = nullptr;
 };
 
 // The program's one enumeration system.

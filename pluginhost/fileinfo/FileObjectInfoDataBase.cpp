@@ -47,6 +47,12 @@ void CFileObjectInfoDataBase::DetachAllListeners() {
   for (const auto& entry : records) DetachFileObjectListeners(entry.second);
 }
 
+void CFileObjectInfoDataBase::ForEachRecord(const std::function<void(FileObjectInfoRecord&)>& visit) {
+  CriticalSectionLock lock(m_Lock);
+  for (const auto& entry : m_Records)
+    if (entry.second) visit(*entry.second);
+}
+
 void CFileObjectInfoDataBase::FreeAll() {
   CriticalSectionLock lock(m_Lock);
   for (auto& entry : m_Records) delete entry.second;  // the records first: their keys live in the map

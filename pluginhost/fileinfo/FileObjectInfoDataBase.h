@@ -39,6 +39,8 @@ class CFileObjectInfoDataBase : public CTypedObject {
   void DetachAllListeners();
   // Deletes every record and every URL; earlier record pointers dangle.
   void FreeAll();
+  // Calls `visit` on every record under the lock; `visit` makes no record.
+  void ForEachRecord(const std::function<void(FileObjectInfoRecord&)>& visit);
 
   CriticalSection& GetLock() { return m_Lock; }
 

@@ -4,6 +4,10 @@
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CFolderInfoDataBase, CFileObjectInfoDataBase)
 
+void CFolderInfoDataBase::ForgetCachedListings() {
+  ForEachRecord([](FileObjectInfoRecord& record) { static_cast<FolderInfoRecord&>(record).ClearCache(); });
+}
+
 FileObjectInfoRecord* CFolderInfoDataBase::CreateInfo(const char* key) {
   return new (std::nothrow) FolderInfoRecord(key);
 }

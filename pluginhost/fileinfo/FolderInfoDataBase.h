@@ -14,6 +14,11 @@ class CFolderInfoDataBase : public CFileObjectInfoDataBase {
   }
   FolderInfoRecord* Get(const char* url) { return static_cast<FolderInfoRecord*>(CFileObjectInfoDataBase::Get(url)); }
 
+  // Forgets every folder's cached listing, releasing its control items:
+  // they are the providers' objects and call into their plug-ins, so none
+  // may be left once the providers that listed them are gone.
+  void ForgetCachedListings();
+
  protected:
   FileObjectInfoRecord* CreateInfo(const char* key) override;
 };

@@ -7,7 +7,8 @@
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/hostapi/HostFileInfo.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ INT CHostEnvironment::GetProgramIconIndex(WORD resource) {
 
 void CHostEnvironment::UpdateFileInfo(const char* path, const char* typeText, int textPriority, int typeIcon,
                                       int iconPriority, int thirdValue, int thirdPriority) {
-  GetFileInfoDataBase().UpdateFileInfo(path, typeText, textPriority, typeIcon, iconPriority, thirdValue,
-                                       thirdPriority);
+  CFileInfoDataBase* files = FindHostFileInfoDataBase();
+  if (!files) return;
+  files->UpdateFileInfo(path, typeText, textPriority, typeIcon, iconPriority, thirdValue, thirdPriority);
 }
 
 void SetHostEnvironment(CHostEnvironment* environment) { theEnvironment.store(environment); }

@@ -6,8 +6,8 @@
 // until then the defaults answer: the folders beside the program ("PlugIns/"
 // and "Skins/" in the program's folder), no owner window, the main window
 // the application core has set, the system's GUI font, the platform's
-// message box and no icon list; file information goes straight to the
-// process's file info database.
+// message box and no icon list; file information goes to the file records
+// installed for the host (pluginhost/hostapi/HostFileInfo.h).
 //
 // Threading: install before any plug-in runs; the answers may be asked
 // from any thread.

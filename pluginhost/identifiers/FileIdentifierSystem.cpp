@@ -8,7 +8,7 @@
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Threads.h"
 #include "playback/data/DataSystem.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/identifiers/PlugInFileIdentifier.h"
 #include "pluginhost/loading/ObjectDiscovery.h"
 #include "pluginhost/loading/PlugInManager.h"
@@ -32,11 +32,11 @@ void CloseAndForget(HANDLE& handle) {
 
 }  // namespace
 
-CFileIdentifierSystem::CFileIdentifierSystem() : m_Files(&::GetFileInfoDataBase()) {}
+CFileIdentifierSystem::CFileIdentifierSystem() = default;
 
 CFileIdentifierSystem::~CFileIdentifierSystem() { Exit(); }
 
-CriticalSection& CFileIdentifierSystem::DataBaseLock() const { return m_Files->GetLock(); }
+CriticalSection& CFileIdentifierSystem::DataBaseLock() const { return m_Files ? m_Files->GetLock() : m_UnboundLock; }
 
 // --- Lifecycle
 
@@ -91,6 +91,8 @@ void CFileIdentifierSystem::Exit() {
   CloseAndForget(m_WorkEvent);
   CloseAndForget(m_IdleEvent);
   DeleteIdentifiers();
+  // The records belong to whoever handed them and may go after this.
+  m_Files = nullptr;
 }
 
 // The stop event ends the worker at the top of its next pass; the abort

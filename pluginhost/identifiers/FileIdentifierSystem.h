@@ -119,7 +119,10 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
   void DeleteIdentifiers();
   CriticalSection& DataBaseLock() const;
 
-  CFileInfoDataBase* m_Files;
+  // Null outside Init..Exit; the queues are then guarded by a lock of
+  // their own.
+  CFileInfoDataBase* m_Files = nullptr;
+  mutable CriticalSection m_UnboundLock;
   CDataSystem* m_Data = nullptr;
   NodeList m_Queue;
   NodeList m_Waiting;

@@ -7,6 +7,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace twltest {
@@ -33,6 +34,27 @@ class UserInterfacePart {
 
 using UserInterfaceSystem = UserInterfacePart<CSystem, &ProgramParts::system>;
 using UserInterfaceViewer = UserInterfacePart<CControlWindowSystem, &ProgramParts::controlWindows>;
-using UserInterfacePlayers = UserInterfacePart<CPlayerSystem, &ProgramParts::players>;
+
+// A player system with information databases of its own, handed with them.
+class UserInterfacePlayers {
+ public:
+  explicit UserInterfacePlayers(CUserInterface& ui) : m_UserInterface(ui), m_Before(ui.GetParts()) {
+    ProgramParts parts = m_Before;
+    parts.players = &m_Players;
+    parts.infos = &m_Infos;
+    ui.SetParts(parts);
+  }
+  ~UserInterfacePlayers() { m_UserInterface.SetParts(m_Before); }
+  UserInterfacePlayers(const UserInterfacePlayers&) = delete;
+  UserInterfacePlayers& operator=(const UserInterfacePlayers&) = delete;
+
+  CPlayerSystem& Get() { return m_Players; }
+
+ private:
+  CUserInterface& m_UserInterface;
+  InfoDataBases m_Infos;
+  CPlayerSystem m_Players{m_Infos.files, m_Infos.folders};
+  ProgramParts m_Before;
+};
 
 }  // namespace twltest

@@ -35,6 +35,8 @@ class PlugInSystemsStart {
   CPlayerSystem& Players() { return m_Program.Players(); }
   // The program's system, which the windows a command makes are handed.
   CSystem& System() { return m_Program.System(); }
+  // The program's records, which the players' entries and the listings use.
+  InfoDataBases& Infos() { return m_Program.Infos(); }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {

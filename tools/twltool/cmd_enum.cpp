@@ -19,14 +19,14 @@ using List = CFileObjectEnumerationManager::List;
 constexpr DWORD kDefaultFlags = 0x13;  // files, folders, and the file browser's 0x10
 constexpr const char* kKinds[] = {"file", "folder", "item"};
 
-CFileObjectInfoDataBase& RecordsOf(List list) {
-  if (list == CFileObjectEnumerationManager::kFiles) return GetFileInfoDataBase();
-  return GetFolderInfoDataBase();
+CFileObjectInfoDataBase& RecordsOf(InfoDataBases& infos, List list) {
+  if (list == CFileObjectEnumerationManager::kFiles) return infos.files;
+  return infos.folders;
 }
 
 // "new<TAB>KIND<TAB>INDEX<TAB>FLAGS<TAB>ICON<TAB>URL"; raw entries and items
 // have no flags or icon of their own, an item shows its text.
-void PrintNew(List list, const FileObjectEntry& entry) {
+void PrintNew(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
   if (entry.item) {
     std::printf("new\titem\t%d\t-\t-\t%s\n", entry.sortedIndex, entry.item->GetName());
     return;
@@ -35,19 +35,19 @@ void PrintNew(List list, const FileObjectEntry& entry) {
     std::printf("new\t%s\t%d\t-\t-\t%s\n", kKinds[list], entry.sortedIndex, entry.GetUrl());
     return;
   }
-  CriticalSectionLock lock(RecordsOf(list).GetLock());
+  CriticalSectionLock lock(RecordsOf(infos, list).GetLock());
   std::printf("new\t%s\t%d\t%lu\t%d\t%s\n", kKinds[list], entry.sortedIndex,
               static_cast<unsigned long>(entry.info->flags), entry.info->iconIndex, entry.GetUrl());
 }
 
-void PrintFinal(List list, const FileObjectEntry& entry) {
+void PrintFinal(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
   if (entry.item) {
     std::printf("item\t%s\n", entry.item->GetName());
     return;
   }
   std::string display;
   if (entry.info) {
-    CriticalSectionLock lock(RecordsOf(list).GetLock());
+    CriticalSectionLock lock(RecordsOf(infos, list).GetLock());
     if (entry.info->displayText) display = *entry.info->displayText;
   }
   std::printf("%s\t%s\t%s\n", kKinds[list], entry.GetUrl(), display.c_str());
@@ -107,8 +107,9 @@ TOOL_WITH_UI(RunEnum, "enum",
   twltool::StdoutLogFront front(stderr);
   twltool::PlugInDataStart start(ui, plugIns);
   if (!plugIns.empty()) start.StartProxies();
+  InfoDataBases infos;
   CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
-  system.Init(&start.GetManager());
+  system.Init(&start.GetManager(), &infos);
   std::unique_ptr<CFileObjectEnumerationManager> manager(
       system.StartEnumeration(url.c_str(), hasPattern ? pattern.c_str() : nullptr, flags, nullptr));
   for (int poll = 1; !manager->IsDone(); ++poll) {
@@ -118,11 +119,11 @@ TOOL_WITH_UI(RunEnum, "enum",
     std::printf("poll %d\n", poll);
     for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list)
       for (const FileObjectEntry* entry = manager->GetNew(static_cast<List>(list)); entry; entry = entry->next)
-        PrintNew(static_cast<List>(list), *entry);
+        PrintNew(infos, static_cast<List>(list), *entry);
   }
   for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list)
     for (const FileObjectEntry* entry = manager->GetHead(static_cast<List>(list)); entry; entry = entry->next)
-      PrintFinal(static_cast<List>(list), *entry);
+      PrintFinal(infos, static_cast<List>(list), *entry);
   std::printf("done\n");
   std::fflush(stdout);
   manager.reset();

@@ -75,10 +75,9 @@ void RunFor(std::chrono::milliseconds span) {
 
 // Runs the window's tick at every step instead of waiting for its timer,
 // until the item's listing ended; for null, until no listing of the
-// window's runs and the playlist's folder entries are filled (polled as the
-// main window polls them, only faster).
-bool WaitForListings(CFileBrowserWindow& window, HTREEITEM item) {
-  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+// window's runs and the playlist's folder entries are filled by `folders`
+// (polled as the main window polls them, only faster).
+bool WaitForListings(CFileBrowserWindow& window, HTREEITEM item, CPlayListFolderContentEnumerationSystem& folders) {
   const auto end = std::chrono::steady_clock::now() + kWaitLimit;
   for (;;) {
     Pump();
@@ -118,14 +117,15 @@ std::string SchemeOf(const std::string& url) {
 // below it: first through a child whose folder URL begins the target, then
 // through the virtual folders (such as the computer, which holds the
 // drives), depth first.
-HTREEITEM FindByOpening(CFileBrowserWindow& window, HTREEITEM item, const std::string& url, int depth) {
+HTREEITEM FindByOpening(CFileBrowserWindow& window, CPlayListFolderContentEnumerationSystem& folders, HTREEITEM item,
+                        const std::string& url, int depth) {
   const HWND tree = window.GetTree();
   const char* own = UrlOf(tree, item);
   if (!own) return nullptr;
   if (IsSameFolder(own, url)) return item;
   if (depth > 64) return nullptr;
   SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
-  WaitForListings(window, item);
+  WaitForListings(window, item, folders);
   std::vector<HTREEITEM> prefixed, virtuals;
   for (HTREEITEM child = TreeNext(tree, TVGN_CHILD, item); child; child = TreeNext(tree, TVGN_NEXT, child)) {
     const char* childUrl = UrlOf(tree, child);
@@ -137,7 +137,7 @@ HTREEITEM FindByOpening(CFileBrowserWindow& window, HTREEITEM item, const std::s
   }
   for (const auto& group : {prefixed, virtuals})
     for (HTREEITEM child : group)
-      if (HTREEITEM found = FindByOpening(window, child, url, depth + 1)) return found;
+      if (HTREEITEM found = FindByOpening(window, folders, child, url, depth + 1)) return found;
   return nullptr;
 }
 
@@ -159,8 +159,7 @@ void PrintFilters(HWND combo) {
   std::printf("selected %ld\n", static_cast<long>(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
 }
 
-void PrintCached(const std::string& url) {
-  CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+void PrintCached(CFolderInfoDataBase& folders, const std::string& url) {
   CriticalSectionLock lock(folders.GetLock());
   const FolderInfoRecord* folder = folders.Find(url.c_str());
   if (!folder && url.size() > 1 && url.back() == '/') folder = folders.Find(url.substr(0, url.size() - 1).c_str());
@@ -289,7 +288,8 @@ std::string PathText(HWND edit) {
 }
 
 // One step; false ends the run with 1.
-bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& menus, const std::string& step) {
+bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, CPlayListFolderContentEnumerationSystem& folders,
+             MenuAnswers& menus, const std::string& step) {
   const HWND tree = window.GetTree();
   const HWND list = window.GetList();
   if (StartsWith(step, "select:")) return SelectRows(list, step.substr(7));
@@ -343,7 +343,7 @@ bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& me
   if (StartsWith(step, "go:")) {
     const std::string url = step.substr(3);
     const HTREEITEM root = TreeNext(tree, TVGN_ROOT, nullptr);
-    const HTREEITEM found = root ? FindByOpening(window, root, url, 0) : nullptr;
+    const HTREEITEM found = root ? FindByOpening(window, folders, root, url, 0) : nullptr;
     if (!found) {
       std::printf("not in tree %s\n", url.c_str());
       return false;
@@ -353,7 +353,7 @@ bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& me
     return true;
   }
   if (step == "wait") {
-    if (!WaitForListings(window, nullptr)) std::printf("still listing\n");
+    if (!WaitForListings(window, nullptr, folders)) std::printf("still listing\n");
     return true;
   }
   if (step == "list") {
@@ -365,7 +365,7 @@ bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, MenuAnswers& me
     return true;
   }
   if (StartsWith(step, "cached:")) {
-    PrintCached(step.substr(7));
+    PrintCached(players.GetFolderRecords(), step.substr(7));
     return true;
   }
   if (step == "refresh") {
@@ -412,15 +412,10 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   tool::ControlStage stage(ui);
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
-  {
-    CFolderInfoDataBase& folders = GetFolderInfoDataBase();
-    CriticalSectionLock lock(folders.GetLock());
-    SetFileObjectString(folders.Get("virtual://desktop")->displayText,
-                        LocalText("CSystem.DesktopName", "Desktop").c_str());
-  }
   // The player system as the player starts it, with no last playlist; its
-  // folder entries fill through the playlist's folder listings.
-  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  // folder entries fill through the command's folder listings, which go
+  // after it.
+  CPlayListFolderContentEnumerationSystem folders;
   twltool::PlugInSystemsStart start(ui, plugIns, [&folders](CPlayerSystem& players) {
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
@@ -428,8 +423,14 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
     folders.SetPlayerSystem(&players);
     players.SetFolderEnumeration(&folders);
   });
+  {
+    CFolderInfoDataBase& records = start.Infos().folders;
+    CriticalSectionLock lock(records.GetLock());
+    SetFileObjectString(records.Get("virtual://desktop")->displayText,
+                        LocalText("CSystem.DesktopName", "Desktop").c_str());
+  }
   InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
-  GetFileObjectEnumerationSystem().Init(&start.GetManager());
+  GetFileObjectEnumerationSystem().Init(&start.GetManager(), &start.Infos());
   GetFileFilterSystem().Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);
@@ -440,7 +441,7 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
     window.Show(true);
     Pump();
     for (const std::string& step : steps) {
-      const bool ran = RunStep(window, start.Players(), menus, step);
+      const bool ran = RunStep(window, start.Players(), folders, menus, step);
       std::fflush(stdout);
       if (!ran) {
         status = 1;
@@ -453,6 +454,8 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   TwlTestSetMenuScript(nullptr, nullptr);
   start.Players().Stop(true);
   folders.Exit();
+  folders.SetPlayerSystem(nullptr);  // the player system goes with `start`
+  start.Players().SetFolderEnumeration(nullptr);
   GetFileFilterSystem().Exit();
   GetFileObjectEnumerationSystem().Exit();
   return status;

@@ -21,11 +21,11 @@ struct Identified {
 };
 
 // A folder entry (a name ending in "/", a playlist file) has no file record.
-Identified ReadRecord(CPlayListEntry* entry) {
+Identified ReadRecord(CFileInfoDataBase& files, CPlayListEntry* entry) {
   Identified found;
   if (!entry || entry->IsFolder()) return found;
   FileInfoRecord* record = static_cast<CPlayListFileEntry*>(entry)->GetFileInfo();
-  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  CriticalSectionLock lock(files.GetLock());
   if (record->typeText) found.text = *record->typeText;
   found.textPriority = record->typeTextPriority;
   found.iconPriority = record->typeIconPriority;
@@ -57,7 +57,7 @@ TOOL_WITH_UI(RunIdentify, "identify",
   // The data system the identifiers and the host's slots read through.
   CProgram program(ui);
   CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-  identifiers.Init(&loader.GetManager(), GetFileInfoDataBase(), program.Data());
+  identifiers.Init(&loader.GetManager(), program.Infos().files, program.Data());
   // A player system without players: only its playlist is used.
   CPlayerSystem& players = program.Players();
   players.SetFileIdentifier(&identifiers);
@@ -72,7 +72,7 @@ TOOL_WITH_UI(RunIdentify, "identify",
   identifiers.WaitUntilIdle(INFINITE);
 
   std::vector<Identified> found;
-  for (CPlayListEntry* entry : entries) found.push_back(ReadRecord(entry));
+  for (CPlayListEntry* entry : entries) found.push_back(ReadRecord(program.Infos().files, entry));
   players.Exit();
   players.SetFileIdentifier(nullptr);
   identifiers.Exit();

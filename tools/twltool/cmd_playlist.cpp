@@ -41,12 +41,13 @@ unsigned ReadDword(const unsigned char* bytes) {
 // "text M3U|PLS COUNT", then "file VOLUME URL" per entry, each followed by
 // "title TEXT" when its record holds a title.
 int ReadText(const std::string& path, bool pls) {
+  InfoDataBases infos;
   CPlayList list;
   try {
     if (pls)
-      list.LoadPLS(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+      list.LoadPLS(path.c_str(), infos.files, infos.folders);
     else
-      list.LoadM3U(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+      list.LoadM3U(path.c_str(), infos.files, infos.folders);
   } catch (CError* error) {
     return tool::Fail(path + ": " + Describe(error));
   }
@@ -54,8 +55,8 @@ int ReadText(const std::string& path, bool pls) {
   for (INT i = 0; i < list.GetCount(); ++i) {
     const auto* entry = static_cast<const CPlayListFileEntry*>(list.GetEntry(i));
     std::printf("file %d %s\n", entry->GetVolume(), entry->GetURL());
-    CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
-    const FileInfoRecord* record = GetFileInfoDataBase().Find(entry->GetURL());
+    CriticalSectionLock lock(infos.files.GetLock());
+    const FileInfoRecord* record = infos.files.Find(entry->GetURL());
     if (record && record->typeText) std::printf("title %s\n", record->typeText->c_str());
   }
   return 0;
@@ -69,9 +70,10 @@ unsigned FolderFlags(const CPlayListFolderEntry& folder) {
 int Read(const std::string& path) {
   if (EndsWithIgnoringCase(path, ".m3u") || EndsWithIgnoringCase(path, ".pls"))
     return ReadText(path, EndsWithIgnoringCase(path, ".pls"));
+  InfoDataBases infos;
   CPlayList list;
   try {
-    list.Load(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+    list.Load(path.c_str(), infos.files, infos.folders);
   } catch (CError* error) {
     return tool::Fail(path + ": " + Describe(error));
   }
@@ -108,14 +110,15 @@ void StartPlayerSystem(CPlayerSystem& system, CPlugInLoader& loader) {
 
 int Write(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
-  CPlayerSystem system;
+  InfoDataBases infos;
+  CPlayerSystem system(infos.files, infos.folders);
   StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
   system.UpdatePlayListFlags();
   int status = 0;
   try {
-    system.GetPlayList().Save(out.c_str(), GetFileInfoDataBase());
+    system.GetPlayList().Save(out.c_str(), infos.files);
   } catch (CError* error) {
     status = tool::Fail(out + ": " + Describe(error));
   }
@@ -157,11 +160,12 @@ int Expand(const std::vector<std::string>& arguments) {
   twltool::StdoutLogFront front(stderr);
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
-  GetFileObjectEnumerationSystem().Init(&loader.GetManager());
+  InfoDataBases infos;
+  GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
   GetFileFilterSystem().Init(&loader.GetManager());
-  CPlayListFolderContentEnumerationSystem& folders = GetPlayListFolderContentEnumerationSystem();
+  CPlayListFolderContentEnumerationSystem folders;
   folders.Init();
-  CPlayerSystem system;
+  CPlayerSystem system(infos.files, infos.folders);
   folders.SetPlayerSystem(&system);
   system.SetFolderEnumeration(&folders);
   StartPlayerSystem(system, loader);
@@ -187,7 +191,8 @@ int Expand(const std::vector<std::string>& arguments) {
 // The block a drag of the entries the TEXTs make hands out, written to OUT.
 int DragData(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
-  CPlayerSystem system;
+  InfoDataBases infos;
+  CPlayerSystem system(infos.files, infos.folders);
   StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));

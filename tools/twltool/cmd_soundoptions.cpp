@@ -8,6 +8,7 @@
 #include "driver/Command.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/sound/SoundOptions.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TOOL_COMMAND(RunSoundOptions, "soundoptions",
   }
 
   twltool::StdoutLogFront front;
-  CPlayerSystem system;
+  InfoDataBases infos;
+  CPlayerSystem system(infos.files, infos.folders);
   system.LoadOptions();
   SoundOptions options;
   system.GetSoundOptions(options);

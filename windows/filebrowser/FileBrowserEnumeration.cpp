@@ -6,10 +6,11 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Placeholder.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "windows/filebrowser/FileBrowserPending.h"
 
 namespace {
@@ -64,7 +65,7 @@ int CALLBACK CompareByRank(LPARAM a, LPARAM b, LPARAM ranks) {
 }  // namespace
 
 HTREEITEM CFileBrowserWindow::InsertTreeFolder(HTREEITEM parent, HTREEITEM after, FolderInfoRecord* folder) {
-  CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+  CFolderInfoDataBase& folders = m_Players.GetFolderRecords();
   CriticalSectionLock lock(folders.GetLock());
   TVINSERTSTRUCTA insert{};
   insert.hParent = parent;
@@ -100,7 +101,7 @@ void CFileBrowserWindow::GiveChildren(HTREEITEM item) {
   std::vector<FolderInfoRecord*> known;
   bool complete = false;
   {
-    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     complete = (folder->cacheFlags & FOLDERCACHE_FOLDERS_COMPLETE) != 0;
     for (const auto& child : folder->cachedFolders) known.push_back(child.record);
   }
@@ -123,7 +124,7 @@ void CFileBrowserWindow::FillChildren(HTREEITEM item) {
     std::vector<FolderInfoRecord*> known;
     bool complete = false;
     {
-      CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+      CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
       complete = (folder->cacheFlags & FOLDERCACHE_FOLDERS_COMPLETE) != 0;
       for (const auto& child : folder->cachedFolders) known.push_back(child.record);
     }
@@ -152,7 +153,7 @@ void CFileBrowserWindow::RemoveTreeListeners(HTREEITEM item, bool andItem) {
   if (!item || !tree) return;
   if (andItem) {
     if (FolderInfoRecord* folder = FolderOf(tree, item)) {
-      CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+      CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
       RemoveFileObjectListener(folder, &m_FolderListener);
     }
   }
@@ -205,7 +206,7 @@ void CFileBrowserWindow::UpdateTreeItems(HTREEITEM from, const FolderInfoRecord*
   const HWND tree = GetTree();
   for (HTREEITEM item = from; item; item = TreeNext(tree, TVGN_NEXT, item)) {
     if (TreeData(tree, item) == reinterpret_cast<LPARAM>(folder)) {
-      CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+      CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
       TVITEMA data{};
       data.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
       data.hItem = item;
@@ -232,7 +233,7 @@ void CFileBrowserWindow::StartEnumeration(HTREEITEM item, DWORD parts) {
   if (!folder) return;
   PendingEnumeration* pending = FindPending(item);
   if (pending) parts &= ~pending->parts;
-  CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+  CFolderInfoDataBase& folders = m_Players.GetFolderRecords();
   {
     CriticalSectionLock lock(folders.GetLock());
     parts &= ~static_cast<DWORD>(folder->cacheFlags);
@@ -317,7 +318,7 @@ void CFileBrowserWindow::FinishEnumeration(PendingEnumeration& pending) {
   FolderInfoRecord* folder = FolderOf(GetTree(), pending.item);
   CFileObjectEnumerationManager& manager = *pending.manager;
   if (folder) {
-    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     std::vector<FolderInfoRecord::CachedChild<FileInfoRecord>> files;
     for (auto* entry = manager.GetSortedHead(CFileObjectEnumerationManager::kFiles); entry; entry = entry->nextSorted)
       if (entry->info) files.push_back({static_cast<FileInfoRecord*>(entry->info), static_cast<DWORD>(entry->order)});
@@ -364,7 +365,7 @@ void CFileBrowserWindow::Refresh(HTREEITEM item) {
   RemoveTreeListeners(item, false);
   DeleteChildren(item);
   {
-    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     folder->ClearCache();
   }
   RefillFileList();
@@ -375,7 +376,7 @@ void CFileBrowserWindow::Refresh(HTREEITEM item) {
 
 void CFileBrowserWindow::RefreshFolder(const char* url) {
   if (m_Detached || !url) return;
-  FolderInfoRecord* folder = GetFolderInfoDataBase().Find(url);
+  FolderInfoRecord* folder = m_Players.GetFolderRecords().Find(url);
   if (!folder) return;
   const HWND tree = GetTree();
   if (m_CurrentFolder && FolderOf(tree, m_CurrentFolder) == folder) {

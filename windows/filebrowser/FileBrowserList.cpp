@@ -4,12 +4,12 @@
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/CriticalSection.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/enumeration/FileBrowserControlItem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterDesc.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "windows/filebrowser/FileBrowserPending.h"
@@ -80,13 +80,13 @@ void CFileBrowserWindow::ClearRows() {
   for (int row = itemStart; row < folderStart; ++row)
     if (auto* item = reinterpret_cast<CFileBrowserControlItem*>(GetRowData(row))) item->Release();
   {
-    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     for (int row = folderStart; row < fileStart; ++row)
       if (auto* folder = reinterpret_cast<FolderInfoRecord*>(GetRowData(row)))
         RemoveFileObjectListener(folder, &m_FolderListener);
   }
   {
-    CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
     for (int row = fileStart; row < fileStart + m_BandRows[kFileBand]; ++row)
       if (auto* file = reinterpret_cast<FileInfoRecord*>(GetRowData(row)))
         RemoveFileObjectListener(file, &m_FileListener);
@@ -138,7 +138,7 @@ std::vector<bool> CFileBrowserWindow::FilterRecords(const std::vector<FileInfoRe
 // the order they are inserted); only those the filter shows get a row.
 void CFileBrowserWindow::InsertFileRows(const std::vector<FileInfoRecord*>& files, const std::vector<int>& positions) {
   const std::vector<bool> shown = FilterRecords(files);
-  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
   for (size_t index = 0; index < files.size(); ++index) {
     const size_t position = std::min(static_cast<size_t>(std::max(positions[index], 0)), m_FileShown.size());
     const int row = static_cast<int>(std::count(m_FileShown.begin(), m_FileShown.begin() + static_cast<std::ptrdiff_t>(position), true));
@@ -170,7 +170,7 @@ void CFileBrowserWindow::InsertEntryRows(const PendingEnumeration& pending, bool
               reinterpret_cast<LPARAM>(entry.item));
   });
   {
-    CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     walk(Manager::kFolders, [this](FileObjectEntry& entry, int position) {
       auto* folder = static_cast<FolderInfoRecord*>(entry.info);
       if (!folder) return;
@@ -209,7 +209,7 @@ void CFileBrowserWindow::RefillFileList() {
     DWORD missing = 0;
     std::vector<FileInfoRecord*> files;
     {
-      CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+      CFolderInfoDataBase& folders = m_Players.GetFolderRecords();
       CriticalSectionLock lock(folders.GetLock());
       missing = 3u & ~static_cast<DWORD>(folder->cacheFlags);
       if (!missing) {
@@ -248,8 +248,8 @@ void CFileBrowserWindow::UpdateRows(WPARAM index, const FileObjectInfoRecord* re
   const HWND list = GetList();
   const int band = index == 0 ? kFileBand : kFolderBand;
   const int start = BandStart(band);
-  CFileObjectInfoDataBase& base = index == 0 ? static_cast<CFileObjectInfoDataBase&>(GetFileInfoDataBase())
-                                             : static_cast<CFileObjectInfoDataBase&>(GetFolderInfoDataBase());
+  CFileObjectInfoDataBase& base = index == 0 ? static_cast<CFileObjectInfoDataBase&>(m_Players.GetFileRecords())
+                                             : static_cast<CFileObjectInfoDataBase&>(m_Players.GetFolderRecords());
   {
     CriticalSectionLock lock(base.GetLock());
     for (int row = start; row < start + m_BandRows[band]; ++row) {

@@ -16,8 +16,10 @@
 #include "foundation/errors/WindowsError.h"
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
+#include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FolderInfoRecord.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/filebrowser/FileBrowserPending.h"
 #include "windows/filebrowser/WidthQuotient.h"
 
@@ -139,7 +141,7 @@ void CFileBrowserWindow::CreateControls() {
 }
 
 void CFileBrowserWindow::InsertRoot() {
-  FolderInfoRecord* root = GetFolderInfoDataBase().Get(kRootUrl);
+  FolderInfoRecord* root = m_Players.GetFolderRecords().Get(kRootUrl);
   if (!root) return;
   const HTREEITEM item = InsertTreeFolder(TVI_ROOT, TVI_LAST, root);
   if (item) GiveChildren(item);

@@ -12,7 +12,8 @@
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListEntry.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "windows/main/MainWindowDisplays.h"
 
@@ -108,7 +109,7 @@ void CMainWindow::Destroy() {
 }
 
 void CMainWindow::BindCurrentEntry(int number, FileInfoRecord* info) {
-  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
   if (m_CurrentFileInfo) RemoveFileObjectListener(m_CurrentFileInfo, &m_Listener);
   m_CurrentEntry = number;
   m_CurrentFileInfo = info;
@@ -117,7 +118,7 @@ void CMainWindow::BindCurrentEntry(int number, FileInfoRecord* info) {
 
 void CMainWindow::UnbindCurrentEntry() {
   if (!m_CurrentFileInfo) return;
-  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
   if (m_CurrentFileInfo) RemoveFileObjectListener(m_CurrentFileInfo, &m_Listener);
   m_CurrentFileInfo = nullptr;
 }

@@ -13,7 +13,8 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/main/MainMenus.h"
 #include "windows/main/MainWindow.h"
@@ -45,7 +46,7 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
 
   void RecordPlayListToCD() override {
     ::RecordPlayListToCD(m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder(),
-                         m_Window.m_Players.GetPlayList());
+                         m_Window.m_Players.GetPlayList(), m_Window.m_Players.GetFileRecords());
   }
   void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle(), m_Window.m_Players); }
   void ShowHelp() override { m_Window.m_Ui.ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
@@ -130,7 +131,7 @@ MainMenuState CurrentMenuState(CUserInterface& ui, CPlayerSystem& players, CCont
   }
   state.playList = &players.GetPlayList();
   state.currentEntry = players.GetCurrentEntryNumber();
-  state.infoLock = &GetFileInfoDataBase().GetLock();
+  state.infoLock = &players.GetFileRecords().GetLock();
   state.date = TodaysDate();
   for (int id = 0; id < BUILT_IN_TRIGGER_COUNT; ++id)
     state.triggerKeys[static_cast<size_t>(id)] = ui.GetMainTriggerKeyText(id);

@@ -20,7 +20,8 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/MainWindowDisplays.h"
@@ -57,7 +58,8 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kNewPlugIns)) m_System.LoadNewPlugIns();
   if (Due(due, Duty::kFullScreen) && m_Viewer) m_Viewer->RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
-  if (Due(due, Duty::kFolderPoll)) GetPlayListFolderContentEnumerationSystem().Poll();
+  if (Due(due, Duty::kFolderPoll))
+    if (CPlayListFolderContentEnumerationSystem* folders = m_Ui.GetParts().folderListings) folders->Poll();
   NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
   if (Due(due, Duty::kAuxWindows)) m_Ui.GetAuxWindowManager().UpdateAll();
@@ -198,7 +200,7 @@ void CMainWindow::OnEntriesRemoved() { OnEntriesInserted(); }
 void CMainWindow::UpdateTitle() {
   CStr title;
   {
-    CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+    CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
     if (const FileInfoRecord* info = m_CurrentFileInfo) {
       const char* name = info->displayText && !info->displayText->empty() ? info->displayText->c_str() : info->name;
       const bool known = info->thirdValuePriority != 0 && info->thirdValue >= 0;

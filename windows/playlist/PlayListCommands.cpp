@@ -16,7 +16,8 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/playlist/PlayListWindow.h"
 
 namespace {
@@ -55,24 +56,25 @@ void StepVolumes(CPlayerSystem& players, const std::vector<CPlayListFileEntry*>&
   }
 }
 
-bool MatchesFile(const CPlayListFileEntry& file, const std::string& pattern) {
+bool MatchesFile(const CPlayListFileEntry& file, const std::string& pattern, CFileInfoDataBase& files) {
   if (MatchWildcard(GetNamePart(file.GetURL()), pattern.c_str(), false)) return true;
-  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  CriticalSectionLock lock(files.GetLock());
   const FileInfoRecord* record = file.GetFileInfo();
   return record && record->typeText && MatchWildcard(record->typeText->c_str(), pattern.c_str(), false);
 }
 
 // The first file entry that matches in the list from `index` on, folders
 // searched through (never matched themselves); null for none.
-CPlayListEntry* FindIn(const CPlayListEntryHolder& holder, INT index, const std::string& pattern) {
+CPlayListEntry* FindIn(const CPlayListEntryHolder& holder, INT index, const std::string& pattern,
+                       CFileInfoDataBase& files) {
   for (INT at = index; at < holder.GetCount(); ++at) {
     CPlayListEntry* entry = holder.GetEntry(at);
     if (entry->IsFolder()) {
-      if (CPlayListEntry* found = FindIn(static_cast<CPlayListFolderEntry*>(entry)->GetContents(), 0, pattern))
+      if (CPlayListEntry* found = FindIn(static_cast<CPlayListFolderEntry*>(entry)->GetContents(), 0, pattern, files))
         return found;
       continue;
     }
-    if (MatchesFile(*static_cast<CPlayListFileEntry*>(entry), pattern)) return entry;
+    if (MatchesFile(*static_cast<CPlayListFileEntry*>(entry), pattern, files)) return entry;
   }
   return nullptr;
 }
@@ -80,9 +82,10 @@ CPlayListEntry* FindIn(const CPlayListEntryHolder& holder, INT index, const std:
 // The same in row order from the entry at `index` of `holder` on, going on
 // after the folder that holds the list when its end comes; null when the
 // end of the playlist comes first.
-CPlayListEntry* FindFrom(const CPlayListEntryHolder* holder, INT index, const std::string& pattern) {
+CPlayListEntry* FindFrom(const CPlayListEntryHolder* holder, INT index, const std::string& pattern,
+                         CFileInfoDataBase& files) {
   while (holder) {
-    if (CPlayListEntry* found = FindIn(*holder, index, pattern)) return found;
+    if (CPlayListEntry* found = FindIn(*holder, index, pattern, files)) return found;
     const CPlayListFolderEntry* owner = holder->GetOwner();
     if (!owner) return nullptr;
     index = owner->GetIndex() + 1;
@@ -137,7 +140,7 @@ void CPlayListWindow::ChangeVolume(INT row, bool up) {
 }
 
 void CPlayListWindow::Burn() {
-  RecordPlayListToCD(GetWindowHandle(), m_System.GetProgramFolder(), m_Players.GetPlayList());
+  RecordPlayListToCD(GetWindowHandle(), m_System.GetProgramFolder(), m_Players.GetPlayList(), m_Players.GetFileRecords());
 }
 
 std::vector<INT> CPlayListWindow::GetSelectedRows() const {
@@ -285,8 +288,8 @@ void CPlayListWindow::Find() {
   const std::string pattern = "*" + text + "*";
   const CPlayListEntryHolder& list = m_Players.GetPlayList();
   CPlayListEntry* found = nullptr;
-  if (m_LastFound) found = FindFrom(m_LastFound->GetHolder(), m_LastFound->GetIndex() + 1, pattern);
-  if (!found) found = FindFrom(&list, 0, pattern);
+  if (m_LastFound) found = FindFrom(m_LastFound->GetHolder(), m_LastFound->GetIndex() + 1, pattern, m_Players.GetFileRecords());
+  if (!found) found = FindFrom(&list, 0, pattern, m_Players.GetFileRecords());
   SelectAllRows(false);
   m_LastFound = found;
   if (!found) {

@@ -20,7 +20,8 @@
 #include "pluginhost/enumeration/shell/ShellDropSource.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/playlist/PlayListDropTarget.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -347,9 +348,9 @@ bool CPlayListWindow::InsertCopies(const PlayListEntriesBlock& block, INT positi
   for (const PlayListEntriesRecord& record : block.records) {
     if (record.kind == kFileRecord) {
       const INT volume = static_cast<INT>(std::min<DWORD>(record.volume, 100));
-      made.emplace_back(new CPlayListFileEntry(GetFileInfoDataBase().Get(record.url.c_str()), volume));
+      made.emplace_back(new CPlayListFileEntry(m_Players.GetFileRecords().Get(record.url.c_str()), volume));
     } else if (record.kind == kFolderRecord) {
-      made.emplace_back(new CPlayListFolderEntry(GetFolderInfoDataBase().Get(record.url.c_str())));
+      made.emplace_back(new CPlayListFolderEntry(m_Players.GetFolderRecords().Get(record.url.c_str())));
     } else {
       return false;  // one unusable record spoils the whole drop
     }

@@ -11,7 +11,8 @@
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/playlist/PlayListFileDialogs.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -25,15 +26,17 @@ void ShowError(CError* error) {
 
 // The reader follows the text after the last ".": M3U and PLS texts, else
 // the native format.
-void ReadPlayList(CPlayList& list, const std::string& path) {
+void ReadPlayList(CPlayList& list, const std::string& path, CPlayerSystem& players) {
+  CFileInfoDataBase& files = players.GetFileRecords();
+  CFolderInfoDataBase& folders = players.GetFolderRecords();
   const size_t dot = path.rfind('.');
   const char* extension = dot == std::string::npos ? "" : path.c_str() + dot;
   if (strcasecmp(extension, ".m3u") == 0)
-    list.LoadM3U(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+    list.LoadM3U(path.c_str(), files, folders);
   else if (strcasecmp(extension, ".pls") == 0)
-    list.LoadPLS(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+    list.LoadPLS(path.c_str(), files, folders);
   else
-    list.Load(path.c_str(), GetFileInfoDataBase(), GetFolderInfoDataBase());
+    list.Load(path.c_str(), files, folders);
 }
 
 }  // namespace
@@ -43,7 +46,7 @@ void CPlayListWindow::Load() {
   if (!playlistdialogs::AskLoadPath(GetWindowHandle(), path)) return;
   try {
     CPlayList list;
-    ReadPlayList(list, path);
+    ReadPlayList(list, path, m_Players);
     m_Players.SetPlayList(list);
   } catch (CError* error) {
     ShowError(error);
@@ -57,7 +60,7 @@ void CPlayListWindow::Save() {
   if (!playlistdialogs::AskSavePath(GetWindowHandle(), path)) return;
   try {
     m_Players.UpdatePlayListFlags();
-    m_Players.GetPlayList().Save(path.c_str(), GetFileInfoDataBase());
+    m_Players.GetPlayList().Save(path.c_str(), m_Players.GetFileRecords());
   } catch (CError* error) {
     ShowError(error);
   }

@@ -15,7 +15,8 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/playlist/PlayListColumns.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -24,9 +25,9 @@ namespace {
 constexpr int kUnidentifiedImage = 1;
 constexpr int kCurrentRowColor = 16;
 
-CFileObjectInfoDataBase& RecordsOf(const CPlayListEntry& entry) {
-  if (entry.IsFolder()) return GetFolderInfoDataBase();
-  return GetFileInfoDataBase();
+CFileObjectInfoDataBase& RecordsOf(CPlayerSystem& players, const CPlayListEntry& entry) {
+  if (entry.IsFolder()) return players.GetFolderRecords();
+  return players.GetFileRecords();
 }
 
 // What a row shows, read under its database's lock.
@@ -123,7 +124,7 @@ INT CPlayListWindow::InsertRows(CPlayListEntry* entry, INT row, INT indent) {
 }
 
 void CPlayListWindow::InsertRow(CPlayListEntry* entry, INT row, INT indent) {
-  CFileObjectInfoDataBase& records = RecordsOf(*entry);
+  CFileObjectInfoDataBase& records = RecordsOf(m_Players, *entry);
   CriticalSectionLock lock(records.GetLock());
   RowCells cells = ReadCells(*entry, m_FolderImage);
   LVITEMA item{};
@@ -151,7 +152,7 @@ void CPlayListWindow::SetCell(INT row, int column, const std::string& text) {
 void CPlayListWindow::SetCells(CPlayListEntry* entry, INT row) {
   RowCells cells;
   {
-    CriticalSectionLock lock(RecordsOf(*entry).GetLock());
+    CriticalSectionLock lock(RecordsOf(m_Players, *entry).GetLock());
     cells = ReadCells(*entry, m_FolderImage);
   }
   LVITEMA item{};
@@ -201,7 +202,7 @@ void CPlayListWindow::StopListening(CPlayListEntry* entry) {
   const auto at = std::find(entries.begin(), entries.end(), entry);
   if (at == entries.end()) return;
   {
-    CriticalSectionLock lock(RecordsOf(*entry).GetLock());
+    CriticalSectionLock lock(RecordsOf(m_Players, *entry).GetLock());
     RemoveFileObjectListener(entry->GetInfo(), &m_Listener);
   }
   *at = entries.back();
@@ -212,7 +213,7 @@ void CPlayListWindow::StopListening(CPlayListEntry* entry) {
 void CPlayListWindow::StopListeningToAll() {
   for (auto& [record, entries] : m_RowsOfRecord) {
     if (entries.empty()) continue;
-    CriticalSectionLock lock(RecordsOf(*entries.front()).GetLock());
+    CriticalSectionLock lock(RecordsOf(m_Players, *entries.front()).GetLock());
     for (size_t count = 0; count < entries.size(); ++count)
       RemoveFileObjectListener(const_cast<FileObjectInfoRecord*>(record), &m_Listener);
   }

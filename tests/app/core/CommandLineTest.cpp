@@ -20,6 +20,7 @@
 #include "app/core/System.h"
 #include "display/fullscreen/FullScreen.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "playback/playlist/PlayListEntry.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -285,7 +286,8 @@ class OwnerWindow : public ::testing::Test {
   std::string Log() { return twltest::ReadFile(m_Log); }
 
   // What the commands play: the test's own.
-  CPlayerSystem players;
+  InfoDataBases infos;
+  CPlayerSystem players{infos.files, infos.folders};
   twltest::OwnedUserInterface m_UserInterface;
   twltest::UserInterfaceSystem m_Handed{m_UserInterface.Get()};
   CSystem& m_System = m_Handed.Get();

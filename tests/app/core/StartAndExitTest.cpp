@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/System.h"
@@ -15,10 +18,13 @@
 #include "display/window/Window.h"
 #include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
+#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
+#include "playback/playlist/PlayListFolderEntry.h"
 #include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/hostapi/HostFileInfo.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 
@@ -175,21 +181,26 @@ TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
   }
 }
 
-// The program's information databases are the process's: the desktop
-// record the start makes and the record of a playlist entry the player
-// system adds live in the same pair that the plug-in host hands out.
+// The program's information databases are the program object's: the
+// desktop record the start makes and the record of a playlist entry the
+// player system adds live in the same pair that the plug-in host hands
+// its identifiers' findings to.
 TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   CProgram program;
   CSystem& system = program.System();
+  InfoDataBases& infos = program.Infos();
+  EXPECT_EQ(FindHostFileInfoDataBase(), &infos.files);
   StartWithLog(system, "databases");
   system.Init();
-  ASSERT_EQ(system.GetFileInfoDataBase(), &GetFileInfoDataBase());
-  ASSERT_EQ(system.GetFolderInfoDataBase(), &GetFolderInfoDataBase());
-  FolderInfoRecord* desktop = GetFolderInfoDataBase().Find("virtual://desktop");
+  ASSERT_EQ(system.GetFileInfoDataBase(), &infos.files);
+  ASSERT_EQ(system.GetFolderInfoDataBase(), &infos.folders);
+  FolderInfoRecord* desktop = infos.folders.Find("virtual://desktop");
   ASSERT_NE(desktop, nullptr);
   EXPECT_EQ(desktop, system.GetFolderInfoDataBase()->Find("virtual://desktop"));
 
   CPlayerSystem& players = program.Players();
+  EXPECT_EQ(&players.GetFileRecords(), &infos.files);
+  EXPECT_EQ(&players.GetFolderRecords(), &infos.folders);
   const char* texts[] = {"/music/one.wav"};
   CPlayListEntry* made[1] = {nullptr};
   ASSERT_EQ(players.AddUrls(nullptr, -1, texts, 1, made), 0);
@@ -201,8 +212,60 @@ TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   players.RemoveAllEntries();
 
   system.Exit();
-  EXPECT_EQ(GetFolderInfoDataBase().Find("virtual://desktop"), nullptr) << "Exit freed the records";
-  EXPECT_EQ(GetFileInfoDataBase().Find("file:///music/one.wav"), nullptr);
+  EXPECT_EQ(infos.folders.Find("virtual://desktop"), nullptr) << "Exit freed the records";
+  EXPECT_EQ(infos.files.Find("file:///music/one.wav"), nullptr);
+}
+
+// The playlist's folder entries are listed by the program's own folder
+// listings, which the start joins to its player system and the exit
+// parts from it.
+TEST(SystemInit, TheProgramsFolderListingsFillItsPlayListsFolderEntries) {
+  CProgram program;
+  CSystem& system = program.System();
+  StartWithLog(system, "folders");
+  system.Init();
+  CPlayerSystem& players = program.Players();
+  CPlayListFolderContentEnumerationSystem& listings = program.FolderListings();
+  // Checked in a function of its own, so that a failed assertion still
+  // reaches the exit, which ends the start's threads.
+  [&] {
+    const std::string folder = twltest::MakeTempDir("listed");
+    ASSERT_TRUE(std::filesystem::create_directory(folder + "/inner"));
+    const std::string text = folder + "/";
+    const char* texts[] = {text.c_str()};
+    CPlayListEntry* made[1] = {nullptr};
+    ASSERT_EQ(players.AddUrls(nullptr, -1, texts, 1, made), 0);
+    auto* entry = dynamic_cast<CPlayListFolderEntry*>(made[0]);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(listings.IsBusy()) << "the folder entry went to the program's listings";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (listings.IsBusy() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      listings.Poll();
+    }
+    ASSERT_EQ(entry->GetContents().GetCount(), 1);
+    EXPECT_TRUE(entry->GetContents().GetEntry(0)->IsFolder());
+  }();
+  players.RemoveAllEntries();  // the exit keeps the last playlist for the next start
+  system.Exit();
+  EXPECT_FALSE(listings.IsBusy());
+}
+
+// A system handed no databases keeps no records: the findings it is told
+// go nowhere, and nothing of it reaches for a pair it was not handed.
+TEST(SystemInit, ASystemHandedNoDataBasesStartsWithoutRecords) {
+  CProgram program;
+  ProgramParts parts = program.GetParts();
+  parts.infos = nullptr;
+  CSystem& system = program.System();
+  system.SetParts(parts);
+  StartWithLog(system, "norecords");
+  system.Init();
+  EXPECT_EQ(system.GetFileInfoDataBase(), nullptr);
+  EXPECT_EQ(system.GetFolderInfoDataBase(), nullptr);
+  system.UpdateFileInfo("file:///music/four.wav", "Four", 10, 0, 0, 0, 0);
+  EXPECT_EQ(program.Infos().files.Find("file:///music/four.wav"), nullptr);
+  system.Exit();
 }
 
 // A window showing a record listens to it. Exit frees the records, so every
@@ -243,7 +306,7 @@ TEST(SystemExit, InformationRecordsLoseTheirListenersBeforeTheyAreFreed) {
   EXPECT_EQ(browser.detached, (std::vector<std::string>{"virtual://desktop", "file:///music/two.wav"}));
   EXPECT_EQ(playlist.detached, std::vector<std::string>{"file:///music/two.wav"});
   EXPECT_EQ(browser.stillListed + playlist.stillListed, 0) << "the lists were empty when they were told";
-  EXPECT_EQ(GetFileInfoDataBase().Find("file:///music/two.wav"), nullptr);
+  EXPECT_EQ(program.Infos().files.Find("file:///music/two.wav"), nullptr);
 }
 
 namespace {
@@ -253,9 +316,11 @@ namespace {
 // still held, which after the records are freed is a use after free.
 class SongWindow : public CWindow, public FileObjectListener {
  public:
-  explicit SongWindow(FileInfoRecord* song) : m_Song(song) { AddFileObjectListener(song, this); }
+  SongWindow(CFileInfoDataBase& files, FileInfoRecord* song) : m_Files(files), m_Song(song) {
+    AddFileObjectListener(song, this);
+  }
   void PrepareExit() override {
-    songAliveWhenPrepared = m_Song && GetFileInfoDataBase().Find("file:///music/three.wav") == m_Song;
+    songAliveWhenPrepared = m_Song && m_Files.Find("file:///music/three.wav") == m_Song;
     if (m_Song) RemoveFileObjectListener(m_Song, this);
     m_Song = nullptr;
   }
@@ -270,6 +335,7 @@ class SongWindow : public CWindow, public FileObjectListener {
   inline static bool destroyed = false;
 
  private:
+  CFileInfoDataBase& m_Files;
   FileInfoRecord* m_Song;
 };
 
@@ -287,14 +353,14 @@ TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAf
     song = files.Get("file:///music/three.wav");
   }
   CUserInterface& ui = program.UserInterface();
-  ui.SetMainWindow(1, new SongWindow(song));
+  ui.SetMainWindow(1, new SongWindow(program.Infos().files, song));
   EXPECT_EQ(system.GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
   system.Exit();
   EXPECT_EQ(system.GetUserInterfaceLink(), nullptr);
   EXPECT_TRUE(SongWindow::songAliveWhenPrepared);
   EXPECT_TRUE(SongWindow::destroyed) << "the user interface deletes its windows after the records went";
   EXPECT_EQ(ui.GetMainWindow(1), nullptr);
-  EXPECT_EQ(GetFileInfoDataBase().Find("file:///music/three.wav"), nullptr);
+  EXPECT_EQ(program.Infos().files.Find("file:///music/three.wav"), nullptr);
 }
 
 // The desktop record tells its listeners of each field the start changed,
@@ -320,8 +386,9 @@ TEST(SystemInit, TheDesktopRecordTellsEachChangedFieldOnce) {
   };
   for (const Case& c : cases) {
     ChangeRecorder listener;
+    CProgram program;
     {
-      CFolderInfoDataBase& folders = GetFolderInfoDataBase();
+      CFolderInfoDataBase& folders = program.Infos().folders;
       CriticalSectionLock lock(folders.GetLock());
       FolderInfoRecord* desktop = folders.Get("virtual://desktop");
       SetFileObjectString(desktop->displayText, c.name);
@@ -329,7 +396,6 @@ TEST(SystemInit, TheDesktopRecordTellsEachChangedFieldOnce) {
       desktop->openIconIndex = c.openIcon;
       AddFileObjectListener(desktop, &listener);
     }
-    CProgram program;
     CSystem& system = program.System();
     StartWithLog(system, "desktop");
     system.Init();

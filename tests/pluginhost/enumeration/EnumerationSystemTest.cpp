@@ -42,13 +42,14 @@ void PumpMessages() {
 class NoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    system.Init(nullptr);
+    system.Init(nullptr, &infos);
     system.SetFolderRefreshTarget(&browser);
   }
   void TearDown() override { system.Exit(); }
 
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
+  InfoDataBases infos;
   CFileObjectEnumerationSystem system;
 };
 
@@ -56,18 +57,21 @@ TEST_F(NoticeTest, ARefreshOfAFolderNeverListedOnlyAsksTheBrowser) {
   ASSERT_TRUE(system.PostFolderRefresh("virtual://never"));
   PumpMessages();
   EXPECT_EQ(browser.refreshed, std::vector<std::string>{"virtual://never"});
-  EXPECT_EQ(GetFolderInfoDataBase().Find("virtual://never"), nullptr) << "no record is made";
+  EXPECT_EQ(infos.folders.Find("virtual://never"), nullptr) << "no record is made";
 }
 
 // The program makes its file browser before the system starts: a start
 // (which first ends whatever ran) keeps the browser that registered, so
-// that a provider's report (a server added to its folder) reaches it.
+// that a provider's report (a server added to its folder) reaches it. A
+// system started without databases lists nothing and still passes the
+// report on.
 TEST(EnumerationSystemStart, KeepsTheBrowserRegisteredBeforeIt) {
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
   CFileObjectEnumerationSystem system;
   system.SetFolderRefreshTarget(&browser);
-  system.Init(nullptr);
+  system.Init(nullptr, nullptr);
+  EXPECT_EQ(system.StartEnumeration("virtual://desktop", nullptr, 3, nullptr), nullptr);
   ASSERT_TRUE(system.PostFolderRefresh("virtual://ftpservers"));
   PumpMessages();
   EXPECT_EQ(browser.refreshed, std::vector<std::string>{"virtual://ftpservers"});
@@ -76,9 +80,9 @@ TEST(EnumerationSystemStart, KeepsTheBrowserRegisteredBeforeIt) {
 }
 
 TEST_F(NoticeTest, ARefreshForgetsTheFoldersCachedListing) {
-  FolderInfoRecord* folder = GetFolderInfoDataBase().Get("file:///music/");
+  FolderInfoRecord* folder = infos.folders.Get("file:///music/");
   folder->cacheFlags = FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE;
-  folder->cachedFiles.push_back({GetFileInfoDataBase().Get("file:///music/a.ogg"), 0});
+  folder->cachedFiles.push_back({infos.files.Get("file:///music/a.ogg"), 0});
   // Sent from another thread, as a plug-in's listing thread does.
   std::thread([this] { system.PostFolderRefresh("file:///music/"); }).join();
   PumpMessages();
@@ -88,8 +92,8 @@ TEST_F(NoticeTest, ARefreshForgetsTheFoldersCachedListing) {
 }
 
 TEST_F(NoticeTest, InfoUpdatesChangeExistingRecordsOnly) {
-  FileInfoRecord* file = GetFileInfoDataBase().Get("file:///a.ogg");
-  FolderInfoRecord* folder = GetFolderInfoDataBase().Get("ftp://host/");
+  FileInfoRecord* file = infos.files.Get("file:///a.ogg");
+  FolderInfoRecord* folder = infos.folders.Get("ftp://host/");
   ChangeRecorder fileChanges, folderChanges;
   AddFileObjectListener(file, &fileChanges);
   AddFileObjectListener(folder, &folderChanges);
@@ -102,7 +106,7 @@ TEST_F(NoticeTest, InfoUpdatesChangeExistingRecordsOnly) {
   EXPECT_EQ(fileChanges.bits, static_cast<DWORD>(FILEOBJECT_CHANGED_DISPLAYTEXT | FILEOBJECT_CHANGED_ICON));
   EXPECT_EQ(folder->openIconIndex, 12);
   EXPECT_EQ(folderChanges.bits, static_cast<DWORD>(FILEOBJECT_CHANGED_OPENICON));
-  EXPECT_EQ(GetFileInfoDataBase().Find("file:///missing.ogg"), nullptr);
+  EXPECT_EQ(infos.files.Find("file:///missing.ogg"), nullptr);
   RemoveFileObjectListener(file, &fileChanges);
   RemoveFileObjectListener(folder, &folderChanges);
 }
@@ -252,6 +256,24 @@ TEST(PlugInControlItems, ItemsOfDifferentTablesAreNeverEqualAndEmptyDataIsNeverP
     EXPECT_EQ(g_Executed, 1);
   }
   EXPECT_EQ(g_Freed, 3) << "every item with data, none without";
+}
+
+// A folder's cached listing holds its providers' control items, which call
+// into their plug-in when released; the records may outlive the plug-ins
+// (a tool's or a window's own pair), so the items go with the providers.
+TEST_F(NoticeTest, ExitReleasesTheCachedControlItemsWhileTheirProvidersAreThere) {
+  const FileObjectEnumeratorProviderInterface table = MakeTable();
+  g_Freed = 0;
+  FolderInfoRecord* folder = infos.folders.Get("tenum://0/music/");
+  folder->cacheFlags = FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE;
+  folder->cachedFiles.push_back({infos.files.Get("tenum://0/music/a.ogg"), 0});
+  folder->cachedItems.push_back({new CPlugInFileBrowserControlItem(&table, 0, 1, "connect", 0, -1), 0});
+  system.Exit();
+  EXPECT_EQ(g_Freed, 1) << "released by the system, not when the records go";
+  EXPECT_EQ(folder->cacheFlags, 0) << "a listing without its items is no complete listing";
+  EXPECT_TRUE(folder->cachedFiles.empty());
+  EXPECT_TRUE(folder->cachedItems.empty());
+  EXPECT_EQ(infos.folders.Find("tenum://0/music/"), folder) << "the record itself stays";
 }
 
 }  // namespace

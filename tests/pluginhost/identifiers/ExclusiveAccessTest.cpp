@@ -15,10 +15,11 @@
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "support/HostDataSystem.h"
+#include "support/HostFileInfo.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 
@@ -95,7 +96,9 @@ class ExclusiveAccessTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
-  CFileInfoDataBase& files = GetFileInfoDataBase();
+  // The identifiers report through the host, into these records.
+  twltest::HostFileInfo reported;
+  CFileInfoDataBase& files = reported.Get();
   CFolderInfoDataBase folders;
   twltest::HostDataSystem data;
   CFileIdentifierSystem identifiers;

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "foundation/errors/ThreadErrorState.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/identifiers/PlugInFileIdentifier.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 #include "support/HostDataSystem.h"
+#include "support/HostFileInfo.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 
@@ -55,8 +56,9 @@ TEST(PlugInFileIdentifiers, TheSecondIsAskedAfterTheFirstCompletedAndTheHigherPr
   twltest::HostDataSystem data;
   CPlugInLoader loader;
   loader.LoadPlugIns(TWL_IDENTIFY_PLUGIN_DIR);
+  twltest::HostFileInfo reported;
   CFileIdentifierSystem system;
-  CFileInfoDataBase& files = GetFileInfoDataBase();
+  CFileInfoDataBase& files = reported.Get();
   system.Init(&loader.GetManager(), files, data.Get());
   ASSERT_EQ(system.GetIdentifierCount(), 2);
   EXPECT_TRUE(system.GetIdentifier(0)->IsKindOf(&CPlugInFileIdentifier2::ClassRecord));
@@ -89,8 +91,9 @@ TEST(PlugInFileIdentifiers, IdentifiersOfPlugInsLoadedAfterStartAreMadeOnceAndUs
   twltest::HostDataSystem data;
   CPlugInLoader loader;
   loader.LoadPlugIns(folder.c_str());
+  twltest::HostFileInfo reported;
   CFileIdentifierSystem system;
-  system.Init(&loader.GetManager(), GetFileInfoDataBase(), data.Get());
+  system.Init(&loader.GetManager(), reported.Get(), data.Get());
   EXPECT_EQ(system.GetIdentifierCount(), 0);
 
   for (const char* name : {"Early.dll", "Late.dll"})
@@ -103,7 +106,7 @@ TEST(PlugInFileIdentifiers, IdentifiersOfPlugInsLoadedAfterStartAreMadeOnceAndUs
   EXPECT_EQ(trace.Count("TestIdentify: OBJECT_Init second"), 2);
 
   const std::string url = FileOfSize(10);
-  system.AddFileObject(GetFileInfoDataBase().Get(url.c_str()));
+  system.AddFileObject(reported.Get().Get(url.c_str()));
   ASSERT_TRUE(system.WaitUntilIdle(kWaitLimit));
   EXPECT_EQ(system.GetIdentifierCount(), 4);
   EXPECT_EQ(trace.Count("TestIdentify: Identify first " + url), 2);
@@ -161,8 +164,11 @@ class RecordingListener : public FileObjectListener {
 
 TEST(SetFileInfoSlot, ReportsReachTheRecordClampedAndACallerIsRequired) {
   const HostApiTable& host = *GetHostApiTable();
-  CFileInfoDataBase& files = GetFileInfoDataBase();
   int caller = 0;
+  EXPECT_TRUE(host.HOST_SetFileInfo("file:///slot", "text", 10, 1, 10, -1, 0, &caller))
+      << "with no records installed the report is dropped";
+  twltest::HostFileInfo reported;
+  CFileInfoDataBase& files = reported.Get();
   SetThreadError(0, 0, nullptr);
   EXPECT_FALSE(host.HOST_SetFileInfo("file:///slot", "text", 10, 1, 10, -1, 0, nullptr));
   EXPECT_EQ(host.HOST_GetMiscErrorCode(), static_cast<DWORD>(HOST_MISC_INVALID_PARAM));

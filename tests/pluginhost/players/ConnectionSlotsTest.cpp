@@ -9,6 +9,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "playback/support/StubViewerUsers.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
@@ -27,7 +28,8 @@ std::string ExclusiveAccessRefusal(PLUGIN_HANDLE player) {
 TEST(PlayerSystemConnection, TheHostsPlayerSlotsAskTheJoinedPlayerSystem) {
   InitHostApi();
   CDataSystem data;
-  CPlayerSystem system;
+  InfoDataBases infos;
+  CPlayerSystem system{infos.files, infos.folders};
   auto* player = new playbacktest::StubPlayer("Joined player");
   system.AddPlayer(player);
 

@@ -14,6 +14,7 @@
 #include "TestStreams.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "PlayerTestHost.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
@@ -72,7 +73,8 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   CPlugInManager plugIns;
   plugIns.ScanFolder(TWL_WAV_PLAYER_DIR, false);
   ASSERT_EQ(plugIns.GetCount(), 1);
-  CPlayerSystem system;
+  InfoDataBases infos;
+  CPlayerSystem system{infos.files, infos.folders};
   std::optional<CPlayerSystemConnection> connection(std::in_place, system, data.Get());
   system.Init(&plugIns);
   ASSERT_EQ(system.GetPlayerCount(), 1);

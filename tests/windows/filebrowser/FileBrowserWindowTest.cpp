@@ -89,7 +89,7 @@ class FileBrowserWindowTest : public ::testing::Test {
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
-    GetFileObjectEnumerationSystem().Init(&loader.GetManager());
+    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
     GetFileFilterSystem().Init(&loader.GetManager());
   }
   void TearDown() override {
@@ -125,7 +125,7 @@ class FileBrowserWindowTest : public ::testing::Test {
   // Puts a folder into the tree beside the desktop, unlisted: the Dummy
   // child gives it its button, as the window gives every new folder.
   HTREEITEM AddTreeFolder(const std::string& url) {
-    FolderInfoRecord* folder = GetFolderInfoDataBase().Get(url.c_str());
+    FolderInfoRecord* folder = infos.folders.Get(url.c_str());
     TVINSERTSTRUCTA insert{};
     insert.hParent = TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;
@@ -161,7 +161,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
   CSystem system;
-  CPlayerSystem players;
+  InfoDataBases infos;
+  CPlayerSystem players{infos.files, infos.folders};
   CFileBrowserWindow window{ui, players, system.GetIconManager()};
   std::string folderPath;
 };
@@ -196,8 +197,8 @@ TEST_F(FileBrowserWindowTest, ExpandingListsSubfoldersUnderTheLoadingChildInOrde
   ASSERT_EQ(children.size(), 400u) << "the loading child is gone";
   EXPECT_EQ(children.front().text, "d1000");
   EXPECT_EQ(children.back().text, "d1399");
-  CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
-  const FolderInfoRecord* folder = GetFolderInfoDataBase().Find(url.c_str());
+  CriticalSectionLock lock(infos.folders.GetLock());
+  const FolderInfoRecord* folder = infos.folders.Find(url.c_str());
   EXPECT_EQ(folder->cacheFlags, FOLDERCACHE_FOLDERS_COMPLETE);
   EXPECT_EQ(folder->cachedFolders.size(), 400u);
 }
@@ -225,8 +226,8 @@ TEST_F(FileBrowserWindowTest, SelectingAFolderWhoseSubfoldersAreListedExtendsTha
             300);
   const std::vector<std::string> tail(rows.end() - 2, rows.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"file one.txt", "file two.txt"}));
-  CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
-  EXPECT_EQ(GetFolderInfoDataBase().Find(url.c_str())->cacheFlags,
+  CriticalSectionLock lock(infos.folders.GetLock());
+  EXPECT_EQ(infos.folders.Find(url.c_str())->cacheFlags,
             FOLDERCACHE_FILES_COMPLETE | FOLDERCACHE_FOLDERS_COMPLETE);
 }
 
@@ -244,8 +245,8 @@ TEST_F(FileBrowserWindowTest, ClosingWhileListingsRunEndsThemAndCachesNothing) {
   // Whatever the providers had not delivered is gone with their listing.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   TwlTestPumpMessages();
-  CriticalSectionLock lock(GetFolderInfoDataBase().GetLock());
-  const FolderInfoRecord* folder = GetFolderInfoDataBase().Find(url.c_str());
+  CriticalSectionLock lock(infos.folders.GetLock());
+  const FolderInfoRecord* folder = infos.folders.Find(url.c_str());
   EXPECT_EQ(folder->cacheFlags, 0);
   EXPECT_TRUE(folder->listeners.empty()) << "no row or tree item listens any more";
 }

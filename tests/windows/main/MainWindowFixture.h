@@ -11,6 +11,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "foundation/runtime/Error.h"
 #include "playback/data/DataSystem.h"
@@ -63,7 +64,8 @@ class MainWindowTest : public ::testing::Test {
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
   // What it plays and shows of the playlist: the test's own.
-  CPlayerSystem players;
+  InfoDataBases infos;
+  CPlayerSystem players{infos.files, infos.folders};
   CMainWindow window{ui(), &data, system, players, &viewer};
 };
 

@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, TheCurrentEntrysInformationIsFollowedAndLetGoBeforeTheRec
 
   // The identifier finds the duration on another thread: the listener
   // posts, the window's thread rebuilds the title.
-  std::thread([&] { GetFileInfoDataBase().UpdateFileInfo(record->key, nullptr, 0, 0, 0, 65000, 10); }).join();
+  std::thread([&] { players.GetFileRecords().UpdateFileInfo(record->key, nullptr, 0, 0, 0, 65000, 10); }).join();
   TwlTestPumpMessages();
   EXPECT_STREQ(window.GetTitleText().c_str(), "(3) name.wav [01:05]");
 

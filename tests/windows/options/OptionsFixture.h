@@ -16,6 +16,7 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/icons/IconManager.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
@@ -121,7 +122,8 @@ class OptionsTest : public maintest::MainWindowTest {
   // system is the main window's).
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
-  CPlayerSystem players;
+  InfoDataBases infos;
+  CPlayerSystem players{infos.files, infos.folders};
   COptionsWindow options{ui(), ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
 };
 

@@ -98,7 +98,7 @@ class PlayListWindowTest : public ::testing::Test {
     std::vector<std::string> urls;
     for (const auto& name : names) urls.push_back("file://" + path + "/" + name);
     std::vector<CPlayListEntry*> entries;
-    for (const auto& url : urls) entries.push_back(new CPlayListFileEntry(GetFileInfoDataBase().Get(url.c_str()), 100));
+    for (const auto& url : urls) entries.push_back(new CPlayListFileEntry(players().GetFileRecords().Get(url.c_str()), 100));
     players().InsertEntries(&folder->GetContents(), -1, entries.data(), static_cast<INT>(entries.size()));
     return folder;
   }
@@ -108,13 +108,13 @@ class PlayListWindowTest : public ::testing::Test {
   // needs a listing running counts one on the entry.
   CPlayListFolderEntry* AddFolderIn(CPlayListEntryHolder* holder, const std::string& path,
                                     const std::vector<std::string>& names) {
-    auto* folder = new CPlayListFolderEntry(GetFolderInfoDataBase().Get(("file://" + path).c_str()));
+    auto* folder = new CPlayListFolderEntry(players().GetFolderRecords().Get(("file://" + path).c_str()));
     CPlayListEntry* made[] = {folder};
     players().InsertEntries(holder, -1, made, 1);
     std::vector<CPlayListEntry*> entries;
     for (const auto& name : names)
       entries.push_back(
-          new CPlayListFileEntry(GetFileInfoDataBase().Get(("file://" + path + "/" + name).c_str()), 100));
+          new CPlayListFileEntry(players().GetFileRecords().Get(("file://" + path + "/" + name).c_str()), 100));
     players().InsertEntries(&folder->GetContents(), -1, entries.data(), static_cast<INT>(entries.size()));
     return folder;
   }
@@ -208,7 +208,8 @@ class PlayListWindowTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CSystem system;
-  CPlayerSystem playerSystem;
+  InfoDataBases infos;
+  CPlayerSystem playerSystem{infos.files, infos.folders};
   CPlayListWindow window{ui(), system, playerSystem};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;

@@ -36,7 +36,7 @@ TEST_F(PlayListWindowTest, RowsMirrorThePlayListWithFoldersNestedAndFilesNumbere
   Add({"/m/a.wav", "/m/b.wav"});
   AddFolder("/m/dir", {"x.wav"});
   Add({"/m/c.wav"});
-  GetFileInfoDataBase().UpdateFileInfo("file:///m/b.wav", "Bee", 128, 0, 0, 3723000, 128);
+  players().GetFileRecords().UpdateFileInfo("file:///m/b.wav", "Bee", 128, 0, 0, 3723000, 128);
   TwlTestPumpMessages();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"1 a.wav  100% ", "2 b.wav Bee 100% 01:02:03", "- dir DIR - -",
                                               "  3 x.wav  100% ", "4 c.wav  100% "}));
@@ -94,8 +94,8 @@ TEST_F(PlayListWindowTest, FindSelectsTheNextFileByNameOrTitleAndWraps) {
   Make();
   Add({"/m/a.wav", "/m/b.wav"});
   AddFolder("/m/bdir", {"x.wav"});
-  GetFileInfoDataBase().UpdateFileInfo("file:///m/x.wav", nullptr, 0, 0, 0, 0, 0);
-  GetFileInfoDataBase().UpdateFileInfo("file:///m/bdir/x.wav", "Bossa", 128, 0, 0, 0, 0);
+  players().GetFileRecords().UpdateFileInfo("file:///m/x.wav", nullptr, 0, 0, 0, 0, 0);
+  players().GetFileRecords().UpdateFileInfo("file:///m/bdir/x.wav", "Bossa", 128, 0, 0, 0, 0);
   const struct {
     const char* behaviour;
     const char* text;
@@ -147,16 +147,16 @@ TEST_F(PlayListWindowTest, RowsOfOneFileHearItsTitleAndLetGoBeforeTheExit) {
   Make();
   Add({"/m/a.wav"});
   AddFolder("/m", {"a.wav"});
-  FileObjectInfoRecord* record = GetFileInfoDataBase().Find("file:///m/a.wav");
+  FileObjectInfoRecord* record = players().GetFileRecords().Find("file:///m/a.wav");
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(window.CountRowsOf(record), 2u);
-  GetFileInfoDataBase().UpdateFileInfo("file:///m/a.wav", "Aria", 128, 0, 0, 0, 0);
+  players().GetFileRecords().UpdateFileInfo("file:///m/a.wav", "Aria", 128, 0, 0, 0, 0);
   TwlTestPumpMessages();
   EXPECT_EQ(Cell(0, CPlayListWindow::kTitleColumn), "Aria");
   EXPECT_EQ(Cell(2, CPlayListWindow::kTitleColumn), "Aria");
   window.PrepareExit();
   EXPECT_EQ(window.CountRowsOf(record), 0u);
-  CriticalSectionLock lock(GetFileInfoDataBase().GetLock());
+  CriticalSectionLock lock(players().GetFileRecords().GetLock());
   EXPECT_TRUE(record->listeners.empty()) << "nothing left for the records' release to find";
 }
 

@@ -1,0 +1,25 @@
+// File records of the test's own, installed as the ones the host's file
+// information slot reports into while the object lives; at the end the
+// ones installed before are back.
+#pragma once
+
+#include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/hostapi/HostFileInfo.h"
+
+namespace twltest {
+
+class HostFileInfo {
+ public:
+  HostFileInfo() : m_Before(SetHostFileInfoDataBase(&m_Files)) {}
+  ~HostFileInfo() { SetHostFileInfoDataBase(m_Before); }
+  HostFileInfo(const HostFileInfo&) = delete;
+  HostFileInfo& operator=(const HostFileInfo&) = delete;
+
+  CFileInfoDataBase& Get() { return m_Files; }
+
+ private:
+  CFileInfoDataBase m_Files;
+  CFileInfoDataBase* m_Before;
+};
+
+}  // namespace twltest
