@@ -50,7 +50,10 @@ struct QueueHolder {
   }
 };
 
-thread_local QueueHolder currentQueue;
+// Every program links the layer, so its thread-locals can stand in the
+// threads' static block: the message loop finds the thread's queue by one
+// load from the thread pointer, not by a call into the dynamic loader.
+[[gnu::tls_model("initial-exec")]] thread_local QueueHolder currentQueue;
 
 // Threads waiting for messages look at their timers again when the manual
 // clock moves.
