@@ -55,7 +55,7 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kInfoScroll)) PaintInfoPager();
   if (Due(due, Duty::kReplayMouse)) ReplayMouseToOtherWindows();
   if (Due(due, Duty::kNewPlugIns)) m_System.LoadNewPlugIns();
-  if (Due(due, Duty::kFullScreen) && m_Viewer) m_Viewer->RetryFullScreenLeave();
+  if (Due(due, Duty::kFullScreen) && m_Viewer && m_Viewer->IsFullScreenLeaveOwed()) m_Viewer->RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
   if (Due(due, Duty::kFolderPoll)) GetPlayListFolderContentEnumerationSystem().Poll();
   NextAnimationFrame();
