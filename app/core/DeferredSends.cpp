@@ -7,7 +7,7 @@ void CDeferredSends::PostDeferredSendMessage(HWND window, UINT message, WPARAM w
 
 // Each record leaves the queue before its send, so a record queued during
 // a send is delivered in this same pass.
-void CDeferredSends::DeliverDeferredMessages() {
+void CDeferredSends::DeliverQueued() {
   while (!m_DeferredMessages.empty()) {
     const DeferredMessage next = m_DeferredMessages.front();
     m_DeferredMessages.pop_front();

@@ -24,9 +24,15 @@ constexpr UINT kWakeForDeferredMessages = 1124;
 class CDeferredSends {
  public:
   void PostDeferredSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void DeliverDeferredMessages();
+  // The loop asks after every message, mostly with none queued: that
+  // answer is found here, without a call.
+  void DeliverDeferredMessages() {
+    if (!m_DeferredMessages.empty()) DeliverQueued();
+  }
   void ClearDeferredMessages();
 
  private:
+  void DeliverQueued();
+
   std::deque<DeferredMessage> m_DeferredMessages;
 };

@@ -3,6 +3,14 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 
+namespace {
+
+bool IsKeyMessage(UINT kind) {
+  return kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN || kind == WM_CHAR || kind == WM_SYSCHAR;
+}
+
+}  // namespace
+
 BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
   MSG message{};
   const BOOL result = GetMessageA(&message, nullptr, 0, 0);
@@ -15,7 +23,10 @@ BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
   if (userInterface && message.message == WM_ACTIVATEAPP) userInterface->OnActivateApp(message);
   // An accelerator's command has gone to the user interface's message
   // window; the key press itself still reaches its window untranslated.
-  if (!userInterface || !userInterface->TranslateAccelerator(&message)) TranslateMessage(&message);
+  // Only key messages can be either: the rest (the ticks' timers above
+  // all) go to their window at once.
+  if (IsKeyMessage(message.message) && (!userInterface || !userInterface->TranslateAccelerator(&message)))
+    TranslateMessage(&message);
   DispatchMessageA(&message);
   return result;
 }

@@ -52,11 +52,7 @@ void CTooltipManager::DismissAll() {
   for (auto& tooltip : m_Tooltips) tooltip->Dismiss();
 }
 
-void CTooltipManager::Poll() {
-  // Only a mouse message makes a tooltip wait for a hover, and only a hover
-  // shows one: until the next mouse message, ticks after the tooltips went
-  // quiet look at none of them.
-  if (!m_Enabled || !m_Watching) return;
+void CTooltipManager::PollWatched() {
   bool watching = false;
   for (auto& tooltip : m_Tooltips) {
     tooltip->Poll();

@@ -27,7 +27,12 @@ class CTooltipManager : public CTypedObject {
   CSkinTooltip* Add(HWND owner, const RECT* toolRect, const char* text);
   void RemoveAll();
   void OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void Poll();
+  // Only a mouse message makes a tooltip wait for a hover, and only a hover
+  // shows one: until the next mouse message, ticks after the tooltips went
+  // quiet look at none of them, and make no call to find that out.
+  void Poll() {
+    if (m_Enabled && m_Watching) PollWatched();
+  }
   void EnableAll(bool enabled);
   void DismissAll();
 
@@ -36,6 +41,8 @@ class CTooltipManager : public CTypedObject {
   CSkinTooltip* GetTooltip(size_t index) const { return m_Tooltips[index].get(); }
 
  private:
+  void PollWatched();
+
   std::vector<std::unique_ptr<CSkinTooltip>> m_Tooltips;
   bool m_Enabled = true;
   // A tooltip may be shown or waiting for a hover, so that Poll has work.

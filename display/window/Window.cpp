@@ -9,6 +9,7 @@
 #include "display/directx/DirectDrawFailure.h"
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
+#include "display/window/WindowObjects.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 
@@ -42,7 +43,7 @@ void CWindow::Create(const char* name, const char* title, const char* className,
   if (!window)
     ThrowError<CError>(LocalText("CreateWindowFailed.Caption", "Window error"),
                        LocalText("CreateWindowFailed.Text", "Error creating window."));
-  SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  windowobjects::Store(window, this);
   m_Window = window;
   m_Rect = RECT{x, y, x + width, y + height};
   m_Shown = (style & WS_VISIBLE) != 0;
@@ -57,6 +58,7 @@ void CWindow::Create(const char* name, const char* title, const char* className,
   } catch (CError*) {
     // The window goes without a word to the object: it never was one.
     m_Window = nullptr;
+    windowobjects::Forget(this);
     DestroyWindow(window);
     throw;
   }
@@ -78,6 +80,7 @@ void CWindow::Destroy() {
     HWND window = m_Window;
     if (!m_InsideDestroyMessage) DestroyWindow(window);
     m_Window = nullptr;
+    windowobjects::Forget(this);
   }
   ReleaseClipper();
   ReleaseFrameSurface();

@@ -2,6 +2,7 @@
 // default behaviour and the routing of control events.
 #include "display/window/Window.h"
 
+#include "display/window/WindowObjects.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -39,7 +40,7 @@ enum ControlEvent : int {
 
 LRESULT CALLBACK CWindow::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Until Create has stored the object, messages get default processing.
-  auto* self = reinterpret_cast<CWindow*>(GetWindowLongPtrA(window, GWL_USERDATA));
+  CWindow* self = windowobjects::Find(window);
   if (self && self->m_Window) return self->WindowProc(message, wParam, lParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -47,7 +48,9 @@ LRESULT CALLBACK CWindow::StaticWindowProc(HWND window, UINT message, WPARAM wPa
 LRESULT CWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A handler may end the window, or the object with it (1314).
   HWND window = m_Window;
-  m_Tooltips.OnMessage(window, message, wParam, lParam);
+  // A timer is no input the tooltips act on, and the ticks' timers come
+  // twenty times a second.
+  if (message != WM_TIMER) m_Tooltips.OnMessage(window, message, wParam, lParam);
   try {
     return Dispatch(message, wParam, lParam);
   } catch (CError* error) {

@@ -189,7 +189,12 @@ TWLAPI BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
 }
 
 TWLAPI DWORD GetCurrentThreadId() {
-  thread_local const DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
+  // In the threads' static block (every program links the layer) and
+  // without an initialisation guard: the message loop asks for it every
+  // message, and a look-up through the dynamic loader would cost more than
+  // the answer. No thread has id 0.
+  [[gnu::tls_model("initial-exec")]] thread_local DWORD id = 0;
+  if (id == 0) id = static_cast<DWORD>(syscall(SYS_gettid));
   return id;
 }
 

@@ -43,14 +43,23 @@ void EndThread(const std::shared_ptr<ThreadQueue>& queue) {
   Model().queues.erase(queue->threadId);
 }
 
+// Every program links the layer, so its thread-locals can stand in the
+// threads' static block: the message loop finds the thread's queue by one
+// load from the thread pointer, not by a call into the dynamic loader.
+// The holder ends the queue with the thread, which takes an initialisation
+// guard of the compiler's own (looked up through the loader); once made,
+// the queue is found through a plain pointer instead.
+[[gnu::tls_model("initial-exec")]] thread_local const std::shared_ptr<ThreadQueue>* currentQueueFound = nullptr;
+
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder() {
     if (queue) EndThread(queue);
+    currentQueueFound = nullptr;
   }
 };
 
-thread_local QueueHolder currentQueue;
+[[gnu::tls_model("initial-exec")]] thread_local QueueHolder currentQueue;
 
 // Threads waiting for messages look at their timers again when the manual
 // clock moves.
@@ -86,12 +95,14 @@ ThreadQueue* QueueLocked(DWORD threadId) {
 }
 
 const std::shared_ptr<ThreadQueue>& CurrentQueueLocked() {
+  if (currentQueueFound) return *currentQueueFound;
   if (!currentQueue.queue) {
     auto queue = std::make_shared<ThreadQueue>();
     queue->threadId = ThisThreadId();
     Model().queues[queue->threadId] = queue;
     currentQueue.queue = queue;
   }
+  currentQueueFound = &currentQueue.queue;
   return currentQueue.queue;
 }
 

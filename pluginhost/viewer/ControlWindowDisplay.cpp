@@ -230,7 +230,17 @@ void CControlWindowSystem::ForwardToVisualizer(DWORD code, DWORD value) {
 
 bool CControlWindowSystem::IsFullScreenActive() { return IsWindowShown() || m_FullScreen->IsActive(); }
 
-void CControlWindowSystem::RetryFullScreenLeave() { m_FullScreen->RetryLeave(); }
+void CControlWindowSystem::RequestFullScreenLeave() {
+  m_FullScreen->RequestLeave();
+  m_FullScreenLeaveOwed.store(true, std::memory_order_relaxed);
+}
+
+void CControlWindowSystem::RetryFullScreenLeave() {
+  m_FullScreen->RetryLeave();
+  // Pending: asked to leave, not yet left, not entered again meanwhile.
+  const bool pending = m_FullScreen->IsActiveOrLeaving() && !m_FullScreen->IsActive();
+  m_FullScreenLeaveOwed.store(pending, std::memory_order_relaxed);
+}
 
 void CControlWindowSystem::OnFullScreenWindowActivated(bool active) {
   if (!active) m_FullScreen->ProcessLeave(false);

@@ -76,7 +76,7 @@ void CControlWindowSystem::HandleLeaveFullScreen(ViewerRequest& request) {
     if (request.code == VIEWER_REQUEST_LEAVE_FULL_SCREEN_NOW) {
       success = m_FullScreen->Leave();
     } else {
-      m_FullScreen->RequestLeave();
+      RequestFullScreenLeave();
       success = true;
     }
     // A player that took the viewer over for full screen alone gives it

@@ -83,7 +83,7 @@ void CControlWindowSystem::SwitchMode(int mode, bool notifyOld, bool notifyNew) 
     }
     if (notifyOld && oldUser && oldEnabled) oldUser->OnViewerEvent(kEventViewerAccess, 0, 0);
     CloseViewerWindow();
-    m_FullScreen->RequestLeave();
+    RequestFullScreenLeave();
     CControlWindowUser* newUser = nullptr;
     bool newEnabled = false;
     CControlWindowUser* player = nullptr;
@@ -281,7 +281,7 @@ void CControlWindowSystem::SetUser(DWORD slot, CControlWindowUser* user) {
   m_Controller.ArmBar(false);
   if (old && enabled) old->OnViewerEvent(kEventViewerAccess, 0, 0);
   CloseViewerWindow();
-  m_FullScreen->RequestLeave();
+  RequestFullScreenLeave();
   {
     CriticalSectionLock lock(m_StateLock);
     m_Users[slot] = user;
@@ -324,7 +324,7 @@ void CControlWindowSystem::DisableUser(DWORD slot) {
     m_Controller.ArmBar(false);
     if (user) user->OnViewerEvent(kEventViewerAccess, 0, 0);
     CloseViewerWindow();
-    m_FullScreen->RequestLeave();
+    RequestFullScreenLeave();
     {
       CriticalSectionLock lock(m_StateLock);
       AdvanceGeneration();

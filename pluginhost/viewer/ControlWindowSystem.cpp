@@ -62,6 +62,8 @@ CControlWindowSystem::~CControlWindowSystem() {
 
 void CControlWindowSystem::SetFullScreenManager(CFullScreen* manager) {
   m_FullScreen = manager ? manager : &g_NoFullScreen;
+  // The manager may come with a leave of its own pending.
+  m_FullScreenLeaveOwed.store(true, std::memory_order_relaxed);
 }
 
 // --- Settings

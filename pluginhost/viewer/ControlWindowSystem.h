@@ -187,6 +187,10 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
 
   // --- Full screen (user-interface thread)
   bool IsFullScreenActive();
+  // Whether a leave of full screen was asked for and may still wait for
+  // its time: the main window's tick retries it only then, and a tick with
+  // none owed looks at no manager.
+  bool IsFullScreenLeaveOwed() const { return m_FullScreenLeaveOwed.load(std::memory_order_relaxed); }
   void RetryFullScreenLeave();
   void OnFullScreenWindowActivated(bool active);
   void OnActivateApp(WPARAM active);
@@ -269,6 +273,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   static int KindOfMode(int mode);
   static bool IsSlot(DWORD slot) { return slot < kSlotCount; }
   bool IsMiniKind(int kind) const { return kind == 2; }
+  // Asks the manager to leave, and owes the retries until it has.
+  void RequestFullScreenLeave();
 
   // With the state lock held: the next generation (never 0).
   void AdvanceGeneration();
@@ -360,6 +366,9 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   int m_OpenHandleAccesses = 0;
   int m_Generation = 1;
   CFullScreen* m_FullScreen;
+  // Set by every request to leave (and a manager handed in), cleared by a
+  // retry that found no leave pending.
+  std::atomic<bool> m_FullScreenLeaveOwed{false};
   CControlWindowHost m_WindowlessHost;
   std::atomic<CControlWindowHost*> m_Host{&m_WindowlessHost};
   CVisualizerSystem* m_Visualizers = nullptr;

@@ -56,11 +56,11 @@ void CMainWindow::RunDuties(uint32_t due) {
   if (Due(due, Duty::kInfoScroll)) PaintInfoPager();
   if (Due(due, Duty::kReplayMouse)) ReplayMouseToOtherWindows();
   if (Due(due, Duty::kNewPlugIns)) m_System.LoadNewPlugIns();
-  if (Due(due, Duty::kFullScreen) && m_Viewer) m_Viewer->RetryFullScreenLeave();
+  if (Due(due, Duty::kFullScreen) && m_Viewer && m_Viewer->IsFullScreenLeaveOwed()) m_Viewer->RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
   if (Due(due, Duty::kFolderPoll))
     if (CPlayListFolderContentEnumerationSystem* folders = m_Ui.GetParts().folderListings) folders->Poll();
-  NextAnimationFrame();
+  if (m_AnimationRunning) NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
   if (Due(due, Duty::kAuxWindows)) m_Ui.GetAuxWindowManager().UpdateAll();
   if (Due(due, Duty::kUpdateRetry))

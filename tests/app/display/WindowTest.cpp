@@ -146,6 +146,62 @@ TEST_F(Window, AWindowEndedByWindowsFollowsWithoutDestroyingItTwice) {
   EXPECT_EQ(owner.codes, std::vector<int>{2});
 }
 
+// The procedure keeps the window it dispatched to last: whatever window
+// comes next, ended and made again, or made by an object on the heap
+// where an ended one stood, each message reaches its own window's object.
+TEST_F(Window, EachMessageReachesTheObjectOfItsOwnWindow) {
+  RecordingWindow first;
+  RecordingWindow second;
+  first.Make();
+  second.Make();
+  auto command = [](CWindow& window, UINT id) {
+    SendMessageA(window.GetWindowHandle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  };
+  // The activations that come with making windows go by.
+  auto commands = [](const RecordingWindow& window) {
+    std::vector<std::string> taken;
+    for (const std::string& call : window.calls)
+      if (call.starts_with("command")) taken.push_back(call);
+    return taken;
+  };
+  command(first, 1);
+  command(first, 2);
+  command(second, 3);
+  command(first, 4);
+  EXPECT_EQ(commands(first), (std::vector<std::string>{"command 0 1", "command 0 2", "command 0 4"}));
+  EXPECT_EQ(commands(second), std::vector<std::string>{"command 0 3"});
+
+  // Ended by Windows right after a message, then made again.
+  HWND ended = first.GetWindowHandle();
+  DestroyWindow(ended);
+  EXPECT_EQ(SendMessageA(ended, WM_COMMAND, MAKEWPARAM(5, 0), 0), 0);
+  first.Make();
+  ASSERT_NE(first.GetWindowHandle(), ended);
+  command(first, 6);
+  // Ended by its object right after a message, then made again.
+  first.Destroy();
+  first.Make();
+  command(first, 7);
+  EXPECT_EQ(commands(first), (std::vector<std::string>{"command 0 1", "command 0 2", "command 0 4", "command 0 6",
+                                                   "command 0 7"}));
+
+  // An object deleted right after a message; the next one made may stand
+  // at the same address.
+  auto* gone = new RecordingWindow;
+  gone->Make();
+  HWND goneWindow = gone->GetWindowHandle();
+  command(*gone, 8);
+  delete gone;
+  EXPECT_FALSE(IsWindow(goneWindow));
+  auto* next = new RecordingWindow;
+  next->Make();
+  command(*next, 9);
+  EXPECT_EQ(commands(*next), std::vector<std::string>{"command 0 9"});
+  delete next;
+  command(second, 10);
+  EXPECT_EQ(commands(second), (std::vector<std::string>{"command 0 3", "command 0 10"}));
+}
+
 TEST_F(Window, ShowAndHideReachTheOwnerAndMinimizeRemembersItsArgument) {
   Owner owner;
   RecordingWindow window;

@@ -4,6 +4,7 @@
 // In process: the test works the queue where the main thread would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,29 @@ class RecordingFullScreen : public CFullScreen {
   bool active = false;
 };
 
+// A recording manager whose leave waits, as the real one's does, until it
+// is due and retried.
+class LeavingFullScreen : public RecordingFullScreen {
+ public:
+  bool Enter(INT width, INT height, INT bits, bool exclusive) override {
+    pending = false;
+    return RecordingFullScreen::Enter(width, height, bits, exclusive);
+  }
+  void RequestLeave() override {
+    RecordingFullScreen::RequestLeave();
+    pending = pending || active;
+    active = false;
+  }
+  void RetryLeave() override {
+    calls.push_back("retry");
+    if (pending && due) pending = false;
+  }
+  bool IsActiveOrLeaving() override { return active || pending; }
+
+  bool pending = false;
+  bool due = false;
+};
+
 // Completes every create at once.
 class ShowingProvider : public twltest::StubViewerProvider {
  public:
@@ -150,6 +174,7 @@ class ViewerFullScreenRequests : public ::testing::Test {
 
   KeyHost host_;
   RecordingFullScreen fullScreen_;
+  LeavingFullScreen leaving_;  // handed in by the case that needs it
   CControlWindowSystem system_;
   ShowingProvider* provider_ = nullptr;  // the system's
   ScreenUser player_{1};
@@ -177,6 +202,42 @@ TEST_F(ViewerFullScreenRequests, TheCurrentUserEntersAndLeavesAndHearsOfEach) {
   system_.ProcessRequests();
   EXPECT_EQ(fullScreen_.calls.back(), "leave");
   EXPECT_EQ(Take(), Lines{"event 2 4 1 " + std::to_string(id)});
+}
+
+// The main window's tick retries a leave only while one is owed: from the
+// request until a retry finds the manager left, or entered again.
+TEST_F(ViewerFullScreenRequests, ALeaveIsOwedFromItsRequestUntilARetryFindsItDone) {
+  LeavingFullScreen& leaving = leaving_;
+  system_.SetFullScreenManager(&leaving);
+  system_.RetryFullScreenLeave();
+  EXPECT_FALSE(system_.IsFullScreenLeaveOwed()) << "the manager handed in had no leave pending";
+  int32_t id = 0;
+  auto enter = [&] {
+    ASSERT_TRUE(system_.PostEnterFullScreenRequest(800, 600, 16, 0, &id, &visualizer_));
+    system_.ProcessRequests();
+    ASSERT_TRUE(leaving.active);
+  };
+  auto requestLeave = [&] {
+    ASSERT_TRUE(system_.PostLeaveFullScreenRequest(&id, &visualizer_, false));
+    system_.ProcessRequests();
+    ASSERT_TRUE(leaving.pending);
+  };
+  enter();
+  EXPECT_FALSE(system_.IsFullScreenLeaveOwed()) << "in full screen, no leave asked for";
+  requestLeave();
+  EXPECT_TRUE(system_.IsFullScreenLeaveOwed());
+  system_.RetryFullScreenLeave();
+  EXPECT_TRUE(system_.IsFullScreenLeaveOwed()) << "not yet due: still owed";
+  leaving.due = true;
+  system_.RetryFullScreenLeave();
+  EXPECT_FALSE(system_.IsFullScreenLeaveOwed()) << "left";
+
+  enter();
+  requestLeave();
+  enter();
+  system_.RetryFullScreenLeave();
+  EXPECT_FALSE(system_.IsFullScreenLeaveOwed()) << "entered again before the leave was due";
+  EXPECT_EQ(std::count(leaving.calls.begin(), leaving.calls.end(), "retry"), 4);
 }
 
 TEST_F(ViewerFullScreenRequests, OthersAreRefusedAndAStaleRequestNeverReachesTheManager) {
