@@ -42,8 +42,11 @@ void BM_IsoImageVsXorriso(benchmark::State& state) {
   const std::string tree = MakeTree(base + ".tree");
   const std::string ours = base + ".ours.iso";
   const std::string theirs = base + ".xorriso.iso";
-  const std::string image = "'" + benchfile::ProgramPath("kilnartool") + "' image --mode 5 '" + ours + "' '" + tree +
-                            "' >/dev/null";
+  // Appended, not "'" + a temporary: GCC 12 warns falsely (-Wrestrict) of
+  // the insert that operator+ makes of that.
+  std::string image = "'";
+  image += benchfile::ProgramPath("kilnartool");
+  image += "' image --mode 5 '" + ours + "' '" + tree + "' >/dev/null";
   const std::string xorriso = "xorriso -as mkisofs -J -quiet -o '" + theirs + "' '" + tree + "' 2>/dev/null";
   // The tree into the page cache.
   if (std::system(("cat -- '" + tree + "'/*.bin >/dev/null").c_str()) != 0) state.SkipWithError("cannot read tree");
