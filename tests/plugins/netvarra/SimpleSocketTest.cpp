@@ -35,6 +35,18 @@ class SimpleSocketTest : public nettest::NetTest {
     EXPECT_EQ(bits, seen.pending & bits);
     return seen;
   }
+
+  // Makes `listener` listen on a free loopback port; that port's address.
+  static SOCKADDR_IN ListenOnLoopback(CSimpleSocket& listener) {
+    listener.Create(AF_INET, SOCK_STREAM, 0);
+    const SOCKADDR_IN any = nettest::LoopbackAddress(0);
+    listener.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
+    listener.Listen(5);
+    SOCKADDR_IN bound{};
+    int length = sizeof bound;
+    getsockname(listener.GetHandle(), reinterpret_cast<SOCKADDR*>(&bound), &length);
+    return bound;
+  }
 };
 
 // BeginClose ends the message thread without waiting for it: the thread
@@ -107,12 +119,7 @@ TEST_F(SimpleSocketTest, FailuresOfTheConnection) {
   {
     // A refused connect is the connect event's code (or thrown at once).
     CSimpleSocket probe;
-    probe.Create(AF_INET, SOCK_STREAM, 0);
-    const SOCKADDR_IN any = nettest::LoopbackAddress(0);
-    probe.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
-    SOCKADDR_IN bound{};
-    int length = sizeof bound;
-    getsockname(probe.GetHandle(), reinterpret_cast<SOCKADDR*>(&bound), &length);
+    const SOCKADDR_IN bound = ListenOnLoopback(probe);
     probe.Close();  // the port is closed now
     CSimpleSocket socket;
     socket.Create(AF_INET, SOCK_STREAM, 0);
@@ -145,20 +152,11 @@ TEST_F(SimpleSocketTest, FailuresOfTheConnection) {
 // refused, so that an owner may send before the connect notice comes.
 TEST_F(SimpleSocketTest, IsConnectedOnlyOnceTheConnectionIsMade) {
   CSimpleSocket listener;
-  listener.Create(AF_INET, SOCK_STREAM, 0);
-  const SOCKADDR_IN any = nettest::LoopbackAddress(0);
-  listener.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
-  listener.Listen(5);
-  SOCKADDR_IN open{};
-  int length = sizeof open;
-  getsockname(listener.GetHandle(), reinterpret_cast<SOCKADDR*>(&open), &length);
-  SOCKADDR_IN closed = open;
+  const SOCKADDR_IN open = ListenOnLoopback(listener);
+  SOCKADDR_IN closed{};
   {
     CSimpleSocket probe;
-    probe.Create(AF_INET, SOCK_STREAM, 0);
-    probe.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
-    length = sizeof closed;
-    getsockname(probe.GetHandle(), reinterpret_cast<SOCKADDR*>(&closed), &length);
+    closed = ListenOnLoopback(probe);
   }  // nothing listens on that port now
 
   CSimpleSocket never;
@@ -189,13 +187,7 @@ TEST_F(SimpleSocketTest, IsConnectedOnlyOnceTheConnectionIsMade) {
 
 TEST_F(SimpleSocketTest, ListenAcceptAndAttachBuffered) {
   CSimpleSocket listener;
-  listener.Create(AF_INET, SOCK_STREAM, 0);
-  const SOCKADDR_IN any = nettest::LoopbackAddress(0);
-  listener.Bind(reinterpret_cast<const SOCKADDR*>(&any), sizeof any);
-  listener.Listen(5);
-  SOCKADDR_IN bound{};
-  int length = sizeof bound;
-  getsockname(listener.GetHandle(), reinterpret_cast<SOCKADDR*>(&bound), &length);
+  const SOCKADDR_IN bound = ListenOnLoopback(listener);
   listener.SetNotify(event, kAccept);
 
   CBufferedSocket client;
