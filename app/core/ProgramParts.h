@@ -11,6 +11,7 @@
 
 class CControlWindowSystem;
 class CDataSystem;
+class CHostEnvironment;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
@@ -28,4 +29,7 @@ struct ProgramParts {
   InfoDataBases* infos = nullptr;
   // Fills the playlist's folder entries; the main window's tick polls it.
   CPlayListFolderContentEnumerationSystem* folderListings = nullptr;
+  // What the host tells plug-ins about the program (the system's own); the
+  // user interface's windows take their owner window from it.
+  CHostEnvironment* hostEnvironment = nullptr;
 };

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "app/core/DataSystemUrlReader.h"
-#include "app/core/SystemHostEnvironment.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/appcore/Directories.h"
 #include "playback/data/DataSystem.h"
@@ -13,6 +12,7 @@
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostApiModule.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 
 TWL_IMPLEMENT_CLASS(CSystem, CTypedObject)
 
@@ -71,7 +71,7 @@ void CSystem::Exit() {
   m_IconManagerReady = false;
   if (m_HostApiReady) {
     ExitHostApi();
-    RemoveSystemHostEnvironment();
+    SetHostEnvironment(nullptr);
   }
   m_HostApiReady = false;
   ClearDeferredMessages();

@@ -26,6 +26,7 @@
 #include "app/core/OwnerWindow.h"
 #include "app/core/ProgramParts.h"
 #include "app/core/StepTimes.h"
+#include "app/core/SystemHostEnvironment.h"
 #include "app/core/SystemLogFront.h"
 #include "app/core/UserInterfaceLink.h"
 #include "foundation/appcore/LogFront.h"
@@ -238,6 +239,9 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CFileInfoDataBase* GetFileInfoDataBase() { return m_FileInfoDataBase; }
   CFolderInfoDataBase* GetFolderInfoDataBase() { return m_FolderInfoDataBase; }
   CIconManager& GetIconManager() { return m_IconManager; }
+  // What the host tells plug-ins about this program; the start installs
+  // it for the host slots.
+  CHostEnvironment& HostEnvironment() { return m_HostEnvironment; }
   HINSTANCE GetInstance() const { return m_Instance; }
   // The module whose resources (icons, version) the program uses; Start
   // sets it.
@@ -287,6 +291,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CIconManager m_IconManager;
   bool m_IconManagerReady = false;
   bool m_HostApiReady = false;
+  CSystemHostEnvironment m_HostEnvironment{*this};
   CSystemLogFront m_LogFront{*this};
   DWORD m_MainThreadId = 0;
   CDeferredSends m_DeferredSends;

@@ -3,7 +3,6 @@
 #include "app/associations/FileAssociations.h"
 #include "app/core/DataSystemUrlReader.h"
 #include "app/core/System.h"
-#include "app/core/SystemHostEnvironment.h"
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/UserInterface.h"
 #include "app/ui/ViewerHost.h"
@@ -22,6 +21,7 @@
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -46,7 +46,7 @@ void CSystem::Init() {
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
   Timed(*this, "load DirectSound", [] { GetDirectSoundLoader().Load(); });
   Timed(*this, "init plugin API", [this] {
-    InstallSystemHostEnvironment(*this);
+    SetHostEnvironment(&m_HostEnvironment);
     InitHostApi();
     // The windows' controls draw their text through the same table.
     InitDDControls(GetHostApiTable(), m_Instance);
@@ -65,7 +65,7 @@ void CSystem::Init() {
     RegisterDataSystemUrlReader(Data());
   });
   Timed(*this, "init file object enumeration system",
-        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos); });
+        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos, m_HostEnvironment); });
   Timed(*this, "init control window system", [this] {
     ControlWindows().Init(&GetPlugInManager());
     m_ViewerReady = true;

@@ -28,6 +28,17 @@
 //   the host environment the system installs at its start is not there
 //   before it or in a tool that starts no system: the default environment
 //   reaches the program's file records through SetHostFileInfoDataBase.
+// - the host table's folder, window, font, message box, icon, file
+//   information, aux window and sound buffer slots (HOST_GetFolder,
+//   HOST_GetWindowHandle, HOST_GetControlFont, HOST_MessageBox,
+//   HOST_AddIcon..., HOST_SetFileInfo, HOST_CreateAuxWindow and the shared
+//   sound device's owner window) are called by plug-ins as plain
+//   functions, from any of their threads: they reach the system's host
+//   environment through SetHostEnvironment. The system installs it in the
+//   start step that initialises the host table, because its folders are
+//   known only from its start, and removes it when the table is released.
+//   Nothing but those slots reads it (pluginhost/hostapi/
+//   HostEnvironmentSlots.h); everything else is handed the environment.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

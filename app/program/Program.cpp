@@ -14,7 +14,7 @@ CProgram::CProgram(CUserInterface& userInterface) : CProgram(&userInterface) {}
 CProgram::CProgram(CUserInterface* handed)
     : m_UserInterface(handed ? *handed : m_OwnUserInterface.emplace()) {
   m_Parts.system = &m_System;
-  m_Players.KeepLastPlayListInProgramFolder();
+  m_Players.KeepLastPlayListInProgramFolder(m_System.HostEnvironment());
   m_Parts.data = &m_Data;
   m_Parts.controlWindows = &m_ControlWindows;
   m_Parts.visualizers = &m_Visualizers;
@@ -22,6 +22,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.folderListings = &m_FolderListings;
   m_Parts.userInterface = &m_UserInterface;
   m_Parts.infos = &m_InfoDataBases;
+  m_Parts.hostEnvironment = &m_System.HostEnvironment();
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

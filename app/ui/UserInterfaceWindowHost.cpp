@@ -33,6 +33,11 @@ bool CUserInterfaceWindowHost::EndModal(CAuxWindow* window) { return m_Ui.EndMod
 
 BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, m_Ui.GetParts().system); }
 
-HWND CUserInterfaceWindowHost::GetOwnerWindow() { return GetHostEnvironment().GetOwnerWindow(); }
+// A user interface handed no environment (a tool's, a test's) makes its
+// windows without an owner.
+HWND CUserInterfaceWindowHost::GetOwnerWindow() {
+  CHostEnvironment* environment = m_Ui.GetParts().hostEnvironment;
+  return environment ? environment->GetOwnerWindow() : nullptr;
+}
 
 std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }

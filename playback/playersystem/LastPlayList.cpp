@@ -40,7 +40,9 @@ void KeepUnreadLastPlayList(const CStr& path) {
 }  // namespace
 
 CStr CPlayerSystem::GetLastPlayListPath() const {
-  const CStr folder = m_LastPlayListFolder ? *m_LastPlayListFolder : GetHostEnvironment().GetProgramFolder();
+  const CStr folder = m_LastPlayListFolder ? *m_LastPlayListFolder
+                      : m_Program           ? m_Program->GetProgramFolder()
+                                            : CStr();
   return folder.IsEmpty() ? CStr() : folder + kFileName;
 }
 

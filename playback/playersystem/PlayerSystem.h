@@ -40,6 +40,7 @@
 
 class CFileInfoDataBase;
 class CFolderInfoDataBase;
+class CHostEnvironment;
 class CPlayListFileEntry;
 class CPlayListFolderEntry;
 class CPlugInManager;
@@ -269,10 +270,13 @@ class CPlayerSystem : public CTypedObject {
   bool GetLoadLastPlayList() const { return m_LoadLastPlayList; }
   // The folder of "LastPlayList.p4u", ending with a separator; an empty
   // text (what a new system has) keeps no last playlist. The program's
-  // system keeps it in the program folder, as the host environment tells
-  // it when the playlist is loaded or saved.
+  // system keeps it in the program folder, as `program` tells it when the
+  // playlist is loaded or saved; `program` outlives the system's Exit.
   void SetLastPlayListFolder(const char* folder) { m_LastPlayListFolder = CStr(folder); }
-  void KeepLastPlayListInProgramFolder() { m_LastPlayListFolder.reset(); }
+  void KeepLastPlayListInProgramFolder(CHostEnvironment& program) {
+    m_LastPlayListFolder.reset();
+    m_Program = &program;
+  }
   // Empty when no last playlist is kept.
   CStr GetLastPlayListPath() const;
   // Replaces the playlist by the last one; logged, never thrown.
@@ -423,8 +427,9 @@ class CPlayerSystem : public CTypedObject {
   SoundOptions m_SoundOptions;
   CObjectPreferenceManager m_PlayerPreferences;
   bool m_LoadLastPlayList = true;
-  // None: the program folder.
+  // None: the program folder, as m_Program tells it.
   std::optional<CStr> m_LastPlayListFolder = CStr();
+  CHostEnvironment* m_Program = nullptr;
 
   CriticalSection m_PlayersLock;
   CriticalSection m_PlaybackLock;

@@ -22,8 +22,8 @@ CPlayListFileObjectEnumeratorProvider::CPlayListFileObjectEnumeratorProvider()
                      LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Description",
                                "Enumerates the contents of playlist files.")) {}
 
-void CPlayListFileObjectEnumeratorProvider::LoadImages() {
-  m_Image = GetHostEnvironment().GetProgramIconIndex(kPlayListIconResource);
+void CPlayListFileObjectEnumeratorProvider::LoadImages(CHostEnvironment& environment) {
+  m_Image = environment.GetProgramIconIndex(kPlayListIconResource);
   m_OpenImage = m_Image;
 }
 

@@ -12,14 +12,16 @@
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 #include "pluginhost/objects/BuiltInObject.h"
 
+class CHostEnvironment;
+
 class CPlayListFileObjectEnumeratorProvider : public TBuiltInObject<CFileObjectEnumeratorProvider> {
   TWL_DECLARE_CLASS(CPlayListFileObjectEnumeratorProvider)
  public:
   CPlayListFileObjectEnumeratorProvider();
 
-  // Takes the program's playlist icon (resource 140) into the icon list
-  // for the folders it adds.
-  void LoadImages();
+  // Takes the program's playlist icon (resource 140) into the icon list of
+  // `environment` for the folders it adds.
+  void LoadImages(CHostEnvironment& environment);
 
   bool RegisterProxyTypes(CProxyDataBase&) override { return true; }
   CFileObjectEnumerator* CreateEnumerator(CFileObjectEnumerationContext& context, const char* url, const char* pattern,

@@ -5,7 +5,6 @@
 #include "display/auxwindow/AuxWindowManager.h"
 #include "display/window/WindowHost.h"
 #include "foundation/appcore/QueuedMessages.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 
 TWL_IMPLEMENT_CLASS(CPlugInAuxWindow, CAuxWindow)
 
@@ -49,10 +48,10 @@ CPlugInAuxWindow::~CPlugInAuxWindow() {
 }
 
 void CPlugInAuxWindow::Create(HOST_AuxWindowProc procedure, uintptr_t userValue, const char* text, int x, int y,
-                              int width, int height, DWORD flags) {
+                              int width, int height, DWORD flags, HWND owner) {
   Destroy();
   try {
-    CAuxWindow::Create(text, text, x, y, width, height, GetHostEnvironment().GetOwnerWindow(), nullptr,
+    CAuxWindow::Create(text, text, x, y, width, height, owner, nullptr,
                        (flags & kResizable) != 0);
     SetColorListBoxes((flags & kSystemListBoxColors) == 0);
     ApplySkin();

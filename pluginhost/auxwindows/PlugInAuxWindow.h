@@ -41,11 +41,11 @@ class CPlugInAuxWindow : public CAuxWindow {
   ~CPlugInAuxWindow() override;
 
   // Destroys a window made before, makes the window (the text as its name
-  // and caption, owned by the program's hidden window), applies the skin
-  // and only then takes the procedure. Throws a CError when the window
-  // cannot be made, after destroying what was made.
+  // and caption, owned by `owner`, the program's hidden window), applies
+  // the skin and only then takes the procedure. Throws a CError when the
+  // window cannot be made, after destroying what was made.
   void Create(HOST_AuxWindowProc procedure, uintptr_t userValue, const char* text, int x, int y, int width,
-              int height, DWORD flags);
+              int height, DWORD flags, HWND owner);
   // The frame's four widths (left, top, right, bottom) of the skin now.
   void GetFrameMetrics(int32_t metrics[4]);
   HOST_AUXWINDOW GetHandle() { return reinterpret_cast<HOST_AUXWINDOW>(this); }

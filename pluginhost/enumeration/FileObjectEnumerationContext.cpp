@@ -47,10 +47,10 @@ bool Refuse(FileObjectEntry* entry) {
 CFileObjectEnumerationContext::CFileObjectEnumerationContext(INT providerIndex, DWORD enumFlags,
                                                              CFileObjectEnumeratorProvider* provider,
                                                              CFileInfoDataBase& files, CFolderInfoDataBase& folders,
-                                                             FolderIconIndices icons)
+                                                             EnumerationIcons icons)
     : m_Files(files),
       m_Folders(folders),
-      m_FolderIcons(icons),
+      m_Icons(icons),
       m_ProviderIndex(providerIndex),
       m_EnumFlags(enumFlags),
       m_Order(providerIndex),
@@ -79,7 +79,7 @@ bool CFileObjectEnumerationContext::Append(List list, FileObjectEntry* entry) {
 }
 
 bool CFileObjectEnumerationContext::AddFile(const char* url, const char* displayText, INT iconIndex, DWORD flags) {
-  if (iconIndex == -1) iconIndex = GetHostEnvironment().GetFileTypeIconIndex(url);
+  if (iconIndex == -1) iconIndex = m_Icons.fileTypes ? m_Icons.fileTypes->GetFileTypeIconIndex(url) : 0;
   std::unique_ptr<FileObjectEntry> entry(NewEntry(m_Order));
   if (m_EnumFlags & FOE_RAWFILES) {
     entry->url = url;
@@ -101,8 +101,8 @@ bool CFileObjectEnumerationContext::AddFile(const char* url, const char* display
 
 bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displayText, INT iconIndex,
                                               INT openIconIndex, DWORD flags) {
-  if (iconIndex == -1) iconIndex = m_FolderIcons.closed;
-  if (openIconIndex == -1) openIconIndex = m_FolderIcons.open;
+  if (iconIndex == -1) iconIndex = m_Icons.closed;
+  if (openIconIndex == -1) openIconIndex = m_Icons.open;
   std::unique_ptr<FileObjectEntry> entry(NewEntry(m_Order));
   if (m_EnumFlags & FOE_RAWFOLDERS) {
     entry->url = url;

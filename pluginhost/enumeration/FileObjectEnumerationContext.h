@@ -23,13 +23,16 @@
 class CFileInfoDataBase;
 class CFolderInfoDataBase;
 class CFileObjectEnumeratorProvider;
+class CHostEnvironment;
 struct FileInfoRecord;
 struct FolderInfoRecord;
 
-// The list indices of the folder icons an add with -1 gets.
-struct FolderIconIndices {
+// What an add with icon -1 gets: the list indices of the folder icons, and
+// for a file the icon of its type as `fileTypes` finds it (0 without one).
+struct EnumerationIcons {
   INT closed = 0;
   INT open = 0;
+  CHostEnvironment* fileTypes = nullptr;
 };
 
 class CFileObjectEnumerationContext : public CTypedObject {
@@ -39,7 +42,7 @@ class CFileObjectEnumerationContext : public CTypedObject {
 
   // `providerIndex` -1 is the host's own context (no provider).
   CFileObjectEnumerationContext(INT providerIndex, DWORD enumFlags, CFileObjectEnumeratorProvider* provider,
-                                CFileInfoDataBase& files, CFolderInfoDataBase& folders, FolderIconIndices icons);
+                                CFileInfoDataBase& files, CFolderInfoDataBase& folders, EnumerationIcons icons);
   CFileObjectEnumerationContext(const CFileObjectEnumerationContext&) = delete;
   CFileObjectEnumerationContext& operator=(const CFileObjectEnumerationContext&) = delete;
   // Deletes the entries still in the chains.
@@ -95,7 +98,7 @@ class CFileObjectEnumerationContext : public CTypedObject {
 
   CFileInfoDataBase& m_Files;
   CFolderInfoDataBase& m_Folders;
-  const FolderIconIndices m_FolderIcons;
+  const EnumerationIcons m_Icons;
   CriticalSection m_Lock;
   FileObjectEntryChain m_Lists[kListCount];  // under m_Lock
   // Moved by the user-interface thread when another manager takes this

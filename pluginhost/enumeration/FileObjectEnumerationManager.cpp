@@ -49,7 +49,7 @@ FileObjectEntryChain SortEntryChain(FileObjectEntryChain chain) {
 void CFileObjectEnumerationManager::Start(const std::vector<CFileObjectEnumeratorProvider*>& providers,
                                           const char* url, const char* pattern, DWORD flags,
                                           CFileInfoDataBase& files, CFolderInfoDataBase& folders, HWND owner,
-                                          FolderIconIndices folderIcons) {
+                                          EnumerationIcons icons) {
   Clear();
   m_FileInfos = &files;
   m_FolderInfos = &folders;
@@ -57,12 +57,12 @@ void CFileObjectEnumerationManager::Start(const std::vector<CFileObjectEnumerato
   m_RawFolders = (flags & FOE_RAWFOLDERS) != 0;
   HandedOutEnumContexts& handles = GetHandedOutEnumContexts();
   m_Contexts.reserve(providers.size() + 1);
-  auto* host = new CFileObjectEnumerationContext(-1, flags, nullptr, files, folders, folderIcons);
+  auto* host = new CFileObjectEnumerationContext(-1, flags, nullptr, files, folders, icons);
   handles.Add(host);
   m_Contexts.push_back(host);
   for (size_t i = 0; i < providers.size(); ++i) {
     auto* context =
-        new CFileObjectEnumerationContext(static_cast<INT>(i), flags, providers[i], files, folders, folderIcons);
+        new CFileObjectEnumerationContext(static_cast<INT>(i), flags, providers[i], files, folders, icons);
     handles.Add(context);
     CFileObjectEnumerator* enumerator = nullptr;
     try {

@@ -43,7 +43,7 @@ class CFileObjectEnumerationManager : public CTypedObject {
   // nothing. `pattern` (a wildcard text or null) and `owner` only pass on.
   void Start(const std::vector<CFileObjectEnumeratorProvider*>& providers, const char* url, const char* pattern,
              DWORD flags, CFileInfoDataBase& files, CFolderInfoDataBase& folders, HWND owner,
-             FolderIconIndices folderIcons = {});
+             EnumerationIcons icons = {});
   // One poll: merges, sorts and delivers what the contexts brought; marks
   // the manager done when every context is done and nothing came.
   void MergeResults();

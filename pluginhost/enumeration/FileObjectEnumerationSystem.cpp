@@ -74,27 +74,29 @@ void ApplyInfoUpdate(CFileObjectInfoDataBase& records, const char* url, const In
 
 }  // namespace
 
-void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos) {
+void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos,
+                                        CHostEnvironment& environment) {
   Exit();
   m_Infos = infos;
   m_Window.Create(&OnMessage, this);
   LogHeader("CFileObjectEnumerationSystem.InitializingProvidersHeader",
             "-------- initializing file object enumerator providers --------");
-  m_FolderIcons.closed = GetHostEnvironment().GetProgramIconIndex(kFolderIconResource);
-  m_FolderIcons.open = GetHostEnvironment().GetProgramIconIndex(kOpenFolderIconResource);
-  AddBuiltInProviders();
+  m_Icons.closed = environment.GetProgramIconIndex(kFolderIconResource);
+  m_Icons.open = environment.GetProgramIconIndex(kOpenFolderIconResource);
+  m_Icons.fileTypes = &environment;
+  AddBuiltInProviders(environment);
   if (plugIns)
     for (INT index = 0; index < plugIns->GetCount(); ++index) InitPlugIn(*plugIns, index);
 }
 
 // The built-in providers, in the order they are asked, before every
 // plug-in's.
-void CFileObjectEnumerationSystem::AddBuiltInProviders() {
+void CFileObjectEnumerationSystem::AddBuiltInProviders(CHostEnvironment& environment) {
   auto* shell = new CShellFileObjectEnumeratorProvider;
-  shell->LoadIcons();
+  shell->LoadIcons(environment);
   AddProvider(shell);
   auto* playLists = new CPlayListFileObjectEnumeratorProvider;
-  playLists->LoadImages();
+  playLists->LoadImages(environment);
   AddProvider(playLists);
 }
 
@@ -120,6 +122,7 @@ void CFileObjectEnumerationSystem::Exit() {
   FreeQueuedNotices();
   m_Window.Destroy();
   m_Infos = nullptr;
+  m_Icons = {};
 }
 
 void CFileObjectEnumerationSystem::AddProvider(CFileObjectEnumeratorProvider* provider) {
@@ -137,7 +140,7 @@ CFileObjectEnumerationManager* CFileObjectEnumerationSystem::StartEnumeration(co
   providers.reserve(m_Providers.size());
   for (const auto& provider : m_Providers) providers.push_back(provider.get());
   auto manager = std::make_unique<CFileObjectEnumerationManager>();
-  manager->Start(providers, url, pattern, flags, m_Infos->files, m_Infos->folders, owner, m_FolderIcons);
+  manager->Start(providers, url, pattern, flags, m_Infos->files, m_Infos->folders, owner, m_Icons);
   return manager.release();
 }
 

@@ -22,6 +22,7 @@
 
 class CFileObjectEnumerationManager;
 class CFileObjectMenu;
+class CHostEnvironment;
 class CPlugInManager;
 struct InfoDataBases;
 
@@ -52,8 +53,9 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   // Makes the message window, then takes the providers of every plug-in
   // of the manager (none when it is null). `infos`: the records listings
   // fill and notices update, not owned, kept until Exit; null lists
-  // nothing.
-  void Init(CPlugInManager* plugIns, InfoDataBases* infos);
+  // nothing. `environment`: the program's icons the listings show, kept
+  // until Exit.
+  void Init(CPlugInManager* plugIns, InfoDataBases* infos, CHostEnvironment& environment);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
   void InitPlugIn(CPlugInManager& plugIns, INT index);
   // Forgets the folders' cached listings (their control items are the
@@ -92,14 +94,14 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   HWND GetWindowHandle() const { return m_Window.GetWindowHandle(); }
 
  private:
-  void AddBuiltInProviders();
+  void AddBuiltInProviders(CHostEnvironment& environment);
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
   void OnFolderRefresh(const char* url);
   void FreeQueuedNotices();
 
   std::vector<std::unique_ptr<CFileObjectEnumeratorProvider>> m_Providers;
   CMessageWindow m_Window;
-  FolderIconIndices m_FolderIcons;
+  EnumerationIcons m_Icons;
   FolderRefreshTarget* m_RefreshTarget = nullptr;
   InfoDataBases* m_Infos = nullptr;
 };

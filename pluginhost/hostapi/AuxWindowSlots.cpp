@@ -11,6 +11,8 @@
 
 #include "foundation/errors/LocalText.h"
 #include "pluginhost/auxwindows/PlugInAuxWindow.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/hostapi/HostEnvironmentSlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -50,7 +52,7 @@ BOOL HOST_CreateAuxWindow(HOST_AuxWindowProc procedure, uintptr_t userValue, con
   std::unique_ptr<CPlugInAuxWindow> made(new (std::nothrow) CPlugInAuxWindow);
   if (!made) return FailWithMiscError(MISC_ERROR_OUT_OF_MEMORY);
   return RunSlot(FALSE, [&]() -> BOOL {
-    made->Create(procedure, userValue, text, x, y, width, height, flags);
+    made->Create(procedure, userValue, text, x, y, width, height, flags, FindHostEnvironment().GetOwnerWindow());
     *window = made.release()->GetHandle();
     return TRUE;
   });

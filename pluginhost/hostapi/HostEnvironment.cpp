@@ -8,6 +8,7 @@
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
+#include "pluginhost/hostapi/HostEnvironmentSlots.h"
 #include "pluginhost/hostapi/HostFileInfo.h"
 
 namespace {
@@ -72,7 +73,11 @@ void CHostEnvironment::UpdateFileInfo(const char* path, const char* typeText, in
 
 void SetHostEnvironment(CHostEnvironment* environment) { theEnvironment.store(environment); }
 
-CHostEnvironment& GetHostEnvironment() {
+namespace hostapi {
+
+CHostEnvironment& FindHostEnvironment() {
   CHostEnvironment* environment = theEnvironment.load();
   return environment ? *environment : DefaultEnvironment();
 }
+
+}  // namespace hostapi

@@ -1,12 +1,13 @@
 // What the host API hands out of the program around it: its folders, its
-// What the host API hands out of the program around it: its folders, its
 // windows, its control font, its message box, its icon list and its file
-// information. The application core installs an environment of its own at
-// start, before plug-ins are loaded;
-// until then the defaults answer: the folders beside the program ("PlugIns/"
-// and "Skins/" in the program's folder), no owner window, the main window
-// the application core has set, the system's GUI font, the platform's
-// message box and no icon list; file information goes to the file records
+// information. The system owns one of its own, which the program hands to
+// the classes that ask it; the system's start installs it for the host
+// slots, which plug-ins call as plain functions (see app/program/
+// EntryPoints.h), before plug-ins are loaded. Until then the defaults
+// answer the slots: the folders beside the program ("PlugIns/" and "Skins/"
+// in the program's folder), no owner window, the main window the
+// application core has set, the system's GUI font, the platform's message
+// box and no icon list; file information goes to the file records
 // installed for the host (pluginhost/hostapi/HostFileInfo.h).
 //
 // Threading: install before any plug-in runs; the answers may be asked
@@ -47,6 +48,6 @@ class CHostEnvironment {
                               int iconPriority, int thirdValue, int thirdPriority);
 };
 
-// Not owned; null puts the defaults back.
+// The environment the host slots answer from. Not owned; null puts the
+// defaults back.
 void SetHostEnvironment(CHostEnvironment* environment);
-CHostEnvironment& GetHostEnvironment();

@@ -15,6 +15,7 @@
 #include "playback/sound/SoundOptions.h"
 #include "pluginhost/handles/HandedOutObjects.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/hostapi/HostEnvironmentSlots.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostSoundTesting.h"
@@ -33,7 +34,7 @@ class SharedSound {
       IDirectSound* directSound = nullptr;
       if (!CreateDirectSoundObject(options.GetDevice(), &directSound)) return nullptr;
       const HRESULT result =
-          directSound->SetCooperativeLevel(GetHostEnvironment().GetOwnerWindow(), options.cooperativeLevel);
+          directSound->SetCooperativeLevel(FindHostEnvironment().GetOwnerWindow(), options.cooperativeLevel);
       if (FAILED(result)) {
         directSound->Release();
         FailWithDirectSoundError(result);

@@ -15,12 +15,13 @@ CStr WithSeparator(const std::string& folder) {
 
 }  // namespace
 
-PlugInsFolderEnvironment::PlugInsFolderEnvironment(const std::string& folder) : m_Folder(WithSeparator(folder)) {
-  if (!folder.empty()) SetHostEnvironment(this);
+PlugInsFolderEnvironment::PlugInsFolderEnvironment(const std::string& folder)
+    : m_Folder(WithSeparator(folder)), m_Installed(!folder.empty()) {
+  if (m_Installed) SetHostEnvironment(this);
 }
 
 PlugInsFolderEnvironment::~PlugInsFolderEnvironment() {
-  if (&GetHostEnvironment() == this) SetHostEnvironment(nullptr);
+  if (m_Installed) SetHostEnvironment(nullptr);
 }
 
 void StartDataSystem(CDataSystem& data, CPlugInManager& plugIns) {

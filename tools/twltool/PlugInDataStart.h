@@ -18,7 +18,8 @@
 
 namespace twltool {
 
-// Answers slot 60's plug-ins folder with the folder given.
+// Answers slot 60's plug-ins folder with the folder given, installed for
+// the host slots while it lives unless the folder is empty.
 class PlugInsFolderEnvironment : public CHostEnvironment {
  public:
   explicit PlugInsFolderEnvironment(const std::string& folder);
@@ -29,6 +30,7 @@ class PlugInsFolderEnvironment : public CHostEnvironment {
 
  private:
   CStr m_Folder;
+  bool m_Installed;
 };
 
 // The data system's start as the player runs it over loaded plug-ins: the
@@ -58,6 +60,8 @@ class PlugInDataStart {
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
   CDataSystem& GetData() { return m_Program.Data(); }
   CSystem& System() { return m_Program.System(); }
+  // The tool's environment, which the listings' icons come from.
+  CHostEnvironment& Environment() { return m_Environment; }
 
  private:
   // Owns the data system, which it hands to the host as twl does.

@@ -17,6 +17,10 @@ PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { SetHostEnvironment(n
 PlugInSystemsStart::PlugInSystemsStart(CUserInterface& ui, const std::string& folder,
                                        const std::function<void(CPlayerSystem&)>& preparePlayers)
     : m_Program(ui) {
+  // The hidden window owns the user interface's windows too.
+  ProgramParts parts = m_Program.GetParts();
+  parts.hostEnvironment = &m_Environment;
+  ui.SetParts(parts);
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.
   CControlWindowSystem& viewer = m_Program.ControlWindows();
@@ -52,6 +56,7 @@ PlugInSystemsStart::~PlugInSystemsStart() {
   m_Program.ControlWindows().Exit();
   StopDataSystem(m_Program.Data());
   m_Loader.UnloadPlugIns();
+  m_Program.UserInterface().SetParts(m_Program.GetParts());
 }
 
 }  // namespace twltool

@@ -37,6 +37,9 @@ class PlugInSystemsStart {
   CSystem& System() { return m_Program.System(); }
   // The program's records, which the players' entries and the listings use.
   InfoDataBases& Infos() { return m_Program.Infos(); }
+  // The tool's environment: the host slots and the user interface's
+  // windows answer from it while the systems run.
+  CHostEnvironment& Environment() { return m_Environment; }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {

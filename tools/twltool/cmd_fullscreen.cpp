@@ -93,13 +93,28 @@ class StandInPlayer : public CControlWindowUser {
   CControlWindowSystem& m_Viewer;
 };
 
+// The hidden window owns the full-screen window, as the program's owner
+// window does in the player: handed to the user interface and installed
+// for the host slots while it lives.
 class OwnerEnvironment : public CHostEnvironment {
  public:
-  explicit OwnerEnvironment(HWND owner) : m_Owner(owner) { SetHostEnvironment(this); }
-  ~OwnerEnvironment() override { SetHostEnvironment(nullptr); }
+  OwnerEnvironment(CUserInterface& ui, HWND owner) : m_Ui(ui), m_BeforeParts(ui.GetParts()), m_Owner(owner) {
+    ProgramParts parts = m_BeforeParts;
+    parts.hostEnvironment = this;
+    ui.SetParts(parts);
+    SetHostEnvironment(this);
+  }
+  ~OwnerEnvironment() override {
+    SetHostEnvironment(nullptr);
+    m_Ui.SetParts(m_BeforeParts);
+  }
+  OwnerEnvironment(const OwnerEnvironment&) = delete;
+  OwnerEnvironment& operator=(const OwnerEnvironment&) = delete;
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:
+  CUserInterface& m_Ui;
+  ProgramParts m_BeforeParts;
   HWND m_Owner;
 };
 
@@ -269,7 +284,7 @@ int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& m
   TwlTestThreadSleepAdvancesClock(TRUE);
   const bool presenter = TwlStartPresenter();
   HWND owner = twltool::MakeHiddenWindow();
-  OwnerEnvironment environment(owner);
+  OwnerEnvironment environment(ui, owner);
   HWND counter = MakeCounterWindow();
   ui.InitDisplay();
   CSkin skin;

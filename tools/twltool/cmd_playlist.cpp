@@ -22,6 +22,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 
 namespace {
@@ -161,7 +162,9 @@ int Expand(const std::vector<std::string>& arguments) {
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
   InfoDataBases infos;
-  GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
+  // No icon list: the listings' entries show icon 0.
+  CHostEnvironment environment;
+  GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos, environment);
   GetFileFilterSystem().Init(&loader.GetManager());
   CPlayListFolderContentEnumerationSystem folders;
   folders.Init();

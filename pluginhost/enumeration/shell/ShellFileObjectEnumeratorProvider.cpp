@@ -18,8 +18,7 @@ CShellFileObjectEnumeratorProvider::CShellFileObjectEnumeratorProvider()
                      LocalText("Plugin.ShellFileObjectEnumeratorProvider.Description",
                               "provides standard shell file object enumeration services")) {}
 
-void CShellFileObjectEnumeratorProvider::LoadIcons() {
-  CHostEnvironment& environment = GetHostEnvironment();
+void CShellFileObjectEnumeratorProvider::LoadIcons(CHostEnvironment& environment) {
   m_Icons.openFolder = environment.GetProgramIconIndex(kShellOpenFolderIconResource);
   m_Icons.folder = environment.GetProgramIconIndex(kShellFolderIconResource);
   m_Icons.file = environment.GetProgramIconIndex(kFileIconResource);

@@ -12,14 +12,17 @@
 #include "pluginhost/enumeration/shell/ShellFileObjectEnumerator.h"
 #include "pluginhost/objects/BuiltInObject.h"
 
+class CHostEnvironment;
+
 class CShellFileObjectEnumeratorProvider : public TBuiltInObject<CFileObjectEnumeratorProvider> {
   TWL_DECLARE_CLASS(CShellFileObjectEnumeratorProvider)
  public:
   CShellFileObjectEnumeratorProvider();
 
-  // Adds the program's open-folder, folder and file icons to the host's
-  // list; the enumeration system calls it right after construction.
-  void LoadIcons();
+  // Adds the program's open-folder, folder and file icons to the icon list
+  // of `environment`; the enumeration system calls it right after
+  // construction.
+  void LoadIcons(CHostEnvironment& environment);
 
   bool RegisterProxyTypes(CProxyDataBase&) override { return true; }
   // Null for a URL that is not a shell URL.

@@ -39,12 +39,8 @@ class RepaintOwner : public CHostEnvironment {
     windowClass.lpszClassName = "FullScreenRepaintOwner";
     RegisterClassA(&windowClass);
     m_Owner = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    SetHostEnvironment(this);
   }
-  ~RepaintOwner() override {
-    SetHostEnvironment(nullptr);
-    DestroyWindow(m_Owner);
-  }
+  ~RepaintOwner() override { DestroyWindow(m_Owner); }
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:
@@ -57,6 +53,11 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   RepaintOwner owner;
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
+  // The full-screen window is owned by the program's owner window, as in
+  // the player.
+  ProgramParts parts;
+  parts.hostEnvironment = &owner;
+  ui.SetParts(parts);
   ui.InitDisplay();
   CFullScreenManager& manager = ui.GetFullScreenManager();
   twltest::UserInterfaceViewer handed{ui};

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "EnumerationDoubles.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/enumeration/FileObjectNames.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 
 namespace {
 
@@ -170,6 +173,47 @@ TEST(EnumerationMerge, AProviderThatThrowsContributesNothing) {
   EXPECT_EQ(listing.Arrival(kFiles), std::vector<std::string>{"a"});
   listing.manager.MergeResults();
   EXPECT_TRUE(listing.manager.IsDone());
+}
+
+// Finds a file type's icon, and records which files it was asked about.
+class TypeIconEnvironment : public CHostEnvironment {
+ public:
+  INT GetFileTypeIconIndex(const char* url) override {
+    asked.emplace_back(url);
+    return 42;
+  }
+  std::vector<std::string> asked;
+};
+
+// An add without an icon takes the folder icons handed with the listing,
+// and for a file its type's icon from the environment handed with them (0
+// without one); an add with an icon keeps its own and asks nothing.
+TEST(EnumerationContext, AnAddWithoutIconTakesTheHandedIcons) {
+  TypeIconEnvironment environment;
+  struct Case {
+    CHostEnvironment* fileTypes;
+    INT typeIcon;
+  };
+  for (const Case& row : {Case{&environment, 42}, Case{nullptr, 0}}) {
+    FakeListing listing;
+    listing.manager.Start({listing.providers[0].get()}, "fake://folder", nullptr, FOE_FILES | FOE_FOLDERS,
+                          listing.files, listing.folders, nullptr, EnumerationIcons{7, 8, row.fileTypes});
+    CFileObjectEnumerationContext& context = listing.Context();
+    ASSERT_TRUE(context.AddFile(FakeUrl("typed.ogg").c_str(), nullptr, -1, 0));
+    ASSERT_TRUE(context.AddFile(FakeUrl("own.ogg").c_str(), nullptr, 3, 0));
+    ASSERT_TRUE(context.AddFolder(FakeUrl("sub").c_str(), nullptr, -1, -1, 0));
+    context.SetDone();
+
+    const FileInfoRecord* typed = listing.files.Find(FakeUrl("typed.ogg").c_str());
+    const FileInfoRecord* own = listing.files.Find(FakeUrl("own.ogg").c_str());
+    const FolderInfoRecord* folder = listing.folders.Find(FakeUrl("sub").c_str());
+    ASSERT_TRUE(typed && own && folder);
+    EXPECT_EQ(typed->iconIndex, row.typeIcon);
+    EXPECT_EQ(own->iconIndex, 3);
+    EXPECT_EQ(folder->iconIndex, 7);
+    EXPECT_EQ(folder->openIconIndex, 8);
+  }
+  EXPECT_EQ(environment.asked, std::vector<std::string>{FakeUrl("typed.ogg")});
 }
 
 TEST(EnumerationContext, AnAddAfterDoneIsRefusedUnlessTheContextIsReopenedDuringADelivery) {

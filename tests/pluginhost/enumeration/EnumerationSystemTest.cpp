@@ -15,6 +15,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/RecordingLogFront.h"
 
 namespace {
@@ -42,7 +43,7 @@ void PumpMessages() {
 class NoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    system.Init(nullptr, &infos);
+    system.Init(nullptr, &infos, environment);
     system.SetFolderRefreshTarget(&browser);
   }
   void TearDown() override { system.Exit(); }
@@ -50,6 +51,7 @@ class NoticeTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
   InfoDataBases infos;
+  CHostEnvironment environment;
   CFileObjectEnumerationSystem system;
 };
 
@@ -68,9 +70,10 @@ TEST_F(NoticeTest, ARefreshOfAFolderNeverListedOnlyAsksTheBrowser) {
 TEST(EnumerationSystemStart, KeepsTheBrowserRegisteredBeforeIt) {
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
+  CHostEnvironment environment;
   CFileObjectEnumerationSystem system;
   system.SetFolderRefreshTarget(&browser);
-  system.Init(nullptr, nullptr);
+  system.Init(nullptr, nullptr, environment);
   EXPECT_EQ(system.StartEnumeration("virtual://desktop", nullptr, 3, nullptr), nullptr);
   ASSERT_TRUE(system.PostFolderRefresh("virtual://ftpservers"));
   PumpMessages();

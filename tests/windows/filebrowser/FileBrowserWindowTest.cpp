@@ -29,6 +29,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "skins/skin/Skin.h"
 #include "support/OwnedUserInterface.h"
@@ -89,7 +90,7 @@ class FileBrowserWindowTest : public ::testing::Test {
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
-    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
+    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos, environment);
     GetFileFilterSystem().Init(&loader.GetManager());
   }
   void TearDown() override {
@@ -162,6 +163,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   CPlugInLoader loader;
   CSystem system;
   InfoDataBases infos;
+  // The listings' own icons: none, so each entry shows icon 0.
+  CHostEnvironment environment;
   CPlayerSystem players{infos.files, infos.folders};
   CFileBrowserWindow window{ui, players, system.GetIconManager()};
   std::string folderPath;
