@@ -11,6 +11,7 @@
 
 class CControlWindowSystem;
 class CDataSystem;
+class CFileIdentifierSystem;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
@@ -28,4 +29,6 @@ struct ProgramParts {
   InfoDataBases* infos = nullptr;
   // Fills the playlist's folder entries; the main window's tick polls it.
   CPlayListFolderContentEnumerationSystem* folderListings = nullptr;
+  // Identifies the playlist's files; the options window lists its objects.
+  CFileIdentifierSystem* identifiers = nullptr;
 };

@@ -222,16 +222,18 @@ void CSystem::InitPlayerSystem() {
   associations::CheckFileAssociations(players, *this);
 }
 
-// The playlist's files are identified in the background from now on.
+// The playlist's files are identified in the background from now on; a
+// program that handed no identifier system leaves them unidentified.
 void CSystem::InitFileIdentifierSystem() {
-  CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
+  CFileIdentifierSystem* identifiers = m_Parts.identifiers;
+  if (!identifiers) return;
   CPlayerSystem& players = Players();
-  players.SetFileIdentifier(&identifiers);
-  identifiers.Init(&GetPlugInManager(), players.GetFileRecords(), Data());
+  players.SetFileIdentifier(identifiers);
+  identifiers->Init(&GetPlugInManager(), players.GetFileRecords(), Data());
 }
 
 void CSystem::ExitFileIdentifierSystem() {
-  GetFileIdentifierSystem().Exit();
+  if (m_Parts.identifiers) m_Parts.identifiers->Exit();
   if (m_Parts.players) m_Parts.players->SetFileIdentifier(nullptr);
 }
 
@@ -262,7 +264,7 @@ void CSystem::LoadNewPlugIns() {
     GetFileObjectEnumerationSystem().InitNewPlugIns(plugIns, firstNew);
     ControlWindows().InitNewPlugIns(plugIns, firstNew);
     if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
-    GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
+    if (m_Parts.identifiers) m_Parts.identifiers->InitNewPlugIns(plugIns, firstNew);
     Players().InitNewPlayers(plugIns, firstNew);
     GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
     UserInterface().RefreshFileBrowserFilters();

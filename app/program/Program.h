@@ -25,6 +25,7 @@
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 class CProgram {
@@ -51,6 +52,7 @@ class CProgram {
   CPlayListFolderContentEnumerationSystem& FolderListings() { return m_FolderListings; }
   CUserInterface& UserInterface() { return m_UserInterface; }
   InfoDataBases& Infos() { return m_InfoDataBases; }
+  CFileIdentifierSystem& Identifiers() { return m_Identifiers; }
 
  private:
   explicit CProgram(CUserInterface* handed);
@@ -65,6 +67,8 @@ class CProgram {
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
+  // Before the player system, which queues its playlist's records in it.
+  CFileIdentifierSystem m_Identifiers;
   CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
   // After the player system, whose playlist its entries fill.
   CPlayListFolderContentEnumerationSystem m_FolderListings;

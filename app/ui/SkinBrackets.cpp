@@ -26,7 +26,7 @@ void CSkinLoader::BeginSkinChange() {
   if (m_ChangingSkin) return;
   m_ChangingSkin = true;
   TellWindows(m_Ui, 0, false);
-  GetFileIdentifierSystem().BeginSkinChange();
+  if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->BeginSkinChange();
   GetFileFilterSystem().BeginSkinChange();
   if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
@@ -46,7 +46,7 @@ void CSkinLoader::EndSkinChange() {
   GetFileFilterSystem().EndSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndSkinChange();
-  GetFileIdentifierSystem().EndSkinChange();
+  if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->EndSkinChange();
   TellWindows(m_Ui, 1, false);
   m_Ui.UpdateViewerHook();
   m_ChangingSkin = false;

@@ -49,7 +49,8 @@ bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
   CPlayerSystem* players = m_Ui.GetParts().players;
   if (players && !players->RestorePlayerSurfaces()) restored = false;
   if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
-  if (!GetFileIdentifierSystem().RestoreSurfaces()) restored = false;
+  CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers;
+  if (identifiers && !identifiers->RestoreSurfaces()) restored = false;
   CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
   if (viewer && !viewer->RestoreSurfaces()) restored = false;
   return restored;

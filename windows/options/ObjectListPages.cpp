@@ -8,20 +8,21 @@
 #include "pluginhost/identifiers/FileIdentifier.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
 
-CFileIdentifierOptionsPage::CFileIdentifierOptionsPage() {
+CFileIdentifierOptionsPage::CFileIdentifierOptionsPage(CFileIdentifierSystem* identifiers)
+    : m_Identifiers(identifiers) {
   SetName(LocalText("CFileIdentifierOptionsPage.Caption", "Identifier"));
   SetObjectType(LocalText("CFileIdentifierOptionsPage.ObjectType", "file identifier"));
   SetIconResource(kIconResource);
 }
 
 void CFileIdentifierOptionsPage::FillModuleList() {
-  CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-  const INT count = identifiers.GetIdentifierCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(identifiers.GetIdentifier(index), index);
+  if (!m_Identifiers) return;
+  const INT count = m_Identifiers->GetIdentifierCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Identifiers->GetIdentifier(index), index);
 }
 
 CFileFilterOptionsPage::CFileFilterOptionsPage() {

@@ -7,12 +7,18 @@
 
 #include "windows/options/ConfigurableObjectOptionsPage.h"
 
+class CFileIdentifierSystem;
+
 class CFileIdentifierOptionsPage : public CConfigurableObjectOptionsPage {
   TWL_DECLARE_CLASS(CFileIdentifierOptionsPage)
  public:
   static constexpr WORD kIconResource = 122;
-  CFileIdentifierOptionsPage();
+  // Not owned; null lists no identifier.
+  explicit CFileIdentifierOptionsPage(CFileIdentifierSystem* identifiers);
   void FillModuleList() override;
+
+ private:
+  CFileIdentifierSystem* m_Identifiers;
 };
 
 class CFileFilterOptionsPage : public CConfigurableObjectOptionsPage {

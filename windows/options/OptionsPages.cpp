@@ -19,7 +19,7 @@ std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& par
     case 4: return std::make_unique<CVisualizerOptionsPage>(parts.visualizers);
     case 5: return std::make_unique<CControlWindowOptionsPage>(parts.controlWindows);
     case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
-    case 7: return std::make_unique<CFileIdentifierOptionsPage>();
+    case 7: return std::make_unique<CFileIdentifierOptionsPage>(parts.identifiers);
     case 8: return std::make_unique<CFileFilterOptionsPage>();
     case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>();
     default: return nullptr;

@@ -118,7 +118,7 @@ class ModulePagesTest : public OptionsTest {
   void TearDown() override {
     OptionsTest::TearDown();
     data.Exit();
-    GetFileIdentifierSystem().Exit();
+    identifiers.Exit();
   }
   void PressEnterInList(HWND list) {
     SetFocus(list);
@@ -216,8 +216,8 @@ TEST_F(ModulePagesTest, TheDescriptionTakesTheArrowsButTypingChangesNothing) {
 TEST_F(ModulePagesTest, ConfigurablePagesListTheirSystemsObjectsAndAskForASelection) {
   ModuleScript first{"Finds the first kind", -1, true, true};
   ModuleScript second{"Finds the second kind", 0};
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("first identifier", first));
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("second identifier", second));
+  identifiers.AddIdentifier(new ScriptedIdentifier("first identifier", first));
+  identifiers.AddIdentifier(new ScriptedIdentifier("second identifier", second));
   Open();
   Click(7);
   auto* page = static_cast<CFileIdentifierOptionsPage*>(options.GetPage(7));
@@ -280,15 +280,14 @@ TEST_F(ModulePagesTest, SetObjectItemAppendsAtTheCountAndReplacesBelowIt) {
 // pages are built.
 class CurrentIdentifierPage : public CCurrentObjectOptionsPage {
  public:
-  CurrentIdentifierPage() {
+  explicit CurrentIdentifierPage(CFileIdentifierSystem& identifiers) : m_Identifiers(identifiers) {
     SetName("Current");
     SetObjectType("file identifier");
     SetCurrentLabelText("Current identifier: ");
   }
   void FillModuleList() override {
-    CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-    for (INT index = 0; index < identifiers.GetIdentifierCount(); ++index)
-      SetObjectItem(identifiers.GetIdentifier(index), index);
+    for (INT index = 0; index < m_Identifiers.GetIdentifierCount(); ++index)
+      SetObjectItem(m_Identifiers.GetIdentifier(index), index);
   }
   void UpdateCurrentObject() override {
     if (CDDLabel* name = GetCurrentNameLabel()) name->SetText(current ? current->GetName() : "");
@@ -300,13 +299,16 @@ class CurrentIdentifierPage : public CCurrentObjectOptionsPage {
   }
   CConfigurableObject* current = nullptr;
   int activations = 0;
+
+ private:
+  CFileIdentifierSystem& m_Identifiers;
 };
 
 TEST_F(ModulePagesTest, ACurrentObjectPageActivatesTheSelectionByButtonOrDoubleClick) {
   ModuleScript script{"", -1};
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("first identifier", script));
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("second identifier", script));
-  options.SetPage(5, std::make_unique<CurrentIdentifierPage>());
+  identifiers.AddIdentifier(new ScriptedIdentifier("first identifier", script));
+  identifiers.AddIdentifier(new ScriptedIdentifier("second identifier", script));
+  options.SetPage(5, std::make_unique<CurrentIdentifierPage>(identifiers));
   auto* page = static_cast<CurrentIdentifierPage*>(options.GetPage(5));
   Open();
   Click(5);

@@ -20,6 +20,7 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/SolidIcons.h"
 #include "twlwin/testing_user.h"
@@ -124,7 +125,15 @@ class OptionsTest : public maintest::MainWindowTest {
   CControlWindowSystem controlWindows;
   InfoDataBases infos;
   CPlayerSystem players{infos.files, infos.folders};
-  COptionsWindow options{ui(), ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
+  CFileIdentifierSystem identifiers;
+  COptionsWindow options{ui(), Parts()};
+
+ private:
+  ProgramParts Parts() {
+    ProgramParts parts{&data, &visualizers, &controlWindows, &players, &system};
+    parts.identifiers = &identifiers;
+    return parts;
+  }
 };
 
 }  // namespace optionstest
