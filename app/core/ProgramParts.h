@@ -11,6 +11,7 @@
 
 class CControlWindowSystem;
 class CDataSystem;
+class CFileFilterSystem;
 class CFileIdentifierSystem;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
@@ -31,4 +32,6 @@ struct ProgramParts {
   CPlayListFolderContentEnumerationSystem* folderListings = nullptr;
   // Identifies the playlist's files; the options window lists its objects.
   CFileIdentifierSystem* identifiers = nullptr;
+  // The file types the file browser offers; the folder listings filter by them.
+  CFileFilterSystem* filters = nullptr;
 };

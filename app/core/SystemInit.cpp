@@ -87,7 +87,9 @@ void CSystem::Init() {
     Players().SetFolderEnumeration(folders);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
-  Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
+  Timed(*this, "init file filter system", [this] {
+    if (m_Parts.filters) m_Parts.filters->Init(&GetPlugInManager());
+  });
   Data().InitProxyDataBase([this](CProxyDataBase& proxies) {
     Players().RegisterProxyTypes(proxies);
     GetFileObjectEnumerationSystem().RegisterProxyTypes(proxies);
@@ -266,7 +268,7 @@ void CSystem::LoadNewPlugIns() {
     if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
     if (m_Parts.identifiers) m_Parts.identifiers->InitNewPlugIns(plugIns, firstNew);
     Players().InitNewPlayers(plugIns, firstNew);
-    GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
+    if (m_Parts.filters) m_Parts.filters->InitNewPlugIns(plugIns, firstNew);
     UserInterface().RefreshFileBrowserFilters();
   });
 }

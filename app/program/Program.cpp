@@ -23,6 +23,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.userInterface = &m_UserInterface;
   m_Parts.infos = &m_InfoDataBases;
   m_Parts.identifiers = &m_Identifiers;
+  m_Parts.filters = &m_Filters;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

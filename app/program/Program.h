@@ -25,6 +25,7 @@
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
@@ -53,6 +54,7 @@ class CProgram {
   CUserInterface& UserInterface() { return m_UserInterface; }
   InfoDataBases& Infos() { return m_InfoDataBases; }
   CFileIdentifierSystem& Identifiers() { return m_Identifiers; }
+  CFileFilterSystem& Filters() { return m_Filters; }
 
  private:
   explicit CProgram(CUserInterface* handed);
@@ -70,8 +72,10 @@ class CProgram {
   // Before the player system, which queues its playlist's records in it.
   CFileIdentifierSystem m_Identifiers;
   CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
+  // Started last, but made before the folder listings, which filter by it.
+  CFileFilterSystem m_Filters;
   // After the player system, whose playlist its entries fill.
-  CPlayListFolderContentEnumerationSystem m_FolderListings;
+  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters};
   ProgramParts m_Parts;
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;

@@ -27,7 +27,7 @@ void CSkinLoader::BeginSkinChange() {
   m_ChangingSkin = true;
   TellWindows(m_Ui, 0, false);
   if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->BeginSkinChange();
-  GetFileFilterSystem().BeginSkinChange();
+  if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->BeginSkinChange();
   if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) {
@@ -43,7 +43,7 @@ void CSkinLoader::EndSkinChange() {
   m_Ui.GetAuxWindowManager().ApplySkins();
   GetFileObjectEnumerationSystem().EndSkinChange();
   if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndSkinChange();
-  GetFileFilterSystem().EndSkinChange();
+  if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->EndSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndSkinChange();
   if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->EndSkinChange();

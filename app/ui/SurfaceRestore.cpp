@@ -48,7 +48,8 @@ bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
   if (visualizers && !visualizers->RestoreSurfaces()) restored = false;
   CPlayerSystem* players = m_Ui.GetParts().players;
   if (players && !players->RestorePlayerSurfaces()) restored = false;
-  if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
+  CFileFilterSystem* filters = m_Ui.GetParts().filters;
+  if (filters && !filters->RestoreSurfaces()) restored = false;
   CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers;
   if (identifiers && !identifiers->RestoreSurfaces()) restored = false;
   CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;

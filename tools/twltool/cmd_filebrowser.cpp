@@ -415,7 +415,8 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   // The player system as the player starts it, with no last playlist; its
   // folder entries fill through the command's folder listings, which go
   // after it.
-  CPlayListFolderContentEnumerationSystem folders;
+  CFileFilterSystem filters;
+  CPlayListFolderContentEnumerationSystem folders(filters);
   twltool::PlugInSystemsStart start(ui, plugIns, [&folders](CPlayerSystem& players) {
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
@@ -431,12 +432,12 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   }
   InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
   GetFileObjectEnumerationSystem().Init(&start.GetManager(), &start.Infos());
-  GetFileFilterSystem().Init(&start.GetManager());
+  filters.Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{ui, start.Players(), start.System().GetIconManager()};
+    CFileBrowserWindow window{ui, start.Players(), start.System().GetIconManager(), filters};
     window.Create(nullptr);
     window.Show(true);
     Pump();
@@ -456,7 +457,7 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   folders.Exit();
   folders.SetPlayerSystem(nullptr);  // the player system goes with `start`
   start.Players().SetFolderEnumeration(nullptr);
-  GetFileFilterSystem().Exit();
+  filters.Exit();
   GetFileObjectEnumerationSystem().Exit();
   return status;
 }

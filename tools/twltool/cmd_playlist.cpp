@@ -162,8 +162,9 @@ int Expand(const std::vector<std::string>& arguments) {
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
   InfoDataBases infos;
   GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
-  GetFileFilterSystem().Init(&loader.GetManager());
-  CPlayListFolderContentEnumerationSystem folders;
+  CFileFilterSystem filters;
+  filters.Init(&loader.GetManager());
+  CPlayListFolderContentEnumerationSystem folders(filters);
   folders.Init();
   CPlayerSystem system(infos.files, infos.folders);
   folders.SetPlayerSystem(&system);
@@ -182,7 +183,7 @@ int Expand(const std::vector<std::string>& arguments) {
   folders.Exit();
   folders.SetPlayerSystem(nullptr);  // the command's player system goes with it
   system.SetFolderEnumeration(nullptr);
-  GetFileFilterSystem().Exit();
+  filters.Exit();
   GetFileObjectEnumerationSystem().Exit();
   loader.UnloadPlugIns();
   return 0;

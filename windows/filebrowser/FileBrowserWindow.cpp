@@ -70,8 +70,9 @@ int LoadRowIcon(CIconManager& icons, int resource, const char* key, const char* 
 
 }  // namespace
 
-CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons)
-    : m_Ui(ui), m_Players(players), m_Icons(icons) {
+CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons,
+                                       CFileFilterSystem& filters)
+    : m_Ui(ui), m_Players(players), m_Icons(icons), m_Filters(filters) {
   ButtonTexts();
 }
 

@@ -9,7 +9,7 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 
 TWL_IMPLEMENT_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
-TWL_IMPLEMENT_CREATABLE_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
 TWL_IMPLEMENT_CREATABLE_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
 
 CFileIdentifierOptionsPage::CFileIdentifierOptionsPage(CFileIdentifierSystem* identifiers)
@@ -25,16 +25,16 @@ void CFileIdentifierOptionsPage::FillModuleList() {
   for (INT index = 0; index < count; ++index) SetObjectItem(m_Identifiers->GetIdentifier(index), index);
 }
 
-CFileFilterOptionsPage::CFileFilterOptionsPage() {
+CFileFilterOptionsPage::CFileFilterOptionsPage(CFileFilterSystem* filters) : m_Filters(filters) {
   SetName(LocalText("CFileFilterOptionsPage.Caption", "Filter"));
   SetObjectType(LocalText("CFileFilterOptionsPage.ObjectType", "file filter"));
   SetIconResource(kIconResource);
 }
 
 void CFileFilterOptionsPage::FillModuleList() {
-  CFileFilterSystem& filters = GetFileFilterSystem();
-  const INT count = filters.GetFilterCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(filters.GetFilter(index), index);
+  if (!m_Filters) return;
+  const INT count = m_Filters->GetFilterCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Filters->GetFilter(index), index);
 }
 
 CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPage() {

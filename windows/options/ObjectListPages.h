@@ -7,6 +7,7 @@
 
 #include "windows/options/ConfigurableObjectOptionsPage.h"
 
+class CFileFilterSystem;
 class CFileIdentifierSystem;
 
 class CFileIdentifierOptionsPage : public CConfigurableObjectOptionsPage {
@@ -25,8 +26,12 @@ class CFileFilterOptionsPage : public CConfigurableObjectOptionsPage {
   TWL_DECLARE_CLASS(CFileFilterOptionsPage)
  public:
   static constexpr WORD kIconResource = 123;
-  CFileFilterOptionsPage();
+  // Not owned; null lists no filter.
+  explicit CFileFilterOptionsPage(CFileFilterSystem* filters);
   void FillModuleList() override;
+
+ private:
+  CFileFilterSystem* m_Filters;
 };
 
 class CFileObjectEnumeratorProviderOptionsPage : public CConfigurableObjectOptionsPage {

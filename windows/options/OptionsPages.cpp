@@ -20,7 +20,7 @@ std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& par
     case 5: return std::make_unique<CControlWindowOptionsPage>(parts.controlWindows);
     case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
     case 7: return std::make_unique<CFileIdentifierOptionsPage>(parts.identifiers);
-    case 8: return std::make_unique<CFileFilterOptionsPage>();
+    case 8: return std::make_unique<CFileFilterOptionsPage>(parts.filters);
     case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>();
     default: return nullptr;
   }

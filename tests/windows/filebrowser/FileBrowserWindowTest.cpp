@@ -90,12 +90,12 @@ class FileBrowserWindowTest : public ::testing::Test {
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
     GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
-    GetFileFilterSystem().Init(&loader.GetManager());
+    filters.Init(&loader.GetManager());
   }
   void TearDown() override {
     window.PrepareExit();
     window.Destroy();
-    GetFileFilterSystem().Exit();
+    filters.Exit();
     GetFileObjectEnumerationSystem().Exit();
     loader.UnloadPlugIns();
     ui.GetDDSkin().Release();
@@ -163,7 +163,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   CSystem system;
   InfoDataBases infos;
   CPlayerSystem players{infos.files, infos.folders};
-  CFileBrowserWindow window{ui, players, system.GetIconManager()};
+  CFileFilterSystem filters;
+  CFileBrowserWindow window{ui, players, system.GetIconManager(), filters};
   std::string folderPath;
 };
 

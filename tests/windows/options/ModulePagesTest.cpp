@@ -70,6 +70,18 @@ class ScriptedIdentifier : public ScriptedModule<CFileIdentifier> {
   void EndSkinChange() override {}
 };
 
+class ScriptedFilter : public ScriptedModule<CFileFilter> {
+ public:
+  using ScriptedModule::ScriptedModule;
+  bool EnumFilterDescs(CFileFilterDescEnum&) override { return true; }
+  bool FilterFiles(int32_t, const FILEFILTER_DESCRIPTION*, int32_t, const char* const*, DWORD*) override {
+    return true;
+  }
+  void BeginSkinChange() override {}
+  void EndSkinChange() override {}
+  bool RestoreSurfaces() override { return true; }
+};
+
 struct ListRow {
   std::string text;
   int image;
@@ -119,6 +131,7 @@ class ModulePagesTest : public OptionsTest {
     OptionsTest::TearDown();
     data.Exit();
     identifiers.Exit();
+    filters.Exit();
   }
   void PressEnterInList(HWND list) {
     SetFocus(list);
@@ -256,6 +269,31 @@ TEST_F(ModulePagesTest, ConfigurablePagesListTheirSystemsObjectsAndAskForASelect
   EXPECT_TRUE(Button(base + CModuleOptionsPage::kConfigureId)->IsDisabled());
   EXPECT_TRUE(Button(base + CModuleOptionsPage::kMoreInfoId)->IsDisabled());
   EXPECT_EQ(page->GetSelectedObject(), reinterpret_cast<CConfigurableObject*>(RowOf(list, 1).data));
+}
+
+// Each list page shows the objects of the system the window was made with,
+// in that system's order.
+TEST_F(ModulePagesTest, EachListPageListsTheObjectsOfTheSystemItIsMadeWith) {
+  ModuleScript script{"", -1};
+  identifiers.AddIdentifier(new ScriptedIdentifier("an identifier", script));
+  filters.AddFilter(new ScriptedFilter("first filter", script));
+  filters.AddFilter(new ScriptedFilter("second filter", script));
+  struct Case {
+    int page;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {7, {"an identifier"}},
+      {8, {"first filter", "second filter"}},
+  };
+  Open();
+  for (const Case& c : cases) {
+    Click(c.page);
+    auto* page = static_cast<CConfigurableObjectOptionsPage*>(options.GetPage(c.page));
+    HWND list = page->GetModuleList().GetListHandle();
+    std::vector<std::string> rows;
+    for (int row = 0; row < RowCount(list); ++row) rows.push_back(RowOf(list, row).text);
+    EXPECT_EQ(rows, c.rows) << "page " << c.page;
+  }
 }
 
 TEST_F(ModulePagesTest, SetObjectItemAppendsAtTheCountAndReplacesBelowIt) {

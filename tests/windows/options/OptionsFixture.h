@@ -20,6 +20,7 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/SolidIcons.h"
@@ -126,12 +127,14 @@ class OptionsTest : public maintest::MainWindowTest {
   InfoDataBases infos;
   CPlayerSystem players{infos.files, infos.folders};
   CFileIdentifierSystem identifiers;
+  CFileFilterSystem filters;
   COptionsWindow options{ui(), Parts()};
 
  private:
   ProgramParts Parts() {
     ProgramParts parts{&data, &visualizers, &controlWindows, &players, &system};
     parts.identifiers = &identifiers;
+    parts.filters = &filters;
     return parts;
   }
 };
