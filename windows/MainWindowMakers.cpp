@@ -47,8 +47,10 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
   CPlayerSystem* players = ui.GetParts().players;
   CFileFilterSystem* filters = ui.GetParts().filters;
-  if (!players || !filters) return nullptr;
-  auto window = std::make_unique<CFileBrowserWindow>(ui, *players, ui.System().GetIconManager(), *filters);
+  CFileObjectEnumerationSystem* enumeration = ui.GetParts().enumeration;
+  if (!players || !filters || !enumeration) return nullptr;
+  auto window =
+      std::make_unique<CFileBrowserWindow>(ui, *players, ui.System().GetIconManager(), *filters, *enumeration);
   window->Create(owner);
   return window.release();
 }

@@ -12,6 +12,7 @@
 class CControlWindowSystem;
 class CDataSystem;
 class CFileFilterSystem;
+class CFileObjectEnumerationSystem;
 class CFileIdentifierSystem;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
@@ -34,4 +35,7 @@ struct ProgramParts {
   CFileIdentifierSystem* identifiers = nullptr;
   // The file types the file browser offers; the folder listings filter by them.
   CFileFilterSystem* filters = nullptr;
+  // Lists folders over the providers for the file browser and the
+  // playlist's folder listings.
+  CFileObjectEnumerationSystem* enumeration = nullptr;
 };

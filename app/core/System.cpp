@@ -60,7 +60,7 @@ void CSystem::Exit() {
   if (ui) ui->PrepareExit();
   DetachInfoListeners();
   FreeInfoDataBases();
-  GetFileObjectEnumerationSystem().Exit();
+  if (m_Parts.enumeration) m_Parts.enumeration->Exit();
   UnregisterDataSystemUrlReader();
   if (m_Parts.data) m_Parts.data->Exit();
   m_PlugIns.UnloadPlugIns();

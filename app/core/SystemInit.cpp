@@ -64,8 +64,9 @@ void CSystem::Init() {
     Data().Init(GetPlugInManager());
     RegisterDataSystemUrlReader(Data());
   });
-  Timed(*this, "init file object enumeration system",
-        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos); });
+  Timed(*this, "init file object enumeration system", [this] {
+    if (m_Parts.enumeration) m_Parts.enumeration->Init(&GetPlugInManager(), m_Parts.infos);
+  });
   Timed(*this, "init control window system", [this] {
     ControlWindows().Init(&GetPlugInManager());
     m_ViewerReady = true;
@@ -92,7 +93,7 @@ void CSystem::Init() {
   });
   Data().InitProxyDataBase([this](CProxyDataBase& proxies) {
     Players().RegisterProxyTypes(proxies);
-    GetFileObjectEnumerationSystem().RegisterProxyTypes(proxies);
+    if (m_Parts.enumeration) m_Parts.enumeration->RegisterProxyTypes(proxies);
   });
   EndTiming("complete start initialization");
   LogFormat(LOGCODE_INFO, "%s\n\n",
@@ -263,7 +264,7 @@ void CSystem::LoadNewPlugIns() {
   m_PlugIns.LoadNewPlugIns([this](INT firstNew) {
     CPlugInManager& plugIns = GetPlugInManager();
     Data().InitNewStreamProviders(plugIns, firstNew);
-    GetFileObjectEnumerationSystem().InitNewPlugIns(plugIns, firstNew);
+    if (m_Parts.enumeration) m_Parts.enumeration->InitNewPlugIns(plugIns, firstNew);
     ControlWindows().InitNewPlugIns(plugIns, firstNew);
     if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
     if (m_Parts.identifiers) m_Parts.identifiers->InitNewPlugIns(plugIns, firstNew);

@@ -24,6 +24,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.infos = &m_InfoDataBases;
   m_Parts.identifiers = &m_Identifiers;
   m_Parts.filters = &m_Filters;
+  m_Parts.enumeration = &m_Enumeration;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

@@ -24,6 +24,7 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
@@ -55,6 +56,7 @@ class CProgram {
   InfoDataBases& Infos() { return m_InfoDataBases; }
   CFileIdentifierSystem& Identifiers() { return m_Identifiers; }
   CFileFilterSystem& Filters() { return m_Filters; }
+  CFileObjectEnumerationSystem& Enumeration() { return m_Enumeration; }
 
  private:
   explicit CProgram(CUserInterface* handed);
@@ -66,6 +68,7 @@ class CProgram {
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
   CDataSystem m_Data;
+  CFileObjectEnumerationSystem m_Enumeration;
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
@@ -75,7 +78,7 @@ class CProgram {
   // Started last, but made before the folder listings, which filter by it.
   CFileFilterSystem m_Filters;
   // After the player system, whose playlist its entries fill.
-  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters};
+  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters, m_Enumeration};
   ProgramParts m_Parts;
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;

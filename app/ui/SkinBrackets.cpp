@@ -34,14 +34,14 @@ void CSkinLoader::BeginSkinChange() {
     viewer->IncBusyCount();
     viewer->BeginSkinChange();
   }
-  GetFileObjectEnumerationSystem().BeginSkinChange();
+  if (CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration) enumeration->BeginSkinChange();
   m_Ui.GetAuxWindowManager().ReleaseSkins();
 }
 
 void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
   m_Ui.GetAuxWindowManager().ApplySkins();
-  GetFileObjectEnumerationSystem().EndSkinChange();
+  if (CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration) enumeration->EndSkinChange();
   if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndSkinChange();
   if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->EndSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();

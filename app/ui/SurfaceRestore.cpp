@@ -43,7 +43,8 @@ bool CUserInterfaceDisplay::RestoreMainWindows() {
 // Every system that draws with its own surfaces restores them; each is
 // asked even when one before failed.
 bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
-  bool restored = GetFileObjectEnumerationSystem().RestoreSurfaces();
+  CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration;
+  bool restored = !enumeration || enumeration->RestoreSurfaces();
   CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers;
   if (visualizers && !visualizers->RestoreSurfaces()) restored = false;
   CPlayerSystem* players = m_Ui.GetParts().players;

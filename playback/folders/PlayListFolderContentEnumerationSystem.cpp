@@ -100,10 +100,11 @@ class SelfContainmentTest {
 
 }  // namespace
 
-CPlayListFolderContentEnumerationSystem::CPlayListFolderContentEnumerationSystem(CFileFilterSystem& filters)
+CPlayListFolderContentEnumerationSystem::CPlayListFolderContentEnumerationSystem(
+    CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration)
     : m_Filters(filters),
-      m_StartListing([this](const char* url) {
-        return GetFileObjectEnumerationSystem().StartEnumeration(url, nullptr, kListingFlags, m_Owner);
+      m_StartListing([this, &enumeration](const char* url) {
+        return enumeration.StartEnumeration(url, nullptr, kListingFlags, m_Owner);
       }) {}
 
 CPlayListFolderContentEnumerationSystem::~CPlayListFolderContentEnumerationSystem() { CancelAll(); }

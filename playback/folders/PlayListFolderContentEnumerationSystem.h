@@ -27,6 +27,7 @@
 
 class CFileFilterSystem;
 class CFileObjectEnumerationManager;
+class CFileObjectEnumerationSystem;
 class CPlayListFolderEntry;
 class CPlayerSystem;
 struct FileObjectInfoRecord;
@@ -41,10 +42,9 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
 
   static constexpr INT kMaxRunningJobs = 5;
 
-  // Lists through the program's enumeration system into the player system
-  // it is handed, and keeps the files `filters` accept; the filters
-  // outlive it.
-  explicit CPlayListFolderContentEnumerationSystem(CFileFilterSystem& filters);
+  // Lists through `enumeration` into the player system it is handed, and
+  // keeps the files `filters` accept; both outlive it.
+  CPlayListFolderContentEnumerationSystem(CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration);
   CPlayListFolderContentEnumerationSystem(const CPlayListFolderContentEnumerationSystem&) = delete;
   CPlayListFolderContentEnumerationSystem& operator=(const CPlayListFolderContentEnumerationSystem&) = delete;
   ~CPlayListFolderContentEnumerationSystem() override;

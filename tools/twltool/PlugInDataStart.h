@@ -58,6 +58,9 @@ class PlugInDataStart {
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
   CDataSystem& GetData() { return m_Program.Data(); }
   CSystem& System() { return m_Program.System(); }
+  // The program's enumeration system, which the host's refresh slots
+  // reach; a command that lists folders starts it.
+  CFileObjectEnumerationSystem& Enumeration() { return m_Program.Enumeration(); }
 
  private:
   // Owns the data system, which it hands to the host as twl does.

@@ -37,6 +37,9 @@ class PlugInSystemsStart {
   CSystem& System() { return m_Program.System(); }
   // The program's records, which the players' entries and the listings use.
   InfoDataBases& Infos() { return m_Program.Infos(); }
+  // The program's enumeration system, which the host's refresh slots
+  // reach; a command that lists folders starts it.
+  CFileObjectEnumerationSystem& Enumeration() { return m_Program.Enumeration(); }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {

@@ -18,6 +18,7 @@
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/hostapi/HostEnumeration.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -161,10 +162,14 @@ int Expand(const std::vector<std::string>& arguments) {
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
   InfoDataBases infos;
-  GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
+  // The command's own enumeration system, which the host's refresh slots
+  // reach while it runs, as the program's do in the player.
+  CFileObjectEnumerationSystem enumeration;
+  CFileObjectEnumerationSystem* const hostEnumeration = SetHostEnumeration(&enumeration);
+  enumeration.Init(&loader.GetManager(), &infos);
   CFileFilterSystem filters;
   filters.Init(&loader.GetManager());
-  CPlayListFolderContentEnumerationSystem folders(filters);
+  CPlayListFolderContentEnumerationSystem folders(filters, enumeration);
   folders.Init();
   CPlayerSystem system(infos.files, infos.folders);
   folders.SetPlayerSystem(&system);
@@ -184,7 +189,8 @@ int Expand(const std::vector<std::string>& arguments) {
   folders.SetPlayerSystem(nullptr);  // the command's player system goes with it
   system.SetFolderEnumeration(nullptr);
   filters.Exit();
-  GetFileObjectEnumerationSystem().Exit();
+  enumeration.Exit();
+  SetHostEnumeration(hostEnumeration);
   loader.UnloadPlugIns();
   return 0;
 }

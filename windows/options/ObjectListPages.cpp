@@ -10,7 +10,7 @@
 
 TWL_IMPLEMENT_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
 TWL_IMPLEMENT_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
-TWL_IMPLEMENT_CREATABLE_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
 
 CFileIdentifierOptionsPage::CFileIdentifierOptionsPage(CFileIdentifierSystem* identifiers)
     : m_Identifiers(identifiers) {
@@ -37,7 +37,9 @@ void CFileFilterOptionsPage::FillModuleList() {
   for (INT index = 0; index < count; ++index) SetObjectItem(m_Filters->GetFilter(index), index);
 }
 
-CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPage() {
+CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPage(
+    CFileObjectEnumerationSystem* enumeration)
+    : m_Enumeration(enumeration) {
   SetName(LocalText("CFileObjectEnumeratorProviderOptionsPage.Caption", "File enum"));
   SetObjectType(
       LocalText("CFileObjectEnumeratorProviderOptionsPage.ObjectType", "File object enumerator provider"));
@@ -45,7 +47,7 @@ CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPa
 }
 
 void CFileObjectEnumeratorProviderOptionsPage::FillModuleList() {
-  CFileObjectEnumerationSystem& enumeration = GetFileObjectEnumerationSystem();
-  const INT count = enumeration.GetProviderCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(enumeration.GetProvider(index), index);
+  if (!m_Enumeration) return;
+  const INT count = m_Enumeration->GetProviderCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Enumeration->GetProvider(index), index);
 }

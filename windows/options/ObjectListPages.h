@@ -8,6 +8,7 @@
 #include "windows/options/ConfigurableObjectOptionsPage.h"
 
 class CFileFilterSystem;
+class CFileObjectEnumerationSystem;
 class CFileIdentifierSystem;
 
 class CFileIdentifierOptionsPage : public CConfigurableObjectOptionsPage {
@@ -38,6 +39,10 @@ class CFileObjectEnumeratorProviderOptionsPage : public CConfigurableObjectOptio
   TWL_DECLARE_CLASS(CFileObjectEnumeratorProviderOptionsPage)
  public:
   static constexpr WORD kIconResource = 125;
-  CFileObjectEnumeratorProviderOptionsPage();
+  // Not owned; null lists no provider.
+  explicit CFileObjectEnumeratorProviderOptionsPage(CFileObjectEnumerationSystem* enumeration);
   void FillModuleList() override;
+
+ private:
+  CFileObjectEnumerationSystem* m_Enumeration;
 };

@@ -21,7 +21,7 @@ std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& par
     case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
     case 7: return std::make_unique<CFileIdentifierOptionsPage>(parts.identifiers);
     case 8: return std::make_unique<CFileFilterOptionsPage>(parts.filters);
-    case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>();
+    case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>(parts.enumeration);
     default: return nullptr;
   }
 }

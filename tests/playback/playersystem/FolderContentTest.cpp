@@ -12,6 +12,7 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/enumeration/EnumerationDoubles.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 
 namespace {
@@ -61,7 +62,9 @@ class FolderContentTest : public PlayerSystemTest {
   std::vector<std::string> started;
   // Without descriptions until a test starts it: every file is kept.
   CFileFilterSystem filters;
-  CPlayListFolderContentEnumerationSystem folderContents{filters};
+  // Unused: the test starts the listings itself.
+  CFileObjectEnumerationSystem enumeration;
+  CPlayListFolderContentEnumerationSystem folderContents{filters, enumeration};
 };
 
 TEST_F(FolderContentTest, FiveListingsRunAndTheSixthStartsWhenAPlaceIsFree) {

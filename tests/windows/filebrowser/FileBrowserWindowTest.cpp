@@ -89,14 +89,14 @@ class FileBrowserWindowTest : public ::testing::Test {
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
-    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
+    enumeration.Init(&loader.GetManager(), &infos);
     filters.Init(&loader.GetManager());
   }
   void TearDown() override {
     window.PrepareExit();
     window.Destroy();
     filters.Exit();
-    GetFileObjectEnumerationSystem().Exit();
+    enumeration.Exit();
     loader.UnloadPlugIns();
     ui.GetDDSkin().Release();
     ui.ExitDisplay();
@@ -164,7 +164,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   InfoDataBases infos;
   CPlayerSystem players{infos.files, infos.folders};
   CFileFilterSystem filters;
-  CFileBrowserWindow window{ui, players, system.GetIconManager(), filters};
+  CFileObjectEnumerationSystem enumeration;
+  CFileBrowserWindow window{ui, players, system.GetIconManager(), filters, enumeration};
   std::string folderPath;
 };
 

@@ -82,6 +82,20 @@ class ScriptedFilter : public ScriptedModule<CFileFilter> {
   bool RestoreSurfaces() override { return true; }
 };
 
+class ScriptedEnumeratorProvider : public ScriptedModule<CFileObjectEnumeratorProvider> {
+ public:
+  using ScriptedModule::ScriptedModule;
+  bool RegisterProxyTypes(CProxyDataBase&) override { return true; }
+  CFileObjectEnumerator* CreateEnumerator(CFileObjectEnumerationContext&, const char*, const char*, DWORD,
+                                          HWND) override {
+    return nullptr;
+  }
+  bool AddMenuItems(CFileObjectMenu&, INT, const char* const*, INT, const char* const*) override { return true; }
+  void BeginSkinChange() override {}
+  void EndSkinChange() override {}
+  bool RestoreSurfaces() override { return true; }
+};
+
 struct ListRow {
   std::string text;
   int image;
@@ -132,6 +146,7 @@ class ModulePagesTest : public OptionsTest {
     data.Exit();
     identifiers.Exit();
     filters.Exit();
+    enumeration.Exit();
   }
   void PressEnterInList(HWND list) {
     SetFocus(list);
@@ -278,12 +293,14 @@ TEST_F(ModulePagesTest, EachListPageListsTheObjectsOfTheSystemItIsMadeWith) {
   identifiers.AddIdentifier(new ScriptedIdentifier("an identifier", script));
   filters.AddFilter(new ScriptedFilter("first filter", script));
   filters.AddFilter(new ScriptedFilter("second filter", script));
+  enumeration.AddProvider(new ScriptedEnumeratorProvider("a provider", script));
   struct Case {
     int page;
     std::vector<std::string> rows;
   } cases[] = {
       {7, {"an identifier"}},
       {8, {"first filter", "second filter"}},
+      {9, {"a provider"}},
   };
   Open();
   for (const Case& c : cases) {

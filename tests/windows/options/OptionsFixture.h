@@ -20,6 +20,7 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -128,6 +129,7 @@ class OptionsTest : public maintest::MainWindowTest {
   CPlayerSystem players{infos.files, infos.folders};
   CFileIdentifierSystem identifiers;
   CFileFilterSystem filters;
+  CFileObjectEnumerationSystem enumeration;
   COptionsWindow options{ui(), Parts()};
 
  private:
@@ -135,6 +137,7 @@ class OptionsTest : public maintest::MainWindowTest {
     ProgramParts parts{&data, &visualizers, &controlWindows, &players, &system};
     parts.identifiers = &identifiers;
     parts.filters = &filters;
+    parts.enumeration = &enumeration;
     return parts;
   }
 };
