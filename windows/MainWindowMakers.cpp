@@ -46,8 +46,11 @@ CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
 // Made hidden: shown when the user asks for it.
 CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
   CPlayerSystem* players = ui.GetParts().players;
-  if (!players) return nullptr;
-  auto window = std::make_unique<CFileBrowserWindow>(ui, *players, ui.System().GetIconManager());
+  CFileFilterSystem* filters = ui.GetParts().filters;
+  CFileObjectEnumerationSystem* enumeration = ui.GetParts().enumeration;
+  if (!players || !filters || !enumeration) return nullptr;
+  auto window =
+      std::make_unique<CFileBrowserWindow>(ui, *players, ui.System().GetIconManager(), *filters, *enumeration);
   window->Create(owner);
   return window.release();
 }

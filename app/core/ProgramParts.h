@@ -12,6 +12,9 @@
 class CControlWindowSystem;
 class CDataSystem;
 class CHostEnvironment;
+class CFileFilterSystem;
+class CFileObjectEnumerationSystem;
+class CFileIdentifierSystem;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
@@ -32,4 +35,11 @@ struct ProgramParts {
   // What the host tells plug-ins about the program (the system's own); the
   // user interface's windows take their owner window from it.
   CHostEnvironment* hostEnvironment = nullptr;
+  // Identifies the playlist's files; the options window lists its objects.
+  CFileIdentifierSystem* identifiers = nullptr;
+  // The file types the file browser offers; the folder listings filter by them.
+  CFileFilterSystem* filters = nullptr;
+  // Lists folders over the providers for the file browser and the
+  // playlist's folder listings.
+  CFileObjectEnumerationSystem* enumeration = nullptr;
 };

@@ -41,7 +41,7 @@ void CSystem::Exit() {
   // A fetch of the update file must not outlive what it reports to.
   CUserInterface* ui = m_Parts.userInterface;
   if (ui) ui->StopUpdateCheck();
-  GetFileFilterSystem().Exit();
+  if (m_Parts.filters) m_Parts.filters->Exit();
   ExitPlayerSystem();
   ExitFileIdentifierSystem();
   if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
@@ -60,7 +60,7 @@ void CSystem::Exit() {
   if (ui) ui->PrepareExit();
   DetachInfoListeners();
   FreeInfoDataBases();
-  GetFileObjectEnumerationSystem().Exit();
+  if (m_Parts.enumeration) m_Parts.enumeration->Exit();
   UnregisterDataSystemUrlReader();
   if (m_Parts.data) m_Parts.data->Exit();
   m_PlugIns.UnloadPlugIns();

@@ -64,8 +64,9 @@ void CSystem::Init() {
     Data().Init(GetPlugInManager());
     RegisterDataSystemUrlReader(Data());
   });
-  Timed(*this, "init file object enumeration system",
-        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos, m_HostEnvironment); });
+  Timed(*this, "init file object enumeration system", [this] {
+    if (m_Parts.enumeration) m_Parts.enumeration->Init(&GetPlugInManager(), m_Parts.infos, m_HostEnvironment);
+  });
   Timed(*this, "init control window system", [this] {
     ControlWindows().Init(&GetPlugInManager());
     m_ViewerReady = true;
@@ -87,10 +88,12 @@ void CSystem::Init() {
     Players().SetFolderEnumeration(folders);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
-  Timed(*this, "init file filter system", [this] { GetFileFilterSystem().Init(&GetPlugInManager()); });
+  Timed(*this, "init file filter system", [this] {
+    if (m_Parts.filters) m_Parts.filters->Init(&GetPlugInManager());
+  });
   Data().InitProxyDataBase([this](CProxyDataBase& proxies) {
     Players().RegisterProxyTypes(proxies);
-    GetFileObjectEnumerationSystem().RegisterProxyTypes(proxies);
+    if (m_Parts.enumeration) m_Parts.enumeration->RegisterProxyTypes(proxies);
   });
   EndTiming("complete start initialization");
   LogFormat(LOGCODE_INFO, "%s\n\n",
@@ -222,16 +225,18 @@ void CSystem::InitPlayerSystem() {
   associations::CheckFileAssociations(players, *this);
 }
 
-// The playlist's files are identified in the background from now on.
+// The playlist's files are identified in the background from now on; a
+// program that handed no identifier system leaves them unidentified.
 void CSystem::InitFileIdentifierSystem() {
-  CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
+  CFileIdentifierSystem* identifiers = m_Parts.identifiers;
+  if (!identifiers) return;
   CPlayerSystem& players = Players();
-  players.SetFileIdentifier(&identifiers);
-  identifiers.Init(&GetPlugInManager(), players.GetFileRecords(), Data());
+  players.SetFileIdentifier(identifiers);
+  identifiers->Init(&GetPlugInManager(), players.GetFileRecords(), Data());
 }
 
 void CSystem::ExitFileIdentifierSystem() {
-  GetFileIdentifierSystem().Exit();
+  if (m_Parts.identifiers) m_Parts.identifiers->Exit();
   if (m_Parts.players) m_Parts.players->SetFileIdentifier(nullptr);
 }
 
@@ -259,12 +264,12 @@ void CSystem::LoadNewPlugIns() {
   m_PlugIns.LoadNewPlugIns([this](INT firstNew) {
     CPlugInManager& plugIns = GetPlugInManager();
     Data().InitNewStreamProviders(plugIns, firstNew);
-    GetFileObjectEnumerationSystem().InitNewPlugIns(plugIns, firstNew);
+    if (m_Parts.enumeration) m_Parts.enumeration->InitNewPlugIns(plugIns, firstNew);
     ControlWindows().InitNewPlugIns(plugIns, firstNew);
     if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
-    GetFileIdentifierSystem().InitNewPlugIns(plugIns, firstNew);
+    if (m_Parts.identifiers) m_Parts.identifiers->InitNewPlugIns(plugIns, firstNew);
     Players().InitNewPlayers(plugIns, firstNew);
-    GetFileFilterSystem().InitNewPlugIns(plugIns, firstNew);
+    if (m_Parts.filters) m_Parts.filters->InitNewPlugIns(plugIns, firstNew);
     UserInterface().RefreshFileBrowserFilters();
   });
 }

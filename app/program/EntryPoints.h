@@ -16,6 +16,11 @@
 //   system through SetPlayerServices. The player system's connection to the
 //   host (CPlayerSystemConnection, made by the system's start) installs it,
 //   because the slots may answer only while the players are joined.
+// - the host table's refresh slots (HOST_RefreshFolder,
+//   HOST_RefreshFileObject, HOST_RefreshFileObjectEx) are called by
+//   plug-ins as plain functions, from any of their threads: they reach the
+//   enumeration system, which carries the notices to the user-interface
+//   thread, through SetHostEnumeration.
 // - the host table's trigger, hotkey, key listener and posted command
 //   slots are called by plug-ins as plain functions: they reach the user
 //   interface's trigger and key event systems and its message window

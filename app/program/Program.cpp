@@ -23,6 +23,9 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.userInterface = &m_UserInterface;
   m_Parts.infos = &m_InfoDataBases;
   m_Parts.hostEnvironment = &m_System.HostEnvironment();
+  m_Parts.identifiers = &m_Identifiers;
+  m_Parts.filters = &m_Filters;
+  m_Parts.enumeration = &m_Enumeration;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

@@ -24,7 +24,10 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 class CProgram {
@@ -51,6 +54,9 @@ class CProgram {
   CPlayListFolderContentEnumerationSystem& FolderListings() { return m_FolderListings; }
   CUserInterface& UserInterface() { return m_UserInterface; }
   InfoDataBases& Infos() { return m_InfoDataBases; }
+  CFileIdentifierSystem& Identifiers() { return m_Identifiers; }
+  CFileFilterSystem& Filters() { return m_Filters; }
+  CFileObjectEnumerationSystem& Enumeration() { return m_Enumeration; }
 
  private:
   explicit CProgram(CUserInterface* handed);
@@ -62,12 +68,17 @@ class CProgram {
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
   CDataSystem m_Data;
+  CFileObjectEnumerationSystem m_Enumeration;
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
+  // Before the player system, which queues its playlist's records in it.
+  CFileIdentifierSystem m_Identifiers;
   CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
+  // Started last, but made before the folder listings, which filter by it.
+  CFileFilterSystem m_Filters;
   // After the player system, whose playlist its entries fill.
-  CPlayListFolderContentEnumerationSystem m_FolderListings;
+  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters, m_Enumeration};
   ProgramParts m_Parts;
   // Last, so that it goes first: while it lives it uses all the others.
   std::optional<CUserInterface> m_OwnUserInterface;

@@ -26,27 +26,27 @@ void CSkinLoader::BeginSkinChange() {
   if (m_ChangingSkin) return;
   m_ChangingSkin = true;
   TellWindows(m_Ui, 0, false);
-  GetFileIdentifierSystem().BeginSkinChange();
-  GetFileFilterSystem().BeginSkinChange();
+  if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->BeginSkinChange();
+  if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->BeginSkinChange();
   if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) {
     viewer->IncBusyCount();
     viewer->BeginSkinChange();
   }
-  GetFileObjectEnumerationSystem().BeginSkinChange();
+  if (CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration) enumeration->BeginSkinChange();
   m_Ui.GetAuxWindowManager().ReleaseSkins();
 }
 
 void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
   m_Ui.GetAuxWindowManager().ApplySkins();
-  GetFileObjectEnumerationSystem().EndSkinChange();
+  if (CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration) enumeration->EndSkinChange();
   if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndSkinChange();
-  GetFileFilterSystem().EndSkinChange();
+  if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->EndSkinChange();
   if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
   if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndSkinChange();
-  GetFileIdentifierSystem().EndSkinChange();
+  if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->EndSkinChange();
   TellWindows(m_Ui, 1, false);
   m_Ui.UpdateViewerHook();
   m_ChangingSkin = false;

@@ -43,13 +43,16 @@ bool CUserInterfaceDisplay::RestoreMainWindows() {
 // Every system that draws with its own surfaces restores them; each is
 // asked even when one before failed.
 bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
-  bool restored = GetFileObjectEnumerationSystem().RestoreSurfaces();
+  CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration;
+  bool restored = !enumeration || enumeration->RestoreSurfaces();
   CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers;
   if (visualizers && !visualizers->RestoreSurfaces()) restored = false;
   CPlayerSystem* players = m_Ui.GetParts().players;
   if (players && !players->RestorePlayerSurfaces()) restored = false;
-  if (!GetFileFilterSystem().RestoreSurfaces()) restored = false;
-  if (!GetFileIdentifierSystem().RestoreSurfaces()) restored = false;
+  CFileFilterSystem* filters = m_Ui.GetParts().filters;
+  if (filters && !filters->RestoreSurfaces()) restored = false;
+  CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers;
+  if (identifiers && !identifiers->RestoreSurfaces()) restored = false;
   CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
   if (viewer && !viewer->RestoreSurfaces()) restored = false;
   return restored;

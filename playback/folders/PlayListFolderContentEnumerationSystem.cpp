@@ -16,7 +16,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CPlayListFolderContentEnumerationSystem, CTypedObject)
+TWL_IMPLEMENT_CLASS(CPlayListFolderContentEnumerationSystem, CTypedObject)
 
 // One listing of one folder, shared by every folder entry of that folder.
 struct CPlayListFolderContentEnumerationSystem::Job {
@@ -47,8 +47,7 @@ std::vector<const char*> UrlsFrom(const FileObjectEntry* head) {
 
 // Every name is rejected unless a filter accepts it; with no filter
 // descriptions at all, every name is accepted.
-std::vector<DWORD> FilterNames(const std::vector<const char*>& names) {
-  CFileFilterSystem& filters = GetFileFilterSystem();
+std::vector<DWORD> FilterNames(CFileFilterSystem& filters, const std::vector<const char*>& names) {
   const INT descCount = filters.GetDescCount();
   if (descCount == 0) return std::vector<DWORD>(names.size(), 1);
   std::vector<DWORD> verdicts(names.size(), 0);
@@ -101,9 +100,11 @@ class SelfContainmentTest {
 
 }  // namespace
 
-CPlayListFolderContentEnumerationSystem::CPlayListFolderContentEnumerationSystem()
-    : m_StartListing([this](const char* url) {
-        return GetFileObjectEnumerationSystem().StartEnumeration(url, nullptr, kListingFlags, m_Owner);
+CPlayListFolderContentEnumerationSystem::CPlayListFolderContentEnumerationSystem(
+    CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration)
+    : m_Filters(filters),
+      m_StartListing([this, &enumeration](const char* url) {
+        return enumeration.StartEnumeration(url, nullptr, kListingFlags, m_Owner);
       }) {}
 
 CPlayListFolderContentEnumerationSystem::~CPlayListFolderContentEnumerationSystem() { CancelAll(); }
@@ -284,7 +285,7 @@ std::vector<FileObjectInfoRecord*> CPlayListFolderContentEnumerationSystem::Reco
     CPlayListFolderEntry* entry, const std::vector<const char*>& urls, Kind kind) {
   std::vector<FileObjectInfoRecord*> records;
   if (kind == Kind::kFiles) {
-    const std::vector<DWORD> verdicts = FilterNames(urls);
+    const std::vector<DWORD> verdicts = FilterNames(m_Filters, urls);
     for (size_t i = 0; i < urls.size(); ++i)
       if (verdicts[i]) records.push_back(m_Players->GetFileRecords().Get(urls[i]));
     return records;

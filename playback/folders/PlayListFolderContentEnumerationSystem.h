@@ -25,7 +25,9 @@
 #include "foundation/runtime/TypedObject.h"
 #include "playback/playersystem/PlayerSystemPeers.h"
 
+class CFileFilterSystem;
 class CFileObjectEnumerationManager;
+class CFileObjectEnumerationSystem;
 class CPlayListFolderEntry;
 class CPlayerSystem;
 struct FileObjectInfoRecord;
@@ -40,9 +42,9 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
 
   static constexpr INT kMaxRunningJobs = 5;
 
-  // Lists through the program's enumeration system into the player system
-  // it is handed.
-  CPlayListFolderContentEnumerationSystem();
+  // Lists through `enumeration` into the player system it is handed, and
+  // keeps the files `filters` accept; both outlive it.
+  CPlayListFolderContentEnumerationSystem(CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration);
   CPlayListFolderContentEnumerationSystem(const CPlayListFolderContentEnumerationSystem&) = delete;
   CPlayListFolderContentEnumerationSystem& operator=(const CPlayListFolderContentEnumerationSystem&) = delete;
   ~CPlayListFolderContentEnumerationSystem() override;
@@ -105,6 +107,7 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
   std::vector<std::unique_ptr<Job>> m_Running;
   std::vector<std::unique_ptr<Job>> m_Waiting;
   std::vector<std::unique_ptr<Result>> m_Queued;
+  CFileFilterSystem& m_Filters;
   ListingStarter m_StartListing;
   CPlayerSystem* m_Players = nullptr;
   HWND m_Owner = nullptr;

@@ -234,9 +234,3 @@ void CFileObjectEnumerationSystem::BeginSkinChange() {
 void CFileObjectEnumerationSystem::EndSkinChange() {
   for (const auto& provider : m_Providers) provider->EndSkinChange();
 }
-
-CFileObjectEnumerationSystem& GetFileObjectEnumerationSystem() {
-  // Never destroyed: its providers may belong to plug-ins unloaded by then.
-  static auto* system = new CFileObjectEnumerationSystem;
-  return *system;
-}

@@ -3,7 +3,8 @@
 // order), the start of listings over all of them, and the channel that
 // carries providers' notices (a folder's contents changed, a file's or a
 // folder's display information changed) from any thread to the
-// user-interface thread, where the information records are changed.
+// user-interface thread, where the information records are changed. The
+// program object owns the program's one; tools and tests make their own.
 //
 // Threading: Init, Exit, the provider list, StartEnumeration and the
 // notices' handling run on the user-interface thread (the one that called
@@ -105,6 +106,3 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   FolderRefreshTarget* m_RefreshTarget = nullptr;
   InfoDataBases* m_Infos = nullptr;
 };
-
-// The program's one enumeration system.
-CFileObjectEnumerationSystem& GetFileObjectEnumerationSystem();

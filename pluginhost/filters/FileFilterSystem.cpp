@@ -111,9 +111,3 @@ void CFileFilterSystem::BeginSkinChange() {
 void CFileFilterSystem::EndSkinChange() {
   for (const auto& filter : m_Filters) filter->EndSkinChange();
 }
-
-CFileFilterSystem& GetFileFilterSystem() {
-  // Never destroyed: its filters may belong to plug-ins unloaded by then.
-  static auto* system = new CFileFilterSystem;
-  return *system;
-}

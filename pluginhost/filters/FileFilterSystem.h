@@ -4,7 +4,8 @@
 // and the playlist's folder import uses all at once. Filtering a list of
 // names asks each filter that made one of the chosen descriptions; every
 // filter is asked even after one failed, and the failures are reported
-// together under "Error during file filtering:".
+// together under "Error during file filtering:". The program object owns
+// the program's one; tools and tests make their own.
 //
 // Threading: the user-interface thread only; the system has no lock. The
 // description list changes only in Init, InitNewPlugIns and Exit, so a
@@ -64,6 +65,3 @@ class CFileFilterSystem : public CTypedObject {
   std::vector<std::unique_ptr<CFileFilter>> m_Filters;
   std::vector<std::unique_ptr<CFileFilterDesc>> m_Descs;
 };
-
-// The program's one filter system.
-CFileFilterSystem& GetFileFilterSystem();

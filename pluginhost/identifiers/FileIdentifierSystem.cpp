@@ -310,9 +310,3 @@ CFileIdentifier* CFileIdentifierSystem::GetIdentifier(INT index) {
   return index >= 0 && static_cast<size_t>(index) < m_Identifiers.size() ? m_Identifiers[static_cast<size_t>(index)].get()
                                                                           : nullptr;
 }
-
-CFileIdentifierSystem& GetFileIdentifierSystem() {
-  // Never destroyed: its identifiers may belong to plug-ins unloaded by then.
-  static auto* system = new CFileIdentifierSystem;
-  return *system;
-}

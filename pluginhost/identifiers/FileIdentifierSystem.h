@@ -6,6 +6,7 @@
 // so that no identifier reads the file meanwhile: an identification it
 // breaks off waits until the current player changes. Identifiers report
 // through HOST_SetFileInfo, whose priorities decide which result stands.
+// The program object owns the program's one; tools and tests make their own.
 //
 // Threading: everything runs on the user-interface thread but the worker
 // and AddToPendingList and GetCurrentObject, which players call on their
@@ -139,6 +140,3 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
   // opposite, changed under the same lock.
   HANDLE m_IdleEvent = nullptr;
 };
-
-// The program's one identifier system.
-CFileIdentifierSystem& GetFileIdentifierSystem();

@@ -62,6 +62,9 @@ class PlugInDataStart {
   CSystem& System() { return m_Program.System(); }
   // The tool's environment, which the listings' icons come from.
   CHostEnvironment& Environment() { return m_Environment; }
+  // The program's enumeration system, which the host's refresh slots
+  // reach; a command that lists folders starts it.
+  CFileObjectEnumerationSystem& Enumeration() { return m_Program.Enumeration(); }
 
  private:
   // Owns the data system, which it hands to the host as twl does.

@@ -40,6 +40,9 @@ class PlugInSystemsStart {
   // The tool's environment: the host slots and the user interface's
   // windows answer from it while the systems run.
   CHostEnvironment& Environment() { return m_Environment; }
+  // The program's enumeration system, which the host's refresh slots
+  // reach; a command that lists folders starts it.
+  CFileObjectEnumerationSystem& Enumeration() { return m_Program.Enumeration(); }
 
  private:
   class OwnedEnvironment : public CHostEnvironment {

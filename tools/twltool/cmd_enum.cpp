@@ -108,7 +108,7 @@ TOOL_WITH_UI(RunEnum, "enum",
   twltool::PlugInDataStart start(ui, plugIns);
   if (!plugIns.empty()) start.StartProxies();
   InfoDataBases infos;
-  CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
+  CFileObjectEnumerationSystem& system = start.Enumeration();
   system.Init(&start.GetManager(), &infos, start.Environment());
   std::unique_ptr<CFileObjectEnumerationManager> manager(
       system.StartEnumeration(url.c_str(), hasPattern ? pattern.c_str() : nullptr, flags, nullptr));

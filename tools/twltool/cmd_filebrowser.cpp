@@ -413,16 +413,17 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
   // The player system as the player starts it, with no last playlist; its
-  // folder entries fill through the command's folder listings, which go
-  // after it.
-  CPlayListFolderContentEnumerationSystem folders;
-  twltool::PlugInSystemsStart start(ui, plugIns, [&folders](CPlayerSystem& players) {
+  // folder entries fill through the command's folder listings, which list
+  // through the program's enumeration system and go before it.
+  CFileFilterSystem filters;
+  twltool::PlugInSystemsStart start(ui, plugIns, [](CPlayerSystem& players) {
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
-    folders.Init();
-    folders.SetPlayerSystem(&players);
-    players.SetFolderEnumeration(&folders);
   });
+  CPlayListFolderContentEnumerationSystem folders(filters, start.Enumeration());
+  folders.Init();
+  folders.SetPlayerSystem(&start.Players());
+  start.Players().SetFolderEnumeration(&folders);
   {
     CFolderInfoDataBase& records = start.Infos().folders;
     CriticalSectionLock lock(records.GetLock());
@@ -430,13 +431,13 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
                         LocalText("CSystem.DesktopName", "Desktop").c_str());
   }
   InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
-  GetFileObjectEnumerationSystem().Init(&start.GetManager(), &start.Infos(), start.Environment());
-  GetFileFilterSystem().Init(&start.GetManager());
+  start.Enumeration().Init(&start.GetManager(), &start.Infos(), start.Environment());
+  filters.Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{ui, start.Players(), start.System().GetIconManager()};
+    CFileBrowserWindow window{ui, start.Players(), start.System().GetIconManager(), filters, start.Enumeration()};
     window.Create(nullptr);
     window.Show(true);
     Pump();
@@ -456,8 +457,8 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   folders.Exit();
   folders.SetPlayerSystem(nullptr);  // the player system goes with `start`
   start.Players().SetFolderEnumeration(nullptr);
-  GetFileFilterSystem().Exit();
-  GetFileObjectEnumerationSystem().Exit();
+  filters.Exit();
+  start.Enumeration().Exit();
   return status;
 }
 

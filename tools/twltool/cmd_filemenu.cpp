@@ -72,7 +72,7 @@ TOOL_WITH_UI(RunFileMenu, "filemenu",
   twltool::StdoutLogFront front(stderr);
   twltool::PlugInDataStart start(ui, plugIns);
   if (!plugIns.empty()) start.StartProxies();
-  CFileObjectEnumerationSystem& system = GetFileObjectEnumerationSystem();
+  CFileObjectEnumerationSystem& system = start.Enumeration();
   system.Init(&start.GetManager(), nullptr, start.Environment());  // a menu lists nothing
   std::vector<const char*> fileUrls, folderUrls;
   for (const auto& url : files) fileUrls.push_back(url.c_str());

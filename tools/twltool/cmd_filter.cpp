@@ -53,7 +53,7 @@ TOOL_COMMAND(RunFilter, "filter",
   twltool::StdoutLogFront front(stderr);
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
-  CFileFilterSystem& system = GetFileFilterSystem();
+  CFileFilterSystem system;
   system.Init(&loader.GetManager());
   for (INT index = 0; index < system.GetDescCount(); ++index)
     std::printf("desc %d %s\n", index, system.GetDesc(index)->GetName().c_str());

@@ -18,6 +18,7 @@
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/hostapi/HostEnumeration.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -162,11 +163,16 @@ int Expand(const std::vector<std::string>& arguments) {
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
   InfoDataBases infos;
+  // The command's own enumeration system, which the host's refresh slots
+  // reach while it runs, as the program's do in the player.
   // No icon list: the listings' entries show icon 0.
   CHostEnvironment environment;
-  GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos, environment);
-  GetFileFilterSystem().Init(&loader.GetManager());
-  CPlayListFolderContentEnumerationSystem folders;
+  CFileObjectEnumerationSystem enumeration;
+  CFileObjectEnumerationSystem* const hostEnumeration = SetHostEnumeration(&enumeration);
+  enumeration.Init(&loader.GetManager(), &infos, environment);
+  CFileFilterSystem filters;
+  filters.Init(&loader.GetManager());
+  CPlayListFolderContentEnumerationSystem folders(filters, enumeration);
   folders.Init();
   CPlayerSystem system(infos.files, infos.folders);
   folders.SetPlayerSystem(&system);
@@ -185,8 +191,9 @@ int Expand(const std::vector<std::string>& arguments) {
   folders.Exit();
   folders.SetPlayerSystem(nullptr);  // the command's player system goes with it
   system.SetFolderEnumeration(nullptr);
-  GetFileFilterSystem().Exit();
-  GetFileObjectEnumerationSystem().Exit();
+  filters.Exit();
+  enumeration.Exit();
+  SetHostEnumeration(hostEnumeration);
   loader.UnloadPlugIns();
   return 0;
 }

@@ -272,8 +272,8 @@ void CFileBrowserWindow::ShowContextMenu(int row, POINT point) {
   for (const std::string& url : files) fileUrls.push_back(url.c_str());
   for (const std::string& url : folders) folderUrls.push_back(url.c_str());
   CFileObjectMenu menu(GetWindowHandle());
-  GetFileObjectEnumerationSystem().PassFilesToProviders(menu, static_cast<INT>(fileUrls.size()), fileUrls.data(),
-                                                        static_cast<INT>(folderUrls.size()), folderUrls.data());
+  m_Enumeration.PassFilesToProviders(menu, static_cast<INT>(fileUrls.size()), fileUrls.data(),
+                                     static_cast<INT>(folderUrls.size()), folderUrls.data());
   if (menu.IsEmpty()) return;
   ClientToScreen(list, &point);
   menu.TrackPopup(point.x, point.y, TPM_RIGHTBUTTON);

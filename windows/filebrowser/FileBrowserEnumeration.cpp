@@ -241,7 +241,7 @@ void CFileBrowserWindow::StartEnumeration(HTREEITEM item, DWORD parts) {
   parts &= kContents | kSubfolders;
   if (!parts) return;
   std::unique_ptr<CFileObjectEnumerationManager> manager(
-      GetFileObjectEnumerationSystem().StartEnumeration(folder->key, nullptr, parts | kBrowserListing, GetWindowHandle()));
+      m_Enumeration.StartEnumeration(folder->key, nullptr, parts | kBrowserListing, GetWindowHandle()));
   if (!manager) return;
   const bool isNew = pending == nullptr;
   if (pending) {

@@ -127,8 +127,8 @@ std::vector<bool> CFileBrowserWindow::FilterRecords(const std::vector<FileInfoRe
   std::vector<const char*> urls;
   for (const FileInfoRecord* file : files) urls.push_back(file->key);
   std::vector<DWORD> marks(files.size(), 0);
-  GetFileFilterSystem().FilterFiles(static_cast<INT>(descriptions.size()), descriptions.data(),
-                                    static_cast<INT>(urls.size()), urls.data(), marks.data());
+  m_Filters.FilterFiles(static_cast<INT>(descriptions.size()), descriptions.data(), static_cast<INT>(urls.size()),
+                        urls.data(), marks.data());
   std::vector<bool> shown(files.size());
   for (size_t index = 0; index < files.size(); ++index) shown[index] = marks[index] != 0;
   return shown;
@@ -280,7 +280,7 @@ void CFileBrowserWindow::FreeFilterEntries() {
 void CFileBrowserWindow::FillFilterCombo() {
   if (!m_FilterCombo) return;
   FreeFilterEntries();
-  CFileFilterSystem& filters = GetFileFilterSystem();
+  CFileFilterSystem& filters = m_Filters;
   auto add = [this](const char* text, FilterEntry* entry) {
     const LRESULT index = SendMessageA(m_FilterCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (index == CB_ERR) {

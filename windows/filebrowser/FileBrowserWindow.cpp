@@ -70,8 +70,9 @@ int LoadRowIcon(CIconManager& icons, int resource, const char* key, const char* 
 
 }  // namespace
 
-CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons)
-    : m_Ui(ui), m_Players(players), m_Icons(icons) {
+CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons,
+                                       CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration)
+    : m_Ui(ui), m_Players(players), m_Icons(icons), m_Filters(filters), m_Enumeration(enumeration) {
   ButtonTexts();
 }
 
@@ -101,7 +102,7 @@ void CFileBrowserWindow::Create(HWND owner) {
     throw;
   }
   InsertRoot();
-  GetFileObjectEnumerationSystem().SetFolderRefreshTarget(this);
+  m_Enumeration.SetFolderRefreshTarget(this);
   AddIntroPages();
   PlaceIntroPages();
   PostMessageA(GetWindowHandle(), kFirstSelectionMessage, 0, 0);
@@ -157,7 +158,7 @@ void CFileBrowserWindow::RunFirstSelection() {
 }
 
 void CFileBrowserWindow::PrepareExit() {
-  GetFileObjectEnumerationSystem().SetFolderRefreshTarget(nullptr);
+  m_Enumeration.SetFolderRefreshTarget(nullptr);
   CancelAllPending();
   ClearRows();
   if (HWND tree = GetTree()) {

@@ -34,6 +34,7 @@
 class CDDLabel;
 class CFileBrowserControlItem;
 class CFileFilterDesc;
+class CFileFilterSystem;
 class CFileObjectEnumerationManager;
 class CIconManager;
 class CPlayListEntry;
@@ -75,8 +76,11 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   // its Add menu shows; not owned, it outlives the window. `players`:
   // whose playlist the window adds to and plays from; not owned, it
   // outlives the window. `icons`: the program's icon list, which its
-  // rows' icons join.
-  CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons);
+  // rows' icons join. `filters`: the file types its filter box offers.
+  // `enumeration`: what lists its folders and makes its objects' menus.
+  // Neither is owned; both outlive the window.
+  CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons, CFileFilterSystem& filters,
+                     CFileObjectEnumerationSystem& enumeration);
   ~CFileBrowserWindow() override;
 
   // Makes the hidden window with its controls and the tree's root; the
@@ -261,6 +265,8 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   RecordListener m_FolderListener{*this, 1};
   HBRUSH m_Brushes[2] = {};
   CIconManager& m_Icons;
+  CFileFilterSystem& m_Filters;
+  CFileObjectEnumerationSystem& m_Enumeration;
   int m_UpImage = -1;
   int m_LoadingImage = -1;
   bool m_Detached = false;

@@ -8,35 +8,38 @@
 #include "pluginhost/identifiers/FileIdentifier.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
-TWL_IMPLEMENT_CREATABLE_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
-TWL_IMPLEMENT_CREATABLE_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CFileIdentifierOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CFileFilterOptionsPage, CConfigurableObjectOptionsPage)
+TWL_IMPLEMENT_CLASS(CFileObjectEnumeratorProviderOptionsPage, CConfigurableObjectOptionsPage)
 
-CFileIdentifierOptionsPage::CFileIdentifierOptionsPage() {
+CFileIdentifierOptionsPage::CFileIdentifierOptionsPage(CFileIdentifierSystem* identifiers)
+    : m_Identifiers(identifiers) {
   SetName(LocalText("CFileIdentifierOptionsPage.Caption", "Identifier"));
   SetObjectType(LocalText("CFileIdentifierOptionsPage.ObjectType", "file identifier"));
   SetIconResource(kIconResource);
 }
 
 void CFileIdentifierOptionsPage::FillModuleList() {
-  CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-  const INT count = identifiers.GetIdentifierCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(identifiers.GetIdentifier(index), index);
+  if (!m_Identifiers) return;
+  const INT count = m_Identifiers->GetIdentifierCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Identifiers->GetIdentifier(index), index);
 }
 
-CFileFilterOptionsPage::CFileFilterOptionsPage() {
+CFileFilterOptionsPage::CFileFilterOptionsPage(CFileFilterSystem* filters) : m_Filters(filters) {
   SetName(LocalText("CFileFilterOptionsPage.Caption", "Filter"));
   SetObjectType(LocalText("CFileFilterOptionsPage.ObjectType", "file filter"));
   SetIconResource(kIconResource);
 }
 
 void CFileFilterOptionsPage::FillModuleList() {
-  CFileFilterSystem& filters = GetFileFilterSystem();
-  const INT count = filters.GetFilterCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(filters.GetFilter(index), index);
+  if (!m_Filters) return;
+  const INT count = m_Filters->GetFilterCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Filters->GetFilter(index), index);
 }
 
-CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPage() {
+CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPage(
+    CFileObjectEnumerationSystem* enumeration)
+    : m_Enumeration(enumeration) {
   SetName(LocalText("CFileObjectEnumeratorProviderOptionsPage.Caption", "File enum"));
   SetObjectType(
       LocalText("CFileObjectEnumeratorProviderOptionsPage.ObjectType", "File object enumerator provider"));
@@ -44,7 +47,7 @@ CFileObjectEnumeratorProviderOptionsPage::CFileObjectEnumeratorProviderOptionsPa
 }
 
 void CFileObjectEnumeratorProviderOptionsPage::FillModuleList() {
-  CFileObjectEnumerationSystem& enumeration = GetFileObjectEnumerationSystem();
-  const INT count = enumeration.GetProviderCount();
-  for (INT index = 0; index < count; ++index) SetObjectItem(enumeration.GetProvider(index), index);
+  if (!m_Enumeration) return;
+  const INT count = m_Enumeration->GetProviderCount();
+  for (INT index = 0; index < count; ++index) SetObjectItem(m_Enumeration->GetProvider(index), index);
 }

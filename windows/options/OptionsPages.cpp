@@ -19,9 +19,9 @@ std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& par
     case 4: return std::make_unique<CVisualizerOptionsPage>(parts.visualizers);
     case 5: return std::make_unique<CControlWindowOptionsPage>(parts.controlWindows);
     case 6: return std::make_unique<CStreamProviderOptionsPage>(parts.data);
-    case 7: return std::make_unique<CFileIdentifierOptionsPage>();
-    case 8: return std::make_unique<CFileFilterOptionsPage>();
-    case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>();
+    case 7: return std::make_unique<CFileIdentifierOptionsPage>(parts.identifiers);
+    case 8: return std::make_unique<CFileFilterOptionsPage>(parts.filters);
+    case 9: return std::make_unique<CFileObjectEnumeratorProviderOptionsPage>(parts.enumeration);
     default: return nullptr;
   }
 }

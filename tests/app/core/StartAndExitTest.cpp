@@ -25,6 +25,7 @@
 #include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostFileInfo.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 
@@ -249,6 +250,33 @@ TEST(SystemInit, TheProgramsFolderListingsFillItsPlayListsFolderEntries) {
   players.RemoveAllEntries();  // the exit keeps the last playlist for the next start
   system.Exit();
   EXPECT_FALSE(listings.IsBusy());
+}
+
+// The playlist's files are identified by the program's own identifier
+// system, which the start brings up and the exit takes down; a program
+// that hands none starts without identification.
+TEST(SystemInit, TheProgramsIdentifierSystemRunsFromTheStartToTheExit) {
+  struct Case {
+    const char* why;
+    bool handed;
+  } cases[] = {{"handed", true}, {"not handed", false}};
+  for (const Case& c : cases) {
+    CProgram program;
+    CSystem& system = program.System();
+    if (!c.handed) {
+      ProgramParts parts = program.GetParts();
+      parts.identifiers = nullptr;
+      system.SetParts(parts);
+    }
+    const std::string log = StartWithLog(system, "identifiers");
+    system.Init();
+    CFileIdentifierSystem& identifiers = program.Identifiers();
+    EXPECT_EQ(identifiers.GetWorkerThreadId() != 0, c.handed) << c.why;
+    const std::string text = twltest::ReadFile(log);
+    EXPECT_EQ(text.find("-------- initializing file identifiers --------") != std::string::npos, c.handed) << c.why;
+    system.Exit();
+    EXPECT_EQ(identifiers.GetWorkerThreadId(), 0u) << c.why;
+  }
 }
 
 // A system handed no databases keeps no records: the findings it is told

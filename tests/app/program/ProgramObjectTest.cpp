@@ -13,9 +13,12 @@
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostViewer.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
@@ -37,6 +40,14 @@ std::string OpenThroughTheHost(const std::string& url) {
   hostapi::HOST_StreamRead(stream, bytes, sizeof bytes, &read);
   hostapi::HOST_StreamRelease(stream);
   return std::string(bytes, read);
+}
+
+// What a plug-in gets when it tells the host that a folder changed: "ok",
+// or the thread error's text.
+std::string RefreshThroughTheHost() {
+  int caller = 0;  // any plug-in's handle
+  if (hostapi::HOST_RefreshFolder("virtual://desktop", &caller)) return "ok";
+  return std::string("error: ") + GetThreadErrorText().c_str();
 }
 
 // The text of the CError `use` throws; "" when it throws none.
@@ -86,8 +97,21 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(FindHostDataSystem(), data);
   EXPECT_EQ(FindHostViewer(), controlWindows);
   EXPECT_EQ(OpenThroughTheHost(path), "four");
+  CFileIdentifierSystem* identifiers = &program->Identifiers();
+  CFileFilterSystem* filters = &program->Filters();
+  CFileObjectEnumerationSystem* enumeration = &program->Enumeration();
+  EXPECT_EQ(program->GetParts().identifiers, identifiers);
+  EXPECT_EQ(ui.GetParts().identifiers, identifiers);
+  EXPECT_EQ(program->GetParts().filters, filters);
+  EXPECT_EQ(ui.GetParts().filters, filters);
+  EXPECT_EQ(program->GetParts().enumeration, enumeration);
+  EXPECT_EQ(ui.GetParts().enumeration, enumeration);
+  enumeration->Init(nullptr, nullptr);
+  EXPECT_EQ(RefreshThroughTheHost(), "ok");
+  enumeration->Exit();
 
   program.reset();
+  EXPECT_EQ(RefreshThroughTheHost(), "error: the host has no enumeration system");
   EXPECT_EQ(before.Get().GetParts().system, nullptr);
   EXPECT_EQ(ErrorText([&] { before.Get().System(); }), "The user interface was used before it was handed its system.");
   EXPECT_EQ(FindHostViewer(), nullptr);

@@ -12,6 +12,7 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/enumeration/EnumerationDoubles.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 
 namespace {
@@ -59,7 +60,11 @@ class FolderContentTest : public PlayerSystemTest {
 
   std::map<std::string, std::unique_ptr<enumtest::FakeProvider>> providers;  // outlive the listings
   std::vector<std::string> started;
-  CPlayListFolderContentEnumerationSystem folderContents;
+  // Without descriptions until a test starts it: every file is kept.
+  CFileFilterSystem filters;
+  // Unused: the test starts the listings itself.
+  CFileObjectEnumerationSystem enumeration;
+  CPlayListFolderContentEnumerationSystem folderContents{filters, enumeration};
 };
 
 TEST_F(FolderContentTest, FiveListingsRunAndTheSixthStartsWhenAPlaceIsFree) {
@@ -126,13 +131,13 @@ TEST_F(FolderContentTest, AFolderThatListsItselfOrItsParentGetsNoNestedEntryForI
 }
 
 TEST_F(FolderContentTest, OnlyFilesAFilterAcceptsBecomeEntriesWhileFiltersHaveDescriptions) {
-  GetFileFilterSystem().Init(nullptr);  // the built-in playlist filter alone
+  filters.Init(nullptr);  // the built-in playlist filter alone
   CPlayListFolderEntry* filtered = AddFolder("/f");
   Listing("/f").AddFile("file:///f/a.mp3", nullptr, 0, 0);
   Listing("/f").AddFile("file:///f/list.m3u", nullptr, 0, 0);
   folderContents.Poll();
   EXPECT_EQ(Contents(filtered), (std::vector<std::string>{"file:///f/list.m3u"}));
-  GetFileFilterSystem().Exit();  // no description at all: every file
+  filters.Exit();  // no description at all: every file
   Listing("/f").AddFile("file:///f/b.mp3", nullptr, 0, 0);
   folderContents.Poll();
   EXPECT_EQ(Contents(filtered), (std::vector<std::string>{"file:///f/list.m3u", "file:///f/b.mp3"}));

@@ -16,6 +16,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/hostapi/HostEnumeration.h"
 #include "support/RecordingLogFront.h"
 
 namespace {
@@ -112,6 +113,44 @@ TEST_F(NoticeTest, InfoUpdatesChangeExistingRecordsOnly) {
   EXPECT_EQ(infos.files.Find("file:///missing.ogg"), nullptr);
   RemoveFileObjectListener(file, &fileChanges);
   RemoveFileObjectListener(folder, &folderChanges);
+}
+
+// A plug-in's refresh reaches the enumeration system installed for the
+// host's slots, which carries it to its records and its browser; with none
+// installed each slot refuses and says why.
+TEST_F(NoticeTest, TheRefreshSlotsReachTheInstalledSystemOnly) {
+  InitHostApi();
+  const HostApiTable& host = *GetHostApiTable();
+  FileInfoRecord* file = infos.files.Get("file:///a.ogg");
+  FolderInfoRecord* folder = infos.folders.Get("ftp://host/");
+  int caller = 0;  // any plug-in's handle
+  CFileObjectEnumerationSystem* const before = SetHostEnumeration(nullptr);
+  const struct {
+    const char* slot;
+    BOOL (*call)(const HostApiTable&, void*);
+  } slots[] = {
+      {"folder", [](const HostApiTable& table, void* by) { return table.HOST_RefreshFolder("ftp://host/", by); }},
+      {"file",
+       [](const HostApiTable& table, void* by) { return table.HOST_RefreshFileObject("file:///a.ogg", "A", 7, by); }},
+      {"folder info",
+       [](const HostApiTable& table, void* by) {
+         return table.HOST_RefreshFileObjectEx("ftp://host/", "Host", 3, 4, by);
+       }},
+  };
+  for (const auto& slot : slots) {
+    EXPECT_FALSE(slot.call(host, &caller)) << slot.slot;
+    const char* reason = GetThreadErrorState()->text;
+    EXPECT_STREQ(reason ? reason : "", "the host has no enumeration system") << slot.slot;
+  }
+  SetHostEnumeration(&system);
+  for (const auto& slot : slots) EXPECT_TRUE(slot.call(host, &caller)) << slot.slot;
+  PumpMessages();
+  SetHostEnumeration(before);
+  ExitHostApi();
+  EXPECT_EQ(browser.refreshed, std::vector<std::string>{"ftp://host/"});
+  EXPECT_EQ(*file->displayText, "A");
+  EXPECT_EQ(file->iconIndex, 7);
+  EXPECT_EQ(folder->openIconIndex, 4);
 }
 
 // The sanitizer's leak check is what proves these: nothing a notice

@@ -90,14 +90,14 @@ class FileBrowserWindowTest : public ::testing::Test {
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
-    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos, environment);
-    GetFileFilterSystem().Init(&loader.GetManager());
+    enumeration.Init(&loader.GetManager(), &infos, environment);
+    filters.Init(&loader.GetManager());
   }
   void TearDown() override {
     window.PrepareExit();
     window.Destroy();
-    GetFileFilterSystem().Exit();
-    GetFileObjectEnumerationSystem().Exit();
+    filters.Exit();
+    enumeration.Exit();
     loader.UnloadPlugIns();
     ui.GetDDSkin().Release();
     ui.ExitDisplay();
@@ -166,7 +166,9 @@ class FileBrowserWindowTest : public ::testing::Test {
   // The listings' own icons: none, so each entry shows icon 0.
   CHostEnvironment environment;
   CPlayerSystem players{infos.files, infos.folders};
-  CFileBrowserWindow window{ui, players, system.GetIconManager()};
+  CFileFilterSystem filters;
+  CFileObjectEnumerationSystem enumeration;
+  CFileBrowserWindow window{ui, players, system.GetIconManager(), filters, enumeration};
   std::string folderPath;
 };
 

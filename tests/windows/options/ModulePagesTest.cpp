@@ -70,6 +70,32 @@ class ScriptedIdentifier : public ScriptedModule<CFileIdentifier> {
   void EndSkinChange() override {}
 };
 
+class ScriptedFilter : public ScriptedModule<CFileFilter> {
+ public:
+  using ScriptedModule::ScriptedModule;
+  bool EnumFilterDescs(CFileFilterDescEnum&) override { return true; }
+  bool FilterFiles(int32_t, const FILEFILTER_DESCRIPTION*, int32_t, const char* const*, DWORD*) override {
+    return true;
+  }
+  void BeginSkinChange() override {}
+  void EndSkinChange() override {}
+  bool RestoreSurfaces() override { return true; }
+};
+
+class ScriptedEnumeratorProvider : public ScriptedModule<CFileObjectEnumeratorProvider> {
+ public:
+  using ScriptedModule::ScriptedModule;
+  bool RegisterProxyTypes(CProxyDataBase&) override { return true; }
+  CFileObjectEnumerator* CreateEnumerator(CFileObjectEnumerationContext&, const char*, const char*, DWORD,
+                                          HWND) override {
+    return nullptr;
+  }
+  bool AddMenuItems(CFileObjectMenu&, INT, const char* const*, INT, const char* const*) override { return true; }
+  void BeginSkinChange() override {}
+  void EndSkinChange() override {}
+  bool RestoreSurfaces() override { return true; }
+};
+
 struct ListRow {
   std::string text;
   int image;
@@ -118,7 +144,9 @@ class ModulePagesTest : public OptionsTest {
   void TearDown() override {
     OptionsTest::TearDown();
     data.Exit();
-    GetFileIdentifierSystem().Exit();
+    identifiers.Exit();
+    filters.Exit();
+    enumeration.Exit();
   }
   void PressEnterInList(HWND list) {
     SetFocus(list);
@@ -216,8 +244,8 @@ TEST_F(ModulePagesTest, TheDescriptionTakesTheArrowsButTypingChangesNothing) {
 TEST_F(ModulePagesTest, ConfigurablePagesListTheirSystemsObjectsAndAskForASelection) {
   ModuleScript first{"Finds the first kind", -1, true, true};
   ModuleScript second{"Finds the second kind", 0};
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("first identifier", first));
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("second identifier", second));
+  identifiers.AddIdentifier(new ScriptedIdentifier("first identifier", first));
+  identifiers.AddIdentifier(new ScriptedIdentifier("second identifier", second));
   Open();
   Click(7);
   auto* page = static_cast<CFileIdentifierOptionsPage*>(options.GetPage(7));
@@ -258,6 +286,33 @@ TEST_F(ModulePagesTest, ConfigurablePagesListTheirSystemsObjectsAndAskForASelect
   EXPECT_EQ(page->GetSelectedObject(), reinterpret_cast<CConfigurableObject*>(RowOf(list, 1).data));
 }
 
+// Each list page shows the objects of the system the window was made with,
+// in that system's order.
+TEST_F(ModulePagesTest, EachListPageListsTheObjectsOfTheSystemItIsMadeWith) {
+  ModuleScript script{"", -1};
+  identifiers.AddIdentifier(new ScriptedIdentifier("an identifier", script));
+  filters.AddFilter(new ScriptedFilter("first filter", script));
+  filters.AddFilter(new ScriptedFilter("second filter", script));
+  enumeration.AddProvider(new ScriptedEnumeratorProvider("a provider", script));
+  struct Case {
+    int page;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {7, {"an identifier"}},
+      {8, {"first filter", "second filter"}},
+      {9, {"a provider"}},
+  };
+  Open();
+  for (const Case& c : cases) {
+    Click(c.page);
+    auto* page = static_cast<CConfigurableObjectOptionsPage*>(options.GetPage(c.page));
+    HWND list = page->GetModuleList().GetListHandle();
+    std::vector<std::string> rows;
+    for (int row = 0; row < RowCount(list); ++row) rows.push_back(RowOf(list, row).text);
+    EXPECT_EQ(rows, c.rows) << "page " << c.page;
+  }
+}
+
 TEST_F(ModulePagesTest, SetObjectItemAppendsAtTheCountAndReplacesBelowIt) {
   ModuleScript script{"", -1};
   ScriptedIdentifier one("one", script), two("two", script), three("three", script);
@@ -280,15 +335,14 @@ TEST_F(ModulePagesTest, SetObjectItemAppendsAtTheCountAndReplacesBelowIt) {
 // pages are built.
 class CurrentIdentifierPage : public CCurrentObjectOptionsPage {
  public:
-  CurrentIdentifierPage() {
+  explicit CurrentIdentifierPage(CFileIdentifierSystem& identifiers) : m_Identifiers(identifiers) {
     SetName("Current");
     SetObjectType("file identifier");
     SetCurrentLabelText("Current identifier: ");
   }
   void FillModuleList() override {
-    CFileIdentifierSystem& identifiers = GetFileIdentifierSystem();
-    for (INT index = 0; index < identifiers.GetIdentifierCount(); ++index)
-      SetObjectItem(identifiers.GetIdentifier(index), index);
+    for (INT index = 0; index < m_Identifiers.GetIdentifierCount(); ++index)
+      SetObjectItem(m_Identifiers.GetIdentifier(index), index);
   }
   void UpdateCurrentObject() override {
     if (CDDLabel* name = GetCurrentNameLabel()) name->SetText(current ? current->GetName() : "");
@@ -300,13 +354,16 @@ class CurrentIdentifierPage : public CCurrentObjectOptionsPage {
   }
   CConfigurableObject* current = nullptr;
   int activations = 0;
+
+ private:
+  CFileIdentifierSystem& m_Identifiers;
 };
 
 TEST_F(ModulePagesTest, ACurrentObjectPageActivatesTheSelectionByButtonOrDoubleClick) {
   ModuleScript script{"", -1};
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("first identifier", script));
-  GetFileIdentifierSystem().AddIdentifier(new ScriptedIdentifier("second identifier", script));
-  options.SetPage(5, std::make_unique<CurrentIdentifierPage>());
+  identifiers.AddIdentifier(new ScriptedIdentifier("first identifier", script));
+  identifiers.AddIdentifier(new ScriptedIdentifier("second identifier", script));
+  options.SetPage(5, std::make_unique<CurrentIdentifierPage>(identifiers));
   auto* page = static_cast<CurrentIdentifierPage*>(options.GetPage(5));
   Open();
   Click(5);

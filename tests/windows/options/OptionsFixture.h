@@ -20,6 +20,9 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/SolidIcons.h"
 #include "twlwin/testing_user.h"
@@ -124,7 +127,19 @@ class OptionsTest : public maintest::MainWindowTest {
   CControlWindowSystem controlWindows;
   InfoDataBases infos;
   CPlayerSystem players{infos.files, infos.folders};
-  COptionsWindow options{ui(), ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
+  CFileIdentifierSystem identifiers;
+  CFileFilterSystem filters;
+  CFileObjectEnumerationSystem enumeration;
+  COptionsWindow options{ui(), Parts()};
+
+ private:
+  ProgramParts Parts() {
+    ProgramParts parts{&data, &visualizers, &controlWindows, &players, &system};
+    parts.identifiers = &identifiers;
+    parts.filters = &filters;
+    parts.enumeration = &enumeration;
+    return parts;
+  }
 };
 
 }  // namespace optionstest
