@@ -44,7 +44,7 @@ void Timed(CSystem& system, const char* label, Step step) {
 void CSystem::Init() {
   BeginTiming();
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
-  Timed(*this, "load DirectSound", [] { GetDirectSoundLoader().Load(); });
+  Timed(*this, "load DirectSound", [this] { Players().DirectSoundLoader().Load(); });
   Timed(*this, "init plugin API", [this] {
     InstallSystemHostEnvironment(*this);
     InitHostApi();

@@ -95,6 +95,7 @@ TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
   EXPECT_EQ(desktop->iconIndex, 2);
   EXPECT_EQ(desktop->openIconIndex, 2);
   EXPECT_NE(system.GetFileInfoDataBase(), nullptr);
+  EXPECT_TRUE(program.Players().DirectSoundLoader().IsLoaded()) << "the start loads the player system's DirectSound";
 
   system.Exit();
   EXPECT_EQ(system.GetFolderInfoDataBase(), nullptr);
