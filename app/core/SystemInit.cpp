@@ -219,7 +219,7 @@ void CSystem::InitPlayerSystem() {
   players.Init(&GetPlugInManager());
   // Once the players are known, their extensions are checked against the
   // associations of the last run.
-  associations::CheckFileAssociations(players, *this);
+  associations::CheckFileAssociations(UserInterface().WindowHost(), players, *this);
 }
 
 // The playlist's files are identified in the background from now on.

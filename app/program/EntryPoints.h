@@ -28,6 +28,12 @@
 //   the host environment the system installs at its start is not there
 //   before it or in a tool that starts no system: the default environment
 //   reaches the program's file records through SetHostFileInfoDataBase.
+// - the host table's aux window slot (HOST_CreateAuxWindow) is called by
+//   plug-ins as a plain function: the windows it makes reach the user
+//   interface's window host through SetPlugInAuxWindowHost. The user
+//   interface installs it (pluginhost/hostapi/AuxWindowHost.h) for its
+//   whole life, because the system's start may load plug-ins that make
+//   windows before the user interface starts.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

@@ -317,7 +317,8 @@ namespace {
 // still held, which after the records are freed is a use after free.
 class SongWindow : public CWindow, public FileObjectListener {
  public:
-  SongWindow(CFileInfoDataBase& files, FileInfoRecord* song) : m_Files(files), m_Song(song) {
+  SongWindow(CWindowHost& host, CFileInfoDataBase& files, FileInfoRecord* song)
+      : CWindow(host), m_Files(files), m_Song(song) {
     AddFileObjectListener(song, this);
   }
   void PrepareExit() override {
@@ -354,7 +355,7 @@ TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAf
     song = files.Get("file:///music/three.wav");
   }
   CUserInterface& ui = program.UserInterface();
-  ui.SetMainWindow(1, new SongWindow(program.Infos().files, song));
+  ui.SetMainWindow(1, new SongWindow(ui.WindowHost(), program.Infos().files, song));
   EXPECT_EQ(system.GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
   system.Exit();
   EXPECT_EQ(system.GetUserInterfaceLink(), nullptr);
