@@ -58,9 +58,9 @@ void CAboutWindow::ActOnAnswer(int answer) {
   CUserInterface::StartWebBrowser(CUserInterface::GetWebPageUrl(kWebsitePage).c_str());
 }
 
-void CAboutWindow::Show(HWND parent, const CStr& version) {
+void CAboutWindow::Show(CWindowHost& host, HWND parent, const CStr& version) {
   try {
-    CAuxMessageBox box;
+    CAuxMessageBox box(host);
     CreateBox(box, parent, version);
     const int answer = box.DoModal(false, false, false);
     box.Destroy();

@@ -10,6 +10,7 @@
 #include "foundation/runtime/TypedObject.h"
 
 class CAuxMessageBox;
+class CWindowHost;
 
 class CAboutWindow : public CTypedObject {
   TWL_DECLARE_CLASS(CAboutWindow)
@@ -21,7 +22,7 @@ class CAboutWindow : public CTypedObject {
 
   // Shows the box modally over `parent`, with the program's `version`, and
   // acts on the answer; an error on the way is logged and the box is gone.
-  static void Show(HWND parent, const CStr& version);
+  static void Show(CWindowHost& host, HWND parent, const CStr& version);
 
   // The parts of Show, for a driver that looks at the box before answering:
   // the box made and laid out over `parent` (throws a CError), and what an

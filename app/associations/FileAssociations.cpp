@@ -137,9 +137,9 @@ CStr DefaultValueOf(HKEY key) {
 void NotifyShell() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
 
 // Shows the dialog; a CError is logged and counts as Cancel.
-bool AskUser(CFileExtensionEnum& list, int kind) {
+bool AskUser(CWindowHost& host, CFileExtensionEnum& list, int kind) {
   try {
-    return CFileExtensionDialog::Run(list, GetMainWindowHandle(), kind);
+    return CFileExtensionDialog::Run(host, list, GetMainWindowHandle(), kind);
   } catch (CError* error) {
     LogFormat(LOG_CATEGORY_ERROR, "%s: %s\n", error->GetCaption().c_str(), error->GetText().c_str());
     DisposeError(error);
@@ -246,7 +246,7 @@ bool RegisterMarked(const CSystem& system, CFileExtensionEnum& list) {
   return anyMarked;
 }
 
-void CheckFileAssociations(CPlayerSystem& players, const CSystem& system) {
+void CheckFileAssociations(CWindowHost& host, CPlayerSystem& players, const CSystem& system) {
   CFileExtensionEnum& current = players.GetFileExtensions();
   current.Clear();
   players.CollectFileExtensions(current);
@@ -276,7 +276,7 @@ void CheckFileAssociations(CPlayerSystem& players, const CSystem& system) {
 
   if (added.GetCount() > 0) {
     for (int index = 0; index < added.GetCount(); ++index) added.GetEntry(index).registered = true;
-    if (AskUser(added, hadList ? CFileExtensionDialog::kNewExtensions : CFileExtensionDialog::kFirstStart)) {
+    if (AskUser(host, added, hadList ? CFileExtensionDialog::kNewExtensions : CFileExtensionDialog::kFirstStart)) {
       changed |= RegisterMarked(system, added);
     } else {
       for (int index = 0; index < added.GetCount(); ++index) added.GetEntry(index).registered = false;
@@ -289,7 +289,7 @@ void CheckFileAssociations(CPlayerSystem& players, const CSystem& system) {
     const FileExtensionEntry& entry = current.GetEntry(index);
     if (entry.registered && !IsOurAssociation(entry.extension.c_str())) taken.Append(entry);
   }
-  if (taken.GetCount() > 0 && AskUser(taken, CFileExtensionDialog::kReRegister)) {
+  if (taken.GetCount() > 0 && AskUser(host, taken, CFileExtensionDialog::kReRegister)) {
     changed |= RegisterMarked(system, taken);
     CopyFlags(taken, current);
   }

@@ -26,6 +26,7 @@
 
 class CPlayerSystem;
 class CSystem;
+class CWindowHost;
 
 namespace associations {
 
@@ -48,8 +49,9 @@ void WriteFileExtensions(const CFileExtensionEnum& list);
 // that fails loses its mark. True when the list had a marked entry.
 bool RegisterMarked(const CSystem& system, CFileExtensionEnum& list);
 
-// The start's check, on the player system's extension list.
-void CheckFileAssociations(CPlayerSystem& players, const CSystem& system);
+// The start's check, on the player system's extension list; its question
+// is a window of `host`.
+void CheckFileAssociations(CWindowHost& host, CPlayerSystem& players, const CSystem& system);
 // The options' edited copy of the list (entry i for current entry i).
 void SetFileAssociations(CPlayerSystem& players, const CSystem& system, const CFileExtensionEnum& edited);
 

@@ -79,14 +79,14 @@ CStr KindText(int kind) {
 
 }  // namespace
 
-CFileExtensionDialog::CFileExtensionDialog() : m_ButtonTexts(ButtonTexts()) {}
+CFileExtensionDialog::CFileExtensionDialog(CWindowHost& host) : CAuxWindow(host), m_ButtonTexts(ButtonTexts()) {}
 
 CFileExtensionDialog::~CFileExtensionDialog() { CFileExtensionDialog::Destroy(); }
 
 void CFileExtensionDialog::SetUnseenScript(UnseenScript script) { Script() = std::move(script); }
 
-bool CFileExtensionDialog::Run(CFileExtensionEnum& list, HWND owner, int kind) {
-  CFileExtensionDialog dialog;
+bool CFileExtensionDialog::Run(CWindowHost& host, CFileExtensionEnum& list, HWND owner, int kind) {
+  CFileExtensionDialog dialog(host);
   try {
     dialog.Create(list, owner, kind);
     const bool ok = dialog.RunModal() == 1;
@@ -191,7 +191,7 @@ void CFileExtensionDialog::LayOut() {
   CDDWriter* font = nullptr;
   {
     DisplayLockScope lock;
-    CDDSkin& skin = GetWindowHost().GetDDSkin();
+    CDDSkin& skin = GetHost().GetDDSkin();
     if (skin.IsLoaded() && FillSkinControlStyle(&skin, style)) font = skin.GetFontSet().GetFont(0);
   }
   const int left = GetMargin(0);

@@ -32,13 +32,13 @@ class CFileExtensionDialog : public CAuxWindow {
   enum ScriptAnswer { kScriptCancel = 0, kScriptOk = 1 };
   using UnseenScript = std::function<int(CFileExtensionDialog& dialog)>;
 
-  CFileExtensionDialog();
+  explicit CFileExtensionDialog(CWindowHost& host);
   ~CFileExtensionDialog() override;
 
   // Shows the dialog for the list, owned by `owner`; true only for OK,
   // after the ticks went into the list. A CError while it is made or runs
   // destroys it and is thrown on.
-  static bool Run(CFileExtensionEnum& list, HWND owner, int kind);
+  static bool Run(CWindowHost& host, CFileExtensionEnum& list, HWND owner, int kind);
   // The script dialogs nobody sees run (an empty one removes it).
   static void SetUnseenScript(UnseenScript script);
 

@@ -44,7 +44,7 @@ void Timed(CSystem& system, const char* label, Step step) {
 void CSystem::Init() {
   BeginTiming();
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
-  Timed(*this, "load DirectSound", [] { GetDirectSoundLoader().Load(); });
+  Timed(*this, "load DirectSound", [this] { Players().DirectSoundLoader().Load(); });
   Timed(*this, "init plugin API", [this] {
     SetHostEnvironment(&m_HostEnvironment);
     InitHostApi();
@@ -222,7 +222,7 @@ void CSystem::InitPlayerSystem() {
   players.Init(&GetPlugInManager());
   // Once the players are known, their extensions are checked against the
   // associations of the last run.
-  associations::CheckFileAssociations(players, *this);
+  associations::CheckFileAssociations(UserInterface().WindowHost(), players, *this);
 }
 
 // The playlist's files are identified in the background from now on; a

@@ -62,9 +62,9 @@ bool IsRefusedVersion(const CStr& program) {
   return info->dwFileVersionMS == kRefusedVersionMS && info->dwFileVersionLS == kRefusedVersionLS;
 }
 
-void OfferPage(HWND parent, const char* captionKey, const char* caption, const char* textKey, const char* text,
-               const char* page) {
-  if (AuxMessageBox(parent, LocalText(textKey, text).c_str(), LocalText(captionKey, caption).c_str(),
+void OfferPage(CWindowHost& host, HWND parent, const char* captionKey, const char* caption, const char* textKey,
+               const char* text, const char* page) {
+  if (AuxMessageBox(host, parent, LocalText(textKey, text).c_str(), LocalText(captionKey, caption).c_str(),
                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
     CUserInterface::StartWebBrowser((CUserInterface::GetWebHost() + page).c_str());
 }
@@ -140,10 +140,11 @@ CStr FindPlayListBurner(const CStr& programFolder) {
   return beside;
 }
 
-CStr RecordPlayListToCD(HWND parent, const CStr& programFolder, CPlayList& current, CFileInfoDataBase& files) {
+CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolder, CPlayList& current,
+                        CFileInfoDataBase& files) {
   const CStr program = FindPlayListBurner(programFolder);
   if (!*program.c_str()) {
-    OfferPage(parent, "CPlayerSystem.KilnarAddOnNotInstalled.Caption", "Add-on needed",
+    OfferPage(host, parent, "CPlayerSystem.KilnarAddOnNotInstalled.Caption", "Add-on needed",
               "CPlayerSystem.KilnarAddOnNotInstalled.Text",
               "The Velbrook Kilnar! Add-On is needed to record playlists to a data media CD. This add-on is not "
               "currently installed on your system.\n\nDo you want to visit the Velbrook website to download the "
@@ -152,7 +153,7 @@ CStr RecordPlayListToCD(HWND parent, const CStr& programFolder, CPlayList& curre
     return CStr();
   }
   if (IsRefusedVersion(program)) {
-    OfferPage(parent, "CPlayerSystem.KilnarAddOnOutdated.Caption", "Please update ...",
+    OfferPage(host, parent, "CPlayerSystem.KilnarAddOnOutdated.Caption", "Please update ...",
               "CPlayerSystem.KilnarAddOnOutdated.Text",
               "The Velbrook Kilnar! Add-On version that is currently installed on your system cannot be used with "
               "this version of Velbrook Tunewell. Please install an updated version of the Velbrook Kilnar! "

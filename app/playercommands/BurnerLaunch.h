@@ -14,6 +14,7 @@
 
 class CFileInfoDataBase;
 class CPlayList;
+class CWindowHost;
 
 // A command-line argument in double quotes, so that the Windows way of
 // splitting a command line gives it back whole: a double quote inside is
@@ -36,4 +37,5 @@ bool RecordPlayListBurner(const CStr& program, bool keepExisting);
 // else empty. The player's burner is looked for beside the player in
 // `programFolder` too. The list written for it takes its titles from
 // `files`.
-CStr RecordPlayListToCD(HWND parent, const CStr& programFolder, CPlayList& current, CFileInfoDataBase& files);
+CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolder, CPlayList& current,
+                        CFileInfoDataBase& files);

@@ -89,9 +89,9 @@ void StoreLastFilter(int fileType) {
   if (!stored) LogThreadError(LOG_CATEGORY_ERROR, nullptr);
 }
 
-void ShowError(HWND parent, CError* error) {
+void ShowError(CWindowHost& host, HWND parent, CError* error) {
   std::unique_ptr<CError, void (*)(CError*)> owned(error, &DisposeError);
-  AuxMessageBox(parent, error->GetText().c_str(), error->GetCaption().c_str(), MB_OK | MB_ICONSTOP);
+  AuxMessageBox(host, parent, error->GetText().c_str(), error->GetCaption().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void PlayUnlessPlaying(CPlayerSystem& players) {
@@ -184,7 +184,7 @@ bool IsQuickPlayListName(const std::string& name) {
   return false;
 }
 
-void QuickPlay(HWND parent, CPlayerSystem& players) {
+void QuickPlay(CWindowHost& host, HWND parent, CPlayerSystem& players) {
   const std::vector<QuickPlayFilter> filters = MakeQuickPlayFilters(players.GetFileExtensions());
   const std::string filterText = DialogFilterText(filters);
   const CStr title = LocalText("CPlayerSysetem.QuickPlay.Caption", "QuickPlay");
@@ -209,6 +209,6 @@ void QuickPlay(HWND parent, CPlayerSystem& players) {
     else
       AddToPlayList(players, urls);
   } catch (CError* error) {
-    ShowError(parent, error);
+    ShowError(host, parent, error);
   }
 }

@@ -13,6 +13,7 @@
 
 class CFileExtensionEnum;
 class CPlayerSystem;
+class CWindowHost;
 
 // One filter of the dialog; `fileType` -1 is "All files".
 struct QuickPlayFilter {
@@ -39,4 +40,4 @@ bool IsQuickPlayListName(const std::string& name);
 // Shows the dialog owned by `parent` and plays the choice in `players`;
 // errors on the way are shown in a message box and leave the playlist as
 // it was before the failing step.
-void QuickPlay(HWND parent, CPlayerSystem& players);
+void QuickPlay(CWindowHost& host, HWND parent, CPlayerSystem& players);

@@ -44,6 +44,12 @@
 //   known only from its start, and removes it when the table is released.
 //   Nothing but those slots reads it (pluginhost/hostapi/
 //   HostEnvironmentSlots.h); everything else is handed the environment.
+// - the host table's aux window slot (HOST_CreateAuxWindow) is called by
+//   plug-ins as a plain function: the windows it makes reach the user
+//   interface's window host through SetPlugInAuxWindowHost. The user
+//   interface installs it (pluginhost/hostapi/AuxWindowHost.h) for its
+//   whole life, because the system's start may load plug-ins that make
+//   windows before the user interface starts.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

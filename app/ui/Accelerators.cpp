@@ -106,7 +106,7 @@ void CUserInterface::ExecuteAccelerator(int index) {
     case kContextHelp: ShowContextHelp(); break;
     case kQuickPlay:
       if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle() && m_Parts.players)
-        ::QuickPlay(main->GetWindowHandle(), *m_Parts.players);
+        ::QuickPlay(m_WindowHost, main->GetWindowHandle(), *m_Parts.players);
       break;
     default: break;
   }

@@ -31,6 +31,9 @@ void CUserInterfaceFullScreenLink::BringMainWindowToTop() {
   if (CWindow* main = m_Ui.GetMainWindow(0)) main->BringToTop();
 }
 
+// The same owner as the user interface's other windows have.
+HWND CUserInterfaceFullScreenLink::GetOwnerWindow() { return m_Ui.WindowHost().GetOwnerWindow(); }
+
 // The viewer's user draws what the full-screen window shows: a paint of
 // the window asks it, through the viewer's queue, to draw that area again.
 void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {

@@ -25,6 +25,7 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void OnKey(UINT virtualKey, LPARAM keyData) override;
   void EnableFullscreenTriggers(bool on) override;
   void BringMainWindowToTop() override;
+  HWND GetOwnerWindow() override;
   void RepaintView(const RECT& area) override;
 
  private:

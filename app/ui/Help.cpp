@@ -137,7 +137,7 @@ void CHelpPages::ShowContextHelp() {
         LocalText("CUserInterface.ShowHelp.ButtonNormalHelp", "Normal help").c_str(),
         LocalText("CUserInterface.ShowHelp.ButtonQuickIntro", "Quick Introduction").c_str(),
         LocalText("CUserInterface.ShowHelp.ButtonCancel", "Cancel").c_str()};
-    CAuxMessageBox box;
+    CAuxMessageBox box(m_Ui.WindowHost());
     box.Create(asked->GetWindowHandle(), LocalText("CUserInterface.ShowHelp.Caption", "Help Type?"),
                LocalText("CUserInterface.ShowHelp.Text",
                          "What kind of help would you like to receive?\n\nDo you want to open the normal help "

@@ -17,13 +17,15 @@
 class CAuxWindow;
 class CMainWindowSet;
 class CUserInterfaceDisplay;
+class CWindowHost;
 
 class CModalWindows {
  public:
   // The main window of `windows` is the one disabled; the brushes take the
-  // colours of `display`'s drawable skin.
-  CModalWindows(const CMainWindowSet& windows, CUserInterfaceDisplay& display)
-      : m_Windows(windows), m_Display(display) {}
+  // colours of `display`'s drawable skin; the aux windows end their modal
+  // states through `host`.
+  CModalWindows(const CMainWindowSet& windows, CUserInterfaceDisplay& display, CWindowHost& host)
+      : m_Windows(windows), m_Display(display), m_AuxWindows(host) {}
   CModalWindows(const CModalWindows&) = delete;
   CModalWindows& operator=(const CModalWindows&) = delete;
   ~CModalWindows();

@@ -64,7 +64,7 @@ void CUpdateNotifier::ShowUpdateDialog() {
   HWND owner = main && main->GetWindowHandle() ? main->GetWindowHandle() : GetMainWindowHandle();
   if (!owner) return;
   try {
-    CUpdateDialog dialog;
+    CUpdateDialog dialog(m_Ui.WindowHost());
     const int result = dialog.Run(owner, m_UpdateChecker.GetDescription().c_str());
     if (result == CUpdateDialog::kGoToPage) CUserInterface::StartWebBrowser(m_UpdateChecker.GetUpdatePageUrl().c_str());
     if (result == CUpdateDialog::kSkip) WriteLastSkippedVersion(m_UpdateChecker.GetVersion());

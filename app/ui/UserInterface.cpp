@@ -2,17 +2,16 @@
 
 #include "app/core/System.h"
 #include "display/window/Window.h"
-#include "display/window/WindowHost.h"
 #include "foundation/runtime/Error.h"
+#include "pluginhost/hostapi/AuxWindowHost.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CUserInterface, CTypedObject)
 
 CUserInterface::CUserInterface() {
-  // Installed for the whole life of the object rather than by Init: the
-  // system's start shows its questions and errors before the user
-  // interface starts, and they are aux windows of this user interface,
-  // pumped with the deferred sends of its system.
-  SetWindowHost(&m_WindowHost);
+  // For the whole life of the object rather than from Init: the system's
+  // start may load plug-ins whose windows are aux windows of this user
+  // interface before it starts.
+  SetPlugInAuxWindowHost(m_WindowHost);
   m_FullScreen.SetLink(&m_FullScreenLink);
 }
 
@@ -21,8 +20,7 @@ CUserInterface::~CUserInterface() {
   m_FullScreen.Exit();
   DestroyAcceleratorTable();
   ExitDisplay();
-  // Another user interface made later may have installed its own.
-  if (&GetWindowHost() == &m_WindowHost) SetWindowHost(nullptr);
+  RemovePlugInAuxWindowHost(m_WindowHost);
 }
 
 // A user interface driven without a system is a fault of its driver; the

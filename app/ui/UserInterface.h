@@ -142,6 +142,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // answers the new modal count; the main window is disabled while the
   // count is above 0. EndModal is false when the window was not modal.
   CAuxWindowManager& GetAuxWindowManager() { return m_ModalWindows.GetAuxWindowManager(); }
+  // What the display layer's windows of this user interface ask of it.
+  CWindowHost& WindowHost() { return m_WindowHost; }
   // A solid brush of a skin background colour (0 control, 1 edit, 2 list,
   // 3 combo, 4 tree), made again when the skin's colour changes; callers
   // never free it. Null for other indices.
@@ -470,9 +472,10 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   CUserInterfaceViewerHost m_ViewerHost{*this};
   CUserInterfaceFullScreenLink m_FullScreenLink{*this};
   CFullScreenManager m_FullScreen;
-  // After the other parts, so that the aux windows go before them.
-  CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart};
-  // What the display layer's windows ask of this object; the constructor
-  // installs it.
+  // What the display layer's windows of this user interface ask of it;
+  // every window it makes is handed it. Before the aux windows, which end
+  // their modal states through it until they are gone.
   CUserInterfaceWindowHost m_WindowHost{*this};
+  // After the other parts, so that the aux windows go before them.
+  CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart, m_WindowHost};
 };

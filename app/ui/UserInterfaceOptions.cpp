@@ -218,7 +218,7 @@ void CUserInterface::AskUpdateCheck() {
     const std::vector<std::string> buttons = {
         LocalText("CUserInterface.AskUpdateCheck.ButtonYes", "Yes, check for updates at startup").c_str(),
         LocalText("CUserInterface.AskUpdateCheck.ButtonNo", "No, don't check for updates").c_str()};
-    CAuxMessageBox box;
+    CAuxMessageBox box(m_WindowHost);
     box.Create(MainWindowOf(*this), LocalText("CUserInterface.AskUpdateCheck.Caption", "Automatically check for updates?"),
                LocalText("CUserInterface.AskUpdateCheck.Text",
                          "The player can automatically notify you when updated versions of the player become "
@@ -240,16 +240,16 @@ void CUserInterface::AskUpdateCheck() {
 
 void CUserInterface::ShowStartupNotices() {
   if (m_AnimationOffForHardware && !m_UserInformedAboutAnimation) {
-    AuxMessageBox(MainWindowOf(*this),
-                  LocalText("CUserInterface.WindowAnimDisabledBecauseOfIncompatibility.Text",
-                            "Incompatibility notice:\n\nThe player's window animation feature has been disabled "
-                            "because your graphics card or graphics card driver do not support it.\n\nThis will NOT "
-                            "prevent the player from working normally. The only effect this has is that the main "
-                            "window won't be animated.\n\nUpdating your graphics card drivers might solve the "
-                            "problem. Please contact your graphics card vendor for information on how to do this."),
-                  LocalText("CUserInterface.WindowAnimDisabledBecauseOfIncompatibility.Caption",
-                            "Window animation disabled"),
-                  MB_ICONEXCLAMATION);
+    AuxMessageBox(
+        m_WindowHost, MainWindowOf(*this),
+        LocalText("CUserInterface.WindowAnimDisabledBecauseOfIncompatibility.Text",
+                  "Incompatibility notice:\n\nThe player's window animation feature has been disabled "
+                  "because your graphics card or graphics card driver do not support it.\n\nThis will NOT "
+                  "prevent the player from working normally. The only effect this has is that the main "
+                  "window won't be animated.\n\nUpdating your graphics card drivers might solve the "
+                  "problem. Please contact your graphics card vendor for information on how to do this."),
+        LocalText("CUserInterface.WindowAnimDisabledBecauseOfIncompatibility.Caption", "Window animation disabled"),
+        MB_ICONEXCLAMATION);
     m_UserInformedAboutAnimation = true;
     SaveUserInformed();
   }

@@ -50,7 +50,17 @@ bool CUserInterfaceViewerHost::UpdateHook() {
   return true;
 }
 
-INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(); }
+INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(m_Ui.WindowHost()); }
+
+HRESULT CUserInterfaceViewerHost::PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip,
+                                                           INT height) {
+  return ::PaintControlWindowColumn(m_Ui.WindowHost(), surface, x, y, clip, height);
+}
+
+bool CUserInterfaceViewerHost::PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y,
+                                                            const RECT* clip) {
+  return ::PaintControlWindowColumnMask(m_Ui.WindowHost(), height, bytes, pitch, x, y, clip);
+}
 
 void CUserInterfaceViewerHost::GetFullScreenMode(INT* width, INT* height, INT* bitsPerPixel) {
   const auto& modes = m_Ui.GetFullscreenModes();

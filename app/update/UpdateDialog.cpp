@@ -12,13 +12,14 @@ TWL_IMPLEMENT_CLASS(CUpdateDialog, CAuxMessageBox)
 
 namespace {
 
-bool ReallySkip(HWND owner) {
+bool ReallySkip(CWindowHost& host, HWND owner) {
   const CStr text = LocalText("CUpdateDialog.AskSkipUpdate.Text",
                               "Do you really NOT want to update?\n\nIf you click on the \"Yes\" button you will not be "
                               "asked to update to this version anymore. However, you will be asked again, if an even "
                               "newer version becomes available. (If you want to completely disable update checking, "
                               "you can do so in the Options Window).\n\nSkip this update?");
-  return AuxMessageBox(owner, text.c_str(), LocalText("CUpdateDialog.AskSkipUpdate.Caption", "Really skip?").c_str(),
+  return AuxMessageBox(host, owner, text.c_str(),
+                       LocalText("CUpdateDialog.AskSkipUpdate.Caption", "Really skip?").c_str(),
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -39,6 +40,6 @@ int CUpdateDialog::Run(HWND owner, const char* description) {
 }
 
 void CUpdateDialog::OnControlClicked(CDDControl* control) {
-  if (control->GetId() - kFirstButtonId == kSkip && !ReallySkip(GetWindowHandle())) return;
+  if (control->GetId() - kFirstButtonId == kSkip && !ReallySkip(GetHost(), GetWindowHandle())) return;
   CAuxMessageBox::OnControlClicked(control);
 }

@@ -12,6 +12,8 @@ class CUpdateDialog : public CAuxMessageBox {
  public:
   enum Result { kRemindLater = 0, kGoToPage = 1, kSkip = 2 };
 
+  explicit CUpdateDialog(CWindowHost& host) : CAuxMessageBox(host) {}
+
   // Makes and runs the box: its result, -1 when the loop ended without one.
   int Run(HWND owner, const char* description);
   void OnControlClicked(CDDControl* control) override;

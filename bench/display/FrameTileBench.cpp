@@ -82,7 +82,8 @@ void BM_BuiltinFrameTile(benchmark::State& state) {
   // The tile in the middle of the window: all nine parts meet it.
   const RECT tile{130, 110, 130 + kTileWidth, 110 + kTileHeight};
   Measure(state, [&] {
-    benchmark::DoNotOptimize(PaintAuxFrame(backBuffer, 0, 0, kWindowWidth, kWindowHeight, nullptr, &tile));
+    benchmark::DoNotOptimize(
+        PaintAuxFrame(ui.WindowHost(), backBuffer, 0, 0, kWindowWidth, kWindowHeight, nullptr, &tile));
   });
   ui.GetDDSkin().Release();
   ui.ExitDisplay();

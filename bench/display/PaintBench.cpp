@@ -31,6 +31,7 @@ constexpr char kClassName[] = "Paint Bench Window";
 // Its background is a surface of its size.
 class PictureWindow : public CWindow {
  public:
+  using CWindow::CWindow;
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override {
     RECT source = tile;
     RECT target{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
@@ -93,7 +94,7 @@ class Screen {
 
   // First, so that it goes last.
   twltest::OwnedUserInterface owned_;
-  PictureWindow window_;
+  PictureWindow window_{owned_.Get().WindowHost()};
   size_t bytes_ = 0;
 };
 

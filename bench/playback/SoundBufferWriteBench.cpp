@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display/directx/DirectSoundLoader.h"
 #include "playback/sound/DirectSoundCalls.h"
 #include "playback/sound/SoundBuffer.h"
 
@@ -45,13 +46,14 @@ HWND OwnerWindow() {
 // A second of 44.1 kHz 16-bit stereo on the null sink; it does not play,
 // so writes never wait and never underrun.
 struct Ring {
+  CDirectSoundLoader loader;
   IDirectSound* device = nullptr;
   CSoundBuffer buffer;
   bool ok = false;
 
   Ring() {
     TwlTestUseManualClock(TRUE);
-    if (!TwlTestSetSoundSink("null") || !CreateDirectSoundObject(nullptr, &device)) return;
+    if (!TwlTestSetSoundSink("null") || !CreateDirectSoundObject(loader, nullptr, &device)) return;
     if (FAILED(device->SetCooperativeLevel(OwnerWindow(), DSSCL_PRIORITY))) return;
     ok = CSoundBuffer::SetPrimaryFormat(device, 44100, 16, 2) &&
          buffer.Create(device, kRingBytes, 44100, 16, 2, SOUNDBUFFER_VOLUME, nullptr);

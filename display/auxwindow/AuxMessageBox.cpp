@@ -18,7 +18,7 @@
 #include "twlwin/drawnbox.h"
 #include "twlwin/help.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CAuxMessageBox, CAuxWindow)
+TWL_IMPLEMENT_CLASS(CAuxMessageBox, CAuxWindow)
 
 namespace {
 
@@ -58,7 +58,7 @@ struct CAuxMessageBox::Layout {
   int bottom = 0;
 };
 
-CAuxMessageBox::CAuxMessageBox() = default;
+CAuxMessageBox::CAuxMessageBox(CWindowHost& host) : CAuxWindow(host) {}
 
 CAuxMessageBox::~CAuxMessageBox() { CAuxMessageBox::Destroy(); }
 
@@ -212,7 +212,7 @@ void CAuxMessageBox::LayOut(Layout& layout) {
     if (info.hbmColor) DeleteObject(info.hbmColor);
     m_IconShown = true;
   }
-  CDDSkin& skin = GetWindowHost().GetDDSkin();
+  CDDSkin& skin = GetHost().GetDDSkin();
   layout.skinLoaded = skin.IsLoaded() && FillSkinControlStyle(&skin, layout.buttonStyle);
   if (layout.skinLoaded) layout.textFont = skin.GetFontSet().GetFont(0);
   GetControls().DestroyAll(true);
@@ -387,7 +387,7 @@ int DefaultIndexOfType(UINT type) {
 
 }  // namespace
 
-int AuxMessageBox(HWND parent, const char* text, const char* caption, UINT type) {
+int AuxMessageBox(CWindowHost& host, HWND parent, const char* text, const char* caption, UINT type) {
   BoxButtons buttons = ButtonsOfType(type);
   int helpIndex = -1;
   if (type & MB_HELP) {
@@ -404,7 +404,7 @@ int AuxMessageBox(HWND parent, const char* text, const char* caption, UINT type)
   const bool foreground = (type & MB_SETFOREGROUND) != 0;
   const bool disableAll = (type & MB_TASKMODAL) && !parent;
   try {
-    CAuxMessageBox box;
+    CAuxMessageBox box(host);
     box.Create(parent, caption ? caption : defaultCaption.c_str(), text ? text : "", buttons.texts, icon,
                DefaultIndexOfType(type), buttons.escapeIndex, helpIndex, (type & MB_RIGHT) ? 2 : 0);
     box.SetUnseenAnswers(buttons.codes, type);

@@ -29,7 +29,7 @@ class CAuxMessageBox : public CAuxWindow {
   static constexpr int kFirstLabelId = 100;
   static constexpr int kFirstButtonId = 1000;
 
-  CAuxMessageBox();
+  explicit CAuxMessageBox(CWindowHost& host);
   ~CAuxMessageBox() override;
 
   // Makes the window and lays it out. The default index is 0 when out of
@@ -89,7 +89,7 @@ class CAuxMessageBox : public CAuxWindow {
   UINT m_UnseenType = MB_OK;
 };
 
-// MessageBox through the skinned box: buttons, icon, default button and
-// placement from `type`; answers IDOK .. IDNO, 0 when the box ended without
-// a choice.
-int AuxMessageBox(HWND parent, const char* text, const char* caption, UINT type);
+// MessageBox through the skinned box, a window of `host`: buttons, icon,
+// default button and placement from `type`; answers IDOK .. IDNO, 0 when
+// the box ended without a choice.
+int AuxMessageBox(CWindowHost& host, HWND parent, const char* text, const char* caption, UINT type);

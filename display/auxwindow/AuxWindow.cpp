@@ -13,7 +13,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CAuxWindow, CWindow)
+TWL_IMPLEMENT_CLASS(CAuxWindow, CWindow)
 
 namespace {
 
@@ -21,7 +21,7 @@ std::atomic<bool> classRegistered{false};
 
 }  // namespace
 
-CAuxWindow::CAuxWindow() {
+CAuxWindow::CAuxWindow(CWindowHost& host) : CWindow(host) {
   for (int index = 0; index < kColorCount; ++index) {
     m_TextColors[index] = RGB(255, 255, 255);
     m_BackColors[index] = RGB(0, 0, 0);
@@ -46,11 +46,11 @@ void CAuxWindow::Create(const char* name, const char* caption, int x, int y, int
     CriticalSectionLock lock(m_ControlColorLock);
     m_ControlColors.InitHashTable(101);
   }
-  GetWindowHost().GetAuxWindowManager().Add(this);
+  GetHost().GetAuxWindowManager().Add(this);
 }
 
 void CAuxWindow::Destroy() {
-  GetWindowHost().GetAuxWindowManager().Remove(this);
+  GetHost().GetAuxWindowManager().Remove(this);
   ClearControlColors();
   CancelSizing();
   CWindow::Destroy();
@@ -87,7 +87,7 @@ void CAuxWindow::OnSkinChange(int phase) {
 void CAuxWindow::OnDestroy() {
   if (m_ModalRegistered) {
     m_ModalRegistered = false;
-    GetWindowHost().EndModal(this);
+    GetHost().EndModal(this);
   }
   CWindow::OnDestroy();
 }
@@ -117,7 +117,7 @@ void CAuxWindow::OnShowWindow(bool show, LPARAM status) {
     if (m_SkinApplied) ReleaseSkin(0);
     if (m_ModalRegistered) {
       m_ModalRegistered = false;
-      GetWindowHost().EndModal(this);
+      GetHost().EndModal(this);
     }
   }
   CWindow::OnShowWindow(show, status);
@@ -133,7 +133,7 @@ void CAuxWindow::OnCommand(UINT notifyCode, UINT id, HWND control) {
 }
 
 bool CAuxWindow::BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) {
-  const HRESULT result = PaintAuxFrame(backBuffer, x, y, GetWidth(), GetHeight(), GetTitle().c_str(), &tile);
+  const HRESULT result = PaintAuxFrame(GetHost(), backBuffer, x, y, GetWidth(), GetHeight(), GetTitle().c_str(), &tile);
   if (FAILED(result)) {
     SetDirectDrawThreadError(result);
     return false;
@@ -162,7 +162,7 @@ bool CAuxWindow::DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const R
 void CAuxWindow::OpenModal() {
   if (m_ModalRegistered) return;
   Show(true);
-  GetWindowHost().BeginModal(this);
+  GetHost().BeginModal(this);
   m_ModalRegistered = true;
 }
 
@@ -177,7 +177,7 @@ int CAuxWindow::RunModalLoop() {
   m_ModalEndRequested = false;
   m_ModalRunning = true;
   m_ModalResult = -1;
-  while (!m_ModalEndRequested && GetWindowHost().PumpMessage() > 0) {
+  while (!m_ModalEndRequested && GetHost().PumpMessage() > 0) {
   }
   m_ModalRunning = false;
   m_ModalEndRequested = false;

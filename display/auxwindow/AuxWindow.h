@@ -34,7 +34,7 @@ class CAuxWindow : public CWindow {
   // The first command id of the "What's this?" items.
   static constexpr UINT kHelpCommandBase = 1024;
 
-  CAuxWindow();
+  explicit CAuxWindow(CWindowHost& host);
   ~CAuxWindow() override;
 
   void Create(const char* name, const char* caption, int x, int y, int width, int height, HWND parent,

@@ -128,7 +128,7 @@ bool CAuxWindow::DrawChildFrame(IDirectDrawSurface2* surface, int x, int y, POIN
   {
     // The display values; on palette displays these are palette indices.
     DisplayLockScope lock;
-    const CDDSkinColorSet& colors = GetWindowHost().GetDDSkin().GetColorSet();
+    const CDDSkinColorSet& colors = GetHost().GetDDSkin().GetColorSet();
     light = colors.GetColor(highlighted ? kHighlightedLight : kFrameLight);
     shadow = colors.GetColor(highlighted ? kHighlightedShadow : kFrameShadow);
   }

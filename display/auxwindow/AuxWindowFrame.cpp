@@ -19,8 +19,8 @@ namespace {
 constexpr int kTextEntries[CAuxWindow::kColorCount] = {12, 21, 15, 24, 18};
 constexpr int kBackEntries[CAuxWindow::kColorCount] = {11, 20, 14, 23, 17};
 
-const CDDAuxWindowSkin* FrameOfSkin() {
-  const CDDAuxWindowSkin& skin = GetWindowHost().GetDDSkin().GetAuxWindowSkin();
+const CDDAuxWindowSkin* FrameOfSkin(CWindowHost& host) {
+  const CDDAuxWindowSkin& skin = host.GetDDSkin().GetAuxWindowSkin();
   for (int index = 0; index < CDDAuxWindowSkin::kPartCount; ++index)
     if (!skin.GetPart(index)) return nullptr;
   return &skin;
@@ -41,15 +41,15 @@ void SetSkinLostError() {
 void CAuxWindow::ApplySkin() {
   {
     DisplayLockScope lock;
-    CDDSkin& skin = GetWindowHost().GetDDSkin();
+    CDDSkin& skin = GetHost().GetDDSkin();
     const CDDAuxWindowSkin& aux = skin.GetAuxWindowSkin();
     for (int index = 0; index < 4; ++index) m_Margins[index] = aux.GetMargin(index);
     for (int index = 0; index < kColorCount; ++index) {
       m_TextColors[index] = skin.GetColorSet().GetSourceColor(kTextEntries[index]);
       m_BackColors[index] = skin.GetColorSet().GetSourceColor(kBackEntries[index]);
-      m_Brushes[index] = GetWindowHost().GetBrush(index);
+      m_Brushes[index] = GetHost().GetBrush(index);
     }
-    if (const CDDAuxWindowSkin* frame = FrameOfSkin()) {
+    if (const CDDAuxWindowSkin* frame = FrameOfSkin(GetHost())) {
       m_LeftPartWidth = WidthOf(*frame, 3);
       m_RightPartWidth = WidthOf(*frame, 5);
       m_TopPartHeight = HeightOf(*frame, 1);
@@ -106,7 +106,7 @@ bool CAuxWindow::SetMinClientSize(int width, int height) {
 }
 
 bool CAuxWindow::FrameParts(int (&widths)[3], int (&heights)[3]) const {
-  const CDDAuxWindowSkin* frame = FrameOfSkin();
+  const CDDAuxWindowSkin* frame = FrameOfSkin(GetHost());
   if (!frame) return false;
   for (int index = 0; index < 3; ++index) {
     widths[index] = WidthOf(*frame, 3 + index);
@@ -143,7 +143,7 @@ bool CAuxWindow::IsTransparentAt(int x, int y) const {
   const int width = GetWidth(), height = GetHeight();
   if (x < 0 || y < 0 || x >= width || y >= height) return true;
   DisplayLockScope lock;
-  const CDDAuxWindowSkin* frame = FrameOfSkin();
+  const CDDAuxWindowSkin* frame = FrameOfSkin(GetHost());
   if (!frame) return false;
   int px = x, py = y;
   if (!ConvertCoordToUnstretched(px, py, width, height)) return false;

@@ -18,7 +18,7 @@ void CAuxWindowManager::Add(CAuxWindow* window) {
 }
 
 bool CAuxWindowManager::Remove(CAuxWindow* window) {
-  GetWindowHost().EndModal(window);
+  m_Host.EndModal(window);
   CriticalSectionLock lock(m_Lock);
   const auto found = std::find(m_Windows.begin(), m_Windows.end(), window);
   if (found == m_Windows.end()) return false;
@@ -46,7 +46,7 @@ void CAuxWindowManager::DestroyAll(bool deleteWindows) {
   while (!m_Modal.empty()) {
     CAuxWindow* top = m_Modal.back();
     // The user interface pops it; without that the stack must still shrink.
-    if (!GetWindowHost().EndModal(top) && !m_Modal.empty() && m_Modal.back() == top) m_Modal.pop_back();
+    if (!m_Host.EndModal(top) && !m_Modal.empty() && m_Modal.back() == top) m_Modal.pop_back();
   }
 }
 

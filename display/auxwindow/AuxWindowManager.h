@@ -1,5 +1,7 @@
 // CAuxWindowManager: the list of created aux windows and the stack of
-// modal ones. The user interface owns one; skin changes reach every
+// modal ones. A window host owns one and ends modal states through the
+// host, which may do more (the user interface re-enables its windows). The
+// user interface owns one; skin changes reach every
 // listed window through it, and a modal window disables the others and
 // the main window until it closes (modal windows stack: closing the top
 // one enables the one below).
@@ -15,11 +17,13 @@
 #include "foundation/runtime/TypedObject.h"
 
 class CAuxWindow;
+class CWindowHost;
 struct CClassRecord;
 
 class CAuxWindowManager : public CTypedObject {
  public:
-  CAuxWindowManager() = default;
+  // `host` owns the manager.
+  explicit CAuxWindowManager(CWindowHost& host) : m_Host(host) {}
   CAuxWindowManager(const CAuxWindowManager&) = delete;
   CAuxWindowManager& operator=(const CAuxWindowManager&) = delete;
   ~CAuxWindowManager() override;
@@ -51,6 +55,7 @@ class CAuxWindowManager : public CTypedObject {
  private:
   std::vector<CAuxWindow*> Snapshot();
 
+  CWindowHost& m_Host;
   std::vector<CAuxWindow*> m_Windows;
   std::vector<CAuxWindow*> m_Modal;
   // UpdateAll's copy of the list, the list's generation it was copied at,

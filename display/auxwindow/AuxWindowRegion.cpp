@@ -19,7 +19,7 @@ bool CAuxWindow::CreateWindowMask(BYTE*& mask, int width, int height) const {
   TimedStep timing("create window mask");
   DisplayLockScope lock;
   mask = nullptr;
-  const CDDAuxWindowSkin& frame = GetWindowHost().GetDDSkin().GetAuxWindowSkin();
+  const CDDAuxWindowSkin& frame = GetHost().GetDDSkin().GetAuxWindowSkin();
   bool anyMask = false;
   for (int index = 0; index < CDDAuxWindowSkin::kPartCount; ++index) anyMask = anyMask || frame.GetMask(index);
   if (!anyMask || width < 1 || height < 1) return true;
@@ -28,7 +28,7 @@ bool CAuxWindow::CreateWindowMask(BYTE*& mask, int width, int height) const {
     SetThreadError(7, 2, GetMiscErrorText(2).c_str());
     return false;
   }
-  if (!PaintAuxFrameMask(bytes, width, 0, 0, width, height, nullptr)) {
+  if (!PaintAuxFrameMask(GetHost(), bytes, width, 0, 0, width, height, nullptr)) {
     delete[] bytes;
     return false;
   }

@@ -2,7 +2,7 @@
 // near the outline, a press there starts an outline that follows the
 // mouse, and the release (or the mouse going to another window) applies it.
 #include "display/auxwindow/AuxWindow.h"
-
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -104,7 +104,7 @@ void CAuxWindow::BeginSizing(int edge) {
   m_SizingRect = GetRect();
   SetCapture(GetWindowHandle());
   try {
-    m_SizingOutline.Create(m_SizingRect);
+    m_SizingOutline.Create(m_SizingRect, GetHost().GetOwnerWindow());
     m_SizingOutline.Show();
   } catch (CError* error) {
     StoreThreadError(error);

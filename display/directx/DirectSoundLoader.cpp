@@ -25,8 +25,3 @@ LPDIRECTSOUNDCREATE CDirectSoundLoader::GetDirectSoundCreate() const {
 LPDIRECTSOUNDENUMERATEA CDirectSoundLoader::GetDirectSoundEnumerate() const {
   return EntryPointAs<LPDIRECTSOUNDENUMERATEA>(m_DirectSoundEnumerate);
 }
-
-CDirectSoundLoader& GetDirectSoundLoader() {
-  static auto* loader = new CDirectSoundLoader;  // never unloaded: its entry points serve until exit
-  return *loader;
-}

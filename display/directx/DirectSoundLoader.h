@@ -1,8 +1,10 @@
 // CDirectSoundLoader: DirectSound's entry points, taken at run time from
 // "dsound.dll" so that a system without it gets a clear message. The
-// program has one instance (GetDirectSoundLoader), loaded on the
-// user-interface thread during start-up before any sound is made and never
-// unloaded; afterwards its entry points are only read, from any thread.
+// player system owns the program's and hands it to whoever opens sound
+// devices; the system's start loads it on the user-interface thread before
+// any sound is made. The library is never unloaded, so what was opened
+// through a loader outlives it; once loaded its entry points are only
+// read, from any thread.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +34,3 @@ class CDirectSoundLoader : public CTypedObject {
   FARPROC m_DirectSoundCreate = nullptr;
   FARPROC m_DirectSoundEnumerate = nullptr;
 };
-
-// The program's loader.
-CDirectSoundLoader& GetDirectSoundLoader();

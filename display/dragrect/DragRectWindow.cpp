@@ -5,7 +5,6 @@
 #include <climits>
 
 #include "display/WindowClassOnce.h"
-#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 
@@ -31,7 +30,7 @@ constexpr COLORREF kPenColours[] = {RGB(200, 200, 200), RGB(60, 60, 60), RGB(160
 
 }  // namespace
 
-void CDragRectWindow::Create(const RECT& rect) {
+void CDragRectWindow::Create(const RECT& rect, HWND owner) {
   Destroy();
   RegisterWindowClassOnce(theClassRegistered, kClassName, &StripProc);
   StoreRect(rect);
@@ -43,7 +42,6 @@ void CDragRectWindow::Create(const RECT& rect) {
                          LocalText("GDIError.CreatePen", "Error creating pen."));
     }
   }
-  const HWND owner = GetWindowHost().GetOwnerWindow();
   for (HWND& strip : m_Strips) {
     strip = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "DragRectWindow", WS_POPUP | WS_DISABLED, 0, 0, 10, 10, owner,
                             nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -23,9 +23,10 @@ class CDragRectWindow : public CTypedObject {
   ~CDragRectWindow() override { Destroy(); }
 
   // Makes the four strips, hidden, around `rect` (screen coordinates; an
-  // existing frame is destroyed first). Throws a CError when a pen or a
-  // strip cannot be made; nothing is left made then.
-  void Create(const RECT& rect);
+  // existing frame is destroyed first), owned by `owner` (null: none).
+  // Throws a CError when a pen or a strip cannot be made; nothing is left
+  // made then.
+  void Create(const RECT& rect, HWND owner);
   void Destroy();
   void Show();
   void Hide();

@@ -57,16 +57,15 @@ int CheckClip(const RECT* clip, INT width, INT height, RECT& area) {
 
 void SetInvalidClipError() { SetThreadError(7, 1, GetMiscErrorText(1).c_str()); }
 
-const CDDAuxWindowSkin* AuxSkinWithParts() {
-  const CDDAuxWindowSkin& skin = GetWindowHost().GetDDSkin().GetAuxWindowSkin();
+const CDDAuxWindowSkin* AuxSkinWithParts(CWindowHost& host) {
+  const CDDAuxWindowSkin& skin = host.GetDDSkin().GetAuxWindowSkin();
   for (int index = 0; index < kPartCount; ++index)
     if (!skin.GetPart(index)) return nullptr;
   return &skin;
 }
 
-const CDDControlWindowSkin* ControlSkinWithParts() {
-  CWindowHost& ui = GetWindowHost();
-  const CDDControlWindowSkin& skin = ui.GetDDSkin().GetControlWindowSkin(ui.GetMode());
+const CDDControlWindowSkin* ControlSkinWithParts(CWindowHost& host) {
+  const CDDControlWindowSkin& skin = host.GetDDSkin().GetControlWindowSkin(host.GetMode());
   for (int index = 0; index < CDDControlWindowSkin::kPartCount; ++index)
     if (!skin.GetPart(index)) return nullptr;
   return &skin;
@@ -96,9 +95,10 @@ HRESULT LockTarget(IDirectDrawSurface2* surface, INT x, INT y, const RECT& area,
   return DD_OK;
 }
 
-HRESULT PaintCaption(IDirectDrawSurface2* surface, INT x, INT y, INT width, const CDDAuxWindowSkin& skin,
-                     const char* caption, const RECT& area, const FramePicture (&parts)[kPartCount], INT height) {
-  const CDDWriter* writer = skin.GetCaptionWriter(GetWindowHost().GetDDSkin());
+HRESULT PaintCaption(CDDSkin& drawable, IDirectDrawSurface2* surface, INT x, INT y, INT width,
+                     const CDDAuxWindowSkin& skin, const char* caption, const RECT& area,
+                     const FramePicture (&parts)[kPartCount], INT height) {
+  const CDDWriter* writer = skin.GetCaptionWriter(drawable);
   if (!writer) return DDERR_SURFACELOST;
   const INT textWidth = caption ? writer->GetTextWidth(caption) : 0;
   if (textWidth == 0) return DD_OK;
@@ -121,10 +121,10 @@ HRESULT PaintCaption(IDirectDrawSurface2* surface, INT x, INT y, INT width, cons
 
 }  // namespace
 
-HRESULT PaintAuxFrame(IDirectDrawSurface2* surface, INT x, INT y, INT width, INT height, const char* caption,
-                      const RECT* clip) {
+HRESULT PaintAuxFrame(CWindowHost& host, IDirectDrawSurface2* surface, INT x, INT y, INT width, INT height,
+                      const char* caption, const RECT* clip) {
   DisplayLockScope lock;
-  const CDDAuxWindowSkin* skin = AuxSkinWithParts();
+  const CDDAuxWindowSkin* skin = AuxSkinWithParts(host);
   if (!skin) return DDERR_SURFACELOST;
   RECT area;
   const int clipState = CheckClip(clip, width, height, area);
@@ -146,12 +146,13 @@ HRESULT PaintAuxFrame(IDirectDrawSurface2* surface, INT x, INT y, INT width, INT
   PaintNinePartFrame(target, painter, parts, width, height, SpreadOf(skin->GetHorzExpansionType()),
                  SpreadOf(skin->GetVertExpansionType()), false);
   if (HRESULT result = surface->Unlock(desc.lpSurface); FAILED(result)) return result;
-  return PaintCaption(surface, x, y, width, *skin, caption, area, parts, height);
+  return PaintCaption(host.GetDDSkin(), surface, x, y, width, *skin, caption, area, parts, height);
 }
 
-bool PaintAuxFrameMask(BYTE* bytes, INT pitch, INT x, INT y, INT width, INT height, const RECT* clip) {
+bool PaintAuxFrameMask(CWindowHost& host, BYTE* bytes, INT pitch, INT x, INT y, INT width, INT height,
+                       const RECT* clip) {
   DisplayLockScope lock;
-  const CDDAuxWindowSkin* skin = AuxSkinWithParts();
+  const CDDAuxWindowSkin* skin = AuxSkinWithParts(host);
   if (!skin) {
     SetDirectDrawThreadError(DDERR_SURFACELOST);
     return false;
@@ -180,15 +181,16 @@ bool PaintAuxFrameMask(BYTE* bytes, INT pitch, INT x, INT y, INT width, INT heig
   return true;
 }
 
-INT GetControlWindowColumnWidth() {
+INT GetControlWindowColumnWidth(CWindowHost& host) {
   DisplayLockScope lock;
-  const CDDControlWindowSkin* skin = ControlSkinWithParts();
+  const CDDControlWindowSkin* skin = ControlSkinWithParts(host);
   return skin ? static_cast<INT>(skin->GetPart(0)->GetWidth()) : 0;
 }
 
-HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) {
+HRESULT PaintControlWindowColumn(CWindowHost& host, IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip,
+                                 INT height) {
   DisplayLockScope lock;
-  const CDDControlWindowSkin* skin = ControlSkinWithParts();
+  const CDDControlWindowSkin* skin = ControlSkinWithParts(host);
   if (!skin || height < 0) return DDERR_SURFACELOST;
   const INT width = static_cast<INT>(skin->GetPart(0)->GetWidth());
   RECT area;
@@ -211,9 +213,10 @@ HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, con
   return surface->Unlock(desc.lpSurface);
 }
 
-bool PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y, const RECT* clip) {
+bool PaintControlWindowColumnMask(CWindowHost& host, INT height, BYTE* bytes, INT pitch, INT x, INT y,
+                                  const RECT* clip) {
   DisplayLockScope lock;
-  const CDDControlWindowSkin* skin = ControlSkinWithParts();
+  const CDDControlWindowSkin* skin = ControlSkinWithParts(host);
   if (!skin || height < 0) {
     SetDirectDrawThreadError(DDERR_SURFACELOST);
     return false;

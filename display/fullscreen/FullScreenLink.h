@@ -1,9 +1,10 @@
 // CFullScreenLink: what the full-screen manager and its window ask of the
 // layers above them: the viewer window system, which decides how to leave
 // full screen and repaints the view, and the user interface, which runs
-// the keys' triggers and owns the main window. The program installs its
-// own on its manager; this base answers for a program without either: no
-// viewer, no triggers, no main window.
+// the keys' triggers, owns the main window and the hidden window that owns
+// the program's windows. The program installs its own on its manager; this
+// base answers for a program without either: no viewer, no triggers, no
+// main window, no owner.
 //
 // Threading: the user-interface thread.
 #pragma once
@@ -32,4 +33,6 @@ class CFullScreenLink {
   // Switches the keys that only act in full screen.
   virtual void EnableFullscreenTriggers(bool /*on*/) {}
   virtual void BringMainWindowToTop() {}
+  // The owner of the full-screen window; null: none.
+  virtual HWND GetOwnerWindow() { return nullptr; }
 };

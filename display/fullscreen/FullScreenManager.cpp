@@ -6,7 +6,6 @@
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
-#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -44,7 +43,7 @@ void CFullScreenManager::Init() {
   Exit();
   try {
     m_MessageWindow.Create(&CFullScreenManager::OnMessage, this);
-    m_Window.Create(GetWindowHost().GetOwnerWindow());
+    m_Window.Create(Link().GetOwnerWindow());
   } catch (CError*) {
     Exit();
     throw;

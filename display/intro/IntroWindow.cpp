@@ -42,7 +42,7 @@ HOST_WRITER WriterOf(CDDWriter* writer) { return reinterpret_cast<HOST_WRITER>(w
 
 }  // namespace
 
-CIntroWindow::CIntroWindow() { TheButtonTexts(); }
+CIntroWindow::CIntroWindow(CWindowHost& host) : CAuxWindow(host) { TheButtonTexts(); }
 
 CIntroWindow::~CIntroWindow() { Destroy(); }
 
@@ -68,7 +68,7 @@ void CIntroWindow::Destroy() {
 
 void CIntroWindow::ApplySkin() {
   CAuxWindow::ApplySkin();
-  CDDSkin& skin = GetWindowHost().GetDDSkin();
+  CDDSkin& skin = GetHost().GetDDSkin();
   SkinControlStyle style{};
   const bool loaded = skin.IsLoaded() && FillSkinControlStyle(&skin, style);
   CDDWriter* textFont = loaded ? skin.GetFontSet().GetFont(0) : nullptr;
@@ -98,7 +98,7 @@ void CIntroWindow::ApplySkin() {
   if (GetWidth() != widthBefore || GetHeight() != heightBefore) return;  // the resize applies the skin again
 
   m_Arrow.Release();
-  m_Arrow.Create(GetModuleHandleA(nullptr), GetWindowHost().GetOwnerWindow());
+  m_Arrow.Create(GetModuleHandleA(nullptr), GetHost().GetOwnerWindow());
   const int left = GetMargin(0) + (GetClientWidth() - clientWidth) / 2;
   const int top = GetMargin(1);
   const RECT textRect{left, top, left + kTextWidth, top + textHeight};

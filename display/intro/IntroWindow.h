@@ -31,7 +31,7 @@ class CIntroWindow : public CAuxWindow {
   static constexpr int kLineSpacing = 5;
   static constexpr int kGapBelowText = 15;
 
-  CIntroWindow();
+  explicit CIntroWindow(CWindowHost& host);
   ~CIntroWindow() override;
 
   // Makes the window for the explained window and its introduction (which

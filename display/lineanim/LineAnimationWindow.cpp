@@ -135,8 +135,8 @@ bool CLineAnimationWindow::CreateBackground() {
                            : DDERR_INVALIDOBJECT;
   if (FAILED(result) && display) result = display->CreateOffscreenSurface(width, height, &surface);
   if (SUCCEEDED(result))
-    result = PaintAuxFrame(surface, 0, 0, m_Target->GetWidth(), m_Target->GetHeight(), m_Target->GetTitle().c_str(),
-                           &m_Rect);
+    result = PaintAuxFrame(m_Target->GetHost(), surface, 0, 0, m_Target->GetWidth(), m_Target->GetHeight(),
+                           m_Target->GetTitle().c_str(), &m_Rect);
   if (FAILED(result)) {
     if (surface) surface->Release();
     SetDirectDrawThreadError(result);

@@ -13,9 +13,10 @@ constexpr DWORD kLogDisplayWarning = 0x300;
 
 }  // namespace
 
-bool CSkinListView::Create(const char* name, DWORD style, int x, int y, int width, int height, HWND parent, UINT id,
-                           HIMAGELIST images) {
+bool CSkinListView::Create(CWindowHost& host, const char* name, DWORD style, int x, int y, int width, int height,
+                           HWND parent, UINT id, HIMAGELIST images) {
   Destroy();
+  m_Host = &host;
   m_List = CreateWindowExA(0, WC_LISTVIEWA, name, style | LVS_SHAREIMAGELISTS, x, y, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr), nullptr);
   if (!m_List) {
@@ -25,7 +26,7 @@ bool CSkinListView::Create(const char* name, DWORD style, int x, int y, int widt
   SetWindowLongPtrA(m_List, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_PreviousListProc =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_List, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProc)));
-  if (!images) images = GetWindowHost().GetSmallIconList();
+  if (!images) images = host.GetSmallIconList();
   SendMessageA(m_List, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
   if ((style & LVS_TYPEMASK) == LVS_REPORT) {
     m_ReportView = true;
@@ -50,7 +51,7 @@ void CSkinListView::Destroy() {
 
 void CSkinListView::UpdateColors() {
   if (m_Brush) DeleteObject(m_Brush);
-  const SkinViewColors colors = GetSkinListColors();
+  const SkinViewColors colors = GetSkinListColors(m_Host);
   m_BackgroundColor = colors.background;
   m_TextColor = colors.text;
   m_Brush = CreateSolidBrush(m_BackgroundColor);

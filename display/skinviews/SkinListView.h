@@ -14,6 +14,8 @@
 #include "foundation/runtime/TypedObject.h"
 #include "twlwin/controls.h"
 
+class CWindowHost;
+
 class CSkinListView : public CTypedObject {
   TWL_DECLARE_CLASS(CSkinListView)
  public:
@@ -22,10 +24,11 @@ class CSkinListView : public CTypedObject {
   CSkinListView& operator=(const CSkinListView&) = delete;
   ~CSkinListView() override { Destroy(); }
 
-  // `images` null: the program's shared small-icon list. False when the
-  // list cannot be made (nothing is left made).
-  bool Create(const char* name, DWORD style, int x, int y, int width, int height, HWND parent, UINT id,
-              HIMAGELIST images);
+  // `images` null: the program's shared small-icon list, which `host` (it
+  // outlives the list, and gives its colours) has. False when the list
+  // cannot be made (nothing is left made).
+  bool Create(CWindowHost& host, const char* name, DWORD style, int x, int y, int width, int height, HWND parent,
+              UINT id, HIMAGELIST images);
   void Destroy();
   void UpdateColors();
   void SubclassHeader();
@@ -42,6 +45,8 @@ class CSkinListView : public CTypedObject {
   static LRESULT CALLBACK HeaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT AnswerHeaderDraw(NMCUSTOMDRAW* draw) const;
 
+  // Set by Create.
+  CWindowHost* m_Host = nullptr;
   HWND m_List = nullptr;
   HWND m_Header = nullptr;
   WNDPROC m_PreviousListProc = nullptr;

@@ -10,6 +10,8 @@
 
 #include "foundation/runtime/TypedObject.h"
 
+class CWindowHost;
+
 class CSkinTreeView : public CTypedObject {
   TWL_DECLARE_CLASS(CSkinTreeView)
  public:
@@ -18,13 +20,17 @@ class CSkinTreeView : public CTypedObject {
   CSkinTreeView& operator=(const CSkinTreeView&) = delete;
   ~CSkinTreeView() override { Destroy(); }
 
-  // False when the tree cannot be made.
-  bool Create(const char* name, DWORD style, int x, int y, int width, int height, HWND parent, UINT id);
+  // False when the tree cannot be made. `host` outlives the tree and gives
+  // its icons and colours.
+  bool Create(CWindowHost& host, const char* name, DWORD style, int x, int y, int width, int height, HWND parent,
+              UINT id);
   void Destroy();
   void UpdateColors();
 
   HWND GetWindowHandle() const { return m_Tree; }
 
  private:
+  // Set by Create.
+  CWindowHost* m_Host = nullptr;
   HWND m_Tree = nullptr;
 };

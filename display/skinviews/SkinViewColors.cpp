@@ -12,14 +12,16 @@ constexpr int kListText = 15;
 constexpr int kTreeBackground = 17;
 constexpr int kTreeText = 18;
 
-SkinViewColors ReadColors(int background, int text) {
+SkinViewColors ReadColors(CWindowHost* host, int background, int text) {
+  constexpr SkinViewColors kPlain{RGB(255, 255, 255), RGB(0, 0, 0)};
+  if (!host) return kPlain;
   DisplayLockScope lock;
-  const CDDSkinColorSet& colors = GetWindowHost().GetDDSkin().GetColorSet();
-  if (!colors.IsCreated()) return SkinViewColors{RGB(255, 255, 255), RGB(0, 0, 0)};
+  const CDDSkinColorSet& colors = host->GetDDSkin().GetColorSet();
+  if (!colors.IsCreated()) return kPlain;
   return SkinViewColors{colors.GetSourceColor(background), colors.GetSourceColor(text)};
 }
 
 }  // namespace
 
-SkinViewColors GetSkinListColors() { return ReadColors(kListBackground, kListText); }
-SkinViewColors GetSkinTreeColors() { return ReadColors(kTreeBackground, kTreeText); }
+SkinViewColors GetSkinListColors(CWindowHost* host) { return ReadColors(host, kListBackground, kListText); }
+SkinViewColors GetSkinTreeColors(CWindowHost* host) { return ReadColors(host, kTreeBackground, kTreeText); }

@@ -9,5 +9,8 @@ struct SkinViewColors {
   COLORREF text;
 };
 
-SkinViewColors GetSkinListColors();
-SkinViewColors GetSkinTreeColors();
+class CWindowHost;
+
+// Of the host's drawable skin; null host: the plain colours.
+SkinViewColors GetSkinListColors(CWindowHost* host);
+SkinViewColors GetSkinTreeColors(CWindowHost* host);

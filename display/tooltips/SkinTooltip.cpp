@@ -32,8 +32,10 @@ bool InsideRect(const RECT& rect, int x, int y) {
 
 }  // namespace
 
-bool CSkinTooltip::Create(HWND owner, const RECT* toolRect, const char* text, HWND parent, int delay) {
+bool CSkinTooltip::Create(CWindowHost& host, HWND owner, const RECT* toolRect, const char* text, HWND parent,
+                          int delay) {
   Destroy();
+  m_Host = &host;
   RegisterWindowClassOnce(theTooltipClassRegistered, kClassName, &TooltipProc);
   m_Window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "Tooltip", WS_POPUP, 0, 0, 10, 10, parent,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -43,7 +45,7 @@ bool CSkinTooltip::Create(HWND owner, const RECT* toolRect, const char* text, HW
   }
   SetWindowLongPtrA(m_Window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_Owner = owner;
-  m_Font = GetWindowHost().GetControlFont();
+  m_Font = host.GetControlFont();
   SetToolRect(toolRect);
   SetText(text);
   m_Delay = delay;
@@ -93,7 +95,8 @@ void CSkinTooltip::SetEnabled(bool enabled) {
 }
 
 void CSkinTooltip::UpdateColors() {
-  CWindowHost& host = GetWindowHost();
+  if (!m_Host) return;  // Create takes them
+  CWindowHost& host = *m_Host;
   {
     DisplayLockScope lock;
     m_BackgroundBrush = host.GetTooltipBackgroundBrush();
@@ -158,7 +161,7 @@ void CSkinTooltip::Poll() {
     if (!IsInTool(cursor.x, cursor.y) || !OwnerUnderCursor()) Hide();
     return;
   }
-  if (GetWindowHost().IsFullScreenActiveOrLeaving() || !OwnerUnderCursor()) return;
+  if ((m_Host && m_Host->IsFullScreenActiveOrLeaving()) || !OwnerUnderCursor()) return;
   const DWORD now = timeGetTime();
   // Unsigned difference: the clock may wrap.
   if (now - m_LastTime < static_cast<DWORD>(std::max(0, m_Delay))) return;

@@ -17,6 +17,8 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 
+class CWindowHost;
+
 class CSkinTooltip : public CTypedObject {
   TWL_DECLARE_CLASS(CSkinTooltip)
  public:
@@ -28,9 +30,11 @@ class CSkinTooltip : public CTypedObject {
   CSkinTooltip& operator=(const CSkinTooltip&) = delete;
   ~CSkinTooltip() override { Destroy(); }
 
-  // Makes the hidden tooltip window; false with the reason in the thread
-  // error state. `toolRect` null: the whole owner window is the tool area.
-  bool Create(HWND owner, const RECT* toolRect, const char* text, HWND parent, int delay);
+  // Makes the hidden tooltip window, which takes its font, brushes and
+  // colours from `host` (which outlives it); false with the reason in the
+  // thread error state. `toolRect` null: the whole owner window is the tool
+  // area.
+  bool Create(CWindowHost& host, HWND owner, const RECT* toolRect, const char* text, HWND parent, int delay);
   void Destroy();
 
   // Null is the empty text.
@@ -77,6 +81,8 @@ class CSkinTooltip : public CTypedObject {
   HBRUSH m_BackgroundBrush = nullptr;
   HBRUSH m_BorderBrush = nullptr;
   HFONT m_Font = nullptr;
+  // Set by Create.
+  CWindowHost* m_Host = nullptr;
   COLORREF m_TextColor = 0;
   COLORREF m_BackgroundColor = 0xE7FFFF;
   bool m_HoverPending = false;

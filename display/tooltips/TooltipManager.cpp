@@ -2,9 +2,9 @@
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CTooltipManager, CTypedObject)
 
-CSkinTooltip* CTooltipManager::Add(HWND owner, const RECT* toolRect, const char* text) {
+CSkinTooltip* CTooltipManager::Add(CWindowHost& host, HWND owner, const RECT* toolRect, const char* text) {
   auto tooltip = std::make_unique<CSkinTooltip>();
-  if (!tooltip->Create(owner, toolRect, text, nullptr, CSkinTooltip::kDefaultDelay)) return nullptr;
+  if (!tooltip->Create(host, owner, toolRect, text, nullptr, CSkinTooltip::kDefaultDelay)) return nullptr;
   tooltip->SetEnabled(m_Enabled);
   m_Tooltips.push_back(std::move(tooltip));
   return m_Tooltips.back().get();

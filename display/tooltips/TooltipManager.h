@@ -23,8 +23,9 @@ class CTooltipManager : public CTypedObject {
   ~CTooltipManager() override { RemoveAll(); }
 
   // A new tooltip over `toolRect` of `owner` (null: all of it), owned by
-  // the manager; null with the reason in the thread error state.
-  CSkinTooltip* Add(HWND owner, const RECT* toolRect, const char* text);
+  // the manager, asking `host` (which outlives it) for its looks; null with
+  // the reason in the thread error state.
+  CSkinTooltip* Add(CWindowHost& host, HWND owner, const RECT* toolRect, const char* text);
   void RemoveAll();
   void OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Only a mouse message makes a tooltip wait for a hover, and only a hover

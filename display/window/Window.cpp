@@ -21,7 +21,7 @@ constexpr UINT kKeepPlace = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
 
 }  // namespace
 
-CWindow::CWindow() = default;
+CWindow::CWindow(CWindowHost& host) : m_Host(host) {}
 
 CWindow::~CWindow() {
   CWindow::Destroy();

@@ -35,6 +35,7 @@ class CIntroWindow;
 class CDDLabel;
 struct SkinControlStyle;
 class CError;
+class CWindowHost;
 struct ThreadErrorState;
 
 class CWindow : public CWindowOwner {
@@ -48,7 +49,8 @@ class CWindow : public CWindowOwner {
   // (above) ticks it as well.
   static constexpr UINT_PTR kTickTimerId = kWindowTickMessage;
 
-  CWindow();
+  // `host` outlives the window.
+  explicit CWindow(CWindowHost& host);
   CWindow(const CWindow&) = delete;
   CWindow& operator=(const CWindow&) = delete;
   ~CWindow() override;
@@ -226,6 +228,8 @@ class CWindow : public CWindowOwner {
   CIntroWindow* GetIntroWindow() const { return m_IntroWindow; }
 
   HWND GetWindowHandle() const { return m_Window; }
+  // What the window asks of the user interface it belongs to.
+  CWindowHost& GetHost() const { return m_Host; }
   const CStr& GetName() const { return m_Name; }
   const CStr& GetTitle() const { return m_Title; }
   CWindowOwner* GetOwner() const { return m_Owner; }
@@ -261,6 +265,7 @@ class CWindow : public CWindowOwner {
   template <typename Broadcast>
   void BroadcastInput(Broadcast broadcast);
 
+  CWindowHost& m_Host;
   HWND m_Window = nullptr;
   bool m_Shown = false;
   bool m_Minimized = false;

@@ -2,11 +2,11 @@
 // above them: the drawable skin and the user-interface mode it is shown
 // in, the aux windows with their modal stack, the skin's background
 // brushes, the message pump of modal loops and the hidden window that owns
-// the program's windows. The user interface installs its own while the
-// program loads; until then (and in programs without one) the plain
-// answers below hold: an empty skin, mode 0, a list of aux windows of its
-// own, no brushes, no owner, no full screen, and a pump that only
-// translates and dispatches. A host overrides what it answers otherwise.
+// the program's windows. Every window is handed the host it asks when it is
+// made: the user interface's own, or for windows without a user interface
+// (tools, tests) a CPlainWindowHost (PlainWindowHost.h). The plain answers
+// below hold unless a host overrides them: mode 0, no brushes, no owner, no
+// full screen, and a pump that only translates and dispatches.
 //
 // Threading: the user-interface thread.
 #pragma once
@@ -22,9 +22,9 @@ class CDDSkin;
 
 class CWindowHost {
  public:
-  virtual CDDSkin& GetDDSkin();
+  virtual CDDSkin& GetDDSkin() = 0;
   virtual int GetMode() { return 0; }
-  virtual CAuxWindowManager& GetAuxWindowManager();
+  virtual CAuxWindowManager& GetAuxWindowManager() = 0;
   // One of the five skin backgrounds; null when the index is outside them.
   virtual HBRUSH GetBrush(int index) { return nullptr; }
   // Pushes the window onto the modal stack; answers the stack's depth.
@@ -54,7 +54,3 @@ class CWindowHost {
  protected:
   ~CWindowHost() = default;
 };
-
-// Not owned; null puts the plain answers back.
-void SetWindowHost(CWindowHost* host);
-CWindowHost& GetWindowHost();

@@ -51,7 +51,7 @@ bool CWindow::ShowIntro(int page) {
     PostMessageA(m_IntroWindow->GetWindowHandle(), kWindowPaintDirtyMessage, 0, 0);
     return true;
   }
-  auto* tour = new CIntroWindow;
+  auto* tour = new CIntroWindow(m_Host);
   try {
     tour->Create(m_Window, this, &m_Intro);
     if (page != -1) tour->SetPage(page);
@@ -86,7 +86,7 @@ void CWindow::AskForIntro() {
       LocalText("CWindow.FirstUseAskIntro.ButtonNoForAll", "No for all windows").c_str()};
   int answer = -1;
   try {
-    CAuxMessageBox box;
+    CAuxMessageBox box(m_Host);
     box.Create(m_Window, LocalText("CWindow.FirstUseAskIntro.Caption", "Quick introduction?"),
                LocalText("CWindow.FirstUseAskIntro.Text",
                          "It seems to be the first time that you are using this window.\n\nWould you like to get a "
@@ -102,5 +102,5 @@ void CWindow::AskForIntro() {
   ClearIntroFlag(name);
   if (answer == kYes) ShowIntro(-1);
   if (answer == kNoForAll)
-    for (const std::string& other : GetWindowHost().GetMainWindowNames()) ClearIntroFlag(other);
+    for (const std::string& other : m_Host.GetMainWindowNames()) ClearIntroFlag(other);
 }

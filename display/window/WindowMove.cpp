@@ -1,7 +1,7 @@
 // Moving a window by dragging it: the outline follows the mouse and the
 // window jumps to it when the left button is released.
 #include "display/window/Window.h"
-
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -13,7 +13,7 @@ void CWindow::BeginMove(int x, int y) {
   m_MoveStart = POINT{x, y};
   m_Moving = true;
   try {
-    m_DragRect.Create(m_Rect);
+    m_DragRect.Create(m_Rect, m_Host.GetOwnerWindow());
     m_DragRect.Show();
   } catch (CError* error) {
     StoreThreadError(error);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "display/MessageWindow.h"
+#include "display/directx/DirectSoundLoader.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Random15.h"
 #include "foundation/runtime/Str.h"
@@ -249,6 +250,10 @@ class CPlayerSystem : public CTypedObject {
   // gives way to the default device, with a warning; the stored value
   // stays until the next save.
   void CheckPreferredSoundDevice();
+  // The program's DirectSound entry points: the system's start loads them,
+  // and the sound options, the options page and the players' sound buffers
+  // open devices through them.
+  CDirectSoundLoader& DirectSoundLoader() { return m_DirectSoundLoader; }
 
   // --- Player preferences
   CObjectPreferenceManager& GetPlayerPreferences() { return m_PlayerPreferences; }
@@ -425,6 +430,7 @@ class CPlayerSystem : public CTypedObject {
   CRandom15 m_Random;
   HWND m_UserInterfaceWindow = nullptr;
   SoundOptions m_SoundOptions;
+  CDirectSoundLoader m_DirectSoundLoader;
   CObjectPreferenceManager m_PlayerPreferences;
   bool m_LoadLastPlayList = true;
   // None: the program folder, as m_Program tells it.

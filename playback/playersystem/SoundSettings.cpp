@@ -104,7 +104,7 @@ void CPlayerSystem::LoadSoundOptions() {
     ReadSoundOptions(key, options);
     RegCloseKey(key);
   } else {
-    FitDefaultSoundOptions(options);
+    FitDefaultSoundOptions(m_DirectSoundLoader, options);
   }
   {
     CriticalSectionLock lock(m_SoundOptionsLock);
@@ -159,7 +159,7 @@ void CPlayerSystem::CheckPreferredSoundDevice() {
   GetSoundOptions(options);
   if (!options.GetDevice()) return;
   IDirectSound* directSound = nullptr;
-  if (CreateDirectSoundObject(options.GetDevice(), &directSound)) {
+  if (CreateDirectSoundObject(m_DirectSoundLoader, options.GetDevice(), &directSound)) {
     directSound->Release();
     return;
   }

@@ -33,9 +33,8 @@ bool FailWithDirectSoundError(HRESULT result) {
   return false;
 }
 
-bool CreateDirectSoundObject(const GUID* device, IDirectSound** directSound) {
+bool CreateDirectSoundObject(CDirectSoundLoader& loader, const GUID* device, IDirectSound** directSound) {
   *directSound = nullptr;
-  CDirectSoundLoader& loader = GetDirectSoundLoader();
   if (!LoadDirectSound(loader)) return false;
   if (HRESULT result = loader.GetDirectSoundCreate()(device, directSound, nullptr); FAILED(result)) {
     *directSound = nullptr;

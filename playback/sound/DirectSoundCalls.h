@@ -6,11 +6,13 @@
 #include <dsound.h>
 #include <windows.h>
 
+class CDirectSoundLoader;
+
 // Sets the DirectSound error of `result`; returns false for
 // `return FailWithDirectSoundError(...)`.
 bool FailWithDirectSoundError(HRESULT result);
 
-// Opens a device (null: the default device) through the DirectSound
-// loader, loading "dsound.dll" first when nobody has. False with the
-// reason in the thread error: the loader's error, or the DirectSound error.
-bool CreateDirectSoundObject(const GUID* device, IDirectSound** directSound);
+// Opens a device (null: the default device) through `loader`, loading
+// "dsound.dll" first when nobody has. False with the reason in the thread
+// error: the loader's error, or the DirectSound error.
+bool CreateDirectSoundObject(CDirectSoundLoader& loader, const GUID* device, IDirectSound** directSound);

@@ -27,9 +27,9 @@ void SoundOptions::Assign(const SoundOptions& other) {
   cooperativeLevel = other.cooperativeLevel;
 }
 
-bool SoundDeviceCaps::Query(const GUID* device) {
+bool SoundDeviceCaps::Query(CDirectSoundLoader& loader, const GUID* device) {
   IDirectSound* directSound = nullptr;
-  if (!CreateDirectSoundObject(device, &directSound)) return false;
+  if (!CreateDirectSoundObject(loader, device, &directSound)) return false;
   const bool read = QueryFromDirectSound(directSound);
   directSound->Release();
   return read;
@@ -51,10 +51,10 @@ void SoundDeviceCaps::SetFromFlags(DWORD capsFlags) {
   mono = (capsFlags & DSCAPS_PRIMARYMONO) != 0;
 }
 
-void FitDefaultSoundOptions(SoundOptions& options) {
+void FitDefaultSoundOptions(CDirectSoundLoader& loader, SoundOptions& options) {
   options.SetDefaults();
   SoundDeviceCaps caps;
-  if (!caps.Query(options.GetDevice())) return;
+  if (!caps.Query(loader, options.GetDevice())) return;
   if (!caps.primary16Bit) options.frequency = 22050;
   if (options.channels == 1 && !caps.mono) options.channels = 2;
   if (options.channels == 2 && !caps.stereo) options.channels = 1;

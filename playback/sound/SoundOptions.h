@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class CDirectSoundLoader;
+
 class SoundOptions {
  public:
   // The defaults.
@@ -45,10 +47,10 @@ struct SoundDeviceCaps {
   bool mono = false;
 
   void Clear() { *this = SoundDeviceCaps{}; }
-  // Opens the device (null: the default device) through the DirectSound
-  // loader and reads its caps. False with the reason in the thread error;
-  // the flags are then left as they were.
-  bool Query(const GUID* device);
+  // Opens the device (null: the default device) through `loader` and reads
+  // its caps. False with the reason in the thread error; the flags are then
+  // left as they were.
+  bool Query(CDirectSoundLoader& loader, const GUID* device);
   bool QueryFromDirectSound(IDirectSound* directSound);
   void SetFromFlags(DWORD capsFlags);
 };
@@ -57,4 +59,4 @@ struct SoundDeviceCaps {
 // support 22050 Hz and 8 bits, without stereo one channel (and without
 // mono two). When the device cannot be asked, the defaults stay and the
 // reason is in the thread error.
-void FitDefaultSoundOptions(SoundOptions& options);
+void FitDefaultSoundOptions(CDirectSoundLoader& loader, SoundOptions& options);

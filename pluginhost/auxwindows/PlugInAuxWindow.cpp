@@ -40,7 +40,7 @@ bool Withdraw(HOST_AUXWINDOW handle) {
 
 }  // namespace plugin_aux_windows
 
-CPlugInAuxWindow::CPlugInAuxWindow() { plugin_aux_windows::Add(this); }
+CPlugInAuxWindow::CPlugInAuxWindow(CWindowHost& host) : CAuxWindow(host) { plugin_aux_windows::Add(this); }
 
 CPlugInAuxWindow::~CPlugInAuxWindow() {
   plugin_aux_windows::Withdraw(GetHandle());
@@ -109,7 +109,7 @@ LRESULT CPlugInAuxWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CPlugInAuxWindow::OnDestroy() {
   DiscardQueuedInvalidations();
   CAuxWindow::OnDestroy();
-  GetWindowHost().GetAuxWindowManager().Remove(this);
+  GetHost().GetAuxWindowManager().Remove(this);
 }
 
 void CPlugInAuxWindow::DiscardQueuedInvalidations() {

@@ -37,7 +37,7 @@ class CPlugInAuxWindow : public CAuxWindow {
   static constexpr DWORD kSystemListBoxColors = 2;
   static constexpr DWORD kShowOpens = 1;
 
-  CPlugInAuxWindow();
+  explicit CPlugInAuxWindow(CWindowHost& host);
   ~CPlugInAuxWindow() override;
 
   // Destroys a window made before, makes the window (the text as its name

@@ -29,10 +29,10 @@ namespace {
 class SharedSound {
  public:
   // A reference for one more buffer: the object, made when there is none.
-  IDirectSound* AddUser(const SoundOptions& options, DWORD& cooperativeLevel) {
+  IDirectSound* AddUser(CDirectSoundLoader& loader, const SoundOptions& options, DWORD& cooperativeLevel) {
     if (!m_DirectSound) {
       IDirectSound* directSound = nullptr;
-      if (!CreateDirectSoundObject(options.GetDevice(), &directSound)) return nullptr;
+      if (!CreateDirectSoundObject(loader, options.GetDevice(), &directSound)) return nullptr;
       const HRESULT result =
           directSound->SetCooperativeLevel(FindHostEnvironment().GetOwnerWindow(), options.cooperativeLevel);
       if (FAILED(result)) {
@@ -135,8 +135,9 @@ BOOL HOST_CreateSoundBuffer(DWORD bytes, DWORD frequency, DWORD bitsPerSample, D
   if (!out) return FailInvalidParameter();
   *out = nullptr;
   return RunSlot(FALSE, [&] {
+    CPlayerServices& services = GetPlayerServices();
     SoundOptions options;
-    GetPlayerServices().GetSoundOptions(options);
+    services.GetSoundOptions(options);
     frequency = Preferred(frequency, options.frequency);
     bitsPerSample = Preferred(bitsPerSample, options.bitsPerSample);
     channels = Preferred(channels, options.channels);
@@ -147,7 +148,7 @@ BOOL HOST_CreateSoundBuffer(DWORD bytes, DWORD frequency, DWORD bitsPerSample, D
     SharedSound& sound = Sound();
     std::lock_guard guard(sound.lock);
     DWORD cooperativeLevel = 0;
-    IDirectSound* directSound = sound.AddUser(options, cooperativeLevel);
+    IDirectSound* directSound = sound.AddUser(services.DirectSoundLoader(), options, cooperativeLevel);
     if (!directSound) return FALSE;
     auto buffer = std::make_unique<CSoundBuffer>();
     const bool made = buffer->Create(directSound, bytes, frequency, bitsPerSample, channels, flags, player) &&

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "display/directx/DirectSoundLoader.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Placeholder.h"
@@ -9,10 +10,10 @@
 
 namespace {
 
-
 class CDefaultPlayerServices final : public CPlayerServices {
  public:
   void GetSoundOptions(SoundOptions& options) override { options.SetDefaults(); }
+  CDirectSoundLoader& DirectSoundLoader() override { return m_DirectSoundLoader; }
   void PauseVisualization(PLUGIN_HANDLE) override {}
   void ResumeVisualization(PLUGIN_HANDLE) override {}
   void StopVisualization(PLUGIN_HANDLE) override {}
@@ -25,6 +26,9 @@ class CDefaultPlayerServices final : public CPlayerServices {
   void SetSampleFeed(bool, DWORD, PLUGIN_HANDLE) override {}
   int GetEffectiveVolume() override { return 256; }
   CurrentEntryInfo GetCurrentEntryInfo() override { return {}; }
+
+ private:
+  CDirectSoundLoader m_DirectSoundLoader;
 };
 
 CDefaultPlayerServices theDefaultServices;

@@ -1,12 +1,13 @@
 // CPlayerServices: what the plug-in host and the sound buffers need of the
-// player system: the preferred sound options, the entry being played, the
+// player system: the preferred sound options and the DirectSound entry
+// points the buffers open the device through, the entry being played, the
 // effective volume, the current player's exclusive file access and mixer
 // controls, and the reports of players (visualization paused, resumed,
 // stopped and fed, position, length, the end of playback), each with the
 // handle of the player that reports. The player system installs itself;
 // until it does, there is no current player (file access and mixer
-// controls are refused), the options are the defaults and the reports go
-// nowhere.
+// controls are refused), the options are the defaults, the DirectSound
+// entry points are the defaults' own and the reports go nowhere.
 //
 // Threading: called from player threads; an implementation takes its own
 // locks. Install before the first buffer is made.
@@ -17,6 +18,7 @@
 #include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CDirectSoundLoader;
 class CMixerVolumeControl;
 class SoundOptions;
 
@@ -35,6 +37,7 @@ class CPlayerServices {
 
   // A copy of the current preferred options.
   virtual void GetSoundOptions(SoundOptions& options) = 0;
+  virtual CDirectSoundLoader& DirectSoundLoader() = 0;
   virtual void PauseVisualization(PLUGIN_HANDLE player) = 0;
   virtual void ResumeVisualization(PLUGIN_HANDLE player) = 0;
   virtual void StopVisualization(PLUGIN_HANDLE player) = 0;

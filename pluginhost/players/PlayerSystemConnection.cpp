@@ -45,6 +45,7 @@ class CPlayerSystemServices final : public CPlayerServices {
   explicit CPlayerSystemServices(CPlayerSystem& system) : m_System(system) {}
 
   void GetSoundOptions(SoundOptions& options) override { m_System.GetSoundOptions(options); }
+  CDirectSoundLoader& DirectSoundLoader() override { return m_System.DirectSoundLoader(); }
   void PauseVisualization(PLUGIN_HANDLE player) override { m_System.PauseVisualization(player); }
   void ResumeVisualization(PLUGIN_HANDLE player) override { m_System.ResumeVisualization(player); }
   void StopVisualization(PLUGIN_HANDLE player) override { m_System.StopVisualization(player); }

@@ -9,7 +9,6 @@
 
 #include "display/controls/ControlSurfaces.h"
 #include "display/directx/DirectDrawFailure.h"
-#include "display/frames/FramePainting.h"
 #include "display/regions/RegionCreator.h"
 #include "display/skinrender/DDControlWindowSkin.h"
 #include "display/state/DisplayLock.h"
@@ -62,7 +61,7 @@ bool CControlWindowSystem::PaintBackgroundSurface() {
   DisplayLockScope display;
   CriticalSectionLock lock(m_StateLock);
   if (!m_Background) return true;
-  const HRESULT result = PaintControlWindowColumn(m_Background, 0, 0, nullptr, m_WindowHeight);
+  const HRESULT result = GetHost().PaintControlWindowColumn(m_Background, 0, 0, nullptr, m_WindowHeight);
   return SUCCEEDED(result) || FailDirectDraw(result);
 }
 
@@ -136,8 +135,8 @@ bool CControlWindowSystem::GetViewerMask(BYTE** mask, INT windowHeight, INT* wid
   }
   // The frame column may be narrower than the viewer: the rest is outside.
   std::memset(bytes, 0, static_cast<size_t>(size));
-  const RECT column{0, 0, std::min(maskWidth, GetControlWindowColumnWidth()), windowHeight};
-  if (column.right > 0 && !PaintControlWindowColumnMask(windowHeight, bytes, maskWidth, 0, 0, &column)) {
+  const RECT column{0, 0, std::min(maskWidth, GetHost().GetControlWindowDefaultWidth()), windowHeight};
+  if (column.right > 0 && !GetHost().PaintControlWindowColumnMask(windowHeight, bytes, maskWidth, 0, 0, &column)) {
     HostFree(bytes);
     return false;
   }

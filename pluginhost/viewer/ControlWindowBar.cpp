@@ -5,9 +5,8 @@
 #include <memory>
 
 #include "display/controls/ControlSurfaces.h"
-#include "display/skincontrols/SkinControlStyle.h"
 #include "display/directx/DirectDrawFailure.h"
-#include "display/frames/FramePainting.h"
+#include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDControlWindowSkin.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDWriter.h"
@@ -242,7 +241,7 @@ bool CControlWindowController::PaintBarBackground(IDirectDrawSurface2* target, I
     barWindow = m_BarWindowPending || m_BarWindowShown;
   }
   if (!barWindow) return System().PaintBackground(target, x, y, area);
-  const HRESULT result = PaintControlWindowColumn(target, x, y, area, GetWindowHeight());
+  const HRESULT result = System().GetHost().PaintControlWindowColumn(target, x, y, area, GetWindowHeight());
   if (SUCCEEDED(result)) return true;
   SetDirectDrawThreadError(result);
   return false;

@@ -6,14 +6,16 @@
 // viewer window system the user interface's host at start
 // (CControlWindowSystem::SetHost); until then (and in tools and tests) this
 // base answers for a program without windows: kind 0, the hook at (0, 0),
-// no width, and every notice goes nowhere.
+// no width, no frame column to paint, and every notice goes nowhere.
 //
 // Threading: the user-interface thread; GetMainWindowKind,
-// GetControlWindowHook, GetControlWindowDefaultWidth and GetFullScreenMode
-// are asked under the display lock.
+// GetControlWindowHook, GetControlWindowDefaultWidth, GetFullScreenMode and
+// the frame column's painters are asked under the display lock.
 #pragma once
 
 #include <windows.h>
+
+#include "twlwin/ddraw.h"
 
 class CControlWindowHost {
  public:
@@ -28,6 +30,11 @@ class CControlWindowHost {
     *displacement = 0;
   }
   virtual INT GetControlWindowDefaultWidth() { return 0; }
+  // The control window's frame column of the current kind, in the user
+  // interface's skin, as display/frames/FramePainting.h paints it; without
+  // a skin DDERR_SURFACELOST (for the mask in the thread error state).
+  virtual HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height);
+  virtual bool PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y, const RECT* clip);
   // The full-screen display mode chosen in the options; 0, 0, 0 is the
   // desktop's own.
   virtual void GetFullScreenMode(INT* width, INT* height, INT* bitsPerPixel) {

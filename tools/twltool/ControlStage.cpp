@@ -15,6 +15,8 @@
 
 namespace tool {
 
+StageWindow::StageWindow(CUserInterface& ui) : CWindow(ui.WindowHost()), m_UserInterface(ui) {}
+
 namespace {
 
 constexpr char kStageClass[] = "twltool control stage";

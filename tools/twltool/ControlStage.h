@@ -19,7 +19,7 @@ class StageWindow : public CWindow {
   static constexpr int kLeft = 100;
   static constexpr int kTop = 100;
 
-  explicit StageWindow(CUserInterface& ui) : m_UserInterface(ui) {}
+  explicit StageWindow(CUserInterface& ui);
   // Whose display and skin it is painted with.
   CUserInterface& UserInterface() { return m_UserInterface; }
   void Make(int width, int height);

@@ -98,12 +98,12 @@ int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
   TwlTestRecordShellLaunches(TRUE);
   int status = 0;
   {
-    CAuxWindow parent;
+    CAuxWindow parent{ui.WindowHost()};
     parent.Create("AboutParent", "Velbrook Tunewell", 100, 80, 640, 480, nullptr, nullptr, false);
     parent.Show(true);
     TwlTestPumpMessages();
     parent.Paint(nullptr);
-    CAuxMessageBox box;
+    CAuxMessageBox box{ui.WindowHost()};
     CAboutWindow::CreateBox(box, parent.GetWindowHandle(), system.GetVersionText());
     box.Show(true);
     TwlTestPumpMessages();

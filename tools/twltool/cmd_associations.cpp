@@ -80,7 +80,7 @@ int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(&loader.GetManager());
-  associations::CheckFileAssociations(players, system);
+  associations::CheckFileAssociations(ui.WindowHost(), players, system);
   players.Exit();
   connection.reset();
   loader.UnloadPlugIns();

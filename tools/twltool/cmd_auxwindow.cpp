@@ -136,7 +136,7 @@ int Run(CUserInterface& ui, const Options& options) {
   if (HRESULT result = ui.GetDDSkin().Create(skin); FAILED(result)) return tool::Fail("auxwindow: the skin cannot be built");
   int status = 0;
   {
-    CAuxWindow window;
+    CAuxWindow window{ui.WindowHost()};
     RECT place{};
     window.LoadWindowRect(&place, options.name.c_str(), options.width, options.height, nullptr, 0, 0);
     window.Create(options.name.c_str(), options.name.c_str(), place.left, place.top, options.width, options.height,

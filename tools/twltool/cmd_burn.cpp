@@ -68,8 +68,8 @@ TOOL_WITH_UI(RunBurn, "burn",
     std::vector<const char*> urls;
     for (const std::string& text : texts) urls.push_back(text.c_str());
     if (!urls.empty()) players.AddUrls(nullptr, -1, urls.data(), static_cast<INT>(urls.size()));
-    const CStr command = RecordPlayListToCD(nullptr, AsProgramFolder(programFolder), players.GetPlayList(),
-                                                 players.GetFileRecords());
+    const CStr command = RecordPlayListToCD(ui.WindowHost(), nullptr, AsProgramFolder(programFolder),
+                                            players.GetPlayList(), players.GetFileRecords());
     if (*command.c_str()) std::printf("start %s\n", command.c_str());
   }
   players.Exit();

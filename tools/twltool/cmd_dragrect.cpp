@@ -30,7 +30,7 @@ TOOL_COMMAND(RunDragRect, "dragrect",
     return tool::Fail("dragrect: X and Y are whole numbers, W and H whole numbers from 0, all within 32 bits");
   CDragRectWindow frame;
   try {
-    frame.Create({x, y, x + width, y + height});
+    frame.Create({x, y, x + width, y + height}, nullptr);  // no program windows to own it
   } catch (CError* error) {
     const std::string text = error->GetText().c_str();
     DisposeError(error);

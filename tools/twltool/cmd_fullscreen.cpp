@@ -297,7 +297,7 @@ int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& m
   static std::atomic<bool> registered{false};
   if (!RegisterWindowClassOnce(registered, kMainClass, &CWindow::StaticWindowProc))
     return tool::Fail("fullscreen: the window class cannot be registered");
-  CWindow main;
+  CWindow main{ui.WindowHost()};
   main.Create("MainWindow", "Velbrook Tunewell", kMainClass, WS_POPUP | WS_VISIBLE, 0, 100, 100, 275, 116, nullptr,
               nullptr);
   SetForegroundWindow(main.GetWindowHandle());

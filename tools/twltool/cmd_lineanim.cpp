@@ -64,7 +64,7 @@ int RunLineAnimation(CUserInterface& ui, const LineOptions& options) {
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("lineanim: " + problem);
   const auto [direction, steps, passes, thickness, pause, ticks] = options.numbers;
-  CAuxWindow window;
+  CAuxWindow window{ui.WindowHost()};
   window.Create("LineAnimation", "LineAnimation", 50, 50, options.rect.right + kSpare, options.rect.bottom + kSpare,
                 nullptr, nullptr, false);
   window.Show(true);

@@ -41,6 +41,7 @@ bool ParseNumbers(const std::string& text, char separator, size_t count, int64_t
 // A window of the picture's size whose background is the picture.
 class PictureWindow : public CWindow {
  public:
+  using CWindow::CWindow;
   void SetPicture(IDirectDrawSurface2* picture) { m_Picture = picture; }
 
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override {
@@ -117,7 +118,7 @@ int Show(CUserInterface& ui, const std::string& in, const std::string& out, cons
   if (!ui.GetPrimarySurface()) return tool::Fail("showbmp: the display has no primary surface");
 
   // Made first, so that an 8-bit palette can be realised in its DC.
-  PictureWindow window;
+  PictureWindow window{ui.WindowHost()};
   window.Create("Picture", "picture", kClassName, WS_POPUP, 0, at.x, at.y, width, height, nullptr, nullptr);
   if (ui.GetDisplayState().IsPalettized()) UsePictureColors(ui, picture, window.GetWindowHandle());
   IDirectDrawSurface2* surface = nullptr;

@@ -29,7 +29,7 @@ constexpr int kCurrentRowColor = 16;
 // window does.
 class ViewsWindow : public CAuxWindow {
  public:
-  explicit ViewsWindow(CUserInterface& ui) : m_UserInterface(ui) {}
+  explicit ViewsWindow(CUserInterface& ui) : CAuxWindow(ui.WindowHost()), m_UserInterface(ui) {}
   LRESULT OnNotify(WPARAM id, NMHDR* header) override {
     if (id != kReportId || header->code != NM_CUSTOMDRAW) return CAuxWindow::OnNotify(id, header);
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
@@ -81,11 +81,12 @@ int RunSkinViews(CUserInterface& ui, const std::string& png) {
   const HWND parent = window.GetWindowHandle();
   CSkinListView report, names;
   CSkinTreeView tree;
-  if (!report.Create("Report", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 20, 40, 220, 110, parent,
-                     kReportId, nullptr) ||
-      !names.Create("Names", WS_CHILD | WS_VISIBLE | LVS_LIST, 20, 160, 440, 130, parent, kNamesId, nullptr) ||
-      !tree.Create("Tree", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, 250, 40, 210, 110, parent,
-                   kTreeId))
+  if (!report.Create(ui.WindowHost(), "Report", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 20, 40, 220,
+                     110, parent, kReportId, nullptr) ||
+      !names.Create(ui.WindowHost(), "Names", WS_CHILD | WS_VISIBLE | LVS_LIST, 20, 160, 440, 130, parent, kNamesId,
+                    nullptr) ||
+      !tree.Create(ui.WindowHost(), "Tree", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, 250, 40, 210, 110,
+                   parent, kTreeId))
     return tool::Fail("skinviews: the views cannot be made");
   AddColumn(report.GetWindowHandle(), 0, "Title", 150);
   AddColumn(report.GetWindowHandle(), 1, "Length", 60);

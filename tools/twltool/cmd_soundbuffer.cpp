@@ -9,6 +9,7 @@
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "display/directx/DirectSoundLoader.h"
 #include "playback/sound/DirectSoundCalls.h"
 #include "playback/sound/SoundBuffer.h"
 
@@ -116,8 +117,9 @@ TOOL_COMMAND(RunSoundBuffer, "soundbuffer",
   }
 
   CSoundBuffer::InitVolumeTable();
+  CDirectSoundLoader loader;
   HeldDevice device;
-  if (!CreateDirectSoundObject(nullptr, &device.object)) return FailWithThreadError("DirectSoundCreate");
+  if (!CreateDirectSoundObject(loader, nullptr, &device.object)) return FailWithThreadError("DirectSoundCreate");
   if (HRESULT result = device.object->SetCooperativeLevel(twltool::MakeHiddenWindow(), DSSCL_PRIORITY); FAILED(result)) {
     FailWithDirectSoundError(result);
     return FailWithThreadError("SetCooperativeLevel");

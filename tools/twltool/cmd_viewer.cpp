@@ -69,11 +69,20 @@ class StandInUser : public CControlWindowUser {
 // screen's origin, as wide as the skin's viewer frame.
 class KindHost : public CControlWindowHost {
  public:
+  // The frame column is in the skin of `windows`' user interface.
+  explicit KindHost(CWindowHost& windows) : m_Windows(windows) {}
   int GetMainWindowKind() override { return m_Kind; }
-  INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(); }
+  INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(m_Windows); }
+  HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override {
+    return ::PaintControlWindowColumn(m_Windows, surface, x, y, clip, height);
+  }
+  bool PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y, const RECT* clip) override {
+    return ::PaintControlWindowColumnMask(m_Windows, height, bytes, pitch, x, y, clip);
+  }
   void SetKind(int kind) { m_Kind = kind; }
 
  private:
+  CWindowHost& m_Windows;
   int m_Kind = 0;
 };
 
@@ -386,7 +395,7 @@ TOOL_WITH_UI(RunViewer, "viewer",
   if (!ParseSteps(args, first, steps, error)) return tool::Fail(error);
 
   twltool::StdoutLogFront front;
-  KindHost host;
+  KindHost host(ui.WindowHost());
   HWND owner = twltool::MakeHiddenWindow();
   OwnerHost environment(owner);
   CSkin skin;

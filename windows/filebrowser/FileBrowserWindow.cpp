@@ -72,7 +72,12 @@ int LoadRowIcon(CIconManager& icons, int resource, const char* key, const char* 
 
 CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons,
                                        CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration)
-    : m_Ui(ui), m_Players(players), m_Icons(icons), m_Filters(filters), m_Enumeration(enumeration) {
+    : CAuxWindow(ui.WindowHost()),
+      m_Ui(ui),
+      m_Players(players),
+      m_Icons(icons),
+      m_Filters(filters),
+      m_Enumeration(enumeration) {
   ButtonTexts();
 }
 
@@ -126,13 +131,13 @@ void CFileBrowserWindow::CreateControls() {
                                   0, 0, 10, 10, window, reinterpret_cast<HMENU>(kFilterComboId), program, nullptr);
   if (!m_FilterCombo) ThrowControlError("WindowError.CreateComboBox", "Error creating combo box");
   SendMessageA(m_FilterCombo, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  if (!m_Tree.Create("FolderTree",
-                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                         TVS_SHOWSELALWAYS,
-                     50, 50, 100, 100, window, kTreeId))
+  if (!m_Tree.Create(
+          GetHost(), "FolderTree",
+          WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 50,
+          50, 100, 100, window, kTreeId))
     ThrowControlError("WindowError.CreateTreeView", "Error creating tree view control");
-  if (!m_List.Create("FileList", WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS, 0, 0, 10, 10,
-                     window, kListId, nullptr))
+  if (!m_List.Create(GetHost(), "FileList", WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS, 0, 0, 10,
+                     10, window, kListId, nullptr))
     ThrowControlError("WindowError.CreateListView", "Error creating list view control");
   CreateDropSource();
   SetControlColor(m_PathEdit, kEditColors, 0);
@@ -252,7 +257,7 @@ void CFileBrowserWindow::CreateBrushes() {
   constexpr int kSkinColors[2] = {kEditBackgroundColor, kComboBackgroundColor};
   DeleteBrushes();
   DisplayLockScope lock;
-  const CDDSkin& skin = GetWindowHost().GetDDSkin();
+  const CDDSkin& skin = GetHost().GetDDSkin();
   const bool colored = skin.IsLoaded() && skin.GetColorSet().IsCreated();
   for (int index = 0; index < 2; ++index) {
     m_Brushes[index] = CreateSolidBrush(colored ? skin.GetColorSet().GetSourceColor(kSkinColors[index]) : 0);

@@ -39,7 +39,13 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
 
 CMainWindow::CMainWindow(CUserInterface& ui, CDataSystem* data, CSystem& system, CPlayerSystem& players,
                          CControlWindowSystem* viewer)
-    : m_Ui(ui), m_Data(data), m_Players(players), m_Viewer(viewer), m_System(system), m_Listener(this) {}
+    : CWindow(ui.WindowHost()),
+      m_Ui(ui),
+      m_Data(data),
+      m_Players(players),
+      m_Viewer(viewer),
+      m_System(system),
+      m_Listener(this) {}
 
 CMainWindow::~CMainWindow() { Destroy(); }
 

@@ -45,10 +45,10 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
   const CPlayListEntryHolder* GetPlayList() override { return &m_Window.Players().GetPlayList(); }
 
   void RecordPlayListToCD() override {
-    ::RecordPlayListToCD(m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder(),
+    ::RecordPlayListToCD(m_Window.GetHost(), m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder(),
                          m_Window.m_Players.GetPlayList(), m_Window.m_Players.GetFileRecords());
   }
-  void QuickPlay() override { ::QuickPlay(m_Window.GetWindowHandle(), m_Window.m_Players); }
+  void QuickPlay() override { ::QuickPlay(m_Window.GetHost(), m_Window.GetWindowHandle(), m_Window.m_Players); }
   void ShowHelp() override { m_Window.m_Ui.ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
   void OpenWebPage(int index) override {

@@ -77,10 +77,10 @@ void CMainWindow::BuildTooltips(CDDMainWindowSkin& skin) {
   if (!skin.IsCreated()) return;
   CTooltipManager& tooltips = GetTooltips();
   const HWND window = GetWindowHandle();
-  CSkinTooltip* wholeArea = tooltips.Add(window, nullptr, RightClickTooltipText().c_str());
+  CSkinTooltip* wholeArea = tooltips.Add(GetHost(), window, nullptr, RightClickTooltipText().c_str());
   auto addOver = [&](const RECT& rect, const char* text) {
     if (wholeArea) wholeArea->AddRect(rect);
-    return tooltips.Add(window, &rect, text);
+    return tooltips.Add(GetHost(), window, &rect, text);
   };
   for (int index = 0; index < kButtonCount; ++index) {
     RECT rect{};

@@ -36,7 +36,7 @@ void CConfigurableObjectOptionsPage::Create(COptionsWindow* window, int index) {
 }
 
 void CConfigurableObjectOptionsPage::ShowNoSelection(bool configure) {
-  AuxMessageBox(GetWindowHandle(), NoSelectionLongText(configure, m_ObjectType).c_str(),
+  AuxMessageBox(UserInterface().WindowHost(), GetWindowHandle(), NoSelectionLongText(configure, m_ObjectType).c_str(),
                 NoSelectionShortText(configure, m_ObjectType).c_str(), MB_ICONEXCLAMATION);
 }
 

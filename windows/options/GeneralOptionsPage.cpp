@@ -305,7 +305,8 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       }
       break;
     case kAboutId:
-      CAboutWindow::Show(GetWindowHandle(), m_System ? m_System->GetVersionText() : CStr());
+      CAboutWindow::Show(UserInterface().WindowHost(), GetWindowHandle(),
+                         m_System ? m_System->GetVersionText() : CStr());
       break;
     case kFileAssociationsId:
       ShowFileAssociations();
@@ -325,15 +326,15 @@ void CGeneralOptionsPage::OnAnimationClicked(CDDToggleButton* box) {
   if (!box->IsChecked()) return;
   box->SetChecked(0);
   box->Invalidate(nullptr);
-  AuxMessageBox(GetWindowHandle(),
-                LocalText("CGeneralOptionsPage.WindowAnimNotSupportedByDriver.Text",
-                          "Your graphics card or graphics card driver do not support window animation, so this "
-                          "feature cannot be enabled.\n\nUpdating your graphics card drivers might solve the problem. "
-                          "Please contact your graphics card vendor for information on how to do this.")
-                    .c_str(),
-                LocalText("CGeneralOptionsPage.WindowAnimNotSupportedByDriver.Caption", "Window animation unsupported")
-                    .c_str(),
-                MB_ICONEXCLAMATION);
+  AuxMessageBox(
+      UserInterface().WindowHost(), GetWindowHandle(),
+      LocalText("CGeneralOptionsPage.WindowAnimNotSupportedByDriver.Text",
+                "Your graphics card or graphics card driver do not support window animation, so this "
+                "feature cannot be enabled.\n\nUpdating your graphics card drivers might solve the problem. "
+                "Please contact your graphics card vendor for information on how to do this.")
+          .c_str(),
+      LocalText("CGeneralOptionsPage.WindowAnimNotSupportedByDriver.Caption", "Window animation unsupported").c_str(),
+      MB_ICONEXCLAMATION);
 }
 
 // The dialog edits a copy; only its OK hands the copy to the player
@@ -343,7 +344,9 @@ void CGeneralOptionsPage::ShowFileAssociations() {
   CPlayerSystem& players = *m_Players;
   std::unique_ptr<CFileExtensionEnum> copy = players.GetFileExtensions().Clone();
   if (!copy) return;
-  if (CFileExtensionDialog::Run(*copy, GetWindowHandle(), CFileExtensionDialog::kNormal) && m_System)
+  if (CFileExtensionDialog::Run(UserInterface().WindowHost(), *copy, GetWindowHandle(),
+                                CFileExtensionDialog::kNormal) &&
+      m_System)
     associations::SetFileAssociations(players, *m_System, *copy);
 }
 

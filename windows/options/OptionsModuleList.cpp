@@ -21,7 +21,7 @@ void COptionsModuleList::Create(CUserInterface& ui, HWND parent, int id) {
   Destroy();
   m_Id = id;
   const DWORD style = WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER;
-  if (!m_List.Create("ModuleList", style, -10, -10, 5, 5, parent, static_cast<UINT>(id), nullptr))
+  if (!m_List.Create(ui.WindowHost(), "ModuleList", style, -10, -10, 5, 5, parent, static_cast<UINT>(id), nullptr))
     ThrowWindowError("WindowError.CreateListView", "Error creating listview control.");
   m_Description = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, -10, -10, 5, 5, parent,
                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(id + kDescriptionOffset)),

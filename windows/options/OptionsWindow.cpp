@@ -48,7 +48,8 @@ std::unique_ptr<CLayoutItem> Item(INT width, INT height, double horizontal, doub
 
 }  // namespace
 
-COptionsWindow::COptionsWindow(CUserInterface& ui, const ProgramParts& parts) : m_Ui(ui), m_Parts(parts) {}
+COptionsWindow::COptionsWindow(CUserInterface& ui, const ProgramParts& parts)
+    : CAuxWindow(ui.WindowHost()), m_Ui(ui), m_Parts(parts) {}
 
 COptionsWindow::~COptionsWindow() { COptionsWindow::Destroy(); }
 
@@ -288,7 +289,7 @@ bool COptionsWindow::DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, con
   DWORD light = 0, shadow = 0;
   {
     DisplayLockScope lock;
-    const CDDSkinColorSet& colors = GetWindowHost().GetDDSkin().GetColorSet();
+    const CDDSkinColorSet& colors = GetHost().GetDDSkin().GetColorSet();
     light = colors.GetColor(kPageFrameLight);
     shadow = colors.GetColor(kPageFrameShadow);
   }

@@ -398,8 +398,9 @@ void CProxyListView::Layout(const RECT& rect) {
 
 void CProxyListView::MakeColours() {
   DeleteColours();
+  if (!m_Ui) return;  // not made yet
   DisplayLockScope lock;
-  const CDDSkin& skin = GetWindowHost().GetDDSkin();
+  const CDDSkin& skin = m_Ui->WindowHost().GetDDSkin();
   const CDDSkinColorSet& colours = skin.GetColorSet();
   if (!skin.IsLoaded() || !colours.IsCreated()) return;
   m_Background = CreateSolidBrush(colours.GetSourceColor(kListBackgroundColor));

@@ -277,7 +277,7 @@ void CSoundOptionsPage::Hide() {
 
 void CSoundOptionsPage::EnumerateDevices() {
   TimedStep timed("sound options page enumerate devices");
-  CDirectSoundLoader& loader = GetDirectSoundLoader();
+  CDirectSoundLoader& loader = m_Players ? m_Players->DirectSoundLoader() : m_OwnDirectSoundLoader;
   try {
     loader.Load();
   } catch (CError* error) {

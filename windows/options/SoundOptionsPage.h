@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+#include "display/directx/DirectSoundLoader.h"
 #include "display/layout/LayoutBox.h"
 #include "windows/options/OptionsPage.h"
 
@@ -67,6 +68,9 @@ class CSoundOptionsPage : public COptionsPage {
   int FindDeviceEntry(const GUID* device) const;
 
   CPlayerSystem* m_Players;
+  // The devices are listed through the player system's DirectSound entry
+  // points; a page made without one (a tool's) lists them through its own.
+  CDirectSoundLoader m_OwnDirectSoundLoader;
   std::unique_ptr<CLayoutBox> m_Layout;
   CLayoutItem* m_HeaderItem = nullptr;
   std::array<CLayoutItem*, kListCount> m_LabelItems{};

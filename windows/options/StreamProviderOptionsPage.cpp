@@ -1,5 +1,6 @@
 #include "windows/options/StreamProviderOptionsPage.h"
 
+#include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
 #include "playback/data/DataSystem.h"
@@ -40,7 +41,7 @@ void CStreamProviderOptionsPage::FillModuleList() {
 
 // The box carries the short line as its text and the request in its title.
 void CStreamProviderOptionsPage::ShowNoSelection(bool configure) {
-  AuxMessageBox(GetWindowHandle(), NoSelectionShortText(configure, m_ObjectType).c_str(),
+  AuxMessageBox(UserInterface().WindowHost(), GetWindowHandle(), NoSelectionShortText(configure, m_ObjectType).c_str(),
                 NoSelectionLongText(configure, m_ObjectType).c_str(), MB_ICONEXCLAMATION);
 }
 

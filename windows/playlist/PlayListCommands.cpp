@@ -140,7 +140,8 @@ void CPlayListWindow::ChangeVolume(INT row, bool up) {
 }
 
 void CPlayListWindow::Burn() {
-  RecordPlayListToCD(GetWindowHandle(), m_System.GetProgramFolder(), m_Players.GetPlayList(), m_Players.GetFileRecords());
+  RecordPlayListToCD(GetHost(), GetWindowHandle(), m_System.GetProgramFolder(), m_Players.GetPlayList(),
+                     m_Players.GetFileRecords());
 }
 
 std::vector<INT> CPlayListWindow::GetSelectedRows() const {
@@ -171,10 +172,10 @@ void CPlayListWindow::Remove() {
   const CStr caption = LocalText("CPlayListWindow.Remove.Caption", "Remove files");
   std::vector<INT> selected = GetSelectedRows();
   if (selected.empty()) {
-    AuxMessageBox(GetWindowHandle(),
-                  LocalText("CPlayListWindow.Remove.NoEntriesSelected", "Please select the files you want to remove.")
-                      .c_str(),
-                  caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AuxMessageBox(
+        GetHost(), GetWindowHandle(),
+        LocalText("CPlayListWindow.Remove.NoEntriesSelected", "Please select the files you want to remove.").c_str(),
+        caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (static_cast<INT>(selected.size()) == GetRowCount()) {
@@ -188,7 +189,7 @@ void CPlayListWindow::Remove() {
     CPlayListEntry* entry = GetRowEntry(row);
     if (!entry) continue;
     if (GetRowIndent(row) != 0) {
-      AuxMessageBox(GetWindowHandle(),
+      AuxMessageBox(GetHost(), GetWindowHandle(),
                     LocalText("CPlayListWindow.Remove.CantDeleteFilesInDynamicFolders",
                               "You cannot delete entries that are bound to a folder.\n\nYou can either delete the "
                               "whole folder (and all the entries that it contains) or \"integrate\" the folder (i.e. "
@@ -213,7 +214,7 @@ void CPlayListWindow::Remove() {
 
 void CPlayListWindow::RemoveAll() {
   const int answer = AuxMessageBox(
-      GetWindowHandle(),
+      GetHost(), GetWindowHandle(),
       LocalText("CPlayListWindow.RemoveAll.AskSure", "Do you really want to remove all entries from the play list?")
           .c_str(),
       LocalText("CPlayListWindow.RemoveAll.Caption", "Remove all entries").c_str(), MB_YESNO | MB_ICONQUESTION);
@@ -225,7 +226,7 @@ void CPlayListWindow::Integrate(bool wholeTree) {
   for (INT row : GetSelectedRows())
     if (const CPlayListEntry* entry = GetRowEntry(row); entry && entry->IsFolder()) folders.push_back(row);
   if (folders.empty()) {
-    AuxMessageBox(GetWindowHandle(),
+    AuxMessageBox(GetHost(), GetWindowHandle(),
                   WithDescription(LocalText("CPlayListWindow.IntegrateFolders.NoEntriesSelected",
                                             "You have not selected any folders in the list."))
                       .c_str(),
@@ -244,22 +245,22 @@ void CPlayListWindow::Integrate(bool wholeTree) {
     enumerating = enumerating || folder->GetRunningEnumerations() > 0 || (wholeTree && folder->HasRunningEnumerations());
     const CPlayListEntryHolder* holder = folder->GetHolder();
     if (holder && holder->GetOwner() && !isSelected(holder->GetOwner())) {
-      AuxMessageBox(GetWindowHandle(),
-                    WithDescription(LocalText("CPlayListWindow.IntegrateFolders.OnlyTopLevel",
-                                              "Only top level folders can be integrated. If you want to integrate a "
-                                              "folder that is nested within another folder you have to integrate that "
-                                              "folder too."))
-                        .c_str(),
-                    LocalText("CPlayListWindow.IntegrateFolders.OnlyTopLevel.Caption", "Cannot integrate subfolders")
-                        .c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
+      AuxMessageBox(
+          GetHost(), GetWindowHandle(),
+          WithDescription(LocalText("CPlayListWindow.IntegrateFolders.OnlyTopLevel",
+                                    "Only top level folders can be integrated. If you want to integrate a "
+                                    "folder that is nested within another folder you have to integrate that "
+                                    "folder too."))
+              .c_str(),
+          LocalText("CPlayListWindow.IntegrateFolders.OnlyTopLevel.Caption", "Cannot integrate subfolders").c_str(),
+          MB_OK | MB_ICONEXCLAMATION);
       return;
     }
   }
   bool stopNow = true;
   if (enumerating) {
     const int answer = AuxMessageBox(
-        GetWindowHandle(),
+        GetHost(), GetWindowHandle(),
         LocalText("CPlayListWindow.IntegrateFolders.StillInEnum",
                   "The content of at least one of the folders you selected is still being enumerated. Do you want to "
                   "skip these folders now and let the player automatically integrate them when their enumeration has "

@@ -324,7 +324,7 @@ DWORD CPlayListWindow::OnDrop(IDataObject* data, DWORD keyState, POINT point, DW
 
 bool CPlayListWindow::RefuseInsertIntoFolder(INT position) {
   if (position != -1) return false;
-  AuxMessageBox(GetWindowHandle(),
+  AuxMessageBox(GetHost(), GetWindowHandle(),
                 LocalText("CPlayListWindow.DropInsert.InsertIntoFolder",
                           "You cannot manually insert new entries into playlist folders. You can, however insert new "
                           "entries into the top level playlist.")
@@ -370,7 +370,7 @@ bool CPlayListWindow::InsertCopies(const PlayListEntriesBlock& block, INT positi
 DWORD CPlayListWindow::MoveOrCopy(const PlayListEntriesBlock& block, INT movePosition, INT insertPosition) {
   const CStr caption = LocalText("CPlayListWindow.Move.Caption", "Move entries");
   if (movePosition == -1 && insertPosition == -1) {
-    AuxMessageBox(GetWindowHandle(),
+    AuxMessageBox(GetHost(), GetWindowHandle(),
                   LocalText("CPlayListWindow.Move.TriedToMoveToOtherFolder",
                             "You can only move playlist entries around inside their folder. It is not possible to "
                             "move them into another folder.")
@@ -380,7 +380,7 @@ DWORD CPlayListWindow::MoveOrCopy(const PlayListEntriesBlock& block, INT movePos
   }
   if (movePosition == -1) {
     const int answer = AuxMessageBox(
-        GetWindowHandle(),
+        GetHost(), GetWindowHandle(),
         LocalText("CPlayListWindow.Move.TriedToMoveToRoot",
                   "You can only move playlist entries around inside their folder. It is not possible to move them "
                   "into another folder.\n\nHowever, you can insert a copy of them into the top level playlist. Do you "

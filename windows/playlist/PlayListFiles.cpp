@@ -19,9 +19,9 @@
 namespace {
 
 // The error's text and caption with the stop icon, owned by no window.
-void ShowError(CError* error) {
+void ShowError(CWindowHost& host, CError* error) {
   std::unique_ptr<CError, void (*)(CError*)> owned(error, &DisposeError);
-  AuxMessageBox(nullptr, error->GetText().c_str(), error->GetCaption().c_str(), MB_OK | MB_ICONSTOP);
+  AuxMessageBox(host, nullptr, error->GetText().c_str(), error->GetCaption().c_str(), MB_OK | MB_ICONSTOP);
 }
 
 // The reader follows the text after the last ".": M3U and PLS texts, else
@@ -49,7 +49,7 @@ void CPlayListWindow::Load() {
     ReadPlayList(list, path, m_Players);
     m_Players.SetPlayList(list);
   } catch (CError* error) {
-    ShowError(error);
+    ShowError(GetHost(), error);
   }
 }
 
@@ -62,6 +62,6 @@ void CPlayListWindow::Save() {
     m_Players.UpdatePlayListFlags();
     m_Players.GetPlayList().Save(path.c_str(), m_Players.GetFileRecords());
   } catch (CError* error) {
-    ShowError(error);
+    ShowError(GetHost(), error);
   }
 }

@@ -249,7 +249,7 @@ LRESULT CPlayListWindow::OnCustomDraw(NMLVCUSTOMDRAW* draw) {
   if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
   if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && static_cast<INT>(draw->nmcd.dwItemSpec) == m_CurrentRow) {
     DisplayLockScope lock;
-    const CDDSkin& skin = GetWindowHost().GetDDSkin();
+    const CDDSkin& skin = GetHost().GetDDSkin();
     if (skin.IsLoaded()) draw->clrText = skin.GetColorSet().GetSourceColor(kCurrentRowColor);
   }
   return CDRF_DODEFAULT;

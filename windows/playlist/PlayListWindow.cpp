@@ -68,7 +68,7 @@ std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal
 }  // namespace
 
 CPlayListWindow::CPlayListWindow(CUserInterface& ui, CSystem& system, CPlayerSystem& players)
-    : m_Ui(ui), m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
+    : CAuxWindow(ui.WindowHost()), m_Ui(ui), m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
 
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
@@ -100,7 +100,7 @@ void CPlayListWindow::Create(HWND owner) {
 void CPlayListWindow::CreateList() {
   constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
                            LVS_NOSORTHEADER;
-  if (!m_List.Create("PlayList", kStyle, 0, 0, 400, 400, GetWindowHandle(), kListId, nullptr)) {
+  if (!m_List.Create(GetHost(), "PlayList", kStyle, 0, 0, 400, 400, GetWindowHandle(), kListId, nullptr)) {
     Destroy();
     ThrowError<CWindowsError>("WindowError.Caption", "Window error", "WindowError.CreateListView",
                               "Error creating list view control.");
@@ -249,7 +249,7 @@ void CPlayListWindow::StartAnimations() {
   DWORD color = 0;
   {
     DisplayLockScope lock;
-    const CDDSkin& skin = GetWindowHost().GetDDSkin();
+    const CDDSkin& skin = GetHost().GetDDSkin();
     if (!skin.IsLoaded()) return;
     color = skin.GetColorSet().GetColor(1);
   }

@@ -53,7 +53,7 @@ void CSkinBrowserWindow::Compile(int row) {
     skin.LoadFromFolder(folder.c_str());
     skin.SaveCompiled(target.c_str(), true);
   } catch (CError* error) {
-    AuxMessageBox(GetWindowHandle(), error->GetText().c_str(), error->GetCaption().c_str(), MB_ICONERROR);
+    AuxMessageBox(GetHost(), GetWindowHandle(), error->GetText().c_str(), error->GetCaption().c_str(), MB_ICONERROR);
     DisposeError(error);
     return;
   }

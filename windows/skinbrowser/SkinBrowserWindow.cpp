@@ -70,16 +70,16 @@ int LoadRowIcon(CIconManager& icons, WORD resource) {
 }  // namespace
 
 CSkinBrowserWindow::CSkinBrowserWindow(CUserInterface& ui, CSystem& system)
-    : m_Ui(ui),
+    : CAuxWindow(ui.WindowHost()),
+      m_Ui(ui),
       m_System(system),
       m_Caption(Text("CSkinBrowserWindow.Caption", "Skin Browser")),
       m_NameTexts{Text("CSkinBrowserWindow.ArtistLabel", "Artist:"),
                   Text("CSkinBrowserWindow.CopyrightLabel", "Copyright:"),
                   Text("CSkinBrowserWindow.InfoLabel", "Info:")},
-      m_ButtonTexts{Text("CSkinBrowserWindow.ButtonActivate", "Activate"),
-                    Text("CSkinBrowserWindow.ButtonCompile", "Compile"),
-                    Text("CSkinBrowserWindow.ButtonRefresh", "Refresh"),
-                    Text("CSkinBrowserWindow.ButtonClose", "Close")},
+      m_ButtonTexts{
+          Text("CSkinBrowserWindow.ButtonActivate", "Activate"), Text("CSkinBrowserWindow.ButtonCompile", "Compile"),
+          Text("CSkinBrowserWindow.ButtonRefresh", "Refresh"), Text("CSkinBrowserWindow.ButtonClose", "Close")},
       m_DownloadText(Text("CSkinBrowserWindow.ButtonDownloadSkins", "Download New Skins")) {}
 
 CSkinBrowserWindow::~CSkinBrowserWindow() { CSkinBrowserWindow::Destroy(); }
@@ -102,7 +102,7 @@ void CSkinBrowserWindow::Create(HWND owner) {
 void CSkinBrowserWindow::CreateListView() {
   constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                            LVS_SORTASCENDING | LVS_NOSORTHEADER;
-  if (!m_List.Create("Skin list", kStyle, 0, 0, 10, 10, GetWindowHandle(), kListId, nullptr))
+  if (!m_List.Create(GetHost(), "Skin list", kStyle, 0, 0, 10, 10, GetWindowHandle(), kListId, nullptr))
     ThrowError<CWindowsError>("WindowError.Caption", "Windows error", "WindowError.CreateListeView",
                               "Error creating list view control");
   // Name takes half the room, version and path a quarter each.
@@ -209,7 +209,7 @@ void CSkinBrowserWindow::CreateSkinControls() {
   SkinControlStyle style{};
   const bool skinned = m_Ui.GetSkinControlStyle(&style);
   DisplayLockScope lock;
-  const CDDSkin& skin = GetWindowHost().GetDDSkin();
+  const CDDSkin& skin = GetHost().GetDDSkin();
   m_CurrentRowColor = skin.IsLoaded() ? skin.GetColorSet().GetSourceColor(kCurrentSkinRowColor) : 0;
   if (skinned) {
     for (int index = 0; index < 4; ++index) {

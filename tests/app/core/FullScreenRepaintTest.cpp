@@ -1,5 +1,6 @@
 // The program's full-screen link: every paint of the full-screen window
-// reaches the viewer's current user as a repaint of that area.
+// reaches the viewer's current user as a repaint of that area, and the
+// window has the owner the user interface's other windows have.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -42,6 +43,7 @@ class RepaintOwner : public CHostEnvironment {
   }
   ~RepaintOwner() override { DestroyWindow(m_Owner); }
   HWND GetOwnerWindow() override { return m_Owner; }
+  HWND Get() const { return m_Owner; }
 
  private:
   HWND m_Owner = nullptr;
@@ -84,6 +86,22 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   viewer.SetUser(CControlWindowSystem::kModePlayers, nullptr);
   viewer.Exit();
   viewer.SetFullScreenManager(nullptr);
+  ui.ExitDisplay();
+}
+
+TEST(FullScreenJoin, TheWindowHasTheOwnerOfTheUserInterfacesWindows) {
+  ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
+  twltest::RecordingLogFront log;
+  RepaintOwner owner;
+  twltest::OwnedUserInterface owned;
+  CUserInterface& ui = owned.Get();
+  ui.InitDisplay();
+  CFullScreenManager& manager = ui.GetFullScreenManager();
+  manager.Init();
+  const HWND window = manager.GetWindowHandle();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetWindow(window, GW_OWNER), owner.Get());
+  manager.Exit();
   ui.ExitDisplay();
 }
 

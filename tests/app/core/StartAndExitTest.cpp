@@ -96,6 +96,7 @@ TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
   EXPECT_EQ(desktop->iconIndex, 2);
   EXPECT_EQ(desktop->openIconIndex, 2);
   EXPECT_NE(system.GetFileInfoDataBase(), nullptr);
+  EXPECT_TRUE(program.Players().DirectSoundLoader().IsLoaded()) << "the start loads the player system's DirectSound";
 
   system.Exit();
   EXPECT_EQ(system.GetFolderInfoDataBase(), nullptr);
@@ -344,7 +345,8 @@ namespace {
 // still held, which after the records are freed is a use after free.
 class SongWindow : public CWindow, public FileObjectListener {
  public:
-  SongWindow(CFileInfoDataBase& files, FileInfoRecord* song) : m_Files(files), m_Song(song) {
+  SongWindow(CWindowHost& host, CFileInfoDataBase& files, FileInfoRecord* song)
+      : CWindow(host), m_Files(files), m_Song(song) {
     AddFileObjectListener(song, this);
   }
   void PrepareExit() override {
@@ -381,7 +383,7 @@ TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAf
     song = files.Get("file:///music/three.wav");
   }
   CUserInterface& ui = program.UserInterface();
-  ui.SetMainWindow(1, new SongWindow(program.Infos().files, song));
+  ui.SetMainWindow(1, new SongWindow(ui.WindowHost(), program.Infos().files, song));
   EXPECT_EQ(system.GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
   system.Exit();
   EXPECT_EQ(system.GetUserInterfaceLink(), nullptr);

@@ -244,7 +244,7 @@ TEST_F(OptionsTest, AQuitDuringTheQuestionEndsTheStartAndLeavesTheAnswerOpen) {
 TEST(SkinnedMessageBox, WithoutADisplayTheBoxStillAnswers) {
   TwlTestResetMessageBoxes();
   twltest::OwnedUserInterface owned;
-  EXPECT_EQ(AuxMessageBox(nullptr, "Go on?", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(AuxMessageBox(owned.Get().WindowHost(), nullptr, "Go on?", "Question", MB_YESNO | MB_DEFBUTTON2), IDNO);
   ASSERT_EQ(TwlTestMessageBoxCount(), 1);
   UINT type = 0;
   TwlTestGetMessageBox(0, nullptr, 0, nullptr, 0, &type, nullptr);

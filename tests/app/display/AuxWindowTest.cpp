@@ -30,6 +30,7 @@ HWND MakeBackdrop(const RECT& place) {
 // Runs its script when command 77 arrives during a modal loop.
 class ScriptedAux : public CAuxWindow {
  public:
+  using CAuxWindow::CAuxWindow;
   std::function<void(ScriptedAux&)> script;
   void OnCommand(UINT code, UINT id, HWND control) override {
     CAuxWindow::OnCommand(code, id, control);
@@ -40,6 +41,7 @@ class ScriptedAux : public CAuxWindow {
 
 class CommandRecorder : public CAuxWindow {
  public:
+  using CAuxWindow::CAuxWindow;
   std::vector<std::pair<UINT, UINT>> commands;
   void OnCommand(UINT code, UINT id, HWND control) override {
     commands.emplace_back(code, id);
@@ -51,6 +53,7 @@ class CommandRecorder : public CAuxWindow {
 // from within its own Update, as a modal loop run by an update would.
 class UpdateCounter : public CAuxWindow {
  public:
+  using CAuxWindow::CAuxWindow;
   int updates = 0;
   CAuxWindowManager* nestInto = nullptr;
   void Update() override {
@@ -62,7 +65,7 @@ class UpdateCounter : public CAuxWindow {
 }  // namespace
 
 TEST_F(AuxTest, SizesKeepTheTiledCentreInWholeTiles) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Sizes", "Sizes", 100, 100, 116, 60, nullptr, nullptr, true);
   int width = 100, height = 50;
   EXPECT_FALSE(window.AdjustSize(width, height)) << "no steps before the skin is applied";
@@ -91,7 +94,7 @@ TEST_F(AuxTest, SizesKeepTheTiledCentreInWholeTiles) {
 }
 
 TEST_F(AuxTest, APressOnAButtonDoesNotDragTheWindowOneOnALabelDoes) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Drag", "Drag", 100, 100, 216, 160, nullptr, nullptr, true);
   window.ApplySkin();
   SkinControlStyle style{};
@@ -115,7 +118,7 @@ TEST_F(AuxTest, APressOnAButtonDoesNotDragTheWindowOneOnALabelDoes) {
 
 TEST_F(AuxTest, WithoutAFrameEverythingIsOneAndTheWindowRectangular) {
   ui().GetDDSkin().Release();
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Plain", "Plain", 100, 100, 80, 60, nullptr, nullptr, true);
   window.ApplySkin();
   EXPECT_EQ(window.GetHorizontalStep(), 1);
@@ -128,7 +131,7 @@ TEST_F(AuxTest, WithoutAFrameEverythingIsOneAndTheWindowRectangular) {
 }
 
 TEST_F(AuxTest, BorderPointsGiveTheirEdgeAndCursor) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Border", "Border", 100, 100, 200, 150, nullptr, nullptr, true);
   window.ApplySkin();
   EXPECT_TRUE(window.IsTransparentAt(0, 40));
@@ -165,7 +168,7 @@ TEST_F(AuxTest, BorderPointsGiveTheirEdgeAndCursor) {
   window.UpdateCursor(100, 75);
   EXPECT_EQ(TwlTestGetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 
-  CAuxWindow fixed;
+  CAuxWindow fixed{ui().WindowHost()};
   fixed.Create("Fixed", "Fixed", 100, 100, 200, 150, nullptr, nullptr, false);
   fixed.ApplySkin();
   EXPECT_EQ(fixed.GetCursorAt(60, 1), CAuxWindow::kArrowCursor) << "not resizable";
@@ -174,7 +177,7 @@ TEST_F(AuxTest, BorderPointsGiveTheirEdgeAndCursor) {
 TEST_F(AuxTest, ResizingByTheBorderAppliesOnReleaseOrWhenTheCaptureIsLost) {
   HWND other = MakeBackdrop({800, 600, 900, 700});
   for (bool loseCapture : {false, true}) {
-    CAuxWindow window;
+    CAuxWindow window{ui().WindowHost()};
     window.Create("Resize", "Resize", 100, 100, 196, 150, nullptr, nullptr, true);
     window.Show(true);
     TwlTestPumpMessages();
@@ -201,7 +204,7 @@ TEST_F(AuxTest, ResizingByTheBorderAppliesOnReleaseOrWhenTheCaptureIsLost) {
 }
 
 TEST_F(AuxTest, SizingRectangleGrowsToWholeTilesOnTheDraggedSide) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Steps", "Steps", 100, 100, 196, 150, nullptr, nullptr, true);
   window.Show(true);
   TwlTestPumpMessages();
@@ -216,7 +219,7 @@ TEST_F(AuxTest, SizingRectangleGrowsToWholeTilesOnTheDraggedSide) {
 
 TEST_F(AuxTest, TransparentFramePixelsLetTheWindowBelowThrough) {
   HWND below = MakeBackdrop({50, 50, 450, 450});
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Region", "Region", 100, 100, 196, 150, nullptr, nullptr, true);
   window.Show(true);
   TwlTestPumpMessages();
@@ -236,7 +239,7 @@ TEST_F(AuxTest, TransparentFramePixelsLetTheWindowBelowThrough) {
 }
 
 TEST_F(AuxTest, ChildListsTakeTheComboColoursByClass) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Colours", "Colours", 100, 100, 196, 150, nullptr, nullptr, true);
   window.Show(true);
   TwlTestPumpMessages();
@@ -281,7 +284,7 @@ TEST_F(AuxTest, ChildListsTakeTheComboColoursByClass) {
 // characters measure in the child's font, and 20 with a warning when the
 // child has no DC to measure in.
 TEST_F(AuxTest, CalcSizeMeasuresTheChildsFontOrGivesTwentyWithAWarning) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Measured", "Measured", 100, 100, 196, 150, nullptr, nullptr, true);
   HWND parent = window.GetWindowHandle();
   HWND edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, parent, nullptr, nullptr, nullptr);
@@ -313,7 +316,7 @@ TEST_F(AuxTest, CalcSizeMeasuresTheChildsFontOrGivesTwentyWithAWarning) {
 
 TEST_F(AuxTest, WhatsThisMenuOffersThePageAndReportsTheChoice) {
   TwlTestResetMenus();
-  CommandRecorder window;
+  CommandRecorder window{ui().WindowHost()};
   window.Create("Help", "Help", 100, 100, 196, 150, nullptr, nullptr, true);
   TwlTestPushMenuChoice(CAuxWindow::kHelpCommandBase + 3);
   ASSERT_TRUE(window.ShowHelpMenu(3, 150, 150));
@@ -335,7 +338,7 @@ TEST_F(AuxTest, WhatsThisMenuOffersThePageAndReportsTheChoice) {
 }
 
 TEST_F(AuxTest, EndModalKeepsTheFirstResultAndDestroyEndsTheLoop) {
-  CWindow main;
+  CWindow main{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr);
   ui().SetMainWindow(0, &main);
   struct Case {
@@ -348,7 +351,7 @@ TEST_F(AuxTest, EndModalKeepsTheFirstResultAndDestroyEndsTheLoop) {
       {"ended then destroyed", [](ScriptedAux& w) { w.EndModal(5); w.Destroy(); }, 5},
   };
   for (Case& c : cases) {
-    ScriptedAux window;
+    ScriptedAux window{ui().WindowHost()};
     window.Create("Modal", "Modal", 100, 100, 196, 150, nullptr, nullptr, false);
     bool mainDisabled = false;
     int modalCount = 0;
@@ -368,10 +371,10 @@ TEST_F(AuxTest, EndModalKeepsTheFirstResultAndDestroyEndsTheLoop) {
 }
 
 TEST_F(AuxTest, ModalWindowsStackAndEnableTheOneBelowWhenClosed) {
-  CWindow main;
+  CWindow main{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr);
   ui().SetMainWindow(0, &main);
-  CAuxWindow plain, first, second;
+  CAuxWindow plain{ui().WindowHost()}, first{ui().WindowHost()}, second{ui().WindowHost()};
   plain.Create("Plain", "Plain", 100, 100, 196, 150, nullptr, nullptr, false);
   first.Create("First", "First", 150, 150, 196, 150, nullptr, nullptr, false);
   second.Create("Second", "Second", 200, 200, 196, 150, nullptr, nullptr, false);
@@ -396,7 +399,7 @@ TEST_F(AuxTest, ModalWindowsStackAndEnableTheOneBelowWhenClosed) {
 }
 
 TEST_F(AuxTest, SkinChangesReachOnlyWindowsThatHadTheSkin) {
-  CAuxWindow applied, hidden;
+  CAuxWindow applied{ui().WindowHost()}, hidden{ui().WindowHost()};
   applied.Create("Applied", "Applied", 100, 100, 196, 150, nullptr, nullptr, false);
   hidden.Create("Hidden", "Hidden", 100, 100, 196, 150, nullptr, nullptr, false);
   applied.Show(true);
@@ -417,11 +420,11 @@ TEST_F(AuxTest, FramePaintingRefusesBadClipsLostPartsAndPartsOfAnotherMode) {
   IDirectDrawSurface2* back = ui().GetBackBuffer();
   ASSERT_NE(back, nullptr);
   const RECT beyond{0, 0, 101, 50}, empty{10, 10, 10, 40}, inside{0, 0, 100, 50};
-  EXPECT_EQ(PaintAuxFrame(back, 0, 0, 100, 50, "x", &beyond), E_INVALIDARG);
-  EXPECT_EQ(PaintAuxFrame(back, 0, 0, 100, 50, "x", &empty), DD_OK);
-  EXPECT_EQ(PaintAuxFrame(back, 0, 0, 100, 50, "x", &inside), DD_OK);
+  EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), back, 0, 0, 100, 50, "x", &beyond), E_INVALIDARG);
+  EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), back, 0, 0, 100, 50, "x", &empty), DD_OK);
+  EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), back, 0, 0, 100, 50, "x", &inside), DD_OK);
   std::vector<BYTE> mask(100 * 50);
-  EXPECT_FALSE(PaintAuxFrameMask(mask.data(), 100, 0, 0, 100, 50, &beyond));
+  EXPECT_FALSE(PaintAuxFrameMask(ui().WindowHost(), mask.data(), 100, 0, 0, 100, 50, &beyond));
   EXPECT_EQ(GetThreadErrorState()->type, 7u);
 
   // The mode changes under the skin, which is not rebuilt yet.
@@ -438,15 +441,16 @@ TEST_F(AuxTest, FramePaintingRefusesBadClipsLostPartsAndPartsOfAnotherMode) {
   made->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&small));
   made->Release();
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(PaintAuxFrame(small, 0, 0, 100, 50, "x", &inside), DDERR_WRONGMODE) << "32-bit parts on a 16-bit surface";
+  EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), small, 0, 0, 100, 50, "x", &inside), DDERR_WRONGMODE)
+      << "32-bit parts on a 16-bit surface";
   small->Release();
   ui().GetDDSkin().Release();
-  EXPECT_EQ(PaintAuxFrame(back, 0, 0, 100, 50, "x", &inside), DDERR_SURFACELOST);
-  EXPECT_FALSE(PaintAuxFrameMask(mask.data(), 100, 0, 0, 100, 50, nullptr));
+  EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), back, 0, 0, 100, 50, "x", &inside), DDERR_SURFACELOST);
+  EXPECT_FALSE(PaintAuxFrameMask(ui().WindowHost(), mask.data(), 100, 0, 0, 100, 50, nullptr));
 }
 
 TEST_F(AuxTest, UpdateAllReachesEveryListedWindowAndAllocatesNothingOnceWarm) {
-  UpdateCounter first, second;
+  UpdateCounter first{ui().WindowHost()}, second{ui().WindowHost()};
   first.Create("First", "First", 100, 100, 196, 150, nullptr, nullptr, false);
   second.Create("Second", "Second", 100, 100, 196, 150, nullptr, nullptr, false);
   CAuxWindowManager& manager = ui().GetAuxWindowManager();
@@ -466,7 +470,7 @@ TEST_F(AuxTest, UpdateAllReachesEveryListedWindowAndAllocatesNothingOnceWarm) {
 }
 
 TEST_F(AuxTest, UpdateAllFollowsWindowsListedAndUnlistedBetweenTicks) {
-  UpdateCounter first, second;
+  UpdateCounter first{ui().WindowHost()}, second{ui().WindowHost()};
   first.Create("First", "First", 100, 100, 196, 150, nullptr, nullptr, false);
   CAuxWindowManager& manager = ui().GetAuxWindowManager();
   manager.UpdateAll();

@@ -27,7 +27,7 @@ constexpr int kTop = 80;
 
 class ControlWindow : public CWindow {
  public:
-  explicit ControlWindow(CUserInterface& ui) : m_UserInterface(ui) {}
+  explicit ControlWindow(CUserInterface& ui) : CWindow(ui.WindowHost()), m_UserInterface(ui) {}
   void Make(int width, int height) {
     Create("Controls", "", kClassName, WS_POPUP | WS_VISIBLE, 0, kLeft, kTop, width, height, nullptr, nullptr);
   }

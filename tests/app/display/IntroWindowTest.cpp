@@ -69,7 +69,7 @@ class TourTest : public AuxTest {
     ADD_FAILURE() << "no control " << id;
   }
 
-  CAuxWindow explained_;
+  CAuxWindow explained_{ui().WindowHost()};
 };
 
 }  // namespace
@@ -173,7 +173,7 @@ TEST_F(TourTest, TheUpdateNoticeWaitsForMessageBoxesAndToursToClose) {
   EXPECT_TRUE(ui().CanShowUpdateDialog()) << "an ordinary aux window does not hold it back";
 
   {
-    CAuxMessageBox box;
+    CAuxMessageBox box{ui().WindowHost()};
     box.Create(explained_.GetWindowHandle(), "Caption", "Text", {"OK"}, nullptr, 0, 0, -1, 0);
     box.Show(true);
     EXPECT_TRUE(windows.IsMessageBoxOpen());

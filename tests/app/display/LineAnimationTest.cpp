@@ -31,7 +31,7 @@ class LineAnimationTest : public AuxTest {
   // A pixel of the window, 0x00BBGGRR.
   COLORREF At(int x, int y) const { return TwlTestGetWindowPixel(window.GetWindowHandle(), x, y); }
 
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   CLineAnimationWindow animation;
 };
 

@@ -96,7 +96,7 @@ TEST_F(BoxTest, EachTypeAnswersWithItsButtonsCodes) {
   for (const Case& c : cases) {
     TwlTestResetMessageBoxes();
     if (c.scripted) TwlTestPushMessageBoxAnswer(c.scripted);
-    EXPECT_EQ(AuxMessageBox(nullptr, "Question?", "Caption", c.type), c.expected) << c.why;
+    EXPECT_EQ(AuxMessageBox(ui().WindowHost(), nullptr, "Question?", "Caption", c.type), c.expected) << c.why;
     ASSERT_EQ(TwlTestMessageBoxCount(), 1) << c.why;
     char text[64] = "";
     TwlTestGetMessageBox(0, text, sizeof text, nullptr, 0, nullptr, nullptr);
@@ -116,7 +116,7 @@ TEST_F(BoxTest, EnterAndEscapeChooseTheirButtonsBeforeTheUnseenAnswer) {
       {"Escape without one leaves it to the answer", -1, VK_ESCAPE, 1},
   };
   for (const Case& c : cases) {
-    CAuxMessageBox box;
+    CAuxMessageBox box{ui().WindowHost()};
     box.Create(nullptr, "Keys", "Which?", {"First", "Second", "Third"}, nullptr, 1, c.escapeIndex, -1, 0);
     PostMessageA(box.GetWindowHandle(), WM_KEYDOWN, c.key, 0);
     EXPECT_EQ(box.DoModal(false, false, false), c.expected) << c.why;
@@ -127,7 +127,7 @@ TEST_F(BoxTest, EnterAndEscapeChooseTheirButtonsBeforeTheUnseenAnswer) {
 
 TEST_F(BoxTest, ButtonsFillRowsOfFourEachCentredAndTheBoxFitsThem) {
   UseSkin(false);  // a stretched frame: the box is exactly as wide as its content
-  CAuxMessageBox box;
+  CAuxMessageBox box{ui().WindowHost()};
   const std::vector<std::string> names = {"A", "B", "C", "D", "E", "F"};
   box.Create(nullptr, "Rows", "A text that is long enough to be a line", names, LoadIconA(nullptr, IDI_HAND), 9, -1, 7,
              5);
@@ -156,14 +156,15 @@ TEST_F(BoxTest, ButtonsFillRowsOfFourEachCentredAndTheBoxFitsThem) {
 
 TEST_F(BoxTest, TheHelpButtonTellsTheParentAndEndsNothing) {
   struct HelpRecorder : CWindow {
+    using CWindow::CWindow;
     int helps = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
       if (message == WM_HELP && reinterpret_cast<HELPINFO*>(lParam)->cbSize == sizeof(HELPINFO)) ++helps;
       return CWindow::WindowProc(message, wParam, lParam);
     }
-  } parent;
+  } parent{ui().WindowHost()};
   parent.Create("Parent", "Parent", kClassName, WS_POPUP | WS_VISIBLE, 0, 10, 10, 200, 200, nullptr, nullptr);
-  CAuxMessageBox box;
+  CAuxMessageBox box{ui().WindowHost()};
   box.Create(parent.GetWindowHandle(), "Help", "Help?", {"OK", "Help"}, nullptr, 0, -1, 1, 0);
   box.OnControlClicked(box.GetControls().FindById(CAuxMessageBox::kFirstButtonId + 1));
   EXPECT_EQ(parent.helps, 1);
@@ -177,7 +178,7 @@ TEST_F(BoxTest, TheHelpButtonTellsTheParentAndEndsNothing) {
 TEST_F(BoxTest, AQuitInTheLoopEndsTheBoxWithoutAnAnswer) {
   // As PostQuitToMainWindow does: a posted WM_QUIT, taken in turn.
   PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 0, 0);
-  EXPECT_EQ(AuxMessageBox(nullptr, "Quit?", "Quit", MB_YESNO), 0);
+  EXPECT_EQ(AuxMessageBox(ui().WindowHost(), nullptr, "Quit?", "Quit", MB_YESNO), 0);
   EXPECT_TRUE(IsQuitting());
 }
 
@@ -186,7 +187,7 @@ TEST_F(BoxTest, AccelaratorsReachTheMessageWindowWhateverHasTheFocus) {
   logWindow.Create(nullptr);
   const HWND logHandle = logWindow.GetWindowHandle();
   const DWORD logThread = GetWindowThreadProcessId(logHandle, nullptr);
-  CWindow focused;
+  CWindow focused{ui().WindowHost()};
   focused.Create("Focus", "Focus", kClassName, WS_POPUP | WS_VISIBLE, 0, 300, 300, 50, 50, nullptr, nullptr);
   SetForegroundWindow(focused.GetWindowHandle());
   SetFocus(focused.GetWindowHandle());
@@ -209,7 +210,8 @@ TEST_F(BoxTest, AccelaratorsReachTheMessageWindowWhateverHasTheFocus) {
 }
 
 TEST_F(BoxTest, AltKeysCommandsShowTheirMainWindows) {
-  std::array<CWindow, 5> windows;
+  CWindowHost& host = ui().WindowHost();
+  std::array<CWindow, 5> windows{CWindow{host}, CWindow{host}, CWindow{host}, CWindow{host}, CWindow{host}};
   for (int index = 1; index < 5; ++index) {
     windows[index].Create("Main", "Main", kClassName, WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr);
     ui().SetMainWindow(index, &windows[index]);
@@ -234,7 +236,7 @@ TEST_F(BoxTest, AltKeysCommandsShowTheirMainWindows) {
 }
 
 TEST_F(BoxTest, TabMovesBetweenEnabledTabStopsAndWrapsAround) {
-  CAuxWindow window;
+  CAuxWindow window{ui().WindowHost()};
   window.Create("Tabs", "Tabs", 100, 100, 200, 200, nullptr, nullptr, false);
   window.Show(true);
   auto child = [&](DWORD style, int y) {
@@ -291,7 +293,7 @@ TEST_F(BoxTest, TabMovesBetweenEnabledTabStopsAndWrapsAround) {
 namespace displaytest {
 
 TEST_F(BoxTest, F1AsksAnActiveMainWindowWhichHelpAndOpensItOtherwiseAtOnce) {
-  CWindow main, options;
+  CWindow main{ui().WindowHost()}, options{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, nullptr, nullptr);
   options.Create("Options", "Options", kClassName, WS_POPUP | WS_VISIBLE, 0, 200, 0, 100, 100, nullptr, nullptr);
   ui().SetMainWindow(0, &main);
@@ -339,7 +341,7 @@ namespace displaytest {
 // Full screen, and while leaving it, help stays away: it would open
 // behind the full-screen window that keeps every other from activation.
 TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
-  CWindow main;
+  CWindow main{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, nullptr, nullptr);
   ui().SetMainWindow(0, &main);
   CFullScreenManager manager;

@@ -101,6 +101,7 @@ TEST_F(PlugInAuxWindowSlots, APlugInThreadShowsRedrawsResizesAndHidesTheWindowOn
   const HOST_AUXWINDOW handle = Make();
   ASSERT_NE(handle, nullptr);
   CPlugInAuxWindow& window = Window(handle);
+  EXPECT_EQ(&window.GetHost(), &ui().WindowHost()) << "a window of the user interface that lives";
   ASSERT_NE(AuxHost().HOST_AuxWindowGetHandle(handle), nullptr);
   int32_t metrics[4] = {};
   AuxHost().HOST_AuxWindowGetFrameMetrics(handle, metrics);

@@ -67,7 +67,8 @@ class SkinViewsTest : public DisplayTest {
 
 TEST_F(SkinViewsTest, RowsHeaderAndTreeTakeTheSkinsColours) {
   CSkinListView list;
-  ASSERT_TRUE(list.Create("Report", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 200, 150, owner, 1, nullptr));
+  ASSERT_TRUE(list.Create(ui().WindowHost(), "Report", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 200, 150, owner, 1,
+                          nullptr));
   LVCOLUMNA column{};
   column.mask = LVCF_TEXT | LVCF_WIDTH;
   column.cx = 150;
@@ -81,7 +82,7 @@ TEST_F(SkinViewsTest, RowsHeaderAndTreeTakeTheSkinsColours) {
     SendMessageA(list.GetWindowHandle(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
   }
   CSkinTreeView tree;
-  ASSERT_TRUE(tree.Create("Tree", WS_CHILD | WS_VISIBLE, 220, 10, 200, 150, owner, 2));
+  ASSERT_TRUE(tree.Create(ui().WindowHost(), "Tree", WS_CHILD | WS_VISIBLE, 220, 10, 200, 150, owner, 2));
   TwlTestPumpMessages();
 
   ASSERT_NE(list.GetHeader(), nullptr);
@@ -105,7 +106,8 @@ TEST_F(SkinViewsTest, RowsHeaderAndTreeTakeTheSkinsColours) {
 
 TEST_F(SkinViewsTest, ASkinChangeReplacesTheBrushAndDeletesTheOldOne) {
   CSkinListView list;
-  ASSERT_TRUE(list.Create("Report", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 200, 150, owner, 1, nullptr));
+  ASSERT_TRUE(list.Create(ui().WindowHost(), "Report", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 200, 150, owner, 1,
+                          nullptr));
   const HBRUSH first = list.GetBrush();
   ASSERT_NE(first, nullptr);
   list.UpdateColors();
@@ -118,7 +120,8 @@ TEST_F(SkinViewsTest, ASkinChangeReplacesTheBrushAndDeletesTheOldOne) {
 
 TEST_F(SkinViewsTest, OnlyAReportSubclassesItsHeader) {
   CSkinListView names;
-  ASSERT_TRUE(names.Create("Names", WS_CHILD | WS_VISIBLE | LVS_LIST, 10, 10, 200, 150, owner, 1, nullptr));
+  ASSERT_TRUE(
+      names.Create(ui().WindowHost(), "Names", WS_CHILD | WS_VISIBLE | LVS_LIST, 10, 10, 200, 150, owner, 1, nullptr));
   EXPECT_EQ(names.GetHeader(), nullptr);
   // Switched to a report by its owner: the header comes with the view but
   // is only coloured once the owner asks.
@@ -129,7 +132,8 @@ TEST_F(SkinViewsTest, OnlyAReportSubclassesItsHeader) {
   EXPECT_EQ(names.GetHeader(), nullptr) << "made without LVS_REPORT, it never subclasses one";
 
   CSkinListView report;
-  ASSERT_TRUE(report.Create("Report", WS_CHILD | WS_VISIBLE | LVS_REPORT, 220, 10, 200, 150, owner, 2, nullptr));
+  ASSERT_TRUE(report.Create(ui().WindowHost(), "Report", WS_CHILD | WS_VISIBLE | LVS_REPORT, 220, 10, 200, 150, owner,
+                            2, nullptr));
   const HWND reportHeader = report.GetHeader();
   ASSERT_NE(reportHeader, nullptr);
   const auto subclassed = GetWindowLongPtrA(reportHeader, GWLP_WNDPROC);

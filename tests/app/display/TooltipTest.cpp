@@ -20,7 +20,7 @@ class TooltipTest : public DisplayTest {
     TwlTestUseManualClock(TRUE);
     window.Create("Tips", "tips", kClassName, WS_POPUP | WS_VISIBLE, 0, 100, 100, 300, 200, nullptr, nullptr);
     const RECT tool{10, 10, 110, 60};
-    tip = window.GetTooltips().Add(window.GetWindowHandle(), &tool, "Play - starts");
+    tip = window.GetTooltips().Add(ui().WindowHost(), window.GetWindowHandle(), &tool, "Play - starts");
     ASSERT_NE(tip, nullptr);
     tip->AddRect(RECT{50, 30, 60, 40});
   }
@@ -47,7 +47,7 @@ class TooltipTest : public DisplayTest {
     return rect;
   }
 
-  CWindow window;
+  CWindow window{ui().WindowHost()};
   CSkinTooltip* tip = nullptr;
 };
 
@@ -125,7 +125,7 @@ TEST_F(TooltipTest, SwitchedOffItHidesAndOnAgainWaitsForTheNextHover) {
 
   // A tooltip added while they are off starts off.
   window.GetTooltips().EnableAll(false);
-  CSkinTooltip* later = window.GetTooltips().Add(window.GetWindowHandle(), nullptr, "later");
+  CSkinTooltip* later = window.GetTooltips().Add(ui().WindowHost(), window.GetWindowHandle(), nullptr, "later");
   ASSERT_NE(later, nullptr);
   EXPECT_FALSE(later->IsEnabled());
 }

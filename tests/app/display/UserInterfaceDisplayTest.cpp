@@ -222,7 +222,7 @@ namespace {
 // A main window that asks for another restoration twice while one runs.
 class AskingWindow : public CWindow {
  public:
-  explicit AskingWindow(CUserInterface& ui) : m_UserInterface(ui) {}
+  explicit AskingWindow(CUserInterface& ui) : CWindow(ui.WindowHost()), m_UserInterface(ui) {}
   bool RestoreSurfaces() override {
     ++restorations;
     if (restorations == 1) {

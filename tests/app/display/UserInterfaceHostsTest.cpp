@@ -1,24 +1,14 @@
 // What a user interface is to the layers below it: the host the display
-// layer's windows ask, which answers for the object that installed it
-// while that object lives and is taken away when it goes, and the host the
-// viewer window system asks, which answers for the object that owns it.
+// layer's windows it makes are handed, which answers for that object, and
+// the host the viewer window system asks, which answers for the object that
+// owns it.
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"
 #include "app/ui/UserInterface.h"
+#include "display/auxwindow/AuxWindow.h"
 #include "display/auxwindow/AuxWindowManager.h"
 #include "display/window/WindowHost.h"
-
-TEST(UserInterfaceHosts, TheWindowsHostAnswersForTheUserInterfaceWhileItLives) {
-  const CAuxWindowManager* gone = nullptr;
-  {
-    CUserInterface ui;
-    EXPECT_EQ(&GetWindowHost().GetAuxWindowManager(), &ui.GetAuxWindowManager());
-    EXPECT_EQ(GetWindowHost().GetBrush(0), ui.GetBrush(0));
-    gone = &ui.GetAuxWindowManager();
-  }
-  EXPECT_NE(&GetWindowHost().GetAuxWindowManager(), gone) << "no window asks a user interface that went";
-}
 
 namespace {
 
@@ -26,10 +16,31 @@ class UserInterfaceHostsOnTheDisplay : public displaytest::DisplayTest {};
 
 }  // namespace
 
-// The window is made on the program's user interface's display, before the
-// second user interface takes over the windows' host.
+TEST(UserInterfaceHosts, TheWindowsHostAnswersForItsOwnUserInterface) {
+  CUserInterface first;
+  CUserInterface second;
+  for (CUserInterface* ui : {&first, &second}) {
+    EXPECT_EQ(&ui->WindowHost().GetAuxWindowManager(), &ui->GetAuxWindowManager());
+    EXPECT_EQ(&ui->WindowHost().GetDDSkin(), &ui->GetDDSkin());
+    EXPECT_EQ(ui->WindowHost().GetBrush(0), ui->GetBrush(0));
+  }
+  EXPECT_NE(&first.WindowHost(), &second.WindowHost()) << "a later user interface takes no windows of another";
+}
+
+// An aux window lists itself with the user interface whose host it was
+// handed, and only there, until it goes.
+TEST_F(UserInterfaceHostsOnTheDisplay, AnAuxWindowListsItselfWithTheUserInterfaceItWasHanded) {
+  CUserInterface other;
+  CAuxWindow window{ui().WindowHost()};
+  window.Create("Aux", "Aux", 10, 10, 80, 60, nullptr, nullptr, false);
+  EXPECT_EQ(ui().GetAuxWindowManager().GetCount(), 1);
+  EXPECT_EQ(other.GetAuxWindowManager().GetCount(), 0);
+  window.Destroy();
+  EXPECT_EQ(ui().GetAuxWindowManager().GetCount(), 0);
+}
+
 TEST_F(UserInterfaceHostsOnTheDisplay, TheViewersHostAsksTheUserInterfaceThatOwnsIt) {
-  CWindow main;
+  CWindow main{ui().WindowHost()};
   main.Create("MainWindow", "Main", displaytest::kClassName, WS_POPUP, 0, 0, 0, 20, 20, nullptr, nullptr);
   ASSERT_NE(main.GetWindowHandle(), nullptr);
   {

@@ -192,7 +192,8 @@ namespace {
 // them before they are freed.
 class ListeningWindow : public CWindow {
  public:
-  explicit ListeningWindow(std::vector<int>& prepared, int index) : m_Prepared(prepared), m_Index(index) {}
+  ListeningWindow(CWindowHost& host, std::vector<int>& prepared, int index)
+      : CWindow(host), m_Prepared(prepared), m_Index(index) {}
   void PrepareExit() override { m_Prepared.push_back(m_Index); }
   void Destroy() override {
     destroyed = true;
@@ -212,8 +213,8 @@ TEST(UserInterfaceExit, MainWindowsPrepareFromTheLastAndAreDestroyedAndDeleted) 
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
   std::vector<int> prepared;
-  ui.SetMainWindow(0, new ListeningWindow(prepared, 0));
-  ui.SetMainWindow(3, new ListeningWindow(prepared, 3));
+  ui.SetMainWindow(0, new ListeningWindow(ui.WindowHost(), prepared, 0));
+  ui.SetMainWindow(3, new ListeningWindow(ui.WindowHost(), prepared, 3));
   ui.PrepareExit();
   EXPECT_EQ(prepared, (std::vector<int>{3, 0}));
   ui.Exit();
@@ -262,6 +263,7 @@ namespace {
 // A top-level window that counts the palette changes it hears of.
 class PaletteListener : public CWindow {
  public:
+  using CWindow::CWindow;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_PALETTECHANGED) ++changes;
     return CWindow::WindowProc(message, wParam, lParam);
@@ -273,7 +275,7 @@ class PaletteListener : public CWindow {
 
 TEST_F(UserInterfaceSkin, AnEightBitSkinRealisesItsPaletteAndTheWindowsHearOfIt) {
   UseDisplay(800, 600, 8);
-  PaletteListener window;
+  PaletteListener window{ui().WindowHost()};
   window.Create("Listener", "", kClassName, WS_POPUP, 0, 0, 0, 40, 40, nullptr, nullptr);
   ASSERT_TRUE(ui().InitSkin());
   EXPECT_GE(window.changes, 1);
@@ -335,8 +337,8 @@ TEST_F(UserInterfaceSkin, ChangingTheSkinBuildsItCompletesItsMiniModeAndStoresIt
 }
 
 TEST_F(UserInterfaceSkin, MinimizeAllMinimizesEveryMainWindowOnceAndRestoreAllBringsThemBack) {
-  auto* main = new CWindow;
-  auto* options = new CWindow;
+  auto* main = new CWindow(ui().WindowHost());
+  auto* options = new CWindow(ui().WindowHost());
   main->Create("Main", "", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 40, 40, nullptr, nullptr);
   options->Create("Options", "", kClassName, WS_POPUP | WS_VISIBLE, 0, 50, 0, 40, 40, nullptr, nullptr);
   ui().SetMainWindow(0, main);

@@ -16,6 +16,7 @@ HWND MakeWindow(const RECT& place) {
 // A window that can be dragged by any point.
 class MovableWindow : public CWindow {
  public:
+  using CWindow::CWindow;
   bool IsMoveArea(int, int) override { return true; }
 };
 
@@ -81,7 +82,7 @@ TEST_F(WindowMove, EqualDistancesGoToTheLeftTarget) {
 TEST_F(WindowMove, DraggingMovesTheWindowOnReleaseAndNotWhenTheCaptureGoes) {
   HWND other = MakeWindow({900, 650, 950, 700});
   for (bool loseCapture : {false, true}) {
-    MovableWindow window;
+    MovableWindow window{ui().WindowHost()};
     window.Create("Movable", "Movable", kClassName, WS_POPUP | WS_VISIBLE, 0, 200, 200, 100, 100, nullptr, nullptr);
     ASSERT_TRUE(TwlTestMouseButton(VK_LBUTTON, TRUE, 250, 250));
     TwlTestPumpMessages();
@@ -105,7 +106,7 @@ TEST_F(WindowMove, DraggingMovesTheWindowOnReleaseAndNotWhenTheCaptureGoes) {
 }
 
 TEST_F(WindowMove, SnappingDragStopsAtTheWorkAreaAndEndsWithDestroy) {
-  MovableWindow window;
+  MovableWindow window{ui().WindowHost()};
   window.Create("Movable", "Movable", kClassName, WS_POPUP | WS_VISIBLE, 0, 200, 200, 100, 100, nullptr, nullptr);
   window.SetSnapToEdges(true);
   TwlTestMouseButton(VK_LBUTTON, TRUE, 250, 250);
@@ -120,7 +121,7 @@ TEST_F(WindowMove, SnappingDragStopsAtTheWorkAreaAndEndsWithDestroy) {
 }
 
 TEST_F(WindowMove, StoredPlacesComeBackOnTheScreen) {
-  CWindow window;
+  CWindow window{ui().WindowHost()};
   window.Create("Stored", "Stored", kClassName, WS_POPUP, 0, 10, 20, 200, 150, nullptr, nullptr);
   ASSERT_TRUE(window.StoreWindowRect(nullptr, nullptr));
   RECT place{};
@@ -150,7 +151,7 @@ TEST_F(WindowMove, LongWindowTextsAreReadWhole) {
 }
 
 TEST_F(WindowMove, CentringUsesTheOtherWindowOrTheScreen) {
-  CWindow window, other;
+  CWindow window{ui().WindowHost()}, other{ui().WindowHost()};
   window.Create("Centred", "Centred", kClassName, WS_POPUP, 0, 0, 0, 100, 60, nullptr, nullptr);
   other.Create("Other", "Other", kClassName, WS_POPUP, 0, 10, 10, 51, 41, nullptr, nullptr);
   window.CenterOnWindow(&other, false);

@@ -18,7 +18,7 @@ namespace {
 // Paints each tile in a colour of its own and notes the tiles.
 class TiledWindow : public CWindow {
  public:
-  explicit TiledWindow(CUserInterface& ui) : m_UserInterface(ui) {}
+  explicit TiledWindow(CUserInterface& ui) : CWindow(ui.WindowHost()), m_UserInterface(ui) {}
   static DWORD ColorOf(const RECT& tile) { return 0x102030u + static_cast<DWORD>(tile.left / 8 + tile.top * 256); }
 
   void Make(int x, int y, int width, int height) {

@@ -26,6 +26,7 @@ struct Owner : CWindowOwner {
 // Writes each handler call as a line.
 class RecordingWindow : public CWindow {
  public:
+  using CWindow::CWindow;
   void Make(int width = 100, int height = 80, DWORD style = WS_POPUP | WS_VISIBLE, Owner* owner = nullptr) {
     Create("Recorder", "recorder", kClassName, style, WS_EX_ACCEPTFILES, 10, 20, width, height, nullptr, owner);
   }
@@ -108,7 +109,7 @@ std::vector<std::string> Minimizations(const RecordingWindow& window) {
 
 TEST_F(Window, CreateStoresTheObjectAndDestroyTellsTheOwnerEveryTime) {
   Owner owner;
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Destroy();
   EXPECT_EQ(owner.codes, std::vector<int>{}) << "no owner before Create";
   window.Make(100, 80, WS_POPUP | WS_VISIBLE, &owner);
@@ -135,9 +136,9 @@ TEST_F(Window, CreateStoresTheObjectAndDestroyTellsTheOwnerEveryTime) {
 
 TEST_F(Window, AWindowEndedByWindowsFollowsWithoutDestroyingItTwice) {
   Owner owner;
-  RecordingWindow parent;
+  RecordingWindow parent{ui().WindowHost()};
   parent.Make();
-  RecordingWindow child;
+  RecordingWindow child{ui().WindowHost()};
   child.Create("Child", "", kClassName, WS_CHILD | WS_VISIBLE, 0, 0, 0, 10, 10, parent.GetWindowHandle(), &owner);
   HWND handle = child.GetWindowHandle();
   DestroyWindow(parent.GetWindowHandle());
@@ -150,8 +151,8 @@ TEST_F(Window, AWindowEndedByWindowsFollowsWithoutDestroyingItTwice) {
 // comes next, ended and made again, or made by an object on the heap
 // where an ended one stood, each message reaches its own window's object.
 TEST_F(Window, EachMessageReachesTheObjectOfItsOwnWindow) {
-  RecordingWindow first;
-  RecordingWindow second;
+  RecordingWindow first{ui().WindowHost()};
+  RecordingWindow second{ui().WindowHost()};
   first.Make();
   second.Make();
   auto command = [](CWindow& window, UINT id) {
@@ -187,13 +188,13 @@ TEST_F(Window, EachMessageReachesTheObjectOfItsOwnWindow) {
 
   // An object deleted right after a message; the next one made may stand
   // at the same address.
-  auto* gone = new RecordingWindow;
+  auto* gone = new RecordingWindow(ui().WindowHost());
   gone->Make();
   HWND goneWindow = gone->GetWindowHandle();
   command(*gone, 8);
   delete gone;
   EXPECT_FALSE(IsWindow(goneWindow));
-  auto* next = new RecordingWindow;
+  auto* next = new RecordingWindow(ui().WindowHost());
   next->Make();
   command(*next, 9);
   EXPECT_EQ(commands(*next), std::vector<std::string>{"command 0 9"});
@@ -204,7 +205,7 @@ TEST_F(Window, EachMessageReachesTheObjectOfItsOwnWindow) {
 
 TEST_F(Window, ShowAndHideReachTheOwnerAndMinimizeRemembersItsArgument) {
   Owner owner;
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make(100, 80, WS_POPUP, &owner);
   EXPECT_FALSE(window.IsShown());
   window.Show(true);
@@ -229,7 +230,7 @@ TEST_F(Window, ShowAndHideReachTheOwnerAndMinimizeRemembersItsArgument) {
 }
 
 TEST_F(Window, MessagesReachTheirHandlers) {
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   HWND handle = window.GetWindowHandle();
   const struct {
@@ -272,7 +273,7 @@ TEST_F(Window, MessagesReachTheirHandlers) {
 }
 
 TEST_F(Window, MinimisingSizeMessageMinimizesWithoutASize) {
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   window.calls.clear();
   ShowWindow(window.GetWindowHandle(), SW_MINIMIZE);
@@ -285,7 +286,7 @@ TEST_F(Window, MinimisingSizeMessageMinimizesWithoutASize) {
 }
 
 TEST_F(Window, AnErrorFromAHandlerIsLoggedAndTheWindowKeepsWorking) {
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   window.throwOnButton = true;
   log.Clear();
@@ -305,7 +306,7 @@ TEST_F(Window, AnErrorFromAHandlerIsLoggedAndTheWindowKeepsWorking) {
 
 TEST_F(Window, CloseEndsAndDeletesAWindowOfTheHeap) {
   Owner owner;
-  auto* window = new RecordingWindow;
+  auto* window = new RecordingWindow(ui().WindowHost());
   window->Make(100, 80, WS_POPUP | WS_VISIBLE, &owner);
   HWND handle = window->GetWindowHandle();
   PostMessageA(handle, CWindow::kWindowCloseMessage, 0, 0);
@@ -314,7 +315,7 @@ TEST_F(Window, CloseEndsAndDeletesAWindowOfTheHeap) {
   ASSERT_FALSE(owner.codes.empty());
   EXPECT_EQ(owner.codes.back(), 2);
 
-  RecordingWindow kept;
+  RecordingWindow kept{ui().WindowHost()};
   kept.Make();
   kept.allowClose = false;
   SendMessageA(kept.GetWindowHandle(), WM_CLOSE, 0, 0);
@@ -323,7 +324,7 @@ TEST_F(Window, CloseEndsAndDeletesAWindowOfTheHeap) {
 
 TEST_F(Window, ABusyWindowGetsOneTickAndTheNextOnlyAfterAnInterval) {
   TwlTestUseManualClock(TRUE);
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   constexpr DWORD kInterval = 100;
   auto idle = [](DWORD span) { TwlTestAdvanceClock(span); };
@@ -356,7 +357,7 @@ TEST_F(Window, ABusyWindowGetsOneTickAndTheNextOnlyAfterAnInterval) {
 // The ticks come out of the window's own thread's wait for messages: no
 // thread of their own wakes it, so they tick where no thread can start.
 TEST_F(Window, TicksComeFromTheWindowsOwnWaitWithoutAThread) {
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   TwlTestFailThreadStarts(1);
   window.StartTicks(20);
@@ -370,7 +371,7 @@ TEST_F(Window, TicksComeFromTheWindowsOwnWaitWithoutAThread) {
 }
 
 TEST_F(Window, AWindowNeverMadeCannotTick) {
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   CError* caught = nullptr;
   try {
     window.StartTicks(50);
@@ -388,7 +389,7 @@ TEST_F(Window, DroppedNamesBecomeURLsAndFoldersEndInABackslash) {
   const std::string folder = twltest::MakeTempDir("songs");
   const std::string file = folder + "/a.mp3";
   twltest::WriteFile(file, "x");
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   const std::string marked = folder + "\\";
   const char* paths[] = {folder.c_str(), file.c_str(), "http://host/x://y", marked.c_str(), "", "file://" "/nowhere"};
@@ -406,7 +407,7 @@ TEST_F(Window, DroppedNamesBecomeURLsAndFoldersEndInABackslash) {
 }
 
 TEST_F(Window, ControlEventsReachTheHandlerOfTheirType) {
-  RecordingWindow window;
+  RecordingWindow window{ui().WindowHost()};
   window.Make();
   const char* expected[] = {"clicked", "pressed", "released", "enter", "leave", "notify7", "notify8"};
   for (int type = 2; type <= 8; ++type) {

@@ -106,7 +106,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(ui.GetParts().filters, filters);
   EXPECT_EQ(program->GetParts().enumeration, enumeration);
   EXPECT_EQ(ui.GetParts().enumeration, enumeration);
-  enumeration->Init(nullptr, nullptr);
+  enumeration->Init(nullptr, nullptr, program->System().HostEnvironment());
   EXPECT_EQ(RefreshThroughTheHost(), "ok");
   enumeration->Exit();
 

@@ -131,7 +131,6 @@ TEST(DirectXLoaders, TheDirectSoundLoaderTakesBothEntryPointsOnce) {
   TwlTestHideSystemLibrary("dsound.dll", TRUE);
   EXPECT_EQ(LoadOnce(loader).text, "") << "loaded once: the library is not asked again";
   TwlTestHideSystemLibrary("dsound.dll", FALSE);
-  EXPECT_EQ(&GetDirectSoundLoader(), &GetDirectSoundLoader());
 }
 
 TEST(DirectXLoaders, AMissingPartOfDirectDrawFailsWithItsTextAndIsForgotten) {

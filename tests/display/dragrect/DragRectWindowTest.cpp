@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "display/dragrect/DragRectWindow.h"
-#include "display/window/WindowHost.h"
 #include "foundation/runtime/Error.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
@@ -89,7 +88,7 @@ TEST(DragRectWindow, TheStripsDrawARaisedFrameEvenAroundNothing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
     CDragRectWindow frame;
-    frame.Create(row.rect);
+    frame.Create(row.rect, nullptr);
     frame.Show();
     TwlTestPumpMessages();
     EXPECT_EQ(FramePixels(frame), row.expected);
@@ -98,7 +97,7 @@ TEST(DragRectWindow, TheStripsDrawARaisedFrameEvenAroundNothing) {
 
 TEST(DragRectWindow, StripsFollowTheRectangleAndShowOnlyWhenAsked) {
   CDragRectWindow frame;
-  frame.Create({10, 20, 16, 24});
+  frame.Create({10, 20, 16, 24}, nullptr);
   auto strips = [&frame] {
     std::vector<std::string> places;
     for (int s = 0; s < CDragRectWindow::kStripCount; ++s)
@@ -129,9 +128,9 @@ TEST(DragRectWindow, StripsFollowTheRectangleAndShowOnlyWhenAsked) {
 
 TEST(DragRectWindow, CreatingAgainLeavesFourStripsAndDestroyNone) {
   CDragRectWindow frame;
-  frame.Create({0, 0, 10, 10});
+  frame.Create({0, 0, 10, 10}, nullptr);
   const HWND first = frame.GetStripWindow(CDragRectWindow::kLeftStrip);
-  frame.Create({5, 5, 20, 20});
+  frame.Create({5, 5, 20, 20}, nullptr);
   EXPECT_EQ(StripWindowsOfTheProcess().size(), 4u);
   EXPECT_FALSE(IsWindow(first));
   frame.Show();
@@ -160,7 +159,7 @@ TEST(DragRectWindow, ClickingOrRaisingAStripLeavesActivationAndFocusAlone) {
   ASSERT_EQ(GetFocus(), edit);
 
   CDragRectWindow frame;
-  frame.Create({20, 20, 120, 70});
+  frame.Create({20, 20, 120, 70}, nullptr);
   frame.Show();
   TwlTestPumpMessages();
   EXPECT_EQ(GetActiveWindow(), moved) << "showing";
@@ -181,33 +180,25 @@ TEST(DragRectWindow, ClickingOrRaisingAStripLeavesActivationAndFocusAlone) {
   DestroyWindow(moved);
 }
 
-// What the user interface's host answers: the program's owner window.
-struct OwnerHost : CWindowHost {
-  HWND owner = nullptr;
-  HWND GetOwnerWindow() override { return owner; }
-};
-
-TEST(DragRectWindow, StripsBelongToTheProgramsOwnerWindowAndAFailedStripUndoesAll) {
-  OwnerHost environment;
-  SetWindowHost(&environment);
-  environment.owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(environment.owner, nullptr);
+// The program's windows hand their outlines the owner window of their host.
+TEST(DragRectWindow, StripsBelongToTheOwnerTheyAreGivenAndAFailedStripUndoesAll) {
+  const HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
   {
     CDragRectWindow frame;
-    frame.Create({0, 0, 10, 10});
-    EXPECT_EQ(GetWindow(frame.GetStripWindow(CDragRectWindow::kRightStrip), GW_OWNER), environment.owner);
+    frame.Create({0, 0, 10, 10}, owner);
+    EXPECT_EQ(GetWindow(frame.GetStripWindow(CDragRectWindow::kRightStrip), GW_OWNER), owner);
   }
 
-  DestroyWindow(environment.owner);  // the handle now names no window
+  DestroyWindow(owner);  // the handle now names no window
   CDragRectWindow frame;
   std::string text;
   try {
-    frame.Create({0, 0, 10, 10});
+    frame.Create({0, 0, 10, 10}, owner);
   } catch (CError* error) {
     text = error->GetText().c_str();
     DisposeError(error);
   }
-  SetWindowHost(nullptr);
   EXPECT_EQ(text, "Error creating window.");
   EXPECT_EQ(StripWindowsOfTheProcess().size(), 0u);
   EXPECT_EQ(frame.GetStripWindow(CDragRectWindow::kLeftStrip), nullptr);

@@ -11,6 +11,7 @@
 
 #include "RecordingDirectSound.h"
 #include "SoundFixture.h"
+#include "display/directx/DirectSoundLoader.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/players/PlayerServices.h"
 #include "playback/sound/SoundBuffer.h"
@@ -26,6 +27,7 @@ inline const PLUGIN_HANDLE kPlayer = reinterpret_cast<PLUGIN_HANDLE>(0x5150);
 class RecordingServices : public CPlayerServices {
  public:
   void GetSoundOptions(SoundOptions& options) override { options.Assign(optionsToGive); }
+  CDirectSoundLoader& DirectSoundLoader() override { return directSound; }
   void PauseVisualization(PLUGIN_HANDLE player) override { Add("pause", player); }
   void ResumeVisualization(PLUGIN_HANDLE player) override { Add("resume", player); }
   void StopVisualization(PLUGIN_HANDLE player) override { Add("stop", player); }
@@ -56,6 +58,7 @@ class RecordingServices : public CPlayerServices {
   SoundOptions optionsToGive;
   int effectiveVolume = 256;
   CurrentEntryInfo entry;
+  CDirectSoundLoader directSound;
 
  private:
   void Add(const std::string& report, PLUGIN_HANDLE player) {

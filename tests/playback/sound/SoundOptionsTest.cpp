@@ -39,7 +39,8 @@ TEST_F(SoundOptionsTest, DefaultsAreFittedToWhatTheDefaultDevicePlays) {
     SoundOptions options;
     options.frequency = 11025;
     options.SetDevice(&kCard);
-    FitDefaultSoundOptions(options);
+    CDirectSoundLoader loader;
+    FitDefaultSoundOptions(loader, options);
     EXPECT_EQ(options.GetDevice(), nullptr) << "the default device";
     EXPECT_EQ(options.frequency, row.frequency);
     EXPECT_EQ(options.bitsPerSample, row.bits);
@@ -53,7 +54,8 @@ TEST_F(SoundOptionsTest, ACapsQueryThatFailsKeepsTheDefaults) {
   TwlTestSetSoundDevices(&none, 0);  // no device at all
   SoundOptions options;
   options.bitsPerSample = 8;
-  FitDefaultSoundOptions(options);
+  CDirectSoundLoader loader;
+  FitDefaultSoundOptions(loader, options);
   EXPECT_EQ(options.frequency, 44100u);
   EXPECT_EQ(options.bitsPerSample, 16u);
   EXPECT_EQ(options.channels, 2u);

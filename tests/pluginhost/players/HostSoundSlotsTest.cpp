@@ -56,7 +56,9 @@ class HostSoundSlots : public ::testing::Test {
 TEST_F(HostSoundSlots, BuffersShareOneDirectSoundObjectMadeWithTheFirstAndReleasedWithTheLast) {
   const SharedSoundState before = GetSharedSoundState();
   ASSERT_FALSE(before.exists);
+  ASSERT_FALSE(services_.directSound.IsLoaded());
   HOST_SOUNDBUFFER first = Create();
+  EXPECT_TRUE(services_.directSound.IsLoaded()) << "opened through the entry points the player system hands";
   HOST_SOUNDBUFFER second = Create(22050, 8, 1);
   ASSERT_TRUE(first && second);
   SharedSoundState state = GetSharedSoundState();

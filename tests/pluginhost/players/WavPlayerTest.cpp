@@ -31,6 +31,7 @@ using playertest::OwnedEnvironment;
 class OnePlayerServices : public CPlayerServices {
  public:
   void GetSoundOptions(SoundOptions& options) override { options.Assign(SoundOptions{}); }
+  CDirectSoundLoader& DirectSoundLoader() override { return m_DirectSound; }
   void PauseVisualization(PLUGIN_HANDLE) override {}
   void ResumeVisualization(PLUGIN_HANDLE) override {}
   void StopVisualization(PLUGIN_HANDLE) override {}
@@ -67,6 +68,7 @@ class OnePlayerServices : public CPlayerServices {
   DWORD length = 0;
 
  private:
+  CDirectSoundLoader m_DirectSound;
   std::mutex m_Lock;
   std::condition_variable m_Changed;
 };

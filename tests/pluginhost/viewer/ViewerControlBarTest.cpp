@@ -74,11 +74,22 @@ class BarProvider : public twltest::StubViewerProvider {
 // test sets.
 class BarHost : public CControlWindowHost {
  public:
+  // The frame column is painted in the skin of `windows`' user interface.
+  explicit BarHost(CWindowHost& windows) : m_Windows(windows) {}
   int GetMainWindowKind() override { return kind; }
-  INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(); }
+  INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(m_Windows); }
+  HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override {
+    return ::PaintControlWindowColumn(m_Windows, surface, x, y, clip, height);
+  }
+  bool PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y, const RECT* clip) override {
+    return ::PaintControlWindowColumnMask(m_Windows, height, bytes, pitch, x, y, clip);
+  }
   HWND GetMenuOwner() override { return owner; }
   int kind = 0;
   HWND owner = nullptr;
+
+ private:
+  CWindowHost& m_Windows;
 };
 
 // A window of this thread that owns the menus, as the main window does.
@@ -138,7 +149,7 @@ class ViewerControlBar : public ::testing::Test {
   }
 
   CSkin skin_;
-  BarHost host_;
+  BarHost host_{ui_.Get().WindowHost()};
   CControlWindowSystem system_;
   BarProvider* provider_ = nullptr;  // the system's
   IDirectDrawSurface2* provider_target_ = nullptr;
@@ -227,7 +238,7 @@ TEST_F(ViewerControlBar, EveryEndDrawPutsTheBarBelowTheContent) {
   system_.ProcessRequests();
   ASSERT_EQ(provider_->heights.size(), 1u);
   const int32_t height = provider_->heights[0];
-  const INT width = GetControlWindowColumnWidth();
+  const INT width = GetControlWindowColumnWidth(ui_.Get().WindowHost());
   ASSERT_GT(width, 0);
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;

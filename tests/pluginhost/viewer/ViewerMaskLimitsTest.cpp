@@ -21,7 +21,18 @@ namespace {
 // The viewer as wide as the skin's frame column.
 class MaskHost : public CControlWindowHost {
  public:
-  INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(); }
+  // The frame column is in the skin of `windows`' user interface.
+  explicit MaskHost(CWindowHost& windows) : m_Windows(windows) {}
+  INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(m_Windows); }
+  HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override {
+    return ::PaintControlWindowColumn(m_Windows, surface, x, y, clip, height);
+  }
+  bool PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y, const RECT* clip) override {
+    return ::PaintControlWindowColumnMask(m_Windows, height, bytes, pitch, x, y, clip);
+  }
+
+ private:
+  CWindowHost& m_Windows;
 };
 
 class ViewerMaskLimits : public ::testing::Test {
@@ -43,12 +54,12 @@ class ViewerMaskLimits : public ::testing::Test {
   }
 
   CSkin skin_;
-  MaskHost host_;
+  MaskHost host_{ui_.Get().WindowHost()};
   CControlWindowSystem system_;
 };
 
 TEST_F(ViewerMaskLimits, HeightsOutsideTheMasksRowsGiveNoShapeOrAreRefused) {
-  const INT width = GetControlWindowColumnWidth();
+  const INT width = GetControlWindowColumnWidth(ui_.Get().WindowHost());
   ASSERT_GT(width, 0);
   const struct {
     const char* what;

@@ -232,6 +232,7 @@ TEST_F(MainWindowTest, ThePlayerSystemsNoticesReachTheButtonsThroughTheMessageWi
 // moves its handler gets.
 class HoverWindow : public CWindow {
  public:
+  using CWindow::CWindow;
   void Make(int x, int y) {
     static std::atomic<bool> registered{false};
     ASSERT_TRUE(RegisterWindowClassOnce(registered, "Hover Test Class", &CWindow::StaticWindowProc));
@@ -254,7 +255,7 @@ TEST_F(MainWindowTest, TheTickReplaysTheMouseOnlyToAWindowTheCursorLeftAfterAMov
   Make();
   window.StopTicks();
   ui().SetMainWindow(0, &window);
-  HoverWindow other;
+  HoverWindow other{ui().WindowHost()};
   other.Make(600, 500);
   ui().SetMainWindow(1, &other);
   struct Case {
