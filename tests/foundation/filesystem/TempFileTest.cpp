@@ -9,6 +9,7 @@
 #include "StreamChain.h"
 #include "StreamTestHelpers.h"
 #include "foundation/filesystem/FileSystem.h"
+#include "foundation/filesystem/TempDiskStream.h"
 #include "foundation/streams/StreamError.h"
 #include "support/TestPaths.h"
 
@@ -92,4 +93,31 @@ TEST(FileSystemTempFiles, FailuresLeaveNoFileBehind) {
   EXPECT_EQ(none.code, CStreamError::kGenericOpen);
   EXPECT_EQ(none.path, "temporary file");
   EXPECT_EQ(none.text, "The file could not be openened. (file path: 'temporary file')");
+}
+
+// The emulators' caches: a temporary disk file, whatever providers a file
+// system holds, opened as a temporary stream of the file system would be.
+TEST(FileSystemTempFiles, ADiskCacheStreamIsATempFileGoneOnClose) {
+  CStream* stream = CreateTempDiskStream(kStreamRead | kStreamWrite | kStreamSeek);
+  EXPECT_EQ(streamtest::ChainOf(stream), (std::vector<std::string>{"CTempStream"}));
+  CStr url;
+  stream->GetURL(url);
+  const std::string path = url.c_str() + 7;
+  EXPECT_EQ(path.rfind(TempFolder() + "bfs", 0), 0u) << path;
+  stream->Write("cached", 6);
+  EXPECT_EQ(twltest::ReadFile(path), "cached");
+  stream->Close();
+  EXPECT_FALSE(Exists(path));
+
+  stream = CreateTempDiskStream(0x107);
+  EXPECT_TRUE(stream->GetCapabilities() & kStreamBuffered);
+  stream->CloseNoThrow();
+  EXPECT_TRUE(TempFilesLeft().empty());
+
+  const std::string sandbox = std::getenv("TMPDIR");
+  setenv("TMPDIR", (sandbox + "/missing-folder").c_str(), 1);
+  const auto none = CatchStreamError([] { CreateTempDiskStream(7); });
+  setenv("TMPDIR", sandbox.c_str(), 1);
+  EXPECT_EQ(none.code, CStreamError::kGenericOpen);
+  EXPECT_EQ(none.path, "temporary file");
 }
