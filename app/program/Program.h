@@ -19,6 +19,7 @@
 #include "app/core/ProgramParts.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -61,7 +62,7 @@ class CProgram {
   // In the order they start; they go in reverse. The system is the start
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
-  CDataSystem m_Data;
+  CDataSystem m_Data{GetFileSystem()};
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};

@@ -66,7 +66,7 @@ void SessionRead(benchmark::State& state, bool skipSleeps) {
   theSleepsSkipped = skipSleeps;
   const std::string& path = benchfile::FilePath();
   auto buffer = std::make_unique<char[]>(kChunk);
-  CDataSystem data;
+  CDataSystem data{GetFileSystem()};
   data.SetSessionOwner(kPlayerSession, Player());
   data.SetSessionUrl(kPlayerSession, path.c_str());
   static const double fileSystemSeconds = BestFileSystemSeconds(path, buffer.get());

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/MemcpyTime.h"
 #include "app/core/System.h"
@@ -53,7 +54,7 @@ class Stage {
   // the window.
   twltest::OwnedUserInterface owned_;
   CUserInterface& ui_ = owned_.Get();
-  CDataSystem data_;
+  CDataSystem data_{GetFileSystem()};
   CSystem system_;
   CControlWindowSystem viewer_;
   InfoDataBases infos_;

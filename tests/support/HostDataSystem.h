@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
 
@@ -28,7 +29,7 @@ class HostDataSystem {
   CDataSystem& Get() { return m_Data; }
 
  private:
-  CDataSystem m_Data;
+  CDataSystem m_Data{GetFileSystem()};
   CDataSystem* m_Before;
 };
 

@@ -76,7 +76,7 @@ bool FileSystemOpens(const char* url) {
 }
 
 TEST(DataSystem, ProvidersOpenTheirUrlsUntilExitTakesThemOutLetsThemExitAndDeletesThem) {
-  CDataSystem data;
+  CDataSystem data{GetFileSystem()};
   data.AddStreamProvider(new FakeProvider("alpha", true));
   data.AddStreamProvider(new FakeProvider("beta", true));
   EXPECT_TRUE(FileSystemOpens("alpha://x"));
@@ -92,7 +92,7 @@ TEST(DataSystem, ProvidersOpenTheirUrlsUntilExitTakesThemOutLetsThemExitAndDelet
 
 TEST(DataSystem, InitStartsEmptyAndLogsItsHeader) {
   twltest::RecordingLogFront log;
-  CDataSystem data;
+  CDataSystem data{GetFileSystem()};
   data.AddStreamProvider(new FakeProvider("gamma", true));
   CPlugInManager noPlugIns;
   data.Init(noPlugIns);
@@ -105,7 +105,7 @@ TEST(DataSystem, InitStartsEmptyAndLogsItsHeader) {
 
 TEST(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
   twltest::RecordingLogFront log;
-  CDataSystem data;
+  CDataSystem data{GetFileSystem()};
   data.AddStreamProvider(new FakeProvider("keeps", true));
   data.AddStreamProvider(new FakeProvider("loses", false));
   EXPECT_FALSE(data.RestoreStreamProviderSurfaces());
@@ -117,14 +117,14 @@ TEST(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
   EXPECT_NE(entries[1].text.find("surfaces gone"), std::string::npos);
   data.Exit();
 
-  CDataSystem healthy;
+  CDataSystem healthy{GetFileSystem()};
   healthy.AddStreamProvider(new FakeProvider("fine", true));
   EXPECT_TRUE(healthy.RestoreStreamProviderSurfaces());
   healthy.Exit();
 }
 
 TEST(DataSystem, TheProxyStartUpAsksTheProvidersFirstAndThenTheOthers) {
-  CDataSystem data;
+  CDataSystem data{GetFileSystem()};
   data.AddStreamProvider(new FakeProvider("ftp", true));
   CProxyDataBase& proxies = data.GetProxyDataBase();
   proxies.RegisterProxyType("stale", "HTTP", 1);
@@ -173,7 +173,7 @@ TEST(DataSystem, TheTimeOutIsThirtySecondsUnlessAFourByteDwordIsStored) {
       RegCloseKey(key);
     }
     if (row.type != REG_NONE) StoreValue("DefaultConnectionTimeout", row.type, row.bytes);
-    CDataSystem data;
+    CDataSystem data{GetFileSystem()};
     data.LoadOptions();
     EXPECT_EQ(data.GetDefaultConnectionTimeout(), row.expected);
   }
@@ -181,11 +181,11 @@ TEST(DataSystem, TheTimeOutIsThirtySecondsUnlessAFourByteDwordIsStored) {
 
 TEST(DataSystem, ASetTimeOutIsWhatTheNextStartReads) {
   {
-    CDataSystem data;
+    CDataSystem data{GetFileSystem()};
     EXPECT_TRUE(data.SetDefaultConnectionTimeout(45000));
     EXPECT_EQ(data.GetDefaultConnectionTimeout(), 45000u);
   }
-  CDataSystem restarted;
+  CDataSystem restarted{GetFileSystem()};
   EXPECT_EQ(restarted.GetDefaultConnectionTimeout(), 30000u);
   restarted.LoadOptions();
   EXPECT_EQ(restarted.GetDefaultConnectionTimeout(), 45000u);

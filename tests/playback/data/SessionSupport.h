@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
@@ -32,7 +33,7 @@ class DataSystemTest : public ::testing::Test {
  protected:
   void TearDown() override { data_.Exit(); }
 
-  CDataSystem data_;
+  CDataSystem data_{GetFileSystem()};
 };
 
 // `data` with the player's slot owned by `owner` and bound to the URL.

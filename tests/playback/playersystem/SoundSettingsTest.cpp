@@ -9,6 +9,7 @@
 
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/StepTiming.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
@@ -288,7 +289,7 @@ TEST_F(SoundSettingsTest, TheHostHandsOutThePlayerSystemsOptions) {
   options.frequency = 11025;
   options.cooperativeLevel = 1;
   system.SetSoundOptions(options);
-  CDataSystem data;
+  CDataSystem data{GetFileSystem()};
   SoundOptions handedOut;
   {
     CPlayerSystemConnection connection(system, data);
