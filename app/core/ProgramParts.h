@@ -11,6 +11,7 @@
 
 class CControlWindowSystem;
 class CDataSystem;
+class CFileSystem;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
@@ -28,4 +29,7 @@ struct ProgramParts {
   InfoDataBases* infos = nullptr;
   // Fills the playlist's folder entries; the main window's tick polls it.
   CPlayListFolderContentEnumerationSystem* folderListings = nullptr;
+  // Every URL the program opens goes through it (the data system adds the
+  // plug-ins' providers to it).
+  CFileSystem* files = nullptr;
 };

@@ -65,7 +65,7 @@ void CSystem::Init() {
     RegisterDataSystemUrlReader(Data());
   });
   Timed(*this, "init file object enumeration system",
-        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos); });
+        [this] { GetFileObjectEnumerationSystem().Init(&GetPlugInManager(), m_Parts.infos, Data().FileSystem()); });
   Timed(*this, "init control window system", [this] {
     ControlWindows().Init(&GetPlugInManager());
     m_ViewerReady = true;

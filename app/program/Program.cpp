@@ -22,6 +22,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.folderListings = &m_FolderListings;
   m_Parts.userInterface = &m_UserInterface;
   m_Parts.infos = &m_InfoDataBases;
+  m_Parts.files = &m_FileSystem;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

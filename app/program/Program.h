@@ -52,21 +52,25 @@ class CProgram {
   CPlayListFolderContentEnumerationSystem& FolderListings() { return m_FolderListings; }
   CUserInterface& UserInterface() { return m_UserInterface; }
   InfoDataBases& Infos() { return m_InfoDataBases; }
+  CFileSystem& FileSystem() { return m_FileSystem; }
 
  private:
   explicit CProgram(CUserInterface* handed);
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
-  // First, so that they go last: every subsystem below may hold records.
+  // First, so that they go last: every subsystem below may hold records,
+  // and every URL the program opens goes through the file system (the data
+  // system adds the plug-ins' providers to it and takes them out again).
+  CFileSystem m_FileSystem;
   InfoDataBases m_InfoDataBases;
   // In the order they start; they go in reverse. The system is the start
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
-  CDataSystem m_Data{GetFileSystem()};
+  CDataSystem m_Data{m_FileSystem};
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
-  CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
+  CPlayerSystem m_Players{m_FileSystem, m_InfoDataBases.files, m_InfoDataBases.folders};
   // After the player system, whose playlist its entries fill.
   CPlayListFolderContentEnumerationSystem m_FolderListings;
   ProgramParts m_Parts;

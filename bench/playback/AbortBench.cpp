@@ -38,7 +38,9 @@ Clock::time_point ReadUntilItFails(CStream* session) {
 
 void BM_AbortEndsABlockedRead(benchmark::State& state) {
   const std::string url = teststreams::Blocking("bench");
-  CDataSystem data{GetFileSystem()};
+  CFileSystem files;
+  teststreams::AddTo(files);
+  CDataSystem data{files};
   data.SetSessionOwner(kPlayerSession, AbortPlayer());
   double worst = 0;
   for (auto _ : state) {

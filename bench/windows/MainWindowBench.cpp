@@ -54,11 +54,12 @@ class Stage {
   // the window.
   twltest::OwnedUserInterface owned_;
   CUserInterface& ui_ = owned_.Get();
-  CDataSystem data_{GetFileSystem()};
+  CFileSystem files_;
+  CDataSystem data_{files_};
   CSystem system_;
   CControlWindowSystem viewer_;
   InfoDataBases infos_;
-  CPlayerSystem players_{infos_.files, infos_.folders};
+  CPlayerSystem players_{files_, infos_.files, infos_.folders};
   CMainWindow window_{ui_, &data_, system_, players_, &viewer_};
 };
 

@@ -74,7 +74,7 @@ void ApplyInfoUpdate(CFileObjectInfoDataBase& records, const char* url, const In
 
 }  // namespace
 
-void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos) {
+void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos, CFileSystem& fileSystem) {
   Exit();
   m_Infos = infos;
   m_Window.Create(&OnMessage, this);
@@ -82,18 +82,18 @@ void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* 
             "-------- initializing file object enumerator providers --------");
   m_FolderIcons.closed = GetHostEnvironment().GetProgramIconIndex(kFolderIconResource);
   m_FolderIcons.open = GetHostEnvironment().GetProgramIconIndex(kOpenFolderIconResource);
-  AddBuiltInProviders();
+  AddBuiltInProviders(fileSystem);
   if (plugIns)
     for (INT index = 0; index < plugIns->GetCount(); ++index) InitPlugIn(*plugIns, index);
 }
 
 // The built-in providers, in the order they are asked, before every
 // plug-in's.
-void CFileObjectEnumerationSystem::AddBuiltInProviders() {
+void CFileObjectEnumerationSystem::AddBuiltInProviders(CFileSystem& fileSystem) {
   auto* shell = new CShellFileObjectEnumeratorProvider;
   shell->LoadIcons();
   AddProvider(shell);
-  auto* playLists = new CPlayListFileObjectEnumeratorProvider;
+  auto* playLists = new CPlayListFileObjectEnumeratorProvider(fileSystem);
   playLists->LoadImages();
   AddProvider(playLists);
 }

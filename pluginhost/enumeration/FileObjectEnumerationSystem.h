@@ -21,6 +21,7 @@
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 
 class CFileObjectEnumerationManager;
+class CFileSystem;
 class CFileObjectMenu;
 class CPlugInManager;
 struct InfoDataBases;
@@ -52,8 +53,9 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   // Makes the message window, then takes the providers of every plug-in
   // of the manager (none when it is null). `infos`: the records listings
   // fill and notices update, not owned, kept until Exit; null lists
-  // nothing.
-  void Init(CPlugInManager* plugIns, InfoDataBases* infos);
+  // nothing. `fileSystem`: what the playlist provider reads playlist files
+  // through, kept until Exit.
+  void Init(CPlugInManager* plugIns, InfoDataBases* infos, CFileSystem& fileSystem);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
   void InitPlugIn(CPlugInManager& plugIns, INT index);
   // Forgets the folders' cached listings (their control items are the
@@ -92,7 +94,7 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   HWND GetWindowHandle() const { return m_Window.GetWindowHandle(); }
 
  private:
-  void AddBuiltInProviders();
+  void AddBuiltInProviders(CFileSystem& fileSystem);
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
   void OnFolderRefresh(const char* url);
   void FreeQueuedNotices();

@@ -29,7 +29,8 @@ class HostDataSystem {
   CDataSystem& Get() { return m_Data; }
 
  private:
-  CDataSystem m_Data{GetFileSystem()};
+  CFileSystem m_Files;
+  CDataSystem m_Data{m_Files};
   CDataSystem* m_Before;
 };
 

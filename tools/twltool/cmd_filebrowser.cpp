@@ -430,7 +430,7 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
                         LocalText("CSystem.DesktopName", "Desktop").c_str());
   }
   InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
-  GetFileObjectEnumerationSystem().Init(&start.GetManager(), &start.Infos());
+  GetFileObjectEnumerationSystem().Init(&start.GetManager(), &start.Infos(), start.Players().FileSystem());
   GetFileFilterSystem().Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);

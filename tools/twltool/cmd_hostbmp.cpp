@@ -120,7 +120,8 @@ TOOL_COMMAND(RunHostBmp, "hostbmp",
   HostBitmapOptions options;
   std::string message;
   if (!ParseHostBitmapOptions(args, options, message)) return tool::Fail(message);
-  twltool::HostDataSystemScope host(GetFileSystem());
+  CFileSystem disk;
+  twltool::HostDataSystemScope host(disk);
   if (options.width == 0 && !PictureSize(options.url, options.width, options.height))
     return tool::Fail(HostErrorText());
   const DDPIXELFORMAT format = RgbFormat(options.bits);

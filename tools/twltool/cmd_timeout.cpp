@@ -13,7 +13,8 @@ TOOL_COMMAND(RunTimeout, "timeout",
              "[MS]  with MS (decimal milliseconds, 32-bit) store it as the default connection time-out; "
              "print the time-out in force, in milliseconds (30000 when none or no readable one is stored)") {
   if (args.size() > 1) return tool::Fail("timeout takes at most one number of milliseconds");
-  CDataSystem data{GetFileSystem()};
+  CFileSystem disk;
+  CDataSystem data{disk};
   data.LoadOptions();
   if (args.size() == 1) {
     uint64_t milliseconds = 0;

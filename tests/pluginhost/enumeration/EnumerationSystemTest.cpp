@@ -9,6 +9,7 @@
 
 #include "EnumerationDoubles.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "pluginhost/enumeration/EnumerationHandles.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/enumeration/PlugInFileObjectEnumeratorProvider.h"
@@ -42,7 +43,7 @@ void PumpMessages() {
 class NoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    system.Init(nullptr, &infos);
+    system.Init(nullptr, &infos, disk);
     system.SetFolderRefreshTarget(&browser);
   }
   void TearDown() override { system.Exit(); }
@@ -50,6 +51,7 @@ class NoticeTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
   InfoDataBases infos;
+  CFileSystem disk;
   CFileObjectEnumerationSystem system;
 };
 
@@ -68,9 +70,10 @@ TEST_F(NoticeTest, ARefreshOfAFolderNeverListedOnlyAsksTheBrowser) {
 TEST(EnumerationSystemStart, KeepsTheBrowserRegisteredBeforeIt) {
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
+  CFileSystem disk;
   CFileObjectEnumerationSystem system;
   system.SetFolderRefreshTarget(&browser);
-  system.Init(nullptr, nullptr);
+  system.Init(nullptr, nullptr, disk);
   EXPECT_EQ(system.StartEnumeration("virtual://desktop", nullptr, 3, nullptr), nullptr);
   ASSERT_TRUE(system.PostFolderRefresh("virtual://ftpservers"));
   PumpMessages();

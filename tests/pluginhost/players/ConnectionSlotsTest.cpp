@@ -28,9 +28,10 @@ std::string ExclusiveAccessRefusal(PLUGIN_HANDLE player) {
 
 TEST(PlayerSystemConnection, TheHostsPlayerSlotsAskTheJoinedPlayerSystem) {
   InitHostApi();
-  CDataSystem data{GetFileSystem()};
+  CFileSystem disk;
+  CDataSystem data{disk};
   InfoDataBases infos;
-  CPlayerSystem system{infos.files, infos.folders};
+  CPlayerSystem system{disk, infos.files, infos.folders};
   auto* player = new playbacktest::StubPlayer("Joined player");
   system.AddPlayer(player);
 

@@ -19,6 +19,7 @@
 #include "display/intro/Intro.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -82,14 +83,14 @@ class FileBrowserWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     // The window's rows and the lists' icons come from the test's system.
-    ProgramParts parts;
+    ProgramParts parts = ui.GetParts();
     parts.system = &system;
     ui.SetParts(parts);
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
-    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos);
+    GetFileObjectEnumerationSystem().Init(&loader.GetManager(), &infos, disk);
     GetFileFilterSystem().Init(&loader.GetManager());
   }
   void TearDown() override {
@@ -162,7 +163,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   CPlugInLoader loader;
   CSystem system;
   InfoDataBases infos;
-  CPlayerSystem players{infos.files, infos.folders};
+  CFileSystem disk;
+  CPlayerSystem players{disk, infos.files, infos.folders};
   CFileBrowserWindow window{ui, players, system.GetIconManager()};
   std::string folderPath;
 };

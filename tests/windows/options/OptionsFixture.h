@@ -14,6 +14,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/icons/IconManager.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -123,7 +124,8 @@ class OptionsTest : public maintest::MainWindowTest {
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
   InfoDataBases infos;
-  CPlayerSystem players{infos.files, infos.folders};
+  CFileSystem disk;
+  CPlayerSystem players{disk, infos.files, infos.folders};
   COptionsWindow options{ui(), ProgramParts{&data, &visualizers, &controlWindows, &players, &system}};
 };
 
