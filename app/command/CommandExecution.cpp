@@ -64,12 +64,15 @@ void AddUrl(CPlayerSystem* players, const CStr& text, bool makeCurrent) {
 
 // The reader follows the extension. The playlist's entries take their
 // records from the player system's databases; without a player system the
-// file is still read, for its errors, into records of its own.
-void LoadPlayList(CPlayerSystem* players, const CStr& path) {
+// file is still read, for its errors, into records of its own, through
+// the program's file system.
+void LoadPlayList(CPlayerSystem* players, CFileSystem* files, const CStr& path) {
   InfoDataBases unplayed;
   try {
+    CFileSystem* fileSystem = players ? &players->FileSystem() : files;
+    if (!fileSystem) ThrowError<CError>("Program error", "A playlist was to be loaded without a file system.");
     CPlayList list;
-    list.LoadAny(path, players ? players->GetFileRecords() : unplayed.files,
+    list.LoadAny(*fileSystem, path, players ? players->GetFileRecords() : unplayed.files,
                  players ? players->GetFolderRecords() : unplayed.folders);
     if (players) players->SetPlayList(list);
   } catch (CError* error) {
@@ -147,9 +150,7 @@ void CSystem::ExecuteCommand(const CommandRecordView& record) {
     case COMMAND_MINIMIZE:
       SetMinimized(GetUserInterfaceLink(), value != 0);
       break;
-    case COMMAND_LOAD_PLAYLIST:
-      LoadPlayList(m_Parts.players, text);
-      break;
+    case COMMAND_LOAD_PLAYLIST: LoadPlayList(m_Parts.players, m_Parts.files, text); break;
     case COMMAND_INSTALL_SKIN:
     case COMMAND_INSTALL_AND_ACTIVATE_SKIN:
       InstallSkinOrLog(*this, text, record.type == COMMAND_INSTALL_AND_ACTIVATE_SKIN);

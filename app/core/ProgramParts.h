@@ -15,6 +15,7 @@ class CHostEnvironment;
 class CFileFilterSystem;
 class CFileObjectEnumerationSystem;
 class CFileIdentifierSystem;
+class CFileSystem;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
@@ -42,4 +43,7 @@ struct ProgramParts {
   // Lists folders over the providers for the file browser and the
   // playlist's folder listings.
   CFileObjectEnumerationSystem* enumeration = nullptr;
+  // Every URL the program opens goes through it (the data system adds the
+  // plug-ins' providers to it).
+  CFileSystem* files = nullptr;
 };

@@ -65,7 +65,8 @@ void CSystem::Init() {
     RegisterDataSystemUrlReader(Data());
   });
   Timed(*this, "init file object enumeration system", [this] {
-    if (m_Parts.enumeration) m_Parts.enumeration->Init(&GetPlugInManager(), m_Parts.infos, m_HostEnvironment);
+    if (m_Parts.enumeration) m_Parts.enumeration->Init(&GetPlugInManager(), m_Parts.infos, m_HostEnvironment,
+                                                    Data().FileSystem());
   });
   Timed(*this, "init control window system", [this] {
     ControlWindows().Init(&GetPlugInManager());

@@ -71,7 +71,7 @@ void OfferPage(CWindowHost& host, HWND parent, const char* captionKey, const cha
 
 // The playlist's file entries, in display order, as a new native playlist
 // file; its path, or empty with the thread error set (the file is gone).
-CStr WriteFlattenedPlayList(CPlayList& current, CFileInfoDataBase& files) {
+CStr WriteFlattenedPlayList(CFileSystem& fileSystem, CPlayList& current, CFileInfoDataBase& files) {
   CPlayList copy;
   copy.Assign(current);
   CPlayList flat;
@@ -82,7 +82,7 @@ CStr WriteFlattenedPlayList(CPlayList& current, CFileInfoDataBase& files) {
     HANDLE file = nullptr;
     path = CSystem::CreateTempFile("TWLTmp", ".p4u", &file);
     CloseHandle(file);
-    flat.Save(path.c_str(), files);
+    flat.Save(fileSystem, path.c_str(), files);
   } catch (CError* error) {
     StoreThreadError(error);
     DisposeError(error);
@@ -140,8 +140,8 @@ CStr FindPlayListBurner(const CStr& programFolder) {
   return beside;
 }
 
-CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolder, CPlayList& current,
-                        CFileInfoDataBase& files) {
+CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolder, CFileSystem& fileSystem,
+                        CPlayList& current, CFileInfoDataBase& files) {
   const CStr program = FindPlayListBurner(programFolder);
   if (!*program.c_str()) {
     OfferPage(host, parent, "CPlayerSystem.KilnarAddOnNotInstalled.Caption", "Add-on needed",
@@ -162,7 +162,7 @@ CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolde
     return CStr();
   }
   const CStr name = current.GetName();
-  const CStr list = WriteFlattenedPlayList(current, files);
+  const CStr list = WriteFlattenedPlayList(fileSystem, current, files);
   if (!*list.c_str()) {
     LogStartFailed();
     return CStr();

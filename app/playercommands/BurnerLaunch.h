@@ -13,6 +13,7 @@
 #include "foundation/runtime/Str.h"
 
 class CFileInfoDataBase;
+class CFileSystem;
 class CPlayList;
 class CWindowHost;
 
@@ -35,7 +36,7 @@ bool RecordPlayListBurner(const CStr& program, bool keepExisting);
 // Asks about the missing or refused burner (offering the maker's page), or
 // starts it on `current`; failures are logged. The command line started,
 // else empty. The player's burner is looked for beside the player in
-// `programFolder` too. The list written for it takes its titles from
-// `files`.
-CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolder, CPlayList& current,
-                        CFileInfoDataBase& files);
+// `programFolder` too. The list written for it (through `fileSystem`)
+// takes its titles from `files`.
+CStr RecordPlayListToCD(CWindowHost& host, HWND parent, const CStr& programFolder, CFileSystem& fileSystem,
+                        CPlayList& current, CFileInfoDataBase& files);

@@ -103,7 +103,7 @@ void PlayUnlessPlaying(CPlayerSystem& players) {
 // One playlist file: it becomes the playlist, played from its first file.
 void ReplacePlayList(CPlayerSystem& players, const std::string& url) {
   CPlayList loaded;
-  loaded.LoadAny(url.c_str(), players.GetFileRecords(), players.GetFolderRecords());
+  loaded.LoadAny(players.FileSystem(), url.c_str(), players.GetFileRecords(), players.GetFolderRecords());
   players.SetPlayList(loaded);
   const CPlayListEntry* first = players.GetPlayList().GetEntry(0);
   if (!first) return;

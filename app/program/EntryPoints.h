@@ -3,9 +3,11 @@
 // Everything else receives what it needs through its constructor or an
 // Init argument; these are the exceptions, each with the reason it has no
 // other way in, and installed here unless it says where:
-// - the host table's stream and proxy slots (HOST_OpenStream,
-//   HOST_GetProxy, HOST_GetConnectionTimeout) are called by plug-ins as
-//   plain functions: they reach the data system through SetHostDataSystem.
+// - the host table's stream, proxy and bitmap slots (HOST_OpenStream,
+//   HOST_GetFileSystemInfo, HOST_GetProxy, HOST_GetConnectionTimeout,
+//   HOST_LoadBitmap...) are called by plug-ins as plain functions: they
+//   reach the data system, and through it the file system whose providers
+//   open their URLs, through SetHostDataSystem.
 // - the host table's viewer and full-screen slots (HOST_Viewer...,
 //   HOST_GetFullScreenWindowHandle, HOST_FullScreen...) are called by
 //   plug-ins as plain functions, from any of their threads: they reach the

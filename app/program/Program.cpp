@@ -26,6 +26,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.identifiers = &m_Identifiers;
   m_Parts.filters = &m_Filters;
   m_Parts.enumeration = &m_Enumeration;
+  m_Parts.files = &m_FileSystem;
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

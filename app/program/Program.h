@@ -19,6 +19,7 @@
 #include "app/core/ProgramParts.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -57,24 +58,28 @@ class CProgram {
   CFileIdentifierSystem& Identifiers() { return m_Identifiers; }
   CFileFilterSystem& Filters() { return m_Filters; }
   CFileObjectEnumerationSystem& Enumeration() { return m_Enumeration; }
+  CFileSystem& FileSystem() { return m_FileSystem; }
 
  private:
   explicit CProgram(CUserInterface* handed);
   void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
 
-  // First, so that they go last: every subsystem below may hold records.
+  // First, so that they go last: every subsystem below may hold records,
+  // and every URL the program opens goes through the file system (the data
+  // system adds the plug-ins' providers to it and takes them out again).
+  CFileSystem m_FileSystem;
   InfoDataBases m_InfoDataBases;
   // In the order they start; they go in reverse. The system is the start
   // and keeps the log the others write to until they are gone.
   CSystem m_System;
-  CDataSystem m_Data;
+  CDataSystem m_Data{m_FileSystem};
   CFileObjectEnumerationSystem m_Enumeration;
   CControlWindowSystem m_ControlWindows;
   CVisualizerSystem m_Visualizers;
   CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
   // Before the player system, which queues its playlist's records in it.
   CFileIdentifierSystem m_Identifiers;
-  CPlayerSystem m_Players{m_InfoDataBases.files, m_InfoDataBases.folders};
+  CPlayerSystem m_Players{m_FileSystem, m_InfoDataBases.files, m_InfoDataBases.folders};
   // Started last, but made before the folder listings, which filter by it.
   CFileFilterSystem m_Filters;
   // After the player system, whose playlist its entries fill.

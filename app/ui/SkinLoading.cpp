@@ -92,9 +92,9 @@ void CSkinLoader::LoadSkin(CSkin& skin, const CStr& name) {
       LoadDefaultSkin(skin);
     } else {
       if (IsFolderName(name))
-        skin.LoadFromFolder(name);
+        skin.LoadFromFolder(m_Ui.FileSystem(), name);
       else
-        skin.LoadCompiledFile(name);
+        skin.LoadCompiledFile(m_Ui.FileSystem(), name);
       if (!skin.GetMainWindowSkin(2)) LoadDefaultMiniWindowSkin(skin);
     }
   } catch (CError* error) {

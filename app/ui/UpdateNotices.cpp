@@ -33,7 +33,8 @@ void CUpdateNotifier::StartUpdateCheck() {
   const CSystem& system = m_Ui.System();
   const CStr url = CUpdateChecker::MakeUpdateUrl(CUserInterface::GetWebHost().c_str(), system.GetMajorVersion(),
                                                  system.GetMinorVersion());
-  m_UpdateChecker.Start(url.c_str(), m_Ui.GetMessageWindowHandle(), CUserInterface::kUpdateCheckDoneMessage);
+  m_UpdateChecker.Start(m_Ui.FileSystem(), url.c_str(), m_Ui.GetMessageWindowHandle(),
+                        CUserInterface::kUpdateCheckDoneMessage);
 }
 
 void CUpdateNotifier::OnUpdateCheckDone() {

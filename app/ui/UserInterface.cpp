@@ -31,5 +31,11 @@ CSystem& CUserInterface::System() const {
   return *m_Parts.system;
 }
 
+CFileSystem& CUserInterface::FileSystem() const {
+  if (!m_Parts.files)
+    ThrowError<CError>("Program error", "The user interface was used before it was handed its file system.");
+  return *m_Parts.files;
+}
+
 void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }
 

@@ -44,6 +44,7 @@
 
 class CAuxWindow;
 class CColorTable;
+class CFileSystem;
 class CSkin;
 class CTrigger;
 class CWindow;
@@ -187,6 +188,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The system the parts hold. Whoever starts the user interface hands
   // one first; asking without throws a CError that says so.
   CSystem& System() const;
+  // The file system the parts hold, which skins and the update check are
+  // read through; asking without one throws a CError that says so.
+  CFileSystem& FileSystem() const;
   void PrepareExit() { m_MainWindowSet.PrepareExit(); }
   void Exit() noexcept;
   // The main windows in their index order, each with the main owner

@@ -27,8 +27,9 @@ CStr CUpdateChecker::MakeUpdateUrl(const char* host, int major, int minor) {
   return CStr::Format("%s/internet/update/0014/v%d%02d_e.upd", host ? host : "", major, minor);
 }
 
-void CUpdateChecker::Start(const char* url, HWND window, UINT message) {
+void CUpdateChecker::Start(CFileSystem& fileSystem, const char* url, HWND window, UINT message) {
   Stop();
+  m_FileSystem = &fileSystem;
   m_Url = url ? url : "";
   m_Window = window;
   m_Message = message;
@@ -91,7 +92,7 @@ void CUpdateChecker::Fetch() {
   std::vector<char> buffer(kMaxFileSize + 1);
   CStream* stream = nullptr;
   try {
-    stream = GetFileSystem().Open(m_Url.c_str(), kOpenFlags, 0);
+    stream = m_FileSystem->Open(m_Url.c_str(), kOpenFlags, 0);
     {
       CriticalSectionLock lock(m_Lock);
       m_Stream = stream;

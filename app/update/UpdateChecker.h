@@ -18,6 +18,7 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 
+class CFileSystem;
 class CStream;
 
 class CUpdateChecker : public CTypedObject {
@@ -30,9 +31,10 @@ class CUpdateChecker : public CTypedObject {
   CUpdateChecker& operator=(const CUpdateChecker&) = delete;
   ~CUpdateChecker() override;
 
-  // Stops a running check, then starts one. Throws a CError when the
-  // thread cannot be started.
-  void Start(const char* url, HWND window, UINT message);
+  // Stops a running check, then starts one that opens the URL through
+  // `fileSystem`, which outlives the check (Stop or the destructor). Throws
+  // a CError when the thread cannot be started.
+  void Start(CFileSystem& fileSystem, const char* url, HWND window, UINT message);
   void Stop();
 
   bool IsDone();
@@ -49,6 +51,7 @@ class CUpdateChecker : public CTypedObject {
   void Fetch();
   bool StopRequested();
 
+  CFileSystem* m_FileSystem = nullptr;
   CStr m_Url;
   HWND m_Window = nullptr;
   UINT m_Message = 0;

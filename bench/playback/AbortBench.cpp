@@ -10,6 +10,7 @@
 #include <future>
 
 #include "TestStreams.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
@@ -37,7 +38,9 @@ Clock::time_point ReadUntilItFails(CStream* session) {
 
 void BM_AbortEndsABlockedRead(benchmark::State& state) {
   const std::string url = teststreams::Blocking("bench");
-  CDataSystem data;
+  CFileSystem files;
+  teststreams::AddTo(files);
+  CDataSystem data{files};
   data.SetSessionOwner(kPlayerSession, AbortPlayer());
   double worst = 0;
   for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
@@ -41,7 +42,8 @@ void BM_AddUrls20000Shuffled(benchmark::State& state) {
 
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
-  CPlayerSystem system(files, folders);
+  CFileSystem disk;
+  CPlayerSystem system(disk, files, folders);
   system.SeedRandom(1);
   system.Init(nullptr);
   system.SetShuffle(true);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
@@ -69,13 +70,14 @@ void BM_LoadM3U100000Lines(benchmark::State& state) {
 
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
+  CFileSystem disk;
   // The best round, as python3's figure is its best of five: on a busy
   // machine both sides then lose the same to other programs.
   double loading = -1;  // seconds of the fastest LoadM3U
   for (auto _ : state) {
     CPlayList list;
     const auto start = std::chrono::steady_clock::now();
-    list.LoadM3U(url.c_str(), files, folders);
+    list.LoadM3U(disk, url.c_str(), files, folders);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (loading < 0 || took < loading) loading = took;
     if (list.GetCount() != kLines - 1 - (kLines - 1) / 10) state.SkipWithError("not every line was loaded");

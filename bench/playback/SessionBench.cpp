@@ -55,10 +55,10 @@ Clock::duration ReadAndClose(CStream* stream, char* buffer) {
   return Clock::now() - start;
 }
 
-double BestFileSystemSeconds(const std::string& path, char* buffer) {
+double BestFileSystemSeconds(CFileSystem& files, const std::string& path, char* buffer) {
   double best = std::numeric_limits<double>::infinity();
   for (int pass = 0; pass < 5; ++pass)
-    best = std::min(best, Seconds(ReadAndClose(GetFileSystem().Open(path.c_str(), kReadFlags, 0), buffer)));
+    best = std::min(best, Seconds(ReadAndClose(files.Open(path.c_str(), kReadFlags, 0), buffer)));
   return best;
 }
 
@@ -66,10 +66,11 @@ void SessionRead(benchmark::State& state, bool skipSleeps) {
   theSleepsSkipped = skipSleeps;
   const std::string& path = benchfile::FilePath();
   auto buffer = std::make_unique<char[]>(kChunk);
-  CDataSystem data;
+  CFileSystem files;
+  CDataSystem data{files};
   data.SetSessionOwner(kPlayerSession, Player());
   data.SetSessionUrl(kPlayerSession, path.c_str());
-  static const double fileSystemSeconds = BestFileSystemSeconds(path, buffer.get());
+  static const double fileSystemSeconds = BestFileSystemSeconds(files, path, buffer.get());
 
   double best = std::numeric_limits<double>::infinity();
   long sleeps = 0;

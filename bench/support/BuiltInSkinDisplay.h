@@ -8,6 +8,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
 #include "twlwin/testing_display.h"
@@ -16,7 +17,8 @@ inline void StartBuiltInSkinDisplay(CUserInterface& ui) {
   TwlTestSetDisplayMode(1024, 768, 32);
   ui.InitDisplay();
   CSkin skin;
-  skin.LoadFromFolder(TWL_BUILTIN_SKIN_DIR);
+  CFileSystem disk;
+  skin.LoadFromFolder(disk, TWL_BUILTIN_SKIN_DIR);
   ui.GetDDSkin().Create(skin);
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
 }

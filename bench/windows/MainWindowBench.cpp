@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/MemcpyTime.h"
 #include "app/core/System.h"
@@ -53,11 +54,12 @@ class Stage {
   // the window.
   twltest::OwnedUserInterface owned_;
   CUserInterface& ui_ = owned_.Get();
-  CDataSystem data_;
+  CFileSystem files_;
+  CDataSystem data_{files_};
   CSystem system_;
   CControlWindowSystem viewer_;
   InfoDataBases infos_;
-  CPlayerSystem players_{infos_.files, infos_.folders};
+  CPlayerSystem players_{files_, infos_.files, infos_.folders};
   CMainWindow window_{ui_, &data_, system_, players_, &viewer_};
 };
 

@@ -15,6 +15,7 @@
 
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -71,7 +72,8 @@ class PlayListStage {
   CUserInterface& ui_ = owned_.Get();
   CSystem system_;
   InfoDataBases infos_;
-  CPlayerSystem players_{infos_.files, infos_.folders};
+  CFileSystem files_;
+  CPlayerSystem players_{files_, infos_.files, infos_.folders};
   CPlayListWindow window_{ui_, system_, players_};
   ReplaceForwarder forwarder_{window_};
 };
@@ -94,7 +96,8 @@ void BM_ReplacePlayList20000(benchmark::State& state) {
     for (auto _ : state) {
       const auto start = std::chrono::steady_clock::now();
       CPlayList loaded;
-      loaded.Load(file.c_str(), stage.Players().GetFileRecords(), stage.Players().GetFolderRecords());
+      loaded.Load(stage.Players().FileSystem(), file.c_str(), stage.Players().GetFileRecords(),
+                  stage.Players().GetFolderRecords());
       const auto read = std::chrono::steady_clock::now();
       stage.Players().SetPlayList(loaded);
       const auto end = std::chrono::steady_clock::now();

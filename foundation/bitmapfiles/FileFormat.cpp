@@ -37,8 +37,8 @@ INT CDIBitmap::DetectFileFormat(CStream& stream) {
   return kUnknownFileFormat;
 }
 
-void CDIBitmap::Load(const char* url) {
-  CStream* stream = GetFileSystem().Open(url, kPictureOpenFlags, 0);
+void CDIBitmap::Load(CFileSystem& fileSystem, const char* url) {
+  CStream* stream = fileSystem.Open(url, kPictureOpenFlags, 0);
   try {
     Load(*stream);
   } catch (...) {

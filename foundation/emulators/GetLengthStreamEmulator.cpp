@@ -5,7 +5,7 @@
 
 #include "foundation/emulators/DeferredError.h"
 #include "foundation/emulators/Transfer.h"
-#include "foundation/filesystem/FileSystem.h"
+#include "foundation/filesystem/TempDiskStream.h"
 #include "foundation/streams/StreamError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CGetLengthStreamEmulator, CStreamEmulator)
@@ -46,7 +46,7 @@ void CGetLengthStreamEmulator::Attach(CStream* inner, CStream* cache, bool delet
     m_Capabilities = capabilities | kStreamLengthKnown;
     m_Position = inner->GetPosition();
     m_Inner = inner;
-    m_Cache = cache ? cache : GetFileSystem().CreateTempStream(nullptr, kStreamRead | kStreamWrite | kStreamSeek, 0);
+    m_Cache = cache ? cache : CreateTempDiskStream(kStreamRead | kStreamWrite | kStreamSeek);
     if (!m_Cache) ThrowStreamError(CStreamError::kGeneric);
     m_DeleteOnClose = deleteOnClose;
     m_OwnsInner = ownsInner;

@@ -5,7 +5,7 @@
 
 #include "foundation/emulators/DeferredError.h"
 #include "foundation/emulators/Transfer.h"
-#include "foundation/filesystem/FileSystem.h"
+#include "foundation/filesystem/TempDiskStream.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
@@ -59,7 +59,7 @@ void CSeekableReadStreamEmulator::Attach(CStream* inner, CStream* cache, DWORD c
     m_ShutDown = m_SeekingDisabled = false;
     m_Caching = true;
     m_Cache = cache;
-    if (!m_Cache) m_Cache = madeCache = GetFileSystem().CreateTempStream(nullptr, kCacheFlags, 0);
+    if (!m_Cache) m_Cache = madeCache = CreateTempDiskStream(kCacheFlags);
     if (!m_Cache) ThrowStreamError(CStreamError::kGeneric);
     if (m_Cache->GetCapabilities() & kStreamBuffered) capabilities |= kStreamBuffered;
     m_Capabilities = capabilities;

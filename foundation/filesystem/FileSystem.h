@@ -89,7 +89,3 @@ class CFileSystem : public CTypedObject {
   CriticalSection m_Lock;
   INT m_BusyCount = 0;
 };
-
-// The module's one file system, with the disk provider; built with the
-// library's other globals and destroyed at exit after counted threads end.
-CFileSystem& GetFileSystem();

@@ -105,8 +105,8 @@ bool ParseLine(const char* line, const char* end, DWORD lineNumber, const CStr& 
 
 }  // namespace
 
-bool CIniParser::ParseFile(const char* url, CIniData& data, CStr& errors) {
-  CStream* stream = GetFileSystem().Open(url, kStreamRead | kStreamLengthKnown | kStreamShareRead, 0);
+bool CIniParser::ParseFile(CFileSystem& fileSystem, const char* url, CIniData& data, CStr& errors) {
+  CStream* stream = fileSystem.Open(url, kStreamRead | kStreamLengthKnown | kStreamShareRead, 0);
   std::string bytes;
   try {
     bytes = ReadWholeStream(*stream);

@@ -18,6 +18,7 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 
+class CFileSystem;
 class CIniData;
 class CStream;
 
@@ -26,12 +27,12 @@ class CIniParser : public CTypedObject {
  public:
   static constexpr LONGLONG kMaxFileSize = 1024 * 1024;
 
-  // Opens the URL through the file system (a missing file throws the
+  // Opens the URL through `fileSystem` (a missing file throws the
   // stream error fileNotFound), reads it whole and closes it, then parses
   // it. `url` names the file in the messages by the part after its last
   // slash or backslash. True when every line was accepted; each message for
   // a bad line is appended to `errors` with a line feed.
-  bool ParseFile(const char* url, CIniData& data, CStr& errors);
+  bool ParseFile(CFileSystem& fileSystem, const char* url, CIniData& data, CStr& errors);
   // The same for a stream opened by the caller, read from its start to its
   // end; the stream stays open.
   bool ParseStream(CStream& stream, const char* url, CIniData& data, CStr& errors);

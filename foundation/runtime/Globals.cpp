@@ -1,6 +1,5 @@
 #include "foundation/runtime/Globals.h"
 
-#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/ClassManager.h"
 #include "foundation/runtime/LibraryTls.h"
 #include "foundation/runtime/Localizer.h"
@@ -25,8 +24,6 @@ struct FoundationGlobals {
   CClassManager classManager;
   CMemoryError outOfMemory{localizer.GetString(CMemoryError::kCaptionKey, CMemoryError::kCaptionDefault),
                            localizer.GetString(CMemoryError::kTextKey, CMemoryError::kTextDefault)};
-  // Built with the disk provider; every read of a file by URL goes through it.
-  CFileSystem fileSystem;
 
   ~FoundationGlobals() { ShutdownThreadModule(); }
 };
@@ -39,4 +36,3 @@ FoundationGlobals& GetFoundationGlobals() {
 CStringLocalizer& GetLocalizer() { return GetFoundationGlobals().localizer; }
 CClassManager& GetClassManager() { return GetFoundationGlobals().classManager; }
 CMemoryError& GetOutOfMemoryError() { return GetFoundationGlobals().outOfMemory; }
-CFileSystem& GetFileSystem() { return GetFoundationGlobals().fileSystem; }

@@ -17,7 +17,7 @@
 #include "pluginhost/loading/ObjectDiscovery.h"
 #include "pluginhost/streams/PlugInStreamProvider.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CDataSystem, CTypedObject)
+TWL_IMPLEMENT_CLASS(CDataSystem, CTypedObject)
 
 namespace {
 
@@ -46,8 +46,7 @@ void LogHeader(const char* key, const char* text) {
 }
 
 // Lets the file system forget the provider without deleting it.
-void RemoveFromFileSystem(CPlugInStreamProviderBase* provider) {
-  CFileSystem& fileSystem = GetFileSystem();
+void RemoveFromFileSystem(CFileSystem& fileSystem, CPlugInStreamProviderBase* provider) {
   for (INT index = 0; index < fileSystem.GetProviderCount(); ++index) {
     if (fileSystem.GetProvider(index) != provider) continue;
     fileSystem.RemoveProvider(index, false);
@@ -57,13 +56,11 @@ void RemoveFromFileSystem(CPlugInStreamProviderBase* provider) {
 
 }  // namespace
 
-// The file system is built first, so it outlives the data system, whose
-// end still takes providers out of it.
-CDataSystem::CDataSystem() { GetFileSystem(); }
+CDataSystem::CDataSystem(CFileSystem& files) : m_Files(files) {}
 
 CDataSystem::~CDataSystem() {
   for (CPlugInStreamProviderBase* provider : m_Providers) {
-    RemoveFromFileSystem(provider);
+    RemoveFromFileSystem(m_Files, provider);
     delete provider;
   }
 }
@@ -99,13 +96,13 @@ void CDataSystem::InitStreamProviders(CPlugInManager& plugIns, INT plugIn) {
 void CDataSystem::AddStreamProvider(CPlugInStreamProviderBase* provider) {
   if (!provider) return;
   m_Providers.push_back(provider);
-  GetFileSystem().AddProvider(provider);
+  m_Files.AddProvider(provider);
 }
 
 void CDataSystem::Exit() {
   for (CMultiSessionStreamController& slot : m_Slots) slot.Close(false);
   for (CPlugInStreamProviderBase* provider : m_Providers) {
-    RemoveFromFileSystem(provider);
+    RemoveFromFileSystem(m_Files, provider);
     provider->Exit();
   }
   for (CPlugInStreamProviderBase* provider : m_Providers) delete provider;
@@ -167,7 +164,7 @@ CStream* CDataSystem::OpenStream(const char* url, DWORD flags, DWORD forbidden, 
       if (m_Owners[slot] == caller) owned = &m_Slots[slot];
   }
   if (!url) ThrowError<CStreamError>(CStreamError::kInvalidParam);
-  return owned ? owned->Open(url, flags, forbidden) : GetFileSystem().Open(url, flags, forbidden);
+  return owned ? owned->Open(url, flags, forbidden) : m_Files.Open(url, flags, forbidden);
 }
 
 void CDataSystem::ReleaseSessionsOnUrl(const char* url) {

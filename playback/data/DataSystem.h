@@ -25,6 +25,7 @@
 #include "playback/proxy/ProxyDataBase.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CFileSystem;
 class CPlugInManager;
 class CPlugInStreamProviderBase;
 class CStream;
@@ -46,7 +47,9 @@ class CDataSystem : public CTypedObject {
  public:
   static constexpr DWORD kDefaultConnectionTimeout = 30000;
 
-  CDataSystem();
+  // Adds the providers to `files` and opens through it; `files` outlives
+  // the data system.
+  explicit CDataSystem(CFileSystem& files);
   CDataSystem(const CDataSystem&) = delete;
   CDataSystem& operator=(const CDataSystem&) = delete;
   // Takes still loaded providers out of the file system and deletes them.
@@ -79,6 +82,10 @@ class CDataSystem : public CTypedObject {
   CPlugInStreamProviderBase* GetStreamProvider(INT index) const {
     return index >= 0 && index < GetStreamProviderCount() ? m_Providers[static_cast<size_t>(index)] : nullptr;
   }
+
+  // The file system the providers are added to: every URL the program
+  // opens goes through it.
+  CFileSystem& FileSystem() { return m_Files; }
 
   // The session slots (slot: a DataSessionSlot; other numbers are ignored,
   // answer false or kNoSession).
@@ -120,8 +127,11 @@ class CDataSystem : public CTypedObject {
   CMultiSessionStreamController* Slot(DWORD slot);
   void LoadProxyData();
 
+  CFileSystem& m_Files;
   std::vector<CPlugInStreamProviderBase*> m_Providers;
-  CMultiSessionStreamController m_Slots[kDataSessionSlotCount];
+  static_assert(kDataSessionSlotCount == 2);
+  CMultiSessionStreamController m_Slots[kDataSessionSlotCount]{CMultiSessionStreamController(m_Files),
+                                                              CMultiSessionStreamController(m_Files)};
   PLUGIN_HANDLE m_Owners[kDataSessionSlotCount] = {nullptr, nullptr};
   CProxyDataBase m_ProxyDataBase;
   DWORD m_DefaultConnectionTimeout = kDefaultConnectionTimeout;

@@ -23,10 +23,10 @@ CMultiSessionStream::~CMultiSessionStream() {
   if (m_Underlying) m_Underlying->CloseNoThrow();
 }
 
-void CMultiSessionStream::Init(const char* url, MultiSessionReporter reporter, void* context, bool read,
-                               bool write) {
+void CMultiSessionStream::Init(CFileSystem& files, const char* url, MultiSessionReporter reporter, void* context,
+                               bool read, bool write) {
   const DWORD flags = kUnderlyingOpenFlags | (read ? kStreamRead : 0) | (write ? kStreamWrite : 0);
-  CStream* underlying = GetFileSystem().Open(url, flags, kUnderlyingForbidden);
+  CStream* underlying = files.Open(url, flags, kUnderlyingForbidden);
   try {
     m_Capabilities = underlying->GetCapabilities();
     underlying->GetURL(m_URL);

@@ -20,6 +20,7 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/streams/ForwardingStream.h"
 
+class CFileSystem;
 class CMultiSessionStream;
 
 // Told what a session does: kProgressRead (value = bytes read or skipped),
@@ -47,10 +48,11 @@ class CMultiSessionStream : public CForwardingStream {
 
   CMultiSessionStream() = default;
 
-  // Opens the underlying stream through the file system, for reading
-  // and/or writing. A Shutdown that came while the file system was opening
+  // Opens the underlying stream through `files`, for reading and/or
+  // writing. A Shutdown that came while the file system was opening
   // shuts the new stream down at once. Errors of the file system pass on.
-  void Init(const char* url, MultiSessionReporter reporter, void* context, bool read, bool write);
+  void Init(CFileSystem& files, const char* url, MultiSessionReporter reporter, void* context, bool read,
+            bool write);
   // Opens a session at position 0. With seek mode off, a stream on the
   // seekable read buffer refuses seeks (the buffer may then drop what was
   // read). Throws the underlying stream's pending error, or what the seek

@@ -6,7 +6,7 @@
 #include "foundation/streams/StreamError.h"
 #include "playback/data/MultiSessionStream.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CMultiSessionStreamController, CTypedObject)
+TWL_IMPLEMENT_CLASS(CMultiSessionStreamController, CTypedObject)
 
 namespace {
 
@@ -67,7 +67,7 @@ CStream* CMultiSessionStreamController::Open(const char* url, DWORD flags, DWORD
   CriticalSectionLock main(m_MainLock);
   if (m_URL.IsEmpty() || !(m_URL == url)) {
     main.Leave();
-    return GetFileSystem().Open(url, flags, forbidden);
+    return m_Files.Open(url, flags, forbidden);
   }
   ThrowIfAborted(url);
   // A second opener never shares an open session: the first keeps its
@@ -120,7 +120,7 @@ CStream* CMultiSessionStreamController::OpenFresh(DWORD flags, DWORD forbidden, 
     m_Shared = fresh;
   }
   try {
-    fresh->Init(m_URL.c_str(), &OnProgress, this, true, false);
+    fresh->Init(m_Files, m_URL.c_str(), &OnProgress, this, true, false);
     return StartSession(*fresh, flags, forbidden, seekMode);
   } catch (CError*) {
     ReleaseShared(false);
@@ -132,7 +132,7 @@ CStream* CMultiSessionStreamController::StartSession(CMultiSessionStream& shared
                                                      bool seekMode) {
   shared.Start(seekMode);
   try {
-    return GetFileSystem().AddEmulators(&shared, flags, forbidden);
+    return m_Files.AddEmulators(&shared, flags, forbidden);
   } catch (CError*) {
     shared.CloseNoThrow();
     throw;

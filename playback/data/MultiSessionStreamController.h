@@ -22,6 +22,7 @@
 #include "foundation/runtime/TypedObject.h"
 
 class CMultiSessionStream;
+class CFileSystem;
 class CStream;
 
 class CMultiSessionStreamController : public CTypedObject {
@@ -30,7 +31,8 @@ class CMultiSessionStreamController : public CTypedObject {
   // What GetProgress answers while no session is open.
   static constexpr ULONGLONG kNoSession = ~0ull;
 
-  CMultiSessionStreamController() = default;
+  // Opens its streams through `files`, which outlives it.
+  explicit CMultiSessionStreamController(CFileSystem& files) : m_Files(files) {}
   CMultiSessionStreamController(const CMultiSessionStreamController&) = delete;
   CMultiSessionStreamController& operator=(const CMultiSessionStreamController&) = delete;
   // Lets go of the shared stream softly.
@@ -76,11 +78,12 @@ class CMultiSessionStreamController : public CTypedObject {
   CStream* OpenFresh(DWORD flags, DWORD forbidden, bool seekMode);
   // Opens the session on the shared stream and wraps it; on failure the
   // session is ended again.
-  static CStream* StartSession(CMultiSessionStream& shared, DWORD flags, DWORD forbidden, bool seekMode);
+  CStream* StartSession(CMultiSessionStream& shared, DWORD flags, DWORD forbidden, bool seekMode);
   // Forgets the shared stream (under the stream lock) and returns it.
   CMultiSessionStream* TakeShared();
   void ResetCounter(CMultiSessionStream* counted, ULONGLONG value);
 
+  CFileSystem& m_Files;
   CriticalSection m_MainLock;
   CriticalSection m_StreamLock;
   CriticalSection m_CounterLock;

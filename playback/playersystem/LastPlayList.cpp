@@ -53,7 +53,7 @@ void CPlayerSystem::LoadLastPlayList() {
             LocalText("CPlayerSystem.LoadingLastPlayList", "loading last playlist...").c_str());
   CPlayList loaded;
   try {
-    loaded.Load(path, m_Files, m_Folders);
+    loaded.Load(m_FileSystem, path, m_Files, m_Folders);
   } catch (CError* error) {
     const auto* streamError = dynamic_cast<CStreamError*>(error);
     if (!streamError || streamError->GetCode() != CStreamError::kFileNotFound) {
@@ -77,7 +77,7 @@ void CPlayerSystem::SaveLastPlayList() {
             LocalText("CPlayerSystem.SavingLastPlayList", "saving last playlist...").c_str());
   UpdatePlayListFlags();
   try {
-    m_PlayList.Save(path, m_Files);
+    m_PlayList.Save(m_FileSystem, path, m_Files);
   } catch (CError* error) {
     LogError(error);
     return;

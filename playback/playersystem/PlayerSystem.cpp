@@ -36,8 +36,9 @@ T* OrAbsent(T* given, T& absent) {
 
 }  // namespace
 
-CPlayerSystem::CPlayerSystem(CFileInfoDataBase& files, CFolderInfoDataBase& folders)
-    : m_Files(files),
+CPlayerSystem::CPlayerSystem(CFileSystem& fileSystem, CFileInfoDataBase& files, CFolderInfoDataBase& folders)
+    : m_FileSystem(fileSystem),
+      m_Files(files),
       m_Folders(folders),
       m_Random(timeGetTime()),
       m_Sessions(&g_NoSessions),

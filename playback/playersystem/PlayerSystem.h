@@ -40,6 +40,7 @@
 #include "playback/sound/SoundOptions.h"
 
 class CFileInfoDataBase;
+class CFileSystem;
 class CFolderInfoDataBase;
 class CHostEnvironment;
 class CPlayListFileEntry;
@@ -87,7 +88,9 @@ class CPlayerSystem : public CTypedObject {
   static constexpr int kFullVolume = 256;
   static constexpr int kPlayerLengthPriority = 193;
 
-  CPlayerSystem(CFileInfoDataBase& files, CFolderInfoDataBase& folders);
+  // Reads and writes its playlist files through `fileSystem`; all three
+  // outlive it.
+  CPlayerSystem(CFileSystem& fileSystem, CFileInfoDataBase& files, CFolderInfoDataBase& folders);
   CPlayerSystem(const CPlayerSystem&) = delete;
   CPlayerSystem& operator=(const CPlayerSystem&) = delete;
   // Deletes the players still held (Exit normally did).
@@ -108,6 +111,8 @@ class CPlayerSystem : public CTypedObject {
   void SetPlayListObserver(CPlayListObserver* observer);
   // The user interface's message window; null sends and posts nothing.
   void SetUserInterfaceWindow(HWND window);
+  // The file system its playlist files are read and written through.
+  CFileSystem& FileSystem() { return m_FileSystem; }
   // The information databases its entries' records come from.
   CFileInfoDataBase& GetFileRecords() { return m_Files; }
   CFolderInfoDataBase& GetFolderRecords() { return m_Folders; }
@@ -388,6 +393,7 @@ class CPlayerSystem : public CTypedObject {
   // An end report counted in m_PendingEndReports was handled or dropped.
   void EndReportHandled();
 
+  CFileSystem& m_FileSystem;
   CFileInfoDataBase& m_Files;
   CFolderInfoDataBase& m_Folders;
 

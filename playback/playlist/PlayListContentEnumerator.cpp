@@ -45,9 +45,9 @@ std::string PlayListUrl(const char* path) {
 
 }  // namespace
 
-CPlayListContentEnumerator::CPlayListContentEnumerator(CFileObjectEnumerationContext& context, const char* path,
-                                                       const char* pattern, DWORD flags)
-    : m_Context(context), m_Pattern(pattern ? pattern : ""), m_Flags(flags) {
+CPlayListContentEnumerator::CPlayListContentEnumerator(CFileSystem& fileSystem, CFileObjectEnumerationContext& context,
+                                                       const char* path, const char* pattern, DWORD flags)
+    : m_FileSystem(fileSystem), m_Context(context), m_Pattern(pattern ? pattern : ""), m_Flags(flags) {
   if (!path || strncasecmp(path, kPlayListScheme, kPlayListSchemeLength) != 0) {
     LogFailure(LocalText("PlayListError.PlayListFolderPathInvalid", "Invalid folder path.").c_str());
     m_Context.SetDone();
@@ -112,7 +112,7 @@ void CPlayListContentEnumerator::LogFailure(const char* text) {
 void CPlayListContentEnumerator::Run() {
   CStream* stream = nullptr;
   try {
-    stream = GetFileSystem().Open(m_URL.c_str(), kStreamRead | kStreamOpenExistingToo | kStreamShareRead, 0);
+    stream = m_FileSystem.Open(m_URL.c_str(), kStreamRead | kStreamOpenExistingToo | kStreamShareRead, 0);
     {
       CriticalSectionLock lock(m_StreamLock);
       m_Stream = stream;

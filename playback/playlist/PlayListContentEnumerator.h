@@ -20,6 +20,7 @@
 #include "pluginhost/enumeration/FileObjectEnumerator.h"
 
 class CFileObjectEnumerationContext;
+class CFileSystem;
 class CStream;
 
 class CPlayListContentEnumerator : public CFileObjectEnumerator {
@@ -30,9 +31,10 @@ class CPlayListContentEnumerator : public CFileObjectEnumerator {
   // Starts the worker, or marks the context done at once when there is
   // nothing to list (no playlist extension, no files wanted of a text
   // playlist) or the path is not a "playlist://" one ("Invalid folder
-  // path." is logged then).
-  CPlayListContentEnumerator(CFileObjectEnumerationContext& context, const char* path, const char* pattern,
-                             DWORD flags);
+  // path." is logged then). The playlist file is read through
+  // `fileSystem`, which outlives the listing.
+  CPlayListContentEnumerator(CFileSystem& fileSystem, CFileObjectEnumerationContext& context, const char* path,
+                             const char* pattern, DWORD flags);
   CPlayListContentEnumerator(const CPlayListContentEnumerator&) = delete;
   CPlayListContentEnumerator& operator=(const CPlayListContentEnumerator&) = delete;
 
@@ -54,6 +56,7 @@ class CPlayListContentEnumerator : public CFileObjectEnumerator {
   // logged through the context.
   void LogFailure(const char* text);
 
+  CFileSystem& m_FileSystem;
   CFileObjectEnumerationContext& m_Context;
   std::string m_URL;
   std::string m_Pattern;

@@ -42,10 +42,10 @@ std::string UrlWithScheme(const std::string& url) { return rebasing::HasScheme(u
 
 }  // namespace
 
-void CPlayList::Load(const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
+void CPlayList::Load(CFileSystem& fileSystem, const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
   Reset();
-  CStream* stream = GetFileSystem().Open(
-      PlayListLocation(url).c_str(), kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
+  CStream* stream = fileSystem.Open(PlayListLocation(url).c_str(),
+                                    kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
   try {
     Read(*stream, files, folders);
   } catch (...) {

@@ -17,10 +17,11 @@ constexpr WORD kPlayListIconResource = 140;
 
 }  // namespace
 
-CPlayListFileObjectEnumeratorProvider::CPlayListFileObjectEnumeratorProvider()
+CPlayListFileObjectEnumeratorProvider::CPlayListFileObjectEnumeratorProvider(CFileSystem& fileSystem)
     : TBuiltInObject(LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Name", "PlayList content enumerator"),
                      LocalText("Plugin.PlayListFileObjectEnumeratorProvider.Description",
-                               "Enumerates the contents of playlist files.")) {}
+                               "Enumerates the contents of playlist files.")),
+      m_FileSystem(fileSystem) {}
 
 void CPlayListFileObjectEnumeratorProvider::LoadImages(CHostEnvironment& environment) {
   m_Image = environment.GetProgramIconIndex(kPlayListIconResource);
@@ -32,7 +33,8 @@ CFileObjectEnumerator* CPlayListFileObjectEnumeratorProvider::CreateEnumerator(C
                                                                                DWORD flags, HWND) {
   if (!url) return nullptr;
   if (strncasecmp(url, kPlayListScheme, kPlayListSchemeLength) == 0)
-    return HasPlayListExtension(url) ? new CPlayListContentEnumerator(context, url, pattern, flags) : nullptr;
+    return HasPlayListExtension(url) ? new CPlayListContentEnumerator(m_FileSystem, context, url, pattern, flags)
+                                     : nullptr;
   if (!(flags & (FOE_FOLDERS | FOE_RAWFOLDERS))) return nullptr;
   return new CPlayListFolderEnumerator(context, m_Image, m_OpenImage);
 }

@@ -12,12 +12,15 @@
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 #include "pluginhost/objects/BuiltInObject.h"
 
+class CFileSystem;
 class CHostEnvironment;
 
 class CPlayListFileObjectEnumeratorProvider : public TBuiltInObject<CFileObjectEnumeratorProvider> {
   TWL_DECLARE_CLASS(CPlayListFileObjectEnumeratorProvider)
  public:
-  CPlayListFileObjectEnumeratorProvider();
+  // Its listings read playlist files through `fileSystem`, which outlives
+  // it.
+  explicit CPlayListFileObjectEnumeratorProvider(CFileSystem& fileSystem);
 
   // Takes the program's playlist icon (resource 140) into the icon list of
   // `environment` for the folders it adds.
@@ -32,6 +35,7 @@ class CPlayListFileObjectEnumeratorProvider : public TBuiltInObject<CFileObjectE
   bool RestoreSurfaces() override { return true; }
 
  private:
+  CFileSystem& m_FileSystem;
   INT m_Image = 0;
   INT m_OpenImage = 0;
 };

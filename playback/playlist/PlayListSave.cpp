@@ -202,10 +202,11 @@ void PutInPlace(const std::string& temporary, const std::string& target) {
 
 }  // namespace
 
-void CPlayList::SaveBeside(const std::string& target, const char* location, CFileInfoDataBase& files) {
+void CPlayList::SaveBeside(CFileSystem& fileSystem, const std::string& target, const char* location,
+                           CFileInfoDataBase& files) {
   RemoveStaleTemporaries(target);
   Temporary temporary(target);
-  CStream* stream = GetFileSystem().Open(temporary.Name().c_str(), kWriteFlags | kStreamShareRead | kStreamShareWrite, 0);
+  CStream* stream = fileSystem.Open(temporary.Name().c_str(), kWriteFlags | kStreamShareRead | kStreamShareWrite, 0);
   try {
     WriteAs(*stream, location, files);
   } catch (...) {
@@ -228,12 +229,12 @@ void CPlayList::SaveBeside(const std::string& target, const char* location, CFil
   PutInPlace(temporary.Name(), target);
 }
 
-void CPlayList::Save(const char* url, CFileInfoDataBase& files) {
+void CPlayList::Save(CFileSystem& fileSystem, const char* url, CFileInfoDataBase& files) {
   const char* path = url ? CDiskFileStream::PathOfURL(url) : nullptr;
   if (!path) {
     // Not a local file (a plug-in's provider): nothing to rename, so the
     // stream is written in place.
-    CStream* stream = GetFileSystem().Open(url, kWriteFlags, 0);
+    CStream* stream = fileSystem.Open(url, kWriteFlags, 0);
     try {
       WriteAs(*stream, url, files);
     } catch (...) {
@@ -248,7 +249,7 @@ void CPlayList::Save(const char* url, CFileInfoDataBase& files) {
   bool made = false;
   const std::string target = TargetOf(location, made);
   try {
-    SaveBeside(target, ("file://" + location).c_str(), files);
+    SaveBeside(fileSystem, target, ("file://" + location).c_str(), files);
   } catch (...) {
     // The file made for a link goes again: the link names nothing, as before.
     if (made) DeleteFileA(target.c_str());

@@ -33,12 +33,14 @@ std::string ReadWholeText(CStream& stream, LONGLONG length) {
 
 }  // namespace
 
-void CPlayList::LoadM3U(const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
-  LoadText(url, TextFormat::kM3U, files, folders);
+void CPlayList::LoadM3U(CFileSystem& fileSystem, const char* url, CFileInfoDataBase& files,
+                        CFolderInfoDataBase& folders) {
+  LoadText(fileSystem, url, TextFormat::kM3U, files, folders);
 }
 
-void CPlayList::LoadPLS(const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
-  LoadText(url, TextFormat::kPLS, files, folders);
+void CPlayList::LoadPLS(CFileSystem& fileSystem, const char* url, CFileInfoDataBase& files,
+                        CFolderInfoDataBase& folders) {
+  LoadText(fileSystem, url, TextFormat::kPLS, files, folders);
 }
 
 void CPlayList::ReadM3U(CStream& stream, CFileInfoDataBase& files, CFolderInfoDataBase&) {
@@ -49,16 +51,18 @@ void CPlayList::ReadPLS(CStream& stream, CFileInfoDataBase& files, CFolderInfoDa
   ReadText(stream, TextFormat::kPLS, files);
 }
 
-void CPlayList::LoadAny(const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
-  if (EndsWithIgnoringCase(url, ".m3u")) return LoadM3U(url, files, folders);
-  if (EndsWithIgnoringCase(url, ".pls")) return LoadPLS(url, files, folders);
-  Load(url, files, folders);
+void CPlayList::LoadAny(CFileSystem& fileSystem, const char* url, CFileInfoDataBase& files,
+                        CFolderInfoDataBase& folders) {
+  if (EndsWithIgnoringCase(url, ".m3u")) return LoadM3U(fileSystem, url, files, folders);
+  if (EndsWithIgnoringCase(url, ".pls")) return LoadPLS(fileSystem, url, files, folders);
+  Load(fileSystem, url, files, folders);
 }
 
-void CPlayList::LoadText(const char* url, TextFormat format, CFileInfoDataBase& files, CFolderInfoDataBase&) {
+void CPlayList::LoadText(CFileSystem& fileSystem, const char* url, TextFormat format, CFileInfoDataBase& files,
+                         CFolderInfoDataBase&) {
   Reset();
-  CStream* stream = GetFileSystem().Open(
-      PlayListLocation(url).c_str(), kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
+  CStream* stream = fileSystem.Open(PlayListLocation(url).c_str(),
+                                    kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo | kStreamShareRead, 0);
   try {
     ReadText(*stream, format, files);
   } catch (...) {

@@ -74,8 +74,8 @@ void ApplyInfoUpdate(CFileObjectInfoDataBase& records, const char* url, const In
 
 }  // namespace
 
-void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos,
-                                        CHostEnvironment& environment) {
+void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* infos, CHostEnvironment& environment,
+                                        CFileSystem& fileSystem) {
   Exit();
   m_Infos = infos;
   m_Window.Create(&OnMessage, this);
@@ -84,18 +84,18 @@ void CFileObjectEnumerationSystem::Init(CPlugInManager* plugIns, InfoDataBases* 
   m_Icons.closed = environment.GetProgramIconIndex(kFolderIconResource);
   m_Icons.open = environment.GetProgramIconIndex(kOpenFolderIconResource);
   m_Icons.fileTypes = &environment;
-  AddBuiltInProviders(environment);
+  AddBuiltInProviders(environment, fileSystem);
   if (plugIns)
     for (INT index = 0; index < plugIns->GetCount(); ++index) InitPlugIn(*plugIns, index);
 }
 
 // The built-in providers, in the order they are asked, before every
 // plug-in's.
-void CFileObjectEnumerationSystem::AddBuiltInProviders(CHostEnvironment& environment) {
+void CFileObjectEnumerationSystem::AddBuiltInProviders(CHostEnvironment& environment, CFileSystem& fileSystem) {
   auto* shell = new CShellFileObjectEnumeratorProvider;
   shell->LoadIcons(environment);
   AddProvider(shell);
-  auto* playLists = new CPlayListFileObjectEnumeratorProvider;
+  auto* playLists = new CPlayListFileObjectEnumeratorProvider(fileSystem);
   playLists->LoadImages(environment);
   AddProvider(playLists);
 }

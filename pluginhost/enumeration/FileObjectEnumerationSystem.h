@@ -22,6 +22,7 @@
 #include "pluginhost/enumeration/FileObjectEnumeratorProvider.h"
 
 class CFileObjectEnumerationManager;
+class CFileSystem;
 class CFileObjectMenu;
 class CHostEnvironment;
 class CPlugInManager;
@@ -55,8 +56,9 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   // of the manager (none when it is null). `infos`: the records listings
   // fill and notices update, not owned, kept until Exit; null lists
   // nothing. `environment`: the program's icons the listings show, kept
-  // until Exit.
-  void Init(CPlugInManager* plugIns, InfoDataBases* infos, CHostEnvironment& environment);
+  // until Exit. `fileSystem`: what the playlist provider reads playlist
+  // files through, kept until Exit.
+  void Init(CPlugInManager* plugIns, InfoDataBases* infos, CHostEnvironment& environment, CFileSystem& fileSystem);
   void InitNewPlugIns(CPlugInManager& plugIns, INT first);
   void InitPlugIn(CPlugInManager& plugIns, INT index);
   // Forgets the folders' cached listings (their control items are the
@@ -95,7 +97,7 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   HWND GetWindowHandle() const { return m_Window.GetWindowHandle(); }
 
  private:
-  void AddBuiltInProviders(CHostEnvironment& environment);
+  void AddBuiltInProviders(CHostEnvironment& environment, CFileSystem& fileSystem);
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
   void OnFolderRefresh(const char* url);
   void FreeQueuedNotices();

@@ -19,7 +19,9 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
+#include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostDataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -119,9 +121,12 @@ void ConvertBlock(const CPixelConverter& converter, BYTE* destination, ptrdiff_t
   }
 }
 
-// The BMP picture of a URL; the stream is closed whatever happens.
+// The BMP picture of a URL, opened through the data system's file system
+// (plug-ins' providers too); the stream is closed whatever happens.
 void LoadPicture(const char* url, CDIBitmap& bitmap) {
-  CStream* stream = GetFileSystem().Open(url, kLoadFlags, 0);
+  CDataSystem* data = FindHostDataSystem();
+  if (!data) RaiseThreadError();
+  CStream* stream = data->FileSystem().Open(url, kLoadFlags, 0);
   try {
     bitmap.LoadBMP(*stream);
   } catch (...) {

@@ -1,4 +1,5 @@
-// The data system behind the host table's stream and proxy slots. Those
+// The data system behind the host table's stream, proxy and bitmap slots
+// (the bitmap slots open their URLs through its file system). Those
 // slots are C functions a plug-in calls with no object of ours in hand, so
 // the program installs its data system here (see app/program/
 // EntryPoints.h); a test or a tool installs its own. Without one the slots

@@ -55,9 +55,11 @@ BOOL OnStream(HOST_STREAM handle, bool outGiven, Work&& work) {
 
 BOOL HOST_GetFileSystemInfo(const char* url, DWORD flags, HostFileSystemAnswer* answer, PLUGIN_HANDLE caller) {
   if (!url || !answer || !caller) return FailInvalidParameter();
+  CDataSystem* data = FindHostDataSystem();
+  if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
     StreamOpenAnswer found{};
-    if (!GetFileSystem().FindProvider(url, flags, found, false, nullptr)) {
+    if (!data->FileSystem().FindProvider(url, flags, found, false, nullptr)) {
       const CStreamError unsupported(CStreamError::kUnsupportedProtocol, url);
       StoreThreadError(&unsupported);
       return FALSE;

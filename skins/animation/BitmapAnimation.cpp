@@ -38,20 +38,21 @@ void CBitmapAnimation::Clear() {
   m_Converted = m_Masked = m_Differenced = m_Closed = m_TransitionsCreated = false;
 }
 
-bool CBitmapAnimation::LoadFromFolder(const char* folder, const char* prefix, const char* name, CStr& errors) {
+bool CBitmapAnimation::LoadFromFolder(CFileSystem& fileSystem, const char* folder, const char* prefix, const char* name,
+                                      CStr& errors) {
   Clear();
   m_Name = CStr(prefix) + name;
   try {
     // The first number without a picture ends the animation.
     for (DWORD number = 2;; ++number) {
-      CDIBitmap* frame = LoadBitmap(folder, prefix, name, std::to_string(number).c_str());
+      CDIBitmap* frame = LoadBitmap(fileSystem, folder, prefix, name, std::to_string(number).c_str());
       if (!frame) break;
       m_Frames.push_back(frame);
       m_IsFade.push_back(false);
     }
     m_FrameCount = static_cast<DWORD>(m_Frames.size());
     if (m_FrameCount == 0) return true;
-    if (!ReadAnimIni(folder, errors)) {
+    if (!ReadAnimIni(fileSystem, folder, errors)) {
       Clear();
       return false;
     }
@@ -62,7 +63,7 @@ bool CBitmapAnimation::LoadFromFolder(const char* folder, const char* prefix, co
   }
 }
 
-bool CBitmapAnimation::ReadAnimIni(const char* folder, CStr& errors) {
+bool CBitmapAnimation::ReadAnimIni(CFileSystem& fileSystem, const char* folder, CStr& errors) {
   const DWORD entries = m_FrameCount + 1;
   INT defaultDelay = kDefaultDelay;
   bool defaultGiven = false;
@@ -80,7 +81,7 @@ bool CBitmapAnimation::ReadAnimIni(const char* folder, CStr& errors) {
   const CStr fileName = m_Name + "Anim.ini";
   bool parsed = true;
   try {
-    parsed = CIniParser().ParseFile(CStr(folder) + "/" + fileName, items, errors);
+    parsed = CIniParser().ParseFile(fileSystem, CStr(folder) + "/" + fileName, items, errors);
   } catch (CError* error) {
     if (!IsFileNotFound(error)) throw;
     DisposeError(error);

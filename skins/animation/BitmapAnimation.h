@@ -22,6 +22,7 @@
 
 class CColorTable;
 class CDIBitmap;
+class CFileSystem;
 class CMask;
 class CStream;
 
@@ -48,7 +49,7 @@ class CBitmapAnimation : public CSkinBase {
   // are any, prefix + name + "Anim.ini". False, cleared, with one line per
   // fault in `errors`, when the ini's values are wrong; unreadable files
   // throw.
-  bool LoadFromFolder(const char* folder, const char* prefix, const char* name, CStr& errors);
+  bool LoadFromFolder(CFileSystem& fileSystem, const char* folder, const char* prefix, const char* name, CStr& errors);
   // Takes the base over and lends the mask, when every frame has the
   // base's size and the fades fit; else false with a line per fault.
   bool SetBase(CDIBitmap* base, CMask* mask, CStr& errors);
@@ -75,7 +76,7 @@ class CBitmapAnimation : public CSkinBase {
   const CStr& GetName() const { return m_Name; }
 
  private:
-  bool ReadAnimIni(const char* folder, CStr& errors);
+  bool ReadAnimIni(CFileSystem& fileSystem, const char* folder, CStr& errors);
   // Whether the fades' in-between frames, each of the base's size, stay
   // within what preparation may spend on them; loading refuses the
   // animation when they do not.

@@ -44,8 +44,8 @@ bool FitsASkin(const ClaimedPictureSize& size) {
 // Loads the picture file into `picture` once its headers claim a size a
 // skin may have; a file whose headers cannot be read goes to the reader,
 // which says what is wrong with it.
-void LoadSkinPicture(CDIBitmap& picture, const char* folder, const char* fileName) {
-  CStream* stream = GetFileSystem().Open(CStr(folder) + fileName, kPictureOpenFlags, 0);
+void LoadSkinPicture(CFileSystem& fileSystem, CDIBitmap& picture, const char* folder, const char* fileName) {
+  CStream* stream = fileSystem.Open(CStr(folder) + fileName, kPictureOpenFlags, 0);
   try {
     ClaimedPictureSize size;
     if (ReadClaimedPictureSize(*stream, size) && !FitsASkin(size)) ThrowPictureTooLarge(fileName, size);
@@ -76,7 +76,8 @@ class FindHandle {
 
 }  // namespace
 
-CDIBitmap* CSkinBase::LoadBitmap(const char* folder, const char* prefix, const char* name, const char* suffix) {
+CDIBitmap* CSkinBase::LoadBitmap(CFileSystem& fileSystem, const char* folder, const char* prefix, const char* name,
+                                 const char* suffix) {
   const CStr pattern = CStr::Format("%s%s%s%s.bmp", folder, prefix, name, suffix);
   WIN32_FIND_DATAA entry;
   FindHandle search(FindFirstFileA(pattern, &entry));
@@ -86,7 +87,7 @@ CDIBitmap* CSkinBase::LoadBitmap(const char* folder, const char* prefix, const c
   do {
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     try {
-      LoadSkinPicture(*picture, folder, entry.cFileName);
+      LoadSkinPicture(fileSystem, *picture, folder, entry.cFileName);
       if (kept) DisposeError(kept);
       return picture.release();
     } catch (CError* error) {
@@ -99,8 +100,9 @@ CDIBitmap* CSkinBase::LoadBitmap(const char* folder, const char* prefix, const c
   return nullptr;
 }
 
-CBitmapFont* CSkinBase::LoadFont(const char* folder, const char* prefix, const char* name, const char* suffix) {
-  BitmapPtr picture(LoadBitmap(folder, prefix, name, suffix));
+CBitmapFont* CSkinBase::LoadFont(CFileSystem& fileSystem, const char* folder, const char* prefix, const char* name,
+                                 const char* suffix) {
+  BitmapPtr picture(LoadBitmap(fileSystem, folder, prefix, name, suffix));
   if (!picture) return nullptr;
   FontPtr font(NewObject<CBitmapFont>());
   // A picture whose characters cannot be found is no font: the font has

@@ -17,6 +17,7 @@
 
 class CBitmapFont;
 class CDIBitmap;
+class CFileSystem;
 class CMask;
 class CStream;
 
@@ -27,9 +28,11 @@ class CSkinBase : public CTypedObject {
   // prefix + name + suffix + ".bmp", matched without regard to case. Null
   // when there is no such file; a file that cannot be read throws the
   // picture reader's error (of the last candidate when several match).
-  static CDIBitmap* LoadBitmap(const char* folder, const char* prefix, const char* name, const char* suffix);
+  static CDIBitmap* LoadBitmap(CFileSystem& fileSystem, const char* folder, const char* prefix, const char* name,
+                               const char* suffix);
   // The picture as a marked bitmap font (its top row marks the glyphs).
-  static CBitmapFont* LoadFont(const char* folder, const char* prefix, const char* name, const char* suffix);
+  static CBitmapFont* LoadFont(CFileSystem& fileSystem, const char* folder, const char* prefix, const char* name,
+                               const char* suffix);
 
   // Map pictures: 32-bit pixels, one colour value per element. The
   // bounding rectangle of the cells equal to `value` (right and bottom one

@@ -32,7 +32,8 @@ bool Intersect(const RECT& a, const RECT& b) {
 
 class AuxWindowFolderLoader {
  public:
-  AuxWindowFolderLoader(CAuxWindowSkin& skin, const char* folder) : m_Skin(skin), m_Folder(folder) {}
+  AuxWindowFolderLoader(CFileSystem& fileSystem, CAuxWindowSkin& skin, const char* folder)
+      : m_FileSystem(fileSystem), m_Skin(skin), m_Folder(folder) {}
 
   void Load() {
     LoadPictures();
@@ -40,13 +41,13 @@ class AuxWindowFolderLoader {
     BuildFrame();
     m_Picture.reset();
     m_Map.reset();
-    m_Skin.m_CaptionFont = CSkinBase::LoadFont(m_Folder, "", "fontAuxWindowCaption", "");
+    m_Skin.m_CaptionFont = CSkinBase::LoadFont(m_FileSystem, m_Folder, "", "fontAuxWindowCaption", "");
   }
 
  private:
   void LoadPictures() {
-    m_Picture.reset(CSkinBase::LoadBitmap(m_Folder, "", "AuxWindow", ""));
-    m_Map.reset(CSkinBase::LoadBitmap(m_Folder, "", "AuxWindowMask", ""));
+    m_Picture.reset(CSkinBase::LoadBitmap(m_FileSystem, m_Folder, "", "AuxWindow", ""));
+    m_Map.reset(CSkinBase::LoadBitmap(m_FileSystem, m_Folder, "", "AuxWindowMask", ""));
     CStr errors;
     if (!m_Picture) errors += BitmapNotFoundLine("AuxWindow");
     if (!m_Map) errors += BitmapNotFoundLine("AuxWindowMask");
@@ -68,7 +69,7 @@ class AuxWindowFolderLoader {
     items.AddItem(new CIniBooleanItem("VertExpansionCut", &m_Skin.m_VertExpansionCut));
     CStr errors;
     try {
-      CIniParser().ParseFile(CStr(m_Folder) + "/" + kIniName, items, errors);
+      CIniParser().ParseFile(m_FileSystem, CStr(m_Folder) + "/" + kIniName, items, errors);
     } catch (CError* error) {
       if (!IsFileNotFound(error)) throw;
       DisposeError(error);
@@ -133,6 +134,7 @@ class AuxWindowFolderLoader {
     if (m_Given[kCaption]) m_Skin.m_CaptionRect = BoundsOfColorAt(m_Points[kCaption]);
   }
 
+  CFileSystem& m_FileSystem;
   CAuxWindowSkin& m_Skin;
   const char* m_Folder;
   BitmapPtr m_Picture;
@@ -141,12 +143,12 @@ class AuxWindowFolderLoader {
   bool m_Given[kPointCount] = {};
 };
 
-void CAuxWindowSkin::LoadFromFolder(const char* folder) {
+void CAuxWindowSkin::LoadFromFolder(CFileSystem& fileSystem, const char* folder) {
   LoadCleared(*this, [&] {
     m_Margins = RECT{};
     m_HorzExpansionType = m_VertExpansionType = kStretch;
     m_HorzExpansionCut = m_VertExpansionCut = true;
     m_CaptionRect = RECT{};
-    AuxWindowFolderLoader(*this, folder).Load();
+    AuxWindowFolderLoader(fileSystem, *this, folder).Load();
   });
 }

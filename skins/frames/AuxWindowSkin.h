@@ -20,6 +20,7 @@
 class CBitmapFont;
 class CColorTable;
 class CDIBitmap;
+class CFileSystem;
 class CMask;
 class CStream;
 
@@ -35,7 +36,7 @@ class CAuxWindowSkin : public CVarSizeWindowSkin {
 
   // "AuxWindow.bmp", "AuxWindowMask.bmp", "AuxWindow.ini" and the caption
   // font "fontAuxWindowCaption.bmp" of the folder; throws, cleared.
-  void LoadFromFolder(const char* folder);
+  void LoadFromFolder(CFileSystem& fileSystem, const char* folder);
   // The chunks "SBMP", "SMSK", "SCFT" and "SMSC"; throws, cleared.
   void LoadCompiled(CStream& stream, DWORD length);
   void SaveCompiled(CStream& stream) const;

@@ -38,26 +38,26 @@ CStr Number(long long value) { return CStr::Format("%lld", value); }
 
 class ControlWindowFolderLoader {
  public:
-  ControlWindowFolderLoader(CControlWindowSkin& skin, const char* folder, const char* prefix)
-      : m_Skin(skin), m_Folder(folder), m_Prefix(prefix) {}
+  ControlWindowFolderLoader(CFileSystem& fileSystem, CControlWindowSkin& skin, const char* folder, const char* prefix)
+      : m_FileSystem(fileSystem), m_Skin(skin), m_Folder(folder), m_Prefix(prefix) {}
 
   void Load() {
     LoadPictures();
     CheckPictures();
     ReadIni();
-    m_Skin.m_Colors.LoadFromFolder(m_Folder, m_Prefix + "ControlWindowColors.ini");
-    m_Skin.m_Fonts.LoadFromFolder(m_Folder, m_Prefix + "ControlWindow");
+    m_Skin.m_Colors.LoadFromFolder(m_FileSystem, m_Folder, m_Prefix + "ControlWindowColors.ini");
+    m_Skin.m_Fonts.LoadFromFolder(m_FileSystem, m_Folder, m_Prefix + "ControlWindow");
     BuildBands();
   }
 
  private:
   void LoadPictures() {
-    m_Picture.reset(CSkinBase::LoadBitmap(m_Folder, m_Prefix, kViewerFamily.picture, ""));
+    m_Picture.reset(CSkinBase::LoadBitmap(m_FileSystem, m_Folder, m_Prefix, kViewerFamily.picture, ""));
     if (!m_Picture) {
-      m_Picture.reset(CSkinBase::LoadBitmap(m_Folder, m_Prefix, kControlFamily.picture, ""));
+      m_Picture.reset(CSkinBase::LoadBitmap(m_FileSystem, m_Folder, m_Prefix, kControlFamily.picture, ""));
       if (m_Picture) m_Family = kControlFamily;
     }
-    m_Map.reset(CSkinBase::LoadBitmap(m_Folder, m_Prefix, m_Family.mask, ""));
+    m_Map.reset(CSkinBase::LoadBitmap(m_FileSystem, m_Folder, m_Prefix, m_Family.mask, ""));
     CStr errors;
     if (!m_Picture) errors += BitmapNotFoundLine(m_Prefix + kViewerFamily.picture);
     if (!m_Map) errors += BitmapNotFoundLine(m_Prefix + m_Family.mask);
@@ -97,7 +97,7 @@ class ControlWindowFolderLoader {
     items.AddItem(new CIniBooleanItem("ExpansionCut", &m_Skin.m_ExpansionCut));
     CStr errors;
     try {
-      CIniParser().ParseFile(CStr(m_Folder) + "/" + fileName, items, errors);
+      CIniParser().ParseFile(m_FileSystem, CStr(m_Folder) + "/" + fileName, items, errors);
     } catch (CError* error) {
       if (!IsFileNotFound(error)) throw;
       DisposeError(error);
@@ -166,6 +166,7 @@ class ControlWindowFolderLoader {
     }
   }
 
+  CFileSystem& m_FileSystem;
   CControlWindowSkin& m_Skin;
   const char* m_Folder;
   CStr m_Prefix;
@@ -176,11 +177,11 @@ class ControlWindowFolderLoader {
   bool m_Given[kControlPointCount] = {};
 };
 
-void CControlWindowSkin::Load(const char* folder, const char* prefix) {
+void CControlWindowSkin::Load(CFileSystem& fileSystem, const char* folder, const char* prefix) {
   LoadCleared(*this, [&] {
     m_Margins = RECT{};
     m_ExpansionType = kStretch;
     m_ExpansionCut = true;
-    ControlWindowFolderLoader(*this, folder, prefix).Load();
+    ControlWindowFolderLoader(fileSystem, *this, folder, prefix).Load();
   });
 }

@@ -19,6 +19,7 @@
 
 class CColorTable;
 class CDIBitmap;
+class CFileSystem;
 class CMask;
 class CStream;
 
@@ -37,7 +38,7 @@ class CControlWindowSkin : public CVarSizeWindowSkin {
   // "ControlWindow" family), the ini file prefix + "ViewerWindow.ini" (or
   // "ControlWindow.ini"), prefix + "ControlWindowColors.ini" and the font
   // pictures "font" + prefix + "ControlWindow" + name; throws, cleared.
-  void Load(const char* folder, const char* prefix);
+  void Load(CFileSystem& fileSystem, const char* folder, const char* prefix);
   // The chunks "SBMP", "SMSK", "SMSC", "SCLR" and "SFNT"; throws, cleared.
   void LoadCompiled(CStream& stream, DWORD length);
   void SaveCompiled(CStream& stream) const;

@@ -57,8 +57,8 @@ void LogUnlisted(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<CSkinInfo>> ListInstalledSkins(const BYTE* builtIn, DWORD builtInSize,
-                                                           const std::string& skinsFolder) {
+std::vector<std::unique_ptr<CSkinInfo>> ListInstalledSkins(CFileSystem& fileSystem, const BYTE* builtIn,
+                                                           DWORD builtInSize, const std::string& skinsFolder) {
   std::vector<std::unique_ptr<CSkinInfo>> skins;
   if (auto info = ReadBuiltIn(builtIn, builtInSize)) skins.push_back(std::move(info));
   std::error_code failure;
@@ -73,10 +73,10 @@ std::vector<std::unique_ptr<CSkinInfo>> ListInstalledSkins(const BYTE* builtIn, 
     if (entry.is_directory(kind)) {
       path = skinsFolder + name;
       if (!IsSkinFolderPath(path)) path += '/';
-      loaded = info->LoadFromFolder(path.c_str());
+      loaded = info->LoadFromFolder(fileSystem, path.c_str());
     } else if (IsCompiledSkinFileName(name) && entry.is_regular_file(kind)) {
       path = skinsFolder + name;
-      loaded = info->LoadFromCompiledFile(path.c_str());
+      loaded = info->LoadFromCompiledFile(fileSystem, path.c_str());
     } else {
       continue;
     }

@@ -13,12 +13,15 @@
 
 #include "skins/info/SkinInfo.h"
 
+class CFileSystem;
+
 // The built-in skin's path in the list and in the stored choice.
 inline constexpr const char kBuiltInSkinPath[] = "<default>";
 
 // `builtIn` and `builtInSize`: the built-in skin's bytes (not kept);
 // `skinsFolder` ends with a separator. Folder skins get paths that end with
 // "/", compiled files their full path; only regular files are read, so a
-// pipe or device named like a skin cannot stall the listing.
-std::vector<std::unique_ptr<CSkinInfo>> ListInstalledSkins(const BYTE* builtIn, DWORD builtInSize,
-                                                           const std::string& skinsFolder);
+// pipe or device named like a skin cannot stall the listing. The skins'
+// files are read through `fileSystem`.
+std::vector<std::unique_ptr<CSkinInfo>> ListInstalledSkins(CFileSystem& fileSystem, const BYTE* builtIn,
+                                                           DWORD builtInSize, const std::string& skinsFolder);

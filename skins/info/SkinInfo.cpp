@@ -55,7 +55,7 @@ void CSkinInfo::Clear() {
   m_Name = m_Copyright = m_Artist = m_Info = m_Version = m_Path = CStr();
 }
 
-bool CSkinInfo::LoadFromFolder(const char* folder) {
+bool CSkinInfo::LoadFromFolder(CFileSystem& fileSystem, const char* folder) {
   Clear();
   bool developedForFound = false;
   bool minFound = false;
@@ -71,7 +71,7 @@ bool CSkinInfo::LoadFromFolder(const char* folder) {
   items.AddItem(new CIniVersionItem("MinOstrellVersion", &m_MinVersion, &minFound));
   CStr errors;
   try {
-    CIniParser().ParseFile(CStr(folder) + "Skin.ini", items, errors);
+    CIniParser().ParseFile(fileSystem, CStr(folder) + "Skin.ini", items, errors);
   } catch (CError* error) {
     StoreThreadError(error);
     DisposeError(error);
@@ -96,10 +96,10 @@ bool CSkinInfo::LoadFromFolder(const char* folder) {
   return true;
 }
 
-bool CSkinInfo::LoadFromCompiledFile(const char* url) {
+bool CSkinInfo::LoadFromCompiledFile(CFileSystem& fileSystem, const char* url) {
   CStream* stream = nullptr;
   try {
-    stream = GetFileSystem().Open(url, kStreamRead | kStreamBuffered | kStreamShareRead, 0);
+    stream = fileSystem.Open(url, kStreamRead | kStreamBuffered | kStreamShareRead, 0);
     ReadFromStream(*stream);
     stream->Close();
     return true;

@@ -11,6 +11,7 @@
 #include "foundation/runtime/Str.h"
 #include "skins/base/SkinBase.h"
 
+class CFileSystem;
 class CStream;
 
 class CSkinInfo : public CSkinBase {
@@ -21,10 +22,10 @@ class CSkinInfo : public CSkinBase {
   // Reads "Skin.ini" of the folder (path ends with a separator). False
   // with the reason in the thread's error state: the file could not be
   // read, or a version entry is missing.
-  bool LoadFromFolder(const char* folder);
+  bool LoadFromFolder(CFileSystem& fileSystem, const char* folder);
   // Reads the "INFO" chunk of a compiled skin file; false with the reason
   // in the thread's error state.
-  bool LoadFromCompiledFile(const char* url);
+  bool LoadFromCompiledFile(CFileSystem& fileSystem, const char* url);
   // The file head and the first chunk, which must be "INFO"; throws.
   void ReadFromStream(CStream& stream);
   // The sub-chunks of an "INFO" chunk of `length` bytes; throws, with the

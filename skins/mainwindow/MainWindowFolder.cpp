@@ -44,8 +44,12 @@ constexpr int kButtons = CMainWindowSkin::kButtonCount;
 
 class MainWindowFolderLoader {
  public:
-  MainWindowFolderLoader(CMainWindowSkin& skin, const char* folder, const char* prefix)
-      : m_Skin(skin), m_Folder(folder), m_Prefix(prefix), m_IniName(m_Prefix + "MainWindow.ini") {}
+  MainWindowFolderLoader(CFileSystem& fileSystem, CMainWindowSkin& skin, const char* folder, const char* prefix)
+      : m_FileSystem(fileSystem),
+        m_Skin(skin),
+        m_Folder(folder),
+        m_Prefix(prefix),
+        m_IniName(m_Prefix + "MainWindow.ini") {}
 
   void Load() {
     LoadPictures();
@@ -54,7 +58,8 @@ class MainWindowFolderLoader {
     LoadBackground();
     for (auto& picture : m_Pictures) picture.reset();
     for (int i = 0; i < CMainWindowSkin::kFontCount; ++i)
-      m_Skin.m_Fonts[i] = CSkinBase::LoadFont(m_Folder, "font", m_Prefix, CMainWindowSkin::GetFontName(i));
+      m_Skin.m_Fonts[i] =
+          CSkinBase::LoadFont(m_FileSystem, m_Folder, "font", m_Prefix, CMainWindowSkin::GetFontName(i));
     for (int k = 0; k < CMainWindowSkin::kBarCount; ++k) LoadBarScript(k);
   }
 
@@ -66,7 +71,7 @@ class MainWindowFolderLoader {
   void LoadPictures() {
     CStr errors;
     for (int i = 0; i < kPictureCount; ++i) {
-      m_Pictures[i].reset(CSkinBase::LoadBitmap(m_Folder, m_Prefix, "MainWindow", kPictureStates[i]));
+      m_Pictures[i].reset(CSkinBase::LoadBitmap(m_FileSystem, m_Folder, m_Prefix, "MainWindow", kPictureStates[i]));
       if (!m_Pictures[i]) errors += BitmapNotFoundLine(PictureName(i));
     }
     if (!errors.IsEmpty()) ThrowSkinError(kSkinErrorCaptionCapital, errors);
@@ -97,7 +102,7 @@ class MainWindowFolderLoader {
 
     CStr errors;
     try {
-      CIniParser().ParseFile(CStr(m_Folder) + "/" + m_IniName, items, errors);
+      CIniParser().ParseFile(m_FileSystem, CStr(m_Folder) + "/" + m_IniName, items, errors);
     } catch (CError* error) {
       if (!IsFileNotFound(error)) throw;
       DisposeError(error);
@@ -202,7 +207,7 @@ class MainWindowFolderLoader {
   void LoadBackground() {
     CStr errors;
     CBitmapAnimation& background = m_Skin.m_Background;
-    if (!background.LoadFromFolder(m_Folder, m_Prefix, "MainWindowNormal", errors))
+    if (!background.LoadFromFolder(m_FileSystem, m_Folder, m_Prefix, "MainWindowNormal", errors))
       ThrowSkinError(kSkinErrorCaptionCapital, errors);
     if (!background.SetBase(m_Pictures[kNormal].get(), m_Skin.m_Masks[CMainWindowSkin::kWindowMask], errors))
       ThrowSkinError(kSkinErrorCaptionCapital, errors);
@@ -217,8 +222,8 @@ class MainWindowFolderLoader {
     std::unique_ptr<CBarScript> script(NewObject<CBarScript>());
     CStream* stream = nullptr;
     try {
-      stream = GetFileSystem().Open(CStr(m_Folder) + "\\" + m_Prefix + name + ".ini",
-                                    kStreamRead | kStreamLengthKnown | kStreamShareRead, 0);
+      stream = m_FileSystem.Open(CStr(m_Folder) + "\\" + m_Prefix + name + ".ini",
+                                 kStreamRead | kStreamLengthKnown | kStreamShareRead, 0);
     } catch (CError* error) {
       if (!IsFileNotFound(error)) throw;
       DisposeError(error);
@@ -268,6 +273,7 @@ class MainWindowFolderLoader {
     return relative;
   }
 
+  CFileSystem& m_FileSystem;
   CMainWindowSkin& m_Skin;
   const char* m_Folder;
   CStr m_Prefix;
@@ -281,10 +287,10 @@ class MainWindowFolderLoader {
   bool m_Given[kOtherCount] = {};
 };
 
-void CMainWindowSkin::Load(const char* folder, const char* prefix) {
+void CMainWindowSkin::Load(CFileSystem& fileSystem, const char* folder, const char* prefix) {
   LoadCleared(*this, [&] {
     m_ControlWindowHook = POINT{};
     m_ControlWindowDisplacement = 0;
-    MainWindowFolderLoader(*this, folder, prefix).Load();
+    MainWindowFolderLoader(fileSystem, *this, folder, prefix).Load();
   });
 }

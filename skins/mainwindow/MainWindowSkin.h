@@ -21,6 +21,7 @@
 
 class CBitmapFont;
 class CColorTable;
+class CFileSystem;
 class CMask;
 class CStream;
 
@@ -42,7 +43,7 @@ class CMainWindowSkin : public CSkinBase {
   ~CMainWindowSkin() override;
 
   // Loads the mode from the folder; throws, cleared.
-  void Load(const char* folder, const char* prefix);
+  void Load(CFileSystem& fileSystem, const char* folder, const char* prefix);
   void Clear();
   bool IsLoaded() const { return m_Background.GetBase() != nullptr; }
   // The chunk payload of "MWDB", "MWDS" or "MWDM"; throws, cleared.

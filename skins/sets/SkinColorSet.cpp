@@ -71,7 +71,7 @@ void CSkinColorSet::Reset() {
   m_Loaded = false;
 }
 
-bool CSkinColorSet::LoadFromFolder(const char* folder, const char* fileName) {
+bool CSkinColorSet::LoadFromFolder(CFileSystem& fileSystem, const char* folder, const char* fileName) {
   Reset();
   CIniData items;
   for (int i = 0; i < kColorCount; ++i) {
@@ -81,7 +81,7 @@ bool CSkinColorSet::LoadFromFolder(const char* folder, const char* fileName) {
   bool found = true;
   CStr errors;
   try {
-    if (!CIniParser().ParseFile(CStr(folder) + "/" + fileName, items, errors))
+    if (!CIniParser().ParseFile(fileSystem, CStr(folder) + "/" + fileName, items, errors))
       ThrowSkinError(kSkinErrorCaptionCapital, errors);
   } catch (CError* error) {
     if (!IsFileNotFound(error)) {

@@ -13,6 +13,7 @@
 #include "skins/base/SkinBase.h"
 
 class CColorTable;
+class CFileSystem;
 class CStream;
 
 class CSkinColorSet : public CSkinBase {
@@ -27,7 +28,7 @@ class CSkinColorSet : public CSkinBase {
   // Reads folder + "/" + fileName. True when the file was there and parsed;
   // a missing file leaves the defaults and gives false. Lines the parser
   // refuses throw a skin error ("Skin Error") with its messages.
-  bool LoadFromFolder(const char* folder, const char* fileName);
+  bool LoadFromFolder(CFileSystem& fileSystem, const char* folder, const char* fileName);
   // The "COLR" payload: a count, then that many colours; more than 33
   // are skipped, fewer leave the rest at their defaults.
   void Read(CStream& stream, DWORD length);

@@ -39,10 +39,10 @@ void CSkinFontSet::Clear() {
   m_Loaded = false;
 }
 
-bool CSkinFontSet::LoadFromFolder(const char* folder, const char* prefix) {
+bool CSkinFontSet::LoadFromFolder(CFileSystem& fileSystem, const char* folder, const char* prefix) {
   Clear();
   for (int i = 0; i < kFontCount; ++i) {
-    m_Fonts[i] = LoadFont(folder, "font", CStr(prefix) + kEntries[i].name, "");
+    m_Fonts[i] = LoadFont(fileSystem, folder, "font", CStr(prefix) + kEntries[i].name, "");
     m_Loaded = m_Loaded || m_Fonts[i];
   }
   return m_Loaded;

@@ -11,6 +11,7 @@
 
 class CBitmapFont;
 class CColorTable;
+class CFileSystem;
 class CStream;
 
 class CSkinFontSet : public CSkinBase {
@@ -26,7 +27,7 @@ class CSkinFontSet : public CSkinBase {
   // Deletes the fonts; not loaded.
   void Clear();
   // True when any of the six pictures was found.
-  bool LoadFromFolder(const char* folder, const char* prefix);
+  bool LoadFromFolder(CFileSystem& fileSystem, const char* folder, const char* prefix);
   void Read(CStream& stream, DWORD length);
   void Write(CStream& stream) const;
   bool IsLoaded() const { return m_Loaded; }

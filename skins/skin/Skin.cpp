@@ -43,27 +43,27 @@ CControlWindowSkin* CSkin::GetControlWindowSkin(int mode) {
   return &m_ControlWindows[mode];
 }
 
-void CSkin::LoadFromFolder(const char* folder) {
-  LoadCleared(*this, [&] { LoadFolderParts(folder); });
+void CSkin::LoadFromFolder(CFileSystem& fileSystem, const char* folder) {
+  LoadCleared(*this, [&] { LoadFolderParts(fileSystem, folder); });
   m_Loaded = true;
 }
 
 // The order matters to skin authors: information and the version first, so
 // that a skin for a newer player is refused before any picture is read.
-void CSkin::LoadFolderParts(const char* folder) {
-  if (!m_Info.LoadFromFolder(folder)) RaiseThreadError();
+void CSkin::LoadFolderParts(CFileSystem& fileSystem, const char* folder) {
+  if (!m_Info.LoadFromFolder(fileSystem, folder)) RaiseThreadError();
   CheckPlayerVersion();
-  m_MainWindows[0].Load(folder, "");
-  m_ControlWindows[0].Load(folder, "");
-  m_MainWindows[1].Load(folder, "Sm");
+  m_MainWindows[0].Load(fileSystem, folder, "");
+  m_ControlWindows[0].Load(fileSystem, folder, "");
+  m_MainWindows[1].Load(fileSystem, folder, "Sm");
   if (FileExists(folder, "SmControlWindow.ini") || FileExists(folder, "SmViewerWindow.ini"))
-    m_ControlWindows[1].Load(folder, "Sm");
-  if (FileExists(folder, "MiniMainWindow.ini")) m_MainWindows[2].Load(folder, "Mini");
-  if (FileExists(folder, "MiniControlWindow.ini")) m_ControlWindows[2].Load(folder, "Mini");
-  m_AuxWindow.LoadFromFolder(folder);
-  m_Fonts.LoadFromFolder(folder, "");
+    m_ControlWindows[1].Load(fileSystem, folder, "Sm");
+  if (FileExists(folder, "MiniMainWindow.ini")) m_MainWindows[2].Load(fileSystem, folder, "Mini");
+  if (FileExists(folder, "MiniControlWindow.ini")) m_ControlWindows[2].Load(fileSystem, folder, "Mini");
+  m_AuxWindow.LoadFromFolder(fileSystem, folder);
+  m_Fonts.LoadFromFolder(fileSystem, folder, "");
   CheckFonts();
-  m_Colors.LoadFromFolder(folder, "Colors.ini");
+  m_Colors.LoadFromFolder(fileSystem, folder, "Colors.ini");
 }
 
 void CSkin::CheckFonts() const {

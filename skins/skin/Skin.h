@@ -23,6 +23,7 @@
 #include "skins/sets/SkinFontSet.h"
 
 class CColorTable;
+class CFileSystem;
 class CStream;
 struct CInnerStream;
 
@@ -38,9 +39,10 @@ class CSkin : public CSkinBase {
   CSkin& operator=(const CSkin&) = delete;
   ~CSkin() override;
 
+  // The files are opened through `fileSystem`.
   // A folder path ending with a separator; throws, cleared.
-  void LoadFromFolder(const char* folder);
-  void LoadCompiledFile(const char* url);
+  void LoadFromFolder(CFileSystem& fileSystem, const char* folder);
+  void LoadCompiledFile(CFileSystem& fileSystem, const char* url);
   void LoadCompiled(CStream& stream);
   // Replaces the main window and control window of one mode by those of a
   // compiled skin (the built-in one completes skins without a mini mode).
@@ -50,7 +52,7 @@ class CSkin : public CSkinBase {
   void LoadModeFromCompiled(int mode, CStream& stream);
   // Writes a compiled file; on failure the skin is cleared (it is a
   // temporary) and the error passes on.
-  void SaveCompiled(const char* url, bool packed);
+  void SaveCompiled(CFileSystem& fileSystem, const char* url, bool packed);
   void WriteCompiled(CStream& stream, bool packed);
   void Clear();
   // Throws when the skin needs a newer player than the running one.
@@ -68,11 +70,11 @@ class CSkin : public CSkinBase {
   CSkinInfo& GetInfo() { return m_Info; }
 
  private:
-  void LoadFolderParts(const char* folder);
+  void LoadFolderParts(CFileSystem& fileSystem, const char* folder);
   // Every description bound to its compiled chunk.
   CSkinElementChunks::Elements BindElements();
   template <class Use>
-  void WithFile(const char* url, DWORD flags, Use use);
+  void WithFile(CFileSystem& fileSystem, const char* url, DWORD flags, Use use);
   void CheckFonts() const;
   void ReadMode(int mode, CStream& stream, DWORD length);
   void ReadModeChunks(int mode, CInnerStream& inner, bool& changed);

@@ -53,10 +53,10 @@ void CSkin::LoadCompiled(CStream& stream) {
 // the file is closed without reporting its close errors, the skin is
 // cleared and the error passes on.
 template <class Use>
-void CSkin::WithFile(const char* url, DWORD flags, Use use) {
+void CSkin::WithFile(CFileSystem& fileSystem, const char* url, DWORD flags, Use use) {
   CStream* stream = nullptr;
   try {
-    stream = GetFileSystem().Open(url, flags, 0);
+    stream = fileSystem.Open(url, flags, 0);
     use(*stream);
     CStream* closing = stream;
     stream = nullptr;
@@ -68,8 +68,9 @@ void CSkin::WithFile(const char* url, DWORD flags, Use use) {
   }
 }
 
-void CSkin::LoadCompiledFile(const char* url) {
-  WithFile(url, kStreamRead | kStreamBuffered | kStreamShareRead, [&](CStream& stream) { LoadCompiled(stream); });
+void CSkin::LoadCompiledFile(CFileSystem& fileSystem, const char* url) {
+  WithFile(fileSystem, url, kStreamRead | kStreamBuffered | kStreamShareRead,
+           [&](CStream& stream) { LoadCompiled(stream); });
 }
 
 void CSkin::WriteCompiled(CStream& stream, bool packed) {
@@ -77,8 +78,8 @@ void CSkin::WriteCompiled(CStream& stream, bool packed) {
   WriteSkinFile(stream, content, packed);
 }
 
-void CSkin::SaveCompiled(const char* url, bool packed) {
-  WithFile(url, kStreamWrite | kStreamSeek | kStreamBuffered | kStreamCreateAlways,
+void CSkin::SaveCompiled(CFileSystem& fileSystem, const char* url, bool packed) {
+  WithFile(fileSystem, url, kStreamWrite | kStreamSeek | kStreamBuffered | kStreamCreateAlways,
            [&](CStream& stream) { WriteCompiled(stream, packed); });
 }
 

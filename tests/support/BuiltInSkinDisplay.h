@@ -10,6 +10,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
@@ -19,11 +20,12 @@
 namespace twltest {
 
 inline ::testing::AssertionResult StartDisplayWithBuiltInSkin(CUserInterface& ui) {
+  CFileSystem disk;
   if (!TwlTestSetDisplayMode(1024, 768, 32)) return ::testing::AssertionFailure() << "no 1024x768x32 display mode";
   ui.InitDisplay();
   CSkin skin;
   try {
-    skin.LoadFromFolder((SourceDir() + "/resources/skins/builtin/").c_str());
+    skin.LoadFromFolder(disk, (SourceDir() + "/resources/skins/builtin/").c_str());
   } catch (CError* error) {
     auto failure = ::testing::AssertionFailure() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
     DisposeError(error);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
 
@@ -28,7 +29,8 @@ class HostDataSystem {
   CDataSystem& Get() { return m_Data; }
 
  private:
-  CDataSystem m_Data;
+  CFileSystem m_Files;
+  CDataSystem m_Data{m_Files};
   CDataSystem* m_Before;
 };
 

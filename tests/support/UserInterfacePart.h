@@ -6,6 +6,7 @@
 #include "app/core/ProgramParts.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -53,7 +54,8 @@ class UserInterfacePlayers {
  private:
   CUserInterface& m_UserInterface;
   InfoDataBases m_Infos;
-  CPlayerSystem m_Players{m_Infos.files, m_Infos.folders};
+  CFileSystem m_Files;
+  CPlayerSystem m_Players{m_Files, m_Infos.files, m_Infos.folders};
   ProgramParts m_Before;
 };
 

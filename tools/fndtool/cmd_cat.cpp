@@ -56,9 +56,10 @@ TOOL_COMMAND(RunCat, "cat",
     rest.erase(rest.begin(), rest.begin() + 2);
   }
   if (rest.size() != 1) return tool::Fail("cat takes one URL");
+  CFileSystem disk;
   CStream* stream = nullptr;
   try {
-    stream = GetFileSystem().Open(rest[0].c_str(), flags, 0);
+    stream = disk.Open(rest[0].c_str(), flags, 0);
     const bool written = CopyToStdout(*stream);
     std::exchange(stream, nullptr)->Close();
     if (!written) return tool::Fail("cannot write to stdout");

@@ -15,6 +15,7 @@
 #include "foundation/bitmaps/BitmapInfo.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/PixelConverter.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 
 namespace {
@@ -111,7 +112,8 @@ bool ParseFormat(const std::string& name, CPixelFormat& format) {
 int Convert(const std::string& inPath, const std::string& outPath, const CPixelFormat& requested) {
   std::string problem;
   CDIBitmap bitmap;
-  bitmap.Load(inPath.c_str());
+  CFileSystem disk;
+  bitmap.Load(disk, inPath.c_str());
 
   CPixelFormat target = requested;
   CColorTable table;

@@ -20,7 +20,8 @@ namespace {
 constexpr DWORD kOpenFlags = kStreamRead | kStreamSeek | kStreamShareRead;
 
 void LoadAnimation(const std::string& url, bool compose, CGIFAnimation& animation) {
-  CStream* stream = GetFileSystem().Open(url.c_str(), kOpenFlags, 0);
+  CFileSystem disk;
+  CStream* stream = disk.Open(url.c_str(), kOpenFlags, 0);
   try {
     animation.Load(*stream, compose);
   } catch (...) {

@@ -35,7 +35,8 @@ void ConvertToPPMLayout(CDIBitmap& bitmap) {
 
 // Loads the picture when its 24-bit output fits; false when it does not.
 bool LoadFitting(const std::string& url, CDIBitmap& bitmap) {
-  CStream* stream = GetFileSystem().Open(url.c_str(), kImageOpenFlags, 0);
+  CFileSystem disk;
+  CStream* stream = disk.Open(url.c_str(), kImageOpenFlags, 0);
   try {
     ClaimedPictureSize size;
     const bool fits = !ReadClaimedPictureSize(*stream, size) || OutputFits(size);

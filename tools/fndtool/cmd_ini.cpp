@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/Command.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/ini/IniData.h"
 #include "foundation/ini/IniItems.h"
 #include "foundation/ini/IniParser.h"
@@ -137,7 +138,8 @@ int ParseAndPrint(const std::string& path, std::deque<Entry>& entries) {
   for (Entry& e : entries) data.AddItem(MakeItem(e));
 
   CStr errors;
-  const bool accepted = CIniParser().ParseFile(path.c_str(), data, errors);
+  CFileSystem disk;
+  const bool accepted = CIniParser().ParseFile(disk, path.c_str(), data, errors);
 
   for (const Entry& e : entries) {
     if (e.found)

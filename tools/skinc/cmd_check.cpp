@@ -4,6 +4,7 @@
 
 #include "Reporting.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/skin/Skin.h"
 
 namespace {
@@ -48,7 +49,8 @@ TOOL_COMMAND(Check, "check",
   if (args.size() != 1) return tool::Fail("usage: check FILE");
   return skinc::RunReportingErrors([&] {
     CSkin skin;
-    skin.LoadCompiledFile(args[0].c_str());
+    CFileSystem disk;
+    skin.LoadCompiledFile(disk, args[0].c_str());
     const CSkinInfo& info = skin.GetInfo();
     std::printf("Name: %s\nVersions: %s %s\n", info.m_Name.c_str(), FormatPlayerVersion(info.m_MinVersion).c_str(),
                 FormatPlayerVersion(info.m_DevelopedForVersion).c_str());

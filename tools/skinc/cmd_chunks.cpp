@@ -54,7 +54,8 @@ TOOL_COMMAND(Chunks, "chunks",
 {
   if (args.size() != 1) return tool::Fail("usage: chunks FILE");
   return skinc::RunReportingErrors([&] {
-    CStream* stream = GetFileSystem().Open(args[0].c_str(), kStreamRead | kStreamBuffered | kStreamShareRead, 0);
+    CFileSystem disk;
+    CStream* stream = disk.Open(args[0].c_str(), kStreamRead | kStreamBuffered | kStreamShareRead, 0);
     try {
       ListChunks(*stream);
     } catch (...) {

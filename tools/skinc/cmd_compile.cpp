@@ -1,6 +1,7 @@
 // skinc compile FOLDER/ OUT [--unpacked]: a skin folder as a compiled skin
 // file; the same folder always gives the same bytes.
 #include "Reporting.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/skin/Skin.h"
 
 TOOL_COMMAND(Compile, "compile",
@@ -20,8 +21,9 @@ TOOL_COMMAND(Compile, "compile",
   if (!skinc::IsFolderName(folder)) folder += "/";
   return skinc::RunReportingErrors([&] {
     CSkin skin;
-    skin.LoadFromFolder(folder.c_str());
-    skin.SaveCompiled(plain[1].c_str(), packed);
+    CFileSystem disk;
+    skin.LoadFromFolder(disk, folder.c_str());
+    skin.SaveCompiled(disk, plain[1].c_str(), packed);
     return 0;
   });
 }

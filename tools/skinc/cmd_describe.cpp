@@ -9,6 +9,7 @@
 #include "Reporting.h"
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/streams/MemoryStream.h"
 #include "skins/animation/BitmapAnimation.h"
 #include "skins/base/SkinPointers.h"
@@ -95,7 +96,8 @@ void PrintAux(const CAuxWindowSkin& aux) {
 
 int DescribeAux(const Options& options) {
   CAuxWindowSkin aux;
-  aux.LoadFromFolder(options.folder.c_str());
+  CFileSystem disk;
+  aux.LoadFromFolder(disk, options.folder.c_str());
   if (!options.compiled) {
     PrintAux(aux);
     return 0;
@@ -119,7 +121,8 @@ void PrintControl(CControlWindowSkin& control) {
 
 int DescribeControl(const Options& options) {
   CControlWindowSkin control;
-  control.Load(options.folder.c_str(), options.prefix.c_str());
+  CFileSystem disk;
+  control.Load(disk, options.folder.c_str(), options.prefix.c_str());
   if (!options.compiled) {
     PrintControl(control);
     return 0;
@@ -155,9 +158,10 @@ int DescribeAnimation(const Options& options) {
   const char* name = "MainWindowNormal";
   CBitmapAnimation animation;
   CStr errors;
-  if (!animation.LoadFromFolder(options.folder.c_str(), options.prefix.c_str(), name, errors))
+  CFileSystem disk;
+  if (!animation.LoadFromFolder(disk, options.folder.c_str(), options.prefix.c_str(), name, errors))
     return tool::Fail(errors.c_str());
-  BitmapPtr base(CSkinBase::LoadBitmap(options.folder.c_str(), options.prefix.c_str(), name, ""));
+  BitmapPtr base(CSkinBase::LoadBitmap(disk, options.folder.c_str(), options.prefix.c_str(), name, ""));
   if (!base) return tool::Fail("no picture " + options.prefix + name + ".bmp");
   if (!animation.SetBase(base.get(), nullptr, errors)) return tool::Fail(errors.c_str());
   base.release();
@@ -185,7 +189,8 @@ void PrintButtons(CMainWindowSkin& main) {
 
 int DescribeButtons(const Options& options) {
   CMainWindowSkin main;
-  main.Load(options.folder.c_str(), options.prefix.c_str());
+  CFileSystem disk;
+  main.Load(disk, options.folder.c_str(), options.prefix.c_str());
   if (!options.compiled) {
     PrintButtons(main);
     return 0;

@@ -4,6 +4,7 @@
 
 #include "Reporting.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/info/SkinInfo.h"
 
 TOOL_COMMAND(Info, "info",
@@ -13,8 +14,9 @@ TOOL_COMMAND(Info, "info",
   if (args.size() != 1) return tool::Fail("usage: info FILE|FOLDER/");
   return skinc::RunReportingErrors([&] {
     CSkinInfo info;
-    const bool loaded = skinc::IsFolderName(args[0]) ? info.LoadFromFolder(args[0].c_str())
-                                                       : info.LoadFromCompiledFile(args[0].c_str());
+    CFileSystem disk;
+    const bool loaded = skinc::IsFolderName(args[0]) ? info.LoadFromFolder(disk, args[0].c_str())
+                                                     : info.LoadFromCompiledFile(disk, args[0].c_str());
     if (!loaded) return tool::Fail(GetThreadErrorText().c_str());
     std::printf("Name: %s\nCopyright: %s\nArtist: %s\nInfo: %s\nVersion: %s\nPath: %s\n", info.m_Name.c_str(),
                 info.m_Copyright.c_str(), info.m_Artist.c_str(), info.m_Info.c_str(), info.m_Version.c_str(),

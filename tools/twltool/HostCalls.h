@@ -1,10 +1,13 @@
 // What the twltool commands that act as a plug-in share: the host table,
-// a caller handle for slots that want one, and the thread error in words.
+// a caller handle for slots that want one, the thread error in words, and
+// a data system of the command's own behind the slots that open URLs.
 #pragma once
 
 #include <string>
 
+#include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostDataSystem.h"
 
 namespace twltool {
 
@@ -21,5 +24,22 @@ inline std::string HostErrorText() {
   const char* text = Host().HOST_GetErrorText();
   return text && *text ? text : "failed without a reason";
 }
+
+// Installs a data system over `files` as the host's while it lives; the
+// one installed before is back afterwards.
+class HostDataSystemScope {
+ public:
+  explicit HostDataSystemScope(CFileSystem& files) : m_Data(files), m_Before(SetHostDataSystem(&m_Data)) {}
+  ~HostDataSystemScope() {
+    SetHostDataSystem(m_Before);
+    m_Data.Exit();
+  }
+  HostDataSystemScope(const HostDataSystemScope&) = delete;
+  HostDataSystemScope& operator=(const HostDataSystemScope&) = delete;
+
+ private:
+  CDataSystem m_Data;
+  CDataSystem* m_Before;
+};
 
 }  // namespace twltool

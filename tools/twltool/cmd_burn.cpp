@@ -57,7 +57,7 @@ TOOL_WITH_UI(RunBurn, "burn",
   if (!load.empty()) {
     try {
       CPlayList list;
-      list.LoadAny(load.c_str(), players.GetFileRecords(), players.GetFolderRecords());
+      list.LoadAny(players.FileSystem(), load.c_str(), players.GetFileRecords(), players.GetFolderRecords());
       players.SetPlayList(list);
     } catch (CError* error) {
       status = tool::Fail("burn: " + load + ": " + error->GetText().c_str());
@@ -69,7 +69,7 @@ TOOL_WITH_UI(RunBurn, "burn",
     for (const std::string& text : texts) urls.push_back(text.c_str());
     if (!urls.empty()) players.AddUrls(nullptr, -1, urls.data(), static_cast<INT>(urls.size()));
     const CStr command = RecordPlayListToCD(ui.WindowHost(), nullptr, AsProgramFolder(programFolder),
-                                            players.GetPlayList(), players.GetFileRecords());
+                                            players.FileSystem(), players.GetPlayList(), players.GetFileRecords());
     if (*command.c_str()) std::printf("start %s\n", command.c_str());
   }
   players.Exit();

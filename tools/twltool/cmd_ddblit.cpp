@@ -14,6 +14,7 @@
 #include "DisplayModeText.h"
 #include "driver/Command.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"
@@ -60,7 +61,8 @@ HBITMAP ReadPicture(const std::string& path, SIZE& size, std::string& problem) {
   CDIBitmap picture;
   HBITMAP section = nullptr;
   try {
-    picture.Load(path.c_str());
+    CFileSystem disk;
+    picture.Load(disk, path.c_str());
     section = twltool::MakeDibSection(picture);
   } catch (CError* error) {
     problem = "cannot read " + path + ": " + error->GetText().c_str();

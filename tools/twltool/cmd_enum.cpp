@@ -109,7 +109,7 @@ TOOL_WITH_UI(RunEnum, "enum",
   if (!plugIns.empty()) start.StartProxies();
   InfoDataBases infos;
   CFileObjectEnumerationSystem& system = start.Enumeration();
-  system.Init(&start.GetManager(), &infos, start.Environment());
+  system.Init(&start.GetManager(), &infos, start.Environment(), start.GetData().FileSystem());
   std::unique_ptr<CFileObjectEnumerationManager> manager(
       system.StartEnumeration(url.c_str(), hasPattern ? pattern.c_str() : nullptr, flags, nullptr));
   for (int poll = 1; !manager->IsDone(); ++poll) {

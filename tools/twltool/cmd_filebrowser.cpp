@@ -431,7 +431,8 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
                         LocalText("CSystem.DesktopName", "Desktop").c_str());
   }
   InitIconManager(start.System().GetIconManager(), GetModuleHandleA(nullptr));
-  start.Enumeration().Init(&start.GetManager(), &start.Infos(), start.Environment());
+  start.Enumeration().Init(&start.GetManager(), &start.Infos(), start.Environment(),
+                                start.Players().FileSystem());
   filters.Init(&start.GetManager());
   MenuAnswers menus;
   TwlTestSetMenuScript(&AnswerMenu, &menus);

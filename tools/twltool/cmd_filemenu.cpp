@@ -73,7 +73,7 @@ TOOL_WITH_UI(RunFileMenu, "filemenu",
   twltool::PlugInDataStart start(ui, plugIns);
   if (!plugIns.empty()) start.StartProxies();
   CFileObjectEnumerationSystem& system = start.Enumeration();
-  system.Init(&start.GetManager(), nullptr, start.Environment());  // a menu lists nothing
+  system.Init(&start.GetManager(), nullptr, start.Environment(), start.GetData().FileSystem());  // a menu lists nothing
   std::vector<const char*> fileUrls, folderUrls;
   for (const auto& url : files) fileUrls.push_back(url.c_str());
   for (const auto& url : folders) folderUrls.push_back(url.c_str());

@@ -7,6 +7,7 @@
 #include "HostCalls.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
+#include "foundation/filesystem/FileSystem.h"
 
 using twltool::Host;
 using twltool::HostErrorText;
@@ -119,6 +120,8 @@ TOOL_COMMAND(RunHostBmp, "hostbmp",
   HostBitmapOptions options;
   std::string message;
   if (!ParseHostBitmapOptions(args, options, message)) return tool::Fail(message);
+  CFileSystem disk;
+  twltool::HostDataSystemScope host(disk);
   if (options.width == 0 && !PictureSize(options.url, options.width, options.height))
     return tool::Fail(HostErrorText());
   const DDPIXELFORMAT format = RgbFormat(options.bits);

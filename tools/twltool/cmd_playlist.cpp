@@ -8,6 +8,7 @@
 
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
@@ -43,13 +44,14 @@ unsigned ReadDword(const unsigned char* bytes) {
 // "text M3U|PLS COUNT", then "file VOLUME URL" per entry, each followed by
 // "title TEXT" when its record holds a title.
 int ReadText(const std::string& path, bool pls) {
+  CFileSystem disk;
   InfoDataBases infos;
   CPlayList list;
   try {
     if (pls)
-      list.LoadPLS(path.c_str(), infos.files, infos.folders);
+      list.LoadPLS(disk, path.c_str(), infos.files, infos.folders);
     else
-      list.LoadM3U(path.c_str(), infos.files, infos.folders);
+      list.LoadM3U(disk, path.c_str(), infos.files, infos.folders);
   } catch (CError* error) {
     return tool::Fail(path + ": " + Describe(error));
   }
@@ -72,10 +74,11 @@ unsigned FolderFlags(const CPlayListFolderEntry& folder) {
 int Read(const std::string& path) {
   if (EndsWithIgnoringCase(path, ".m3u") || EndsWithIgnoringCase(path, ".pls"))
     return ReadText(path, EndsWithIgnoringCase(path, ".pls"));
+  CFileSystem disk;
   InfoDataBases infos;
   CPlayList list;
   try {
-    list.Load(path.c_str(), infos.files, infos.folders);
+    list.Load(disk, path.c_str(), infos.files, infos.folders);
   } catch (CError* error) {
     return tool::Fail(path + ": " + Describe(error));
   }
@@ -112,15 +115,16 @@ void StartPlayerSystem(CPlayerSystem& system, CPlugInLoader& loader) {
 
 int Write(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
+  CFileSystem disk;
   InfoDataBases infos;
-  CPlayerSystem system(infos.files, infos.folders);
+  CPlayerSystem system(disk, infos.files, infos.folders);
   StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
   system.UpdatePlayListFlags();
   int status = 0;
   try {
-    system.GetPlayList().Save(out.c_str(), infos.files);
+    system.GetPlayList().Save(disk, out.c_str(), infos.files);
   } catch (CError* error) {
     status = tool::Fail(out + ": " + Describe(error));
   }
@@ -162,6 +166,7 @@ int Expand(const std::vector<std::string>& arguments) {
   twltool::StdoutLogFront front(stderr);
   CPlugInLoader loader;
   if (!plugIns.empty()) loader.LoadPlugIns(plugIns.c_str());
+  CFileSystem disk;
   InfoDataBases infos;
   // The command's own enumeration system, which the host's refresh slots
   // reach while it runs, as the program's do in the player.
@@ -169,12 +174,12 @@ int Expand(const std::vector<std::string>& arguments) {
   CHostEnvironment environment;
   CFileObjectEnumerationSystem enumeration;
   CFileObjectEnumerationSystem* const hostEnumeration = SetHostEnumeration(&enumeration);
-  enumeration.Init(&loader.GetManager(), &infos, environment);
+  enumeration.Init(&loader.GetManager(), &infos, environment, disk);
   CFileFilterSystem filters;
   filters.Init(&loader.GetManager());
   CPlayListFolderContentEnumerationSystem folders(filters, enumeration);
   folders.Init();
-  CPlayerSystem system(infos.files, infos.folders);
+  CPlayerSystem system(disk, infos.files, infos.folders);
   folders.SetPlayerSystem(&system);
   system.SetFolderEnumeration(&folders);
   StartPlayerSystem(system, loader);
@@ -201,8 +206,9 @@ int Expand(const std::vector<std::string>& arguments) {
 // The block a drag of the entries the TEXTs make hands out, written to OUT.
 int DragData(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
+  CFileSystem disk;
   InfoDataBases infos;
-  CPlayerSystem system(infos.files, infos.folders);
+  CPlayerSystem system(disk, infos.files, infos.folders);
   StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "UserInterfaceCommand.h"
-
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
 #include "display/window/Window.h"
@@ -18,6 +17,7 @@
 #include "foundation/bitmaps/ColorTable.h"
 #include "foundation/bitmaps/DIBitmap.h"
 #include "foundation/bitmaps/PixelConverter.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"
@@ -59,7 +59,8 @@ class PictureWindow : public CWindow {
 
 // The picture as 32-bit pixels, red in the low byte, rows top first.
 void ReadPicture(const std::string& path, CDIBitmap& picture, CPixelFormat& format) {
-  picture.Load(path.c_str());
+  CFileSystem disk;
+  picture.Load(disk, path.c_str());
   format.SetMasks(32, 0xFF, 0xFF00, 0xFF0000);
   picture.SetColorKeyFlag(false);
   picture.ChangeFormat(format, nullptr, 1, 0);

@@ -6,6 +6,7 @@
 #include "GuidText.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/sound/SoundOptions.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -39,8 +40,9 @@ TOOL_COMMAND(RunSoundOptions, "soundoptions",
   }
 
   twltool::StdoutLogFront front;
+  CFileSystem disk;
   InfoDataBases infos;
-  CPlayerSystem system(infos.files, infos.folders);
+  CPlayerSystem system(disk, infos.files, infos.folders);
   system.LoadOptions();
   SoundOptions options;
   system.GetSoundOptions(options);

@@ -6,13 +6,15 @@
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 
 TOOL_COMMAND(RunTimeout, "timeout",
              "[MS]  with MS (decimal milliseconds, 32-bit) store it as the default connection time-out; "
              "print the time-out in force, in milliseconds (30000 when none or no readable one is stored)") {
   if (args.size() > 1) return tool::Fail("timeout takes at most one number of milliseconds");
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   data.LoadOptions();
   if (args.size() == 1) {
     uint64_t milliseconds = 0;

@@ -51,7 +51,8 @@ TOOL_WITH_UI(RunUpdateCheck, "updatecheck",
   start.System().InitDirectories();
   CUpdateChecker checker;
   try {
-    checker.Start(CUpdateChecker::MakeUpdateUrl(host.c_str(), major, minor).c_str(), nullptr, 0);
+    checker.Start(start.GetData().FileSystem(), CUpdateChecker::MakeUpdateUrl(host.c_str(), major, minor).c_str(),
+                  nullptr, 0);
   } catch (CError* error) {
     const std::string text = error->GetText().c_str();
     DisposeError(error);

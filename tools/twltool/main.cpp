@@ -2,6 +2,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "driver/Command.h"
+#include "foundation/filesystem/FileSystem.h"
 
 // One user interface for the whole run. The commands that drive it by hand
 // (skins, displays, keys, the viewer) find this bare system in it, as the
@@ -11,9 +12,13 @@
 int main(int argc, char** argv) {
   CSystem system;
   CUserInterface ui;
+  // The disk's files for the commands that read skins without a program
+  // object.
+  CFileSystem files;
   ProgramParts parts;
   parts.system = &system;
   parts.userInterface = &ui;
+  parts.files = &files;
   ui.SetParts(parts);
   const int status = tool::RunDriver("twltool", argc, argv, &ui);
   ui.SetParts(ProgramParts{});

@@ -46,7 +46,8 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
 
   void RecordPlayListToCD() override {
     ::RecordPlayListToCD(m_Window.GetHost(), m_Window.GetWindowHandle(), m_Window.m_System.GetProgramFolder(),
-                         m_Window.m_Players.GetPlayList(), m_Window.m_Players.GetFileRecords());
+                         m_Window.m_Players.FileSystem(), m_Window.m_Players.GetPlayList(),
+                         m_Window.m_Players.GetFileRecords());
   }
   void QuickPlay() override { ::QuickPlay(m_Window.GetHost(), m_Window.GetWindowHandle(), m_Window.m_Players); }
   void ShowHelp() override { m_Window.m_Ui.ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }

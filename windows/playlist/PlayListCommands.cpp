@@ -140,8 +140,8 @@ void CPlayListWindow::ChangeVolume(INT row, bool up) {
 }
 
 void CPlayListWindow::Burn() {
-  RecordPlayListToCD(GetHost(), GetWindowHandle(), m_System.GetProgramFolder(), m_Players.GetPlayList(),
-                     m_Players.GetFileRecords());
+  RecordPlayListToCD(GetHost(), GetWindowHandle(), m_System.GetProgramFolder(), m_Players.FileSystem(),
+                     m_Players.GetPlayList(), m_Players.GetFileRecords());
 }
 
 std::vector<INT> CPlayListWindow::GetSelectedRows() const {

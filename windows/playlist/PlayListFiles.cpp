@@ -27,16 +27,17 @@ void ShowError(CWindowHost& host, CError* error) {
 // The reader follows the text after the last ".": M3U and PLS texts, else
 // the native format.
 void ReadPlayList(CPlayList& list, const std::string& path, CPlayerSystem& players) {
+  CFileSystem& fileSystem = players.FileSystem();
   CFileInfoDataBase& files = players.GetFileRecords();
   CFolderInfoDataBase& folders = players.GetFolderRecords();
   const size_t dot = path.rfind('.');
   const char* extension = dot == std::string::npos ? "" : path.c_str() + dot;
   if (strcasecmp(extension, ".m3u") == 0)
-    list.LoadM3U(path.c_str(), files, folders);
+    list.LoadM3U(fileSystem, path.c_str(), files, folders);
   else if (strcasecmp(extension, ".pls") == 0)
-    list.LoadPLS(path.c_str(), files, folders);
+    list.LoadPLS(fileSystem, path.c_str(), files, folders);
   else
-    list.Load(path.c_str(), files, folders);
+    list.Load(fileSystem, path.c_str(), files, folders);
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ void CPlayListWindow::Save() {
   if (!playlistdialogs::AskSavePath(GetWindowHandle(), path)) return;
   try {
     m_Players.UpdatePlayListFlags();
-    m_Players.GetPlayList().Save(path.c_str(), m_Players.GetFileRecords());
+    m_Players.GetPlayList().Save(m_Players.FileSystem(), path.c_str(), m_Players.GetFileRecords());
   } catch (CError* error) {
     ShowError(GetHost(), error);
   }

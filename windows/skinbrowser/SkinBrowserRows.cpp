@@ -32,7 +32,8 @@ const char* ShownPath(const CStr& path, const CStr& skinsFolder) {
 void CSkinBrowserWindow::Refresh() {
   ClearList();
   CUserInterface& ui = m_Ui;
-  m_Skins = ListInstalledSkins(ui.GetDefaultSkinData(), ui.GetDefaultSkinSize(), m_System.GetSkinsFolder().c_str());
+  m_Skins = ListInstalledSkins(ui.FileSystem(), ui.GetDefaultSkinData(), ui.GetDefaultSkinSize(),
+                               m_System.GetSkinsFolder().c_str());
   FillList();
   MarkCurrentSkin();
 }

@@ -19,6 +19,7 @@
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
 #include "display/fullscreen/FullScreen.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "playback/playlist/PlayListEntry.h"
@@ -287,7 +288,8 @@ class OwnerWindow : public ::testing::Test {
 
   // What the commands play: the test's own.
   InfoDataBases infos;
-  CPlayerSystem players{infos.files, infos.folders};
+  CFileSystem disk;
+  CPlayerSystem players{disk, infos.files, infos.folders};
   twltest::OwnedUserInterface m_UserInterface;
   twltest::UserInterfaceSystem m_Handed{m_UserInterface.Get()};
   CSystem& m_System = m_Handed.Get();

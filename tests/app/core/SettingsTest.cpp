@@ -9,6 +9,7 @@
 #include "app/core/System.h"
 #include "foundation/appcore/PlayerVersion.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "twlwin/testing.h"
 
@@ -55,6 +56,7 @@ void StartSettings(CSystem& system) {
 }  // namespace
 
 TEST(SettingsRoot, ChosenByWhereTheKeyIs) {
+  CFileSystem disk;
   struct Case {
     const char* why;
     bool inUser;
@@ -83,7 +85,7 @@ TEST(SettingsRoot, ChosenByWhereTheKeyIs) {
     EXPECT_EQ(Read(c.expected, "AppDir").bytes, std::string(system.GetProgramFolder().c_str()) + '\0') << c.why;
     EXPECT_EQ(Read(other, "AppDir").type, static_cast<DWORD>(REG_NONE)) << c.why;
     // The library's systems keep their values where the start chose.
-    CDataSystem data;
+    CDataSystem data{disk};
     data.SetDefaultConnectionTimeout(45000);
     EXPECT_EQ(Read(c.expected, "DefaultConnectionTimeout").type, static_cast<DWORD>(REG_DWORD)) << c.why;
     EXPECT_EQ(Read(other, "DefaultConnectionTimeout").type, static_cast<DWORD>(REG_NONE)) << c.why;

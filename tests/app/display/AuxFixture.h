@@ -11,6 +11,7 @@
 
 #include "DisplayFixture.h"
 #include "display/auxwindow/AuxWindow.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "support/TestPaths.h"
@@ -78,7 +79,8 @@ class AuxTest : public DisplayTest {
   void UseSkin(bool tileAcross) {
     CSkin skin;
     try {
-      skin.LoadFromFolder(DrawAuxSkin(tileAcross).c_str());
+      CFileSystem disk;
+      skin.LoadFromFolder(disk, DrawAuxSkin(tileAcross).c_str());
     } catch (CError* error) {
       ADD_FAILURE() << error->GetCaption().c_str() << ": " << error->GetText().c_str();
       DisposeError(error);

@@ -106,7 +106,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(ui.GetParts().filters, filters);
   EXPECT_EQ(program->GetParts().enumeration, enumeration);
   EXPECT_EQ(ui.GetParts().enumeration, enumeration);
-  enumeration->Init(nullptr, nullptr, program->System().HostEnvironment());
+  enumeration->Init(nullptr, nullptr, program->System().HostEnvironment(), program->FileSystem());
   EXPECT_EQ(RefreshThroughTheHost(), "ok");
   enumeration->Exit();
 

@@ -18,6 +18,7 @@
 
 #include "ProgramFolder.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamFlags.h"
 #include "skins/skin/Skin.h"
@@ -98,7 +99,8 @@ void WriteSkinWithAFlatButton(const std::string& path) {
     flat->Create(0, 0, 0, format, true);
     button.SetState(state, flat);
   }
-  skin.SaveCompiled(path.c_str(), false);
+  CFileSystem disk;
+  skin.SaveCompiled(disk, path.c_str(), false);
 }
 
 // The main window's size from a snapshot's control list ("window X Y W H").

@@ -10,6 +10,7 @@
 #include "app/update/UpdateChecker.h"
 #include "app/update/UpdateFile.h"
 #include "foundation/appcore/RegistryValues.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 
@@ -135,8 +136,10 @@ TEST(UpdateChecker, StopEndsAFetchWhoseReadHangs) {
   HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   constexpr UINT kDoneMessage = WM_APP + 5;
+  CFileSystem streams;
+  teststreams::AddTo(streams);
   CUpdateChecker checker;
-  checker.Start(url.c_str(), window, kDoneMessage);
+  checker.Start(streams, url.c_str(), window, kDoneMessage);
   ASSERT_TRUE(teststreams::WaitUntilReadBlocks(url));
   EXPECT_FALSE(checker.IsDone());
 

@@ -7,6 +7,7 @@
 #include "display/skinrender/DDBarSkin.h"
 #include "display/skinrender/DDBitmapAnimation.h"
 #include "display/skinrender/DDButtonSkin.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/animation/BitmapAnimation.h"
 #include "skins/bars/BarSkin.h"
 #include "skins/base/SkinBase.h"
@@ -94,6 +95,7 @@ TEST_F(Elements, BarWithoutScriptKeepsASurfaceAndNoPicture) {
 }
 
 TEST_F(Elements, AnimationOfTwoFramesGivesTwoChangesAndTheClosingFrame) {
+  CFileSystem disk;
   const std::string folder = twltest::MakeTempDir("anim") + "/";
   const auto draw = [&](const std::string& name, DWORD colour) {
     BitmapPtr picture(MakePicture(4, 2, Solid(8, 0x402010)));
@@ -106,8 +108,8 @@ TEST_F(Elements, AnimationOfTwoFramesGivesTwoChangesAndTheClosingFrame) {
   twltest::WriteFile(folder + "MainWindowNormalAnim.ini", "Delay1=100\nDelay2=200\nDelay3=300\n");
   CBitmapAnimation animation;
   CStr errors;
-  ASSERT_TRUE(animation.LoadFromFolder(folder.c_str(), "", "MainWindowNormal", errors)) << errors.c_str();
-  BitmapPtr base(CSkinBase::LoadBitmap(folder.c_str(), "", "MainWindowNormal", ""));
+  ASSERT_TRUE(animation.LoadFromFolder(disk, folder.c_str(), "", "MainWindowNormal", errors)) << errors.c_str();
+  BitmapPtr base(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "MainWindowNormal", ""));
   ASSERT_TRUE(animation.SetBase(base.get(), nullptr, errors)) << errors.c_str();
   base.release();
 

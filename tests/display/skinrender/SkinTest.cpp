@@ -8,6 +8,7 @@
 #include "RenderFixture.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDWriter.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/bars/BarData.h"
 #include "skins/masks/Mask.h"
 #include "skins/skin/Skin.h"
@@ -29,7 +30,8 @@ void LoadBuiltin(CSkin& skin) {
 // A picture of the built-in skin folder as 0x00BBGGRR, top row first.
 std::vector<DWORD> BuiltinPicture(const char* name, DWORD& width) {
   CDIBitmap picture;
-  picture.Load((twltest::SourceDir() + "/resources/skins/builtin/" + name).c_str());
+  CFileSystem disk;
+  picture.Load(disk, (twltest::SourceDir() + "/resources/skins/builtin/" + name).c_str());
   CPixelFormat rgb;
   rgb.SetMasks(32, 0xFF, 0xFF00, 0xFF0000);
   picture.SetColorKeyFlag(false);

@@ -8,6 +8,7 @@
 
 #include "ReaderTestSupport.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
 #include "support/TestPaths.h"
@@ -124,6 +125,7 @@ TEST(FileFormat, LoadingByURLOpensThroughTheFileSystemAndAlwaysClosesTheFile) {
   gif.Add(GIFWriter::Image(2, 1, {1, 0})).Trailer();
   twltest::WriteFile(dir + "/good.gif", gif.Bytes());
   twltest::WriteFile(dir + "/bad.gif", gif.Bytes().substr(0, 20));
+  CFileSystem disk;
   const int before = OpenDescriptors();
   struct {
     std::string url;
@@ -139,7 +141,7 @@ TEST(FileFormat, LoadingByURLOpensThroughTheFileSystemAndAlwaysClosesTheFile) {
     CDIBitmap bitmap;
     DWORD code = 0;
     try {
-      bitmap.Load(c.url.c_str());
+      bitmap.Load(disk, c.url.c_str());
     } catch (CError* error) {
       code = IsKindOf<CStreamError>(error) ? static_cast<CStreamError*>(error)->GetCode() : 0xFFFF;
       DisposeError(error);

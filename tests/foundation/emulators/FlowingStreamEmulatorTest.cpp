@@ -25,16 +25,17 @@ namespace {
 // A pipe opened through the file system with flowing wanted.
 struct Flowing {
   std::string source;
+  CFileSystem files;
   ScopedPipeProvider provider;
   PipeState& pipe;
   CStream* stream = nullptr;
 
   explicit Flowing(size_t size, PipeSettings settings = {}, LONGLONG holdAt = -1)
-      : source(PatternBytes(size)), provider(settings), pipe(provider.State()) {
+      : source(PatternBytes(size)), provider(files, settings), pipe(provider.State()) {
     HoldPipeAt(pipe, holdAt);
     const std::string path = twltest::MakeTempDir("pipe") + "/source.bin";
     twltest::WriteFile(path, source);
-    stream = GetFileSystem().Open(("pipe://" + path).c_str(), kStreamRead | kStreamFlowing, 0);
+    stream = files.Open(("pipe://" + path).c_str(), kStreamRead | kStreamFlowing, 0);
   }
   ~Flowing() {
     if (stream) stream->CloseNoThrow();

@@ -29,16 +29,17 @@ constexpr LONGLONG kMiB = 1024 * 1024;
 // emulator around the pipe stream.
 struct Seekable {
   std::string source;
+  CFileSystem files;
   ScopedPipeProvider provider;
   PipeState& pipe;
   CStream* stream = nullptr;
 
   explicit Seekable(size_t size, PipeSettings settings = {}, LONGLONG holdAt = -1)
-      : source(PatternBytes(size)), provider(settings), pipe(provider.State()) {
+      : source(PatternBytes(size)), provider(files, settings), pipe(provider.State()) {
     HoldPipeAt(pipe, holdAt);
     const std::string path = twltest::MakeTempDir("pipe") + "/source.bin";
     twltest::WriteFile(path, source);
-    stream = GetFileSystem().Open(("pipe://" + path).c_str(), 0x100005, 0);
+    stream = files.Open(("pipe://" + path).c_str(), 0x100005, 0);
   }
   ~Seekable() {
     if (stream) stream->CloseNoThrow();

@@ -1,4 +1,4 @@
-// A non-seekable source opened through the global file system gets the
+// A non-seekable source opened through a file system gets the
 // emulators the caller asks for, and they leave nothing behind.
 #include <gtest/gtest.h>
 
@@ -15,13 +15,14 @@ using namespace streamtest;
 // that many bytes: the length emulator scans the pipe into a temporary
 // file and serves the bytes from there.
 TEST(FileSystemPipe, LengthFirstThenTheSameBytes) {
-  const ScopedPipeProvider provider;
+  CFileSystem files;
+  const ScopedPipeProvider provider(files);
   PipeState& pipe = provider.State();
   const std::string dir = twltest::MakeTempDir("pipe");
   const std::string source = dir + "/source.bin";
   twltest::WriteFile(source, PatternBytes(5 * 1024 * 1024));
 
-  CStream* stream = GetFileSystem().Open(("pipe://" + source).c_str(), 0x100009, 0);
+  CStream* stream = files.Open(("pipe://" + source).c_str(), 0x100009, 0);
   EXPECT_EQ(ChainOf(stream), (std::vector<std::string>{"CGetLengthStreamEmulator", "CStream"}));
   EXPECT_EQ(stream->GetCapabilities(), kStreamRead | kStreamLengthKnown);
   const LONGLONG length = stream->GetLength(false, nullptr);

@@ -115,8 +115,6 @@ TEST(FileSystemProviders, TheDiskProviderComesFirst) {
   ASSERT_TRUE(IsKindOf<CFileSystem>(made));
   EXPECT_EQ(static_cast<CFileSystem*>(made)->GetProviderCount(), 1);
   delete made;
-  EXPECT_EQ(GetFileSystem().GetProviderCount(), 1);
-  EXPECT_TRUE(IsKindOf<CDiskFileStreamProvider>(GetFileSystem().GetProvider(0)));
 }
 
 // While a provider runs, the list can be read at once but not changed: an

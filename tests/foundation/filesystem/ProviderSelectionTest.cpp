@@ -203,20 +203,23 @@ TEST(FileSystemOpen, NoProviderOpensTheURL) {
   EXPECT_EQ(caught.path, "gopher://host/a");
   EXPECT_EQ(caught.text, "The protocol is not supported. (file path: 'gopher://host/a')");
 
-  // The global file system knows local files only, until providers come.
-  const auto global = CatchStreamError([] { GetFileSystem().Open("http://example.org/a.mp3", R, 0); });
+  // A file system with the disk provider knows local files only, until
+  // providers come.
+  CFileSystem disk;
+  const auto global = CatchStreamError([&] { disk.Open("http://example.org/a.mp3", R, 0); });
   EXPECT_EQ(global.code, CStreamError::kUnsupportedProtocol);
   EXPECT_EQ(global.path, "http://example.org/a.mp3");
 }
 
-TEST(FileSystemOpen, DiskFilesThroughTheGlobalFileSystem) {
+TEST(FileSystemOpen, DiskFilesThroughTheDiskProvider) {
+  CFileSystem disk;
   const std::string path = twltest::MakeTempDir("disk") + "/a.txt";
   twltest::WriteFile(path, "hello world");
-  CStream* plain = GetFileSystem().Open(path.c_str(), 0x100001, 0);
+  CStream* plain = disk.Open(path.c_str(), 0x100001, 0);
   EXPECT_EQ(Joined(ChainOf(plain)), "CDiskFileStream");
   plain->Close();
 
-  CStream* buffered = GetFileSystem().Open(("file://" + path).c_str(), 0x100101, 0);
+  CStream* buffered = disk.Open(("file://" + path).c_str(), 0x100101, 0);
   EXPECT_EQ(Joined(ChainOf(buffered)), "CBufferedStreamEmulator > CDiskFileStream");
   EXPECT_EQ(buffered->GetCapabilities() & (R | W | B), R | B);
   char text[16] = {};
@@ -224,7 +227,7 @@ TEST(FileSystemOpen, DiskFilesThroughTheGlobalFileSystem) {
   EXPECT_STREQ(text, "hello world");
   buffered->Close();
 
-  const auto missing = CatchStreamError([&] { GetFileSystem().Open((path + ".no").c_str(), 0x100001, 0); });
+  const auto missing = CatchStreamError([&] { disk.Open((path + ".no").c_str(), 0x100001, 0); });
   EXPECT_EQ(missing.code, CStreamError::kFileNotFound);
 }
 
@@ -274,8 +277,9 @@ TEST(FileSystemAddEmulators, AFailedAttachUndoesTheChain) {
     int* m_Closed;
   };
   auto* stream = new CCountedStream(&closed);
+  CFileSystem files;
   TwlTestFailThreadStarts(1);  // the flowing emulator's reader
-  const auto caught = CatchStreamError([&] { GetFileSystem().AddEmulators(stream, R | L | F, 0); });
+  const auto caught = CatchStreamError([&] { files.AddEmulators(stream, R | L | F, 0); });
   EXPECT_EQ(caught.code, -2);
   EXPECT_EQ(caught.text, "Unable to create new thread.");
   EXPECT_EQ(closed, 0);

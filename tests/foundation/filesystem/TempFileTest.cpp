@@ -9,6 +9,7 @@
 #include "StreamChain.h"
 #include "StreamTestHelpers.h"
 #include "foundation/filesystem/FileSystem.h"
+#include "foundation/filesystem/TempDiskStream.h"
 #include "foundation/streams/StreamError.h"
 #include "support/TestPaths.h"
 
@@ -28,8 +29,9 @@ std::string TempFolder() {
 }  // namespace
 
 TEST(FileSystemTempFiles, TempFileURLNamesANewEmptyFile) {
-  const CStr first = GetFileSystem().GetTempFileURL();
-  const CStr second = GetFileSystem().GetTempFileURL();
+  CFileSystem files;
+  const CStr first = files.GetTempFileURL();
+  const CStr second = files.GetTempFileURL();
   const std::string prefix = "file://" + TempFolder() + "bfs";
   ASSERT_EQ(std::string(first.c_str()).rfind(prefix, 0), 0u) << first.c_str();
   EXPECT_FALSE(first == second);
@@ -40,7 +42,8 @@ TEST(FileSystemTempFiles, TempFileURLNamesANewEmptyFile) {
 }
 
 TEST(FileSystemTempFiles, ATempStreamDeletesItsFileOnClose) {
-  CStream* stream = GetFileSystem().CreateTempStream(nullptr, kStreamRead | kStreamWrite | kStreamSeek, 0);
+  CFileSystem files;
+  CStream* stream = files.CreateTempStream(nullptr, kStreamRead | kStreamWrite | kStreamSeek, 0);
   EXPECT_EQ(streamtest::ChainOf(stream), (std::vector<std::string>{"CTempStream"}));
   CStr url;
   stream->GetURL(url);
@@ -57,7 +60,7 @@ TEST(FileSystemTempFiles, ATempStreamDeletesItsFileOnClose) {
   EXPECT_TRUE(TempFilesLeft().empty());
 
   // Buffered, as the seekable emulator asks for its cache.
-  stream = GetFileSystem().CreateTempStream(nullptr, 0x107, 0);
+  stream = files.CreateTempStream(nullptr, 0x107, 0);
   EXPECT_TRUE(stream->GetCapabilities() & kStreamBuffered);
   stream->Write("abc", 3);
   stream->CloseNoThrow();
@@ -67,9 +70,10 @@ TEST(FileSystemTempFiles, ATempStreamDeletesItsFileOnClose) {
 // Without a creation mode the named file is created anew, replacing one
 // that exists.
 TEST(FileSystemTempFiles, ANamedTempStreamReplacesTheFile) {
+  CFileSystem files;
   const std::string path = twltest::MakeTempDir("named") + "/scratch.bin";
   twltest::WriteFile(path, "old contents");
-  CStream* stream = GetFileSystem().CreateTempStream(path.c_str(), kStreamRead | kStreamWrite, 0);
+  CStream* stream = files.CreateTempStream(path.c_str(), kStreamRead | kStreamWrite, 0);
   EXPECT_EQ(stream->GetLength(true, nullptr), 0);
   stream->Write("new", 3);
   EXPECT_EQ(twltest::ReadFile(path), "new");
@@ -78,18 +82,46 @@ TEST(FileSystemTempFiles, ANamedTempStreamReplacesTheFile) {
 }
 
 TEST(FileSystemTempFiles, FailuresLeaveNoFileBehind) {
+  CFileSystem files;
   // The file is made, but opening it fails (an invalid creation mode).
-  const auto badMode = CatchStreamError([] { GetFileSystem().CreateTempStream(nullptr, kStreamRead | 0x30000, 0); });
+  const auto badMode = CatchStreamError([&] { files.CreateTempStream(nullptr, kStreamRead | 0x30000, 0); });
   EXPECT_EQ(badMode.code, CStreamError::kInvalidParam);
   EXPECT_TRUE(TempFilesLeft().empty());
 
   // No temporary file can be made at all.
   const std::string sandbox = std::getenv("TMPDIR");
   setenv("TMPDIR", (sandbox + "/missing-folder").c_str(), 1);
-  EXPECT_TRUE(GetFileSystem().GetTempFileURL().IsEmpty());
-  const auto none = CatchStreamError([] { GetFileSystem().CreateTempStream(nullptr, 7, 0); });
+  EXPECT_TRUE(files.GetTempFileURL().IsEmpty());
+  const auto none = CatchStreamError([&] { files.CreateTempStream(nullptr, 7, 0); });
   setenv("TMPDIR", sandbox.c_str(), 1);
   EXPECT_EQ(none.code, CStreamError::kGenericOpen);
   EXPECT_EQ(none.path, "temporary file");
   EXPECT_EQ(none.text, "The file could not be openened. (file path: 'temporary file')");
+}
+
+// The emulators' caches: a temporary disk file, whatever providers a file
+// system holds, opened as a temporary stream of the file system would be.
+TEST(FileSystemTempFiles, ADiskCacheStreamIsATempFileGoneOnClose) {
+  CStream* stream = CreateTempDiskStream(kStreamRead | kStreamWrite | kStreamSeek);
+  EXPECT_EQ(streamtest::ChainOf(stream), (std::vector<std::string>{"CTempStream"}));
+  CStr url;
+  stream->GetURL(url);
+  const std::string path = url.c_str() + 7;
+  EXPECT_EQ(path.rfind(TempFolder() + "bfs", 0), 0u) << path;
+  stream->Write("cached", 6);
+  EXPECT_EQ(twltest::ReadFile(path), "cached");
+  stream->Close();
+  EXPECT_FALSE(Exists(path));
+
+  stream = CreateTempDiskStream(0x107);
+  EXPECT_TRUE(stream->GetCapabilities() & kStreamBuffered);
+  stream->CloseNoThrow();
+  EXPECT_TRUE(TempFilesLeft().empty());
+
+  const std::string sandbox = std::getenv("TMPDIR");
+  setenv("TMPDIR", (sandbox + "/missing-folder").c_str(), 1);
+  const auto none = CatchStreamError([] { CreateTempDiskStream(7); });
+  setenv("TMPDIR", sandbox.c_str(), 1);
+  EXPECT_EQ(none.code, CStreamError::kGenericOpen);
+  EXPECT_EQ(none.path, "temporary file");
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/ini/IniData.h"
 #include "foundation/ini/IniItems.h"
 #include "foundation/ini/IniParser.h"
@@ -21,7 +22,8 @@ namespace {
 bool ParseFileText(const std::string& content, CIniData& data, CStr& errors) {
   const std::string path = twltest::MakeTempDir("ini") + "/Main.ini";
   twltest::WriteFile(path, content);
-  return CIniParser().ParseFile(("file://" + path).c_str(), data, errors);
+  CFileSystem disk;
+  return CIniParser().ParseFile(disk, ("file://" + path).c_str(), data, errors);
 }
 
 // A memory stream that counts its reads and may claim another length.
@@ -247,6 +249,7 @@ TEST(IniParser, FileShorterThanItsLengthIsTheStreamsEndOfStream) {
 }
 
 TEST(IniParser, FilesOpenByPathOrUrlAndAMissingOneIsTheStreamsFileNotFound) {
+  CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("files");
   twltest::WriteFile(dir + "/Keys.ini", "Width=3\n");
   for (const std::string& url : {dir + "/Keys.ini", "file://" + dir + "/Keys.ini"}) {
@@ -254,14 +257,14 @@ TEST(IniParser, FilesOpenByPathOrUrlAndAMissingOneIsTheStreamsFileNotFound) {
     CIniData data;
     data.AddItem(new CIniIntegerItem("Width", &width, nullptr, true));
     CStr errors;
-    EXPECT_TRUE(CIniParser().ParseFile(url.c_str(), data, errors)) << url;
+    EXPECT_TRUE(CIniParser().ParseFile(disk, url.c_str(), data, errors)) << url;
     EXPECT_EQ(width, 3) << url;
   }
 
   CIniData data;
   CStr errors;
   try {
-    CIniParser().ParseFile((dir + "/Missing.ini").c_str(), data, errors);
+    CIniParser().ParseFile(disk, (dir + "/Missing.ini").c_str(), data, errors);
     ADD_FAILURE() << "a missing file was parsed";
   } catch (CStreamError* error) {
     EXPECT_EQ(error->GetCode(), CStreamError::kFileNotFound) << "readers of optional files catch this code";
@@ -270,7 +273,7 @@ TEST(IniParser, FilesOpenByPathOrUrlAndAMissingOneIsTheStreamsFileNotFound) {
 
   twltest::WriteFile(dir + "/Large.ini", std::string(CIniParser::kMaxFileSize + 1, '\n'));
   try {
-    CIniParser().ParseFile((dir + "/Large.ini").c_str(), data, errors);
+    CIniParser().ParseFile(disk, (dir + "/Large.ini").c_str(), data, errors);
     ADD_FAILURE() << "a file over 1 MiB was parsed";
   } catch (CError* error) {
     EXPECT_STREQ(error->GetCaption(), "Ini error");

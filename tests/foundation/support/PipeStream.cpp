@@ -144,13 +144,13 @@ int PipeStreamsOpen(const PipeState& state) { return state.streamsOpen; }
 LONGLONG PipeReadSomeCalls(const PipeState& state) { return state.someCalls; }
 void HoldPipeAt(PipeState& state, LONGLONG offset) { state.holdAt = offset; }
 
-ScopedPipeProvider::ScopedPipeProvider(PipeSettings settings)
-    : m_Provider(new CPipeStreamProvider(settings)), m_State(m_Provider->State()) {
-  GetFileSystem().AddProvider(m_Provider);
+ScopedPipeProvider::ScopedPipeProvider(CFileSystem& fileSystem, PipeSettings settings)
+    : m_FileSystem(fileSystem), m_Provider(new CPipeStreamProvider(settings)), m_State(m_Provider->State()) {
+  m_FileSystem.AddProvider(m_Provider);
 }
 
 ScopedPipeProvider::~ScopedPipeProvider() {
-  CFileSystem& fileSystem = GetFileSystem();
+  CFileSystem& fileSystem = m_FileSystem;
   for (INT index = 0; index < fileSystem.GetProviderCount(); ++index) {
     if (fileSystem.GetProvider(index) == m_Provider) {
       fileSystem.RemoveProvider(index, true);

@@ -18,6 +18,8 @@
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamProvider.h"
 
+class CFileSystem;
+
 namespace streamtest {
 
 struct PipeSettings {
@@ -85,12 +87,12 @@ LONGLONG PipeReadSomeCalls(const PipeState& state);
 // No byte at or beyond `offset` is served until the hold moves (-1: none).
 void HoldPipeAt(PipeState& state, LONGLONG offset);
 
-// A pipe provider in the global file system for the scope's lifetime;
+// A pipe provider in the given file system for the scope's lifetime;
 // taken out again the way the data system does it (found by index, removed
-// and deleted).
+// and deleted). The file system outlives it.
 class ScopedPipeProvider {
  public:
-  explicit ScopedPipeProvider(PipeSettings settings = {});
+  explicit ScopedPipeProvider(CFileSystem& fileSystem, PipeSettings settings = {});
   ~ScopedPipeProvider();
   ScopedPipeProvider(const ScopedPipeProvider&) = delete;
   ScopedPipeProvider& operator=(const ScopedPipeProvider&) = delete;
@@ -98,6 +100,7 @@ class ScopedPipeProvider {
   PipeState& State() const { return *m_State; }
 
  private:
+  CFileSystem& m_FileSystem;
   CPipeStreamProvider* m_Provider;
   std::shared_ptr<PipeState> m_State;
 };

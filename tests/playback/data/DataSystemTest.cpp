@@ -65,9 +65,9 @@ class FakeProvider : public twltest::StubConfigurableObject<CPlugInStreamProvide
   bool m_Restores;
 };
 
-bool FileSystemOpens(const char* url) {
+bool FileSystemOpens(CFileSystem& files, const char* url) {
   try {
-    GetFileSystem().Open(url, kStreamRead, 0)->Close();
+    files.Open(url, kStreamRead, 0)->Close();
     return true;
   } catch (CError* error) {
     DisposeError(error);
@@ -76,27 +76,29 @@ bool FileSystemOpens(const char* url) {
 }
 
 TEST(DataSystem, ProvidersOpenTheirUrlsUntilExitTakesThemOutLetsThemExitAndDeletesThem) {
-  CDataSystem data;
+  CFileSystem files;
+  CDataSystem data{files};
   data.AddStreamProvider(new FakeProvider("alpha", true));
   data.AddStreamProvider(new FakeProvider("beta", true));
-  EXPECT_TRUE(FileSystemOpens("alpha://x"));
-  EXPECT_TRUE(FileSystemOpens("beta://x"));
-  const INT before = GetFileSystem().GetProviderCount();
+  EXPECT_TRUE(FileSystemOpens(files, "alpha://x"));
+  EXPECT_TRUE(FileSystemOpens(files, "beta://x"));
+  const INT before = files.GetProviderCount();
 
   data.Exit();
-  EXPECT_FALSE(FileSystemOpens("alpha://x"));
-  EXPECT_FALSE(FileSystemOpens("beta://x"));
-  EXPECT_EQ(GetFileSystem().GetProviderCount(), before - 2);
+  EXPECT_FALSE(FileSystemOpens(files, "alpha://x"));
+  EXPECT_FALSE(FileSystemOpens(files, "beta://x"));
+  EXPECT_EQ(files.GetProviderCount(), before - 2);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"alpha exit", "beta exit", "alpha deleted", "beta deleted"}));
 }
 
 TEST(DataSystem, InitStartsEmptyAndLogsItsHeader) {
   twltest::RecordingLogFront log;
-  CDataSystem data;
+  CFileSystem files;
+  CDataSystem data{files};
   data.AddStreamProvider(new FakeProvider("gamma", true));
   CPlugInManager noPlugIns;
   data.Init(noPlugIns);
-  EXPECT_FALSE(FileSystemOpens("gamma://x"));
+  EXPECT_FALSE(FileSystemOpens(files, "gamma://x"));
   EXPECT_EQ(log.Text(), "-------- initializing stream provider --------\n");
   log.Clear();
   data.InitNewStreamProviders(noPlugIns, 0);
@@ -105,7 +107,8 @@ TEST(DataSystem, InitStartsEmptyAndLogsItsHeader) {
 
 TEST(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
   twltest::RecordingLogFront log;
-  CDataSystem data;
+  CFileSystem files;
+  CDataSystem data{files};
   data.AddStreamProvider(new FakeProvider("keeps", true));
   data.AddStreamProvider(new FakeProvider("loses", false));
   EXPECT_FALSE(data.RestoreStreamProviderSurfaces());
@@ -117,14 +120,15 @@ TEST(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
   EXPECT_NE(entries[1].text.find("surfaces gone"), std::string::npos);
   data.Exit();
 
-  CDataSystem healthy;
+  CDataSystem healthy{files};
   healthy.AddStreamProvider(new FakeProvider("fine", true));
   EXPECT_TRUE(healthy.RestoreStreamProviderSurfaces());
   healthy.Exit();
 }
 
 TEST(DataSystem, TheProxyStartUpAsksTheProvidersFirstAndThenTheOthers) {
-  CDataSystem data;
+  CFileSystem files;
+  CDataSystem data{files};
   data.AddStreamProvider(new FakeProvider("ftp", true));
   CProxyDataBase& proxies = data.GetProxyDataBase();
   proxies.RegisterProxyType("stale", "HTTP", 1);
@@ -173,19 +177,21 @@ TEST(DataSystem, TheTimeOutIsThirtySecondsUnlessAFourByteDwordIsStored) {
       RegCloseKey(key);
     }
     if (row.type != REG_NONE) StoreValue("DefaultConnectionTimeout", row.type, row.bytes);
-    CDataSystem data;
+    CFileSystem files;
+    CDataSystem data{files};
     data.LoadOptions();
     EXPECT_EQ(data.GetDefaultConnectionTimeout(), row.expected);
   }
 }
 
 TEST(DataSystem, ASetTimeOutIsWhatTheNextStartReads) {
+  CFileSystem files;
   {
-    CDataSystem data;
+    CDataSystem data{files};
     EXPECT_TRUE(data.SetDefaultConnectionTimeout(45000));
     EXPECT_EQ(data.GetDefaultConnectionTimeout(), 45000u);
   }
-  CDataSystem restarted;
+  CDataSystem restarted{files};
   EXPECT_EQ(restarted.GetDefaultConnectionTimeout(), 30000u);
   restarted.LoadOptions();
   EXPECT_EQ(restarted.GetDefaultConnectionTimeout(), 45000u);

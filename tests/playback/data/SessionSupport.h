@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TestStreams.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "foundation/streams/StreamFlags.h"
@@ -30,9 +32,11 @@ inline PLUGIN_HANDLE Stranger() { return Handle(0x300); }
 // while the test streams' contents are still there.
 class DataSystemTest : public ::testing::Test {
  protected:
+  DataSystemTest() { teststreams::AddTo(files_); }
   void TearDown() override { data_.Exit(); }
 
-  CDataSystem data_;
+  CFileSystem files_;
+  CDataSystem data_{files_};
 };
 
 // `data` with the player's slot owned by `owner` and bound to the URL.

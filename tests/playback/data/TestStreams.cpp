@@ -186,15 +186,6 @@ class TestProvider : public CStreamProvider {
   }
 };
 
-std::string Install(const std::string& url) {
-  static const bool installed = [] {
-    GetFileSystem().AddProvider(new TestProvider);
-    return true;
-  }();
-  (void)installed;
-  return url;
-}
-
 bool WaitFor(const std::string& url, std::multiset<std::string> Book::*waiting) {
   Book& book = TheBook();
   std::unique_lock guard(book.lock);
@@ -202,6 +193,8 @@ bool WaitFor(const std::string& url, std::multiset<std::string> Book::*waiting) 
 }
 
 }  // namespace
+
+void AddTo(CFileSystem& fileSystem) { fileSystem.AddProvider(new TestProvider); }
 
 const std::string& Content() {
   static const std::string content = [] {
@@ -226,11 +219,11 @@ const std::string& StallingContent() {
   return header;
 }
 
-std::string Counting(const std::string& name) { return Install("counting://" + name); }
-std::string Unseekable(const std::string& name) { return Install("unseekable://" + name); }
-std::string Blocking(const std::string& name) { return Install("blocking://" + name); }
-std::string Slow(const std::string& name) { return Install("slow://" + name); }
-std::string Stalling(const std::string& name) { return Install("stalling://" + name); }
+std::string Counting(const std::string& name) { return "counting://" + name; }
+std::string Unseekable(const std::string& name) { return "unseekable://" + name; }
+std::string Blocking(const std::string& name) { return "blocking://" + name; }
+std::string Slow(const std::string& name) { return "slow://" + name; }
+std::string Stalling(const std::string& name) { return "stalling://" + name; }
 
 int OpenCount(const std::string& url) {
   Book& book = TheBook();

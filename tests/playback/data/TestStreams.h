@@ -1,5 +1,5 @@
-// Test-only stream sources for the data system's tests, served by one
-// provider that joins the module's file system on first use:
+// Test-only stream sources for the data system's tests, served by a
+// provider a test adds to its file system (AddTo):
 //   "counting://NAME"    seekable, length known: Content(), counted
 //   "unseekable://NAME"  read only (the file system puts its seekable read
 //                        buffer over it): Content(), counted
@@ -13,13 +13,18 @@
 //                        stereo at 44100 Hz), then every read past it
 //                        blocks as on "blocking://", like a server that
 //                        stops sending after the first bytes
-// The provider counts, per URL, how many streams it opened and how many of
-// them were closed. Any thread may use them.
+// The providers count together, per URL, how many streams they opened and
+// how many of them were closed. Any thread may use them.
 #pragma once
 
 #include <string>
 
+class CFileSystem;
+
 namespace teststreams {
+
+// Adds a provider of the sources below to `fileSystem`, which owns it.
+void AddTo(CFileSystem& fileSystem);
 
 const std::string& Content();
 const std::string& StallingContent();

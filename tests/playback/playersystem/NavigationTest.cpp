@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "PlayerSystemFixture.h"
+#include "foundation/filesystem/FileSystem.h"
 
 namespace playertest {
 namespace {
 
 TEST_F(PlayerSystemTest, NextAndPreviousAtTheEnds) {
+  CFileSystem disk;
   const struct {
     const char* behaviour;
     int files;
@@ -28,7 +30,7 @@ TEST_F(PlayerSystemTest, NextAndPreviousAtTheEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.behaviour);
-    CPlayerSystem fresh(files, folders);
+    CPlayerSystem fresh(disk, files, folders);
     fresh.SetSessions(&sessions);
     std::vector<std::string> paths;
     for (int i = 0; i < c.files; ++i) paths.push_back("/m/f" + std::to_string(i) + ".mp3");

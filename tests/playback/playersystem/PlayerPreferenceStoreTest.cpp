@@ -11,6 +11,7 @@
 
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/player/ObjectPreference.h"
@@ -178,7 +179,8 @@ TEST_F(PlayerPreferenceStoreTest, ThePlayerSystemLoadsItWithItsOptionsAndLogsADa
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
-  CPlayerSystem system{files, folders};
+  CFileSystem disk;
+  CPlayerSystem system{disk, files, folders};
   StoreBytes(std::vector<BYTE>(kTwoRecords.begin(), kTwoRecords.end() - 2));
   system.LoadOptions();
   EXPECT_EQ(Describe(system.GetPlayerPreferences()), "*.mp3 {p,Q} ");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/MessageWindow.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
@@ -134,7 +135,8 @@ class PlayerSystemTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
-  CPlayerSystem system{files, folders};
+  CFileSystem disk;
+  CPlayerSystem system{disk, files, folders};
   RecordingSessions sessions;
   RecordingIdentifier identifier;
   CMessageWindow userInterface;

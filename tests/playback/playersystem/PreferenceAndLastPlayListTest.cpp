@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerSystemFixture.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "support/TestPaths.h"
 
@@ -86,7 +87,8 @@ class LastPlayListTest : public PlayerSystemTest {
     explicit Run(const std::string& folder) { system.SetLastPlayListFolder(folder.c_str()); }
     CFileInfoDataBase files;
     CFolderInfoDataBase folders;
-    CPlayerSystem system{files, folders};
+    CFileSystem disk;
+    CPlayerSystem system{disk, files, folders};
   };
   std::vector<std::string> Urls(CPlayerSystem& of) {
     std::vector<std::string> urls;

@@ -9,6 +9,7 @@
 
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/StepTiming.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
@@ -138,7 +139,8 @@ class SoundSettingsTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
-  CPlayerSystem system{files, folders};
+  CFileSystem disk;
+  CPlayerSystem system{disk, files, folders};
 };
 
 TEST_F(SoundSettingsTest, WithoutTheSubKeyTheDefaultsAreFittedToTheDeviceAndNothingIsWritten) {
@@ -238,6 +240,7 @@ TEST_F(SoundSettingsTest, APreferredDeviceThatIsGoneGivesWayToTheDefaultDevice) 
 }
 
 TEST_F(SoundSettingsTest, SavedOptionsAreSixteenBinaryBytesAndFourDWords) {
+  CFileSystem disk;
   SoundOptions options;
   options.SetDevice(&kCard);
   options.frequency = 11025;
@@ -263,7 +266,7 @@ TEST_F(SoundSettingsTest, SavedOptionsAreSixteenBinaryBytesAndFourDWords) {
     EXPECT_EQ(stored.bytes, DWordBytes(number.value));
   }
 
-  CPlayerSystem next{files, folders};
+  CPlayerSystem next{disk, files, folders};
   next.LoadOptions();
   SoundOptions loaded;
   next.GetSoundOptions(loaded);
@@ -288,7 +291,8 @@ TEST_F(SoundSettingsTest, TheHostHandsOutThePlayerSystemsOptions) {
   options.frequency = 11025;
   options.cooperativeLevel = 1;
   system.SetSoundOptions(options);
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   SoundOptions handedOut;
   {
     CPlayerSystemConnection connection(system, data);

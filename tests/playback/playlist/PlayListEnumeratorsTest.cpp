@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playlist/PlayListContentEnumerator.h"
 #include "playback/playlist/PlayListFileObjectEnumeratorProvider.h"
 #include "pluginhost/enumeration/EnumerationDoubles.h"
@@ -24,7 +25,8 @@ TEST(PlayListEnumerators, PlayListFilesOfAFolderListingComeBackAsPlayListFolders
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
   enumtest::FakeProvider shell;
-  CPlayListFileObjectEnumeratorProvider playLists;
+  CFileSystem disk;
+  CPlayListFileObjectEnumeratorProvider playLists{disk};
   CFileObjectEnumerationManager manager;
   manager.Start({&shell, &playLists}, "file:///m", nullptr, FOE_FILES | FOE_FOLDERS, files, folders, nullptr);
   shell.context->AddFile("file:///m/a.M3U", nullptr, 0, 0);
@@ -49,7 +51,8 @@ TEST(PlayListEnumerators, AContentListingOfAnotherSchemeEndsWithInvalidFolderPat
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
   CFileObjectEnumerationContext context(0, FOE_FILES, nullptr, files, folders, {});
-  auto* enumerator = new CPlayListContentEnumerator(context, "file:///m/a.m3u", nullptr, FOE_FILES);
+  CFileSystem disk;
+  auto* enumerator = new CPlayListContentEnumerator(disk, context, "file:///m/a.m3u", nullptr, FOE_FILES);
   EXPECT_FALSE(context.AddFile("file:///late.mp3", nullptr, 0, 0)) << "the listing is done at once";
   enumerator->Abort();
   bool logged = false;
@@ -66,11 +69,14 @@ TEST(PlayListEnumerators, AContentListingOfAnotherSchemeEndsWithInvalidFolderPat
 TEST(PlayListEnumerators, AStopWhileTheReadHangsShutsTheStreamDown) {
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
+  CFileSystem streams;
+  teststreams::AddTo(streams);
   for (const char* name : {"list.m3u", "list.p4u"}) {
     SCOPED_TRACE(name);
     const std::string listed = teststreams::Blocking(name);
     CFileObjectEnumerationContext context(0, FOE_FILES, nullptr, files, folders, {});
-    auto* enumerator = new CPlayListContentEnumerator(context, ("playlist://" + listed).c_str(), nullptr, FOE_FILES);
+    auto* enumerator =
+        new CPlayListContentEnumerator(streams, context, ("playlist://" + listed).c_str(), nullptr, FOE_FILES);
     ASSERT_TRUE(teststreams::WaitUntilReadBlocks(listed)) << "the worker reads";
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "PlayListScript.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
@@ -55,7 +56,8 @@ class PlayListFileTest : public ::testing::Test {
     Python("fixtures " + Quote(fixtures));
   }
   std::string Load(const std::string& name) {
-    return Outcome([&] { list.Load((fixtures + "/" + name + ".p4u").c_str(), files, folders); });
+    CFileSystem disk;
+    return Outcome([&] { list.Load(disk, (fixtures + "/" + name + ".p4u").c_str(), files, folders); });
   }
   CPlayListFileEntry* FileAt(INT index) {
     CPlayListEntry* entry = list.GetEntry(index);
@@ -146,10 +148,11 @@ TEST_F(PlayListFileTest, EntriesCarryWhatTheFileSays) {
 }
 
 TEST_F(PlayListFileTest, TitlesOfOldWritersAndZeroPrioritiesLeaveTheRecordAlone) {
+  CFileSystem disk;
   for (const char* name : {"old-writer-ignores-title", "priorities-0-0"}) {
     SCOPED_TRACE(name);
     CFileInfoDataBase fresh;
-    ASSERT_EQ(Outcome([&] { list.Load((fixtures + "/" + name + ".p4u").c_str(), fresh, folders); }), "ok");
+    ASSERT_EQ(Outcome([&] { list.Load(disk, (fixtures + "/" + name + ".p4u").c_str(), fresh, folders); }), "ok");
     FileInfoRecord* record = fresh.Get("file:///m/a.mp3");
     EXPECT_FALSE(record->typeText.has_value());
     EXPECT_EQ(record->thirdValue, -1);
@@ -171,8 +174,9 @@ TEST_F(PlayListFileTest, APipeOrADeviceIsRefusedUnread) {
   const int writer = open(pipe.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   EXPECT_EQ(Load("pipe"), "stream 5");
-  EXPECT_EQ(Outcome([&] { list.Load(("file://" + pipe).c_str(), files, folders); }), "stream 5");
-  EXPECT_EQ(Outcome([&] { list.Load("/dev/zero", files, folders); }), "stream 5");
+  CFileSystem disk;
+  EXPECT_EQ(Outcome([&] { list.Load(disk, ("file://" + pipe).c_str(), files, folders); }), "stream 5");
+  EXPECT_EQ(Outcome([&] { list.Load(disk, "/dev/zero", files, folders); }), "stream 5");
   close(writer);
 }
 
@@ -192,6 +196,7 @@ TEST_F(PlayListFileTest, AStreamOfUnknownLengthEndsWithoutAllocatingTheClaims) {
 }
 
 TEST_F(PlayListFileTest, AnEmptyPlaylistIsTheBytesPythonBuildsAndKeepsItsSwitches) {
+  CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("empty");
   for (int flags = 0; flags < 4; ++flags) {
     SCOPED_TRACE(flags);
@@ -200,7 +205,7 @@ TEST_F(PlayListFileTest, AnEmptyPlaylistIsTheBytesPythonBuildsAndKeepsItsSwitche
     CPlayList empty;
     empty.SetLoop(flags & 1);
     empty.SetShuffle(flags & 2);
-    empty.Save(ours.c_str(), files);
+    empty.Save(disk, ours.c_str(), files);
     Python("empty " + Quote(theirs) + " " + Quote("file://" + ours) + " " + std::to_string(flags));
     const std::string bytes = twltest::ReadFile(ours);
     EXPECT_EQ(bytes, twltest::ReadFile(theirs));
@@ -208,7 +213,7 @@ TEST_F(PlayListFileTest, AnEmptyPlaylistIsTheBytesPythonBuildsAndKeepsItsSwitche
 
     CPlayList read;
     read.SetLoop(!(flags & 1));
-    ASSERT_EQ(Outcome([&] { read.Load(ours.c_str(), files, folders); }), "ok");
+    ASSERT_EQ(Outcome([&] { read.Load(disk, ours.c_str(), files, folders); }), "ok");
     EXPECT_EQ(read.GetLoop(), (flags & 1) != 0);
     EXPECT_EQ(read.GetShuffle(), (flags & 2) != 0);
     EXPECT_EQ(read.GetCount(), 0);
@@ -223,7 +228,8 @@ TEST_F(PlayListFileTest, ATitledFileEntryIsTheBytesPythonBuilds) {
   CPlayList single;
   single.Insert(new CPlayListFileEntry(files.Get("file:///m/Song.mp3"), 75), -1);
   single.Renumber();
-  single.Save(ours.c_str(), files);
+  CFileSystem disk;
+  single.Save(disk, ours.c_str(), files);
   Python("titled " + Quote(theirs) + " " + Quote("file://" + ours) + " file:///m/Song.mp3 75 193 215000 180 " +
          Quote("A Title"));
   EXPECT_EQ(twltest::ReadFile(ours), twltest::ReadFile(theirs));
@@ -243,13 +249,14 @@ TEST_F(PlayListFileTest, SavedPlaylistsLoadAsTheyWere) {
   source.Insert(new CPlayListFileEntry(files.Get("file:///m/untitled.mp3"), 0), -1);
   source.Renumber();
   const std::string path = dir + "/Best of.p4u";
-  source.Save(path.c_str(), files);
+  CFileSystem disk;
+  source.Save(disk, path.c_str(), files);
   EXPECT_EQ(source.GetName(), "Best of");
   EXPECT_EQ(source.GetURL(), CStr(("file://" + path).c_str()));
 
   CFileInfoDataBase fresh;
   CPlayList read;
-  ASSERT_EQ(Outcome([&] { read.Load(path.c_str(), fresh, folders); }), "ok");
+  ASSERT_EQ(Outcome([&] { read.Load(disk, path.c_str(), fresh, folders); }), "ok");
   ASSERT_EQ(read.GetCount(), 3);
   EXPECT_EQ(read.GetCounts()[1], 2) << "folder contents are not stored";
   EXPECT_STREQ(read.GetEntry(1)->GetURL(), "playlist:///m/list.m3u");
@@ -280,6 +287,7 @@ std::string Describe(const CPlayListEntry& entry) {
 // record of no text): the file the writer makes is one its own reader
 // takes, entry for entry, and only an entry without a URL is left out.
 TEST_F(PlayListFileTest, EveryEntryAListCanHoldIsReadBackAsWritten) {
+  CFileSystem disk;
   const std::string longUrl = "file:///m/" + std::string(70000, 'x') + ".mp3";
   files.UpdateFileInfo("file:///m/titled.mp3", "A \xc3\xa9 title", 10, 0, 0, 1000, 20);
   struct Row {
@@ -321,11 +329,11 @@ TEST_F(PlayListFileTest, EveryEntryAListCanHoldIsReadBackAsWritten) {
   source.Insert(new CPlayListFileEntry(nullptr, 100), -1);  // no record at all
   source.Renumber();
   const std::string path = twltest::MakeTempDir("kinds") + "/kinds.p4u";
-  ASSERT_EQ(Outcome([&] { source.Save(path.c_str(), files); }), "ok");
+  ASSERT_EQ(Outcome([&] { source.Save(disk, path.c_str(), files); }), "ok");
 
   CFileInfoDataBase fresh;
   CPlayList read;
-  ASSERT_EQ(Outcome([&] { read.Load(path.c_str(), fresh, folders); }), "ok");
+  ASSERT_EQ(Outcome([&] { read.Load(disk, path.c_str(), fresh, folders); }), "ok");
   std::vector<std::string> got;
   for (INT i = 0; i < read.GetCount(); ++i) got.push_back(Describe(*read.GetEntry(i)));
   EXPECT_EQ(got, expected);
@@ -334,6 +342,7 @@ TEST_F(PlayListFileTest, EveryEntryAListCanHoldIsReadBackAsWritten) {
 // Saves a playlist of some 30 KiB to `path` while the process may not
 // write more than 4 KiB into any file: what the save ends with.
 std::string SaveBeyondFourKiB(const std::string& path) {
+  CFileSystem disk;
   const rlimit limit{4096, 4096};
   setrlimit(RLIMIT_FSIZE, &limit);
   CFileInfoDataBase files;
@@ -343,7 +352,7 @@ std::string SaveBeyondFourKiB(const std::string& path) {
     big.Insert(new CPlayListFileEntry(files.Get(url.c_str()), 100), -1);
   }
   big.Renumber();
-  return Outcome([&] { big.Save(path.c_str(), files); });
+  return Outcome([&] { big.Save(disk, path.c_str(), files); });
 }
 
 // The old file stays whole when writing the new one fails.
@@ -358,7 +367,8 @@ TEST_F(PlayListFileTest, AFailedSaveKeepsTheOldFile) {
   CPlayList old;
   old.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
   old.Renumber();
-  old.Save(path.c_str(), files);
+  CFileSystem disk;
+  old.Save(disk, path.c_str(), files);
   const std::string before = twltest::ReadFile(path);
 
   const int status = twltest::WaitChild(twltest::SpawnChild("SaveBeyondTheFileSizeLimit", {path}));
@@ -381,6 +391,7 @@ TWLTEST_CHILD(SaveKilledMidway) {
 
 // Only the saved playlist's own numbered temporaries are stale.
 TEST_F(PlayListFileTest, ASaveRemovesTheTemporariesOfKilledSaves) {
+  CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("killed");
   const std::string path = dir + "/LastPlayList.p4u";
   for (int kill = 0; kill < 3; ++kill) {
@@ -396,7 +407,7 @@ TEST_F(PlayListFileTest, ASaveRemovesTheTemporariesOfKilledSaves) {
   CPlayList list;
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
   list.Renumber();
-  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
   std::set<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir)) names.insert(item.path().filename());
   std::set<std::string> expected(std::begin(kept), std::end(kept));
@@ -408,6 +419,7 @@ TEST_F(PlayListFileTest, ASaveRemovesTheTemporariesOfKilledSaves) {
 // A save of what the file holds already leaves the file as it is (no new
 // file put in its place, no temporary left); any change is saved.
 TEST_F(PlayListFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone) {
+  CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("same");
   const std::string path = dir + "/LastPlayList.p4u";
   auto fileOf = [&path] {
@@ -417,18 +429,18 @@ TEST_F(PlayListFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone) {
   CPlayList list;
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
   list.Renumber();
-  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
   const ino_t first = fileOf();
   const std::string bytes = twltest::ReadFile(path);
 
-  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
   EXPECT_EQ(fileOf(), first) << "an unchanged playlist is not saved again";
   EXPECT_EQ(twltest::ReadFile(path), bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
 
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/added.mp3"), 100), -1);
   list.Renumber();
-  ASSERT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
   EXPECT_NE(fileOf(), first) << "a changed playlist is saved";
   EXPECT_EQ(Python("parse " + Quote(path)).substr(0, 2), "2 ");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
@@ -442,14 +454,15 @@ TEST_F(PlayListFileTest, ASaveUpdatesTheFileALinkNamesAndKeepsItsMode) {
   const std::string real = dir + "/lists/real.p4u";
   const std::string link = dir + "/link.p4u";
   CPlayList old;
-  old.Save(real.c_str(), files);
+  CFileSystem disk;
+  old.Save(disk, real.c_str(), files);
   ASSERT_EQ(chmod(real.c_str(), 0640), 0);
   std::filesystem::create_symlink("lists/real.p4u", link);
 
   CPlayList list;
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/new.mp3"), 100), -1);
   list.Renumber();
-  ASSERT_EQ(Outcome([&] { list.Save(link.c_str(), files); }), "ok");
+  ASSERT_EQ(Outcome([&] { list.Save(disk, link.c_str(), files); }), "ok");
   EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
   EXPECT_EQ(std::filesystem::read_symlink(link), "lists/real.p4u");
   EXPECT_EQ(Python("parse " + Quote(real)).substr(0, 20), "1 file:///m/new.mp3 ") << "the named file is updated";
@@ -463,6 +476,7 @@ TEST_F(PlayListFileTest, ASaveUpdatesTheFileALinkNamesAndKeepsItsMode) {
 // Through a link to a file not made yet the save makes that file and the
 // link stays; a link into a missing folder is refused and stays as it was.
 TEST_F(PlayListFileTest, ASaveThroughALinkToNothingMakesItsFile) {
+  CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("dangling");
   std::filesystem::create_directory(dir + "/lists");
   CPlayList list;
@@ -481,7 +495,7 @@ TEST_F(PlayListFileTest, ASaveThroughALinkToNothingMakesItsFile) {
     SCOPED_TRACE(c.what);
     const std::string link = dir + "/link" + std::to_string(index++) + ".p4u";
     std::filesystem::create_symlink(c.pointsAt, link);
-    EXPECT_EQ(Outcome([&] { list.Save(link.c_str(), files); }) == "ok", c.saved);
+    EXPECT_EQ(Outcome([&] { list.Save(disk, link.c_str(), files); }) == "ok", c.saved);
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
     EXPECT_EQ(std::filesystem::read_symlink(link), c.pointsAt);
     const std::string real = dir + "/" + c.pointsAt;
@@ -512,12 +526,13 @@ TWLTEST_CHILD(SaveStuckMidway) {
 // Saves of one playlist at the same time, in other processes: each has a
 // temporary of its own, none takes away another's, and all succeed.
 TWLTEST_CHILD(SaveRepeatedly) {
+  CFileSystem disk;
   CFileInfoDataBase files;
   CPlayList list;
   list.Insert(new CPlayListFileEntry(files.Get(("file:///m/" + args.at(1) + ".mp3").c_str()), 100), -1);
   list.Renumber();
   for (int round = 0; round < 200; ++round)
-    if (Outcome([&] { list.Save(args.at(0).c_str(), files); }) != "ok") return 1;
+    if (Outcome([&] { list.Save(disk, args.at(0).c_str(), files); }) != "ok") return 1;
   return 0;
 }
 
@@ -558,7 +573,8 @@ TEST_F(PlayListFileTest, SavesAtTheSameTimeKeepEachOthersTemporaries) {
   CPlayList list;
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
   list.Renumber();
-  EXPECT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  CFileSystem disk;
+  EXPECT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
   EXPECT_EQ(Python("parse " + Quote(path)).substr(0, 21), "1 file:///m/kept.mp3 ");
   EXPECT_EQ(SizeOf(held), 4096u) << "the running save's temporary stays";
 
@@ -573,7 +589,7 @@ TEST_F(PlayListFileTest, SavesAtTheSameTimeKeepEachOthersTemporaries) {
 
   // Once it ends, its temporary is a killed save's, removed by the next.
   stuck.Kill();
-  EXPECT_EQ(Outcome([&] { list.Save(path.c_str(), files); }), "ok");
+  EXPECT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
   std::set<std::string> names;
   for (const auto& item : std::filesystem::directory_iterator(dir)) names.insert(item.path().filename());
   EXPECT_EQ(names, std::set<std::string>{"LastPlayList.p4u"});
@@ -585,18 +601,20 @@ TEST_F(PlayListFileTest, ARelativePathIsStoredAsItsAbsoluteLocation) {
   std::filesystem::create_directory(dir + "/lists");
   ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
   CPlayList list;
-  ASSERT_EQ(Outcome([&] { list.Save("lists/real.p4u", files); }), "ok");
+  CFileSystem disk;
+  ASSERT_EQ(Outcome([&] { list.Save(disk, "lists/real.p4u", files); }), "ok");
   const std::string absolute = "file://" + dir + "/lists/real.p4u";
   EXPECT_EQ(Python("location " + Quote(dir + "/lists/real.p4u")), absolute + "\n");
   EXPECT_EQ(list.GetURL(), CStr(absolute.c_str()));
   CPlayList read;
-  ASSERT_EQ(Outcome([&] { read.Load("lists/real.p4u", files, folders); }), "ok");
+  ASSERT_EQ(Outcome([&] { read.Load(disk, "lists/real.p4u", files, folders); }), "ok");
   EXPECT_EQ(read.GetStoredURL(), CStr(absolute.c_str()));
 }
 
 // A list named relative to the current folder is read from there, and its
 // relative lines are the files beside it, whichever reader takes it.
 TEST_F(PlayListFileTest, AListNamedRelativeToTheCurrentFolderFindsItsLinesBesideIt) {
+  CFileSystem disk;
   const std::string dir = std::filesystem::canonical(twltest::MakeTempDir("current")).string();
   std::filesystem::create_directory(dir + "/lists");
   twltest::WriteFile(dir + "/lists/l.m3u", "a.wav\r\n../b.wav\r\n/abs/c.wav\r\n");
@@ -609,15 +627,15 @@ TEST_F(PlayListFileTest, AListNamedRelativeToTheCurrentFolderFindsItsLinesBeside
     std::vector<std::string> urls;  // "@" stands for the folder
   } cases[] = {
       {"M3U",
-       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadM3U("lists/l.m3u", f, d); },
+       [&](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadM3U(disk, "lists/l.m3u", f, d); },
        "/lists/l.m3u",
        {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
       {"PLS",
-       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadPLS("./lists/l.pls", f, d); },
+       [&](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadPLS(disk, "./lists/l.pls", f, d); },
        "/lists/l.pls",
        {"file://@/lists/a.wav", "file:///abs/c.wav"}},
       {"by its extension",
-       [](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadAny("lists/x/../l.m3u", f, d); },
+       [&](CPlayList& l, CFileInfoDataBase& f, CFolderInfoDataBase& d) { l.LoadAny(disk, "lists/x/../l.m3u", f, d); },
        "/lists/l.m3u",
        {"file://@/lists/a.wav", "file://@/lists/../b.wav", "file:///abs/c.wav"}},
   };

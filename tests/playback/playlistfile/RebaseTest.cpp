@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "playlistformat/PathRebasing.h"
 #include "playback/playlist/PlayList.h"
@@ -99,10 +100,11 @@ TEST(Rebasing, AnExistingOldEntryStaysWhenTheNewPlaceLacksIt) {
 
 
 std::string LoadedUrls(const std::string& path, CPlayList& list) {
+  CFileSystem disk;
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
   try {
-    list.Load(path.c_str(), files, folders);
+    list.Load(disk, path.c_str(), files, folders);
   } catch (CError* error) {
     const std::string text = error->GetText().c_str();
     DisposeError(error);

@@ -9,6 +9,7 @@
 
 #include "EnumerationDoubles.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "pluginhost/enumeration/EnumerationHandles.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/enumeration/PlugInFileObjectEnumeratorProvider.h"
@@ -44,7 +45,7 @@ void PumpMessages() {
 class NoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    system.Init(nullptr, &infos, environment);
+    system.Init(nullptr, &infos, environment, disk);
     system.SetFolderRefreshTarget(&browser);
   }
   void TearDown() override { system.Exit(); }
@@ -53,6 +54,7 @@ class NoticeTest : public ::testing::Test {
   RefreshRecorder browser;
   InfoDataBases infos;
   CHostEnvironment environment;
+  CFileSystem disk;
   CFileObjectEnumerationSystem system;
 };
 
@@ -72,9 +74,10 @@ TEST(EnumerationSystemStart, KeepsTheBrowserRegisteredBeforeIt) {
   twltest::RecordingLogFront log;
   RefreshRecorder browser;
   CHostEnvironment environment;
+  CFileSystem disk;
   CFileObjectEnumerationSystem system;
   system.SetFolderRefreshTarget(&browser);
-  system.Init(nullptr, nullptr, environment);
+  system.Init(nullptr, nullptr, environment, disk);
   EXPECT_EQ(system.StartEnumeration("virtual://desktop", nullptr, 3, nullptr), nullptr);
   ASSERT_TRUE(system.PostFolderRefresh("virtual://ftpservers"));
   PumpMessages();

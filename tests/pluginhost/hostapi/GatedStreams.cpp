@@ -95,13 +95,8 @@ void Open(const std::string& name) { SetGate(name, Gate::Open); }
 
 void Break(const std::string& name) { SetGate(name, Gate::Broken); }
 
-std::string Url(const std::string& name) {
-  static const bool installed = [] {
-    GetFileSystem().AddProvider(new GatedProvider);
-    return true;
-  }();
-  (void)installed;
-  return "gated://" + name;
-}
+void AddTo(CFileSystem& fileSystem) { fileSystem.AddProvider(new GatedProvider); }
+
+std::string Url(const std::string& name) { return "gated://" + name; }
 
 }  // namespace gated

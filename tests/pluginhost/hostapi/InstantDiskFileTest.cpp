@@ -7,6 +7,7 @@
 
 #include "DiskFileSupport.h"
 #include "GatedStreams.h"
+#include "support/HostDataSystem.h"
 #include "support/TestPaths.h"
 
 using namespace diskfiletest;
@@ -85,6 +86,8 @@ TEST(InstantDiskFile, CopiesAreNumberedWithThePrefixAndSuffix) {
 }
 
 TEST(InstantDiskFile, AStreamThatTricklesIsCopiedWhole) {
+  twltest::HostDataSystem host;
+  gated::AddTo(host.Get().FileSystem());
   gated::Open("trickle");
   Made made = MakeInstant(gated::Url("trickle"), "net", ".bin", 0);
   ASSERT_TRUE(made.answer) << Host().HOST_GetErrorText();
@@ -109,6 +112,8 @@ TEST(InstantDiskFile, APresetAbortEventFailsTheCopyAndLeavesNothingBehind) {
 
 TEST(InstantDiskFile, AFailingStreamOrMissingFileFailsWithItsErrorAndLeavesNothingBehind) {
   const auto before = TempFolderNames();
+  twltest::HostDataSystem host;
+  gated::AddTo(host.Get().FileSystem());
   gated::Break("broken");
   Made made = MakeInstant(gated::Url("broken"), nullptr, nullptr, 0);
   EXPECT_FALSE(made.answer);

@@ -301,7 +301,8 @@ TEST(StreamSlots, FileSystemInfoNamesTheProviderAnswer) {
 // A plug-in's thread waits in a read while another closes the stream: the
 // read is shut down, and the stream goes only after the read has returned.
 TEST(StreamSlots, AStreamClosedWhileAnotherThreadReadsItIsShutDownAndGoesAfterTheRead) {
-  GetFileSystem().AddProvider(new WaitingProvider);
+  twltest::HostDataSystem host;
+  host.Get().FileSystem().AddProvider(new WaitingProvider);
   constexpr DWORD kNoEmulators = 0xF;
   HOST_STREAM stream = nullptr;
   ASSERT_TRUE(Host().HOST_OpenStream("waiting://a", HOST_STREAM_READ, kNoEmulators, Caller(), &stream))

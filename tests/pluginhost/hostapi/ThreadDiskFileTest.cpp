@@ -13,6 +13,7 @@
 #include "GatedStreams.h"
 #include "pluginhost/diskfile/DiskFileCallbackManager.h"
 #include "pluginhost/hostapi/HostApiModule.h"
+#include "support/HostDataSystem.h"
 #include "support/TestPaths.h"
 
 using namespace diskfiletest;
@@ -101,6 +102,7 @@ bool FinishesOnAnotherThread(const std::function<void()>& work) {
 
 class ThreadDiskFile : public testing::Test {
  protected:
+  ThreadDiskFile() { gated::AddTo(m_Host.Get().FileSystem()); }
   void SetUp() override { InitHostApi(); }
   void TearDown() override { ExitHostApi(); }
 
@@ -109,6 +111,9 @@ class ThreadDiskFile : public testing::Test {
     twltest::WriteFile(song, "RIFF....");
     return song;
   }
+
+  // The gated streams' provider in the data system the slots open through.
+  twltest::HostDataSystem m_Host;
 };
 
 TEST_F(ThreadDiskFile, TheNameIsRefusedUntilSuccessIsReportedAndAvailableAfterwards) {

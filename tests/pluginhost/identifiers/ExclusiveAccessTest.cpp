@@ -12,6 +12,7 @@
 
 #include "ScriptedIdentifier.h"
 #include "StubViewerUsers.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
@@ -103,7 +104,8 @@ class ExclusiveAccessTest : public ::testing::Test {
   twltest::HostDataSystem data;
   CFileIdentifierSystem identifiers;
   DataSystemSessions sessions{data.Get()};
-  CPlayerSystem players{files, folders};
+  CFileSystem disk;
+  CPlayerSystem players{disk, files, folders};
   ScriptedIdentifier* gate = nullptr;
   ExclusivePlayer* player = nullptr;
 };

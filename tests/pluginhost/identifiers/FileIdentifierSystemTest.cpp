@@ -9,6 +9,7 @@
 
 #include "ScriptedIdentifier.h"
 #include <twlwin/testing_user.h>
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "support/RecordingLogFront.h"
@@ -44,7 +45,8 @@ class IdentifierQueueTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   CFileIdentifierSystem system;
   ScriptedIdentifier* first = nullptr;
   ScriptedIdentifier* second = nullptr;
@@ -129,7 +131,8 @@ TEST_F(IdentifierQueueTest, ACompleteRecordIsNotAskedAboutButEveryIdentifierIsAs
 TEST(FileIdentifierWorker, WithoutIdentifiersQueuedRecordsAreDroppedUnidentified) {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   CFileIdentifierSystem system;
   system.Init(nullptr, files, data);
   system.AddFileObject(files.Get("file:///a"));
@@ -146,7 +149,8 @@ TEST(FileIdentifierWorker, WithoutIdentifiersQueuedRecordsAreDroppedUnidentified
 TEST(FileIdentifierWorker, ExitEndsTheWorkerWhereverItIs) {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   CFileIdentifierSystem system;
   for (int round = 0; round < 300; ++round) {
     system.Init(nullptr, files, data);
@@ -177,7 +181,8 @@ ThreadUse ReadThreadUse(DWORD threadId) {
 TEST(FileIdentifierWorker, AnIdleWorkerUsesNoTimeAndExitWakesItWithoutATimeOut) {
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   CFileIdentifierSystem system;
   system.Init(nullptr, files, data);
   ASSERT_TRUE(system.WaitUntilIdle(kPatience));

@@ -7,6 +7,7 @@
 
 #include "PlayerTestHost.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -27,9 +28,10 @@ std::string ExclusiveAccessRefusal(PLUGIN_HANDLE player) {
 
 TEST(PlayerSystemConnection, TheHostsPlayerSlotsAskTheJoinedPlayerSystem) {
   InitHostApi();
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   InfoDataBases infos;
-  CPlayerSystem system{infos.files, infos.folders};
+  CPlayerSystem system{disk, infos.files, infos.folders};
   auto* player = new playbacktest::StubPlayer("Joined player");
   system.AddPlayer(player);
 

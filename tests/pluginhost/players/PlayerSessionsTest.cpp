@@ -12,6 +12,7 @@
 
 #include "SoundFixture.h"
 #include "TestStreams.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -67,6 +68,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   twltest::RecordingLogFront log;
   ASSERT_TRUE(TwlTestSetSoundSink("null"));
   twltest::HostDataSystem data;
+  teststreams::AddTo(data.Get().FileSystem());
   OwnedEnvironment environment;
   SetHostEnvironment(&environment);
   InitHostApi();
@@ -74,7 +76,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   plugIns.ScanFolder(TWL_WAV_PLAYER_DIR, false);
   ASSERT_EQ(plugIns.GetCount(), 1);
   InfoDataBases infos;
-  CPlayerSystem system{infos.files, infos.folders};
+  CPlayerSystem system{data.Get().FileSystem(), infos.files, infos.folders};
   std::optional<CPlayerSystemConnection> connection(std::in_place, system, data.Get());
   system.Init(&plugIns);
   ASSERT_EQ(system.GetPlayerCount(), 1);

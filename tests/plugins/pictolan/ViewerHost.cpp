@@ -7,6 +7,7 @@
 
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInRegistry.h"
@@ -149,12 +150,13 @@ void ViewedPlayer::Stop() {
 }
 
 ::testing::AssertionResult StartDisplay(CUserInterface& ui, int width, int height, int bitsPerPixel) {
+  CFileSystem disk;
   if (!TwlTestSetDisplayMode(width, height, bitsPerPixel))
     return ::testing::AssertionFailure() << "no display mode " << width << "x" << height << "x" << bitsPerPixel;
   ui.InitDisplay();
   CSkin skin;
   try {
-    skin.LoadFromFolder((twltest::SourceDir() + "/resources/skins/builtin/").c_str());
+    skin.LoadFromFolder(disk, (twltest::SourceDir() + "/resources/skins/builtin/").c_str());
   } catch (CError* error) {
     auto failure = ::testing::AssertionFailure() << error->GetText().c_str();
     DisposeError(error);

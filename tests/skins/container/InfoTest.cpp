@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/info/SkinInfo.h"
 #include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
@@ -23,6 +24,7 @@ std::string FolderWithSkinIni(const std::string& name, const std::string& text) 
 }  // namespace
 
 TEST(SkinInfo, SkinIniCases) {
+  CFileSystem disk;
   const struct {
     const char* name;
     const char* text;
@@ -52,7 +54,7 @@ TEST(SkinInfo, SkinIniCases) {
     SCOPED_TRACE(c.name);
     const std::string folder = FolderWithSkinIni("Folder", c.text);
     CSkinInfo info;
-    ASSERT_EQ(info.LoadFromFolder(folder.c_str()), c.loads) << GetThreadErrorText().c_str();
+    ASSERT_EQ(info.LoadFromFolder(disk, folder.c_str()), c.loads) << GetThreadErrorText().c_str();
     if (!c.loads) {
       EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_GENERAL));
       EXPECT_STREQ(GetThreadErrorState()->text, c.error);
@@ -68,7 +70,8 @@ TEST(SkinInfo, SkinIniCases) {
 
 TEST(SkinInfo, MissingSkinIniIsReportedAsNotFound) {
   CSkinInfo info;
-  EXPECT_FALSE(info.LoadFromFolder((twltest::MakeTempDir("empty") + "/").c_str()));
+  CFileSystem disk;
+  EXPECT_FALSE(info.LoadFromFolder(disk, (twltest::MakeTempDir("empty") + "/").c_str()));
   EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_STREAM));
   EXPECT_EQ(GetThreadErrorState()->code, 10u);
 }
@@ -115,18 +118,19 @@ TEST(SkinInfo, CompiledFileWithoutNameIsNamedByItsFileName) {
   const std::string info = Ipvr(0x1003C, 0x1004B) + Bytes().Chunk("IART", "Me").str();
   const std::string body = Bytes().Chunk("INFO", info).Chunk("DATA", "").str();
   twltest::WriteFile(dir + "/Blue Sky.s4u", Bytes().Raw("Ostrell skin").U32(static_cast<DWORD>(body.size())).Raw(body).str());
+  CFileSystem disk;
   CSkinInfo read;
-  ASSERT_TRUE(read.LoadFromCompiledFile((dir + "/Blue Sky.s4u").c_str())) << GetThreadErrorText().c_str();
+  ASSERT_TRUE(read.LoadFromCompiledFile(disk, (dir + "/Blue Sky.s4u").c_str())) << GetThreadErrorText().c_str();
   EXPECT_EQ(read.m_Name, "Blue Sky.s4u");
   EXPECT_EQ(read.m_Artist, "Me");
 
   // A first chunk other than "INFO", and a wrong magic, cannot be listed.
   const std::string other = Bytes().Chunk("XTRA", "").Chunk("INFO", info).str();
   twltest::WriteFile(dir + "/other.s4u", Bytes().Raw("Ostrell skin").U32(static_cast<DWORD>(other.size())).Raw(other).str());
-  EXPECT_FALSE(read.LoadFromCompiledFile((dir + "/other.s4u").c_str()));
+  EXPECT_FALSE(read.LoadFromCompiledFile(disk, (dir + "/other.s4u").c_str()));
   EXPECT_STREQ(GetThreadErrorState()->text, "Skin error: Corrupted file");
   twltest::WriteFile(dir + "/magic.s4u", Bytes().Raw("Ostrell skiN").U32(static_cast<DWORD>(body.size())).Raw(body).str());
-  EXPECT_FALSE(read.LoadFromCompiledFile((dir + "/magic.s4u").c_str()));
+  EXPECT_FALSE(read.LoadFromCompiledFile(disk, (dir + "/magic.s4u").c_str()));
   EXPECT_STREQ(GetThreadErrorState()->text, "Skin error: Corrupted file");
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/info/InstalledSkins.h"
 #include "skins/support/SkinTestSupport.h"
 #include "support/RecordingLogFront.h"
@@ -58,8 +59,9 @@ TEST(InstalledSkins, TheBuiltInSkinFoldersAndCompiledFilesAreListedAndTheRestIgn
   const std::string builtIn = CompiledSkinBytes("Built-in", "1.0");
 
   twltest::RecordingLogFront log;
-  const auto listed =
-      ListInstalledSkins(reinterpret_cast<const BYTE*>(builtIn.data()), static_cast<DWORD>(builtIn.size()), skins);
+  CFileSystem disk;
+  const auto listed = ListInstalledSkins(disk, reinterpret_cast<const BYTE*>(builtIn.data()),
+                                         static_cast<DWORD>(builtIn.size()), skins);
 
   ASSERT_FALSE(listed.empty());
   EXPECT_STREQ(listed[0]->m_Path.c_str(), "<default>");
@@ -84,14 +86,16 @@ TEST(InstalledSkins, TheBuiltInSkinFoldersAndCompiledFilesAreListedAndTheRestIgn
 }
 
 TEST(InstalledSkins, ADamagedBuiltInSkinOrAMissingFolderLeaveTheRestListed) {
+  CFileSystem disk;
   twltest::RecordingLogFront log;
   const std::string damaged = "Ostrell skin";
-  const auto listed = ListInstalledSkins(reinterpret_cast<const BYTE*>(damaged.data()),
-                                         static_cast<DWORD>(damaged.size()), twltest::MakeTempDir("none") + "/missing/");
+  const auto listed =
+      ListInstalledSkins(disk, reinterpret_cast<const BYTE*>(damaged.data()), static_cast<DWORD>(damaged.size()),
+                         twltest::MakeTempDir("none") + "/missing/");
   EXPECT_TRUE(listed.empty());
   const std::string logged = LoggedText(log);
   EXPECT_NE(logged.find("65536 Error loading skin info of the default skin"), std::string::npos) << logged;
 
-  const auto withoutBuiltIn = ListInstalledSkins(nullptr, 0, twltest::MakeTempDir("empty") + "/");
+  const auto withoutBuiltIn = ListInstalledSkins(disk, nullptr, 0, twltest::MakeTempDir("empty") + "/");
   EXPECT_TRUE(withoutBuiltIn.empty());
 }

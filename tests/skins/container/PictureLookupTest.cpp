@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
 #include "skins/masks/Mask.h"
@@ -20,10 +21,11 @@ TEST(PictureLookup, NamesAreMatchedWithoutRegardToCase) {
   RequireImageMagick();
   const std::string folder = twltest::MakeTempDir("lookup") + "/";
   ASSERT_EQ(Shell("convert -size 7x3 xc:'#102030' BMP3:" + Quote(folder + "mainwindownormal.BMP")), 0);
-  BitmapPtr picture(CSkinBase::LoadBitmap(folder.c_str(), "", "MainWindow", "Normal"));
+  CFileSystem disk;
+  BitmapPtr picture(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "MainWindow", "Normal"));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetWidth(), 7u);
-  EXPECT_EQ(CSkinBase::LoadBitmap(folder.c_str(), "Sm", "MainWindow", "Normal"), nullptr);
+  EXPECT_EQ(CSkinBase::LoadBitmap(disk, folder.c_str(), "Sm", "MainWindow", "Normal"), nullptr);
 }
 
 TEST(PictureLookup, FoldersAreSkippedAndAPictureThatLoadsWins) {
@@ -32,18 +34,20 @@ TEST(PictureLookup, FoldersAreSkippedAndAPictureThatLoadsWins) {
   std::filesystem::create_directories(folder + "AuxWindow.bmp");
   twltest::WriteFile(folder + "auxwindow.bmp", "not a picture at all");
   ASSERT_EQ(Shell("convert -size 4x4 xc:red BMP3:" + Quote(folder + "AUXWINDOW.bmp")), 0);
-  BitmapPtr picture(CSkinBase::LoadBitmap(folder.c_str(), "", "AuxWindow", ""));
+  CFileSystem disk;
+  BitmapPtr picture(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "AuxWindow", ""));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->GetWidth(), 4u);
 
   std::filesystem::remove(folder + "AUXWINDOW.bmp");
-  ExpectError([&] { BitmapPtr(CSkinBase::LoadBitmap(folder.c_str(), "", "AuxWindow", "")); }, "");
+  ExpectError([&] { BitmapPtr(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "AuxWindow", "")); }, "");
 }
 
 // A few bytes of run-length data may claim gigabytes of pixels: a picture
 // larger than any skin needs is refused before it is decoded, while one
 // at the limits loads.
 TEST(PictureLookup, PicturesLargerThanASkinNeedsAreRefusedUnread) {
+  CFileSystem disk;
   const std::string folder = twltest::MakeTempDir("huge") + "/";
   struct Row {
     uint32_t width, height;
@@ -61,12 +65,12 @@ TEST(PictureLookup, PicturesLargerThanASkinNeedsAreRefusedUnread) {
     const std::string size = std::to_string(row.width) + " x " + std::to_string(row.height);
     twltest::WriteFile(folder + "AuxWindow.bmp", RunLengthBMP(row.width, row.height));
     if (row.loads) {
-      BitmapPtr picture(CSkinBase::LoadBitmap(folder.c_str(), "", "AuxWindow", ""));
+      BitmapPtr picture(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "AuxWindow", ""));
       ASSERT_NE(picture, nullptr) << size;
       EXPECT_EQ(picture->GetWidth(), row.width);
       continue;
     }
-    ExpectError([&] { BitmapPtr(CSkinBase::LoadBitmap(folder.c_str(), "", "AuxWindow", "")); },
+    ExpectError([&] { BitmapPtr(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "AuxWindow", "")); },
                 "The bitmap 'AuxWindow.bmp' is too large for a skin (" + size +
                     " pixels; at most 16384 on a side and 16777216 pixels in all).");
   }

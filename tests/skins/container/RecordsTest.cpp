@@ -9,6 +9,7 @@
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/ColorPalette.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
 #include "skins/masks/Mask.h"
@@ -70,7 +71,8 @@ TEST(BitmapRecord, ImageMagickPicturesOfEveryDepthRoundTripPixelForPixel) {
     std::string output;
     ASSERT_EQ(Shell("convert " + Quote(source) + " " + c.options + Quote(original), &output), 0) << c.name << output;
     CDIBitmap loaded;
-    loaded.Load(original.c_str());
+    CFileSystem disk;
+    loaded.Load(disk, original.c_str());
     ASSERT_EQ(loaded.GetFormat().bitsPerPixel, c.bits) << c.name;
     ASSERT_FALSE(loaded.IsTopDown()) << c.name << ": the source should be bottom-up";
 

@@ -6,6 +6,7 @@
 
 #include "LargestAllocation.h"
 #include "foundation/bitmaps/BitmapFont.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/sets/SkinColorSet.h"
 #include "skins/sets/SkinFontSet.h"
 #include "skins/support/SkinTestSupport.h"
@@ -23,7 +24,8 @@ CSkinColorSet ColorsFrom(const std::string& text) {
   const std::string folder = twltest::MakeTempDir("colors") + "/";
   twltest::WriteFile(folder + "Colors.ini", text);
   CSkinColorSet colors;
-  EXPECT_TRUE(colors.LoadFromFolder(folder.c_str(), "Colors.ini"));
+  CFileSystem disk;
+  EXPECT_TRUE(colors.LoadFromFolder(disk, folder.c_str(), "Colors.ini"));
   return colors;
 }
 
@@ -47,12 +49,14 @@ TEST(SkinColorSet, FallbacksOfAColourFile) {
 }
 
 TEST(SkinColorSet, BadValuesThrowTheParsersLinesUnderTheSkinErrorCaption) {
+  CFileSystem disk;
   for (const char* value : {"ffff0", "ffff000", "gg0000"}) {
     const std::string folder = twltest::MakeTempDir("bad") + "/";
     twltest::WriteFile(folder + "Colors.ini", std::string("Text=ffffff\nDraw=") + value + "\n");
     CSkinColorSet colors;
-    const std::string caption = ExpectError([&] { colors.LoadFromFolder(folder.c_str(), "Colors.ini"); },
-                                            "value must be a color of the form rrggbb with each digit in the range 0-F");
+    const std::string caption =
+        ExpectError([&] { colors.LoadFromFolder(disk, folder.c_str(), "Colors.ini"); },
+                    "value must be a color of the form rrggbb with each digit in the range 0-F");
     EXPECT_EQ(caption, "Skin Error") << value;
   }
 }
@@ -60,7 +64,8 @@ TEST(SkinColorSet, BadValuesThrowTheParsersLinesUnderTheSkinErrorCaption) {
 TEST(SkinColorSet, MissingFileLeavesTheDefaults) {
   CSkinColorSet colors;
   colors.m_Colors[3] = 1;
-  EXPECT_FALSE(colors.LoadFromFolder((twltest::MakeTempDir("none") + "/").c_str(), "Colors.ini"));
+  CFileSystem disk;
+  EXPECT_FALSE(colors.LoadFromFolder(disk, (twltest::MakeTempDir("none") + "/").c_str(), "Colors.ini"));
   EXPECT_FALSE(colors.IsLoaded());
   for (int i = 0; i < CSkinColorSet::kColorCount; ++i) EXPECT_EQ(colors.m_Colors[i], CSkinColorSet::GetDefaultColor(i));
 }
@@ -125,7 +130,8 @@ TEST(SkinFontSet, FolderFontsAndTheirCompiledFormRoundTrip) {
   DrawFont(folder + "fontNormal.bmp");
   DrawFont(folder + "FONTBUTTONDOWN.BMP");
   CSkinFontSet fonts;
-  ASSERT_TRUE(fonts.LoadFromFolder(folder.c_str(), ""));
+  CFileSystem disk;
+  ASSERT_TRUE(fonts.LoadFromFolder(disk, folder.c_str(), ""));
   ASSERT_NE(fonts.GetFont(0), nullptr);
   ASSERT_NE(fonts.GetFont(4), nullptr) << "pictures are found whatever the case of their names";
   EXPECT_EQ(fonts.GetFont(1), nullptr);
@@ -160,11 +166,12 @@ TEST(SkinFontSet, OnlyTheHighlightedFontLoadsWithoutANormalOne) {
   const std::string folder = twltest::MakeTempDir("highlighted") + "/";
   DrawFont(folder + "fontHighlighted.bmp");
   CSkinFontSet fonts;
-  EXPECT_TRUE(fonts.LoadFromFolder(folder.c_str(), ""));
+  CFileSystem disk;
+  EXPECT_TRUE(fonts.LoadFromFolder(disk, folder.c_str(), ""));
   EXPECT_TRUE(fonts.IsLoaded());
   EXPECT_EQ(fonts.GetFont(0), nullptr);
   EXPECT_NE(fonts.GetFont(1), nullptr);
-  EXPECT_FALSE(fonts.LoadFromFolder((twltest::MakeTempDir("nofonts") + "/").c_str(), ""));
+  EXPECT_FALSE(fonts.LoadFromFolder(disk, (twltest::MakeTempDir("nofonts") + "/").c_str(), ""));
 }
 
 TEST(SkinFontSet, FontPayloads) {

@@ -38,7 +38,8 @@ struct ColorsAndFonts : CSkinElementChunks {
 };
 
 void WriteFile(const std::string& path, ColorsAndFonts& content, bool packed) {
-  CStream* stream = GetFileSystem().Open(path.c_str(), kStreamWrite | kStreamSeek | kStreamCreateAlways, 0);
+  CFileSystem disk;
+  CStream* stream = disk.Open(path.c_str(), kStreamWrite | kStreamSeek | kStreamCreateAlways, 0);
   WriteSkinFile(*stream, content, packed);
   stream->Close();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/animation/BitmapAnimation.h"
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
@@ -35,8 +36,9 @@ std::string DrawAnimationFolder(const std::vector<int>& numbers, const std::stri
 
 void LoadWithBase(CBitmapAnimation& animation, const std::string& folder) {
   CStr errors;
-  ASSERT_TRUE(animation.LoadFromFolder(folder.c_str(), "", kName, errors)) << errors.c_str();
-  BitmapPtr base(CSkinBase::LoadBitmap(folder.c_str(), "", kName, ""));
+  CFileSystem disk;
+  ASSERT_TRUE(animation.LoadFromFolder(disk, folder.c_str(), "", kName, errors)) << errors.c_str();
+  BitmapPtr base(CSkinBase::LoadBitmap(disk, folder.c_str(), "", kName, ""));
   ASSERT_TRUE(animation.SetBase(base.get(), nullptr, errors)) << errors.c_str();
   base.release();
 }
@@ -68,6 +70,7 @@ TEST(BitmapAnimation, FramesDelaysAndFadesFromAFolder) {
 }
 
 TEST(BitmapAnimation, IniFaultsAreReportedOneLineEach) {
+  CFileSystem disk;
   RequireImageMagick();
   const struct {
     const char* ini;
@@ -83,7 +86,7 @@ TEST(BitmapAnimation, IniFaultsAreReportedOneLineEach) {
     const std::string folder = DrawAnimationFolder({2}, c.ini);
     CBitmapAnimation animation;
     CStr errors;
-    EXPECT_FALSE(animation.LoadFromFolder(folder.c_str(), "", kName, errors));
+    EXPECT_FALSE(animation.LoadFromFolder(disk, folder.c_str(), "", kName, errors));
     EXPECT_NE(std::string(errors.c_str()).find(c.line), std::string::npos) << errors.c_str();
     EXPECT_EQ(animation.GetFrameCount(), 0u) << "cleared";
   }
@@ -91,7 +94,7 @@ TEST(BitmapAnimation, IniFaultsAreReportedOneLineEach) {
   const std::string still = DrawAnimationFolder({}, "Delay=1\n");
   CBitmapAnimation animation;
   CStr errors;
-  EXPECT_TRUE(animation.LoadFromFolder(still.c_str(), "", kName, errors));
+  EXPECT_TRUE(animation.LoadFromFolder(disk, still.c_str(), "", kName, errors));
   EXPECT_EQ(animation.GetDefaultDelay(), 200);
 }
 
@@ -101,8 +104,9 @@ TEST(BitmapAnimation, FrameOfAnotherSizeIsReportedBySetBase) {
   ASSERT_EQ(Shell("convert -size 41x30 xc:red -type TrueColor BMP3:" + Quote(folder + "MainWindowNormal3.bmp")), 0);
   CBitmapAnimation animation;
   CStr errors;
-  ASSERT_TRUE(animation.LoadFromFolder(folder.c_str(), "", kName, errors));
-  BitmapPtr base(CSkinBase::LoadBitmap(folder.c_str(), "", kName, ""));
+  CFileSystem disk;
+  ASSERT_TRUE(animation.LoadFromFolder(disk, folder.c_str(), "", kName, errors));
+  BitmapPtr base(CSkinBase::LoadBitmap(disk, folder.c_str(), "", kName, ""));
   EXPECT_FALSE(animation.SetBase(base.get(), nullptr, errors));
   EXPECT_EQ(std::string(errors.c_str()),
             "Frame 2 (41 x 30) of animation 'MainWindowNormal' has not the same size as the first frame (40 x 30). "
@@ -286,14 +290,15 @@ TEST(BitmapAnimation, FadesThatWouldExhaustTheMemoryAreRefused) {
   RequireImageMagick();
   const std::string folder = DrawAnimationFolder({2}, "Transition2=Fade,2147483647\n");
   CStr errors;
-  ASSERT_TRUE(animation.LoadFromFolder(folder.c_str(), "", kName, errors)) << errors.c_str();
-  BitmapPtr base(CSkinBase::LoadBitmap(folder.c_str(), "", kName, ""));
+  CFileSystem disk;
+  ASSERT_TRUE(animation.LoadFromFolder(disk, folder.c_str(), "", kName, errors)) << errors.c_str();
+  BitmapPtr base(CSkinBase::LoadBitmap(disk, folder.c_str(), "", kName, ""));
   EXPECT_FALSE(animation.SetBase(base.get(), nullptr, errors));
   EXPECT_EQ(std::string(errors.c_str()),
             "The fades of animation 'MainWindowNormal' need too many in-between frames.\n");
   // The fades of one picture of this size fit.
   const std::string fitting = DrawAnimationFolder({2}, "Transition2=Fade,50000\n");
   errors = CStr();
-  ASSERT_TRUE(animation.LoadFromFolder(fitting.c_str(), "", kName, errors)) << errors.c_str();
+  ASSERT_TRUE(animation.LoadFromFolder(disk, fitting.c_str(), "", kName, errors)) << errors.c_str();
   EXPECT_TRUE(animation.SetBase(base.release(), nullptr, errors)) << errors.c_str();
 }

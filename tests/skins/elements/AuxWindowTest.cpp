@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "skins/frames/AuxWindowSkin.h"
 #include "skins/masks/Mask.h"
@@ -53,7 +54,8 @@ void LoadCompiled(CAuxWindowSkin& aux, const std::string& payload) {
 TEST(AuxWindowSkin, FolderFrameIsCutIntoNinePartsWithMasksAndCaption) {
   RequireImageMagick();
   CAuxWindowSkin aux;
-  aux.LoadFromFolder(DrawAuxFolder().c_str());
+  CFileSystem disk;
+  aux.LoadFromFolder(disk, DrawAuxFolder().c_str());
   const DWORD widths[3] = {8, 44, 8}, heights[3] = {8, 34, 8};
   for (int i = 0; i < 9; ++i) {
     ASSERT_NE(aux.GetPart(i), nullptr) << i;
@@ -80,13 +82,15 @@ TEST(AuxWindowSkin, FolderFrameIsCutIntoNinePartsWithMasksAndCaption) {
 TEST(AuxWindowSkin, WithoutCaptionAndTransparentThereAreNeither) {
   RequireImageMagick();
   CAuxWindowSkin aux;
-  aux.LoadFromFolder(DrawAuxFolder("Left=2,20\nTop=50,1\nRight=55,20\nBottom=20,45\n").c_str());
+  CFileSystem disk;
+  aux.LoadFromFolder(disk, DrawAuxFolder("Left=2,20\nTop=50,1\nRight=55,20\nBottom=20,45\n").c_str());
   for (int i = 0; i < 9; ++i) EXPECT_EQ(aux.GetMask(i), nullptr);
   const RECT caption = aux.GetCaptionRect();
   EXPECT_TRUE(caption.left == 0 && caption.top == 0 && caption.right == 0 && caption.bottom == 0);
 }
 
 TEST(AuxWindowSkin, FolderFaults) {
+  CFileSystem disk;
   RequireImageMagick();
   const std::string outside =
       "The 'Left' entry in 'AuxWindow.ini' specifies a point (60,20) outside the corresponding bitmap (60 x 50)";
@@ -115,7 +119,7 @@ TEST(AuxWindowSkin, FolderFaults) {
     SCOPED_TRACE(c.name);
     CAuxWindowSkin aux;
     const std::string folder = DrawAuxFolder(c.ini, c.map);
-    EXPECT_EQ(ExpectError([&] { aux.LoadFromFolder(folder.c_str()); }, c.error), c.caption);
+    EXPECT_EQ(ExpectError([&] { aux.LoadFromFolder(disk, folder.c_str()); }, c.error), c.caption);
     EXPECT_EQ(aux.GetPart(0), nullptr);
   }
 
@@ -123,7 +127,7 @@ TEST(AuxWindowSkin, FolderFaults) {
   CAuxWindowSkin aux;
   const std::string folder = DrawAuxFolder("Left=59,20\nTop=50,1\nRight=55,20\nBottom=20,45\n");
   try {
-    aux.LoadFromFolder(folder.c_str());
+    aux.LoadFromFolder(disk, folder.c_str());
     FAIL() << "Left in the right border was accepted";
   } catch (CError* error) {
     EXPECT_EQ(std::string(error->GetText().c_str()).find("outside"), std::string::npos) << error->GetText().c_str();
@@ -132,16 +136,19 @@ TEST(AuxWindowSkin, FolderFaults) {
 
   const std::string noIni = DrawAuxFolder();
   std::filesystem::remove(noIni + "AuxWindow.ini");
-  EXPECT_EQ(ExpectError([&] { aux.LoadFromFolder(noIni.c_str()); }, "Unable to find 'AuxWindow.ini'"), "Skin Error");
+  EXPECT_EQ(ExpectError([&] { aux.LoadFromFolder(disk, noIni.c_str()); }, "Unable to find 'AuxWindow.ini'"),
+            "Skin Error");
   std::filesystem::remove(noIni + "AuxWindowMask.bmp");
-  EXPECT_EQ(ExpectError([&] { aux.LoadFromFolder(noIni.c_str()); }, "Unable to find bitmap 'AuxWindowMask'.\n"), "Skin Error");
+  EXPECT_EQ(ExpectError([&] { aux.LoadFromFolder(disk, noIni.c_str()); }, "Unable to find bitmap 'AuxWindowMask'.\n"),
+            "Skin Error");
 }
 
 TEST(AuxWindowSkin, CompiledRoundTripAndItsSettingsReadByPython) {
   RequireImageMagick();
   RequirePython();
   CAuxWindowSkin aux;
-  aux.LoadFromFolder(DrawAuxFolder().c_str());
+  CFileSystem disk;
+  aux.LoadFromFolder(disk, DrawAuxFolder().c_str());
   const std::string payload = SaveCompiled(aux);
   CAuxWindowSkin read;
   LoadCompiled(read, payload);

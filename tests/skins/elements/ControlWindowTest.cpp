@@ -6,6 +6,7 @@
 
 #include "foundation/bitmaps/BitmapFont.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "skins/frames/ControlWindowSkin.h"
 #include "skins/masks/Mask.h"
@@ -46,10 +47,11 @@ std::string Draw(const ControlFolder& f) {
 }
 
 std::string LoadError(const ControlFolder& f) {
+  CFileSystem disk;
   CControlWindowSkin control;
   const std::string folder = Draw(f);
   try {
-    control.Load(folder.c_str(), f.prefix.c_str());
+    control.Load(disk, folder.c_str(), f.prefix.c_str());
   } catch (CError* error) {
     const std::string text = error->GetText().c_str();
     DisposeError(error);
@@ -64,7 +66,8 @@ TEST(ControlWindowSkin, FolderBandsMasksAndSettings) {
   RequireImageMagick();
   CControlWindowSkin control;
   ControlFolder f;
-  control.Load(Draw(f).c_str(), "");
+  CFileSystem disk;
+  control.Load(disk, Draw(f).c_str(), "");
   ASSERT_TRUE(control.IsLoaded());
   const DWORD heights[3] = {12, 33, 15};
   for (int i = 0; i < 3; ++i) {
@@ -127,13 +130,15 @@ TEST(ControlWindowSkin, MissingPicturesAndIniAreNamed) {
   RequireImageMagick();
   const std::string folder = twltest::MakeTempDir("missing") + "/";
   CControlWindowSkin control;
-  EXPECT_EQ(ExpectError([&] { control.Load(folder.c_str(), "Mini"); },
+  CFileSystem disk;
+  EXPECT_EQ(ExpectError([&] { control.Load(disk, folder.c_str(), "Mini"); },
                         "Unable to find bitmap 'MiniViewerWindow'.\nUnable to find bitmap 'MiniViewerWindowMask'.\n"),
             "Skin Error");
   ControlFolder f;
   const std::string drawn = Draw(f);
   std::filesystem::remove(drawn + "ViewerWindow.ini");
-  EXPECT_EQ(ExpectError([&] { control.Load(drawn.c_str(), ""); }, "Unable to find 'ViewerWindow.ini'"), "Skin Error");
+  EXPECT_EQ(ExpectError([&] { control.Load(disk, drawn.c_str(), ""); }, "Unable to find 'ViewerWindow.ini'"),
+            "Skin Error");
 }
 
 TEST(ControlWindowSkin, OwnColoursAndFontsTravelThroughTheCompiledForm) {
@@ -145,7 +150,8 @@ TEST(ControlWindowSkin, OwnColoursAndFontsTravelThroughTheCompiledForm) {
                   Quote(folder + "fontControlWindowNormal.bmp")),
             0);
   CControlWindowSkin control;
-  control.Load(folder.c_str(), "");
+  CFileSystem disk;
+  control.Load(disk, folder.c_str(), "");
   ASSERT_NE(control.GetColorSet(), nullptr);
   ASSERT_NE(control.GetFontSet(), nullptr);
 

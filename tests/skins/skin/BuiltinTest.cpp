@@ -10,6 +10,7 @@
 
 #include "foundation/appcore/PlayerVersion.h"
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "skins/skin/Skin.h"
 #include "skins/support/SkinTestSupport.h"
 #include "support/TestPaths.h"
@@ -47,15 +48,16 @@ TEST(BuiltinSkin, EmbeddedSkinIsExactlyWhatTheCompilerMakesOfTheFolder) {
 TEST(BuiltinSkin, CompilingLoadingAndCompilingAgainGivesTheSameFile) {
   const std::string dir = twltest::MakeTempDir("again");
   CSkin skin;
-  skin.LoadFromFolder(BuiltinFolder().c_str());
-  skin.SaveCompiled((dir + "/first.s4u").c_str(), true);
+  CFileSystem disk;
+  skin.LoadFromFolder(disk, BuiltinFolder().c_str());
+  skin.SaveCompiled(disk, (dir + "/first.s4u").c_str(), true);
   CSkin read;
-  read.LoadCompiledFile((dir + "/first.s4u").c_str());
-  read.SaveCompiled((dir + "/second.s4u").c_str(), true);
+  read.LoadCompiledFile(disk, (dir + "/first.s4u").c_str());
+  read.SaveCompiled(disk, (dir + "/second.s4u").c_str(), true);
   EXPECT_EQ(twltest::ReadFile(dir + "/second.s4u"), twltest::ReadFile(dir + "/first.s4u"));
   // The unpacked form holds the same inner stream.
-  read.LoadCompiledFile((dir + "/first.s4u").c_str());
-  read.SaveCompiled((dir + "/stored.s4u").c_str(), false);
+  read.LoadCompiledFile(disk, (dir + "/first.s4u").c_str());
+  read.SaveCompiled(disk, (dir + "/stored.s4u").c_str(), false);
   std::string out, err;
   ASSERT_EQ(RunTool(Skinc() + " chunks " + Quote(dir + "/stored.s4u"), &out, &err), 0) << err;
   EXPECT_NE(out.find(" unpacked "), std::string::npos) << out;
@@ -98,7 +100,8 @@ TEST(BuiltinSkin, CompletesASkinWithoutMiniMode) {
   std::filesystem::copy(BuiltinFolder(), folder);
   std::filesystem::remove(folder + "MiniMainWindow.ini");
   CSkin skin;
-  skin.LoadFromFolder(folder.c_str());
+  CFileSystem disk;
+  skin.LoadFromFolder(disk, folder.c_str());
   ASSERT_EQ(skin.GetMainWindowSkin(2), nullptr);
 
   const std::string builtin = EmbeddedSkin();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/bitmaps/DIBitmap.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "skins/bars/BarScript.h"
 #include "skins/mainwindow/MainWindowSkin.h"
@@ -54,9 +55,10 @@ std::string Draw(const std::string& ini = kIni, const std::string& prefix = "") 
 }
 
 std::string LoadError(const std::string& folder, const char* prefix = "") {
+  CFileSystem disk;
   CMainWindowSkin main;
   try {
-    main.Load(folder.c_str(), prefix);
+    main.Load(disk, folder.c_str(), prefix);
   } catch (CError* error) {
     const std::string text = error->GetText().c_str();
     DisposeError(error);
@@ -75,7 +77,8 @@ bool RectIs(const RECT& r, LONG left, LONG top, LONG right, LONG bottom) {
 TEST(MainWindowSkin, ElementsAreCutOutOfTheMap) {
   RequireImageMagick();
   CMainWindowSkin main;
-  main.Load(Draw().c_str(), "");
+  CFileSystem disk;
+  main.Load(disk, Draw().c_str(), "");
   ASSERT_TRUE(main.IsLoaded());
   // Two buttons in the same colour share the bounding box of both shapes.
   EXPECT_TRUE(RectIs(main.GetButton(kPlay).GetRect(), 2, 2, 26, 12));
@@ -106,6 +109,7 @@ TEST(MainWindowSkin, ElementsAreCutOutOfTheMap) {
 }
 
 TEST(MainWindowSkin, FolderCases) {
+  CFileSystem disk;
   RequireImageMagick();
   const std::string hook = "ViewerWindowHook=0,40\n";
   const struct {
@@ -133,7 +137,7 @@ TEST(MainWindowSkin, FolderCases) {
   for (const auto& c : cases) EXPECT_EQ(LoadError(Draw(c.ini)), c.result) << c.name;
 
   CMainWindowSkin main;
-  main.Load(Draw(hook + "Time1=3,34\n").c_str(), "");
+  main.Load(disk, Draw(hook + "Time1=3,34\n").c_str(), "");
   EXPECT_TRUE(RectIs(main.GetAreaRect(CMainWindowSkin::kTime1), 2, 33, 7, 38));
   EXPECT_EQ(main.GetInfoCursorColor(), CMainWindowSkin::kNoCursorColor);
 }
@@ -154,6 +158,7 @@ TEST(MainWindowSkin, MissingAndMismatchedFiles) {
 }
 
 TEST(MainWindowSkin, BarScriptPointsAreCheckedAgainstTheBar) {
+  CFileSystem disk;
   RequireImageMagick();
   const struct {
     const char* name;
@@ -180,7 +185,7 @@ TEST(MainWindowSkin, BarScriptPointsAreCheckedAgainstTheBar) {
   const std::string folder = Draw();
   twltest::WriteFile(folder + "VolumeBar.ini", "41,13\n41,13\nLine\n56,13\n");
   CMainWindowSkin main;
-  main.Load(folder.c_str(), "");
+  main.Load(disk, folder.c_str(), "");
   ASSERT_NE(main.GetBar(1).GetScript(), nullptr);
   EXPECT_EQ(main.GetBar(1).GetScript()->GetPoints()[1].x, 16) << "relative to the bar's area";
 }
@@ -190,7 +195,8 @@ TEST(MainWindowSkin, CompiledRoundTripKeepsEverything) {
   const std::string folder = Draw(kIni + "ViewerWindowRelativeDisplacement=33.33 %\nTime1=3,34\n");
   twltest::WriteFile(folder + "VolumeBar.ini", "41,13\n41,13\nLine(-30)\n56,13\n");
   CMainWindowSkin main;
-  main.Load(folder.c_str(), "");
+  CFileSystem disk;
+  main.Load(disk, folder.c_str(), "");
   CMemoryStream out;
   OpenWritable(out);
   main.SaveCompiled(out);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "foundation/errors/ThreadErrorState.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "skins/support/SkinTestSupport.h"
@@ -30,8 +31,9 @@ void SetVersions(const std::string& folder, const std::string& lines) {
 
 // Loads the folder; "loaded" or the error's caption and text.
 std::string Load(CSkin& skin, const std::string& folder) {
+  CFileSystem disk;
   try {
-    skin.LoadFromFolder(folder.c_str());
+    skin.LoadFromFolder(disk, folder.c_str());
   } catch (CError* error) {
     const std::string message = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

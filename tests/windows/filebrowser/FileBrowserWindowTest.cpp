@@ -19,6 +19,7 @@
 #include "display/intro/Intro.h"
 #include "foundation/appcore/ProgramIcons.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -83,14 +84,14 @@ class FileBrowserWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     // The window's rows and the lists' icons come from the test's system.
-    ProgramParts parts;
+    ProgramParts parts = ui.GetParts();
     parts.system = &system;
     ui.SetParts(parts);
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
     loader.LoadPlugIns(plugIns.c_str());
-    enumeration.Init(&loader.GetManager(), &infos, environment);
+    enumeration.Init(&loader.GetManager(), &infos, environment, disk);
     filters.Init(&loader.GetManager());
   }
   void TearDown() override {
@@ -165,7 +166,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   InfoDataBases infos;
   // The listings' own icons: none, so each entry shows icon 0.
   CHostEnvironment environment;
-  CPlayerSystem players{infos.files, infos.folders};
+  CFileSystem disk;
+  CPlayerSystem players{disk, infos.files, infos.folders};
   CFileFilterSystem filters;
   CFileObjectEnumerationSystem enumeration;
   CFileBrowserWindow window{ui, players, system.GetIconManager(), filters, enumeration};

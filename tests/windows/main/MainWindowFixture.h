@@ -10,6 +10,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
@@ -54,7 +55,8 @@ class MainWindowTest : public ::testing::Test {
 
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.
-  CDataSystem data;
+  CFileSystem disk;
+  CDataSystem data{disk};
   // Installed for the window under test, which finds it by itself.
   twltest::OwnedUserInterface owned;
   // Whose owner window carries the caption: the test's own, never created,
@@ -65,7 +67,7 @@ class MainWindowTest : public ::testing::Test {
   CControlWindowSystem viewer;
   // What it plays and shows of the playlist: the test's own.
   InfoDataBases infos;
-  CPlayerSystem players{infos.files, infos.folders};
+  CPlayerSystem players{disk, infos.files, infos.folders};
   CMainWindow window{ui(), &data, system, players, &viewer};
 };
 

@@ -14,6 +14,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "foundation/icons/IconManager.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
@@ -126,7 +127,8 @@ class OptionsTest : public maintest::MainWindowTest {
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
   InfoDataBases infos;
-  CPlayerSystem players{infos.files, infos.folders};
+  CFileSystem disk;
+  CPlayerSystem players{disk, infos.files, infos.folders};
   CFileIdentifierSystem identifiers;
   CFileFilterSystem filters;
   CFileObjectEnumerationSystem enumeration;

@@ -13,6 +13,7 @@
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
+#include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
@@ -209,7 +210,8 @@ class PlayListWindowTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   CSystem system;
   InfoDataBases infos;
-  CPlayerSystem playerSystem{infos.files, infos.folders};
+  CFileSystem disk;
+  CPlayerSystem playerSystem{disk, infos.files, infos.folders};
   CPlayListWindow window{ui(), system, playerSystem};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;

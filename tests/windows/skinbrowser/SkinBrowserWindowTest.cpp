@@ -28,7 +28,7 @@ class SkinBrowserWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     // The window's rows and the lists' icons come from the test's system.
-    ProgramParts parts;
+    ProgramParts parts = ui.GetParts();
     parts.system = &system;
     ui.SetParts(parts);
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
