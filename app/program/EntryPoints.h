@@ -57,6 +57,28 @@
 //   the program object, so it reaches the user interface through
 //   SetSnapshotUserInterface.
 //
+// Besides these entries, a few services are reached with no object in
+// hand, each for a reason of its own, and nothing else may be:
+// - the foundation's module globals (foundation/runtime/Globals.h): the
+//   class manager, which classes join from their static initialisers
+//   before any object of ours exists; the localizer, from which every
+//   error and log text is fetched, on any thread, at any depth; and the
+//   out-of-memory error, built in advance so that it is thrown without
+//   allocating. Each module (the program, each tool and each plug-in) has
+//   its own.
+// - the log front and the step timer (foundation/appcore/): interfaces
+//   below, which the system installs at its start and removes at its end,
+//   so that any layer logs and times its steps without a system object;
+//   a tool or test that installs none logs and times nothing.
+// - the mixer lock (playback/mixer/MixerLock.h): it lives until the
+//   process ends, so a player thread that calls late never meets a lock
+//   that is gone.
+// - the host API's own state (pluginhost/hostapi/HostApiModule.h,
+//   DisplaySlotSupport.h, pluginhost/enumeration/EnumerationHandles.h):
+//   the handles handed out to plug-ins, checked when they come back, and
+//   the disk file creators' callback manager; only host slots and the
+//   objects they hand out use them.
+//
 // Threading: installed before the plug-ins load and removed after they
 // unloaded, on the user-interface thread.
 #pragma once
