@@ -95,6 +95,9 @@ TEST(FullScreenJoin, TheWindowHasTheOwnerOfTheUserInterfacesWindows) {
   RepaintOwner owner;
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
+  ProgramParts parts;
+  parts.hostEnvironment = &owner;
+  ui.SetParts(parts);
   ui.InitDisplay();
   CFullScreenManager& manager = ui.GetFullScreenManager();
   manager.Init();
