@@ -13,6 +13,7 @@ class CControlWindowSystem;
 class CDataSystem;
 class CHostEnvironment;
 class CPlayerSystem;
+class CPlugInRegistry;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
 class CUserInterface;
@@ -32,4 +33,7 @@ struct ProgramParts {
   // What the host tells plug-ins about the program (the system's own); the
   // user interface's windows take their owner window from it.
   CHostEnvironment* hostEnvironment = nullptr;
+  // Who the plug-ins' objects are (the system's plug-in manager's): the
+  // trigger slots learn the kind and name of the plug-in that calls them.
+  CPlugInRegistry* plugInRegistry = nullptr;
 };

@@ -23,6 +23,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.userInterface = &m_UserInterface;
   m_Parts.infos = &m_InfoDataBases;
   m_Parts.hostEnvironment = &m_System.HostEnvironment();
+  m_Parts.plugInRegistry = &m_System.GetPlugInManager().GetRegistry();
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 
