@@ -72,7 +72,8 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
     return FailPartitionedKind();
   CPlugInTrigger* made = new CPlugInTrigger;
   const BOOL created = RunSlot(FALSE, [&]() -> BOOL {
-    made->Init(*registry, caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback, userValue);
+    made->Init(*registry, caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback,
+               userValue);
     if (!(flags & CTrigger::kKeysFixed)) {
       bool found = false;
       made->LoadKeys(ui.GetTriggerDatabase(), false, &found);

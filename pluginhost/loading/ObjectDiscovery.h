@@ -124,6 +124,7 @@ void DiscoverObjects(CPlugIn& plugIn, DWORD kind, Keep keep) {
       continue;
     }
     const CStr key = MakeKey(plugIn, id.Get());
-    InitWrapper<Wrapper2>(texts, plugIn.GetRegistry(), keep, table, context, name.Get(), key.c_str(), plugIn.GetName().c_str());
+    InitWrapper<Wrapper2>(texts, plugIn.GetRegistry(), keep, table, context, name.Get(), key.c_str(),
+                          plugIn.GetName().c_str());
   }
 }

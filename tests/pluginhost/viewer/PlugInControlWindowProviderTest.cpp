@@ -188,9 +188,9 @@ TEST_F(PlugInControlWindowProviderTest, AnEmptyProviderSlotOrRestoreSlotFailsIni
     std::vector<std::unique_ptr<CControlWindowProvider>> kept;
     auto keep = [&](CControlWindowProvider* provider) { kept.emplace_back(provider); };
     CPlugInRegistry registry;
-    discovery::InitWrapper<CPlugInControlWindowProvider2>(GetDiscoveryTexts(PLUGINOBJ_CONTROLWINDOWPROVIDER),
-                                                          &registry, keep, static_cast<const void*>(&table),
-                                                          PLUGIN_CONTEXT{1}, "Broken", "Broken<b>", "Broken");
+    discovery::InitWrapper<CPlugInControlWindowProvider2>(GetDiscoveryTexts(PLUGINOBJ_CONTROLWINDOWPROVIDER), &registry,
+                                                          keep, static_cast<const void*>(&table), PLUGIN_CONTEXT{1},
+                                                          "Broken", "Broken<b>", "Broken");
     EXPECT_TRUE(kept.empty());
     EXPECT_EQ(registry.GetCount(), 0) << "nothing of it stays registered";
     EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_GENERAL));
