@@ -17,6 +17,7 @@ class CFileObjectEnumerationSystem;
 class CFileIdentifierSystem;
 class CFileSystem;
 class CPlayerSystem;
+class CPlugInRegistry;
 class CPlayListFolderContentEnumerationSystem;
 class CSystem;
 class CUserInterface;
@@ -46,4 +47,7 @@ struct ProgramParts {
   // Every URL the program opens goes through it (the data system adds the
   // plug-ins' providers to it).
   CFileSystem* files = nullptr;
+  // Who the plug-ins' objects are (the system's plug-in manager's): the
+  // trigger slots learn the kind and name of the plug-in that calls them.
+  CPlugInRegistry* plugInRegistry = nullptr;
 };

@@ -23,11 +23,11 @@ CStr PlugInTriggerCategory(int ownerKind, const char* plugInName, const char* su
   return category;
 }
 
-void CPlugInTrigger::Init(PLUGIN_HANDLE owner, const char* plugInName, int id, const char* subCategory,
-                          const char* name, const char* description, DWORD flags, HOST_TriggerCallback callback,
-                          uintptr_t userValue) {
+void CPlugInTrigger::Init(CPlugInRegistry& registry, PLUGIN_HANDLE owner, const char* plugInName, int id,
+                          const char* subCategory, const char* name, const char* description, DWORD flags,
+                          HOST_TriggerCallback callback, uintptr_t userValue) {
   PlugInRegistryEntry entry;
-  if (!owner || !GetPlugInRegistry().Lookup(owner, entry))
+  if (!owner || !registry.Lookup(owner, entry))
     ThrowError<CError>(LocalText("InternalError.Caption", "Internal error"),
                        LocalText("InternalError.PluginNotRegistered", "Plugin not registered."));
   const CStr category = PlugInTriggerCategory(entry.kind, plugInName, subCategory);

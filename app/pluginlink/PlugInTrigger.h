@@ -12,12 +12,14 @@
 #include "app/keys/Trigger.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CPlugInRegistry;
+
 class CPlugInTrigger : public CTrigger {
   TWL_DECLARE_CLASS(CPlugInTrigger)
  public:
   // Throws a CError when the owner is not in the plug-in registry.
-  void Init(PLUGIN_HANDLE owner, const char* plugInName, int id, const char* subCategory, const char* name,
-            const char* description, DWORD flags, HOST_TriggerCallback callback, uintptr_t userValue);
+  void Init(CPlugInRegistry& registry, PLUGIN_HANDLE owner, const char* plugInName, int id, const char* subCategory,
+            const char* name, const char* description, DWORD flags, HOST_TriggerCallback callback, uintptr_t userValue);
   void Clear() override;
   void Execute() override;
   // The owner's kind index in the plug-in registry.

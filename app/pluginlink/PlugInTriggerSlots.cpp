@@ -64,14 +64,16 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
                   HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
                   PLUGIN_HANDLE caller) {
   if (!name || !description || !trigger) return FailInvalidParameter();
+  CPlugInRegistry* registry = ui.GetParts().plugInRegistry;
   PlugInRegistryEntry entry;
-  if (!caller || !GetPlugInRegistry().Lookup(caller, entry)) return FailInvalidParameter();
+  if (!caller || !registry || !registry->Lookup(caller, entry)) return FailInvalidParameter();
   const bool partitioned = (flags & CTrigger::kPartitioned) != 0;
   if (partitioned && entry.kind != PLUGIN_REGISTRY_PLAYER && entry.kind != PLUGIN_REGISTRY_VISUALIZER)
     return FailPartitionedKind();
   CPlugInTrigger* made = new CPlugInTrigger;
   const BOOL created = RunSlot(FALSE, [&]() -> BOOL {
-    made->Init(caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback, userValue);
+    made->Init(*registry, caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback,
+               userValue);
     if (!(flags & CTrigger::kKeysFixed)) {
       bool found = false;
       made->LoadKeys(ui.GetTriggerDatabase(), false, &found);

@@ -52,6 +52,16 @@
 //   interface installs it (pluginhost/hostapi/AuxWindowHost.h) for its
 //   whole life, because the system's start may load plug-ins that make
 //   windows before the user interface starts.
+// - the host table's plug-in data key slots (HOST_GetPluginDataKey,
+//   HOST_OpenPluginDataKey, HOST_CreatePluginDataKey) are called by
+//   plug-ins as plain functions with only their object's handle: they
+//   learn which plug-in calls from the plug-in registry installed with
+//   SetHostPlugInRegistry. The plug-in loader installs its manager's
+//   registry before its first plug-in loads and removes it after its last
+//   unloaded, because a plug-in may ask its key from its init on, and
+//   every tool loads its plug-ins through a loader of its own. Nothing but
+//   those slots reads it (pluginhost/hostapi/PlugInRegistrySlots.h); the
+//   trigger slots take the registry from the user interface's parts.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

@@ -27,6 +27,7 @@ CProgram::CProgram(CUserInterface* handed)
   m_Parts.filters = &m_Filters;
   m_Parts.enumeration = &m_Enumeration;
   m_Parts.files = &m_FileSystem;
+  m_Parts.plugInRegistry = &m_System.GetPlugInManager().GetRegistry();
   HandParts(m_Parts, &m_VisualizerPlayback);
 }
 

@@ -11,7 +11,9 @@
 // (version 1) and
 //   bool Init(const void* table, PLUGIN_CONTEXT context, const char* name,
 //             const char* key, const char* plugInName)
-// (version 2), failing with the reason in the thread error.
+// (version 2), failing with the reason in the thread error, and
+//   void RegisterIn(CPlugInRegistry* registry)
+// which discovery calls first with the plug-in's registry.
 //
 // Threading: the user-interface thread.
 #pragma once
@@ -67,15 +69,17 @@ CStr MakeKey(const CPlugIn& plugIn, const char* id);
 // The thread error of a wrapper that could not be allocated.
 void SetOutOfMemoryError();
 
-// Inits a new wrapper and hands it to `keep`, or logs why not and deletes it.
+// Inits a new wrapper, registering in the plug-in's registry, and hands it
+// to `keep`, or logs why not and deletes it.
 template <class Wrapper, class Keep, class... InitArgs>
-void InitWrapper(const DiscoveryTexts& texts, Keep& keep, InitArgs... args) {
+void InitWrapper(const DiscoveryTexts& texts, CPlugInRegistry* registry, Keep& keep, InitArgs... args) {
   std::unique_ptr<Wrapper> wrapper(new (std::nothrow) Wrapper);
   if (!wrapper) {
     SetOutOfMemoryError();
     LogThreadErrorLine();
     return;
   }
+  wrapper->RegisterIn(registry);
   if (!wrapper->Init(args...)) {
     LogThreadErrorLine();
     return;
@@ -101,7 +105,7 @@ void DiscoverObjects(CPlugIn& plugIn, DWORD kind, Keep keep) {
       return;
     }
     LogInitializing(texts, name.Get());
-    InitWrapper<Wrapper1>(texts, keep, table, name.Get(), plugIn.GetName().c_str());
+    InitWrapper<Wrapper1>(texts, plugIn.GetRegistry(), keep, table, name.Get(), plugIn.GetName().c_str());
     return;
   }
   for (DWORD index = 0;; ++index) {
@@ -120,6 +124,7 @@ void DiscoverObjects(CPlugIn& plugIn, DWORD kind, Keep keep) {
       continue;
     }
     const CStr key = MakeKey(plugIn, id.Get());
-    InitWrapper<Wrapper2>(texts, keep, table, context, name.Get(), key.c_str(), plugIn.GetName().c_str());
+    InitWrapper<Wrapper2>(texts, plugIn.GetRegistry(), keep, table, context, name.Get(), key.c_str(),
+                          plugIn.GetName().c_str());
   }
 }

@@ -11,10 +11,15 @@
 #include "foundation/runtime/TypedObject.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CPlugInRegistry;
+
 class CPlugIn : public CTypedObject {
   TWL_DECLARE_CLASS(CPlugIn)
  public:
   CPlugIn() = default;
+  // The objects discovered in this plug-in register in `registry`; a
+  // plug-in made without one registers its objects nowhere.
+  explicit CPlugIn(CPlugInRegistry* registry) : m_Registry(registry) {}
   CPlugIn(const CPlugIn&) = delete;
   CPlugIn& operator=(const CPlugIn&) = delete;
   ~CPlugIn() override;
@@ -39,6 +44,7 @@ class CPlugIn : public CTypedObject {
   // and the registry.
   const CStr& GetName() const { return m_Name; }
   bool IsVersion2() const { return m_Version2; }
+  CPlugInRegistry* GetRegistry() const { return m_Registry; }
   bool IsInitialized() const { return m_Initialized; }
   const PlugInVersionInfo& GetVersion() const { return m_Version; }
 
@@ -46,6 +52,7 @@ class CPlugIn : public CTypedObject {
   bool FailLoad(const CStr& text);
   bool TakeMainInterface();
 
+  CPlugInRegistry* m_Registry = nullptr;
   CStr m_FileName;
   CStr m_Name;
   HMODULE m_Module = nullptr;

@@ -68,7 +68,7 @@ void CPlugInManager::ScanFolder(const char* folder, bool onlyNew) {
 }
 
 void CPlugInManager::LoadOne(const CStr& path, const char* fileName) {
-  auto plugIn = std::make_unique<CPlugIn>();
+  auto plugIn = std::make_unique<CPlugIn>(&m_Registry);
   if (!plugIn->Load(path, fileName)) return;
   LogFormat(LOG_CATEGORY_INFO, "%s",
             ReplacePlaceholder(LocalText("CPluginManager.InitializingPlugin", "initializing plugin '%PLUGIN%'..."),

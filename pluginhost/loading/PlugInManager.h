@@ -14,6 +14,7 @@
 
 #include "foundation/runtime/TypedObject.h"
 #include "pluginhost/loading/PlugIn.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 
 class CPlugInManager : public CTypedObject {
   TWL_DECLARE_CLASS(CPlugInManager)
@@ -34,10 +35,15 @@ class CPlugInManager : public CTypedObject {
 
   INT GetCount() const { return static_cast<INT>(m_PlugIns.size()); }
   CPlugIn* GetPlugIn(INT index) const;
+  // Where the objects of its plug-ins register.
+  CPlugInRegistry& GetRegistry() { return m_Registry; }
 
  private:
   bool IsLoaded(const char* fileName) const;
   void LoadOne(const CStr& path, const char* fileName);
 
+  // Declared first: it outlives the plug-ins, whose objects unregister
+  // from it as they unload.
+  CPlugInRegistry m_Registry;
   std::vector<std::unique_ptr<CPlugIn>> m_PlugIns;
 };

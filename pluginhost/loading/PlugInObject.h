@@ -32,6 +32,8 @@ class TPlugInObject : public Base {
   ~TPlugInObject() override { m_Head.Unload(); }
 
   void Unload() { m_Head.Unload(); }
+  // Before Init: where the object registers (see CPlugInObjectHead).
+  void RegisterIn(CPlugInRegistry* registry) { m_Head.RegisterIn(registry); }
 
   void* GetHandle() override { return m_Head.GetHandle(); }
   const char* GetName() override { return m_Head.GetName(); }

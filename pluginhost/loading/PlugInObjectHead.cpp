@@ -88,12 +88,13 @@ bool CPlugInObjectHead::InitCommon(const char* name, const char* key, const char
   m_Name = name;
   m_Key = key;
   m_PlugInName = plugInName;
-  GetPlugInRegistry().Register(GetHandle(), m_Name, m_Key, m_PlugInName, m_Wrapper.GetClassRecord(), &m_Wrapper);
+  if (m_Registry)
+    m_Registry->Register(GetHandle(), m_Name, m_Key, m_PlugInName, m_Wrapper.GetClassRecord(), &m_Wrapper);
 
   const bool initialized = m_Version2 ? (!Head2()->OBJECT_Init || Head2()->OBJECT_Init(m_Context, GetHandle()))
                                       : (!Head1()->OBJECT_Init || Head1()->OBJECT_Init());
   if (!initialized) {
-    GetPlugInRegistry().Unregister(GetHandle());
+    if (m_Registry) m_Registry->Unregister(GetHandle());
     m_Table = nullptr;
     return false;
   }
@@ -115,7 +116,7 @@ void CPlugInObjectHead::Unload() {
   } else if (Head1()->OBJECT_Exit) {
     Head1()->OBJECT_Exit();
   }
-  GetPlugInRegistry().Unregister(GetHandle());
+  if (m_Registry) m_Registry->Unregister(GetHandle());
   m_Table = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/runtime/Str.h"
 #include "pluginhost/abi/PlugInAbi.h"
 
+class CPlugInRegistry;
 class CTypedObject;
 
 class CPlugInObjectHead {
@@ -26,6 +27,10 @@ class CPlugInObjectHead {
   CPlugInObjectHead(const CPlugInObjectHead&) = delete;
   CPlugInObjectHead& operator=(const CPlugInObjectHead&) = delete;
   ~CPlugInObjectHead() { Unload(); }
+
+  // The registry the next init registers the object in, and its unload
+  // unregisters it from; without one the object registers nowhere.
+  void RegisterIn(CPlugInRegistry* registry) { m_Registry = registry; }
 
   // The common init of a version-1 object (table starts with a
   // PlugInObjectInterface) or a version-2 object (PlugInObjectInterface2).
@@ -64,6 +69,7 @@ class CPlugInObjectHead {
   const PlugInObjectInterface2* Head2() const { return static_cast<const PlugInObjectInterface2*>(m_Table); }
 
   CTypedObject& m_Wrapper;
+  CPlugInRegistry* m_Registry = nullptr;
   const void* m_Table = nullptr;
   PLUGIN_CONTEXT m_Context = 0;
   bool m_Version2 = false;

@@ -68,8 +68,3 @@ bool CPlugInRegistry::GetEntry(INT index, PlugInRegistryEntry& entry) {
   entry = m_Entries[static_cast<size_t>(index)];
   return true;
 }
-
-CPlugInRegistry& GetPlugInRegistry() {
-  static CPlugInRegistry registry;
-  return registry;
-}

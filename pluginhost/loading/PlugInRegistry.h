@@ -1,7 +1,8 @@
 // CPlugInRegistry: which host wrapper, plug-in and kind every registered
 // plug-in object handle belongs to, so that host API slots can learn who
 // calls them. Wrappers register right before OBJECT_Init and unregister in
-// their unload. One registry per process (GetPlugInRegistry).
+// their unload. The plug-in manager owns the registry of its plug-ins'
+// objects and hands it to each plug-in, whose discovery hands it on.
 //
 // Threading: every operation takes the registry's lock, so any thread may
 // use it; no other lock is taken while it is held.
@@ -65,5 +66,3 @@ class CPlugInRegistry : public CTypedObject {
   CriticalSection m_Lock;
   std::vector<PlugInRegistryEntry> m_Entries;
 };
-
-CPlugInRegistry& GetPlugInRegistry();

@@ -1,4 +1,4 @@
-// A part of the test's own (a system, a viewer window system, a player system),
+// A part of the test's own (a system, a viewer window system, a plug-in registry),
 // handed to the test's user interface as the program object hands its own
 // while the object lives; at the end the parts handed before are back.
 #pragma once
@@ -9,6 +9,7 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace twltest {
@@ -35,6 +36,7 @@ class UserInterfacePart {
 
 using UserInterfaceSystem = UserInterfacePart<CSystem, &ProgramParts::system>;
 using UserInterfaceViewer = UserInterfacePart<CControlWindowSystem, &ProgramParts::controlWindows>;
+using UserInterfacePlugInRegistry = UserInterfacePart<CPlugInRegistry, &ProgramParts::plugInRegistry>;
 
 // A player system with information databases of its own, handed with them.
 class UserInterfacePlayers {

@@ -20,6 +20,8 @@ PlugInSystemsStart::PlugInSystemsStart(CUserInterface& ui, const std::string& fo
   // The hidden window owns the user interface's windows too.
   ProgramParts parts = m_Program.GetParts();
   parts.hostEnvironment = &m_Environment;
+  // The plug-ins come from this start's loader, not the program's system.
+  parts.plugInRegistry = &m_Loader.GetManager().GetRegistry();
   ui.SetParts(parts);
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.

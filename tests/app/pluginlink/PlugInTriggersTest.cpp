@@ -50,7 +50,7 @@ class PlugInTriggers : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = twltest::MakeTempDir("program") + "/";
-    CPlugInRegistry& registry = GetPlugInRegistry();
+    CPlugInRegistry& registry = registry_.Get();
     const CClassManager& classes = GetClassManager();
     registry.Register(kPlayer, "Player", "player", "TestTriggers", classes.FindClass("CPlayer"), nullptr);
     registry.Register(kVisualizer, "Visualizer", "vis", "TestTriggers", classes.FindClass("CVisualizer"), nullptr);
@@ -62,7 +62,6 @@ class PlugInTriggers : public ::testing::Test {
   void TearDown() override {
     RemoveUserInterfaceForPlugIns();
     owned.Get().ReleaseKeyBindings();
-    for (PLUGIN_HANDLE handle : {kPlayer, kVisualizer, kProvider}) GetPlugInRegistry().Unregister(handle);
   }
 
   HOST_TRIGGER Make(PLUGIN_HANDLE owner, const char* subCategory = "", DWORD flags = HOST_TRIGGER_PARTITIONED,
@@ -88,6 +87,8 @@ class PlugInTriggers : public ::testing::Test {
   const HostApiTable& host_ = *GetHostApiTable();
   std::string folder_;
   twltest::OwnedUserInterface owned;
+  // The registry the user interface hands the trigger slots.
+  twltest::UserInterfacePlugInRegistry registry_{owned.Get()};
 };
 
 TEST_F(PlugInTriggers, HotkeyRulesKeepPlayersOnCtrlAndVisualizersOnShiftWithTheirReasons) {

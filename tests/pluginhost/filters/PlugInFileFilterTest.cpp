@@ -89,7 +89,7 @@ TEST_F(PlugInFilterTest, BothVersionsOfferTheirDescriptionsUnderTheirOwnHandles)
   }
 
   PlugInRegistryEntry entry;
-  ASSERT_TRUE(GetPlugInRegistry().Lookup(second->GetHandle(), entry));
+  ASSERT_TRUE(loader.GetManager().GetRegistry().Lookup(second->GetHandle(), entry));
   EXPECT_EQ(entry.kind, PLUGIN_REGISTRY_FILEFILTER);
   EXPECT_STREQ(entry.key.c_str(), "TestIdentify<filter>");
 }
@@ -175,6 +175,7 @@ TEST_F(PlugInFilterTest, SlotOneHundredTenAddsOnlyToAHandedOutCollectorForACalle
 // refused at init with a general error that names the missing function.
 TEST(PlugInFileFilterInit, AnEmptyFilterSlotRefusesTheObject) {
   twltest::RecordingLogFront log;
+  CPlugInRegistry registry;
   FileFilterInterface withoutTest{};
   withoutTest.FILEFILTER_BuildFilter = [](HOST_FILEFILTERLIST) -> BOOL { return TRUE; };
   FileFilterInterface withoutBuild{};
@@ -197,6 +198,7 @@ TEST(PlugInFileFilterInit, AnEmptyFilterSlotRefusesTheObject) {
     bool initialized = true;
     if (row.version2) {
       CPlugInFileFilter2 filter;
+      filter.RegisterIn(&registry);
       initialized = filter.Init(row.table, 5, "broken", "Brokenfilter", "Broken");
       const char* names[] = {"a.x"};
       DWORD result = 0;
@@ -204,6 +206,7 @@ TEST(PlugInFileFilterInit, AnEmptyFilterSlotRefusesTheObject) {
       EXPECT_FALSE(filter.FilterFiles(1, &value, 1, names, &result)) << "refused, not followed";
     } else {
       CPlugInFileFilter filter;
+      filter.RegisterIn(&registry);
       initialized = filter.Init(row.table, "broken", "Broken");
       CFileFilterDescEnum collector;
       EXPECT_FALSE(filter.EnumFilterDescs(collector));
@@ -212,10 +215,11 @@ TEST(PlugInFileFilterInit, AnEmptyFilterSlotRefusesTheObject) {
   }
   SetThreadError(0, 0, nullptr);
   CPlugInFileFilter filter;
+  filter.RegisterIn(&registry);
   EXPECT_FALSE(filter.Init(&withoutTest, "broken", "Broken"));
   EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_GENERAL));
   EXPECT_NE(std::string(GetThreadErrorState()->text).find("FILEFILTER_TestNames"), std::string::npos);
-  EXPECT_EQ(GetPlugInRegistry().GetCount(), 0) << "nothing of it was registered";
+  EXPECT_EQ(registry.GetCount(), 0) << "nothing of it was registered";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "foundation/appcore/SettingsKey.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostPlugInRegistry.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 
 namespace {
@@ -14,14 +15,19 @@ namespace {
 PLUGIN_HANDLE const kDataKeyCaller = reinterpret_cast<PLUGIN_HANDLE>(0x5238);
 PLUGIN_HANDLE const kStranger = reinterpret_cast<PLUGIN_HANDLE>(0x5239);
 
+// The caller in a registry installed for the slots, as a loader installs
+// its manager's.
 struct RegisteredCaller {
   RegisteredCaller() {
-    GetPlugInRegistry().Register(kDataKeyCaller, "Data Player", "", "Datalan", nullptr, nullptr);
+    registry.Register(kDataKeyCaller, "Data Player", "", "Datalan", nullptr, nullptr);
+    SetHostPlugInRegistry(&registry);
   }
   ~RegisteredCaller() {
-    GetPlugInRegistry().Unregister(kDataKeyCaller);
+    RemoveHostPlugInRegistry(&registry);
     RegDeleteKeyA(GetSettingsRoot(), (GetSettingsPath() + "\\PluginData\\Datalan").c_str());
   }
+
+  CPlugInRegistry registry;
 };
 
 TEST(PluginDataKeySlots, ARegisteredCallerGetsItsOwnKeyBelowTheSettingsKey) {
@@ -102,6 +108,33 @@ TEST(PluginDataKeySlots, AnUnknownCallerOrAMissingOutGetsNothing) {
   EXPECT_EQ(root, reinterpret_cast<HKEY>(1)) << "left alone";
   EXPECT_EQ(path, nullptr);
   EXPECT_EQ(key, nullptr) << "cleared by a refused open";
+}
+
+// The slots know only the callers of the registry installed for them: one
+// registered elsewhere, or after its registry was removed, is a stranger,
+// and a registry removed by another than the installed one stays.
+TEST(PluginDataKeySlots, OnlyTheInstalledRegistryNamesTheCaller) {
+  const HostApiTable& host = *GetHostApiTable();
+  RegisteredCaller registered;
+  CPlugInRegistry elsewhere;
+  elsewhere.Register(kStranger, "Other Player", "", "Otherlan", nullptr, nullptr);
+  auto knows = [&](PLUGIN_HANDLE caller) {
+    HKEY root = nullptr;
+    char* path = nullptr;
+    const bool known = host.HOST_GetPluginDataKey(&root, &path, caller) != 0;
+    host.HOST_Free(path);
+    return known;
+  };
+  EXPECT_TRUE(knows(kDataKeyCaller));
+  EXPECT_FALSE(knows(kStranger)) << "registered, but not in the installed registry";
+  RemoveHostPlugInRegistry(&elsewhere);
+  EXPECT_TRUE(knows(kDataKeyCaller)) << "removing another registry leaves the installed one";
+  RemoveHostPlugInRegistry(&registered.registry);
+  EXPECT_FALSE(knows(kDataKeyCaller)) << "no registry installed";
+  SetHostPlugInRegistry(&elsewhere);
+  EXPECT_TRUE(knows(kStranger));
+  EXPECT_FALSE(knows(kDataKeyCaller));
+  RemoveHostPlugInRegistry(&elsewhere);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(PlugInFileIdentifiers, TheSecondIsAskedAfterTheFirstCompletedAndTheHigherPr
   ASSERT_EQ(system.GetIdentifierCount(), 2);
   EXPECT_TRUE(system.GetIdentifier(0)->IsKindOf(&CPlugInFileIdentifier2::ClassRecord));
   PlugInRegistryEntry entry;
-  ASSERT_TRUE(GetPlugInRegistry().Lookup(system.GetIdentifier(1)->GetHandle(), entry));
+  ASSERT_TRUE(loader.GetManager().GetRegistry().Lookup(system.GetIdentifier(1)->GetHandle(), entry));
   EXPECT_EQ(entry.kind, PLUGIN_REGISTRY_FILEIDENTIFIER);
 
   const std::string url = FileOfSize(70001);  // more than one read of the fixture

@@ -71,19 +71,22 @@ TEST(ObjectDiscovery, ANamelessObjectAmongThreeIsLoggedByItsNumberAndTheOthersAr
     EXPECT_EQ(gamma.GetHandle(), static_cast<CConfigurableObject*>(&gamma)) << "version 2: the wrapper";
 
     // The two share one table, yet each has its own registry entry.
+    // They register in the registry of the manager that loaded them.
+    CPlugInRegistry& registry = found.manager.GetRegistry();
     PlugInRegistryEntry entry;
-    ASSERT_TRUE(GetPlugInRegistry().Lookup(found.wrappers[0]->GetHandle(), entry));
+    ASSERT_TRUE(registry.Lookup(found.wrappers[0]->GetHandle(), entry));
     EXPECT_EQ(entry.key, "ThreePlayers<alpha>");
-    ASSERT_TRUE(GetPlugInRegistry().Lookup(gamma.GetHandle(), entry));
+    ASSERT_TRUE(registry.Lookup(gamma.GetHandle(), entry));
     EXPECT_EQ(entry.key, "ThreePlayers<gamma>");
     EXPECT_EQ(entry.wrapper, &gamma);
-    EXPECT_EQ(GetPlugInRegistry().GetCount(), 2);
+    EXPECT_EQ(registry.GetCount(), 2);
     EXPECT_EQ(GetLiveHostBlockCount(), blocksBefore) << "every name, id and description freed";
+    found.wrappers.clear();
+    EXPECT_EQ(registry.GetCount(), 0) << "each unregistered as it unloaded";
   }
   EXPECT_THAT(trace.Lines(), testing::ElementsAre("ThreePlayers: OBJECT_Init 1", "ThreePlayers: OBJECT_Init 3",
                                                   testing::StartsWith("ThreePlayers: OBJECT_Exit"),
                                                   testing::StartsWith("ThreePlayers: OBJECT_Exit")));
-  EXPECT_EQ(GetPlugInRegistry().GetCount(), 0);
   EXPECT_EQ(GetLiveHostBlockCount(), blocksBefore);
 }
 
@@ -107,7 +110,7 @@ TEST(ObjectDiscovery, HeadsLackingMandatoryFunctionsAreRefusedWithoutCrashingThe
               "initializing 'filter 7'...Unable to use plugin because it requires player version 1.80 or higher. "
               "Download the newest version of the player to use it.\n");
     EXPECT_EQ(GetLiveHostBlockCount(), blocksBefore);
-    EXPECT_EQ(GetPlugInRegistry().GetCount(), 1) << "only filter 6 is registered";
+    EXPECT_EQ(found.manager.GetRegistry().GetCount(), 1) << "only filter 6 is registered";
   }
   // Only objects whose heads are complete and whose versions the player
   // supports are started; the one whose description failed is exited

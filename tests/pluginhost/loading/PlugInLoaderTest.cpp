@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "PlugInTestSupport.h"
+#include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 
@@ -103,6 +105,29 @@ TEST(PlugInLoader, AWatchedFolderThatIsRemovedStopsTheWatchWithoutLoadingAnythin
   std::vector<INT> firstNew;
   EXPECT_FALSE(PollForNewPlugIns(loader, firstNew));
   EXPECT_FALSE(loader.IsWatching());
+}
+
+// From its start to its end, the loader's registry is the one the host
+// slots ask who calls: a plug-in may ask its data key from its init on.
+TEST(PlugInLoader, ItsRegistryNamesTheSlotsCallersFromItsStartToItsEnd) {
+  twltest::RecordingLogFront log;
+  const std::string folder = twltest::MakeTempDir("PlugIns");
+  const HostApiTable& host = *GetHostApiTable();
+  PLUGIN_HANDLE const caller = reinterpret_cast<PLUGIN_HANDLE>(0x5340);
+  auto knows = [&] {
+    HKEY root = nullptr;
+    char* path = nullptr;
+    const bool known = host.HOST_GetPluginDataKey(&root, &path, caller) != 0;
+    host.HOST_Free(path);
+    return known;
+  };
+  CPlugInLoader loader;
+  loader.GetManager().GetRegistry().Register(caller, "Object", "", "Loaded", nullptr, nullptr);
+  EXPECT_FALSE(knows()) << "before the start";
+  loader.LoadPlugIns((folder + "/").c_str());
+  EXPECT_TRUE(knows());
+  loader.UnloadPlugIns();
+  EXPECT_FALSE(knows()) << "after the end";
 }
 
 }  // namespace

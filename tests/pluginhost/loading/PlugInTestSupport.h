@@ -40,6 +40,7 @@ class CTestObject : public CConfigurableObject {
   bool Init(const void* table, const char* name, const char* plugInName) {
     return m_Head.Init(table, name, plugInName);
   }
+  void RegisterIn(CPlugInRegistry* registry) { m_Head.RegisterIn(registry); }
   CPlugInObjectHead& Head() { return m_Head; }
 
   void* GetHandle() override { return m_Head.GetHandle(); }

@@ -184,41 +184,46 @@ TEST_F(PlugInPlayerTest, InitRefusesAPlayerThatLacksAMandatorySlotAndRegistersNo
       {"PLAYER_SetVolume", [](PlayerInterface2& t) { t.PLAYER_SetVolume = nullptr; }},
       {"PLAYER_Slot19", [](PlayerInterface2& t) { t.PLAYER_Slot19 = nullptr; }},
   };
-  const INT registered = GetPlugInRegistry().GetCount();
+  CPlugInRegistry registry;
+  const INT registered = registry.GetCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     PlayerInterface2 table = Table2();
     c.clear(table);
     SetThreadError(0, 0, nullptr);
     CPlugInPlayer2 player;
+    player.RegisterIn(&registry);
     EXPECT_FALSE(player.Init(&table, 1, "Broken", "Broken<b>", "Broken"));
     EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_GENERAL));
     EXPECT_NE(std::string(GetThreadErrorText().c_str()).find(c.slot), std::string::npos) << GetThreadErrorText().c_str();
-    EXPECT_EQ(GetPlugInRegistry().GetCount(), registered);
+    EXPECT_EQ(registry.GetCount(), registered);
     EXPECT_EQ(g_Script.exits, 0);
   }
   // Version 1 is checked the same way.
   PlayerInterface table = Table1();
   table.PLAYER_Seek = nullptr;
   CPlugInPlayer player;
+  player.RegisterIn(&registry);
   EXPECT_FALSE(player.Init(&table, "Broken", "Broken"));
-  EXPECT_EQ(GetPlugInRegistry().GetCount(), registered);
+  EXPECT_EQ(registry.GetCount(), registered);
 }
 
 TEST_F(PlugInPlayerTest, APlayerWhoseInitFailsIsUnregisteredBeforeInitReturns) {
   g_Script.initResult = FALSE;
-  const INT registered = GetPlugInRegistry().GetCount();
+  CPlugInRegistry registry;
+  const INT registered = registry.GetCount();
   const PlayerInterface2 table = Table2();
   CPlugInPlayer2 player;
+  player.RegisterIn(&registry);
   EXPECT_FALSE(player.Init(&table, 1, "Failing", "Failing<f>", "Failing"));
   PlugInRegistryEntry entry;
-  EXPECT_FALSE(GetPlugInRegistry().Lookup(player.GetHandle(), entry));
-  EXPECT_EQ(GetPlugInRegistry().GetCount(), registered);
+  EXPECT_FALSE(registry.Lookup(player.GetHandle(), entry));
+  EXPECT_EQ(registry.GetCount(), registered);
   EXPECT_EQ(g_Script.exits, 0) << "OBJECT_Exit is not called after a failed OBJECT_Init";
 
   g_Script.initResult = TRUE;
   ASSERT_TRUE(player.Init(&table, 1, "Failing", "Failing<f>", "Failing"));
-  ASSERT_TRUE(GetPlugInRegistry().Lookup(player.GetHandle(), entry));
+  ASSERT_TRUE(registry.Lookup(player.GetHandle(), entry));
   EXPECT_EQ(entry.key, "Failing<f>");
 }
 

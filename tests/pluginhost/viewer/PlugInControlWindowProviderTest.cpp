@@ -13,6 +13,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "pluginhost/viewer/PlugInControlWindowProvider.h"
 #include "support/RecordingLogFront.h"
 
@@ -186,10 +187,12 @@ TEST_F(PlugInControlWindowProviderTest, AnEmptyProviderSlotOrRestoreSlotFailsIni
     twltest::RecordingLogFront log;
     std::vector<std::unique_ptr<CControlWindowProvider>> kept;
     auto keep = [&](CControlWindowProvider* provider) { kept.emplace_back(provider); };
-    discovery::InitWrapper<CPlugInControlWindowProvider2>(GetDiscoveryTexts(PLUGINOBJ_CONTROLWINDOWPROVIDER), keep,
-                                                          static_cast<const void*>(&table), PLUGIN_CONTEXT{1},
+    CPlugInRegistry registry;
+    discovery::InitWrapper<CPlugInControlWindowProvider2>(GetDiscoveryTexts(PLUGINOBJ_CONTROLWINDOWPROVIDER), &registry,
+                                                          keep, static_cast<const void*>(&table), PLUGIN_CONTEXT{1},
                                                           "Broken", "Broken<b>", "Broken");
     EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(registry.GetCount(), 0) << "nothing of it stays registered";
     EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_GENERAL));
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_GE(log.Entries().back().category, 0x100u) << "logged as an error";

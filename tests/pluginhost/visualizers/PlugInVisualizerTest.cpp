@@ -12,6 +12,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/ObjectDiscovery.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "pluginhost/visualizers/PlugInVisualizer.h"
 #include "support/RecordingLogFront.h"
 
@@ -156,10 +157,12 @@ TEST_F(PlugInVisualizerTest, AVisualizerLackingAMandatoryFunctionIsRefusedAtInit
     twltest::RecordingLogFront log;
     std::vector<std::unique_ptr<CVisualizer>> kept;
     auto keep = [&](CVisualizer* visualizer) { kept.emplace_back(visualizer); };
-    discovery::InitWrapper<CPlugInVisualizer2>(
-        GetDiscoveryTexts(PLUGINOBJ_VISUALIZER), keep,
-        static_cast<const void*>(&table), PLUGIN_CONTEXT{1}, "Broken", "Broken<b>", "Broken");
+    CPlugInRegistry registry;
+    discovery::InitWrapper<CPlugInVisualizer2>(GetDiscoveryTexts(PLUGINOBJ_VISUALIZER), &registry, keep,
+                                               static_cast<const void*>(&table), PLUGIN_CONTEXT{1}, "Broken",
+                                               "Broken<b>", "Broken");
     EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(registry.GetCount(), 0) << "nothing of it stays registered";
     EXPECT_EQ(GetThreadErrorState()->type, static_cast<DWORD>(THREAD_ERROR_GENERAL));
     const std::string logged = log.Text();
     EXPECT_NE(logged.find(c.name), std::string::npos) << logged;

@@ -15,6 +15,7 @@
 
 #include "PictolanHost.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostPlugInRegistry.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 #include "support/TestPaths.h"
 
@@ -34,6 +35,7 @@ struct FreshRecording {
 
 struct PlayerUnderTest {
   FreshRecording fresh;
+  CPlugInRegistry registry;
   PictolanModule module;
   const PlayerInterface2* player = nullptr;
   PLUGIN_CONTEXT context = 0;
@@ -41,14 +43,15 @@ struct PlayerUnderTest {
   bool Start() {
     // As the host's player wrapper does: the host's slots learn from it
     // which plug-in calls, the data key's slot among them.
-    GetPlugInRegistry().Register(kPlayerCaller, "Velbrook Pictolan Add-On", "", "Pictolan", nullptr, nullptr);
+    registry.Register(kPlayerCaller, "Velbrook Pictolan Add-On", "", "Pictolan", nullptr, nullptr);
+    SetHostPlugInRegistry(&registry);
     if (!module.Init()) return false;
     player = module.Object<PlayerInterface2>(PLUGINOBJ_PLAYER, &context);
     return player && player->head.OBJECT_Init(context, kPlayerCaller);
   }
   ~PlayerUnderTest() {
     if (player) player->head.OBJECT_Exit(context);
-    GetPlugInRegistry().Unregister(kPlayerCaller);
+    RemoveHostPlugInRegistry(&registry);
   }
 };
 

@@ -15,6 +15,7 @@
 
 #include "PictolanHost.h"
 #include "pluginhost/abi/PlugInAbi.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 
 class CUserInterface;
 
@@ -40,8 +41,9 @@ void ResetViewer();
 // Puts the viewer slots and the text recorder into the table.
 void InstallViewerSlots(HostApiTable& table);
 
-// Pictolan's player on a host with the test's viewer, known to the plug-in
-// registry under `caller` (the data key's slot asks it).
+// Pictolan's player on a host with the test's viewer, known under `caller`
+// to a plug-in registry of its own, installed for the host slots while it
+// runs (the data key's slot asks it).
 class ViewedPlayer {
  public:
   explicit ViewedPlayer(PLUGIN_HANDLE caller) : m_Caller(caller) {}
@@ -61,6 +63,7 @@ class ViewedPlayer {
   std::unique_ptr<PictolanModule> m_Module;
   const PlayerInterface2* m_Player = nullptr;
   PLUGIN_CONTEXT m_Context = 0;
+  CPlugInRegistry m_Registry;
   bool m_Registered = false;
 };
 
