@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/core/System.h"
+#include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
