@@ -49,18 +49,27 @@ class RepaintOwner : public CHostEnvironment {
   HWND m_Owner = nullptr;
 };
 
-TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
-  ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
+// A user interface with its display up, handed the environment whose
+// window owns its windows: the full-screen window is owned by the
+// program's owner window, as in the player.
+class FullScreenJoin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(modeSet);
+    ProgramParts parts;
+    parts.hostEnvironment = &owner;
+    ui.SetParts(parts);
+    ui.InitDisplay();
+  }
+
+  const bool modeSet = TwlTestSetDisplayMode(1024, 768, 32);
   twltest::RecordingLogFront log;
   RepaintOwner owner;
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
-  // The full-screen window is owned by the program's owner window, as in
-  // the player.
-  ProgramParts parts;
-  parts.hostEnvironment = &owner;
-  ui.SetParts(parts);
-  ui.InitDisplay();
+};
+
+TEST_F(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   CFullScreenManager& manager = ui.GetFullScreenManager();
   twltest::UserInterfaceViewer handed{ui};
   CControlWindowSystem& viewer = handed.Get();
@@ -89,16 +98,7 @@ TEST(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   ui.ExitDisplay();
 }
 
-TEST(FullScreenJoin, TheWindowHasTheOwnerOfTheUserInterfacesWindows) {
-  ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
-  twltest::RecordingLogFront log;
-  RepaintOwner owner;
-  twltest::OwnedUserInterface owned;
-  CUserInterface& ui = owned.Get();
-  ProgramParts parts;
-  parts.hostEnvironment = &owner;
-  ui.SetParts(parts);
-  ui.InitDisplay();
+TEST_F(FullScreenJoin, TheWindowHasTheOwnerOfTheUserInterfacesWindows) {
   CFullScreenManager& manager = ui.GetFullScreenManager();
   manager.Init();
   const HWND window = manager.GetWindowHandle();
