@@ -62,6 +62,15 @@
 //   every tool loads its plug-ins through a loader of its own. Nothing but
 //   those slots reads it (pluginhost/hostapi/PlugInRegistrySlots.h); the
 //   trigger slots take the registry from the user interface's parts.
+// - the host table's display and palette slots (HOST_LockDirectDraw,
+//   HOST_GetPrimarySurface, HOST_IsDisplayAvailable, HOST_GetColorKey,
+//   HOST_ColorToPixel, HOST_GetPaletteEntries...) are called by plug-ins
+//   as plain functions, from any of their threads: they reach the user
+//   interface's display state through SetHostDisplayState. The user
+//   interface's DirectDraw start installs it and its end removes it, under
+//   the display lock, because the slots may draw only while the display is
+//   up. Nothing but those slots reads it (pluginhost/hostapi/
+//   DisplayStateSlots.h); everything else is handed the state.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

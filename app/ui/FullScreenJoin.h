@@ -26,6 +26,7 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void EnableFullscreenTriggers(bool on) override;
   void BringMainWindowToTop() override;
   HWND GetOwnerWindow() override;
+  CDisplayState* FindDisplayState() override;
   void RepaintView(const RECT& area) override;
 
  private:

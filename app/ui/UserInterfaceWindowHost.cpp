@@ -41,3 +41,5 @@ HWND CUserInterfaceWindowHost::GetOwnerWindow() {
 }
 
 std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }
+
+CDisplayState* CUserInterfaceWindowHost::FindDisplayState() { return m_Ui.FindDisplayState(); }

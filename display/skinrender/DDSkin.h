@@ -34,7 +34,7 @@ class CDDSkin : public CDDSkinBase {
   // On an 8-bit display the palette is first rebuilt from the skin's
   // colours. The first failing step releases everything and is returned;
   // an error thrown by the palette or by memory releases and passes on.
-  HRESULT Create(CSkin& skin);
+  HRESULT Create(CDisplayState* display, CSkin& skin);
   void Release() noexcept;
   bool IsLoaded() const { return m_MainWindows[0].IsCreated(); }
 
@@ -47,8 +47,8 @@ class CDDSkin : public CDDSkinBase {
 
  private:
   static int ValidMode(int mode) { return mode >= 0 && mode < kModeCount ? mode : 0; }
-  HRESULT Build(CSkin& skin);
-  void BuildPalette(CSkin& skin);
+  HRESULT Build(CDisplayState* display, CSkin& skin);
+  void BuildPalette(CDisplayState* display, CSkin& skin);
   void ReleaseOwnControlWindows() noexcept;
 
   CDDMainWindowSkin m_MainWindows[kModeCount];

@@ -9,6 +9,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "display/window/Window.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -191,7 +192,7 @@ IDirectDrawSurface2* CWindow::WholeFrameSurface(IDirectDrawSurface2* backBuffer,
       return m_FrameSurface;
     ReleaseFrameSurface();
   }
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = GetHost().FindDisplayState();
   if (!display || !HoldsScreenWords(display->GetPixelFormat())) return nullptr;
   // Drawing clips as it does in the back buffer, whose clipper limits it
   // to the surface it is attached to.

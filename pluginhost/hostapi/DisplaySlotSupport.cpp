@@ -5,12 +5,13 @@
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "pluginhost/hostapi/DisplayStateSlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
 
 bool IsDisplayModeUnusable() {
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = FindHostDisplayState();
   return display && !CDisplayState::IsSupportedFormat(display->GetPixelFormat());
 }
 

@@ -10,6 +10,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "pluginhost/hostapi/DisplaySlotSupport.h"
+#include "pluginhost/hostapi/DisplayStateSlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -64,7 +65,7 @@ HRESULT HOST_PrimaryBlitDC(HDC dc, int32_t x, int32_t y, IDirectDrawSurface2* so
 
 IDirectDraw2* HOST_LockDirectDraw() {
   CDisplayLock::Enter();
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = FindHostDisplayState();
   return display ? display->GetDirectDraw() : nullptr;
 }
 
@@ -107,7 +108,7 @@ void HOST_GetPrimarySurfaceDesc(DDSURFACEDESC* description) {
 
 BOOL HOST_IsDisplayAvailable() {
   DisplayLockScope lock;
-  return CDisplayState::GetCurrent() && !IsDisplayModeUnusable();
+  return FindHostDisplayState() && !IsDisplayModeUnusable();
 }
 
 void HOST_RequestRestoreSurfaces() {

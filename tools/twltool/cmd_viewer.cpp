@@ -351,7 +351,7 @@ bool StartDisplay(CUserInterface& ui, CSkin& skin) {
   // The built-in skin is also what a restoration of the surfaces builds.
   ui.SetSkinName(CUserInterface::kDefaultSkinName);
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(skin))) return false;
+  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), skin))) return false;
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
   return true;
 }

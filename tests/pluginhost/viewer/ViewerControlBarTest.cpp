@@ -116,7 +116,7 @@ class ViewerControlBar : public ::testing::Test {
     CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
+    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), skin_)));
     InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
     host_.owner = MakeMenuOwner();
     system_.SetHost(&host_);

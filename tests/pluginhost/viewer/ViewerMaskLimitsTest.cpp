@@ -45,7 +45,7 @@ class ViewerMaskLimits : public ::testing::Test {
     CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
+    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), skin_)));
     system_.SetHost(&host_);
   }
   void TearDown() override {
