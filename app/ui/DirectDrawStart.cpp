@@ -72,7 +72,7 @@ void CUserInterfaceDisplay::InitDirectDraw() {
     draw->Release();
     m_DirectDrawUp = true;
     SetHostDisplayState(m_Display);
-    CDisplaySurfaces::SetCurrent(&m_Ui);
+    SetHostDisplaySurfaces(m_Ui);
   }
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw.Done", "done", "\n");
   m_Ui.DecideWindowAnimation(m_HardwareColorKey);
@@ -83,7 +83,7 @@ void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw", "deinitializing DirectDraw...");
   {
     DisplayLockScope lock;
-    if (CDisplaySurfaces::GetCurrent() == &m_Ui) CDisplaySurfaces::SetCurrent(nullptr);
+    RemoveHostDisplaySurfaces(m_Ui);
     RemoveHostDisplayState(m_Display);
     m_DirectDrawUp = false;
     m_Display.Exit();

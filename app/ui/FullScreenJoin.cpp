@@ -36,6 +36,8 @@ HWND CUserInterfaceFullScreenLink::GetOwnerWindow() { return m_Ui.WindowHost().G
 
 CDisplayState* CUserInterfaceFullScreenLink::FindDisplayState() { return m_Ui.FindDisplayState(); }
 
+CDisplaySurfaces* CUserInterfaceFullScreenLink::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }
+
 // The viewer's user draws what the full-screen window shows: a paint of
 // the window asks it, through the viewer's queue, to draw that area again.
 void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {

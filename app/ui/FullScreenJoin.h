@@ -27,6 +27,7 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void BringMainWindowToTop() override;
   HWND GetOwnerWindow() override;
   CDisplayState* FindDisplayState() override;
+  CDisplaySurfaces* FindDisplaySurfaces() override;
   void RepaintView(const RECT& area) override;
 
  private:

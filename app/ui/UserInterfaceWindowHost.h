@@ -33,6 +33,7 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   HWND GetOwnerWindow() override;
   std::vector<std::string> GetMainWindowNames() override;
   CDisplayState* FindDisplayState() override;
+  CDisplaySurfaces* FindDisplaySurfaces() override;
 
  private:
   CUserInterface& m_Ui;

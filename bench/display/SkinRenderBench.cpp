@@ -65,7 +65,7 @@ void BM_CreateBuiltinSkin(benchmark::State& state) {
     LoadBuiltin(skin);
     built.Release();
     state.ResumeTiming();
-    if (HRESULT result = built.Create(&display.state(), skin); FAILED(result)) {
+    if (HRESULT result = built.Create(&display.state(), nullptr, skin); FAILED(result)) {
       state.SkipWithError(("building the skin failed: " + std::to_string(result)).c_str());
       break;
     }
@@ -78,7 +78,7 @@ void BM_WriteTextLine(benchmark::State& state) {
   CSkin skin;
   LoadBuiltin(skin);
   CDDSkin built;
-  if (FAILED(built.Create(&display.state(), skin))) {
+  if (FAILED(built.Create(&display.state(), nullptr, skin))) {
     state.SkipWithError("building the skin failed");
     return;
   }

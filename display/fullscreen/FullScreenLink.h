@@ -12,6 +12,7 @@
 #include <windows.h>
 
 class CDisplayState;
+class CDisplaySurfaces;
 
 class CFullScreenLink {
  public:
@@ -40,4 +41,7 @@ class CFullScreenLink {
   // The display state while the display is up, whose DirectDraw object
   // changes the display mode; null: none, and no mode changes.
   virtual CDisplayState* FindDisplayState() { return nullptr; }
+  // The display's surfaces while the display is up, restored when a paint
+  // finds them lost; null: none.
+  virtual CDisplaySurfaces* FindDisplaySurfaces() { return nullptr; }
 };

@@ -154,7 +154,7 @@ void CLineAnimationWindow::ReleaseBackground() {
 
 void CLineAnimationWindow::DrawLine(const RECT& line) {
   if (IsEmptyRect(line) || !m_Target) return;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = m_Target->GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary) {
     SetThreadError(THREAD_ERROR_GENERAL, 0, LocalText("GenericError.NoPrimarySurface", "No primary surface.").c_str());
@@ -178,7 +178,7 @@ void CLineAnimationWindow::DrawLine(const RECT& line) {
 
 void CLineAnimationWindow::EraseLine(const RECT& line) {
   if (IsEmptyRect(line) || !m_Target || !m_Background) return;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = m_Target->GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary) return;
   RECT source = line;

@@ -38,25 +38,24 @@ void CDDSkin::Release() noexcept {
   m_Fonts.Release();
 }
 
-HRESULT CDDSkin::Create(CDisplayState* display, CSkin& skin) {
+HRESULT CDDSkin::Create(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin) {
   Release();
-  return BuildOrRelease(*this, [&]() -> HRESULT { return Build(display, skin); });
+  return BuildOrRelease(*this, [&]() -> HRESULT { return Build(display, surfaces, skin); });
 }
 
 // The palette of an 8-bit display holds the skin's colours, so it is made
 // before any picture is converted into palette indices.
-void CDDSkin::BuildPalette(CDisplayState* display, CSkin& skin) {
+void CDDSkin::BuildPalette(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin) {
   DisplayLockScope lock;
   if (!display || !display->IsPalettized()) return;
   CColorTable colors;
   colors.Setup(5, 6, 5, 16);
   skin.CollectColors(colors);
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
   if (!surfaces || !surfaces->BuildSkinPalette(colors)) display->BuildPalette(colors);
 }
 
-HRESULT CDDSkin::Build(CDisplayState* display, CSkin& skin) {
-  BuildPalette(display, skin);
+HRESULT CDDSkin::Build(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin) {
+  BuildPalette(display, surfaces, skin);
   const CSkinColorSet& colors = *skin.GetColorSet();
   if (HRESULT result = m_Colors.Create(display, colors); FAILED(result)) return result;
   if (HRESULT result = m_Fonts.Create(display, *skin.GetFontSet()); FAILED(result)) return result;

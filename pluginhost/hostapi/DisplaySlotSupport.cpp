@@ -5,7 +5,7 @@
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "pluginhost/hostapi/DisplayStateSlots.h"
+#include "pluginhost/hostapi/HostDisplaySlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -16,7 +16,7 @@ bool IsDisplayModeUnusable() {
 }
 
 CDDSkin* GetDrawableSkin() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   return surfaces ? surfaces->GetDrawableSkin() : nullptr;
 }
 

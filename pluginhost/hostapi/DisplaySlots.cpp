@@ -10,7 +10,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "pluginhost/hostapi/DisplaySlotSupport.h"
-#include "pluginhost/hostapi/DisplayStateSlots.h"
+#include "pluginhost/hostapi/HostDisplaySlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -19,14 +19,14 @@ namespace {
 
 // The blitter while it can copy; null otherwise. Under the display lock.
 CPrimaryBlitter* UsableBlitter() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   if (!surfaces) return nullptr;
   CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   return blitter.IsInitialized() && !blitter.IsUnsupported() ? &blitter : nullptr;
 }
 
 IDirectDrawSurface2* PrimarySurface() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   return surfaces ? surfaces->GetPrimarySurface() : nullptr;
 }
 
@@ -112,7 +112,7 @@ BOOL HOST_IsDisplayAvailable() {
 }
 
 void HOST_RequestRestoreSurfaces() {
-  if (CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent()) surfaces->RequestRestoreSurfaces();
+  if (CDisplaySurfaces* surfaces = FindHostDisplaySurfaces()) surfaces->RequestRestoreSurfaces();
 }
 
 void HOST_LockDisplay() { CDisplayLock::Enter(); }

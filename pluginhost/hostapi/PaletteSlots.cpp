@@ -10,7 +10,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "pluginhost/hostapi/DisplaySlotSupport.h"
-#include "pluginhost/hostapi/DisplayStateSlots.h"
+#include "pluginhost/hostapi/HostDisplaySlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -27,7 +27,7 @@ const CDisplayState* UsablePalettizedDisplay() {
 
 DWORD TranslatePaletteIndex(DWORD index) {
   const CDisplayState* display = FindHostDisplayState();
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   if (!display || !surfaces || !display->IsPalettized()) return index;
   const CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   if (!blitter.IsConversionActive() || index >= CPrimaryBlitter::kTableSize) return index;

@@ -133,7 +133,7 @@ int Run(CUserInterface& ui, const Options& options) {
   if (!ui.GetPrimarySurface()) return tool::Fail("auxwindow: the display has no primary surface");
   CSkin skin;
   LoadBuiltinSkin(skin);
-  if (HRESULT result = ui.GetDDSkin().Create(ui.FindDisplayState(), skin); FAILED(result))
+  if (HRESULT result = ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin); FAILED(result))
     return tool::Fail("auxwindow: the skin cannot be built");
   int status = 0;
   {

@@ -220,7 +220,7 @@ int Run(CUserInterface& ui, const std::string& name, const std::string& folder) 
     LoadSkin(ui, skin, name);
     CDisplayState& display = *ui.FindDisplayState();
     CDDSkin built;
-    if (HRESULT result = built.Create(&display, skin); FAILED(result)) {
+    if (HRESULT result = built.Create(&display, ui.FindDisplaySurfaces(), skin); FAILED(result)) {
       status = tool::Fail("building the skin failed (" + Code(result) + ")");
     } else if (const std::string error = MakeOutputFolder(folder); !error.empty()) {
       status = tool::Fail(error);

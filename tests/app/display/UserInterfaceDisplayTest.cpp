@@ -61,7 +61,8 @@ TEST(DisplayClasses, AreRegisteredUnderTheirNamesOnTheirBases) {
 TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState) {
   EXPECT_EQ(ui().FindDisplayState(), &ui().GetDisplayState());
   EXPECT_EQ(ui().WindowHost().FindDisplayState(), &ui().GetDisplayState()) << "the windows' way to it";
-  EXPECT_EQ(CDisplaySurfaces::GetCurrent(), static_cast<CDisplaySurfaces*>(&ui()));
+  EXPECT_EQ(ui().FindDisplaySurfaces(), static_cast<CDisplaySurfaces*>(&ui()));
+  EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), static_cast<CDisplaySurfaces*>(&ui()));
   EXPECT_NE(ui().GetDisplayState().GetDirectDraw(), nullptr);
   EXPECT_NE(ui().GetPrimarySurface(), nullptr);
   EXPECT_FALSE(ui().IsDisplayUnsupported());
@@ -78,7 +79,8 @@ TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState)
   ui().ExitDisplay();
   EXPECT_EQ(ui().FindDisplayState(), nullptr);
   EXPECT_EQ(ui().WindowHost().FindDisplayState(), nullptr);
-  EXPECT_EQ(CDisplaySurfaces::GetCurrent(), nullptr);
+  EXPECT_EQ(ui().FindDisplaySurfaces(), nullptr);
+  EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), nullptr);
   EXPECT_EQ(ui().GetPrimarySurface(), nullptr);
   EXPECT_NE(log.Text().find("deinitializing DirectDraw...done\n"), std::string::npos);
 }
