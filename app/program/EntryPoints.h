@@ -62,6 +62,17 @@
 //   every tool loads its plug-ins through a loader of its own. Nothing but
 //   those slots reads it (pluginhost/hostapi/PlugInRegistrySlots.h); the
 //   trigger slots take the registry from the user interface's parts.
+// - the host table's display and palette slots (HOST_LockDirectDraw,
+//   HOST_GetPrimarySurface, HOST_IsDisplayAvailable, HOST_GetColorKey,
+//   HOST_ColorToPixel, HOST_GetPaletteEntries...) are called by plug-ins
+//   as plain functions, from any of their threads: they reach the user
+//   interface's display state and surfaces (the primary surface, the
+//   primary blitter, the drawable skin) through SetHostDisplayState and
+//   SetHostDisplaySurfaces. The user interface's DirectDraw start installs
+//   them and its end removes them, under the display lock, because the
+//   slots may draw only while the display is up. Nothing but those slots
+//   reads them (pluginhost/hostapi/HostDisplaySlots.h); everything else is
+//   handed the state and surfaces.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

@@ -9,6 +9,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
+#include "pluginhost/hostapi/HostDisplay.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ void CUserInterfaceDisplay::InitDirectDraw() {
     DisplayLockScope lock;
     m_Display.SetDirectDraw(draw);
     draw->Release();
-    CDisplayState::SetCurrent(&m_Display);
-    CDisplaySurfaces::SetCurrent(&m_Ui);
+    m_DirectDrawUp = true;
+    SetHostDisplayState(m_Display);
+    SetHostDisplaySurfaces(m_Ui);
   }
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw.Done", "done", "\n");
   m_Ui.DecideWindowAnimation(m_HardwareColorKey);
@@ -81,8 +83,9 @@ void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw", "deinitializing DirectDraw...");
   {
     DisplayLockScope lock;
-    if (CDisplaySurfaces::GetCurrent() == &m_Ui) CDisplaySurfaces::SetCurrent(nullptr);
-    if (CDisplayState::GetCurrent() == &m_Display) CDisplayState::SetCurrent(nullptr);
+    RemoveHostDisplaySurfaces(m_Ui);
+    RemoveHostDisplayState(m_Display);
+    m_DirectDrawUp = false;
     m_Display.Exit();
   }
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw.Done", "done", "\n");

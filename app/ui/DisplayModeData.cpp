@@ -85,7 +85,7 @@ void CUserInterfaceDisplay::ReadDisplayModeData() {
     LogUnsupportedMode(mode);
     m_UnsupportedDisplay = true;
   }
-  if (m_PrimaryBlitter.IsInitialized()) m_PrimaryBlitter.Setup(m_Display.GetPixelFormat());
+  if (m_PrimaryBlitter.IsInitialized()) m_PrimaryBlitter.Setup(FindDisplayState(), m_Display.GetPixelFormat());
 }
 
 void CUserInterfaceDisplay::BuildPalette(const CColorTable& colors) {

@@ -34,6 +34,10 @@ void CUserInterfaceFullScreenLink::BringMainWindowToTop() {
 // The same owner as the user interface's other windows have.
 HWND CUserInterfaceFullScreenLink::GetOwnerWindow() { return m_Ui.WindowHost().GetOwnerWindow(); }
 
+CDisplayState* CUserInterfaceFullScreenLink::FindDisplayState() { return m_Ui.FindDisplayState(); }
+
+CDisplaySurfaces* CUserInterfaceFullScreenLink::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }
+
 // The viewer's user draws what the full-screen window shows: a paint of
 // the window asks it, through the viewer's queue, to draw that area again.
 void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {

@@ -26,6 +26,8 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void EnableFullscreenTriggers(bool on) override;
   void BringMainWindowToTop() override;
   HWND GetOwnerWindow() override;
+  CDisplayState* FindDisplayState() override;
+  CDisplaySurfaces* FindDisplaySurfaces() override;
   void RepaintView(const RECT& area) override;
 
  private:

@@ -127,7 +127,7 @@ HRESULT CSkinLoader::CreateDrawableSkin(CSkin& skin) {
   LogFormat(LOGCODE_INFO, "    %s",
             LocalText("CUserInterface.CreatingDirectDrawStuff", "creating directdraw stuff...").c_str());
   const DWORD start = timeGetTime();
-  const HRESULT result = m_Ui.GetDDSkin().Create(skin);
+  const HRESULT result = m_Ui.GetDDSkin().Create(m_Ui.FindDisplayState(), m_Ui.FindDisplaySurfaces(), skin);
   if (FAILED(result)) {
     LogFormat(LOGCODE_SUBSYSTEM, "%s\n",
               FillPlaceholders(LocalText("CUserInterface.CreatingDirectDrawStuff.Failed", "failed (%ERRORTYPE%: %ERROR%)"),

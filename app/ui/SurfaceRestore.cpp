@@ -25,7 +25,7 @@ bool CUserInterfaceDisplay::AreSurfacesLost() {
 }
 
 bool CUserInterfaceDisplay::RestorePrimaryBlitter() {
-  const HRESULT result = m_PrimaryBlitter.Restore();
+  const HRESULT result = m_PrimaryBlitter.Restore(FindDisplayState());
   if (SUCCEEDED(result)) return true;
   SetDirectDrawThreadError(result);
   LogFormat(LOGCODE_SUBSYSTEM, "%s: %s\n", LocalText("DirectDrawError.Caption", "DirectDraw error").c_str(),

@@ -129,6 +129,10 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void SetMainWindow(int index, CWindow* window) { m_MainWindowSet.SetMainWindow(index, window); }
 
   CDisplayState& GetDisplayState() { return m_DisplayPart.GetDisplayState(); }
+  // Null while DirectDraw is not up.
+  CDisplayState* FindDisplayState() { return m_DisplayPart.FindDisplayState(); }
+  // Itself while DirectDraw is up; null otherwise.
+  CDisplaySurfaces* FindDisplaySurfaces() { return m_DisplayPart.IsDirectDrawUp() ? this : nullptr; }
   bool IsDisplayUnsupported() const { return m_DisplayPart.IsDisplayUnsupported(); }
   IDirectDrawClipper* GetClipper() const { return m_DisplayPart.GetClipper(); }
   // The clipper's clip list: one rectangle, the back buffer's.

@@ -53,7 +53,7 @@ void CUserInterfaceDisplay::InitDisplay(CMessageWindow::Callback onMessage, void
     Timed("UI - create primary surface", [&] { CreatePrimarySurface(); });
     Timed("UI - create back buffer clipper", [&] { CreateClipper(); });
     Timed("UI - create back buffer", [&] { CreateBackBuffer(); });
-    Timed("UI - init primary blitter", [&] { m_PrimaryBlitter.Init(m_Display.GetPixelFormat()); });
+    Timed("UI - init primary blitter", [&] { m_PrimaryBlitter.Init(FindDisplayState(), m_Display.GetPixelFormat()); });
   } catch (CError*) {
     ExitDisplay();
     throw;

@@ -1,11 +1,13 @@
 // The display of the user interface: the message window, DirectDraw with
 // its loader, the description of the display mode (kept in its
-// CDisplayState, which it installs for the skin renderers), the palette of
-// 8-bit displays, the primary surface, the clipper of the back buffer with
-// its one-rectangle clip list, the back buffer that every window paints
-// through, the primary blitter, the drawable skin, the full-screen modes
-// and the restoration of lost surfaces. The user interface stays the installed
-// CDisplaySurfaces and hands its calls on to this part.
+// CDisplayState, which it hands out while DirectDraw is up and installs
+// for the host's display slots with the user interface's surfaces), the
+// palette of 8-bit displays, the primary surface, the clipper of the back
+// buffer with its one-rectangle clip list, the back buffer that every
+// window paints through, the primary blitter, the drawable skin, the
+// full-screen modes and the restoration of lost surfaces. The user
+// interface is the CDisplaySurfaces it hands out and hands their calls on
+// to this part.
 //
 // Threading: the user-interface thread. The fields are read and changed
 // under the display lock; the back buffer's own lock is taken inside the
@@ -69,6 +71,11 @@ class CUserInterfaceDisplay {
   void RequestRestoreSurfaces();
 
   CDisplayState& GetDisplayState() { return m_Display; }
+  // The display state while DirectDraw is up (from InitDirectDraw to
+  // ExitDirectDraw); null otherwise, for readers that must draw nothing
+  // then.
+  CDisplayState* FindDisplayState() { return m_DirectDrawUp ? &m_Display : nullptr; }
+  bool IsDirectDrawUp() const { return m_DirectDrawUp; }
   bool IsDisplayUnsupported() const { return m_UnsupportedDisplay; }
   IDirectDrawClipper* GetClipper() const { return m_Clipper; }
   const RGNDATA* GetClipList() const { return reinterpret_cast<const RGNDATA*>(m_ClipList.data()); }
@@ -96,6 +103,8 @@ class CUserInterfaceDisplay {
   CMessageWindow m_MessageWindow;
   CDirectDrawLoader m_DirectDrawLoader;
   CDisplayState m_Display;
+  // Changed under the display lock.
+  bool m_DirectDrawUp = false;
   IDirectDrawSurface2* m_PrimarySurface = nullptr;
   IDirectDrawSurface2* m_BackBuffer = nullptr;
   IDirectDrawClipper* m_Clipper = nullptr;

@@ -91,7 +91,7 @@ void CUserInterface::OnPaletteChanged(HWND window) {
   if (!ours) RealizePalette();
   {
     DisplayLockScope lock;
-    if (GetPrimaryBlitter().IsInitialized()) GetPrimaryBlitter().BuildPaletteMap();
+    if (GetPrimaryBlitter().IsInitialized()) GetPrimaryBlitter().BuildPaletteMap(FindDisplayState());
   }
   for (CWindow* main : MainWindows()) {
     if (!main) continue;

@@ -41,3 +41,7 @@ HWND CUserInterfaceWindowHost::GetOwnerWindow() {
 }
 
 std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }
+
+CDisplayState* CUserInterfaceWindowHost::FindDisplayState() { return m_Ui.FindDisplayState(); }
+
+CDisplaySurfaces* CUserInterfaceWindowHost::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }

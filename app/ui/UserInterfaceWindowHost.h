@@ -32,6 +32,8 @@ class CUserInterfaceWindowHost final : public CWindowHost {
   BOOL PumpMessage() override;
   HWND GetOwnerWindow() override;
   std::vector<std::string> GetMainWindowNames() override;
+  CDisplayState* FindDisplayState() override;
+  CDisplaySurfaces* FindDisplaySurfaces() override;
 
  private:
   CUserInterface& m_Ui;

@@ -52,6 +52,8 @@ bool CUserInterfaceViewerHost::UpdateHook() {
 
 INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(m_Ui.WindowHost()); }
 
+CDisplaySurfaces* CUserInterfaceViewerHost::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }
+
 HRESULT CUserInterfaceViewerHost::PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip,
                                                            INT height) {
   return ::PaintControlWindowColumn(m_Ui.WindowHost(), surface, x, y, clip, height);

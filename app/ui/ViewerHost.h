@@ -20,6 +20,7 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
   int GetMainWindowKind() override;
   void GetControlWindowHook(POINT* point, double* displacement) override;
   INT GetControlWindowDefaultWidth() override;
+  CDisplaySurfaces* FindDisplaySurfaces() override;
   HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override;
   bool PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y, const RECT* clip) override;
   void GetFullScreenMode(INT* width, INT* height, INT* bitsPerPixel) override;

@@ -73,7 +73,8 @@ void BM_BuiltinFrameTile(benchmark::State& state) {
   CUserInterface& ui = owned.Get();
   ui.InitDisplay();
   CSkin skin;
-  if (!LoadBuiltinSkin(skin) || FAILED(ui.GetDDSkin().Create(skin)) || !ui.GetBackBuffer()) {
+  if (!LoadBuiltinSkin(skin) || FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)) ||
+      !ui.GetBackBuffer()) {
     state.SkipWithError("no built-in skin or back buffer");
     ui.ExitDisplay();
     return;

@@ -77,7 +77,7 @@ class Screen {
     RealizePalette(dc);
     SelectPalette(dc, old, FALSE);
     ReleaseDC(nullptr, dc);
-    ui.GetPrimaryBlitter().BuildPaletteMap();
+    ui.GetPrimaryBlitter().BuildPaletteMap(ui.FindDisplayState());
   }
 
   // Bands of colour, so that no copy is a fill in disguise.

@@ -31,7 +31,7 @@ void LoadBuiltin(CSkin& skin) {
   skin.LoadCompiled(stream);
 }
 
-// A display state in the given mode, installed for the benchmark's life.
+// A display state in the given mode, handed to what the benchmark builds.
 class Display {
  public:
   explicit Display(int depth) {
@@ -47,10 +47,8 @@ class Display {
     draw->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
     ready_ = state_.Init(draw);
     draw->Release();
-    CDisplayState::SetCurrent(&state_);
   }
-  ~Display() { CDisplayState::SetCurrent(nullptr); }
-  const CDisplayState& state() const { return state_; }
+  CDisplayState& state() { return state_; }
   HRESULT ready() const { return ready_; }
 
  private:
@@ -67,7 +65,7 @@ void BM_CreateBuiltinSkin(benchmark::State& state) {
     LoadBuiltin(skin);
     built.Release();
     state.ResumeTiming();
-    if (HRESULT result = built.Create(skin); FAILED(result)) {
+    if (HRESULT result = built.Create(&display.state(), nullptr, skin); FAILED(result)) {
       state.SkipWithError(("building the skin failed: " + std::to_string(result)).c_str());
       break;
     }
@@ -80,7 +78,7 @@ void BM_WriteTextLine(benchmark::State& state) {
   CSkin skin;
   LoadBuiltin(skin);
   CDDSkin built;
-  if (FAILED(built.Create(skin))) {
+  if (FAILED(built.Create(&display.state(), nullptr, skin))) {
     state.SkipWithError("building the skin failed");
     return;
   }

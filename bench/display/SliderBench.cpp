@@ -37,7 +37,7 @@ class VolumeSlider {
     stream.Open(copy, size, 1 | 4, 0, true);
     CSkin skin;
     skin.LoadCompiled(stream);
-    ui.GetDDSkin().Create(skin);
+    ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin);
     CDDBarSkin& bar = *ui.GetDDSkin().GetMainWindowSkin(0).GetBar(CMainWindowSkin::kVolumeBar);
     const SIZE picture = bar.GetPictureSize();
     rect_ = RECT{10, 10, 10 + picture.cx, 10 + picture.cy};

@@ -19,7 +19,7 @@ inline void StartBuiltInSkinDisplay(CUserInterface& ui) {
   CSkin skin;
   CFileSystem disk;
   skin.LoadFromFolder(disk, TWL_BUILTIN_SKIN_DIR);
-  ui.GetDDSkin().Create(skin);
+  ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin);
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
 }
 

@@ -1,8 +1,8 @@
 // CFullScreenLink: what the full-screen manager and its window ask of the
 // layers above them: the viewer window system, which decides how to leave
 // full screen and repaints the view, and the user interface, which runs
-// the keys' triggers, owns the main window and the hidden window that owns
-// the program's windows. The program installs its own on its manager; this
+// the keys' triggers, owns the main window, the hidden window that owns
+// the program's windows and the display. The program installs its own on its manager; this
 // base answers for a program without either: no viewer, no triggers, no
 // main window, no owner.
 //
@@ -10,6 +10,9 @@
 #pragma once
 
 #include <windows.h>
+
+class CDisplayState;
+class CDisplaySurfaces;
 
 class CFullScreenLink {
  public:
@@ -35,4 +38,10 @@ class CFullScreenLink {
   virtual void BringMainWindowToTop() {}
   // The owner of the full-screen window; null: none.
   virtual HWND GetOwnerWindow() { return nullptr; }
+  // The display state while the display is up, whose DirectDraw object
+  // changes the display mode; null: none, and no mode changes.
+  virtual CDisplayState* FindDisplayState() { return nullptr; }
+  // The display's surfaces while the display is up, restored when a paint
+  // finds them lost; null: none.
+  virtual CDisplaySurfaces* FindDisplaySurfaces() { return nullptr; }
 };

@@ -21,11 +21,6 @@ CFullScreenLink thePlainLink;
 // The manager whose hook is installed; one per program.
 std::atomic<CFullScreenManager*> theHookOwner{nullptr};
 
-IDirectDraw2* CurrentDirectDraw() {
-  CDisplayState* state = CDisplayState::GetCurrent();
-  return state ? state->GetDirectDraw() : nullptr;
-}
-
 }  // namespace
 
 CFullScreenManager::CFullScreenManager() : m_LastModeChange(timeGetTime() - kModeChangeSpacing) {}
@@ -38,6 +33,11 @@ void CFullScreenManager::SetLink(CFullScreenLink* link) {
 }
 
 CFullScreenLink& CFullScreenManager::Link() { return m_Link ? *m_Link : thePlainLink; }
+
+IDirectDraw2* CFullScreenManager::DisplayDirectDraw() {
+  const CDisplayState* state = Link().FindDisplayState();
+  return state ? state->GetDirectDraw() : nullptr;
+}
 
 void CFullScreenManager::Init() {
   Exit();
@@ -110,7 +110,7 @@ void CFullScreenManager::WaitForModeChangeSpacing() {
 
 HRESULT CFullScreenManager::ChangeDisplayMode(INT width, INT height, INT bitsPerPixel, bool setLevel) {
   DisplayLockScope display;
-  IDirectDraw2* draw = CurrentDirectDraw();
+  IDirectDraw2* draw = DisplayDirectDraw();
   if (!draw) return DDERR_INVALIDOBJECT;
   if (setLevel) {
     const HRESULT level = draw->SetCooperativeLevel(m_Window.GetWindowHandle(), kExclusiveLevel);
@@ -130,7 +130,7 @@ HRESULT CFullScreenManager::ChangeDisplayMode(INT width, INT height, INT bitsPer
 
 void CFullScreenManager::RestoreDisplayMode() {
   DisplayLockScope display;
-  if (IDirectDraw2* draw = CurrentDirectDraw()) {
+  if (IDirectDraw2* draw = DisplayDirectDraw()) {
     draw->RestoreDisplayMode();
     draw->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
   }

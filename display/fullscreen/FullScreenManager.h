@@ -76,6 +76,8 @@ class CFullScreenManager : public CTypedObject, public CFullScreen {
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam);
   CFullScreenLink& Link();
+  // The display's DirectDraw object, from the link; null while none.
+  IDirectDraw2* DisplayDirectDraw();
   bool IsCurrentMode(INT width, INT height, INT bitsPerPixel) const;
   void WaitForModeChangeSpacing();
   // Under the display lock: the exclusive level (when asked) and the mode.

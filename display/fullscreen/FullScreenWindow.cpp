@@ -238,6 +238,6 @@ void CFullScreenWindow::OnPaint() {
   BeginPaint(m_Window, &paint);
   EndPaint(m_Window, &paint);
   if (!IsRectEmpty(&paint.rcPaint)) Link().RepaintView(paint.rcPaint);
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = Link().FindDisplaySurfaces();
   if (surfaces && surfaces->AreSurfacesLost()) surfaces->RestoreSurfaces();
 }

@@ -9,6 +9,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "display/window/Window.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 
@@ -130,7 +131,7 @@ bool CLineAnimationWindow::CreateBackground() {
   const DWORD width = static_cast<DWORD>(m_Rect.right - m_Rect.left);
   const DWORD height = static_cast<DWORD>(m_Rect.bottom - m_Rect.top);
   IDirectDrawSurface2* surface = nullptr;
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = m_Target->GetHost().FindDisplayState();
   HRESULT result = display ? display->CreateOffscreenSurface(width, height, &surface, DDSCAPS_VIDEOMEMORY)
                            : DDERR_INVALIDOBJECT;
   if (FAILED(result) && display) result = display->CreateOffscreenSurface(width, height, &surface);
@@ -153,7 +154,7 @@ void CLineAnimationWindow::ReleaseBackground() {
 
 void CLineAnimationWindow::DrawLine(const RECT& line) {
   if (IsEmptyRect(line) || !m_Target) return;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = m_Target->GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary) {
     SetThreadError(THREAD_ERROR_GENERAL, 0, LocalText("GenericError.NoPrimarySurface", "No primary surface.").c_str());
@@ -177,7 +178,7 @@ void CLineAnimationWindow::DrawLine(const RECT& line) {
 
 void CLineAnimationWindow::EraseLine(const RECT& line) {
   if (IsEmptyRect(line) || !m_Target || !m_Background) return;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = m_Target->GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary) return;
   RECT source = line;

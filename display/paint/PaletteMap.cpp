@@ -39,7 +39,7 @@ INT DarkestEntry(const std::array<DWORD, CPrimaryBlitter::kTableSize>& entries, 
 
 }  // namespace
 
-void CPrimaryBlitter::BuildPaletteMap() {
+void CPrimaryBlitter::BuildPaletteMap(const CDisplayState* state) {
   if (!m_ConversionActive || m_Unsupported) return;
   HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (!display) ThrowGDIError("GDIError.GetDisplayDC", "Error obtaining a display device content.");
@@ -58,7 +58,7 @@ void CPrimaryBlitter::BuildPaletteMap() {
   DisplayLockScope lock;
   std::array<DWORD, kTableSize> displayPalette;
   displayPalette.fill(kFree);
-  if (const CDisplayState* state = CDisplayState::GetCurrent()) displayPalette = state->GetPaletteEntries();
+  if (state) displayPalette = state->GetPaletteEntries();
   // Neither key takes part in the search: the display's key entry is no
   // colour, and no colour may turn into the system's key.
   displayPalette[CDisplayState::kKeyIndex] = kFree;

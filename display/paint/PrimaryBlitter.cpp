@@ -26,24 +26,24 @@ CPrimaryBlitter::CPrimaryBlitter() noexcept = default;
 
 CPrimaryBlitter::~CPrimaryBlitter() { Shutdown(); }
 
-HRESULT CPrimaryBlitter::Init(const DDPIXELFORMAT& format) {
+HRESULT CPrimaryBlitter::Init(const CDisplayState* display, const DDPIXELFORMAT& format) {
   Shutdown();
   HRESULT result;
   {
     DisplayLockScope lock;
-    result = Setup(format);
+    result = Setup(display, format);
   }
   m_Initialized = true;
   return result;
 }
 
-HRESULT CPrimaryBlitter::Setup(const DDPIXELFORMAT& format) {
+HRESULT CPrimaryBlitter::Setup(const CDisplayState* display, const DDPIXELFORMAT& format) {
   if (!IsPalettized(format)) {
     m_ConversionActive = false;
   } else if (format.dwRGBBitCount == 8 && (format.dwFlags & DDPF_RGB)) {
     if (!m_ConversionActive) {
       m_ConversionActive = true;
-      BuildPaletteMap();
+      BuildPaletteMap(display);
     }
   } else {
     m_Unsupported = true;
@@ -52,7 +52,7 @@ HRESULT CPrimaryBlitter::Setup(const DDPIXELFORMAT& format) {
     DestroyConvertSurface();
     return DD_OK;
   }
-  return m_ConvertSurface ? DD_OK : CreateConvertSurface();
+  return m_ConvertSurface ? DD_OK : CreateConvertSurface(display);
 }
 
 void CPrimaryBlitter::Shutdown() noexcept {
@@ -60,13 +60,12 @@ void CPrimaryBlitter::Shutdown() noexcept {
   DestroyConvertSurface();
 }
 
-HRESULT CPrimaryBlitter::CreateConvertSurface() {
+HRESULT CPrimaryBlitter::CreateConvertSurface(const CDisplayState* display) {
   DestroyConvertSurface();
   HRESULT result;
   {
     DisplayLockScope lock;
     LogText(LOG_CATEGORY_INFO, "CPrimaryBlitter.Create8BitConvertSurface", "creating 8 bit conversion surface...");
-    const CDisplayState* display = CDisplayState::GetCurrent();
     result = display ? display->CreateOffscreenSurface(kPieceWidth, kPieceHeight, &m_ConvertSurface)
                      : DDERR_INVALIDOBJECT;
   }
@@ -89,7 +88,7 @@ void CPrimaryBlitter::DestroyConvertSurface() noexcept {
   LogText(LOG_CATEGORY_INFO, "CPrimaryBlitter.Destroy8BitConvertSurface.Done", "done", "\n");
 }
 
-HRESULT CPrimaryBlitter::Restore() {
+HRESULT CPrimaryBlitter::Restore(const CDisplayState* display) {
   if (m_ConvertSurface) {
     LogText(LOG_CATEGORY_INFO, "CPrimaryBlitter.Restore8BitConvertSurface", "restoring 8 bit conversion surface...");
     if (FAILED(m_ConvertSurface->Restore())) {
@@ -100,7 +99,7 @@ HRESULT CPrimaryBlitter::Restore() {
       LogText(LOG_CATEGORY_INFO, "CPrimaryBlitter.Restore8BitConvertSurface.Done", "done", "\n");
     }
   }
-  if (!m_ConvertSurface && m_ConversionActive) return CreateConvertSurface();
+  if (!m_ConvertSurface && m_ConversionActive) return CreateConvertSurface(display);
   return DD_OK;
 }
 

@@ -18,6 +18,8 @@
 #include "foundation/runtime/TypedObject.h"
 #include "twlwin/ddraw.h"
 
+class CDisplayState;
+
 class CPrimaryBlitter : public CTypedObject {
   TWL_DECLARE_CLASS(CPrimaryBlitter)
  public:
@@ -31,24 +33,28 @@ class CPrimaryBlitter : public CTypedObject {
   CPrimaryBlitter& operator=(const CPrimaryBlitter&) = delete;
   ~CPrimaryBlitter() override;
 
+  // Each step that makes the conversion surface or reads the display
+  // palette is handed the display state, null while no display is up (no
+  // surface can be made then, and the palette counts as all free).
+
   // Starts over for the display's pixel format (the primary surface's):
   // Shutdown, then Setup under the display lock. Returns Setup's result.
-  HRESULT Init(const DDPIXELFORMAT& format);
+  HRESULT Init(const CDisplayState* display, const DDPIXELFORMAT& format);
   // After a change of display mode. A format without palette copies
   // directly; an 8-bit palette with DDPF_RGB turns the conversion on
   // (building the table when it was off) and makes the conversion surface;
   // any other palette makes the blitter unsupported for good. Returns the
   // conversion surface's creation result, else 0.
-  HRESULT Setup(const DDPIXELFORMAT& format);
+  HRESULT Setup(const CDisplayState* display, const DDPIXELFORMAT& format);
   void Shutdown() noexcept;
   // After the display palette or the system palette changed: maps each
   // display palette index to the nearest system palette colour. Only with
   // the conversion on. Throws the GDI error when the display DC or the
   // system palette cannot be had.
-  void BuildPaletteMap();
+  void BuildPaletteMap(const CDisplayState* display);
   // Remakes the conversion surface after a loss: restored, or else made
   // anew while the conversion is on.
-  HRESULT Restore();
+  HRESULT Restore(const CDisplayState* display);
 
   // Copies the source rectangle to (x, y) of the destination, with the
   // flags and effects of IDirectDrawSurface::Blt (DDBLT_KEYSRC: the
@@ -73,7 +79,7 @@ class CPrimaryBlitter : public CTypedObject {
   IDirectDrawSurface2* GetConvertSurface() const { return m_ConvertSurface; }
 
  private:
-  HRESULT CreateConvertSurface();
+  HRESULT CreateConvertSurface(const CDisplayState* display);
   void DestroyConvertSurface() noexcept;
   // Translates the source rectangle into the destination at (x, y).
   HRESULT TranslateRect(IDirectDrawSurface2* destination, int x, int y, IDirectDrawSurface2* source,

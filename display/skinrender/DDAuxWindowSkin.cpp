@@ -20,11 +20,11 @@ void CDDAuxWindowSkin::Release() noexcept {
   m_HorzExpansionType = m_VertExpansionType = 0;
 }
 
-HRESULT CDDAuxWindowSkin::Create(CAuxWindowSkin& description) {
+HRESULT CDDAuxWindowSkin::Create(const CDisplayState* display, CAuxWindowSkin& description) {
   Release();
   const HRESULT result = BuildOrRelease(*this, [&]() -> HRESULT {
-    TakeFrameParts(description, m_Parts, m_Masks, kPartCount);
-    return CreateWriter(description.GetCaptionFont(), m_CaptionWriter);
+    TakeFrameParts(display, description, m_Parts, m_Masks, kPartCount);
+    return CreateWriter(display, description.GetCaptionFont(), m_CaptionWriter);
   });
   if (FAILED(result)) return result;
   m_CaptionRect = description.GetCaptionRect();

@@ -25,7 +25,7 @@ class CDDAuxWindowSkin : public CDDSkinBase {
   CDDAuxWindowSkin& operator=(const CDDAuxWindowSkin&) = delete;
   ~CDDAuxWindowSkin() override { Release(); }
 
-  HRESULT Create(CAuxWindowSkin& description);
+  HRESULT Create(const CDisplayState* display, CAuxWindowSkin& description);
   void Release() noexcept;
   bool IsCreated() const { return m_Parts[0] != nullptr; }
   CDIBitmap* GetPart(int index) const { return index >= 0 && index < kPartCount ? m_Parts[index] : nullptr; }

@@ -26,7 +26,7 @@ void CDDBarSkin::Release() noexcept {
   m_Created = false;
 }
 
-HRESULT CDDBarSkin::Create(CBarSkin& description, INT steps) {
+HRESULT CDDBarSkin::Create(const CDisplayState* display, CBarSkin& description, INT steps) {
   Release();
   if (!description.IsDefined()) return DD_OK;
   m_Created = true;
@@ -36,13 +36,13 @@ HRESULT CDDBarSkin::Create(CBarSkin& description, INT steps) {
   CDIBitmap* picture = description.GetBitmap();
   m_PictureSize = SIZE{static_cast<LONG>(picture->GetWidth()), static_cast<LONG>(picture->GetHeight())};
   return BuildOrRelease(*this, [&]() -> HRESULT {
-    if (!description.GetScript()) return CreateSurface(*picture, m_Mask, &m_Surface, false);
-    CreateScripted(description, steps);
+    if (!description.GetScript()) return CreateSurface(display, *picture, m_Mask, &m_Surface, false);
+    CreateScripted(display, description, steps);
     return DD_OK;
   });
 }
 
-void CDDBarSkin::CreateScripted(CBarSkin& description, INT steps) {
+void CDDBarSkin::CreateScripted(const CDisplayState* display, CBarSkin& description, INT steps) {
   m_BarData = new (std::nothrow) CBarData;
   if (!m_BarData) ThrowMemoryError();
   // The bar data walks the mask by the picture's size.
@@ -52,6 +52,5 @@ void CDDBarSkin::CreateScripted(CBarSkin& description, INT steps) {
   m_Bitmap = description.GetBitmap();
   description.SetBitmap(nullptr);
   DisplayLockScope lock;
-  const CDisplayState* display = CDisplayState::GetCurrent();
   if (display) m_Bitmap->ChangeFormat(display->GetFormat(), display->GetColorTable());
 }

@@ -29,7 +29,7 @@ class CDDBarSkin : public CDDSkinBase {
   ~CDDBarSkin() override { Release(); }
 
   // An undefined description gives 0 and leaves the renderer not created.
-  HRESULT Create(CBarSkin& description, INT steps);
+  HRESULT Create(const CDisplayState* display, CBarSkin& description, INT steps);
   void Release() noexcept;
   bool IsCreated() const { return m_Created; }
   RECT GetRect() const { return m_Rect; }
@@ -40,7 +40,7 @@ class CDDBarSkin : public CDDSkinBase {
   CDIBitmap* GetBitmap() const { return m_Bitmap; }
 
  private:
-  void CreateScripted(CBarSkin& description, INT steps);
+  void CreateScripted(const CDisplayState* display, CBarSkin& description, INT steps);
 
   RECT m_Rect{};
   CMask* m_Mask = nullptr;

@@ -17,7 +17,7 @@ void CDDBitmapAnimation::Release() noexcept {
   m_FrameCount = 0;
 }
 
-HRESULT CDDBitmapAnimation::Create(CBitmapAnimation& description) {
+HRESULT CDDBitmapAnimation::Create(const CDisplayState* display, CBitmapAnimation& description) {
   Release();
   try {
     description.Prepare();
@@ -25,12 +25,13 @@ HRESULT CDDBitmapAnimation::Create(CBitmapAnimation& description) {
     DisposeError(error);
     return E_FAIL;
   }
-  return BuildOrRelease(*this, [&]() -> HRESULT { return CreateSurfaces(description); });
+  return BuildOrRelease(*this, [&]() -> HRESULT { return CreateSurfaces(display, description); });
 }
 
-HRESULT CDDBitmapAnimation::CreateSurfaces(CBitmapAnimation& description) {
+HRESULT CDDBitmapAnimation::CreateSurfaces(const CDisplayState* display, CBitmapAnimation& description) {
   if (!description.GetBase()) return DDERR_INVALIDPARAMS;
-  if (HRESULT result = CreateSurface(*description.GetBase(), nullptr, &m_Base, true); FAILED(result)) return result;
+  if (HRESULT result = CreateSurface(display, *description.GetBase(), nullptr, &m_Base, true); FAILED(result))
+    return result;
   const auto& frames = description.GetFrames();
   const auto& delays = description.GetDelays();
   if (frames.empty()) return DD_OK;
@@ -40,7 +41,8 @@ HRESULT CDDBitmapAnimation::CreateSurfaces(CBitmapAnimation& description) {
   if (!m_Frames || !m_Delays) ThrowMemoryError();
   m_FrameCount = static_cast<INT>(count);
   for (size_t index = 0; index < count; ++index) {
-    if (HRESULT result = CreateSurface(*frames[index], nullptr, &m_Frames[index], true); FAILED(result)) return result;
+    if (HRESULT result = CreateSurface(display, *frames[index], nullptr, &m_Frames[index], true); FAILED(result))
+      return result;
     m_Delays[index] = index < delays.size() ? delays[index] : 0;
   }
   return DD_OK;

@@ -24,7 +24,7 @@ class CDDBitmapAnimation : public CDDSkinBase {
 
   // Prepares the description (a fault there gives E_FAIL) and makes the
   // surfaces; any failure releases everything and is returned.
-  HRESULT Create(CBitmapAnimation& description);
+  HRESULT Create(const CDisplayState* display, CBitmapAnimation& description);
   void Release() noexcept;
   IDirectDrawSurface2* GetBaseSurface() const { return m_Base; }
   INT GetFrameCount() const { return m_FrameCount; }
@@ -33,7 +33,7 @@ class CDDBitmapAnimation : public CDDSkinBase {
   INT GetFrameDelay(INT index) const;
 
  private:
-  HRESULT CreateSurfaces(CBitmapAnimation& description);
+  HRESULT CreateSurfaces(const CDisplayState* display, CBitmapAnimation& description);
 
   IDirectDrawSurface2* m_Base = nullptr;
   INT m_FrameCount = 0;

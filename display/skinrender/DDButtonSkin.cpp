@@ -18,7 +18,7 @@ void CDDButtonSkinBase::Release() noexcept {
   m_Created = false;
 }
 
-HRESULT CDDButtonSkinBase::Create(CButtonSkinBase& description) {
+HRESULT CDDButtonSkinBase::Create(const CDisplayState* display, CButtonSkinBase& description) {
   Release();
   if (!description.IsDefined()) return DD_OK;
   m_Created = true;
@@ -33,7 +33,8 @@ HRESULT CDDButtonSkinBase::Create(CButtonSkinBase& description) {
     for (int state = 0; state < states; ++state) {
       const CDIBitmap* picture = description.GetState(state);
       if (!picture) continue;
-      if (HRESULT result = CreateSurface(*picture, m_Mask, &m_Surfaces[state], false); FAILED(result)) return result;
+      if (HRESULT result = CreateSurface(display, *picture, m_Mask, &m_Surfaces[state], false); FAILED(result))
+        return result;
     }
     return DD_OK;
   });

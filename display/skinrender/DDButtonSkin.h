@@ -21,7 +21,7 @@ class CDDButtonSkinBase : public CDDSkinBase {
 
   // An undefined description gives 0 and leaves the renderer not created.
   // The first failing surface releases everything and is returned.
-  HRESULT Create(CButtonSkinBase& description);
+  HRESULT Create(const CDisplayState* display, CButtonSkinBase& description);
   void Release() noexcept;
   bool IsCreated() const { return m_Created; }
   RECT GetRect() const { return m_Rect; }

@@ -20,14 +20,15 @@ void CDDControlWindowSkin::Release() noexcept {
   m_ExpansionCut = true;
 }
 
-HRESULT CDDControlWindowSkin::Create(CControlWindowSkin& description, const CSkinColorSet& skinColors) {
+HRESULT CDDControlWindowSkin::Create(const CDisplayState* display, CControlWindowSkin& description,
+                                     const CSkinColorSet& skinColors) {
   Release();
   const HRESULT result = BuildOrRelease(*this, [&]() -> HRESULT {
-    TakeFrameParts(description, m_Parts, m_Masks, kPartCount);
+    TakeFrameParts(display, description, m_Parts, m_Masks, kPartCount);
     const CSkinColorSet* own = description.GetColorSet();
-    if (HRESULT made = m_Colors.Create(own ? *own : skinColors); FAILED(made)) return made;
+    if (HRESULT made = m_Colors.Create(display, own ? *own : skinColors); FAILED(made)) return made;
     const CSkinFontSet* fonts = description.GetFontSet();
-    return fonts ? m_Fonts.Create(*fonts) : DD_OK;
+    return fonts ? m_Fonts.Create(display, *fonts) : DD_OK;
   });
   if (FAILED(result)) return result;
   for (int index = 0; index < 4; ++index) m_Margins[index] = description.GetMargin(index);

@@ -31,7 +31,7 @@ class CDDControlWindowSkin : public CDDSkinBase {
   // Colours from the description's own set when it has one, else from the
   // skin-wide one; fonts only from its own set. A failure releases the
   // renderer and is returned.
-  HRESULT Create(CControlWindowSkin& description, const CSkinColorSet& skinColors);
+  HRESULT Create(const CDisplayState* display, CControlWindowSkin& description, const CSkinColorSet& skinColors);
   void Release() noexcept;
   bool IsCreated() const { return m_Parts[1] != nullptr; }
   CDIBitmap* GetPart(int index) const { return index >= 0 && index < kPartCount ? m_Parts[index] : nullptr; }

@@ -5,9 +5,8 @@
 #include "foundation/bitmaps/DIBitmap.h"
 #include "skins/masks/Mask.h"
 
-void ConvertFramePart(CDIBitmap& part) {
+void ConvertFramePart(const CDisplayState* display, CDIBitmap& part) {
   DisplayLockScope lock;
-  const CDisplayState* display = CDisplayState::GetCurrent();
   if (display && part.HasPixels()) part.ChangeFormat(display->GetFormat(), display->GetColorTable());
 }
 

@@ -35,7 +35,8 @@ void CDDMainWindowSkin::Release() noexcept {
   m_ControlWindowDisplacement = 0;
 }
 
-HRESULT CDDMainWindowSkin::Create(CMainWindowSkin& description, const CSkinColorSet& colors) {
+HRESULT CDDMainWindowSkin::Create(const CDisplayState* display, CMainWindowSkin& description,
+                                  const CSkinColorSet& colors) {
   Release();
   m_ControlWindowHook = description.GetControlWindowHook();
   m_ControlWindowDisplacement = description.GetControlWindowDisplacement();
@@ -43,7 +44,6 @@ HRESULT CDDMainWindowSkin::Create(CMainWindowSkin& description, const CSkinColor
   if (m_InfoCursorColor == CMainWindowSkin::kNoCursorColor) m_InfoCursorColor = colors.m_Colors[kInfoCursorColor];
   {
     DisplayLockScope lock;
-    const CDisplayState* display = CDisplayState::GetCurrent();
     m_InfoCursorPixel = display ? display->ConvertColor(m_InfoCursorColor) : 0;
   }
   for (int index = 0; index < kAreaCount; ++index) m_Areas[index] = description.GetAreaRect(index);
@@ -51,25 +51,28 @@ HRESULT CDDMainWindowSkin::Create(CMainWindowSkin& description, const CSkinColor
     m_Masks[index] = description.GetMask(index);
     description.SetMask(index, nullptr);
   }
-  return BuildOrRelease(*this, [&]() -> HRESULT { return CreateElements(description); });
+  return BuildOrRelease(*this, [&]() -> HRESULT { return CreateElements(display, description); });
 }
 
-HRESULT CDDMainWindowSkin::CreateElements(CMainWindowSkin& description) {
+HRESULT CDDMainWindowSkin::CreateElements(const CDisplayState* display, CMainWindowSkin& description) {
   for (int index = 0; index < kFontCount; ++index)
-    if (HRESULT result = CreateWriter(description.GetFont(index), m_Writers[index]); FAILED(result)) return result;
+    if (HRESULT result = CreateWriter(display, description.GetFont(index), m_Writers[index]); FAILED(result))
+      return result;
   CBitmapAnimation& animation = description.GetAnimation();
   if (const CDIBitmap* base = animation.GetBase()) {
     m_Width = static_cast<LONG>(base->GetWidth());
     m_Height = static_cast<LONG>(base->GetHeight());
   }
-  if (HRESULT result = m_Background.Create(animation); FAILED(result)) return result;
+  if (HRESULT result = m_Background.Create(display, animation); FAILED(result)) return result;
   for (int index = 0; index < kButtonCount; ++index) {
-    if (HRESULT result = m_Buttons[index].Create(description.GetButton(index)); FAILED(result)) return result;
-    if (HRESULT result = m_AnimButtons[index].Create(description.GetAnimButton(index)); FAILED(result)) return result;
+    if (HRESULT result = m_Buttons[index].Create(display, description.GetButton(index)); FAILED(result)) return result;
+    if (HRESULT result = m_AnimButtons[index].Create(display, description.GetAnimButton(index)); FAILED(result))
+      return result;
   }
   const INT steps[kBarCount] = {CDDBarSkin::kPositionSteps, CDDBarSkin::kVolumeSteps};
   for (int index = 0; index < kBarCount; ++index)
-    if (HRESULT result = m_Bars[index].Create(description.GetBar(index), steps[index]); FAILED(result)) return result;
+    if (HRESULT result = m_Bars[index].Create(display, description.GetBar(index), steps[index]); FAILED(result))
+      return result;
   return DD_OK;
 }
 

@@ -35,7 +35,7 @@ class CDDMainWindowSkin : public CDDSkinBase {
   ~CDDMainWindowSkin() override { Release(); }
 
   // The first failure releases the renderer and is returned.
-  HRESULT Create(CMainWindowSkin& description, const CSkinColorSet& colors);
+  HRESULT Create(const CDisplayState* display, CMainWindowSkin& description, const CSkinColorSet& colors);
   void Release() noexcept;
   bool IsCreated() const { return m_Background.GetBaseSurface() != nullptr; }
 
@@ -58,7 +58,7 @@ class CDDMainWindowSkin : public CDDSkinBase {
   DWORD GetInfoCursorSourceColor() const { return m_InfoCursorColor; }
 
  private:
-  HRESULT CreateElements(CMainWindowSkin& description);
+  HRESULT CreateElements(const CDisplayState* display, CMainWindowSkin& description);
 
   RECT m_Areas[kAreaCount] = {};
   CMask* m_Masks[2] = {};

@@ -38,35 +38,33 @@ void CDDSkin::Release() noexcept {
   m_Fonts.Release();
 }
 
-HRESULT CDDSkin::Create(CSkin& skin) {
+HRESULT CDDSkin::Create(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin) {
   Release();
-  return BuildOrRelease(*this, [&]() -> HRESULT { return Build(skin); });
+  return BuildOrRelease(*this, [&]() -> HRESULT { return Build(display, surfaces, skin); });
 }
 
 // The palette of an 8-bit display holds the skin's colours, so it is made
 // before any picture is converted into palette indices.
-void CDDSkin::BuildPalette(CSkin& skin) {
+void CDDSkin::BuildPalette(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin) {
   DisplayLockScope lock;
-  CDisplayState* display = CDisplayState::GetCurrent();
   if (!display || !display->IsPalettized()) return;
   CColorTable colors;
   colors.Setup(5, 6, 5, 16);
   skin.CollectColors(colors);
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
   if (!surfaces || !surfaces->BuildSkinPalette(colors)) display->BuildPalette(colors);
 }
 
-HRESULT CDDSkin::Build(CSkin& skin) {
-  BuildPalette(skin);
+HRESULT CDDSkin::Build(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin) {
+  BuildPalette(display, surfaces, skin);
   const CSkinColorSet& colors = *skin.GetColorSet();
-  if (HRESULT result = m_Colors.Create(colors); FAILED(result)) return result;
-  if (HRESULT result = m_Fonts.Create(*skin.GetFontSet()); FAILED(result)) return result;
+  if (HRESULT result = m_Colors.Create(display, colors); FAILED(result)) return result;
+  if (HRESULT result = m_Fonts.Create(display, *skin.GetFontSet()); FAILED(result)) return result;
   for (int mode = 0; mode < kModeCount; ++mode) {
     CMainWindowSkin* main = skin.GetMainWindowSkin(mode);
     // A skin reaches here with every mode, the mini one completed from the
     // built-in skin; one that still lacks a mode cannot be drawn.
     if (!main) return DDERR_INVALIDPARAMS;
-    if (HRESULT result = m_MainWindows[mode].Create(*main, colors); FAILED(result)) return result;
+    if (HRESULT result = m_MainWindows[mode].Create(display, *main, colors); FAILED(result)) return result;
     CControlWindowSkin* control = skin.GetControlWindowSkin(mode);
     if (!control) continue;
     if (mode != 0) {
@@ -76,9 +74,9 @@ HRESULT CDDSkin::Build(CSkin& skin) {
         ThrowMemoryError();
       }
     }
-    if (HRESULT result = m_ControlWindows[mode]->Create(*control, colors); FAILED(result)) return result;
+    if (HRESULT result = m_ControlWindows[mode]->Create(display, *control, colors); FAILED(result)) return result;
   }
-  return m_AuxWindow.Create(*skin.GetAuxWindowSkin());
+  return m_AuxWindow.Create(display, *skin.GetAuxWindowSkin());
 }
 
 CDDMainWindowSkin& CDDSkin::GetMainWindowSkin(int mode) { return m_MainWindows[ValidMode(mode)]; }

@@ -19,6 +19,7 @@
 #include "display/skinrender/DDSkinColorSet.h"
 #include "display/skinrender/DDSkinFontSet.h"
 
+class CDisplaySurfaces;
 class CSkin;
 
 class CDDSkin : public CDDSkinBase {
@@ -32,9 +33,10 @@ class CDDSkin : public CDDSkinBase {
   ~CDDSkin() override;
 
   // On an 8-bit display the palette is first rebuilt from the skin's
-  // colours. The first failing step releases everything and is returned;
+  // colours, by the display's surfaces when they bring it onto the screen
+  // (null: the display state alone builds it). The first failing step releases everything and is returned;
   // an error thrown by the palette or by memory releases and passes on.
-  HRESULT Create(CSkin& skin);
+  HRESULT Create(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin);
   void Release() noexcept;
   bool IsLoaded() const { return m_MainWindows[0].IsCreated(); }
 
@@ -47,8 +49,8 @@ class CDDSkin : public CDDSkinBase {
 
  private:
   static int ValidMode(int mode) { return mode >= 0 && mode < kModeCount ? mode : 0; }
-  HRESULT Build(CSkin& skin);
-  void BuildPalette(CSkin& skin);
+  HRESULT Build(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin);
+  void BuildPalette(CDisplayState* display, CDisplaySurfaces* surfaces, CSkin& skin);
   void ReleaseOwnControlWindows() noexcept;
 
   CDDMainWindowSkin m_MainWindows[kModeCount];

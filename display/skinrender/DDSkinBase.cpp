@@ -70,10 +70,9 @@ HRESULT CDDSkinBase::CreateOffscreenSurface(const CDisplayState& display, DWORD 
   return display.CreateOffscreenSurface(width, height, surface);
 }
 
-HRESULT CDDSkinBase::CreateSurface(const CDIBitmap& bitmap, const CMask* mask, IDirectDrawSurface2** surface,
-                                   bool useColorKey) {
+HRESULT CDDSkinBase::CreateSurface(const CDisplayState* display, const CDIBitmap& bitmap, const CMask* mask,
+                                   IDirectDrawSurface2** surface, bool useColorKey) {
   *surface = nullptr;
-  const CDisplayState* display = CDisplayState::GetCurrent();
   if (!display || !display->GetDirectDraw()) return kNoDisplay;
   if (!bitmap.HasPixels()) return DDERR_INVALIDPARAMS;
   if (!bitmap.HasColorKey()) useColorKey = false;
@@ -114,10 +113,10 @@ HRESULT CDDSkinBase::CreateSurface(const CDIBitmap& bitmap, const CMask* mask, I
   return DD_OK;
 }
 
-HRESULT CDDSkinBase::CreateWriter(const CBitmapFont* font, CDDWriter*& writer) {
+HRESULT CDDSkinBase::CreateWriter(const CDisplayState* display, const CBitmapFont* font, CDDWriter*& writer) {
   writer = nullptr;
   if (!font) return DD_OK;
   writer = new (std::nothrow) CDDWriter;
   if (!writer) ThrowMemoryError();
-  return writer->Create(*font);
+  return writer->Create(display, *font);
 }

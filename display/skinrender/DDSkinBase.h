@@ -5,8 +5,9 @@
 // surface from a picture (with an optional mask or colour key) and a
 // writer from a bitmap font.
 //
-// Renderers read the current display state (CDisplayState) and take the
-// display lock around their DirectDraw work; they are built and released
+// Renderers are handed the display state (CDisplayState) they build for,
+// null while no display is up, and take the display lock around their
+// DirectDraw work; they are built and released
 // on the user-interface thread and read under the display lock.
 #pragma once
 
@@ -24,7 +25,7 @@ class CMask;
 class CDDSkinBase : public CTypedObject {
   TWL_DECLARE_CLASS(CDDSkinBase)
  public:
-  // The code of an operation that finds no display state installed.
+  // The code of an operation handed no display state.
   static constexpr HRESULT kNoDisplay = DDERR_INVALIDOBJECT;
 
   // A surface of the picture's size holding the picture in the display
@@ -34,12 +35,12 @@ class CDDSkinBase : public CTypedObject {
   // everywhere: a display key value in the picture becomes the substitute
   // colour. A mask or the key sets the surface's source colour key. After
   // a failure `surface` is null and nothing was made.
-  static HRESULT CreateSurface(const CDIBitmap& bitmap, const CMask* mask, IDirectDrawSurface2** surface,
-                               bool useColorKey);
+  static HRESULT CreateSurface(const CDisplayState* display, const CDIBitmap& bitmap, const CMask* mask,
+                               IDirectDrawSurface2** surface, bool useColorKey);
   // No font: `writer` becomes null and the result is 0. Otherwise a new
   // writer is built from the font and stored in `writer`, also when it
   // fails (it is then empty and the caller's release deletes it).
-  static HRESULT CreateWriter(const CBitmapFont* font, CDDWriter*& writer);
+  static HRESULT CreateWriter(const CDisplayState* display, const CBitmapFont* font, CDDWriter*& writer);
 
   // An off-screen surface of width x height in the display format, asked
   // for its IDirectDrawSurface2 interface, under the display lock.

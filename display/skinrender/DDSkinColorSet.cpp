@@ -8,10 +8,9 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CDDSkinColorSet, CDDSkinBase)
 
 static_assert(CDDSkinColorSet::kColorCount == CSkinColorSet::kColorCount);
 
-HRESULT CDDSkinColorSet::Create(const CSkinColorSet& colors) {
+HRESULT CDDSkinColorSet::Create(const CDisplayState* display, const CSkinColorSet& colors) {
   Release();
   DisplayLockScope lock;
-  const CDisplayState* display = CDisplayState::GetCurrent();
   for (int index = 0; index < kColorCount; ++index) {
     m_SourceColors[index] = colors.m_Colors[index];
     m_DisplayColors[index] = display ? display->ConvertColor(colors.m_Colors[index]) : 0;

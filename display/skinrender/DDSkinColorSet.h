@@ -18,7 +18,7 @@ class CDDSkinColorSet : public CDDSkinBase {
   ~CDDSkinColorSet() override { Release(); }
 
   // Always 0; without a display state the display colours stay 0.
-  HRESULT Create(const CSkinColorSet& colors);
+  HRESULT Create(const CDisplayState* display, const CSkinColorSet& colors);
   void Release() noexcept;
   bool IsCreated() const { return m_Created; }
   // Indices outside 0-32 answer 0.

@@ -7,11 +7,11 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CDDSkinFontSet, CDDSkinBase)
 
 static_assert(CDDSkinFontSet::kFontCount == CSkinFontSet::kFontCount);
 
-HRESULT CDDSkinFontSet::Create(const CSkinFontSet& fonts) {
+HRESULT CDDSkinFontSet::Create(const CDisplayState* display, const CSkinFontSet& fonts) {
   Release();
   const HRESULT result = BuildOrRelease(*this, [&]() -> HRESULT {
     for (int index = 0; index < kFontCount; ++index)
-      if (HRESULT made = CreateWriter(fonts.GetFont(index), m_Writers[index]); FAILED(made)) return made;
+      if (HRESULT made = CreateWriter(display, fonts.GetFont(index), m_Writers[index]); FAILED(made)) return made;
     return DD_OK;
   });
   m_Created = SUCCEEDED(result);

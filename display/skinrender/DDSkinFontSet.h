@@ -25,7 +25,7 @@ class CDDSkinFontSet : public CDDSkinBase {
 
   // A writer per present font; the first failing one releases the whole
   // set and its code is returned.
-  HRESULT Create(const CSkinFontSet& fonts);
+  HRESULT Create(const CDisplayState* display, const CSkinFontSet& fonts);
   void Release() noexcept;
   bool IsCreated() const { return m_Created; }
   // The writer of the index or of the nearest present ancestor; null when

@@ -50,9 +50,8 @@ void CDDWriter::Release() noexcept {
   m_Placements.reset();
 }
 
-HRESULT CDDWriter::Create(const CBitmapFont& font) {
+HRESULT CDDWriter::Create(const CDisplayState* display, const CBitmapFont& font) {
   Release();
-  const CDisplayState* display = CDisplayState::GetCurrent();
   if (!display || !display->GetDirectDraw()) return CDDSkinBase::kNoDisplay;
   try {
     m_GlyphCount = font.GetGlyphCount() > 0 ? font.GetGlyphCount() : 0;
@@ -65,7 +64,7 @@ HRESULT CDDWriter::Create(const CBitmapFont& font) {
       maxHeight = static_cast<INT>(display->GetModeHeight());
     }
     LayOut(font, maxWidth, maxHeight);
-    if (HRESULT result = BuildSurfaces(font); FAILED(result)) {
+    if (HRESULT result = BuildSurfaces(*display, font); FAILED(result)) {
       Release();
       return result;
     }
@@ -96,9 +95,8 @@ void CDDWriter::LayOut(const CBitmapFont& font, INT maxWidth, INT maxHeight) {
   }
 }
 
-HRESULT CDDWriter::BuildSurfaces(const CBitmapFont& font) {
+HRESULT CDDWriter::BuildSurfaces(const CDisplayState& display, const CBitmapFont& font) {
   m_Surfaces = NewArray<IDirectDrawSurface2*>(static_cast<size_t>(m_SurfaceCount));
-  const CDisplayState& display = *CDisplayState::GetCurrent();
   for (INT index = 0; index < m_SurfaceCount; ++index) {
     INT width = 0;
     INT height = 0;
@@ -113,15 +111,15 @@ HRESULT CDDWriter::BuildSurfaces(const CBitmapFont& font) {
                                                              static_cast<DWORD>(height), &m_Surfaces[index]);
         FAILED(result))
       return result;
-    if (HRESULT result = FillSurface(font, index, static_cast<DWORD>(width), static_cast<DWORD>(height));
+    if (HRESULT result = FillSurface(display, font, index, static_cast<DWORD>(width), static_cast<DWORD>(height));
         FAILED(result))
       return result;
   }
   return DD_OK;
 }
 
-HRESULT CDDWriter::FillSurface(const CBitmapFont& font, INT index, DWORD width, DWORD height) {
-  const CDisplayState& display = *CDisplayState::GetCurrent();
+HRESULT CDDWriter::FillSurface(const CDisplayState& display, const CBitmapFont& font, INT index, DWORD width,
+                               DWORD height) {
   const CDIBitmap* original = font.GetBitmap();
   if (!original || !original->HasPixels()) return DDERR_INVALIDPARAMS;
   GlyphSource source(*original);

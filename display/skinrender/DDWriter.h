@@ -16,6 +16,7 @@
 #include "twlwin/ddraw.h"
 
 class CBitmapFont;
+class CDisplayState;
 
 class CDDWriter : public CTypedObject {
   TWL_DECLARE_CLASS(CDDWriter)
@@ -38,7 +39,7 @@ class CDDWriter : public CTypedObject {
   // Releases, lays the glyphs out and builds the glyph surfaces. A
   // DirectDraw failure releases the writer and is returned; a memory error
   // releases it and passes on.
-  HRESULT Create(const CBitmapFont& font);
+  HRESULT Create(const CDisplayState* display, const CBitmapFont& font);
   // Frees the glyph surfaces and the placements; glyph count and height
   // stay.
   void Release() noexcept;
@@ -63,8 +64,8 @@ class CDDWriter : public CTypedObject {
   // The placement a character code selects; null when there is none.
   const Placement* PlacementOfCode(unsigned code) const;
   void LayOut(const CBitmapFont& font, INT maxWidth, INT maxHeight);
-  HRESULT BuildSurfaces(const CBitmapFont& font);
-  HRESULT FillSurface(const CBitmapFont& font, INT index, DWORD width, DWORD height);
+  HRESULT BuildSurfaces(const CDisplayState& display, const CBitmapFont& font);
+  HRESULT FillSurface(const CDisplayState& display, const CBitmapFont& font, INT index, DWORD width, DWORD height);
 
   std::unique_ptr<IDirectDrawSurface2*[]> m_Surfaces;
   INT m_SurfaceCount = 0;

@@ -13,8 +13,6 @@
 
 namespace {
 
-CDisplayState* theCurrentState = nullptr;
-
 // The length of the first run of one bits of a channel mask.
 int RunLength(DWORD mask) {
   if (mask == 0) return 0;
@@ -39,13 +37,7 @@ const std::array<DWORD, CDisplayState::kFixedColorCount> CDisplayState::kFixedCo
     0x00FFC0, 0xC0FFC0, 0xFFFFC0, 0xC000FF, 0x00C0FF, 0xC0C0FF, 0xFFC0FF, 0xC0FFFF, 0xA0A0D0, 0xA0D0A0, 0xD0A0A0,
     0x606080, 0x608060, 0x806060, 0x7090B0, 0x406090, 0x0B359A, 0x399FF1, 0x7C8FA4, 0x778699, 0x62758A, 0x565DB4};
 
-CDisplayState::~CDisplayState() {
-  if (theCurrentState == this) theCurrentState = nullptr;
-  Exit();
-}
-
-CDisplayState* CDisplayState::GetCurrent() { return theCurrentState; }
-void CDisplayState::SetCurrent(CDisplayState* state) { theCurrentState = state; }
+CDisplayState::~CDisplayState() { Exit(); }
 
 bool CDisplayState::IsSupportedFormat(const DDPIXELFORMAT& format) {
   if (!(format.dwFlags & DDPF_RGB)) return false;

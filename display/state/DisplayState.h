@@ -7,8 +7,9 @@
 // a colour 0x00BBGGRR into a display pixel. On an 8-bit display it also
 // keeps the 256-entry palette made from a skin's colours.
 //
-// The user interface owns one and installs it as the current one; the
-// renderers find it there. Read and changed only under the display lock.
+// The user interface owns one and hands it, while its display is up, to the
+// renderers, windows and painters that ask (null while it is down). Read
+// and changed only under the display lock.
 #pragma once
 
 #include <array>
@@ -41,10 +42,6 @@ class CDisplayState {
   CDisplayState(const CDisplayState&) = delete;
   CDisplayState& operator=(const CDisplayState&) = delete;
   ~CDisplayState();
-
-  // The state the renderers use; null while none is installed.
-  static CDisplayState* GetCurrent();
-  static void SetCurrent(CDisplayState* state);
 
   // Whether the renderers can draw in a pixel format: it must have
   // DDPF_RGB, and a palette format must have at least 8 bits.

@@ -2,8 +2,7 @@
 // them: the primary surface (the screen), the back buffer that every
 // window paints through (made on first use), the primary blitter that
 // copies onto the screen, and the restoration of lost surfaces. The user
-// interface implements it and installs itself as the current one while its
-// display is up.
+// interface implements it and hands itself out while its display is up.
 //
 // Called under the display lock on the user-interface thread;
 // AreSurfacesLost may be asked from any thread.
@@ -20,10 +19,6 @@ class CDisplaySurfaces {
   // The one back buffer's size: windows larger than it paint in tiles.
   static constexpr DWORD kBackBufferWidth = 640;
   static constexpr DWORD kBackBufferHeight = 480;
-
-  // Null while no display is up.
-  static CDisplaySurfaces* GetCurrent();
-  static void SetCurrent(CDisplaySurfaces* surfaces);
 
   // Null while none exists.
   virtual IDirectDrawSurface2* GetPrimarySurface() = 0;

@@ -9,6 +9,7 @@
 #include "display/directx/DirectDrawFailure.h"
 #include "display/state/DisplayLock.h"
 #include "display/state/DisplayState.h"
+#include "display/window/WindowHost.h"
 #include "display/window/WindowObjects.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -206,7 +207,7 @@ void CWindow::CreateClipper() {
   HRESULT result = DDERR_INVALIDOBJECT;
   {
     DisplayLockScope lock;
-    const CDisplayState* display = CDisplayState::GetCurrent();
+    const CDisplayState* display = GetHost().FindDisplayState();
     if (display && display->GetDirectDraw()) result = display->GetDirectDraw()->CreateClipper(0, &clipper, nullptr);
   }
   if (FAILED(result)) ThrowDirectDrawError(result);

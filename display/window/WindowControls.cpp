@@ -10,11 +10,12 @@
 #include "display/skinrender/DDSkinFontSet.h"
 #include "display/state/DisplaySurfaces.h"
 #include "display/window/Window.h"
+#include "display/window/WindowHost.h"
 
 namespace {
 
-const CDDSkin* LoadedSkin() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+const CDDSkin* LoadedSkin(CWindowHost& host) {
+  CDisplaySurfaces* surfaces = host.FindDisplaySurfaces();
   const CDDSkin* skin = surfaces ? surfaces->GetDrawableSkin() : nullptr;
   return skin && skin->IsLoaded() ? skin : nullptr;
 }
@@ -33,7 +34,7 @@ int CWindow::ControlCallback(int type, CDDControl* control, void* data) {
 
 CDDControl* CWindow::CreateButton(int id, const char* text, const RECT* rect, const SkinControlStyle& style,
                                   bool checkBox) {
-  if (!rect || !LoadedSkin()) return nullptr;
+  if (!rect || !LoadedSkin(GetHost())) return nullptr;
   const HOST_WRITER fonts[4] = {Writer(style.fonts[0]), Writer(style.fonts[1]), Writer(style.fonts[2]),
                                 Writer(style.fonts[3])};
   std::unique_ptr<CDDControl> made;
@@ -54,7 +55,7 @@ CDDControl* CWindow::CreateButton(int id, const char* text, const RECT* rect, co
 }
 
 CDDLabel* CWindow::CreateLabel(int id, const char* text, const RECT* rect, int fontIndex) {
-  const CDDSkin* skin = rect ? LoadedSkin() : nullptr;
+  const CDDSkin* skin = rect ? LoadedSkin(GetHost()) : nullptr;
   if (!skin) return nullptr;
   CDDWriter* font = skin->GetFontSet().GetFont(fontIndex == -1 ? 0 : fontIndex);
   auto label = std::make_unique<CDDLabel>();

@@ -1,7 +1,8 @@
 // CWindowHost: what the display layer's windows ask of the user interface
 // above them: the drawable skin and the user-interface mode it is shown
-// in, the aux windows with their modal stack, the skin's background
-// brushes, the message pump of modal loops and the hidden window that owns
+// in, the display state and surfaces while the display is up, the aux
+// windows with
+// their modal stack, the skin's background brushes, the message pump of modal loops and the hidden window that owns
 // the program's windows. Every window is handed the host it asks when it is
 // made: the user interface's own, or for windows without a user interface
 // (tools, tests) a CPlainWindowHost (PlainWindowHost.h). The plain answers
@@ -19,6 +20,8 @@
 class CAuxWindow;
 class CAuxWindowManager;
 class CDDSkin;
+class CDisplayState;
+class CDisplaySurfaces;
 
 class CWindowHost {
  public:
@@ -47,6 +50,11 @@ class CWindowHost {
   // True while a view is full screen or its leave is still pending; no
   // tooltip shows then.
   virtual bool IsFullScreenActiveOrLeaving() { return false; }
+  // The display state while the display is up; null otherwise (and for a
+  // host without a display), when nothing is drawn through DirectDraw.
+  virtual CDisplayState* FindDisplayState() { return nullptr; }
+  // The display's surfaces while the display is up; null otherwise.
+  virtual CDisplaySurfaces* FindDisplaySurfaces() { return nullptr; }
   // The names of the program's main windows that exist, whose flags a
   // first-use question's "No for all windows" clears; none by default.
   virtual std::vector<std::string> GetMainWindowNames() { return {}; }

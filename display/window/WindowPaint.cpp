@@ -9,6 +9,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "display/window/Window.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -87,7 +88,7 @@ void CWindow::OnPaint() {
     EndPaint(m_Window, &m_PaintRecord);
   else
     LogText(kLogPaint, "CWindow.BeginPaintFailed", "Unable to begin painting.", "\n");
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = GetHost().FindDisplaySurfaces();
   if (surfaces && surfaces->AreSurfacesLost()) surfaces->RestoreSurfaces();
   const RECT& invalid = m_PaintRecord.rcPaint;
   const bool fromOrigin = invalid.left == 0 && invalid.top == 0;
@@ -103,7 +104,7 @@ void CWindow::OnPaint() {
 
 bool CWindow::Paint(const RECT* rect) {
   const RECT area = rect ? *rect : RECT{0, 0, GetWidth(), GetHeight()};
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = GetHost().FindDisplaySurfaces();
   ErrorCopy drawError;
   bool painted = true;
   if (m_Shown && !m_Minimized) {
@@ -179,7 +180,7 @@ IDirectDrawSurface2* CWindow::WholeFrameSurface(IDirectDrawSurface2* backBuffer,
     return nullptr;
   // A lost screen or back buffer takes the usual way, which fails and has
   // them restored.
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary || primary->IsLost() != DD_OK || backBuffer->IsLost() != DD_OK) return nullptr;
   if (m_FrameSurface) {
@@ -191,7 +192,7 @@ IDirectDrawSurface2* CWindow::WholeFrameSurface(IDirectDrawSurface2* backBuffer,
       return m_FrameSurface;
     ReleaseFrameSurface();
   }
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = GetHost().FindDisplayState();
   if (!display || !HoldsScreenWords(display->GetPixelFormat())) return nullptr;
   // Drawing clips as it does in the back buffer, whose clipper limits it
   // to the surface it is attached to.
@@ -227,7 +228,7 @@ void CWindow::LogPaintError() {
 
 bool CWindow::BlitTile(int x, int y, IDirectDrawSurface2* backBuffer, const RECT& source) {
   DisplayLockScope lock;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary) {
     SetNoPrimarySurfaceError();

@@ -5,17 +5,18 @@
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
+#include "pluginhost/hostapi/HostDisplaySlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
 
 bool IsDisplayModeUnusable() {
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = FindHostDisplayState();
   return display && !CDisplayState::IsSupportedFormat(display->GetPixelFormat());
 }
 
 CDDSkin* GetDrawableSkin() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   return surfaces ? surfaces->GetDrawableSkin() : nullptr;
 }
 

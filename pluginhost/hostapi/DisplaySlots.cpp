@@ -10,6 +10,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "pluginhost/hostapi/DisplaySlotSupport.h"
+#include "pluginhost/hostapi/HostDisplaySlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -18,14 +19,14 @@ namespace {
 
 // The blitter while it can copy; null otherwise. Under the display lock.
 CPrimaryBlitter* UsableBlitter() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   if (!surfaces) return nullptr;
   CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   return blitter.IsInitialized() && !blitter.IsUnsupported() ? &blitter : nullptr;
 }
 
 IDirectDrawSurface2* PrimarySurface() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
   return surfaces ? surfaces->GetPrimarySurface() : nullptr;
 }
 
@@ -64,7 +65,7 @@ HRESULT HOST_PrimaryBlitDC(HDC dc, int32_t x, int32_t y, IDirectDrawSurface2* so
 
 IDirectDraw2* HOST_LockDirectDraw() {
   CDisplayLock::Enter();
-  const CDisplayState* display = CDisplayState::GetCurrent();
+  const CDisplayState* display = FindHostDisplayState();
   return display ? display->GetDirectDraw() : nullptr;
 }
 
@@ -107,11 +108,11 @@ void HOST_GetPrimarySurfaceDesc(DDSURFACEDESC* description) {
 
 BOOL HOST_IsDisplayAvailable() {
   DisplayLockScope lock;
-  return CDisplayState::GetCurrent() && !IsDisplayModeUnusable();
+  return FindHostDisplayState() && !IsDisplayModeUnusable();
 }
 
 void HOST_RequestRestoreSurfaces() {
-  if (CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent()) surfaces->RequestRestoreSurfaces();
+  if (CDisplaySurfaces* surfaces = FindHostDisplaySurfaces()) surfaces->RequestRestoreSurfaces();
 }
 
 void HOST_LockDisplay() { CDisplayLock::Enter(); }

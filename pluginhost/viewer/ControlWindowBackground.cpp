@@ -121,7 +121,7 @@ bool CControlWindowSystem::GetViewerMask(BYTE** mask, INT windowHeight, INT* wid
   DisplayLockScope display;
   const INT maskWidth = GetHost().GetControlWindowDefaultWidth();
   if (width) *width = maskWidth;
-  const CDDControlWindowSkin* skin = LoadedControlWindowSkin(GetCurrentKind());
+  const CDDControlWindowSkin* skin = LoadedControlWindowSkin(GetHost(), GetCurrentKind());
   if (!skin || !HasPartMask(*skin) || maskWidth <= 0 || windowHeight <= 0) return true;
   if (windowHeight > kMaxMaskRows) {
     SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_INVALID_PARAM, nullptr);

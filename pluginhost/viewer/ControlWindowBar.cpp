@@ -30,8 +30,8 @@ constexpr INT kWideGap = 10;
 
 enum Entry { kFullScreenEntry = 0, kModeEntry = 1, kNextEntry = 2, kPreviousEntry = 3, kNameEntry = 4 };
 
-const CDDSkin* LoadedBarSkin() {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+const CDDSkin* LoadedBarSkin(CControlWindowHost& host) {
+  CDisplaySurfaces* surfaces = host.FindDisplaySurfaces();
   const CDDSkin* skin = surfaces ? surfaces->GetDrawableSkin() : nullptr;
   return skin && skin->IsLoaded() ? skin : nullptr;
 }
@@ -81,7 +81,7 @@ void CControlWindowController::BuildLayout() {
     DisplayLockScope display;
     SkinControlStyle style{};
     // Without a skin the bar takes no room: there is nothing to draw it with.
-    if (!FillSkinControlStyle(LoadedBarSkin(), style) ||
+    if (!FillSkinControlStyle(LoadedBarSkin(System().GetHost()), style) ||
         !MeasureText(style, {FullScreenText().c_str()}, &fullWidth, &fullHeight) ||
         !MeasureText(style, {ModeText().c_str()}, &modeWidth, &modeHeight) ||
         !MeasureText(style, {"<", ">"}, &arrowWidth, &arrowHeight)) {
@@ -115,7 +115,7 @@ void CControlWindowController::StoreBarMargins(INT barHeight) {
   DisplayLockScope display;
   int kind = 0;
   kind = System().GetHost().GetMainWindowKind();
-  const CDDControlWindowSkin* skin = LoadedControlWindowSkin(kind);
+  const CDDControlWindowSkin* skin = LoadedControlWindowSkin(System().GetHost(), kind);
   CriticalSectionLock lock(m_BarLock);
   for (int index = 0; index < 4; ++index) m_Margins[index] = skin ? skin->GetMargin(index) : 0;
   m_Margins[3] += barHeight;
@@ -159,7 +159,7 @@ bool CControlWindowController::CreateControls() {
   DestroyControls();
   m_Layout.Arrange(RECT{0, 0, kBarWidth, GetBarHeight()});
   SkinControlStyle style{};
-  if (!FillSkinControlStyle(LoadedBarSkin(), style)) return true;
+  if (!FillSkinControlStyle(LoadedBarSkin(System().GetHost()), style)) return true;
   const HOST_WRITER fonts[4] = {Writer(style.fonts[0]), Writer(style.fonts[1]), Writer(style.fonts[2]),
                                 Writer(style.fonts[3])};
   const auto make = [&](auto& control, int id, Entry entry, const char* text) {
@@ -194,7 +194,7 @@ void CControlWindowController::UpdateVisualizerName() {
   const char* name = visualizer ? visualizer->GetName() : "";
   const RECT rect = m_Name.GetRect();
   SkinControlStyle style{};
-  if (!FillSkinControlStyle(LoadedBarSkin(), style)) return;
+  if (!FillSkinControlStyle(LoadedBarSkin(System().GetHost()), style)) return;
   const HOST_WRITER fonts[4] = {Writer(style.fonts[0]), Writer(style.fonts[1]), Writer(style.fonts[2]),
                                 Writer(style.fonts[3])};
   // A button's text is set when it is made: the name button is made anew.

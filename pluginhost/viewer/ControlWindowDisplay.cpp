@@ -28,8 +28,8 @@ INT PartHeight(const CDDControlWindowSkin& skin, int index) {
 
 }  // namespace
 
-const CDDControlWindowSkin* LoadedControlWindowSkin(int kind) {
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+const CDDControlWindowSkin* LoadedControlWindowSkin(CControlWindowHost& host, int kind) {
+  CDisplaySurfaces* surfaces = host.FindDisplaySurfaces();
   CDDSkin* skin = surfaces ? surfaces->GetDrawableSkin() : nullptr;
   if (!skin || !skin->IsLoaded()) return nullptr;
   const CDDControlWindowSkin& controlWindow = skin->GetControlWindowSkin(kind);
@@ -116,7 +116,7 @@ INT CControlWindowSystem::GetWindowHeightFor(INT contentHeight, INT* nonContentH
     kind = m_MainWindowKind;
   }
   const INT bar = m_Controller.GetBarHeight();
-  const CDDControlWindowSkin* skin = LoadedControlWindowSkin(kind);
+  const CDDControlWindowSkin* skin = LoadedControlWindowSkin(GetHost(), kind);
   const INT margins = skin ? skin->GetMargin(1) + skin->GetMargin(3) : 0;
   if (nonContentHeight) *nonContentHeight = bar + margins;
   if (!skin) return contentHeight + bar;

@@ -1,21 +1,26 @@
 // CControlWindowHost: what the viewer window system needs of the user
 // interface above it: the main window's kind, where the viewer hangs on the
 // main window and how wide it is, the notices that the viewer's user or
-// settings changed, the message that starts a new viewer generation, and
-// hiding and showing every window around full screen. The system hands the
+// settings changed, the message that starts a new viewer generation,
+// hiding and showing every window around full screen, and the display
+// surfaces whose skin the viewer is drawn with. The system hands the
 // viewer window system the user interface's host at start
 // (CControlWindowSystem::SetHost); until then (and in tools and tests) this
 // base answers for a program without windows: kind 0, the hook at (0, 0),
-// no width, no frame column to paint, and every notice goes nowhere.
+// no width, no display, no frame column to paint, and every notice goes
+// nowhere.
 //
 // Threading: the user-interface thread; GetMainWindowKind,
-// GetControlWindowHook, GetControlWindowDefaultWidth, GetFullScreenMode and
-// the frame column's painters are asked under the display lock.
+// GetControlWindowHook, GetControlWindowDefaultWidth, FindDisplaySurfaces,
+// GetFullScreenMode and the frame column's painters are asked under the
+// display lock.
 #pragma once
 
 #include <windows.h>
 
 #include "twlwin/ddraw.h"
+
+class CDisplaySurfaces;
 
 class CControlWindowHost {
  public:
@@ -30,6 +35,9 @@ class CControlWindowHost {
     *displacement = 0;
   }
   virtual INT GetControlWindowDefaultWidth() { return 0; }
+  // The user interface's display surfaces while its display is up, whose
+  // drawable skin frames the viewer and draws its bar; null: none.
+  virtual CDisplaySurfaces* FindDisplaySurfaces() { return nullptr; }
   // The control window's frame column of the current kind, in the user
   // interface's skin, as display/frames/FramePainting.h paints it; without
   // a skin DDERR_SURFACELOST (for the mask in the thread error state).

@@ -31,7 +31,7 @@ inline ::testing::AssertionResult StartDisplayWithBuiltInSkin(CUserInterface& ui
     DisposeError(error);
     return failure;
   }
-  if (ui.GetDDSkin().Create(skin) != DD_OK)
+  if (ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin) != DD_OK)
     return ::testing::AssertionFailure() << "the built-in skin made no surfaces";
   // The controls draw their text through the host's writer table.
   if (InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)) != 1)

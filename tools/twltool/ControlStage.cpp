@@ -71,7 +71,7 @@ bool ControlStage::Start(std::string& error) {
       error = "this program carries no built-in skin";
       return false;
     }
-    if (FAILED(ui.GetDDSkin().Create(skin))) {
+    if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin))) {
       error = "the built-in skin cannot be built for the display";
       return false;
     }

@@ -92,7 +92,8 @@ int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
   ui.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(skin))) return tool::Fail("aboutbox: the built-in skin cannot be built");
+  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)))
+    return tool::Fail("aboutbox: the built-in skin cannot be built");
   if (!InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)))
     return tool::Fail("aboutbox: the controls cannot be set up");
   TwlTestRecordShellLaunches(TRUE);

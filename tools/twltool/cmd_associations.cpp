@@ -70,7 +70,8 @@ int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   ui.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(skin))) return tool::Fail("associations: the built-in skin cannot be built");
+  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)))
+    return tool::Fail("associations: the built-in skin cannot be built");
   CFileExtensionDialog::SetUnseenScript(
       [&options](CFileExtensionDialog& dialog) { return AnswerDialog(dialog, options); });
   CPlugInLoader loader;

@@ -133,7 +133,8 @@ int Run(CUserInterface& ui, const Options& options) {
   if (!ui.GetPrimarySurface()) return tool::Fail("auxwindow: the display has no primary surface");
   CSkin skin;
   LoadBuiltinSkin(skin);
-  if (HRESULT result = ui.GetDDSkin().Create(skin); FAILED(result)) return tool::Fail("auxwindow: the skin cannot be built");
+  if (HRESULT result = ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin); FAILED(result))
+    return tool::Fail("auxwindow: the skin cannot be built");
   int status = 0;
   {
     CAuxWindow window{ui.WindowHost()};

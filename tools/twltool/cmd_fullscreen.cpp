@@ -289,7 +289,8 @@ int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& m
   ui.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(skin))) return tool::Fail("fullscreen: the built-in skin cannot be built");
+  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)))
+    return tool::Fail("fullscreen: the built-in skin cannot be built");
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
   // A window in the main window's place, without the main window's tick
   // thread, which would sleep on the stopped clock and retry due leaves at

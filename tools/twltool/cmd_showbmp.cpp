@@ -98,7 +98,7 @@ void UsePictureColors(CUserInterface& ui, const CDIBitmap& picture, HWND window)
   RealizePalette(dc);
   SelectPalette(dc, old, FALSE);
   ReleaseDC(window, dc);
-  ui.GetPrimaryBlitter().BuildPaletteMap();
+  ui.GetPrimaryBlitter().BuildPaletteMap(ui.FindDisplayState());
 }
 
 int Show(CUserInterface& ui, const std::string& in, const std::string& out, const int64_t* mode, POINT at) {

@@ -41,12 +41,12 @@ void LoadSkin(CUserInterface& ui, CSkin& skin, const std::string& name) {
 
 class Dumper {
  public:
-  explicit Dumper(std::string folder) : folder_(std::move(folder)) {}
+  Dumper(const CDisplayState& display, std::string folder) : display_(display), folder_(std::move(folder)) {}
 
   bool Surface(IDirectDrawSurface2* surface, const std::string& name) {
     if (!surface) return true;
     const std::string path = folder_ + "/" + name + ".png";
-    if (!(CDisplayState::GetCurrent()->IsPalettized() ? SaveThroughPalette(surface, path) : SaveThroughDC(surface, path)))
+    if (!(display_.IsPalettized() ? SaveThroughPalette(display_, surface, path) : SaveThroughDC(surface, path)))
       return Failed(name);
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
@@ -60,7 +60,7 @@ class Dumper {
   bool Picture(const CDIBitmap* picture, const std::string& name) {
     if (!picture) return true;
     IDirectDrawSurface2* surface = nullptr;
-    if (FAILED(CDDSkinBase::CreateSurface(*picture, nullptr, &surface, false))) return Failed(name);
+    if (FAILED(CDDSkinBase::CreateSurface(&display_, *picture, nullptr, &surface, false))) return Failed(name);
     const bool done = Surface(surface, name);
     surface->Release();
     return done;
@@ -76,13 +76,12 @@ class Dumper {
     const INT width = writer->GetTextWidth(kSampleText);
     if (width <= 0 || writer->GetHeight() <= 0) return done;
     IDirectDrawSurface2* line = nullptr;
-    const CDisplayState& display = *CDisplayState::GetCurrent();
-    if (FAILED(CDDSkinBase::CreateOffscreenSurface(display, static_cast<DWORD>(width + 4),
+    if (FAILED(CDDSkinBase::CreateOffscreenSurface(display_, static_cast<DWORD>(width + 4),
                                                    static_cast<DWORD>(writer->GetHeight() + 4), &line)))
       return Failed(name + "_text");
     DDBLTFX fx{};
     fx.dwSize = 100;
-    fx.dwFillColor = display.ConvertColor(0x808080);
+    fx.dwFillColor = display_.ConvertColor(0x808080);
     line->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
     DDBLTFX plain{};
     plain.dwSize = 100;
@@ -106,8 +105,7 @@ class Dumper {
   // The pixels of an 8-bit display are indices into the skin's palette,
   // which the system palette a DC shows need not hold: each index is looked
   // up in the palette itself. The key entry shows the key colour.
-  static bool SaveThroughPalette(IDirectDrawSurface2* surface, const std::string& path) {
-    const CDisplayState& display = *CDisplayState::GetCurrent();
+  static bool SaveThroughPalette(const CDisplayState& display, IDirectDrawSurface2* surface, const std::string& path) {
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;
     if (FAILED(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr))) return false;
@@ -145,6 +143,7 @@ class Dumper {
     return false;
   }
 
+  const CDisplayState& display_;
   std::string folder_;
 };
 
@@ -219,13 +218,14 @@ int Run(CUserInterface& ui, const std::string& name, const std::string& folder) 
   try {
     CSkin skin;
     LoadSkin(ui, skin, name);
+    CDisplayState& display = *ui.FindDisplayState();
     CDDSkin built;
-    if (HRESULT result = built.Create(skin); FAILED(result)) {
+    if (HRESULT result = built.Create(&display, ui.FindDisplaySurfaces(), skin); FAILED(result)) {
       status = tool::Fail("building the skin failed (" + Code(result) + ")");
     } else if (const std::string error = MakeOutputFolder(folder); !error.empty()) {
       status = tool::Fail(error);
     } else {
-      Dumper dump(folder);
+      Dumper dump(display, folder);
       if (!DumpSkin(dump, built)) status = 1;
     }
   } catch (CError* error) {

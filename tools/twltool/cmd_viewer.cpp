@@ -73,6 +73,7 @@ class KindHost : public CControlWindowHost {
   explicit KindHost(CWindowHost& windows) : m_Windows(windows) {}
   int GetMainWindowKind() override { return m_Kind; }
   INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(m_Windows); }
+  CDisplaySurfaces* FindDisplaySurfaces() override { return m_Windows.FindDisplaySurfaces(); }
   HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override {
     return ::PaintControlWindowColumn(m_Windows, surface, x, y, clip, height);
   }
@@ -351,7 +352,7 @@ bool StartDisplay(CUserInterface& ui, CSkin& skin) {
   // The built-in skin is also what a restoration of the surfaces builds.
   ui.SetSkinName(CUserInterface::kDefaultSkinName);
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(skin))) return false;
+  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin))) return false;
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
   return true;
 }

@@ -84,7 +84,7 @@ void CMainWindow::PaintInfoPager() {
   bool drawn = false;
   {
     DisplayLockScope lock;
-    CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+    CDisplaySurfaces* surfaces = GetHost().FindDisplaySurfaces();
     IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
     if (!primary) {
       SetNoSurfaceError("GenericError.NoPrimarySurface", "No primary surface.");
@@ -129,7 +129,7 @@ void CMainWindow::NextAnimationFrame() {
 bool CMainWindow::DrawAnimationFrame() {
   DisplayLockScope lock;
   if (m_ButtonRefreshPending && !RefreshButtonsOverAnimation()) return false;
-  CDisplaySurfaces* surfaces = CDisplaySurfaces::GetCurrent();
+  CDisplaySurfaces* surfaces = GetHost().FindDisplaySurfaces();
   IDirectDrawSurface2* primary = surfaces ? surfaces->GetPrimarySurface() : nullptr;
   if (!primary) {
     SetNoSurfaceError("GenericError.NoPrimarySurface", "No primary surface.");

@@ -86,7 +86,7 @@ class AuxTest : public DisplayTest {
       DisposeError(error);
       return;
     }
-    ASSERT_EQ(ui().GetDDSkin().Create(skin), DD_OK);
+    ASSERT_EQ(ui().GetDDSkin().Create(ui().FindDisplayState(), ui().FindDisplaySurfaces(), skin), DD_OK);
   }
 };
 

@@ -103,7 +103,7 @@ class ControlTest : public DisplayTest {
     stream.Open(copy, size, 1 | 4, 0, false);
     CSkin skin;
     skin.LoadCompiled(stream);
-    ASSERT_EQ(ui().GetDDSkin().Create(skin), DD_OK);
+    ASSERT_EQ(ui().GetDDSkin().Create(ui().FindDisplayState(), ui().FindDisplaySurfaces(), skin), DD_OK);
   }
 };
 

@@ -97,10 +97,10 @@ class PrimaryBlitter : public DisplayTest {
 
 TEST_F(PrimaryBlitter, PixelFormatsDecideBetweenDirectConvertedAndUnsupportedForGood) {
   CPrimaryBlitter own;
-  EXPECT_EQ(own.Init(Format(DDPF_RGB, 32)), DD_OK);
+  EXPECT_EQ(own.Init(ui().FindDisplayState(), Format(DDPF_RGB, 32)), DD_OK);
   EXPECT_FALSE(own.IsConversionActive());
   EXPECT_EQ(own.GetConvertSurface(), nullptr);
-  EXPECT_EQ(own.Setup(Format(DDPF_RGB | DDPF_PALETTEINDEXED8, 8)), DD_OK);
+  EXPECT_EQ(own.Setup(ui().FindDisplayState(), Format(DDPF_RGB | DDPF_PALETTEINDEXED8, 8)), DD_OK);
   EXPECT_TRUE(own.IsConversionActive());
   ASSERT_NE(own.GetConvertSurface(), nullptr);
   DDSURFACEDESC desc{};
@@ -115,7 +115,7 @@ TEST_F(PrimaryBlitter, PixelFormatsDecideBetweenDirectConvertedAndUnsupportedFor
   IDirectDrawSurface2* target = Make(8, 8);
   const RECT all{0, 0, 8, 8};
   for (const DDPIXELFORMAT& format : {Format(DDPF_RGB | DDPF_PALETTEINDEXED4, 4), Format(DDPF_RGB, 32)}) {
-    own.Setup(format);
+    own.Setup(ui().FindDisplayState(), format);
     EXPECT_TRUE(own.IsUnsupported());
     EXPECT_EQ(own.Blt(target, 0, 0, source, all, DDBLT_WAIT, nullptr), E_FAIL);
     EXPECT_EQ(own.CopyToSurface(target, 0, 0, source, all), E_FAIL);
@@ -124,13 +124,13 @@ TEST_F(PrimaryBlitter, PixelFormatsDecideBetweenDirectConvertedAndUnsupportedFor
     DeleteDC(dc);
   }
   CPrimaryBlitter other;
-  other.Init(Format(DDPF_PALETTEINDEXED8, 8));
+  other.Init(ui().FindDisplayState(), Format(DDPF_PALETTEINDEXED8, 8));
   EXPECT_TRUE(other.IsUnsupported()) << "an 8-bit palette without DDPF_RGB";
 }
 
 TEST_F(PrimaryBlitter, ASystemPaletteWithRoomToSpareKeepsItsFirstUnusedEntryForTheKey) {
   TwlTestSetSystemPaletteSize(236);
-  blitter().BuildPaletteMap();
+  blitter().BuildPaletteMap(ui().FindDisplayState());
   EXPECT_EQ(blitter().GetKeyIndex(), 236);
   const auto& table = blitter().GetPaletteTranslationTable();
   for (int index = 236; index < 256; ++index) EXPECT_EQ(table[index], 0) << index;
@@ -147,7 +147,7 @@ TEST_F(PrimaryBlitter, AFullSystemPaletteGivesUpItsDarkestEntryForTheKeyAndMapsC
   colors.MarkCell(colors.GetCellOffset(0x3868F8));
   // The display's palette alone: the user interface would realise it.
   ui().GetDisplayState().BuildPalette(colors);
-  blitter().BuildPaletteMap();
+  blitter().BuildPaletteMap(ui().FindDisplayState());
   // Not realised, the system palette holds its twenty static colours and
   // black between them: entry 10 is the first black after entry 0.
   EXPECT_EQ(blitter().GetKeyIndex(), 10);
@@ -269,12 +269,12 @@ TEST_F(PrimaryBlitter, ALostConversionSurfaceIsRestoredOrMadeAgain) {
   ASSERT_NE(surface, nullptr);
   TwlTestLoseSurfaces();
   log.Clear();
-  EXPECT_EQ(blitter().Restore(), DD_OK);
+  EXPECT_EQ(blitter().Restore(ui().FindDisplayState()), DD_OK);
   EXPECT_EQ(blitter().GetConvertSurface(), surface);
   EXPECT_EQ(log.Text(), "restoring 8 bit conversion surface...done\n");
   ASSERT_TRUE(TwlTestSetDisplayMode(800, 600, 8));
   log.Clear();
-  EXPECT_EQ(blitter().Restore(), DD_OK);
+  EXPECT_EQ(blitter().Restore(ui().FindDisplayState()), DD_OK);
   EXPECT_EQ(blitter().GetConvertSurface()->IsLost(), DD_OK);
   EXPECT_EQ(log.Text(),
             "restoring 8 bit conversion surface...can't restore surface - it will be recreated.\n"

@@ -59,8 +59,10 @@ TEST(DisplayClasses, AreRegisteredUnderTheirNamesOnTheirBases) {
 }
 
 TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState) {
-  EXPECT_EQ(CDisplayState::GetCurrent(), &ui().GetDisplayState());
-  EXPECT_EQ(CDisplaySurfaces::GetCurrent(), static_cast<CDisplaySurfaces*>(&ui()));
+  EXPECT_EQ(ui().FindDisplayState(), &ui().GetDisplayState());
+  EXPECT_EQ(ui().WindowHost().FindDisplayState(), &ui().GetDisplayState()) << "the windows' way to it";
+  EXPECT_EQ(ui().FindDisplaySurfaces(), static_cast<CDisplaySurfaces*>(&ui()));
+  EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), static_cast<CDisplaySurfaces*>(&ui()));
   EXPECT_NE(ui().GetDisplayState().GetDirectDraw(), nullptr);
   EXPECT_NE(ui().GetPrimarySurface(), nullptr);
   EXPECT_FALSE(ui().IsDisplayUnsupported());
@@ -75,8 +77,10 @@ TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState)
   EXPECT_NE(text.find("creating primary surface...done\n"), std::string::npos) << text;
 
   ui().ExitDisplay();
-  EXPECT_EQ(CDisplayState::GetCurrent(), nullptr);
-  EXPECT_EQ(CDisplaySurfaces::GetCurrent(), nullptr);
+  EXPECT_EQ(ui().FindDisplayState(), nullptr);
+  EXPECT_EQ(ui().WindowHost().FindDisplayState(), nullptr);
+  EXPECT_EQ(ui().FindDisplaySurfaces(), nullptr);
+  EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), nullptr);
   EXPECT_EQ(ui().GetPrimarySurface(), nullptr);
   EXPECT_NE(log.Text().find("deinitializing DirectDraw...done\n"), std::string::npos);
 }
@@ -264,7 +268,7 @@ TEST(UserInterfaceStart, WithoutDirectDrawTheStartFailsAndLeavesNothing) {
   ASSERT_NE(caught, nullptr);
   DisposeError(caught);
   EXPECT_EQ(ui.GetMessageWindowHandle(), nullptr);
-  EXPECT_EQ(CDisplayState::GetCurrent(), nullptr);
+  EXPECT_EQ(ui.FindDisplayState(), nullptr);
   bool logged = false;
   for (const auto& entry : log.Entries())
     if (entry.text.rfind("failed (", 0) == 0) logged = entry.category == 0x100;

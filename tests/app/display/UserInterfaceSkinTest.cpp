@@ -233,7 +233,7 @@ TEST_F(UserInterfaceSkin, AnotherThreadReadsTheDisplayWhileItIsRestored) {
     do {
       {
         DisplayLockScope lock;
-        const CDisplayState* display = CDisplayState::GetCurrent();
+        const CDisplayState* display = ui().FindDisplayState();
         ASSERT_NE(display, nullptr);
         const DWORD width = display->GetModeWidth();
         EXPECT_TRUE(width == 1024 || width == 800) << width;

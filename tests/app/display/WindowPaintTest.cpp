@@ -229,7 +229,7 @@ TEST_F(WindowPaint, EveryDisplayDepthShowsThePaintedColours) {
       RealizePalette(dc);
       SelectPalette(dc, old, FALSE);
       ReleaseDC(nullptr, dc);
-      ui().GetPrimaryBlitter().BuildPaletteMap();
+      ui().GetPrimaryBlitter().BuildPaletteMap(ui().FindDisplayState());
     }
     TiledWindow window{ui()};
     window.Make(30, 40, 200, 100);

@@ -26,6 +26,8 @@ class RecordingLink : public CFullScreenLink {
  public:
   void OnKey(UINT virtualKey, LPARAM) override { keys.push_back(virtualKey); }
   void LeaveByButton(int button) override { buttons.push_back(button); }
+  CDisplayState* FindDisplayState() override { return display; }
+  CDisplayState* display = nullptr;
   std::vector<UINT> keys;
   std::vector<int> buttons;
 };
@@ -40,13 +42,12 @@ class FullScreenManagerTest : public ::testing::Test {
     ASSERT_NE(draw, nullptr);
     ASSERT_EQ(display.Init(draw), DD_OK);
     draw->Release();
-    CDisplayState::SetCurrent(&display);
+    link.display = &display;
     manager.SetLink(&link);
     manager.Init();
   }
   void TearDown() override {
     manager.Exit();
-    CDisplayState::SetCurrent(nullptr);
     display.Exit();
   }
 

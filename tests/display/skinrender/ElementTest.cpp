@@ -32,7 +32,7 @@ TEST_F(Elements, ButtonWithoutMaskGivesOpaqueStatesAndTakesAMaskOver) {
   button.SetRect(RECT{5, 6, 7, 8});
   for (int state = 0; state < 4; ++state) button.SetState(state, MakePicture(2, 2, Solid(4, 0x000100)));
   CDDButtonSkin plain;
-  ASSERT_EQ(plain.Create(button), DD_OK);
+  ASSERT_EQ(plain.Create(&display, button), DD_OK);
   EXPECT_TRUE(plain.IsCreated());
   EXPECT_EQ(plain.GetMask(), nullptr);
   EXPECT_EQ(plain.GetRect().right, 7);
@@ -48,7 +48,7 @@ TEST_F(Elements, ButtonWithoutMaskGivesOpaqueStatesAndTakesAMaskOver) {
   std::memcpy(mask->GetBytes(), bytes, 4);
   button.SetMask(mask);
   CDDAnimButtonSkin animated;
-  ASSERT_EQ(animated.Create(button), DD_OK);
+  ASSERT_EQ(animated.Create(&display, button), DD_OK);
   EXPECT_EQ(button.GetMask(), nullptr) << "the renderer owns the mask now";
   EXPECT_EQ(animated.GetMask(), mask);
   EXPECT_EQ(animated.GetSurface(3), nullptr) << "an animated button has three states";
@@ -61,8 +61,8 @@ TEST_F(Elements, UndefinedButtonAndBarStayNotCreated) {
   CBarSkin bar;
   CDDButtonSkin buttonRenderer;
   CDDBarSkin barRenderer;
-  EXPECT_EQ(buttonRenderer.Create(button), DD_OK);
-  EXPECT_EQ(barRenderer.Create(bar, CDDBarSkin::kVolumeSteps), DD_OK);
+  EXPECT_EQ(buttonRenderer.Create(&display, button), DD_OK);
+  EXPECT_EQ(barRenderer.Create(&display, bar, CDDBarSkin::kVolumeSteps), DD_OK);
   EXPECT_FALSE(buttonRenderer.IsCreated());
   EXPECT_FALSE(barRenderer.IsCreated());
 }
@@ -74,7 +74,7 @@ TEST_F(Elements, ButtonFailureReleasesEverything) {
   button.GetMask()->Create(1, 1);
   CDDButtonSkin renderer;
   TwlTestLockDisplay(TRUE);
-  EXPECT_EQ(renderer.Create(button), DDERR_UNSUPPORTEDMODE);
+  EXPECT_EQ(renderer.Create(&display, button), DDERR_UNSUPPORTEDMODE);
   TwlTestLockDisplay(FALSE);
   EXPECT_FALSE(renderer.IsCreated());
   EXPECT_EQ(renderer.GetMask(), nullptr);
@@ -86,7 +86,7 @@ TEST_F(Elements, BarWithoutScriptKeepsASurfaceAndNoPicture) {
   bar.SetRect(RECT{0, 0, 3, 1});
   bar.SetBitmap(MakePicture(3, 1, Solid(3, 0xFF)));
   CDDBarSkin renderer;
-  ASSERT_EQ(renderer.Create(bar, CDDBarSkin::kPositionSteps), DD_OK);
+  ASSERT_EQ(renderer.Create(&display, bar, CDDBarSkin::kPositionSteps), DD_OK);
   EXPECT_TRUE(renderer.IsCreated());
   EXPECT_NE(renderer.GetSurface(), nullptr);
   EXPECT_EQ(renderer.GetBitmap(), nullptr);
@@ -114,7 +114,7 @@ TEST_F(Elements, AnimationOfTwoFramesGivesTwoChangesAndTheClosingFrame) {
   base.release();
 
   CDDBitmapAnimation renderer;
-  ASSERT_EQ(renderer.Create(animation), DD_OK);
+  ASSERT_EQ(renderer.Create(&display, animation), DD_OK);
   ASSERT_NE(renderer.GetBaseSurface(), nullptr);
   ASSERT_EQ(renderer.GetFrameCount(), 3);
   EXPECT_EQ(renderer.GetFrameDelay(0), 200);
@@ -132,7 +132,7 @@ TEST_F(Elements, AnimationWithoutFramesHasABaseOnly) {
   CStr errors;
   ASSERT_TRUE(animation.SetBase(MakePicture(2, 2, Solid(4, 0x112233)), nullptr, errors));
   CDDBitmapAnimation renderer;
-  ASSERT_EQ(renderer.Create(animation), DD_OK);
+  ASSERT_EQ(renderer.Create(&display, animation), DD_OK);
   EXPECT_NE(renderer.GetBaseSurface(), nullptr);
   EXPECT_EQ(renderer.GetFrameCount(), 0);
   EXPECT_EQ(renderer.GetFrameSurface(0), nullptr);

@@ -1,6 +1,6 @@
 // A display state over the layer's DirectDraw in a display mode the test
-// chooses, installed as the current one, with helpers that make pictures
-// and read surfaces back through Lock.
+// chooses, handed to the renderers under test, with helpers that make
+// pictures and read surfaces back through Lock.
 #pragma once
 
 #include <windows.h>
@@ -94,20 +94,15 @@ inline std::vector<DWORD> ReadSurface(IDirectDrawSurface2* surface) {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override { UseDisplay(640, 480, 32); }
-  void TearDown() override {
-    CDisplayState::SetCurrent(nullptr);
-    display.Exit();
-  }
+  void TearDown() override { display.Exit(); }
 
   void UseDisplay(int width, int height, int depth) {
-    CDisplayState::SetCurrent(nullptr);
     display.Exit();
     ASSERT_TRUE(TwlTestSetDisplayMode(width, height, depth));
     IDirectDraw2* draw = OpenDirectDraw();
     ASSERT_NE(draw, nullptr);
     ASSERT_EQ(display.Init(draw), DD_OK);
     draw->Release();
-    CDisplayState::SetCurrent(&display);
   }
 
   // A plain off-screen surface of the display, released with the test.

@@ -192,7 +192,8 @@ TEST_F(CreateSurface, MasksKeysAndTheSubstituteColourDecideTransparency) {
     for (const auto& row : cases) {
       MaskPtr mask = row.maskValue == 2 ? nullptr : MakeMask(2, 2, row.maskValue);
       Surface made;
-      ASSERT_EQ(CDDSkinBase::CreateSurface(*picture, mask.get(), &made.surface, row.useKey), DD_OK) << row.why;
+      ASSERT_EQ(CDDSkinBase::CreateSurface(&display, *picture, mask.get(), &made.surface, row.useKey), DD_OK)
+          << row.why;
       EXPECT_EQ(ReadSurface(made.surface), row.expected) << depth << ": " << row.why;
       EXPECT_EQ(HasSourceKey(made.surface, key), row.sourceKey) << depth << ": " << row.why;
     }
@@ -203,7 +204,7 @@ TEST_F(CreateSurface, KeyedBlitOfAnOpaquePictureHoldingTheKeyLeavesNoHole) {
   const DWORD key = display.GetColorKey();
   BitmapPtr picture(MakePicture(2, 1, {0x000100, 0x000100}));
   Surface made;
-  ASSERT_EQ(CDDSkinBase::CreateSurface(*picture, MakeMask(2, 1, 1).get(), &made.surface, false), DD_OK);
+  ASSERT_EQ(CDDSkinBase::CreateSurface(&display, *picture, MakeMask(2, 1, 1).get(), &made.surface, false), DD_OK);
   IDirectDrawSurface2* target = MakeTarget(2, 1, 0x123456);
   ASSERT_EQ(target->Blt(nullptr, made.surface, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
   EXPECT_EQ(ReadSurface(target), (std::vector<DWORD>{0, 0})) << "key " << key << " was replaced by black";
@@ -214,7 +215,7 @@ TEST_F(CreateSurface, OwnColourKeyBecomesTransparentAndBottomUpRowsComeTopFirst)
   picture->SetColorKeyFlag(true);
   picture->SetColorKey(0x00FF00);
   Surface made;
-  ASSERT_EQ(CDDSkinBase::CreateSurface(*picture, nullptr, &made.surface, true), DD_OK);
+  ASSERT_EQ(CDDSkinBase::CreateSurface(&display, *picture, nullptr, &made.surface, true), DD_OK);
   const DWORD key = display.GetColorKey();
   const std::vector<DWORD> pixels = ReadSurface(made.surface);
   ASSERT_EQ(pixels.size(), 3u);
@@ -228,11 +229,10 @@ TEST_F(CreateSurface, FailureLeavesNoSurfaceAndWithoutDisplayNothingIsTried) {
   BitmapPtr picture(MakePicture(1, 1, {0}));
   Surface made;
   TwlTestLockDisplay(TRUE);
-  EXPECT_EQ(CDDSkinBase::CreateSurface(*picture, nullptr, &made.surface, false), DDERR_UNSUPPORTEDMODE);
+  EXPECT_EQ(CDDSkinBase::CreateSurface(&display, *picture, nullptr, &made.surface, false), DDERR_UNSUPPORTEDMODE);
   TwlTestLockDisplay(FALSE);
   EXPECT_EQ(made.surface, nullptr);
-  CDisplayState::SetCurrent(nullptr);
-  EXPECT_EQ(CDDSkinBase::CreateSurface(*picture, nullptr, &made.surface, false), CDDSkinBase::kNoDisplay);
+  EXPECT_EQ(CDDSkinBase::CreateSurface(nullptr, *picture, nullptr, &made.surface, false), CDDSkinBase::kNoDisplay);
   EXPECT_EQ(made.surface, nullptr);
 }
 
@@ -242,7 +242,7 @@ TEST_F(CreateSurface, ColourSetKeepsBothFormsAndReleaseClearsThem) {
   colors.m_Colors[5] = 0x0000FF;
   colors.m_Colors[32] = 0xFF0000;
   CDDSkinColorSet set;
-  EXPECT_EQ(set.Create(colors), DD_OK);
+  EXPECT_EQ(set.Create(&display, colors), DD_OK);
   EXPECT_TRUE(set.IsCreated());
   EXPECT_EQ(set.GetSourceColor(5), 0x0000FFu);
   EXPECT_EQ(set.GetColor(5), 0xF800u) << "red in 5-6-5";
@@ -268,7 +268,7 @@ TEST_F(CreateSurface, FontFallbackFollowsTheParentChain) {
     CSkinFontSet fonts;
     for (int index : row.present) fonts.m_Fonts[index] = MakeFont(2, 3, 4 + index);
     CDDSkinFontSet set;
-    ASSERT_EQ(set.Create(fonts), DD_OK);
+    ASSERT_EQ(set.Create(&display, fonts), DD_OK);
     EXPECT_TRUE(set.IsCreated());
     CDDWriter* writer = set.GetFont(row.asked);
     if (row.expected < 0) {
@@ -286,7 +286,7 @@ TEST_F(CreateSurface, FontSetFailureReleasesEveryWriter) {
   fonts.m_Fonts[1] = MakeFont(2, 3, 5);
   CDDSkinFontSet set;
   TwlTestLockDisplay(TRUE);
-  EXPECT_EQ(set.Create(fonts), DDERR_UNSUPPORTEDMODE);
+  EXPECT_EQ(set.Create(&display, fonts), DDERR_UNSUPPORTEDMODE);
   TwlTestLockDisplay(FALSE);
   EXPECT_FALSE(set.IsCreated());
   EXPECT_EQ(set.GetFont(0), nullptr);
@@ -350,24 +350,22 @@ TEST_F(CreateSurface, SurfaceWithoutTheSecondInterfaceFailsTheBuildAndIsReleased
   OldDriver driver(display.GetDirectDraw());
   CDisplayState old;
   ASSERT_EQ(old.Init(&driver), DD_OK);
-  CDisplayState::SetCurrent(&old);
   BitmapPtr picture(MakePicture(1, 1, {0}));
   Surface made;
-  EXPECT_EQ(CDDSkinBase::CreateSurface(*picture, nullptr, &made.surface, false), E_NOINTERFACE);
+  EXPECT_EQ(CDDSkinBase::CreateSurface(&old, *picture, nullptr, &made.surface, false), E_NOINTERFACE);
   EXPECT_EQ(made.surface, nullptr);
   std::unique_ptr<CBitmapFont> font(MakeFont(3, 2, 2));
   CDDWriter writer;
-  EXPECT_EQ(writer.Create(*font), E_NOINTERFACE) << "no glyph surface is left empty to be locked";
+  EXPECT_EQ(writer.Create(&old, *font), E_NOINTERFACE) << "no glyph surface is left empty to be locked";
   EXPECT_EQ(writer.GetSurfaceCount(), 0);
   ASSERT_EQ(driver.made.size(), 2u);
   for (const auto& surface : driver.made) EXPECT_EQ(surface->references, 0u);
-  CDisplayState::SetCurrent(&display);
 }
 
 TEST_F(CreateSurface, MaskSmallerThanThePictureCoversOnlyWhatItShares) {
   BitmapPtr picture(MakePicture(3, 2, std::vector<DWORD>(6, 0xFFFFFF)));
   Surface made;
-  ASSERT_EQ(CDDSkinBase::CreateSurface(*picture, MakeMask(1, 1, 0).get(), &made.surface, false), DD_OK);
+  ASSERT_EQ(CDDSkinBase::CreateSurface(&display, *picture, MakeMask(1, 1, 0).get(), &made.surface, false), DD_OK);
   const DWORD key = display.GetColorKey(), white = display.ConvertColor(0xFFFFFF);
   EXPECT_EQ(ReadSurface(made.surface), (std::vector<DWORD>{key, white, white, white, white, white}));
 }

@@ -74,7 +74,7 @@ TEST_F(Skin, BuiltinBackgroundIsThePictureInsideTheWindowMaskAndTheKeyOutside) {
     CSkin skin;
     LoadBuiltin(skin);
     CDDSkin built;
-    ASSERT_EQ(built.Create(skin), DD_OK);
+    ASSERT_EQ(built.Create(&display, nullptr, skin), DD_OK);
     ASSERT_TRUE(built.IsLoaded());
     CDDMainWindowSkin& main = built.GetMainWindowSkin(0);
     DWORD width = 0;
@@ -100,7 +100,7 @@ TEST_F(Skin, DescriptionsGiveUpMasksAndScriptedBarPictures) {
   CSkin skin;
   LoadBuiltin(skin);
   CDDSkin built;
-  ASSERT_EQ(built.Create(skin), DD_OK);
+  ASSERT_EQ(built.Create(&display, nullptr, skin), DD_OK);
   for (int mode = 0; mode < 3; ++mode) {
     CMainWindowSkin& description = *skin.GetMainWindowSkin(mode);
     EXPECT_EQ(description.GetMask(0), nullptr) << mode;
@@ -129,7 +129,7 @@ TEST_F(Skin, ModesWithoutAControlWindowShareModeZerosRenderer) {
   LoadBuiltin(withoutSmall);
   withoutSmall.GetControlWindowSkin(1)->Clear();
   CDDSkin built;
-  ASSERT_EQ(built.Create(withoutSmall), DD_OK);
+  ASSERT_EQ(built.Create(&display, nullptr, withoutSmall), DD_OK);
   EXPECT_EQ(&built.GetControlWindowSkin(1), &built.GetControlWindowSkin(0));
   EXPECT_EQ(&built.GetControlWindowSkin(2), &built.GetControlWindowSkin(0));
 
@@ -137,7 +137,7 @@ TEST_F(Skin, ModesWithoutAControlWindowShareModeZerosRenderer) {
   CSkin full;
   LoadBuiltin(full);
   ASSERT_NE(full.GetControlWindowSkin(1), nullptr);
-  ASSERT_EQ(built.Create(full), DD_OK);
+  ASSERT_EQ(built.Create(&display, nullptr, full), DD_OK);
   EXPECT_NE(&built.GetControlWindowSkin(1), &built.GetControlWindowSkin(0)) << "the small mode has its own";
   EXPECT_EQ(&built.GetControlWindowSkin(2), &built.GetControlWindowSkin(0));
   EXPECT_NE(built.GetControlWindowSkin(1).GetPart(1), nullptr);
@@ -150,7 +150,7 @@ TEST_F(Skin, MainWindowFontsFallBackToTimeFontOneThenToTheNormalFont) {
   CSkin skin;
   LoadBuiltin(skin);
   CDDSkin built;
-  ASSERT_EQ(built.Create(skin), DD_OK);
+  ASSERT_EQ(built.Create(&display, nullptr, skin), DD_OK);
   const CDDMainWindowSkin& main = built.GetMainWindowSkin(0);
   ASSERT_NE(main.GetOwnFont(1), nullptr) << "the built-in skin has time font 1";
   for (int index = 2; index <= 5; ++index)
@@ -167,7 +167,7 @@ TEST_F(Skin, EightBitBuildMakesThePaletteFirst) {
   CSkin skin;
   LoadBuiltin(skin);
   CDDSkin built;
-  ASSERT_EQ(built.Create(skin), DD_OK);
+  ASSERT_EQ(built.Create(&display, nullptr, skin), DD_OK);
   const auto& entries = display.GetPaletteEntries();
   for (int i = 0; i < CDisplayState::kFixedColorCount; ++i)
     EXPECT_EQ(entries[CDisplayState::kFirstFixedColor + i], CDisplayState::kFixedColors[i]) << i;
@@ -190,14 +190,12 @@ TEST_F(Skin, FailureWhileBuildingTheMiniModeLeavesNothingBuilt) {
   FailingDirectDraw failing(display.GetDirectDraw(), miniSize, DDERR_OUTOFVIDEOMEMORY);
   CDisplayState broken;
   ASSERT_EQ(broken.Init(&failing), DD_OK);
-  CDisplayState::SetCurrent(&broken);
   CDDSkin built;
-  EXPECT_EQ(built.Create(skin), DDERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(built.Create(&broken, nullptr, skin), DDERR_OUTOFVIDEOMEMORY);
   EXPECT_EQ(failing.failures, 1);
   EXPECT_FALSE(built.IsLoaded());
   for (int mode = 0; mode < 3; ++mode) EXPECT_FALSE(built.GetMainWindowSkin(mode).IsCreated()) << mode;
   EXPECT_FALSE(built.GetColorSet().IsCreated());
   EXPECT_FALSE(built.GetFontSet().IsCreated());
   EXPECT_EQ(built.GetAuxWindowSkin().GetPart(0), nullptr);
-  CDisplayState::SetCurrent(&display);
 }

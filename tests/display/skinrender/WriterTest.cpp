@@ -52,7 +52,7 @@ class Writer : public RenderTest {};
 TEST_F(Writer, HundredGlyphsOnA640WideDisplayFillTwoRowsOfOneSurface) {
   FontPtr font(MakeFont(100, 10, 12));
   CDDWriter writer;
-  ASSERT_EQ(writer.Create(*font), DD_OK);
+  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
   ASSERT_EQ(writer.GetSurfaceCount(), 1);
   ExpectSize(writer.GetSurface(0), 640, 24);
   EXPECT_EQ(PlaceOf(writer, 0), (Place{0, 0, 0, 10, 12}));
@@ -65,7 +65,7 @@ TEST_F(Writer, RowsBeyondTheDisplayHeightStartANewSurface) {
   UseDisplay(100, 30, 32);
   FontPtr font(MakeFont(25, 10, 12));  // ten glyphs a row, two rows a surface
   CDDWriter writer;
-  ASSERT_EQ(writer.Create(*font), DD_OK);
+  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
   ASSERT_EQ(writer.GetSurfaceCount(), 2);
   EXPECT_EQ(PlaceOf(writer, 19), (Place{0, 90, 12, 100, 24}));
   EXPECT_EQ(PlaceOf(writer, 20), (Place{1, 0, 0, 10, 12}));
@@ -77,7 +77,7 @@ TEST_F(Writer, GlyphWiderThanTheDisplayGetsARowOfItsOwn) {
   UseDisplay(100, 100, 32);
   FontPtr font(MakeFont(std::vector<int>{120, 5}, 8));
   CDDWriter writer;
-  ASSERT_EQ(writer.Create(*font), DD_OK);
+  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
   EXPECT_EQ(PlaceOf(writer, 0), (Place{0, 0, 8, 120, 16})) << "the empty first row is left empty";
   EXPECT_EQ(PlaceOf(writer, 1), (Place{0, 0, 16, 5, 24}));
   ExpectSize(writer.GetSurface(0), 120, 24);
@@ -86,7 +86,7 @@ TEST_F(Writer, GlyphWiderThanTheDisplayGetsARowOfItsOwn) {
 TEST_F(Writer, TextDrawsEachGlyphOnceKeyedAndMeasuresTheSameWay) {
   FontPtr font(MakeFont(std::vector<int>{1, 2, 3}, 2));
   CDDWriter writer;
-  ASSERT_EQ(writer.Create(*font), DD_OK);
+  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
   IDirectDrawSurface2* target = MakeTarget(8, 3, 0x777777);
   DDBLTFX fx = NoEffects();
   // Code 1 (2 wide), code 200 (glyph 0, 1 wide), code 2 (3 wide).
@@ -110,8 +110,8 @@ TEST_F(Writer, CodesOutsideTheFontMeasureAsGlyphZero) {
   FontPtr wide(MakeFont(widths, 3));
   FontPtr narrow(MakeFont(std::vector<int>{4, 5, 6}, 3));
   CDDWriter all, few;
-  ASSERT_EQ(all.Create(*wide), DD_OK);
-  ASSERT_EQ(few.Create(*narrow), DD_OK);
+  ASSERT_EQ(all.Create(&display, *wide), DD_OK);
+  ASSERT_EQ(few.Create(&display, *narrow), DD_OK);
   const struct {
     const CDDWriter* writer;
     INT code;
@@ -135,9 +135,9 @@ TEST_F(Writer, EmptyTextsAndGlyphlessFontsDrawNothingAndMeasureZero) {
   FontPtr none(MakeFont(std::vector<int>{}, 2));
   FontPtr zero(MakeFont(std::vector<int>{0, 2}, 2));
   CDDWriter writer, empty, thin;
-  ASSERT_EQ(writer.Create(*font), DD_OK);
-  ASSERT_EQ(empty.Create(*none), DD_OK);
-  ASSERT_EQ(thin.Create(*zero), DD_OK);
+  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
+  ASSERT_EQ(empty.Create(&display, *none), DD_OK);
+  ASSERT_EQ(thin.Create(&display, *zero), DD_OK);
   IDirectDrawSurface2* target = MakeTarget(4, 2, 0x777777);
   const std::vector<DWORD> before = ReadSurface(target);
   DDBLTFX fx = NoEffects();
@@ -156,7 +156,7 @@ TEST_F(Writer, FailedSurfaceCreationReleasesTheWriter) {
   FontPtr font(MakeFont(3, 2, 2));
   CDDWriter writer;
   TwlTestLockDisplay(TRUE);
-  EXPECT_EQ(writer.Create(*font), DDERR_UNSUPPORTEDMODE);
+  EXPECT_EQ(writer.Create(&display, *font), DDERR_UNSUPPORTEDMODE);
   TwlTestLockDisplay(FALSE);
   EXPECT_EQ(writer.GetSurfaceCount(), 0);
   EXPECT_EQ(writer.GetPlacement(0), nullptr);
@@ -181,7 +181,7 @@ TEST_F(Writer, GlyphsOfAFontWithPackedFourBitPixelsCopyTheRightColumns) {
   FontPtr font(new CBitmapFont);
   font->Set(bitmap, 1, 1, 3, std::move(glyphs));
   CDDWriter writer;
-  ASSERT_EQ(writer.Create(*font), DD_OK);
+  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
   IDirectDrawSurface2* target = MakeTarget(4, 1, 0x777777);
   DDBLTFX fx = NoEffects();
   ASSERT_EQ(writer.WriteText(target, 0, 0, "\x02\x01\x00", DDBLT_WAIT | DDBLT_KEYSRC, &fx), DD_OK);

@@ -78,6 +78,7 @@ class BarHost : public CControlWindowHost {
   explicit BarHost(CWindowHost& windows) : m_Windows(windows) {}
   int GetMainWindowKind() override { return kind; }
   INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(m_Windows); }
+  CDisplaySurfaces* FindDisplaySurfaces() override { return m_Windows.FindDisplaySurfaces(); }
   HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override {
     return ::PaintControlWindowColumn(m_Windows, surface, x, y, clip, height);
   }
@@ -116,7 +117,7 @@ class ViewerControlBar : public ::testing::Test {
     CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
+    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin_)));
     InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
     host_.owner = MakeMenuOwner();
     system_.SetHost(&host_);

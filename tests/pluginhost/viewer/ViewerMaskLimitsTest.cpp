@@ -24,6 +24,7 @@ class MaskHost : public CControlWindowHost {
   // The frame column is in the skin of `windows`' user interface.
   explicit MaskHost(CWindowHost& windows) : m_Windows(windows) {}
   INT GetControlWindowDefaultWidth() override { return GetControlWindowColumnWidth(m_Windows); }
+  CDisplaySurfaces* FindDisplaySurfaces() override { return m_Windows.FindDisplaySurfaces(); }
   HRESULT PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip, INT height) override {
     return ::PaintControlWindowColumn(m_Windows, surface, x, y, clip, height);
   }
@@ -45,7 +46,7 @@ class ViewerMaskLimits : public ::testing::Test {
     CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
+    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin_)));
     system_.SetHost(&host_);
   }
   void TearDown() override {

@@ -64,7 +64,7 @@ class FTPServerDialogWindow : public testing::Test {
     CUserInterface& ui = ui_.Get();
     ui.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(skin_)));
+    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin_)));
     g_DialogHost = DialogHostRecord();
     g_DialogHost.folder = twltest::MakeTempDir("serverdialog") + "/";
     table_ = *GetHostApiTable();

@@ -167,7 +167,7 @@ void ViewedPlayer::Stop() {
     DisposeError(error);
     return failure;
   }
-  if (ui.GetDDSkin().Create(skin) != DD_OK)
+  if (ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin) != DD_OK)
     return ::testing::AssertionFailure() << "the built-in skin made no surfaces";
   if (InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)) != 1)
     return ::testing::AssertionFailure() << "the host's controls did not start";
