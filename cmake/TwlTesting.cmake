@@ -50,3 +50,17 @@ function(twl_add_test_folder name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${properties})
 endfunction()
+
+# twl_test_build_paths(target NAME path [NAME path]...): the test program
+# sees each path of the build tree (a folder, or a generator expression such
+# as $<TARGET_FILE:plugin>) as the macro NAME, a const char* made at run time
+# from the path relative to the build folder (twltest::BuildPath). The
+# compile lines then name no folder of this checkout, and a checkout in
+# another folder compiles the same text: the compiler cache serves it.
+function(twl_test_build_paths target)
+  while(ARGN)
+    list(POP_FRONT ARGN name path)
+    target_compile_definitions(${target} PRIVATE
+      "${name}=twltest::BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+  endwhile()
+endfunction()
