@@ -15,12 +15,14 @@ endif()
 
 # One test program per folder under tests/: every .cpp in the folder is
 # compiled into it, linked with GoogleTest and whatever the caller names.
-# Each test case runs in its own process, so tests that touch process-wide
-# state (singletons, the current directory, named objects) stay independent.
-# RESOURCE_LOCK names something the folder's tests cannot share, so CTest
-# runs them one at a time.
+# Each GoogleTest suite runs in a process of its own (cmake/TwlTestSuites.cmake):
+# the cases of a suite leave no process-wide state (singletons, the current
+# directory, named objects, environment variables) behind for the next one.
+# PER_CASE_SUITES names the suites whose cases each need a process of their
+# own (with a comment why at the call). RESOURCE_LOCK names something the
+# folder's tests cannot share, so CTest runs them one at a time.
 function(twl_add_test_folder name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;PER_CASE_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The sources of a folder compile together in batches of eight:
   # GoogleTest and the platform headers are parsed once a batch instead of
@@ -45,9 +47,9 @@ function(twl_add_test_folder name)
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+  twl_add_test_suites(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PER_CASE_SUITES ${ARG_PER_CASE_SUITES}
     PROPERTIES ${properties})
 endfunction()
 
