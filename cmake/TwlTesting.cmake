@@ -15,12 +15,14 @@ endif()
 
 # One test program per folder under tests/: every .cpp in the folder is
 # compiled into it, linked with GoogleTest and whatever the caller names.
-# Each test case runs in its own process, so tests that touch process-wide
-# state (singletons, the current directory, named objects) stay independent.
-# RESOURCE_LOCK names something the folder's tests cannot share, so CTest
-# runs them one at a time.
+# Each GoogleTest suite runs in a process of its own (cmake/TwlTestSuites.cmake):
+# the cases of a suite leave no process-wide state (singletons, the current
+# directory, named objects, environment variables) behind for the next one.
+# PER_CASE_SUITES names the suites whose cases each need a process of their
+# own (with a comment why at the call). RESOURCE_LOCK names something the
+# folder's tests cannot share, so CTest runs them one at a time.
 function(twl_add_test_folder name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;PER_CASE_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # The sources of a folder compile together in batches of eight:
   # GoogleTest and the platform headers are parsed once a batch instead of
@@ -45,8 +47,22 @@ function(twl_add_test_folder name)
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+  twl_add_test_suites(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PER_CASE_SUITES ${ARG_PER_CASE_SUITES}
     PROPERTIES ${properties})
+endfunction()
+
+# twl_test_build_paths(target NAME path [NAME path]...): the test program
+# sees each path of the build tree (a folder, or a generator expression such
+# as $<TARGET_FILE:plugin>) as the macro NAME, a const char* made at run time
+# from the path relative to the build folder (twltest::BuildPath). The
+# compile lines then name no folder of this checkout, and a checkout in
+# another folder compiles the same text: the compiler cache serves it.
+function(twl_test_build_paths target)
+  while(ARGN)
+    list(POP_FRONT ARGN name path)
+    target_compile_definitions(${target} PRIVATE
+      "${name}=twltest::BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+  endwhile()
 endfunction()

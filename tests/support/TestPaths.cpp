@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+
+#include "BuildFolders.h"
 
 extern char** environ;
 
@@ -79,6 +82,17 @@ int RunCommand(const std::string& commandLine, std::string* output) {
   int status = pclose(pipe);
   if (output) *output = std::move(collected);
   return status;
+}
+
+const char* BuildPath(const char* relative) {
+  // Called from the initialisers of the tests' constants too: the texts
+  // stay where they were first made.
+  static std::mutex guard;
+  static std::map<std::string, std::string> paths;
+  std::lock_guard<std::mutex> lock(guard);
+  auto [found, added] = paths.try_emplace(relative);
+  if (added) found->second = std::string(kBuildDir) + "/" + relative;
+  return found->second.c_str();
 }
 
 bool RegisterChild(const char* name, ChildMain main) {

@@ -15,6 +15,7 @@
 #include "PlayListManagerView.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
+#include "support/BuildFolders.h"
 #include "support/DesktopPeers.h"
 #include "support/TestPaths.h"
 

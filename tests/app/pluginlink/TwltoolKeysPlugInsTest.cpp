@@ -8,14 +8,15 @@
 #include <string>
 
 #include "foundation/errors/ThreadErrorState.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 namespace {
 
 std::string RunKeys(const std::string& folder, twltest::ToolRun* run) {
-  *run = twltest::RunTool("twltool", "keys --program-folder '" + folder + "' --plugins '" TWL_TEST_TRIGGERS_DIR
-                                     "'");
+  *run =
+      twltest::RunTool("twltool", "keys --program-folder '" + folder + "' --plugins '" + TWL_TEST_TRIGGERS_DIR + "'");
   return run->out;
 }
 

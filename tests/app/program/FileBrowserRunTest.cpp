@@ -22,6 +22,7 @@
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "foundation/appcore/WindowRect.h"
+#include "support/BuildFolders.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/StandInBurner.h"
 #include "support/TestPaths.h"
 
@@ -20,8 +21,9 @@ namespace fs = std::filesystem;
 TEST(TwlInstall, TheInstalledPlayerPlaysAndItsEntryIsValid) {
   const std::string prefix = twltest::MakeTempDir("prefix");
   std::string output;
-  ASSERT_EQ(twltest::RunCommand("'" TWL_CMAKE_COMMAND "' --install '" TWL_BUILD_DIR "' --prefix '" + prefix + "' 2>&1",
-                                &output),
+  ASSERT_EQ(twltest::RunCommand(
+                "'" TWL_CMAKE_COMMAND "' --install '" + std::string(TWL_BUILD_DIR) + "' --prefix '" + prefix + "' 2>&1",
+                &output),
             0)
       << output;
   const std::string folder = prefix + "/lib/velbrook-tunewell";

@@ -15,6 +15,7 @@
 
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

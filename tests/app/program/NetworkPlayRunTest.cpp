@@ -9,6 +9,7 @@
 
 #include "PlayedInOrder.h"
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 

@@ -19,6 +19,7 @@
 #include "app/core/UserInterfaceLink.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playersystem/PlayerSystem.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_user.h"

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;

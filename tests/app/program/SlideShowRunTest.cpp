@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

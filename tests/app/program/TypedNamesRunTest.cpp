@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 using programtest::Contains;

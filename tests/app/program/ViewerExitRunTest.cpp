@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ProgramFolder.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/update/UpdateFile.h"
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/filesystem/FileSystem.h"
+#include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildFolders.h"
+
 namespace {
 
 struct Read {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Pictures.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -18,8 +19,8 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 twltest::ToolRun RunFileMenu(const std::string& arguments) {
   const std::string file = twltest::MakeTempDir("menu") + "/song.mp3";
   twltest::WriteFile(file, "");
-  return twltest::RunTool("twltool", "filemenu --plugins '" TWL_TEST_ENUM_DIR "' " + arguments + " 'file://" +
-                                         file + "'");
+  return twltest::RunTool(
+      "twltool", "filemenu --plugins '" + std::string(TWL_TEST_ENUM_DIR) + "' " + arguments + " 'file://" + file + "'");
 }
 
 TEST(TwltoolFileMenu, TheChosenSubmenuEntryRunsAndEveryDataIsFreedOnce) {

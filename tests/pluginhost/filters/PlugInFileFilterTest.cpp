@@ -16,6 +16,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "support/BuildFolders.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -125,19 +126,20 @@ TEST(TwltoolFilter, AFolderImportTakesWhatFindAcceptsForTheListedPatterns) {
 
 TEST(TwltoolFilter, FailingFiltersKeepTheirMarksAndAreReportedTogether) {
   const std::string names = " a.TSA b.tsb FAIL.tsa c.p4u";
-  const FilterRun all = RunFilterTool("--plugins '" TWL_IDENTIFY_PLUGIN_DIR "'" + names);
+  const FilterRun all = RunFilterTool("--plugins '" + std::string(TWL_IDENTIFY_PLUGIN_DIR) + "'" + names);
   EXPECT_EQ(all.status, 1);
   EXPECT_EQ(all.matches, (std::vector<std::string>{"a.TSA", "b.tsb", "FAIL.tsa", "c.p4u"}));
   EXPECT_TRUE(EndsWith(all.err, "Error during file filtering:\ntest filter failed\ntest filter 1 failed\n"))
       << all.err;
 
   // Only the playlist's description: no test filter is asked, so none fails.
-  const FilterRun playlists = RunFilterTool("--plugins '" TWL_IDENTIFY_PLUGIN_DIR "' --desc 0" + names);
+  const FilterRun playlists =
+      RunFilterTool("--plugins '" + std::string(TWL_IDENTIFY_PLUGIN_DIR) + "' --desc 0" + names);
   EXPECT_EQ(playlists.status, 0) << playlists.err;
   EXPECT_EQ(playlists.matches, std::vector<std::string>{"c.p4u"});
 
   // A description of the version-1 filter alone asks only that filter.
-  const FilterRun second = RunFilterTool("--plugins '" TWL_IDENTIFY_PLUGIN_DIR "' --desc 4" + names);
+  const FilterRun second = RunFilterTool("--plugins '" + std::string(TWL_IDENTIFY_PLUGIN_DIR) + "' --desc 4" + names);
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.matches, std::vector<std::string>{"b.tsb"});
   EXPECT_TRUE(EndsWith(second.err, "Error during file filtering:\ntest filter 1 failed\n")) << second.err;

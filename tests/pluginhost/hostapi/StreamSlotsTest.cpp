@@ -24,6 +24,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/loading/PlugIn.h"
+#include "support/BuildFolders.h"
 #include "support/HostDataSystem.h"
 #include "support/TestPaths.h"
 
@@ -113,7 +114,7 @@ class WaitingProvider : public CStreamProvider {
 class StreamReader {
  public:
   StreamReader() {
-    EXPECT_TRUE(m_PlugIn.Load(TWL_FIXTURE_PLUGIN_DIR "/StreamReader.dll", "StreamReader.dll"));
+    EXPECT_TRUE(m_PlugIn.Load((std::string(TWL_FIXTURE_PLUGIN_DIR) + "/StreamReader.dll").c_str(), "StreamReader.dll"));
     EXPECT_TRUE(m_PlugIn.Init());
     m_Table = static_cast<const StreamReaderTable*>(m_PlugIn.GetObject(PLUGINOBJ_PLAYER));
   }

@@ -19,6 +19,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/loading/PlugInLoader.h"
+#include "support/BuildFolders.h"
 #include "support/HostDataSystem.h"
 #include "support/HostFileInfo.h"
 #include "support/RecordingLogFront.h"

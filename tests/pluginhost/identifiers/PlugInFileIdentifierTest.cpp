@@ -17,6 +17,7 @@
 #include "pluginhost/identifiers/PlugInFileIdentifier.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "support/BuildFolders.h"
 #include "support/HostDataSystem.h"
 #include "support/HostFileInfo.h"
 #include "support/RecordingLogFront.h"

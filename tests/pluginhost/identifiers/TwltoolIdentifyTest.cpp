@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -16,7 +17,8 @@ twltest::ToolRun RunIdentifyTool(const std::string& arguments) {
 TEST(TwltoolIdentify, TheLaterIdentifierWithTheHigherPriorityGivesTheText) {
   const std::string path = twltest::MakeTempDir("file") + "/sample.bin";
   twltest::WriteFile(path, std::string(4321, 'z'));
-  const twltest::ToolRun run = RunIdentifyTool("--plugins '" TWL_IDENTIFY_PLUGIN_DIR "' '" + path + "'");
+  const twltest::ToolRun run =
+      RunIdentifyTool("--plugins '" + std::string(TWL_IDENTIFY_PLUGIN_DIR) + "' '" + path + "'");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, path + "\tsecond\t200\t100\n");
   EXPECT_NE(run.err.find("-------- initializing file identifiers --------"), std::string::npos) << run.err;

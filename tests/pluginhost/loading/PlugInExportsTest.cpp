@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

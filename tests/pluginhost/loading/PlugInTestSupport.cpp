@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 TWL_IMPLEMENT_CLASS(CTestObject, CConfigurableObject)

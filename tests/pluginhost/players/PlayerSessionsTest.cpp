@@ -23,6 +23,7 @@
 #include "pluginhost/loading/PlugInManager.h"
 #include "support/HostDataSystem.h"
 #include "support/RecordingLogFront.h"
+#include "support/BuildFolders.h"
 
 namespace {
 

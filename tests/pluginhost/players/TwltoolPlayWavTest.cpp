@@ -8,6 +8,7 @@
 
 #include "PlayedInOrder.h"
 #include "SoundBufferFixture.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

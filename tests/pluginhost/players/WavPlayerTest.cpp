@@ -20,6 +20,7 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/players/PlayerDiscovery.h"
 #include "pluginhost/loading/PlugInManager.h"
+#include "support/BuildFolders.h"
 
 namespace {
 

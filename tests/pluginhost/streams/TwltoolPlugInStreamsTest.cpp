@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 

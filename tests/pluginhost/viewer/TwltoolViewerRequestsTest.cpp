@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 

@@ -7,6 +7,7 @@
 
 #include "foundation/appcore/RegistryValues.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 

@@ -10,6 +10,7 @@
 
 #include "NetTestSupport.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace netvarratest {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"

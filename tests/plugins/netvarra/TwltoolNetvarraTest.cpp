@@ -7,6 +7,7 @@
 #include <string>
 
 #include "NetTestSupport.h"
+#include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"

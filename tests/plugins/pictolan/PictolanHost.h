@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pluginhost/abi/PlugInAbi.h"
+#include "support/BuildFolders.h"
 
 namespace pictolantest {
 

@@ -10,6 +10,7 @@
 #include "PictolanHost.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "plugins/pluginsdk/MainInterface.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

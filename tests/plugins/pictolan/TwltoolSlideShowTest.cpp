@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PictolanHost.h"
+#include "support/BuildFolders.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pluginhost/hostapi/HostApi.h"
+#include "support/BuildFolders.h"
 
 namespace {
 

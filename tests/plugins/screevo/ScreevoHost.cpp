@@ -10,6 +10,7 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "support/BuildFolders.h"
 
 namespace screevotest {
 namespace {

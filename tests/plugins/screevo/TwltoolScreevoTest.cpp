@@ -10,6 +10,7 @@
 #include "PlayedInOrder.h"
 #include "ScreevoHost.h"
 #include "support/LoopbackPeer.h"
+#include "support/BuildFolders.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "skins/skin/Skin.h"
+#include "support/BuildFolders.h"
 #include "support/OwnedUserInterface.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildFolders.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
