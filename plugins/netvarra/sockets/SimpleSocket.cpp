@@ -115,7 +115,13 @@ void CSimpleSocket::Close() {
   if (m_Open) {
     // A blocking receive of another thread ends with the shutdown; a
     // close alone would leave it waiting.
-    if (m_BlockingReads) shutdown(m_Handle, SD_BOTH);
+    bool receiving;
+    {
+      std::lock_guard<std::mutex> receives(m_ReceivesLock);
+      receiving = m_ReceivesInNetwork > 0;
+    }
+    if (m_BlockingReads || receiving) shutdown(m_Handle, SD_BOTH);
+    WaitForReceivesToEnd();
     m_BlockingReads = false;
     m_Open = false;
     closesocket(m_Handle);
@@ -252,16 +258,28 @@ bool CSimpleSocket::HasBlockingReads() {
   return m_BlockingReads;
 }
 
+void CSimpleSocket::WaitForReceivesToEnd() {
+  std::unique_lock<std::mutex> receives(m_ReceivesLock);
+  m_ReceivesEnded.wait(receives, [this] { return m_ReceivesInNetwork == 0; });
+}
+
 DWORD CSimpleSocket::ReceiveBlocking(void* buffer, DWORD length) {
   SOCKET handle;
   {
     CriticalSectionLock socketLock(m_SocketLock);
     if (!m_BlockingReads) return Receive(buffer, length, 0);
     handle = m_Handle;
+    std::lock_guard<std::mutex> receives(m_ReceivesLock);
+    ++m_ReceivesInNetwork;
   }
   const int count = recv(handle, static_cast<char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7FFFFFFF)), 0);
+  const int code = count >= 0 ? 0 : WSAGetLastError();
+  {
+    std::lock_guard<std::mutex> receives(m_ReceivesLock);
+    --m_ReceivesInNetwork;
+  }
+  m_ReceivesEnded.notify_all();
   if (count >= 0) return static_cast<DWORD>(count);
-  const int code = WSAGetLastError();
   if (code == WSAEWOULDBLOCK) return 0;
   ThrowSocketError(code, "SocketError.Read", "Error reading data from socket");
 }

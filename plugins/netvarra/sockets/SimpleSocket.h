@@ -15,6 +15,8 @@
 #include <winsock.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Error.h"
@@ -98,7 +100,8 @@ class CSimpleSocket : public CTypedObject {
   // With blocking reads: up to `length` bytes, waiting for the first; 0
   // once the peer has closed or after StopReceiving. Holds neither lock
   // while it waits, so that StopReceiving reaches it from any thread; throws
-  // as Receive does. Without: as Receive.
+  // as Receive does. Without: as Receive. Close ends a waiting receive and
+  // closes the handle only once the receive has left the network.
   DWORD ReceiveBlocking(void* buffer, DWORD length);
   // Ends every receive, a waiting one too: the socket is shut down both
   // ways. Close still follows.
@@ -130,6 +133,14 @@ class CSimpleSocket : public CTypedObject {
   void SelectEvents();
   static DWORD WINAPI MessageThread(LPVOID socket);
   void RunMessageLoop();
+
+  // Receives waiting in the network without the socket lock. The handle is
+  // a number the system gives to the next socket or file opened once it is
+  // closed, so Close waits for these to leave before it closes it.
+  void WaitForReceivesToEnd();
+  std::mutex m_ReceivesLock;
+  std::condition_variable m_ReceivesEnded;
+  int m_ReceivesInNetwork = 0;
 
   std::atomic<bool> m_Closing{false};
   bool m_Open = false;

@@ -8,6 +8,11 @@
 #include <string>
 #include <thread>
 
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "NetTestSupport.h"
 #include "plugins/netvarra/sockets/BufferedSocket.h"
 #include "plugins/netvarra/sockets/MessageWindowClass.h"
@@ -183,6 +188,84 @@ TEST_F(SimpleSocketTest, IsConnectedOnlyOnceTheConnectionIsMade) {
     DisposeError(error);
   }
   EXPECT_FALSE(refused.IsConnected()) << "refused";
+}
+
+// True while the thread `tid` of this process waits in the system call
+// `number` (as /proc tells it).
+bool WaitsInSystemCall(pid_t tid, long number) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long current = -1;
+  return (file >> current) && current == number;
+}
+
+// A signal handler that holds the thread it interrupts until released: a
+// receive taken out of the network for as long as a test needs.
+sem_t g_ReleaseHeldThread;
+std::atomic<bool> g_ThreadHeld{false};
+void HoldThread(int) {
+  g_ThreadHeld = true;
+  while (sem_wait(&g_ReleaseHeldThread) != 0) {
+  }
+  g_ThreadHeld = false;
+}
+
+// A blocking receive under way when the owner closes the socket: Close ends
+// it (0 bytes) and closes the handle only once the receive has finished with
+// it, because the closed handle's number goes to the next socket or file the
+// process opens, and a receive still under way would read that one. The
+// receive is held outside the network (in a signal handler) while Close
+// runs on another thread; Close must still be waiting for it when the
+// socket's message thread is gone and nothing else is left to wait for.
+TEST_F(SimpleSocketTest, CloseWaitsUntilABlockingReceiveUnderWayHasFinishedWithTheHandle) {
+  CSimpleSocket listener;
+  const SOCKADDR_IN bound = ListenOnLoopback(listener);
+  CSimpleSocket socket;
+  socket.Create(AF_INET, SOCK_STREAM, 0);
+  socket.SetNotify(event, kConnect);
+  socket.Connect(reinterpret_cast<const SOCKADDR*>(&bound), sizeof bound);
+  ASSERT_EQ(0u, AwaitEvents(socket, kConnect).errors[kSocketConnect]);
+  socket.SetBlockingReads(true);
+
+  ASSERT_EQ(0, sem_init(&g_ReleaseHeldThread, 0, 0));
+  struct sigaction hold {}, previous {};
+  hold.sa_handler = HoldThread;
+  sigemptyset(&hold.sa_mask);
+  ASSERT_EQ(0, sigaction(SIGUSR2, &hold, &previous));
+
+  std::atomic<pid_t> receiverId{0};
+  std::atomic<long> received{-1};
+  std::thread receiver([&] {
+    receiverId = gettid();
+    char buffer[16];
+    try {
+      received = static_cast<long>(socket.ReceiveBlocking(buffer, sizeof buffer));
+    } catch (CError* error) {
+      DisposeError(error);
+    }
+  });
+  ASSERT_TRUE(nettest::Eventually([&] { return receiverId && WaitsInSystemCall(receiverId, SYS_recvfrom); }))
+      << "the receive waits in the network";
+  ASSERT_EQ(0, syscall(SYS_tgkill, getpid(), receiverId.load(), SIGUSR2));
+  ASSERT_TRUE(nettest::Eventually([] { return g_ThreadHeld.load(); }));
+
+  const int threadsWithTheSockets = GetLiveThreadCount();  // the two sockets' message threads among them
+  std::atomic<pid_t> closerId{0};
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    closerId = gettid();
+    socket.Close();
+    closed = true;
+  });
+  nettest::Eventually([&] {
+    return closed || (closerId && GetLiveThreadCount() == threadsWithTheSockets - 1 && WaitsInSystemCall(closerId, SYS_futex));
+  });
+  EXPECT_FALSE(closed) << "Close returned while the receive still had the handle";
+  sem_post(&g_ReleaseHeldThread);
+  closer.join();
+  receiver.join();
+  EXPECT_EQ(0, received) << "the receive ended as at the peer's close";
+  sigaction(SIGUSR2, &previous, nullptr);
+  sem_destroy(&g_ReleaseHeldThread);
 }
 
 TEST_F(SimpleSocketTest, ListenAcceptAndAttachBuffered) {
