@@ -20,7 +20,7 @@ bool Completions::EnsureMessageWindow() {
   windowClass.lpfnWndProc = &Completions::MessageWindowProc;
   windowClass.hInstance = module;
   windowClass.lpszClassName = kMessageClass;
-  RegisterClassA(&windowClass);  // a second registration fails harmlessly
+  RegisterClassA(&windowClass);  // taken away again by End
   m_MessageWindow = CreateWindowExA(0, kMessageClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
   if (!m_MessageWindow) {
     m_Host.HOST_SetErrorText("Unable to create the viewer window's message window.");
@@ -59,6 +59,10 @@ void Completions::End() {
   AnswerAll();
   if (m_MessageWindow) DestroyWindow(m_MessageWindow);
   m_MessageWindow = nullptr;
+  // The class names this module's procedure: left registered after the
+  // module is unloaded, a later load would keep it and its window would call
+  // code that is gone.
+  UnregisterClassA(kMessageClass, reinterpret_cast<HINSTANCE>(pluginsdk::GetMainModule()));
 }
 
 LRESULT CALLBACK Completions::MessageWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -55,7 +55,7 @@ bool ViewerPopup::Place(int height, PLUGIN_HANDLE provider) {
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kWindowClass;
-    RegisterClassA(&windowClass);  // a second registration fails harmlessly
+    RegisterClassA(&windowClass);  // taken away again when the window goes
     {
       pluginsdk::DisplayLocked lock(m_Host);
       m_Provider = provider;
@@ -101,6 +101,8 @@ void ViewerPopup::Close() {
     m_Width = m_Height = 0;
   }
   if (window) DestroyWindow(window);
+  // Not left behind for a later load of the module (see Completions::End).
+  UnregisterClassA(kWindowClass, reinterpret_cast<HINSTANCE>(pluginsdk::GetMainModule()));
 }
 
 void ViewerPopup::Repaint() {
