@@ -96,7 +96,9 @@ int RunChildWithEnvironment(const std::vector<std::pair<const char*, const char*
   return status;
 }
 
-TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
+class RegistryProcesses : public RegistryCase {};
+
+TEST_F(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   pid_t first = twltest::SpawnChild("registry_writer", {"First", "1000"});
   pid_t second = twltest::SpawnChild("registry_writer", {"Second", "1000"});
   EXPECT_TRUE(ExitedCleanly(twltest::WaitChild(first)));
@@ -124,7 +126,7 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   }
 }
 
-TEST(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
+TEST_F(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
   pid_t writer = twltest::SpawnChild("registry_rewriter");
   ScopedKey key;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -156,7 +158,7 @@ TEST(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
 // file and empties the log, while another process (this one) still has the
 // database open: the file alone holds every value. One killed leaves its
 // log, which the next ordered end folds in.
-TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEmpty) {
+TEST_F(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEmpty) {
   const std::string database = std::getenv("TWL_REGISTRY");
   const std::string log = database + "-wal";
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, kSharedKey));
@@ -166,7 +168,11 @@ TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEm
   EXPECT_TRUE(ExitedCleanly(twltest::WaitChild(twltest::SpawnChild("registry_writer", {"Ordered", "300"}))));
   EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u);
   const std::string copy = twltest::MakeTempDir("copied") + "/registry.sqlite";
-  std::filesystem::copy_file(database, copy);
+  // Copied by another process: closing a descriptor of the file here would
+  // drop this process's locks on it (POSIX locks are the process's), and
+  // the next process to end would take itself for the database's last user
+  // and delete the log this process still writes to.
+  ASSERT_EQ(twltest::RunCommand("cp '" + database + "' '" + copy + "'"), 0);
   EXPECT_EQ(Sqlite(copy, "SELECT count(*) FROM registry WHERE name LIKE 'Ordered%' OR name = 'Before'"), "301\n");
 
   pid_t killed = twltest::SpawnChild("registry_rewriter");
@@ -180,7 +186,7 @@ TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEm
   EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u);
 }
 
-TEST(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
+TEST_F(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan"));
   WriteDword(key.get(), "DisplayTime", 5000);
   const std::string database = std::getenv("TWL_REGISTRY");
@@ -188,7 +194,7 @@ TEST(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
             "HKEY_CURRENT_USER\\Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan|DisplayTime|4|88130000\n");
 }
 
-TEST(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
+TEST_F(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
   const std::string sandbox = twltest::SandboxDir();
   const std::string config = sandbox + "/config";
   const std::string home = sandbox + "/home";
@@ -212,7 +218,7 @@ TEST(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
 // followed: the registry lives in a fresh private folder in $TMPDIR for
 // that run. A folder that is there already, a link of the user's to a
 // folder of theirs among them, is used as it is.
-TEST(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistry) {
+TEST_F(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistry) {
   namespace fs = std::filesystem;
   const std::string sandbox = twltest::SandboxDir();
   const std::string success = std::to_string(ERROR_SUCCESS);
@@ -245,7 +251,7 @@ TEST(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistr
   EXPECT_EQ(fallbacks().size(), 1u);
 }
 
-TEST(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {
+TEST_F(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {
   const std::string path = twltest::SandboxDir() + "/not-a-database.sqlite";
   std::string garbage(8192, '\0');
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 31 + 7);
