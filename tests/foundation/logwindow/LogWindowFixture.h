@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "foundation/appcore/MainWindow.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/log/LogWindow.h"
+#include "support/RegistryTree.h"
 
 namespace logwindowtest {
 
@@ -88,10 +90,14 @@ class LogWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { TwlTestUseManualClock(TRUE); }
 
+  // The window's face and place stay in the settings key, and the clock is
+  // the process's: the next case finds neither.
   void TearDown() override {
     Close();
     SetMainWindowHandle(nullptr);
     if (mainWindow) DestroyWindow(mainWindow);
+    twltest::DeleteKeyTree(GetSettingsRoot(), GetSettingsPath().c_str());
+    TwlTestUseManualClock(FALSE);
   }
 
   // Creating and destroying the window wait for its thread with short
