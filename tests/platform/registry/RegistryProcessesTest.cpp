@@ -96,7 +96,23 @@ int RunChildWithEnvironment(const std::vector<std::pair<const char*, const char*
   return status;
 }
 
-class RegistryProcesses : public RegistryCase {};
+// Besides the keys, the cases leave databases, folders and links in the
+// sandbox and fallback folders in $TMPDIR, which a later run of a case
+// would find in its way.
+class RegistryProcesses : public RegistryCase {
+ protected:
+  void TearDown() override {
+    RegistryCase::TearDown();
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const std::string sandbox = twltest::SandboxDir();
+    for (const char* made : {"config/velbrook", "home", "a", "config-planted", "config-own", "dotfiles",
+                             "planted-later", "not-a-database.sqlite", "file-not-folder"})
+      fs::remove_all(sandbox + "/" + made, ignored);
+    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"), ignored))
+      if (entry.path().filename().string().rfind("twl-registry-", 0) == 0) fs::remove_all(entry.path(), ignored);
+  }
+};
 
 TEST_F(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   pid_t first = twltest::SpawnChild("registry_writer", {"First", "1000"});
