@@ -34,10 +34,11 @@ int InitDDControls(const HostApiTable* services, HINSTANCE instance) {
 void ExitDDControls() {
   // A class this module made names this module's procedure: left behind,
   // it would send a later focus window into an unloaded module.
-  if (theFocusClassOwned && UnregisterClassA(ddcontrols::kFocusClassName, theInstance)) {
-    theFocusClassOwned = false;
-    theFocusClassRegistered = false;
-  }
+  if (theFocusClassOwned && UnregisterClassA(ddcontrols::kFocusClassName, theInstance)) theFocusClassOwned = false;
+  // A class another module made is that module's to take away, at any
+  // time after this exit: the next start looks for it again rather than
+  // trusting it is still there.
+  if (!theFocusClassOwned) theFocusClassRegistered = false;
   theServices = nullptr;
   theInstance = nullptr;
 }

@@ -95,8 +95,15 @@ void RunApplication(std::promise<bool>* started) {
     Running().presenter = nullptr;
   }
   presenter.Detach();
-  std::lock_guard guard(Running().lock);
-  Running().application = nullptr;
+  {
+    std::lock_guard guard(Running().lock);
+    Running().application = nullptr;
+  }
+  // The handler is this run's: a presenter started again in the process
+  // would otherwise find its own handler as the one to pass messages on
+  // to, and call itself until the stack ran out.
+  qInstallMessageHandler(previousHandler);
+  previousHandler = nullptr;
 }
 
 // The thread never ends: objects Qt made on it (its plug-ins' instances)

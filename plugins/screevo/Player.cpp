@@ -373,6 +373,10 @@ void ScreevoPlayer::DestroyGraphState() {
   CloseGraph();
   if (m_Graph.messageWindow) DestroyWindow(m_Graph.messageWindow);
   m_Graph.messageWindow = nullptr;
+  // The class's procedure is this module's: left registered after the
+  // module is unloaded, it would hand a later load's window to code that is
+  // gone (registering again keeps the old class).
+  UnregisterClassA(kMessageWindowClass, reinterpret_cast<HINSTANCE>(m_Module));
 }
 
 // --- The player's entries

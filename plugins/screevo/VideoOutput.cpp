@@ -201,6 +201,8 @@ bool ScreevoPlayer::CreateTopLevelWindow() {
 void ScreevoPlayer::DestroyTopLevelWindow() {
   if (m_TopLevelWindow) DestroyWindow(m_TopLevelWindow);
   m_TopLevelWindow = nullptr;
+  // Not left behind for a later load of the module (see DestroyGraphState).
+  UnregisterClassA(kTopLevelClass, reinterpret_cast<HINSTANCE>(m_Module));
 }
 
 bool ScreevoPlayer::StartVideo() {

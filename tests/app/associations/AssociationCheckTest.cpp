@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "foundation/appcore/RegistryValues.h"
 #include "playback/player/FileExtensionEnum.h"
+#include "support/RegistryTree.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -85,7 +87,34 @@ void InstallAnotherSystemPlayer() {
   setenv("XDG_DATA_DIRS", (system + ":/usr/local/share:/usr/share").c_str(), 1);
 }
 
-TEST(AssociationCheck, FirstStartOfferEveryExtensionAndRegistersTheTicked) {
+// The check's whole record is the test process's: the file types and the
+// stored list in its registry, the desktop's defaults in its data and
+// configuration folders, and the system folders a case installs another
+// player in. Each case starts on a first start again.
+class AssociationCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dataFolders = std::getenv("XDG_DATA_DIRS");
+    if (dataFolders) savedDataFolders = dataFolders;
+  }
+  void TearDown() override {
+    if (savedDataFolders) {
+      setenv("XDG_DATA_DIRS", savedDataFolders->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_DIRS");
+    }
+    twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey);
+    twltest::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Classes");
+    std::error_code ignored;
+    for (const char* folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+      if (const char* path = std::getenv(folder)) std::filesystem::remove_all(path, ignored);
+    }
+  }
+
+  std::optional<std::string> savedDataFolders;
+};
+
+TEST_F(AssociationCheck, FirstStartOfferEveryExtensionAndRegistersTheTicked) {
   InstallAnotherSystemPlayer();
   const std::string output = Check(true, "--answer ok --untick mp3");
   EXPECT_TRUE(Has(output, "dialog 2\n")) << output;
@@ -116,7 +145,7 @@ TEST(AssociationCheck, FirstStartOfferEveryExtensionAndRegistersTheTicked) {
 // The playlist extensions point to the player's playlist type, which is
 // made with its verbs as the media types are, so the desktop opens a
 // playlist with the player.
-TEST(AssociationCheck, ThePlayListTypeIsMadeAndTheDesktopOpensPlayListsWithThePlayer) {
+TEST_F(AssociationCheck, ThePlayListTypeIsMadeAndTheDesktopOpensPlayListsWithThePlayer) {
   InstallAnotherSystemPlayer();
   Check(true, "--answer ok");
   const std::string program = ProgramFolderOfTools() + "twl";
@@ -135,7 +164,7 @@ TEST(AssociationCheck, ThePlayListTypeIsMadeAndTheDesktopOpensPlayListsWithThePl
   EXPECT_TRUE(Has(desktop, "Exec=" + program + " -l %f -p\n")) << desktop;
 }
 
-TEST(AssociationCheck, AnotherProgramsDefaultIsKeptTakenBackAndGivenBack) {
+TEST_F(AssociationCheck, AnotherProgramsDefaultIsKeptTakenBackAndGivenBack) {
   SetDefault(".wav", "Other.Player");
   Check(true, "--answer ok");
   EXPECT_EQ(DefaultOf(".wav"), "VelbrookTunewell.AudioFile");
@@ -160,7 +189,7 @@ TEST(AssociationCheck, AnotherProgramsDefaultIsKeptTakenBackAndGivenBack) {
   EXPECT_NE(DefaultApplication("audio/x-wav"), "VelbrookTunewell.AudioFile.desktop\n");
 }
 
-TEST(AssociationCheck, ACancelledFirstStartRegistersNothingButStoresTheList) {
+TEST_F(AssociationCheck, ACancelledFirstStartRegistersNothingButStoresTheList) {
   std::string output = Check(true, "--answer cancel");
   EXPECT_TRUE(Has(output, "dialog 2\n")) << output;
   EXPECT_EQ(DefaultOf(".wav"), "<no key>");

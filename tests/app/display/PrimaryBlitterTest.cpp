@@ -53,9 +53,12 @@ struct RecordingSurface : IDirectDrawSurface2 {
 class PrimaryBlitter : public DisplayTest {
  protected:
   void SetUp() override { UseDisplay(1024, 768, 8); }
+  // The system palette is the process's: a case that shrinks it gives the
+  // next the full one back.
   void TearDown() override {
     for (IDirectDrawSurface2* surface : made_) surface->Release();
     DisplayTest::TearDown();
+    TwlTestSetSystemPaletteSize(256);
   }
 
   IDirectDrawSurface2* Make(DWORD width, DWORD height) {

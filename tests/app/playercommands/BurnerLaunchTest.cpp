@@ -9,6 +9,7 @@
 
 #include "app/playercommands/BurnerLaunch.h"
 #include "foundation/appcore/RegistryValues.h"
+#include "support/RegistryTree.h"
 #include "support/StandInBurner.h"
 #include "support/TestPaths.h"
 
@@ -65,7 +66,20 @@ int TempPlayListCount() {
   return count;
 }
 
-TEST(BurnerLaunch, ANamedPlayListGoesToTheBurnerAsItsFileEntriesInOrder) {
+// The burner recorded in the registry and the playlists handed to it (the
+// stand-in keeps them) are the test process's: each case starts with no
+// burner and no playlist in the temporary folder.
+class BurnerLaunch : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("TMPDIR"), ignored))
+      if (entry.path().filename().string().rfind("TWLTmp", 0) == 0) std::filesystem::remove(entry.path(), ignored);
+  }
+};
+
+TEST_F(BurnerLaunch, ANamedPlayListGoesToTheBurnerAsItsFileEntriesInOrder) {
   const std::string script = MakeStandInBurner();
   SetBurnerPath(script);
   const std::string list = MakePlayList("My Mix.p4u", {"/music/b.wav", "/music/folder/", "/music/a.wav"});
@@ -85,7 +99,7 @@ TEST(BurnerLaunch, ANamedPlayListGoesToTheBurnerAsItsFileEntriesInOrder) {
   EXPECT_EQ(copy.find("folder"), std::string::npos) << copy;
 }
 
-TEST(BurnerLaunch, TextPlayListsAreHandedOnAsTheirFiles) {
+TEST_F(BurnerLaunch, TextPlayListsAreHandedOnAsTheirFiles) {
   const std::string folder = twltest::MakeTempDir("lists");
   twltest::WriteFile(folder + "/mix.m3u", "/music/b.wav\n/music/a.wav\n");
   twltest::WriteFile(folder + "/mix.pls", "[playlist]\nFile1=/music/c.wav\nNumberOfEntries=1\n");
@@ -103,7 +117,7 @@ TEST(BurnerLaunch, TextPlayListsAreHandedOnAsTheirFiles) {
   }
 }
 
-TEST(BurnerLaunch, NamesAndQuotesArriveWhole) {
+TEST_F(BurnerLaunch, NamesAndQuotesArriveWhole) {
   const std::string script = MakeStandInBurner();
   SetBurnerPath(script);
   Burn("/music/a.wav");
@@ -117,7 +131,7 @@ TEST(BurnerLaunch, NamesAndQuotesArriveWhole) {
   EXPECT_EQ(QuoteCommandArgument("a\\\"b\\"), "\"a\\\\\\\"b\\\\\"") << "backslashes before quotes double";
 }
 
-TEST(BurnerLaunch, AMissingOrUnstartableBurnerStartsNothingAndLeavesNoFile) {
+TEST_F(BurnerLaunch, AMissingOrUnstartableBurnerStartsNothingAndLeavesNoFile) {
   std::string errors;
   EXPECT_EQ(Burn("/music/a.wav", &errors).find("start "), std::string::npos);
   EXPECT_NE(errors.find("Add-on needed"), std::string::npos) << errors;
@@ -134,7 +148,7 @@ TEST(BurnerLaunch, AMissingOrUnstartableBurnerStartsNothingAndLeavesNoFile) {
 
 // A player started from its own folder finds the burner installed beside
 // it when none is recorded, or the recorded one is gone, and records it.
-TEST(BurnerLaunch, TheKilnarBesideThePlayerStandsInForAMissingOrStaleRecord) {
+TEST_F(BurnerLaunch, TheKilnarBesideThePlayerStandsInForAMissingOrStaleRecord) {
   enum Record { kNone, kStale, kElsewhere };
   const struct {
     const char* why;
@@ -178,7 +192,7 @@ TEST(BurnerLaunch, TheKilnarBesideThePlayerStandsInForAMissingOrStaleRecord) {
 }
 
 // What ./run.sh does after building, as an installer would.
-TEST(BurnerLaunch, TheInstallStepRecordsABurnerOnlyWhenNoneIsRecorded) {
+TEST_F(BurnerLaunch, TheInstallStepRecordsABurnerOnlyWhenNoneIsRecorded) {
   auto burner = [](const std::string& arguments) {
     std::string output;
     twltest::RunCommand("'" + Tools() + "' burner " + arguments + " 2>&1", &output);

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "FreshRegistryCase.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/TestPaths.h"
@@ -153,7 +154,9 @@ IntroRun StartIntroRun(const std::string& folder, const std::string& pipe) {
 
 }  // namespace
 
-TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
+class TwlIntro : public programtest::FreshRegistryCase {};
+
+TEST_F(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
   programtest::PresetNoUpdateQuestion();
   const std::string folder = programtest::NewProgramFolder("intro");
 
@@ -246,7 +249,7 @@ TEST(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
 // The file browser (Alt+F) asks about its introduction the first time it
 // shows, and only then; F1 in it offers the quick introduction, whose tour
 // opens at the browser's first page.
-TEST(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
+TEST_F(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
   programtest::PresetNoUpdateQuestion();
   programtest::PresetSetting("MainWindow_ShowIntro", 0);
   const std::string folder = programtest::NewProgramFolder("browserintro");

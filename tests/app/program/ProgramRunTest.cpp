@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FreshRegistryCase.h"
 #include "ProgramFolder.h"
 #include "app/core/SystemInfo.h"
 #include "support/TestPaths.h"
@@ -74,7 +75,9 @@ HKEY CreateKey(HKEY root, const char* path) {
 
 }  // namespace
 
-TEST(TwlRun, HeadlessStartLogsTheMachineAndKeepsItsSettings) {
+class TwlRun : public programtest::FreshRegistryCase {};
+
+TEST_F(TwlRun, HeadlessStartLogsTheMachineAndKeepsItsSettings) {
   const std::string folder = NewProgramFolder("program");
   ASSERT_EQ(RunUntilStarted(folder), 0);
   const std::string log = programtest::ReadText(folder + "/Log.txt");
@@ -106,7 +109,7 @@ TEST(TwlRun, HeadlessStartLogsTheMachineAndKeepsItsSettings) {
 
 // The log window keeps its place when it is destroyed, which the ordered
 // Exit does near its end: the value shows that Exit ran.
-TEST(TwlRun, StopSignalsEndItInOrderWithZero) {
+TEST_F(TwlRun, StopSignalsEndItInOrderWithZero) {
   for (int stop : {SIGINT, SIGTERM}) {
     HKEY settings = CreateKey(HKEY_CURRENT_USER, kSettingsPath);
     RegDeleteValueA(settings, "LogWindow_WindowRect");
@@ -127,7 +130,7 @@ TEST(TwlRun, StopSignalsEndItInOrderWithZero) {
 // each end handled as the next starts; a stop signal at any point of the
 // walk still ends the program in order. The signal's request once raced
 // with the handling of an end, which took it away: one run per point.
-TEST(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
+TEST_F(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
   const std::string media = twltest::MakeTempDir("missing");
   // Far more entries than the last point: a walk runs ahead of the test's
   // look at the log and its signal by hundreds of entries.
@@ -151,7 +154,7 @@ TEST(TwlRun, AStopSignalEndsItWhileItWalksAPlaylistOfUnplayableFiles) {
   }
 }
 
-TEST(TwlRun, SettingsGoWhereTheKeyIsAndAnotherAppDirIsKept) {
+TEST_F(TwlRun, SettingsGoWhereTheKeyIsAndAnotherAppDirIsKept) {
   RegCloseKey(CreateKey(HKEY_LOCAL_MACHINE, kSettingsPath));
   const std::string folder = NewProgramFolder("machine");
   ASSERT_EQ(RunUntilStarted(folder), 0);
@@ -165,7 +168,7 @@ TEST(TwlRun, SettingsGoWhereTheKeyIsAndAnotherAppDirIsKept) {
       << "the first folder stays";
 }
 
-TEST(TwlRun, DirectXTwoEndsTheStartWithItsMessage) {
+TEST_F(TwlRun, DirectXTwoEndsTheStartWithItsMessage) {
   HKEY key = CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\DirectX");
   const BYTE two[8] = {0, 0, 0, 2, 0, 0, 0, 0};
   ASSERT_EQ(RegSetValueExA(key, "InstalledVersion", 0, REG_BINARY, two, 8), ERROR_SUCCESS);
@@ -183,7 +186,7 @@ TEST(TwlRun, DirectXTwoEndsTheStartWithItsMessage) {
   EXPECT_EQ(StoredValue("HKEY_CURRENT_USER", "FirstStart"), "") << "the start never completed";
 }
 
-TEST(TwlRun, AProgramPathLongerThan258CharactersStarts) {
+TEST_F(TwlRun, AProgramPathLongerThan258CharactersStarts) {
   const std::string folder = twltest::MakeTempDir("long") + "/" + std::string(100, 'a') + "/" +
                              std::string(100, 'b') + "/" + std::string(60, 'c');
   ASSERT_GT(folder.size() + 4, 258u);

@@ -9,13 +9,16 @@
 #include <sstream>
 #include <string>
 
+#include "FreshRegistryCase.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/TestPaths.h"
 
 namespace {
 
-TEST(TwlUpdateNotice, ANewerVersionOnTheWebHostIsAnnouncedAndItsPageOpened) {
+class TwlUpdateNotice : public programtest::FreshRegistryCase {};
+
+TEST_F(TwlUpdateNotice, ANewerVersionOnTheWebHostIsAnnouncedAndItsPageOpened) {
   const std::string folder = programtest::NewProgramFolder("updatenotice");
   const std::string site = folder + "/site";
   std::filesystem::create_directories(site + "/internet/update/0014");
@@ -31,7 +34,7 @@ TEST(TwlUpdateNotice, ANewerVersionOnTheWebHostIsAnnouncedAndItsPageOpened) {
 // The first start's question takes the keyboard as it shows: Enter answers
 // it by its default button (Yes: the setting stays on), and the next
 // question follows.
-TEST(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
+TEST_F(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
   const programtest::ReviewedRun run = programtest::StartReviewed("firstquestion");
   programtest::KillAtExit ending(run.pid);
   programtest::WindowReviewer reviewer(run.fifo, run.shots, "AuxMessageBox");

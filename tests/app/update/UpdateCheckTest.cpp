@@ -13,6 +13,7 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
+#include "support/RegistryTree.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -50,6 +51,8 @@ TEST(UpdateFile, OnlyAStrictVersionAndTwoCrLfLinesAnnounceAnUpdate) {
 class UpdateSite : public ::testing::Test {
  protected:
   void SetUp() override { m_Site = twltest::MakeTempDir("site"); }
+  // The skipped version is stored in the registry the tool runs share.
+  void TearDown() override { twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey); }
 
   void Announce(const std::string& name, const std::string& text) {
     const std::string folder = m_Site + "/internet/update/0014";

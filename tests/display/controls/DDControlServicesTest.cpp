@@ -24,7 +24,14 @@ bool FocusClassProcedure(WNDPROC* procedure) {
   return true;
 }
 
-TEST(DDControlServices, AFocusClassAnotherModuleMadeCountsAsRegisteredAndStays) {
+// The class the other module made stays after the controls' exit, as it
+// should; the other module takes it away at its own end, here the case's.
+class DDControlServices : public ::testing::Test {
+ protected:
+  void TearDown() override { UnregisterClassA(ddcontrols::kFocusClassName, kOtherModule); }
+};
+
+TEST_F(DDControlServices, AFocusClassAnotherModuleMadeCountsAsRegisteredAndStays) {
   WNDCLASSA other{};
   other.lpfnWndProc = OtherModulesFocusProc;
   other.hInstance = kOtherModule;
@@ -44,7 +51,7 @@ TEST(DDControlServices, AFocusClassAnotherModuleMadeCountsAsRegisteredAndStays) 
   EXPECT_EQ(ddcontrols::GetServices(), nullptr);
 }
 
-TEST(DDControlServices, TheModuleThatMadeTheFocusClassTakesItAwayAtItsExit) {
+TEST_F(DDControlServices, TheModuleThatMadeTheFocusClassTakesItAwayAtItsExit) {
   ASSERT_EQ(InitDDControls(nullptr, kThisModule), 1);
   WNDPROC procedure = nullptr;
   ASSERT_TRUE(FocusClassProcedure(&procedure));

@@ -26,9 +26,19 @@ std::string TempFolder() {
   return folder;
 }
 
+// The cases count the temporary files in the folder the whole process
+// shares: each takes away those it leaves (a named empty file is the
+// caller's to delete).
+class FileSystemTempFiles : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::string& name : TempFilesLeft()) DeleteFileA((TempFolder() + name).c_str());
+  }
+};
+
 }  // namespace
 
-TEST(FileSystemTempFiles, TempFileURLNamesANewEmptyFile) {
+TEST_F(FileSystemTempFiles, TempFileURLNamesANewEmptyFile) {
   CFileSystem files;
   const CStr first = files.GetTempFileURL();
   const CStr second = files.GetTempFileURL();
@@ -41,7 +51,7 @@ TEST(FileSystemTempFiles, TempFileURLNamesANewEmptyFile) {
   EXPECT_EQ(TempFilesLeft().size(), 2u);
 }
 
-TEST(FileSystemTempFiles, ATempStreamDeletesItsFileOnClose) {
+TEST_F(FileSystemTempFiles, ATempStreamDeletesItsFileOnClose) {
   CFileSystem files;
   CStream* stream = files.CreateTempStream(nullptr, kStreamRead | kStreamWrite | kStreamSeek, 0);
   EXPECT_EQ(streamtest::ChainOf(stream), (std::vector<std::string>{"CTempStream"}));
@@ -69,7 +79,7 @@ TEST(FileSystemTempFiles, ATempStreamDeletesItsFileOnClose) {
 
 // Without a creation mode the named file is created anew, replacing one
 // that exists.
-TEST(FileSystemTempFiles, ANamedTempStreamReplacesTheFile) {
+TEST_F(FileSystemTempFiles, ANamedTempStreamReplacesTheFile) {
   CFileSystem files;
   const std::string path = twltest::MakeTempDir("named") + "/scratch.bin";
   twltest::WriteFile(path, "old contents");
@@ -81,7 +91,7 @@ TEST(FileSystemTempFiles, ANamedTempStreamReplacesTheFile) {
   EXPECT_FALSE(Exists(path));
 }
 
-TEST(FileSystemTempFiles, FailuresLeaveNoFileBehind) {
+TEST_F(FileSystemTempFiles, FailuresLeaveNoFileBehind) {
   CFileSystem files;
   // The file is made, but opening it fails (an invalid creation mode).
   const auto badMode = CatchStreamError([&] { files.CreateTempStream(nullptr, kStreamRead | 0x30000, 0); });
@@ -101,7 +111,7 @@ TEST(FileSystemTempFiles, FailuresLeaveNoFileBehind) {
 
 // The emulators' caches: a temporary disk file, whatever providers a file
 // system holds, opened as a temporary stream of the file system would be.
-TEST(FileSystemTempFiles, ADiskCacheStreamIsATempFileGoneOnClose) {
+TEST_F(FileSystemTempFiles, ADiskCacheStreamIsATempFileGoneOnClose) {
   CStream* stream = CreateTempDiskStream(kStreamRead | kStreamWrite | kStreamSeek);
   EXPECT_EQ(streamtest::ChainOf(stream), (std::vector<std::string>{"CTempStream"}));
   CStr url;

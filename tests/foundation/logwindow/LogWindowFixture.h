@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "foundation/appcore/MainWindow.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/log/LogWindow.h"
+#include "support/RegistryTree.h"
 
 namespace logwindowtest {
 
@@ -86,12 +88,22 @@ inline bool TakeQuitFromQueue() {
 
 class LogWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { TwlTestUseManualClock(TRUE); }
+  void SetUp() override {
+    TwlTestUseManualClock(TRUE);
+    settingsRoot = GetSettingsRoot();
+    settingsPath = GetSettingsPath().c_str();
+  }
 
+  // The window's face and place stay in the settings key, which a case may
+  // move, and the clock is the process's: the next case finds the key
+  // where it was, empty, and the clock running.
   void TearDown() override {
     Close();
     SetMainWindowHandle(nullptr);
     if (mainWindow) DestroyWindow(mainWindow);
+    SetSettingsKey(settingsRoot, settingsPath.c_str());
+    twltest::DeleteKeyTree(settingsRoot, settingsPath);
+    TwlTestUseManualClock(FALSE);
   }
 
   // Creating and destroying the window wait for its thread with short
@@ -137,6 +149,8 @@ class LogWindowTest : public ::testing::Test {
   CLogWindow log;
   HWND window = nullptr;
   HWND mainWindow = nullptr;
+  HKEY settingsRoot = nullptr;
+  std::string settingsPath;
 };
 
 }  // namespace logwindowtest

@@ -11,6 +11,7 @@
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/WindowRect.h"
+#include "support/RegistryTree.h"
 
 namespace {
 
@@ -28,11 +29,18 @@ std::string StoredBytes(const char* name) {
   return result == ERROR_SUCCESS ? std::string(data, size) : "";
 }
 
-TEST(WindowRect, ValueNameFollowsTheWindowName) {
+// The places are stored in the settings key of the process: each case
+// starts without one.
+class WindowRect : public ::testing::Test {
+ protected:
+  void TearDown() override { twltest::DeleteKeyTree(GetSettingsRoot(), GetSettingsPath().c_str()); }
+};
+
+TEST_F(WindowRect, ValueNameFollowsTheWindowName) {
   EXPECT_EQ(std::string(WindowRectValueName("LogWindow")), "LogWindow_WindowRect");
 }
 
-TEST(WindowRect, StoredAsLeftTopWidthHeightAndReadBackAsRectangle) {
+TEST_F(WindowRect, StoredAsLeftTopWidthHeightAndReadBackAsRectangle) {
   const RECT place{-20, 30, 480, 330};
   ASSERT_TRUE(SaveWindowRect("Test_WindowRect", &place));
   const std::string expected("\xEC\xFF\xFF\xFF\x1E\0\0\0\xF4\x01\0\0\x2C\x01\0\0", 16);
@@ -45,7 +53,7 @@ TEST(WindowRect, StoredAsLeftTopWidthHeightAndReadBackAsRectangle) {
   EXPECT_TRUE(read == place);
 }
 
-TEST(WindowRect, UnreadableKeyAndMissingValueAreTold) {
+TEST_F(WindowRect, UnreadableKeyAndMissingValueAreTold) {
   RECT read{1, 2, 3, 4};
   bool found = true;
   EXPECT_FALSE(ReadWindowRect("Test_WindowRect", &read, &found)) << "no settings key yet";
@@ -60,7 +68,7 @@ TEST(WindowRect, UnreadableKeyAndMissingValueAreTold) {
   EXPECT_TRUE(read == (RECT{0, 0, 0, 0}));
 }
 
-TEST(WindowRect, DefaultPlaceIsCentredAndShifted) {
+TEST_F(WindowRect, DefaultPlaceIsCentredAndShifted) {
   TwlTestSetScreen(1024, 768, 32);
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = DefWindowProcA;
@@ -118,7 +126,7 @@ TEST(WindowRect, DefaultPlaceIsCentredAndShifted) {
   for (HWND window : {reference, owner, nearCorner}) DestroyWindow(window);
 }
 
-TEST(WindowRect, PlaceOffTheScreenComesBack) {
+TEST_F(WindowRect, PlaceOffTheScreenComesBack) {
   TwlTestSetScreen(1024, 768, 32);
   const struct {
     const char* behaviour;

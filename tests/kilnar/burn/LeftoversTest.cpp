@@ -9,6 +9,7 @@
 #include <sys/time.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -36,7 +37,20 @@ void MakeOld(const std::string& path) {
   lutimes(path.c_str(), old);
 }
 
-TEST(LeftoversTest, OnlyFoldersOfRunsThatDiedAreRemoved) {
+// The run folders are looked for in the temporary folder the whole process
+// shares; what a case leaves there on purpose (others' folders, files and
+// links the start must keep) goes with the case. A link goes, not what it
+// names.
+class LeftoversTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    for (const std::string& name : RunFolderNames())
+      std::filesystem::remove_all(TemporaryFolder() + "/" + name, ignored);
+  }
+};
+
+TEST_F(LeftoversTest, OnlyFoldersOfRunsThatDiedAreRemoved) {
   const std::string temporary = TemporaryFolder();
   const std::string elsewhere = twltest::MakeTempDir("elsewhere");
   twltest::WriteFile(elsewhere + "/keep.txt", "kept");
@@ -78,7 +92,7 @@ TEST(LeftoversTest, OnlyFoldersOfRunsThatDiedAreRemoved) {
 
 // A burn killed while its session is closed leaves its image and its
 // folder; the next burn's start removes them, and its own go with it.
-TEST(LeftoversTest, AKilledBurnsImageAndFolderGoAtTheNextStart) {
+TEST_F(LeftoversTest, AKilledBurnsImageAndFolderGoAtTheNextStart) {
   BurnFolder place;
   place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 31)});
   const std::string pidFile = place.folder + "/pid";

@@ -1,6 +1,7 @@
 // The Kilnar button: the burn with its status texts and progress, what
 // the status keeps afterwards, cancelling, and the refusals' boxes.
 #include <twlwin/registry.h>
+#include <twlwin/testing_recorder.h>
 #include <twlwin/testing_user.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "kilnar/dialog/DialogOnRecorder.h"
+#include "support/RegistryTree.h"
 
 namespace kilnartest {
 namespace {
@@ -49,7 +51,22 @@ DWORD StoredSimulation() {
   return value;
 }
 
-TEST(BurnerDlgBurnTest, BurnsForRealAndEjectsTheDisc) {
+// The dialog stores its switches (simulation, installers, autostart) in
+// the registry, and the recorder's switches are environment variables: all
+// are the process's, and each case starts from the defaults again.
+class BurnerDlgBurnTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey);
+    for (const char* name : {"TWL_RECORDER", "TWL_RECORDER_LOG", "TWL_RECORDER_FAULTS", "TWL_RECORDER_MEDIUM"})
+      unsetenv(name);
+    TwlTestRecorderReset();
+    TwlTestSleepAdvancesClock(FALSE);
+    TwlTestUseManualClock(FALSE);
+  }
+};
+
+TEST_F(BurnerDlgBurnTest, BurnsForRealAndEjectsTheDisc) {
   ReadyToBurn place;
   ASSERT_EQ(place.Shown()[1015].flags, "e");
   place.Burn();
@@ -74,7 +91,7 @@ TEST(BurnerDlgBurnTest, BurnsForRealAndEjectsTheDisc) {
 
 // A failed burn does not look like a good one: the status keeps the
 // failure's text until the next burn, whatever failed.
-TEST(BurnerDlgBurnTest, FailedBurnKeepsItsFailureInTheStatus) {
+TEST_F(BurnerDlgBurnTest, FailedBurnKeepsItsFailureInTheStatus) {
   struct Failure {
     const char* why;
     const char* faults;
@@ -146,7 +163,7 @@ struct DialogWatcher {
 // Writing takes the drive time (each WRITE 200 ms of the clock) and the
 // session is closed in its two minutes: all the while the dialog shows
 // the job's status and its progress.
-TEST(BurnerDlgBurnTest, TheDialogShowsTheBurnWhileItRuns) {
+TEST_F(BurnerDlgBurnTest, TheDialogShowsTheBurnWhileItRuns) {
   ReadyToBurn place;
   TwlTestRecorderDelay(0xAA, 200);
   DialogWatcher watcher(place.dialog->m_hWnd);
@@ -184,7 +201,7 @@ TEST(BurnerDlgBurnTest, TheDialogShowsTheBurnWhileItRuns) {
 // burn asks before it closes that session (no, the default, burns
 // nothing); yes closes it, and the new session holds the older album and
 // the new one.
-TEST(BurnerDlgBurnTest, ASessionLeftOpenIsClosedOnlyWhenTheUserSaysSo) {
+TEST_F(BurnerDlgBurnTest, ASessionLeftOpenIsClosedOnlyWhenTheUserSaysSo) {
   ReadyToBurn place;
   place.Burn();
   ASSERT_EQ(place.job.GetErrorCode(), 0);
@@ -236,7 +253,7 @@ TEST(BurnerDlgBurnTest, ASessionLeftOpenIsClosedOnlyWhenTheUserSaysSo) {
 
 // Schließen once during a burn: the next progress registers the cancel and
 // the burn fails with 10101, nothing fixated.
-TEST(BurnerDlgBurnTest, CancelDuringABurnFailsItWithNothingFixated) {
+TEST_F(BurnerDlgBurnTest, CancelDuringABurnFailsItWithNothingFixated) {
   ReadyToBurn place;
   PostMessageA(place.dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                reinterpret_cast<LPARAM>(place.Control(IDCANCEL)));
@@ -250,7 +267,7 @@ TEST(BurnerDlgBurnTest, CancelDuringABurnFailsItWithNothingFixated) {
 }
 
 // Twice: the dialog ends once the job has returned.
-TEST(BurnerDlgBurnTest, SecondCancelEndsTheDialogAfterTheJob) {
+TEST_F(BurnerDlgBurnTest, SecondCancelEndsTheDialogAfterTheJob) {
   ReadyToBurn place;
   for (int click = 0; click < 2; ++click)
     PostMessageA(place.dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
@@ -262,7 +279,7 @@ TEST(BurnerDlgBurnTest, SecondCancelEndsTheDialogAfterTheJob) {
 }
 
 // Each refusal is a box with the dialog's text, and nothing is written.
-TEST(BurnerDlgBurnTest, RefusalsShowTheirBoxes) {
+TEST_F(BurnerDlgBurnTest, RefusalsShowTheirBoxes) {
   struct Case {
     const char* why;
     std::string folder;
@@ -295,7 +312,7 @@ TEST(BurnerDlgBurnTest, RefusalsShowTheirBoxes) {
 }
 
 // A folder of that name in the disc's last session is refused.
-TEST(BurnerDlgBurnTest, FolderOnTheDiscIsRefused) {
+TEST_F(BurnerDlgBurnTest, FolderOnTheDiscIsRefused) {
   ReadyToBurn place;
   place.Burn();
   place.Click(1010);

@@ -2,11 +2,13 @@
 // texts it holds, the program folder becomes the current folder, and only
 // a command line brings the burn job with its recorder.
 #include <gtest/gtest.h>
+#include <twlwin/testing_recorder.h>
 #include <twlwin/testing_user.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/start/BurnerApp.h"
@@ -23,7 +25,28 @@ std::string CurrentFolder() {
   return getcwd(folder, sizeof folder) ? std::string(folder) + "/" : std::string();
 }
 
-TEST(BurnerAppTest, ResourceLibraryTextsTakeOverWhileItIsLoaded) {
+// The start makes the program folder the current folder, and the recorder,
+// its switches, the dialog script and the clock are the process's: each
+// case leaves them as it found them.
+class BurnerAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { startFolder = CurrentFolder(); }
+  void TearDown() override {
+    unsetenv("TWL_RECORDER");
+    unsetenv("TWL_RECORDER_FAULTS");
+    TwlTestRecorderReset();
+    TwlTestSetDialogScript(nullptr, nullptr);
+    TwlTestSleepAdvancesClock(FALSE);
+    TwlTestUseManualClock(FALSE);
+    if (!startFolder.empty()) {
+      EXPECT_EQ(chdir(startFolder.c_str()), 0);
+    }
+  }
+
+  std::string startFolder;
+};
+
+TEST_F(BurnerAppTest, ResourceLibraryTextsTakeOverWhileItIsLoaded) {
   EXPECT_EQ(LoadKilnarString(106), "Keinen unterstützten Brenner gefunden");
   {
     CBurnerApp app;
@@ -42,9 +65,10 @@ TEST(BurnerAppTest, ResourceLibraryTextsTakeOverWhileItIsLoaded) {
 
 // The start also removes what a run killed while it burned left in the
 // temporary folder: its folder with its image and copies.
-TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
+TEST_F(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
   const std::string folder = twltest::MakeTempDir("recorder");
   setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
+  TwlTestRecorderReset();
   const std::string dead = std::string(std::getenv("TMPDIR")) + "/kilnar-DEAD03";
   ASSERT_EQ(twltest::RunCommand("mkdir -p '" + dead + "'"), 0);
   for (const char* name : {".owner", "IMG0001.tmp"}) twltest::WriteFile(dead + "/" + name, "left");
@@ -62,13 +86,14 @@ TEST(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
 // A disc that never becomes ready: the job's check gives up after its
 // waits with the sense key's code and notes it in the diagnostic log
 // beside the program.
-TEST(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
+TEST_F(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
   const std::string folder = twltest::MakeTempDir("recorder");
   // The job's waits for the disc (a sleep each) move the clock on at once.
   TwlTestUseManualClock(TRUE);
   TwlTestSleepAdvancesClock(TRUE);
   setenv("TWL_RECORDER", ("emulated:" + folder + "/disc.img").c_str(), 1);
   setenv("TWL_RECORDER_FAULTS", "nomedium", 1);
+  TwlTestRecorderReset();
   TwlTestSetDialogScript(CloseAtOnce, nullptr);
   CBurnerApp app;
   app.InitInstance("-n \"Rock\" -p \"/t/x.p4u\"");

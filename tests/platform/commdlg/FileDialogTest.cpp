@@ -55,9 +55,23 @@ std::string RecordedQuestion(int index) {
   return question;
 }
 
+// The questions asked and the answers waiting are the process's: each case
+// starts with none, and its owner windows go with it.
+class FileDialog : public usertest::RecordingCase {
+ protected:
+  void SetUp() override {
+    RecordingCase::SetUp();
+    TwlTestResetFileDialogs();
+  }
+  void TearDown() override {
+    TwlTestResetFileDialogs();
+    RecordingCase::TearDown();
+  }
+};
+
 }  // namespace
 
-TEST(FileDialog, AQuestionNobodyAnswersIsCancelledAndRecordedWhileItsOwnerWaitsDisabled) {
+TEST_F(FileDialog, AQuestionNobodyAnswersIsCancelledAndRecordedWhileItsOwnerWaitsDisabled) {
   usertest::RegisterRecordingClass("DialogOwner");
   HWND owner = usertest::MakeWindow("DialogOwner", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   HWND child = usertest::MakeWindow("DialogOwner", WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, owner, 3);
@@ -122,7 +136,7 @@ TEST(FileDialog, AQuestionNobodyAnswersIsCancelledAndRecordedWhileItsOwnerWaitsD
   EXPECT_STREQ(paths, "/music/list.m3u\n");
 }
 
-TEST(FileDialog, TheChoiceComesBackAsCallersSplitIt) {
+TEST_F(FileDialog, TheChoiceComesBackAsCallersSplitIt) {
   struct Case {
     const char* name;
     bool save;
@@ -170,7 +184,7 @@ TEST(FileDialog, TheChoiceComesBackAsCallersSplitIt) {
   }
 }
 
-TEST(FileDialog, AnAnswerTheDialogCannotHandBackFailsWithItsCode) {
+TEST_F(FileDialog, AnAnswerTheDialogCannotHandBackFailsWithItsCode) {
   struct Case {
     const char* name;
     bool save;
@@ -223,7 +237,7 @@ TEST(FileDialog, AnAnswerTheDialogCannotHandBackFailsWithItsCode) {
   EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
 }
 
-TEST(FileDialog, SavingOverAnExistingFileAsksFirstOnlyWhenTheProgramWantsIt) {
+TEST_F(FileDialog, SavingOverAnExistingFileAsksFirstOnlyWhenTheProgramWantsIt) {
   const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
   const std::string existing = folder + "/old.p4u";
   std::ofstream(existing) << "x";
@@ -257,7 +271,7 @@ TEST(FileDialog, SavingOverAnExistingFileAsksFirstOnlyWhenTheProgramWantsIt) {
   }
 }
 
-TEST(FileDialog, AFilterListEndsAtItsFirstIncompletePair) {
+TEST_F(FileDialog, AFilterListEndsAtItsFirstIncompletePair) {
   const char filters[] = "Images\0*.png\0Broken\0\0";
   DialogRequest dialog(100, nullptr, filters, OFN_EXPLORER);
   dialog.request.nFilterIndex = 7;

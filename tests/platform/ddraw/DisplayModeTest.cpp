@@ -14,8 +14,23 @@ namespace {
 
 using ddtest::DirectDrawTest;
 
+// The display's mode, the modes it offers, its caps and the windows told
+// of changes are the process's: each case starts with the windows' news
+// unheard and leaves the display as the process started with it.
 class DisplayMode : public DirectDrawTest {
  protected:
+  void SetUp() override {
+    ddtest::MessageLog::Get().Reset();
+    DirectDrawTest::SetUp();
+  }
+  void TearDown() override {
+    DirectDrawTest::TearDown();
+    ddtest::MessageLog::Get().Reset();
+    TwlTestSetDisplayModes(nullptr, 0);
+    TwlTestSetDirectDrawCaps(nullptr, nullptr);
+    TwlTestSetDisplayMode(1024, 768, 32);
+  }
+
   DDSURFACEDESC CurrentMode() {
     DDSURFACEDESC desc{};
     desc.dwSize = sizeof desc;

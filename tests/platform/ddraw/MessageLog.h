@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "support/TestWindowClass.h"
+
 namespace ddtest {
 
 struct Noted {
@@ -29,6 +31,13 @@ class MessageLog {
     for (const Noted& n : noted_)
       if (n.message == message) out.push_back(n);
     return out;
+  }
+
+  // Forgets what was noted and destroys the windows of this thread.
+  void Reset() {
+    twltest::DestroyWindowsOfClass("DisplayTestWindow");
+    std::lock_guard guard(lock_);
+    noted_.clear();
   }
 
   // A visible top-level pop-up window at the screen rectangle.

@@ -3,6 +3,8 @@
 // released devices, and "dsound.dll".
 #include <twlwin/testing.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 #include "SoundFixture.h"
@@ -90,15 +92,26 @@ TEST_F(DirectSound, AnUnknownDeviceOrNoDeviceGivesNoDriver) {
   EXPECT_EQ(DirectSoundCreate(nullptr, nullptr, nullptr), DSERR_INVALIDPARAM);
 }
 
-TEST_F(DirectSound, ASinkThatNamesNothingGivesNoDriver) {
+// The sink is made once, when the first device opens, from TWL_SOUND_SINK:
+// a process that never had one is needed, so the check runs in a child.
+// Its exit code names the check that failed.
+TWLTEST_CHILD(OpenWithASinkThatNamesNothing) {
   setenv("TWL_SOUND_SINK", "speakers", 1);
-  ASSERT_FALSE(TwlTestSetSoundSink(nullptr));
+  if (TwlTestSetSoundSink(nullptr)) return 1;
   IDirectSound* device = nullptr;
-  EXPECT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DSERR_NODRIVER);
+  if (DirectSoundCreate(nullptr, &device, nullptr) != DSERR_NODRIVER) return 2;
   setenv("TWL_SOUND_SINK", "null", 1);
-  ASSERT_TRUE(TwlTestSetSoundSink(nullptr));
-  ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
+  if (!TwlTestSetSoundSink(nullptr)) return 3;
+  if (DirectSoundCreate(nullptr, &device, nullptr) != DS_OK) return 4;
   device->Release();
+  return 0;
+}
+
+TEST_F(DirectSound, ASinkThatNamesNothingGivesNoDriver) {
+  const int status = twltest::WaitChild(twltest::SpawnChild("OpenWithASinkThatNamesNothing"));
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the unknown sink was taken, 2: a device opened without a sink, "
+                                       "3: the null sink was refused, 4: no device with the null sink";
 }
 
 TEST_F(DirectSound, ThePrimaryFormatNeedsMoreThanTheNormalLevel) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,13 +16,33 @@ std::string SystemFolder() {
   return std::string(buffer, length);
 }
 
+// A library stays loaded for as many frees as it had loads: each case frees
+// what it loaded, so that the next finds the counts where they started, and
+// shows again what it hid.
+class SystemLibraries : public testing::Test {
+ protected:
+  void TearDown() override {
+    TwlTestHideSystemExport("kernel32.dll", "Module32Next", FALSE);
+    TwlTestHideSystemLibrary("kernel32.dll", FALSE);
+    for (HMODULE module : loaded) FreeLibrary(module);
+  }
+
+  HMODULE Load(const std::string& name) {
+    HMODULE module = LoadLibraryA(name.c_str());
+    if (module) loaded.push_back(module);
+    return module;
+  }
+
+  std::vector<HMODULE> loaded;
+};
+
 }  // namespace
 
-TEST(SystemLibraries, LoadByAnyCaseAndFindExportsByExactName) {
-  HMODULE kernel = LoadLibraryA("KERNEL32.DLL");
+TEST_F(SystemLibraries, LoadByAnyCaseAndFindExportsByExactName) {
+  HMODULE kernel = Load("KERNEL32.DLL");
   ASSERT_NE(kernel, nullptr);
-  EXPECT_EQ(LoadLibraryA("kernel32"), kernel);
-  EXPECT_EQ(LoadLibraryA((SystemFolder() + "\\Kernel32.dll").c_str()), kernel);
+  EXPECT_EQ(Load("kernel32"), kernel);
+  EXPECT_EQ(Load(SystemFolder() + "\\Kernel32.dll"), kernel);
   EXPECT_EQ(GetModuleHandleA("kernel32.dll"), kernel);
 
   EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(kernel, "Module32First")), reinterpret_cast<void*>(&Module32First));
@@ -34,7 +55,7 @@ TEST(SystemLibraries, LoadByAnyCaseAndFindExportsByExactName) {
   EXPECT_EQ(std::string(path, length), SystemFolder() + "/kernel32.dll");
 }
 
-TEST(SystemLibraries, EachLoadIsCountedAndTheLastFreeUnloads) {
+TEST_F(SystemLibraries, EachLoadIsCountedAndTheLastFreeUnloads) {
   HMODULE first = LoadLibraryA("kernel32.dll");
   HMODULE second = LoadLibraryA("kernel32.dll");
   ASSERT_EQ(first, second);
@@ -45,9 +66,9 @@ TEST(SystemLibraries, EachLoadIsCountedAndTheLastFreeUnloads) {
   EXPECT_EQ(GetProcAddress(first, "Module32First"), nullptr);
 }
 
-TEST(SystemLibraries, HiddenLibrariesAndExportsAreMissing) {
+TEST_F(SystemLibraries, HiddenLibrariesAndExportsAreMissing) {
   TwlTestHideSystemExport("KERNEL32.dll", "Module32Next", TRUE);
-  HMODULE kernel = LoadLibraryA("kernel32.dll");
+  HMODULE kernel = Load("kernel32.dll");
   ASSERT_NE(kernel, nullptr);
   EXPECT_EQ(GetProcAddress(kernel, "Module32Next"), nullptr);
   EXPECT_NE(GetProcAddress(kernel, "Module32First"), nullptr);
@@ -59,10 +80,10 @@ TEST(SystemLibraries, HiddenLibrariesAndExportsAreMissing) {
   EXPECT_EQ(LoadLibraryA("kernel32.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   TwlTestHideSystemLibrary("kernel32.dll", FALSE);
-  EXPECT_EQ(LoadLibraryA("kernel32.dll"), kernel);
+  EXPECT_EQ(Load("kernel32.dll"), kernel);
 }
 
-TEST(SystemLibraries, NamesOutsideTheSystemFolderAreFiles) {
+TEST_F(SystemLibraries, NamesOutsideTheSystemFolderAreFiles) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryA("/nowhere/kernel32.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

@@ -64,7 +64,19 @@ std::vector<PALETTEENTRY> SystemEntries() {
 
 class Palettes : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(TwlTestSetDisplayMode(640, 480, 8)); }
+  // The system palette and the display mode are the process's: each case
+  // starts on a fresh full-size palette, and leaves the display as the
+  // process started with it.
+  void SetUp() override {
+    ASSERT_TRUE(TwlTestSetDisplayMode(640, 480, 8));
+    TwlTestSetSystemPaletteSize(256);
+    changedFrom.clear();
+    changedIn.clear();
+  }
+  void TearDown() override {
+    TwlTestSetSystemPaletteSize(256);
+    TwlTestSetDisplayMode(1024, 768, 32);
+  }
 };
 
 TEST_F(Palettes, OnlyAnEightBitDisplayHasASystemPalette) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "support/TestWindowClass.h"
 #include "twlwin/presenter.h"
 
 namespace {
@@ -30,11 +31,11 @@ std::vector<Heard> TakeHeard() {
   return std::move(heard);
 }
 
-bool RegisterPlainClass() {
+WNDCLASSA PlainClass() {
   WNDCLASSA cls{};
   cls.lpfnWndProc = DefWindowProcA;
   cls.lpszClassName = "PresenterTestWindow";
-  return RegisterClassA(&cls) != 0;
+  return cls;
 }
 
 HWND Make(RECT r, HWND parent = nullptr, DWORD style = 0) {
@@ -91,7 +92,7 @@ const EventCase kEventCases[] = {
 class PresenterEvents : public ::testing::TestWithParam<EventCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterPlainClass());
+    ASSERT_TRUE(windowClass.Registered());
     world.top = Make({10, 20, 110, 70});
     world.other = Make({0, 0, 10, 10}, nullptr, WS_VISIBLE);
     world.child = Make({10, 5, 20, 15}, world.top, WS_VISIBLE);
@@ -100,6 +101,7 @@ class PresenterEvents : public ::testing::TestWithParam<EventCase> {
   }
   void TearDown() override { TwlRemoveScreenListener(cookie); }
 
+  twltest::TestWindowClass windowClass{PlainClass()};
   World world;
   DWORD cookie = 0;
 };
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresenterEvents, ::testing::ValuesIn(kEventCases
                          [](const ::testing::TestParamInfo<EventCase>& info) { return info.param.name; });
 
 TEST(Presenter, ARemovedListenerHearsNothingMoreAndMayRemoveItselfWhileCalled) {
-  ASSERT_TRUE(RegisterPlainClass());
+  twltest::TestWindowClass windowClass(PlainClass());
+  ASSERT_TRUE(windowClass.Registered());
   struct Self {
     DWORD cookie = 0;
     int calls = 0;
@@ -144,13 +147,15 @@ TEST(Presenter, ARemovedListenerHearsNothingMoreAndMayRemoveItselfWhileCalled) {
 
 TEST(Presenter, InputAtAScreenPointReachesTheWindowThere) {
   WNDCLASSA cls{};
-  static int clicks = 0;
+  static int clicks;
+  clicks = 0;
   cls.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == WM_LBUTTONUP && LOWORD(lp) == 5 && HIWORD(lp) == 6) ++clicks;
     return DefWindowProcA(w, m, wp, lp);
   };
   cls.lpszClassName = "PresenterInputWindow";
-  ASSERT_NE(RegisterClassA(&cls), 0);
+  twltest::TestWindowClass windowClass(cls);
+  ASSERT_TRUE(windowClass.Registered());
   HWND window = CreateWindowExA(0, "PresenterInputWindow", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr,
                                 nullptr, nullptr, nullptr);
   ASSERT_TRUE(window);

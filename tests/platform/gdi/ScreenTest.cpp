@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/TestPaths.h"
+#include "support/TestWindowClass.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
@@ -23,14 +24,16 @@ constexpr COLORREF kScreenRed = RGB(220, 30, 20);
 constexpr COLORREF kScreenBlue = RGB(10, 40, 200);
 constexpr COLORREF kGreen = RGB(20, 180, 40);
 
+WNDCLASSA ScreenTestClass() {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = DefWindowProcA;
+  cls.lpszClassName = "ScreenTestWindow";
+  return cls;
+}
+
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = DefWindowProcA;
-    cls.lpszClassName = "ScreenTestWindow";
-    ASSERT_NE(RegisterClassA(&cls), 0);
-  }
+  void SetUp() override { ASSERT_TRUE(windowClass.Registered()); }
 
   static HWND Make(RECT r, HWND parent = nullptr, DWORD style = WS_VISIBLE) {
     DWORD kind = parent ? WS_CHILD : WS_POPUP;
@@ -55,6 +58,9 @@ class ScreenTest : public ::testing::Test {
     if (!TwlReadScreenPixels(&one, &word, 4)) return CLR_INVALID;
     return RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
   }
+
+  // Its windows go with it: the next case starts on a bare screen.
+  twltest::TestWindowClass windowClass{ScreenTestClass()};
 };
 
 // A disc of the given diameter at 0,0: pixels whose centre lies inside.

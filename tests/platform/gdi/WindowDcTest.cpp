@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/TestPaths.h"
+#include "support/TestWindowClass.h"
 #include "twlwin/testing_gdi.h"
 
 namespace {
@@ -24,24 +25,35 @@ LRESULT CALLBACK PaintRed(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+WNDCLASSA PaintRedClass() {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = PaintRed;
+  cls.lpszClassName = "PaintRedClass";
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+  return cls;
+}
+
+WNDCLASSA PlainChildClass() {
+  WNDCLASSA plain{};
+  plain.lpfnWndProc = DefWindowProcA;
+  plain.lpszClassName = "PlainChildClass";
+  plain.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  return plain;
+}
+
 class WindowDc : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA cls{};
-    cls.lpfnWndProc = PaintRed;
-    cls.lpszClassName = "PaintRedClass";
-    cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
-    ASSERT_NE(RegisterClassA(&cls), 0);
-    WNDCLASSA plain{};
-    plain.lpfnWndProc = DefWindowProcA;
-    plain.lpszClassName = "PlainChildClass";
-    plain.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-    ASSERT_NE(RegisterClassA(&plain), 0);
+    ASSERT_TRUE(paintRedClass.Registered());
+    ASSERT_TRUE(plainClass.Registered());
     top = CreateWindowExA(0, "PaintRedClass", "top", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr, nullptr,
                           nullptr, nullptr);
     ASSERT_NE(top, nullptr);
   }
   void TearDown() override { DestroyWindow(top); }
+
+  twltest::TestWindowClass paintRedClass{PaintRedClass()};
+  twltest::TestWindowClass plainClass{PlainChildClass()};
   HWND top = nullptr;
 };
 

@@ -96,7 +96,25 @@ int RunChildWithEnvironment(const std::vector<std::pair<const char*, const char*
   return status;
 }
 
-TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
+// Besides the keys, the cases leave databases, folders and links in the
+// sandbox and fallback folders in $TMPDIR, which a later run of a case
+// would find in its way.
+class RegistryProcesses : public RegistryCase {
+ protected:
+  void TearDown() override {
+    RegistryCase::TearDown();
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const std::string sandbox = twltest::SandboxDir();
+    for (const char* made : {"config/velbrook", "home", "a", "config-planted", "config-own", "dotfiles",
+                             "planted-later", "not-a-database.sqlite", "file-not-folder"})
+      fs::remove_all(sandbox + "/" + made, ignored);
+    for (const auto& entry : fs::directory_iterator(std::getenv("TMPDIR"), ignored))
+      if (entry.path().filename().string().rfind("twl-registry-", 0) == 0) fs::remove_all(entry.path(), ignored);
+  }
+};
+
+TEST_F(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   pid_t first = twltest::SpawnChild("registry_writer", {"First", "1000"});
   pid_t second = twltest::SpawnChild("registry_writer", {"Second", "1000"});
   EXPECT_TRUE(ExitedCleanly(twltest::WaitChild(first)));
@@ -124,7 +142,7 @@ TEST(RegistryProcesses, TwoWritersAtOnceLoseNothing) {
   }
 }
 
-TEST(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
+TEST_F(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
   pid_t writer = twltest::SpawnChild("registry_rewriter");
   ScopedKey key;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -156,7 +174,7 @@ TEST(RegistryProcesses, WriterKilledMidWriteLeavesAWholeDatabase) {
 // file and empties the log, while another process (this one) still has the
 // database open: the file alone holds every value. One killed leaves its
 // log, which the next ordered end folds in.
-TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEmpty) {
+TEST_F(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEmpty) {
   const std::string database = std::getenv("TWL_REGISTRY");
   const std::string log = database + "-wal";
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, kSharedKey));
@@ -166,7 +184,11 @@ TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEm
   EXPECT_TRUE(ExitedCleanly(twltest::WaitChild(twltest::SpawnChild("registry_writer", {"Ordered", "300"}))));
   EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u);
   const std::string copy = twltest::MakeTempDir("copied") + "/registry.sqlite";
-  std::filesystem::copy_file(database, copy);
+  // Copied by another process: closing a descriptor of the file here would
+  // drop this process's locks on it (POSIX locks are the process's), and
+  // the next process to end would take itself for the database's last user
+  // and delete the log this process still writes to.
+  ASSERT_EQ(twltest::RunCommand("cp '" + database + "' '" + copy + "'"), 0);
   EXPECT_EQ(Sqlite(copy, "SELECT count(*) FROM registry WHERE name LIKE 'Ordered%' OR name = 'Before'"), "301\n");
 
   pid_t killed = twltest::SpawnChild("registry_rewriter");
@@ -180,7 +202,7 @@ TEST(RegistryProcesses, AnOrderedEndLeavesEveryValueInTheDatabaseFileAndTheLogEm
   EXPECT_EQ(std::filesystem::exists(log) ? std::filesystem::file_size(log) : 0u, 0u);
 }
 
-TEST(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
+TEST_F(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan"));
   WriteDword(key.get(), "DisplayTime", 5000);
   const std::string database = std::getenv("TWL_REGISTRY");
@@ -188,7 +210,7 @@ TEST(RegistryProcesses, OtherToolsSeeTheValuesInTheDatabase) {
             "HKEY_CURRENT_USER\\Software\\Velbrook\\Velbrook Tunewell\\PluginData\\Pictolan|DisplayTime|4|88130000\n");
 }
 
-TEST(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
+TEST_F(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
   const std::string sandbox = twltest::SandboxDir();
   const std::string config = sandbox + "/config";
   const std::string home = sandbox + "/home";
@@ -212,7 +234,7 @@ TEST(RegistryProcesses, DatabaseLivesInTheUsersConfigurationFolder) {
 // followed: the registry lives in a fresh private folder in $TMPDIR for
 // that run. A folder that is there already, a link of the user's to a
 // folder of theirs among them, is used as it is.
-TEST(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistry) {
+TEST_F(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistry) {
   namespace fs = std::filesystem;
   const std::string sandbox = twltest::SandboxDir();
   const std::string success = std::to_string(ERROR_SUCCESS);
@@ -245,7 +267,7 @@ TEST(RegistryProcesses, AFolderTheProgramMakesIsItsOwnOrAFreshOneHoldsTheRegistr
   EXPECT_EQ(fallbacks().size(), 1u);
 }
 
-TEST(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {
+TEST_F(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {
   const std::string path = twltest::SandboxDir() + "/not-a-database.sqlite";
   std::string garbage(8192, '\0');
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 31 + 7);

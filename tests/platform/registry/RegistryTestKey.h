@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RegistryTree.h"
+
 class ScopedKey {
  public:
   ScopedKey() = default;
@@ -58,3 +60,13 @@ inline void WriteDword(HKEY key, const char* name, DWORD number) {
 }
 
 inline std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
+
+// A case whose keys go when it ends: the registry is the process's, and
+// the next case expects to find none of them.
+class RegistryCase : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey);
+    twltest::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Classes\\.mp3");
+  }
+};

@@ -18,7 +18,9 @@ std::vector<BYTE> Pattern(size_t size) {
   return bytes;
 }
 
-TEST(RegistryValues, KeepTypeAndExactBytes) {
+class RegistryValues : public RegistryCase {};
+
+TEST_F(RegistryValues, KeepTypeAndExactBytes) {
   const RoundTripCase cases[] = {
       {"text keeps its terminating zero", REG_SZ, Bytes(std::string("Velbrook\0", 9))},
       {"text without terminator stays without", REG_SZ, Bytes("no end")},
@@ -49,7 +51,7 @@ TEST(RegistryValues, KeepTypeAndExactBytes) {
   }
 }
 
-TEST(RegistryValues, SmallBufferGivesMoreDataAndTheNeededSize) {
+TEST_F(RegistryValues, SmallBufferGivesMoreDataAndTheNeededSize) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook"));
   const char text[] = "C:\\Program Files\\Velbrook";
   ASSERT_EQ(RegSetValueExA(key.get(), "AppDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
@@ -75,7 +77,7 @@ TEST(RegistryValues, SmallBufferGivesMoreDataAndTheNeededSize) {
   EXPECT_EQ(size, sizeof text);
 }
 
-TEST(RegistryValues, NamesCompareWithoutCaseAndKeepTheirSpelling) {
+TEST_F(RegistryValues, NamesCompareWithoutCaseAndKeepTheirSpelling) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook"));
   WriteDword(key.get(), "FirstStart", 1);
   WriteDword(key.get(), "FIRSTSTART", 0);  // the same value
@@ -94,7 +96,7 @@ TEST(RegistryValues, NamesCompareWithoutCaseAndKeepTheirSpelling) {
   ASSERT_EQ(RegEnumValueA(key.get(), 2, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
 }
 
-TEST(RegistryValues, UnnamedValueIsTheKeysDefault) {
+TEST_F(RegistryValues, UnnamedValueIsTheKeysDefault) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Classes\\.mp3"));
   const char text[] = "VelbrookTunewell.Audio";
   ASSERT_EQ(RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
@@ -106,7 +108,7 @@ TEST(RegistryValues, UnnamedValueIsTheKeysDefault) {
   EXPECT_EQ(ReadValue(key.get(), nullptr).result, ERROR_FILE_NOT_FOUND);
 }
 
-TEST(RegistryValues, OverwriteKeepsEnumerationOrderAndDeleteRemoves) {
+TEST_F(RegistryValues, OverwriteKeepsEnumerationOrderAndDeleteRemoves) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Order"));
   for (const char* name : {"c", "a", "b"}) WriteDword(key.get(), name, 1);
   WriteDword(key.get(), "A", 2);
@@ -129,7 +131,7 @@ TEST(RegistryValues, OverwriteKeepsEnumerationOrderAndDeleteRemoves) {
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(RegistryValues, EnumerationReportsSmallBuffers) {
+TEST_F(RegistryValues, EnumerationReportsSmallBuffers) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Enum"));
   const BYTE data[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   ASSERT_EQ(RegSetValueExA(key.get(), "LongValueName", 0, REG_BINARY, data, sizeof data), ERROR_SUCCESS);
@@ -163,7 +165,7 @@ uint64_t KeyWriteTime(HKEY parent, const char* child) {
 // Settings saved whole rewrite mostly what is stored already: a value set
 // to the type and bytes it holds is not written again (the key's write
 // time stays); any difference in type, size or bytes is written.
-TEST(RegistryValues, SettingWhatIsStoredAlreadyWritesNothing) {
+TEST_F(RegistryValues, SettingWhatIsStoredAlreadyWritesNothing) {
   struct Case {
     const char* behaviour;
     DWORD firstType;
@@ -205,7 +207,7 @@ TEST(RegistryValues, SettingWhatIsStoredAlreadyWritesNothing) {
 // The testing switch fails exactly one query of the thread that set it,
 // after the number it was told to let pass; other threads' queries are
 // neither counted nor failed.
-TEST(RegistryValues, TheTestingSwitchFailsOneQueryOfItsOwnThread) {
+TEST_F(RegistryValues, TheTestingSwitchFailsOneQueryOfItsOwnThread) {
   ScopedKey key(CreateKey(HKEY_CURRENT_USER, "Software\\Velbrook\\Switch"));
   WriteDword(key.get(), "Number", 5);
   TwlTestFailRegistryQuery(1, ERROR_MORE_DATA);

@@ -17,6 +17,7 @@
 #include "pluginhost/loading/PlugInManager.h"
 #include "pluginhost/streams/PlugInStreamProviderBase.h"
 #include "support/RecordingLogFront.h"
+#include "support/RegistryTree.h"
 #include "support/StubConfigurableObject.h"
 #include "support/TestPaths.h"
 
@@ -75,7 +76,18 @@ bool FileSystemOpens(CFileSystem& files, const char* url) {
   }
 }
 
-TEST(DataSystem, ProvidersOpenTheirUrlsUntilExitTakesThemOutLetsThemExitAndDeletesThem) {
+// What the providers heard and the time-out stored in the settings key are
+// the process's: each case starts with neither.
+class DataSystem : public ::testing::Test {
+ protected:
+  void SetUp() override { Calls().clear(); }
+  void TearDown() override {
+    Calls().clear();
+    twltest::DeleteKeyTree(GetSettingsRoot(), GetSettingsPath().c_str());
+  }
+};
+
+TEST_F(DataSystem, ProvidersOpenTheirUrlsUntilExitTakesThemOutLetsThemExitAndDeletesThem) {
   CFileSystem files;
   CDataSystem data{files};
   data.AddStreamProvider(new FakeProvider("alpha", true));
@@ -91,7 +103,7 @@ TEST(DataSystem, ProvidersOpenTheirUrlsUntilExitTakesThemOutLetsThemExitAndDelet
   EXPECT_EQ(Calls(), (std::vector<std::string>{"alpha exit", "beta exit", "alpha deleted", "beta deleted"}));
 }
 
-TEST(DataSystem, InitStartsEmptyAndLogsItsHeader) {
+TEST_F(DataSystem, InitStartsEmptyAndLogsItsHeader) {
   twltest::RecordingLogFront log;
   CFileSystem files;
   CDataSystem data{files};
@@ -105,7 +117,7 @@ TEST(DataSystem, InitStartsEmptyAndLogsItsHeader) {
   EXPECT_EQ(log.Text(), "-------- initializing new stream provider --------\n");
 }
 
-TEST(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
+TEST_F(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
   twltest::RecordingLogFront log;
   CFileSystem files;
   CDataSystem data{files};
@@ -126,7 +138,7 @@ TEST(DataSystem, RestoringSurfacesLogsEachProviderThatFailsAndAnswersFalse) {
   healthy.Exit();
 }
 
-TEST(DataSystem, TheProxyStartUpAsksTheProvidersFirstAndThenTheOthers) {
+TEST_F(DataSystem, TheProxyStartUpAsksTheProvidersFirstAndThenTheOthers) {
   CFileSystem files;
   CDataSystem data{files};
   data.AddStreamProvider(new FakeProvider("ftp", true));
@@ -154,7 +166,7 @@ void StoreValue(const char* name, DWORD type, const std::string& bytes) {
   RegCloseKey(key);
 }
 
-TEST(DataSystem, TheTimeOutIsThirtySecondsUnlessAFourByteDwordIsStored) {
+TEST_F(DataSystem, TheTimeOutIsThirtySecondsUnlessAFourByteDwordIsStored) {
   struct Row {
     const char* why;
     DWORD type;
@@ -184,7 +196,7 @@ TEST(DataSystem, TheTimeOutIsThirtySecondsUnlessAFourByteDwordIsStored) {
   }
 }
 
-TEST(DataSystem, ASetTimeOutIsWhatTheNextStartReads) {
+TEST_F(DataSystem, ASetTimeOutIsWhatTheNextStartReads) {
   CFileSystem files;
   {
     CDataSystem data{files};

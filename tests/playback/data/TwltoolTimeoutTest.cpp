@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "foundation/appcore/SettingsKey.h"
+#include "support/RegistryTree.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -17,7 +19,14 @@ std::string Timeout(const std::string& args, int* exitCode) {
   return output;
 }
 
-TEST(TwltoolTimeout, AStoredTimeOutIsWhatTheNextProcessPrints) {
+// The time-out is stored in the settings key of the registry this process
+// and its tools share: each case starts with none stored.
+class TwltoolTimeout : public ::testing::Test {
+ protected:
+  void TearDown() override { twltest::DeleteKeyTree(GetSettingsRoot(), GetSettingsPath().c_str()); }
+};
+
+TEST_F(TwltoolTimeout, AStoredTimeOutIsWhatTheNextProcessPrints) {
   int exitCode = -1;
   EXPECT_EQ(Timeout("", &exitCode), "30000\n");
   EXPECT_EQ(exitCode, 0);
@@ -27,7 +36,7 @@ TEST(TwltoolTimeout, AStoredTimeOutIsWhatTheNextProcessPrints) {
   EXPECT_EQ(exitCode, 0);
 }
 
-TEST(TwltoolTimeout, RefusesWhatIsNotOneThirtyTwoBitCount) {
+TEST_F(TwltoolTimeout, RefusesWhatIsNotOneThirtyTwoBitCount) {
   for (const char* args : {"-5", "4294967296", "12ms", "1 2"}) {
     SCOPED_TRACE(args);
     int exitCode = -1;

@@ -20,6 +20,7 @@
 #include "playback/visualizer/Visualizer.h"
 #include "playback/visualizer/VisualizerDataSampler.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "support/RegistryTree.h"
 
 namespace playertest {
 namespace {
@@ -135,7 +136,12 @@ void StoreKey(const char* text) {
 class VisualizerSystemTest : public ::testing::Test {
  protected:
   void SetUp() override { visualizers.SetViewer(&viewer); }
-  void TearDown() override { visualizers.Exit(); }
+  // The chosen visualizer is stored in the process's settings key: the
+  // next case starts with none stored.
+  void TearDown() override {
+    visualizers.Exit();
+    twltest::DeleteKeyTree(GetSettingsRoot(), GetSettingsPath().c_str());
+  }
 
   TestVisualizer* Add(const std::string& name, const std::string& key) {
     auto* visualizer = new TestVisualizer(name, key, events);

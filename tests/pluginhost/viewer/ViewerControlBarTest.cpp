@@ -12,6 +12,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "display/frames/FramePainting.h"
+#include "foundation/appcore/SettingsKey.h"
 #include "foundation/runtime/ClassManager.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
@@ -20,6 +21,7 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "skins/skin/Skin.h"
 #include "support/OwnedUserInterface.h"
+#include "support/RegistryTree.h"
 #include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
 #include "twlwin/ddraw.h"
@@ -137,6 +139,10 @@ class ViewerControlBar : public ::testing::Test {
     if (provider_target_) provider_target_->Release();
     ui_.Get().GetDDSkin().Release();
     ui_.Get().ExitDisplay();
+    ExitDDControls();
+    // The bar's settings are saved at its exit into the process's settings
+    // key; the next case starts from none.
+    twltest::DeleteKeyTree(GetSettingsRoot(), GetSettingsPath().c_str());
   }
   CControlWindowController& Bar() { return system_.GetController(); }
   // The bar window asked for and reported ready.

@@ -11,6 +11,7 @@
 #include "NetTestSupport.h"
 #include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
+#include "support/RegistryTree.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -38,7 +39,14 @@ std::string ServedFolder() {
   return folder;
 }
 
-TEST(TwltoolFTP, FilesEqualCurlsFetchAnonymousAndWithALogin) {
+// The proxies and the time-out the tool stores stay in the registry (the
+// test process's), which every later run reads: each case starts with none.
+class TwltoolFTP : public ::testing::Test {
+ protected:
+  void TearDown() override { twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey); }
+};
+
+TEST_F(TwltoolFTP, FilesEqualCurlsFetchAnonymousAndWithALogin) {
   const std::string folder = ServedFolder();
   twltest::LoopbackPeer server("ftpd_peer.py", {folder});
   ASSERT_NE(0, server.Port());
@@ -59,7 +67,7 @@ TEST(TwltoolFTP, FilesEqualCurlsFetchAnonymousAndWithALogin) {
   }
 }
 
-TEST(TwltoolFTP, ASavedServersAliasIsFetchedFromThatServerAndTheFileStaysAsItWas) {
+TEST_F(TwltoolFTP, ASavedServersAliasIsFetchedFromThatServerAndTheFileStaysAsItWas) {
   const std::string folder = ServedFolder();
   twltest::LoopbackPeer server("ftpd_peer.py", {folder});
   const std::string plugIns = OwnPlugInsFolder();
@@ -80,7 +88,7 @@ TEST(TwltoolFTP, ASavedServersAliasIsFetchedFromThatServerAndTheFileStaysAsItWas
   EXPECT_EQ(before, twltest::ReadFile(logins)) << "byte-identical after the run";
 }
 
-TEST(TwltoolFTP, AUserAtHostProxyIsGivenTheServerInTheUserName) {
+TEST_F(TwltoolFTP, AUserAtHostProxyIsGivenTheServerInTheUserName) {
   const std::string record = twltest::MakeTempDir("proxy") + "/record";
   const std::string plugIns = OwnPlugInsFolder();
   {
@@ -105,7 +113,7 @@ std::vector<std::string> UpToRetr(std::vector<std::string> login, std::vector<st
   return login;
 }
 
-TEST(TwltoolFTP, OddServersEndTheCommandWithAClearError) {
+TEST_F(TwltoolFTP, OddServersEndTheCommandWithAClearError) {
   const std::vector<std::string> login{"220 ready", "331 pw", "230 in", "257 \"/\""};
   const std::string abc = nettest::Hex("abc");
   struct Row {
@@ -144,7 +152,7 @@ TEST(TwltoolFTP, OddServersEndTheCommandWithAClearError) {
   }
 }
 
-TEST(TwltoolFTP, NoGreetingWithinTheStoredTimeOutCannotEstablishTheConnection) {
+TEST_F(TwltoolFTP, NoGreetingWithinTheStoredTimeOutCannotEstablishTheConnection) {
   ASSERT_EQ(0, twltest::RunTool("twltool", "timeout 2000").exitCode);
   twltest::LoopbackPeer server("ftp_peer.py", {"silent"});
   const twltest::ToolRun run = FtpCat(kNetvarraFolder, "'ftp://127.0.0.1:" + std::to_string(server.Port()) + "/f'");

@@ -9,6 +9,7 @@
 #include "NetTestSupport.h"
 #include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
+#include "support/RegistryTree.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -22,7 +23,14 @@ twltest::ToolRun HostCat(const std::string& arguments) {
 
 std::string Base(const twltest::LoopbackPeer& peer) { return "http://127.0.0.1:" + std::to_string(peer.Port()); }
 
-TEST(TwltoolNetvarra, DownloadEqualsCurlsFetch) {
+// The proxies and the time-out the tool stores stay in the registry (the
+// test process's), which every later run reads: each case starts with none.
+class TwltoolNetvarra : public ::testing::Test {
+ protected:
+  void TearDown() override { twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey); }
+};
+
+TEST_F(TwltoolNetvarra, DownloadEqualsCurlsFetch) {
   const std::string folder = twltest::MakeTempDir("served");
   ASSERT_EQ(0, twltest::RunCommand("head -c 5242880 /dev/urandom > '" + folder + "/r.bin'"));
   twltest::LoopbackPeer server("http_peer.py", {"directory", folder});
@@ -40,7 +48,7 @@ TEST(TwltoolNetvarra, DownloadEqualsCurlsFetch) {
   EXPECT_TRUE(run.err.ends_with(" s\n")) << "the last line of stderr: " << run.err.substr(stats);
 }
 
-TEST(TwltoolNetvarra, RequestsReachServersAndStoredProxiesAsTheyShould) {
+TEST_F(TwltoolNetvarra, RequestsReachServersAndStoredProxiesAsTheyShould) {
   const std::string folder = twltest::MakeTempDir("requests");
   twltest::WriteFile(folder + "/f", "abc");
   const std::string direct = folder + "/direct.txt", proxied = folder + "/proxy.txt";
@@ -72,7 +80,7 @@ TEST(TwltoolNetvarra, RequestsReachServersAndStoredProxiesAsTheyShould) {
             twltest::ReadFile(proxied));
 }
 
-TEST(TwltoolNetvarra, BadServersEndTheCommandWithTheirError) {
+TEST_F(TwltoolNetvarra, BadServersEndTheCommandWithTheirError) {
   struct Row {
     const char* why;
     std::vector<std::string> server;
@@ -102,7 +110,7 @@ TEST(TwltoolNetvarra, BadServersEndTheCommandWithTheirError) {
   }
 }
 
-TEST(TwltoolNetvarra, TheStoredTimeOutEndsASilentServer) {
+TEST_F(TwltoolNetvarra, TheStoredTimeOutEndsASilentServer) {
   ASSERT_EQ(0, twltest::RunTool("twltool", "timeout 2000").exitCode);
   twltest::LoopbackPeer server("http_peer.py", {"silent"});
   const twltest::ToolRun run = HostCat("'" + Base(server) + "/x'");
@@ -110,7 +118,7 @@ TEST(TwltoolNetvarra, TheStoredTimeOutEndsASilentServer) {
   EXPECT_NE(std::string::npos, run.err.find("The connection timed out.")) << run.err;
 }
 
-TEST(TwltoolNetvarra, ChunkedReplyOfAKeptConnectionEndsAtItsLastChunk) {
+TEST_F(TwltoolNetvarra, ChunkedReplyOfAKeptConnectionEndsAtItsLastChunk) {
   twltest::LoopbackPeer server("http_peer.py", {"chunked-keep"});
   const twltest::ToolRun run = HostCat("'" + Base(server) + "/x'");
   EXPECT_EQ(0, run.exitCode) << run.err;

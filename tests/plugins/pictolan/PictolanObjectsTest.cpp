@@ -24,7 +24,15 @@ DWORD MiscErrorNow() {
   return host->HOST_GetErrorType() == HOST_ERROR_MISC ? host->HOST_GetMiscErrorCode() : 0xFFFFFFFFu;
 }
 
-TEST(PictolanObjects, VersionsObjectsAndTheirIconAreThoseOfAVersion2PlugIn) {
+// What the host recorded (and the refusals asked for) is the process's:
+// each case starts from an empty record, so that counts are its own.
+class PictolanObjects : public ::testing::Test {
+ protected:
+  void SetUp() override { Recording() = {}; }
+  void TearDown() override { Recording() = {}; }
+};
+
+TEST_F(PictolanObjects, VersionsObjectsAndTheirIconAreThoseOfAVersion2PlugIn) {
   PictolanModule module;
   ASSERT_NE(module.Main(), nullptr);
   PlugInVersionInfo version{};
@@ -78,7 +86,7 @@ TEST(PictolanObjects, VersionsObjectsAndTheirIconAreThoseOfAVersion2PlugIn) {
   EXPECT_EQ(Recording().strayFrees, 0);
 }
 
-TEST(PictolanObjects, TheFilterOffersImageFilesAndMarksNamesByTheirLastExtension) {
+TEST_F(PictolanObjects, TheFilterOffersImageFilesAndMarksNamesByTheirLastExtension) {
   PictolanModule module;
   ASSERT_TRUE(module.Init());
   PLUGIN_CONTEXT context = 0;
@@ -155,7 +163,7 @@ TEST(PictolanObjects, TheFilterOffersImageFilesAndMarksNamesByTheirLastExtension
   filter->head.OBJECT_Exit(context);
 }
 
-TEST(PictolanObjects, TheIdentifierReportsTheIconOfPicturesOnly) {
+TEST_F(PictolanObjects, TheIdentifierReportsTheIconOfPicturesOnly) {
   PictolanModule module;
   Recording().iconIndex = 12;
   ASSERT_TRUE(module.Init());
@@ -176,7 +184,7 @@ TEST(PictolanObjects, TheIdentifierReportsTheIconOfPicturesOnly) {
   identifier->head.OBJECT_Exit(context);
 }
 
-TEST(PictolanObjects, InitFailsCleanlyWhereverTheHostRunsOutOfStrings) {
+TEST_F(PictolanObjects, InitFailsCleanlyWhereverTheHostRunsOutOfStrings) {
   // The calls a whole PLUGIN_Init makes, counted once.
   int callsOfInit = 0;
   {
@@ -201,7 +209,7 @@ TEST(PictolanObjects, InitFailsCleanlyWhereverTheHostRunsOutOfStrings) {
   }
 }
 
-TEST(PictolanObjects, PatternCreationRefusedByTheHostFailsTheFilterInit) {
+TEST_F(PictolanObjects, PatternCreationRefusedByTheHostFailsTheFilterInit) {
   PictolanModule module;
   ASSERT_TRUE(module.Init());
   PLUGIN_CONTEXT context = 0;

@@ -110,6 +110,14 @@ Recorded& Record() {
   return recorded;
 }
 
+EmptyRecord::EmptyRecord() {
+  Record() = Recorded{};
+  FedSamples& fed = Fed();
+  std::lock_guard guard(fed.lock);
+  fed.bytes.clear();
+  fed.feeds.clear();
+}
+
 ScreevoHost::ScreevoHost() {
   table_ = *GetHostApiTable();
   table_.HOST_PlayerWillPlay = &PlayerWillPlay;

@@ -56,6 +56,13 @@ struct Recorded {
 };
 Recorded& Record();
 
+// Empties Record() and Fed(), which the whole process shares, when made:
+// a fixture declares one before its host, so that each case's host
+// reports into an empty record.
+struct EmptyRecord {
+  EmptyRecord();
+};
+
 // One count for every report and feed, in the order they reached the
 // host, whatever thread they came from.
 uint64_t NextSequence();

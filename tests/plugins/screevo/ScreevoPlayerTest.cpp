@@ -49,6 +49,7 @@ class ScreevoPlayer : public ::testing::Test {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 
+  screevotest::EmptyRecord emptyRecord_;  // before the host: it reports from its start
   ScreevoHost host_;
   const PlayerInterface* player_ = nullptr;
   std::string folder_;

@@ -40,6 +40,7 @@ class ScreevoVideo : public ::testing::Test {
   bool Play(const std::string& path) { return player_->PLAYER_Play(("file://" + path).c_str()) != FALSE; }
   void Answer(DWORD command, bool ok) { player_->PLAYER_Command(command, ok ? 1 : 0, Record().viewer.lastRequestId); }
 
+  screevotest::EmptyRecord emptyRecord_;  // before the host: it reports from its start
   ScreevoHost host_;
   const PlayerInterface* player_ = nullptr;
   std::string folder_;

@@ -28,6 +28,7 @@
 
 #include "SteppedClock.h"
 #include "support/TestPaths.h"
+#include "support/TestWindowClass.h"
 
 namespace {
 
@@ -112,7 +113,27 @@ TWLTEST_CHILD(other_desktop) {
   return FindWindowA(kOwnerClass, nullptr) == nullptr && FindFirstInstance() == nullptr ? 0 : 20;
 }
 
-TEST(Desktop, SecondProcessFindsTheFirstAndItsCopyDataArrivesWhileItWaits) {
+namespace {
+
+// The windows of a case are published to the desktop every process shares:
+// they go with the case, and so do the answer it took and the files its
+// child processes meet on.
+class Desktop : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    twltest::DestroyWindowsOfClass(kOwnerClass);
+    UnregisterClassA(kOwnerClass, nullptr);
+    received.clear();
+    receivedFrom = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove(twltest::SandboxDir() + "/raised", ignored);
+    std::filesystem::remove(twltest::SandboxDir() + "/done", ignored);
+  }
+};
+
+}  // namespace
+
+TEST_F(Desktop, SecondProcessFindsTheFirstAndItsCopyDataArrivesWhileItWaits) {
   HWND first = CreateOwner("First");
   ASSERT_TRUE(first);
   pid_t child = twltest::SpawnChild("second_instance", {"-play a.mp3"});
@@ -124,7 +145,7 @@ TEST(Desktop, SecondProcessFindsTheFirstAndItsCopyDataArrivesWhileItWaits) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(Desktop, AVanishedProcessIsForgotten) {
+TEST_F(Desktop, AVanishedProcessIsForgotten) {
   int status = twltest::WaitChild(twltest::SpawnChild("vanishing_instance"));
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(CountPublishedWindows(), 1);  // its window record is still there
@@ -132,7 +153,7 @@ TEST(Desktop, AVanishedProcessIsForgotten) {
   EXPECT_EQ(CountPublishedWindows(), 0);
 }
 
-TEST(Desktop, AnotherDesktopSeesNoneOfOurWindows) {
+TEST_F(Desktop, AnotherDesktopSeesNoneOfOurWindows) {
   ASSERT_TRUE(CreateOwner("First"));
   ASSERT_EQ(FindWindowA(kOwnerClass, "First") != nullptr, true);
   int status = twltest::WaitChild(twltest::SpawnChild("other_desktop"));
@@ -170,7 +191,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
 // A record file whose writing never finishes (a FIFO nobody reads stands
 // where the record is written) must not hold up other threads: records are
 // written with the window model free.
-TEST(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
+TEST_F(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
   std::promise<HWND> made;
   std::promise<void> go;
   std::atomic<pid_t> moverThread{0};
@@ -213,7 +234,7 @@ TEST(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
 
 // Each record written makes a new file and renames it over the old one;
 // an update that leaves the record as it stands writes none.
-TEST(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
+TEST_F(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
   struct Case {
     const char* behaviour;
     std::function<void(HWND)> change;
@@ -257,7 +278,7 @@ TWLTEST_CHILD(raise_after_clock_step) {
   return 0;
 }
 
-TEST(Desktop, AWindowRaisedLaterIsHigherWhateverTheProcessesClocksSay) {
+TEST_F(Desktop, AWindowRaisedLaterIsHigherWhateverTheProcessesClocksSay) {
   HWND earlier = CreateOwner("Earlier");
   ASSERT_TRUE(earlier);
   pid_t child = twltest::SpawnChild("raise_after_clock_step");
@@ -318,7 +339,7 @@ std::vector<unsigned char> RequestHeader(uint32_t window, uint32_t size) {
 // send nothing, cost only their own connection: no SIGPIPE ends this
 // process, no memory is taken for what never arrives, and a real sender
 // still gets through.
-TEST(Desktop, PeersThatHangUpOrClaimWhatTheyNeverSendCostOnlyTheirConnection) {
+TEST_F(Desktop, PeersThatHangUpOrClaimWhatTheyNeverSendCostOnlyTheirConnection) {
   HWND first = CreateOwner("First");
   ASSERT_TRUE(first);
   const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(first));

@@ -329,9 +329,23 @@ HWND TimerWindowOnTheManualClock() {
   return window;
 }
 
+// Timers live in the thread's queue: what a case leaves due there is
+// taken out with it.
+class Timers : public RecordingCase {
+ protected:
+  void TearDown() override {
+    RecordingCase::TearDown();
+    MSG left;
+    while (PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+};
+
+class Paint : public RecordingCase {};
+
 }  // namespace
 
-TEST(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
+TEST_F(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
   HWND window = TimerWindowOnTheManualClock();
   ASSERT_EQ(SetTimer(window, 17, 1000, nullptr), 17u);
   MSG msg;
@@ -353,7 +367,7 @@ TEST(Timers, FireAtTheirIntervalOnTheManualClockAndCollapseMissedTicks) {
 // A timer whose handling takes longer than its interval is due again each
 // time the thread looks; the others still get their turn, the one overdue
 // longest first.
-TEST(Timers, ATimerAlwaysDueAgainLeavesTheOthersTheirTurn) {
+TEST_F(Timers, ATimerAlwaysDueAgainLeavesTheOthersTheirTurn) {
   HWND window = TimerWindowOnTheManualClock();
   ASSERT_EQ(SetTimer(window, 1, 50, nullptr), 1u);
   ASSERT_EQ(SetTimer(window, 2, 250, nullptr), 2u);
@@ -376,28 +390,32 @@ TEST(Timers, ATimerAlwaysDueAgainLeavesTheOthersTheirTurn) {
   KillTimer(window, 2);
 }
 
-TEST(Timers, WakeAWaitingGetMessageInRealTime) {
+TEST_F(Timers, WakeAWaitingGetMessageInRealTime) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
   Pump();
-  // A guard against hanging if timers never fire: quit after a long time.
-  std::thread guard([thread = GetWindowThreadProcessId(window, nullptr)] {
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    PostThreadMessageA(thread, WM_QUIT, 99, 0);
+  // A guard against hanging if timers never fire: quit after a long time,
+  // unless the case ended first.
+  std::promise<void> finished;
+  std::thread guard([thread = GetWindowThreadProcessId(window, nullptr), ended = finished.get_future()] {
+    if (ended.wait_for(std::chrono::seconds(30)) == std::future_status::timeout)
+      PostThreadMessageA(thread, WM_QUIT, 99, 0);
   });
-  guard.detach();
   SetTimer(window, 1, 20, nullptr);
   auto start = std::chrono::steady_clock::now();
   int ticks = 0;
   MSG msg;
   while (ticks < 3 && GetMessageA(&msg, nullptr, 0, 0) > 0)
     if (msg.message == WM_TIMER && msg.hwnd == window) ++ticks;
+  finished.set_value();
+  guard.join();
+  KillTimer(window, 1);
   EXPECT_EQ(ticks, 3);
   // Never early: three ticks of 20 ms take at least 60 ms (less a clock step).
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }
 
-TEST(Timers, AThreadTimerSetAgainByItsIdIsReplacedNotDoubled) {
+TEST_F(Timers, AThreadTimerSetAgainByItsIdIsReplacedNotDoubled) {
   TwlTestUseManualClock(TRUE);
   Pump();
   UINT_PTR id = SetTimer(nullptr, 0, 100, nullptr);
@@ -415,6 +433,7 @@ TEST(Timers, AThreadTimerSetAgainByItsIdIsReplacedNotDoubled) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << "one timer, one message";
   EXPECT_TRUE(KillTimer(nullptr, id));
   EXPECT_FALSE(KillTimer(nullptr, id)) << "nothing left under that id";
+  KillTimer(nullptr, other);
 }
 
 namespace {
@@ -499,7 +518,8 @@ int timerProcCalls = 0;
 void CALLBACK CountingTimerProc(HWND, UINT, UINT_PTR, DWORD) { ++timerProcCalls; }
 }  // namespace
 
-TEST(Timers, DispatchCallsOnlyARegisteredTimerProcedure) {
+TEST_F(Timers, DispatchCallsOnlyARegisteredTimerProcedure) {
+  timerProcCalls = 0;
   TwlTestUseManualClock(TRUE);
   UINT_PTR id = SetTimer(nullptr, 0, 50, CountingTimerProc);
   ASSERT_NE(id, 0u);
@@ -512,9 +532,10 @@ TEST(Timers, DispatchCallsOnlyARegisteredTimerProcedure) {
   MSG forged{nullptr, WM_TIMER, id + 1, reinterpret_cast<LPARAM>(&CountingTimerProc), 0, {}};
   DispatchMessageA(&forged);
   EXPECT_EQ(timerProcCalls, 1);
+  KillTimer(nullptr, id);
 }
 
-TEST(Paint, SeveralInvalidationsMakeOnePaintOfTheirUnion) {
+TEST_F(Paint, SeveralInvalidationsMakeOnePaintOfTheirUnion) {
   RegisterRecordingClass("Recorder");
   RECT painted{};
   Recorder::Get().On(WM_PAINT, [&painted](HWND w, WPARAM, LPARAM) {
@@ -544,7 +565,7 @@ TEST(Paint, SeveralInvalidationsMakeOnePaintOfTheirUnion) {
   EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
 }
 
-TEST(Paint, HiddenWindowsGetNoPaintUntilShown) {
+TEST_F(Paint, HiddenWindowsGetNoPaintUntilShown) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 100, 100});
   InvalidateRect(window, nullptr, TRUE);

@@ -3,14 +3,19 @@
 // The record is shared by all threads of the test process.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <twlwin/testing_user.h>
 #include <windows.h>
 
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "support/TestWindowClass.h"
 
 namespace usertest {
 
@@ -34,6 +39,12 @@ class Recorder {
   void Clear() {
     std::lock_guard guard(lock_);
     events_.clear();
+  }
+  // Forgets the record and every handler.
+  void Reset() {
+    std::lock_guard guard(lock_);
+    events_.clear();
+    handlers_.clear();
   }
   // Answers `message` with the handler instead of DefWindowProcA.
   void On(UINT message, Handler handler) {
@@ -78,14 +89,41 @@ class Recorder {
   std::map<UINT, Handler> handlers_;
 };
 
+// The names of the recording classes registered (for RecordingCase to
+// take away again).
+inline std::set<std::string>& RecordingClassNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
 inline ATOM RegisterRecordingClass(const char* name, UINT style = 0, int windowExtra = 0) {
   WNDCLASSA wc{};
   wc.style = style;
   wc.lpfnWndProc = Recorder::Proc;
   wc.cbWndExtra = windowExtra;
   wc.lpszClassName = name;
-  return RegisterClassA(&wc);
+  const ATOM atom = RegisterClassA(&wc);
+  if (atom) RecordingClassNames().insert(name);
+  return atom;
 }
+
+// A case that leaves nothing of the recorder behind: its handlers (which
+// may hold references into the finished case), its record, its windows
+// still open and its classes go, and the clock runs on real time again.
+class RecordingCase : public testing::Test {
+ protected:
+  void SetUp() override { Recorder::Get().Reset(); }
+  void TearDown() override {
+    Recorder::Get().Reset();
+    for (const std::string& name : RecordingClassNames()) {
+      twltest::DestroyWindowsOfClass(name.c_str());
+      UnregisterClassA(name.c_str(), nullptr);
+    }
+    RecordingClassNames().clear();
+    Recorder::Get().Reset();
+    TwlTestUseManualClock(FALSE);
+  }
+};
 
 // A frameless pop-up (window and client rectangle alike) or a child.
 inline HWND MakeWindow(const char* className, DWORD style, RECT r, HWND parent = nullptr, int id = 0,

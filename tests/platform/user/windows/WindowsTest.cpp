@@ -10,6 +10,11 @@
 
 using namespace usertest;
 
+namespace {
+class Windows : public RecordingCase {};
+class Placement : public RecordingCase {};
+}  // namespace
+
 TEST(Classes, RegisterOnceAndFindByNameWithoutCase) {
   ASSERT_TRUE(RegisterRecordingClass("Velbrook Test Class", CS_DBLCLKS | CS_NOCLOSE, 24));
   EXPECT_FALSE(RegisterRecordingClass("VELBROOK TEST CLASS"));
@@ -27,7 +32,7 @@ TEST(Classes, RegisterOnceAndFindByNameWithoutCase) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
-TEST(Windows, CreationSendsNcCreateCreateSizeAndMoveWithTheCreationData) {
+TEST_F(Windows, CreationSendsNcCreateCreateSizeAndMoveWithTheCreationData) {
   RegisterRecordingClass("Recorder");
   int parameter = 0;
   void* seenParameter = nullptr;
@@ -55,14 +60,14 @@ TEST(Windows, CreationSendsNcCreateCreateSizeAndMoveWithTheCreationData) {
   EXPECT_STREQ(title, "Log");
 }
 
-TEST(Windows, CreateReturningMinusOneFailsTheCreation) {
+TEST_F(Windows, CreateReturningMinusOneFailsTheCreation) {
   RegisterRecordingClass("Recorder");
   Recorder::Get().On(WM_CREATE, [](HWND, WPARAM, LPARAM) { return LRESULT{-1}; });
   EXPECT_EQ(MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1}), nullptr);
   EXPECT_EQ(Recorder::Get().Of(WM_NCDESTROY).size(), 1u);
 }
 
-TEST(Windows, DestroyReachesChildrenParentFirstAndOnlyOnce) {
+TEST_F(Windows, DestroyReachesChildrenParentFirstAndOnlyOnce) {
   RegisterRecordingClass("Recorder");
   HWND parent = MakeWindow("Recorder", WS_POPUP, {0, 0, 100, 100});
   HWND child = MakeWindow("Recorder", WS_CHILD, {0, 0, 10, 10}, parent, 1);
@@ -85,7 +90,7 @@ TEST(Windows, DestroyReachesChildrenParentFirstAndOnlyOnce) {
   for (HWND w : {parent, child, grandchild}) EXPECT_FALSE(IsWindow(w));
 }
 
-TEST(Windows, OnlyTheOwningThreadDestroysAWindow) {
+TEST_F(Windows, OnlyTheOwningThreadDestroysAWindow) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
   BOOL destroyedElsewhere = TRUE;
@@ -155,7 +160,7 @@ TEST(Geometry, ClientAreaLeavesOutTheFrameAndCoordinatesConvert) {
   EXPECT_EQ(adjusted.bottom - adjusted.top, 220);
 }
 
-TEST(Placement, SetWindowPosHonoursItsFlagsAndTheChangingHandler) {
+TEST_F(Placement, SetWindowPosHonoursItsFlagsAndTheChangingHandler) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   HWND other = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
@@ -181,7 +186,7 @@ TEST(Placement, SetWindowPosHonoursItsFlagsAndTheChangingHandler) {
   EXPECT_FALSE(IsWindowVisible(window));
 }
 
-TEST(Placement, TopmostWindowsStayAboveAndInsertAfterPlacesBehind) {
+TEST_F(Placement, TopmostWindowsStayAboveAndInsertAfterPlacesBehind) {
   RegisterRecordingClass("Recorder");
   HWND a = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
   HWND b = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
@@ -201,7 +206,7 @@ TEST(Placement, TopmostWindowsStayAboveAndInsertAfterPlacesBehind) {
   EXPECT_EQ(GetWindow(c, GW_HWNDPREV), a);
 }
 
-TEST(Placement, OwnedWindowsRiseWithTheirOwner) {
+TEST_F(Placement, OwnedWindowsRiseWithTheirOwner) {
   RegisterRecordingClass("Recorder");
   HWND owner = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
   HWND owned = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1}, owner);
@@ -228,7 +233,7 @@ bool IsTopmost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_E
 // Whatever brings an owner up, or moves it, or changes its band, the windows
 // it owns stay directly above it: a question box owned by the player's main
 // window is never hidden behind it.
-TEST(Placement, OwnedWindowsStayAboveTheirOwnerWhateverMovesIt) {
+TEST_F(Placement, OwnedWindowsStayAboveTheirOwnerWhateverMovesIt) {
   RegisterRecordingClass("Recorder");
   struct Case {
     const char* why;
@@ -265,7 +270,7 @@ TEST(Placement, OwnedWindowsStayAboveTheirOwnerWhateverMovesIt) {
   }
 }
 
-TEST(Placement, WindowsOwnedByATopmostWindowAreTopmostAndLeaveTheBandWithIt) {
+TEST_F(Placement, WindowsOwnedByATopmostWindowAreTopmostAndLeaveTheBandWithIt) {
   RegisterRecordingClass("Recorder");
   HWND owner = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50}, nullptr, 0, WS_EX_TOPMOST);
   HWND laterTopmost = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50}, nullptr, 0, WS_EX_TOPMOST);
@@ -279,7 +284,7 @@ TEST(Placement, WindowsOwnedByATopmostWindowAreTopmostAndLeaveTheBandWithIt) {
   EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{laterTopmost, box, owner}));
 }
 
-TEST(Placement, AnOwnerAmongTheWindowsItOwnsIsRefused) {
+TEST_F(Placement, AnOwnerAmongTheWindowsItOwnsIsRefused) {
   RegisterRecordingClass("Recorder");
   HWND top = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
   HWND owned = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1}, top);
@@ -291,7 +296,7 @@ TEST(Placement, AnOwnerAmongTheWindowsItOwnsIsRefused) {
   EXPECT_TRUE(IsTopmost(ownedByOwned));
 }
 
-TEST(Placement, MinimiseAndRestoreKeepTheNormalRectangle) {
+TEST_F(Placement, MinimiseAndRestoreKeepTheNormalRectangle) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {10, 10, 110, 60});
   Recorder::Get().Clear();
@@ -314,7 +319,7 @@ TEST(Placement, MinimiseAndRestoreKeepTheNormalRectangle) {
   EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
 }
 
-TEST(Placement, HidingTheActiveWindowHandsActivationToTheNext) {
+TEST_F(Placement, HidingTheActiveWindowHandsActivationToTheNext) {
   RegisterRecordingClass("Recorder");
   HWND first = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
   HWND second = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 10, 10});
