@@ -17,6 +17,18 @@ twl_phase_end "test build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:handle_sigill=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=$(nproc)
+# CTest starts first the tests that took longest in the build folder's last
+# run, so that no long test is left running alone at the end while the
+# other cores idle; without a last run it orders them by their number of
+# cases, which starts a long suite of one case last. A build folder that
+# has run no tests yet takes the times of a whole run recorded in
+# tests/ctest-costs.txt (a copy of Testing/Temporary/CTestCostData.txt;
+# a test missing from it is started by its number of cases).
+costs=$build/Testing/Temporary/CTestCostData.txt
+if [[ ! -e $costs ]]; then
+  mkdir -p "$(dirname "$costs")"
+  cp tests/ctest-costs.txt "$costs"
+fi
 twl_phase_start
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?

@@ -45,7 +45,9 @@ endif()
 
 file(READ "${twl_list_file}" twl_cases)
 # A suite's cost, for CTest to start the larger suites first when it has
-# no times of an earlier run: its number of cases.
+# no times of an earlier run: its number of cases. A COST set on a test
+# outweighs the times CTest recorded (twl_cost_data, which test.sh seeds
+# in a fresh build folder), so it is set only while there are none.
 set(twl_counted_suites)
 foreach(twl_case IN LISTS twl_cases)
   string(REGEX REPLACE "\\.[^.]*$" "" twl_suite "${twl_case}")
@@ -84,7 +86,12 @@ foreach(twl_case IN LISTS twl_cases)
   endif()
   set_property(GLOBAL PROPERTY "twl_test_name:${twl_test}" ON)
   add_test("${twl_test}" "${twl_program}" "--gtest_filter=${twl_case}")
-  set_tests_properties("${twl_test}" PROPERTIES WORKING_DIRECTORY "${twl_working_directory}" COST ${twl_cost}
+  if(EXISTS "${twl_cost_data}")
+    set(twl_cost_property)
+  else()
+    set(twl_cost_property COST ${twl_cost})
+  endif()
+  set_tests_properties("${twl_test}" PROPERTIES WORKING_DIRECTORY "${twl_working_directory}" ${twl_cost_property}
                                                 ${twl_properties})
 endforeach()
 # The counts stay out of the next program's.

@@ -7,9 +7,12 @@ the same program links without it.
 Usage: LayerLinksTest.py BUILD_FOLDER NINJA [-v]   (a build whose tests are built)
 
 Each test program's own link command (from the build's ninja file) is run
-again into a scratch file, once as it stands and once with one more object
-whose function calls a function of a higher layer, as a file of the lower
-layer that reached upward would."""
+again into a scratch file, once as it stands and once with the program's
+own objects swapped for the planted ones, whose functions call functions
+of the higher layers, as files of the lower layer that reached upward
+would: the program's libraries decide what resolves, and a link that
+lacks a symbol stops before it writes anything, so one link shows every
+planted call's refusal at a fraction of a whole program's cost."""
 import os
 import re
 import shlex
@@ -67,11 +70,21 @@ def link_command(program):
     return shlex.split(command)
 
 
-def relink(program, scratch, extra_objects=()):
-    arguments = link_command(program)
+def own_object(program, argument):
+    """Whether a link argument is one of the program's own objects (those
+    its folder compiled), not a library it links."""
+    return argument.endswith(".o") and f"/CMakeFiles/{os.path.basename(program)}.dir/" in argument
+
+
+def relink(arguments, program, scratch, planted=None):
+    """Runs the program's link command into the scratch folder; with
+    planted objects, they stand in for the program's own objects."""
+    arguments = list(arguments)
+    if planted is not None:
+        arguments = [a for a in arguments if not own_object(program, a)]
     at = arguments.index("-o")
     arguments[at + 1] = os.path.join(scratch, os.path.basename(program))
-    arguments[at:at] = list(extra_objects)
+    arguments[at:at] = list(planted or ())
     return subprocess.run(arguments, cwd=BUILD, capture_output=True, text=True)
 
 
@@ -105,13 +118,18 @@ class LayerLinksTest(unittest.TestCase):
         self.assertLessEqual(declared_lower_programs(), set(programs))
 
     def test_a_call_into_a_higher_layer_fails_to_link(self):
+        objects = [planted for planted, _ in self.planted.values()]
         for program in lower_programs():
+            arguments = link_command(program)
             with self.subTest(program=program):
-                self.assertEqual(relink(program, self.scratch).returncode, 0)
-            for layer, (planted, missing) in self.planted.items():
+                self.assertTrue(any(own_object(program, a) for a in arguments), arguments)
+                self.assertEqual(relink(arguments, program, self.scratch).returncode, 0)
+                linked = relink(arguments, program, self.scratch, objects)
+                self.assertNotEqual(linked.returncode, 0)
+            # The linker names every symbol it lacks, so each planted call
+            # shows its own refusal.
+            for layer, (_, missing) in self.planted.items():
                 with self.subTest(program=program, layer=layer):
-                    linked = relink(program, self.scratch, [planted])
-                    self.assertNotEqual(linked.returncode, 0)
                     self.assertIn(missing, linked.stderr)
 
 

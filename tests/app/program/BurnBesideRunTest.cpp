@@ -47,8 +47,8 @@ TEST(TwlBurnBeside, TheBurnButtonStartsTheKilnarBesideThePlayer) {
   EXPECT_TRUE(programtest::WaitForText(folder + "/args.txt", "TWLTmp")) << ReadText(folder + "/stderr.txt");
   const std::string arguments = ReadText(folder + "/args.txt");
   EXPECT_EQ(arguments.rfind("-p\n", 0), 0u) << arguments;
-  for (int round = 0; round < 300 && !std::filesystem::exists(folder + "/done"); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int round = 0; round < 3000 && !std::filesystem::exists(folder + "/done"); ++round)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(Contains(ReadText(folder + "/copy.p4u"), "file://" + tone)) << "the playlist went to the burner";
   EXPECT_EQ(twltest::RecordedBurner(), folder + "/kilnar");
   EXPECT_FALSE(Contains(ReadText(folder + "/stderr.txt"), "Add-on needed"));

@@ -147,9 +147,9 @@ bool IsListed(const std::string& snapshot, const std::string& file) {
 
 // Waits up to 30 s for a file the program writes.
 bool WaitForRecord(const std::string& path) {
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }

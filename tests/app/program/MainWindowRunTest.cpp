@@ -26,9 +26,9 @@ std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 // Waits (at most 30 s) until the file exists.
 bool WaitForFile(const std::string& path) {
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
 }

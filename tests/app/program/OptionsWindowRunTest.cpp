@@ -45,8 +45,8 @@ class OptionsInputPipe {
 // The snapshot's text, which the program writes whole; "" when it does
 // not come.
 std::string SnapshotText(const std::string& path) {
-  for (int round = 0; round < 100 && !std::filesystem::exists(path); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int round = 0; round < 1000 && !std::filesystem::exists(path); ++round)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!std::filesystem::exists(path)) return "";
   return ReadText(path);
 }

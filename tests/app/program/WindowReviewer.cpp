@@ -48,8 +48,8 @@ std::string WindowReviewer::Snap() {
   const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
   // The screen's picture comes last, once the snapshot's other files are
   // there whole.
-  for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int round = 0; round < 1000 && !std::filesystem::exists(screen); ++round)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return std::filesystem::exists(TextPath()) ? ReadText(TextPath()) : "";
 }
 
