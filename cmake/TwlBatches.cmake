@@ -124,12 +124,11 @@ function(twl_batch_libraries)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(test_folder ${target} TWL_TEST_FOLDER)
-    # The fuzzers and their parsers' archives (fuzz/) put files of many
-    # folders together in groupings of their own, and an archive keeps one
-    # object a file so that each fuzzer takes only what it calls: they
-    # compile every file alone.
+    # A fuzzer (fuzz/) puts its own file beside the parser's files it
+    # drives, and the two name their helpers alike: its files compile alone.
+    # The parsers' archives there batch as the layers do.
     get_target_property(source_dir ${target} SOURCE_DIR)
-    if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/fuzz(/|$)")
+    if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/fuzz(/|$)" AND type STREQUAL "EXECUTABLE")
       continue()
     endif()
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" AND NOT test_folder)
