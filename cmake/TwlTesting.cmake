@@ -11,6 +11,12 @@ if(TWL_SYSTEM_PYTHON3)
   file(MAKE_DIRECTORY ${twl_test_tools})
   file(CREATE_LINK ${TWL_SYSTEM_PYTHON3} ${twl_test_tools}/python3 SYMBOLIC)
   set(TWL_TEST_ENVIRONMENT ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${twl_test_tools}")
+  # The tests that CMake starts with the interpreter itself take the same
+  # one; FindPython3 would otherwise run every python3 on the PATH, shims
+  # among them, for ten seconds of every fresh configure.
+  if(NOT DEFINED Python3_EXECUTABLE)
+    set(Python3_EXECUTABLE ${TWL_SYSTEM_PYTHON3})
+  endif()
 endif()
 
 # One test program per folder under tests/: every .cpp in the folder is
