@@ -16,7 +16,9 @@
 # (unnamed namespaces, static functions) carry names that say what they do,
 # so that two files never define the same one. A source that cannot share
 # (a rare case, with a comment why) carries the source file property
-# SKIP_UNITY_BUILD_INCLUSION and compiles alone.
+# SKIP_UNITY_BUILD_INCLUSION and compiles alone. Sources that cannot share a
+# batch with the others but can with each other carry the same value of the
+# property TWL_BATCH_GROUP instead and make batches of their own.
 if(TWL_SANITIZE OR TWL_FUZZ)
   set(twl_batch_default ON)
 else()
@@ -95,6 +97,12 @@ function(twl_batch_target target)
       continue()
     endif()
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    get_source_file_property(group ${path} TARGET_DIRECTORY ${target} TWL_BATCH_GROUP)
+    if(group)
+      list(APPEND groups ${group})
+      list(APPEND grouped_${group} ${path})
+      continue()
+    endif()
     twl_batchable(ok ${target} ${path})
     if(ok)
       list(APPEND batchable ${path})
@@ -103,10 +111,16 @@ function(twl_batch_target target)
     endif()
   endforeach()
   list(LENGTH batchable count)
-  if(count LESS 2)
+  if(count LESS 2 AND NOT groups)
     return()
   endif()
   twl_source_batches(batches ${binary_dir}/batches/${target} ${TWL_LIBRARY_BATCH_SIZE} ${batchable})
+  list(REMOVE_DUPLICATES groups)
+  foreach(group IN LISTS groups)
+    twl_source_batches(group_batches ${binary_dir}/batches/${target}/${group} ${TWL_LIBRARY_BATCH_SIZE}
+                       ${grouped_${group}})
+    list(APPEND batches ${group_batches})
+  endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${batches} ${rest})
   # GCC takes every file but the batch's own for a header and would warn
   # about each class whose members' types live in an unnamed namespace.
@@ -124,12 +138,11 @@ function(twl_batch_libraries)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(test_folder ${target} TWL_TEST_FOLDER)
-    # The fuzzers and their parsers' archives (fuzz/) put files of many
-    # folders together in groupings of their own, and an archive keeps one
-    # object a file so that each fuzzer takes only what it calls: they
-    # compile every file alone.
+    # A fuzzer (fuzz/) puts its own file beside the parser's files it
+    # drives, and the two name their helpers alike: its files compile alone.
+    # The parsers' archives there batch as the layers do.
     get_target_property(source_dir ${target} SOURCE_DIR)
-    if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/fuzz(/|$)")
+    if(source_dir MATCHES "^${PROJECT_SOURCE_DIR}/fuzz(/|$)" AND type STREQUAL "EXECUTABLE")
       continue()
     endif()
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" AND NOT test_folder)

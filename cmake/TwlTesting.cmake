@@ -11,6 +11,12 @@ if(TWL_SYSTEM_PYTHON3)
   file(MAKE_DIRECTORY ${twl_test_tools})
   file(CREATE_LINK ${TWL_SYSTEM_PYTHON3} ${twl_test_tools}/python3 SYMBOLIC)
   set(TWL_TEST_ENVIRONMENT ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${twl_test_tools}")
+  # The tests that CMake starts with the interpreter itself take the same
+  # one; FindPython3 would otherwise run every python3 on the PATH, shims
+  # among them, for ten seconds of every fresh configure.
+  if(NOT DEFINED Python3_EXECUTABLE)
+    set(Python3_EXECUTABLE ${TWL_SYSTEM_PYTHON3})
+  endif()
 endif()
 
 # One test program per folder under tests/: every .cpp in the folder is
@@ -24,12 +30,14 @@ endif()
 function(twl_add_test_folder name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "LIBS;PER_CASE_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # The sources of a folder compile together in batches of eight:
-  # GoogleTest and the platform headers are parsed once a batch instead of
+  # The sources of a folder compile together in batches of sixteen:
+  # GoogleTest and the platform headers are parsed, and the templates and
+  # inline functions the files share are compiled, once a batch instead of
   # once a file, which makes the sanitizer build of the tests about three
-  # times faster. Test files therefore keep their helpers in distinct names
-  # or namespaces (cmake/TwlBatches.cmake).
-  twl_source_batches(batches ${CMAKE_CURRENT_BINARY_DIR}/batches 8 ${sources})
+  # times faster (and a batch of sixteen takes two thirds of the time of two
+  # of eight). Test files therefore keep their helpers in distinct names or
+  # namespaces (cmake/TwlBatches.cmake).
+  twl_source_batches(batches ${CMAKE_CURRENT_BINARY_DIR}/batches 16 ${sources})
   add_executable(${name} ${batches})
   target_link_libraries(${name} PRIVATE twl_test_support GTest::gtest GTest::gmock ${ARG_LIBS})
   # TWL_TEST_FOLDER: the test programs share one precompiled header

@@ -30,6 +30,8 @@ bool HasScheme(const std::string& text) {
   return at != std::string::npos && at >= 2;
 }
 
+std::string WithFileScheme(const std::string& text) { return HasScheme(text) ? text : "file://" + text; }
+
 std::string FolderOf(const std::string& url) {
   const size_t last = url.find_last_of("/\\");
   return last == std::string::npos ? std::string() : url.substr(0, last + 1);

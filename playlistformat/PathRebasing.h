@@ -43,6 +43,9 @@ std::string RebaseEntryURL(const std::string& url, bool isFolder, const std::str
 
 // A text in which ":/" occurs after its second character has a scheme.
 bool HasScheme(const std::string& text);
+// The text itself when it has a scheme, else the local path as a
+// "file://" URL.
+std::string WithFileScheme(const std::string& text);
 // The text up to and including its last "/" or "\"; empty without one.
 std::string FolderOf(const std::string& url);
 

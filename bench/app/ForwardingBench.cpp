@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/BenchFolders.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,8 +69,8 @@ Place& RunningInstance() {
     char pattern[] = "/tmp/twl-forward-bench-XXXXXX";
     made.folder = mkdtemp(pattern);
     fs::create_directories(made.folder / "PlugIns");
-    fs::copy_file(fs::path(TWL_PROGRAM_DIR) / "twl", made.folder / "twl");
-    fs::copy_file(fs::path(TWL_PROGRAM_DIR) / "libtwlwin.so", made.folder / "libtwlwin.so");
+    fs::copy_file(fs::path(benchfolders::kProgramDir) / "twl", made.folder / "twl");
+    fs::copy_file(fs::path(benchfolders::kProgramDir) / "libtwlwin.so", made.folder / "libtwlwin.so");
     setenv("TWL_HEADLESS", "1", 1);
     setenv("TWL_SOUND_SINK", "null", 1);
     setenv("TWL_DESKTOP", (made.folder / "desktop").c_str(), 1);

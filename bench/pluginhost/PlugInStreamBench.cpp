@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 
+#include "support/BenchFolders.h"
 #include "support/BigFile.h"
 
 namespace {
@@ -25,7 +26,9 @@ using Clock = std::chrono::steady_clock;
 std::string HostCat(const char* scheme) {
   std::string command = "'";
   command += benchfile::ProgramPath("twltool");
-  command += "' hostcat --plugins '" TWL_BENCH_STREAMS_DIR "' --chunk 65536 '";
+  command += "' hostcat --plugins '";
+  command += benchfolders::kStreamsPlugInDir;
+  command += "' --chunk 65536 '";
   command += scheme;
   command += benchfile::FilePath();
   command += "' > /dev/null 2> /dev/null";

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/BenchFolders.h"
 #include "support/BigFile.h"
 
 extern char** environ;
@@ -223,7 +224,7 @@ void MeasureFrom(benchmark::State& state, std::vector<std::string> serverWords, 
   MeasureAgainstCurl(state, std::string(scheme) + "://127.0.0.1:" + std::to_string(server.Port()) + "/" + Name());
 }
 
-std::string SupportScript(const char* name) { return std::string(TWL_SOURCE_DIR) + "/tests/support/" + name; }
+std::string SupportScript(const char* name) { return std::string(benchfolders::kSourceDir) + "/tests/support/" + name; }
 
 void BM_NetvarraDownload(benchmark::State& state) {
   MeasureFrom(state, {"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", Folder()},

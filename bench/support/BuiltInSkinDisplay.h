@@ -1,16 +1,19 @@
 // The user interface's display at 1024x768x32 with the built-in skin (from
-// the program's resources, TWL_BUILTIN_SKIN_DIR) made into surfaces and the
+// the program's resources, under the checkout) made into surfaces and the
 // surface-drawn controls ready, as the windows' benchmarks start it; and
 // its end.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
+
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "foundation/filesystem/FileSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "skins/skin/Skin.h"
+#include "support/BenchFolders.h"
 #include "twlwin/testing_display.h"
 
 inline void StartBuiltInSkinDisplay(CUserInterface& ui) {
@@ -18,7 +21,7 @@ inline void StartBuiltInSkinDisplay(CUserInterface& ui) {
   ui.InitDisplay();
   CSkin skin;
   CFileSystem disk;
-  skin.LoadFromFolder(disk, TWL_BUILTIN_SKIN_DIR);
+  skin.LoadFromFolder(disk, (std::string(benchfolders::kSourceDir) + "/resources/skins/builtin/").c_str());
   ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin);
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
 }

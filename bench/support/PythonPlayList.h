@@ -1,16 +1,18 @@
 // The yardstick of the playlist benchmarks: a native playlist of titled
 // file entries written by tests/playback/playlistfile/p4u_file.py, and the
 // seconds python3's struct module takes to parse it there (the best of a
-// few runs' mean of five rounds). Needs TWL_SOURCE_DIR.
+// few runs' mean of five rounds).
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "support/BenchFolders.h"
+
 namespace benchplaylist {
 
-inline std::string Script() { return std::string(TWL_SOURCE_DIR) + "/tests/playback/playlistfile/p4u_file.py"; }
+inline std::string Script() { return std::string(benchfolders::kSourceDir) + "/tests/playback/playlistfile/p4u_file.py"; }
 
 // False when python3 cannot write it.
 inline bool WriteP4u(const std::string& file, int entries) {

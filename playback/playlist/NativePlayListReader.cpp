@@ -40,8 +40,6 @@ std::vector<unsigned char> ReadBytes(CStream& stream, DWORD count) {
   return bytes;
 }
 
-std::string UrlWithScheme(const std::string& url) { return rebasing::HasScheme(url) ? url : "file://" + url; }
-
 }  // namespace
 
 void NativePlayListReader::Take(DWORD count) {
@@ -54,7 +52,7 @@ void NativePlayListReader::ReadHeader() {
   m_Stream.GetURL(streamUrl);
   const std::string currentFolder = [&] {
     const std::string folder = rebasing::FolderOf(streamUrl.c_str());
-    return folder.empty() ? folder : UrlWithScheme(folder);
+    return folder.empty() ? folder : rebasing::WithFileScheme(folder);
   }();
 
   // What the stream holds bounds the size field (when it knows its length).

@@ -38,8 +38,6 @@ void StoreText(std::vector<unsigned char>& out, const std::string& text) {
   out.push_back(0);
 }
 
-std::string UrlWithScheme(const std::string& url) { return rebasing::HasScheme(url) ? url : "file://" + url; }
-
 }  // namespace
 
 void CPlayList::Load(CFileSystem& fileSystem, const char* url, CFileInfoDataBase& files, CFolderInfoDataBase& folders) {
@@ -92,7 +90,7 @@ void CPlayList::Write(CStream& stream, CFileInfoDataBase& files) {
 }
 
 void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase& files) {
-  const std::string url = UrlWithScheme(location.c_str());
+  const std::string url = rebasing::WithFileScheme(location.c_str());
 
   // What the information records say is copied out first, so the lock is
   // never held while the stream writes.

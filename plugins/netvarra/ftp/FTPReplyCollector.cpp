@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsReplyCodeDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool EndsMultiLineReply(const std::string& line, const std::string& partial) {
   return line.size() > 3 && line.compare(0, 3, partial, 0, 3) == 0 && line[3] == ' ';
@@ -23,7 +23,7 @@ bool FTPReplyCollector::AddLine(const std::string& line) {
     Queue();
     return true;
   }
-  if (line.size() < 4 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]) ||
+  if (line.size() < 4 || !IsReplyCodeDigit(line[0]) || !IsReplyCodeDigit(line[1]) || !IsReplyCodeDigit(line[2]) ||
       (line[3] != '-' && line[3] != ' ')) {
     HoldOtherLine(line);
     return false;
