@@ -10,7 +10,10 @@
 // holds what each wake-up costs the next read (caches and the processor
 // left to others meanwhile): wake_cost_us is that share per sleep.
 // BM_SessionRead100MiBSleepsSkipped counts the sleeps but does not sleep:
-// its overhead is the session's own path alone.
+// its overhead is the session's own path alone. BM_FileSystemRead100MiBPaced
+// is the file system's read with a 1 ms sleep after each chunk, as many as
+// a session sleeps, and no session: its overhead is what sleeping between
+// reads costs any reader on this machine.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -41,14 +44,16 @@ double Seconds(Clock::duration duration) { return std::chrono::duration<double>(
 
 PLUGIN_HANDLE Player() { return reinterpret_cast<PLUGIN_HANDLE>(0x100); }
 
-// Reads kBytes from the stream and closes it; the time it took.
-Clock::duration ReadAndClose(CStream* stream, char* buffer) {
+// Reads kBytes from the stream and closes it; the time it took. Paced,
+// it sleeps 1 ms after each chunk.
+Clock::duration ReadAndClose(CStream* stream, char* buffer, bool paced = false) {
   const Clock::time_point start = Clock::now();
   size_t total = 0;
   while (total < kBytes) {
     const DWORD got = stream->Read(buffer, kChunk);
     total += got;
     if (got < kChunk) break;
+    if (paced) SleepEx(1, FALSE);
   }
   stream->Close();
   benchmark::DoNotOptimize(total);
@@ -62,7 +67,8 @@ double BestFileSystemSeconds(CFileSystem& files, const std::string& path, char* 
   return best;
 }
 
-void SessionRead(benchmark::State& state, bool skipSleeps) {
+// A session's read of the file, or the file system's own read, paced.
+void SessionRead(benchmark::State& state, bool skipSleeps, bool withoutSession = false) {
   theSleepsSkipped = skipSleeps;
   const std::string& path = benchfile::FilePath();
   auto buffer = std::make_unique<char[]>(kChunk);
@@ -71,6 +77,10 @@ void SessionRead(benchmark::State& state, bool skipSleeps) {
   data.SetSessionOwner(kPlayerSession, Player());
   data.SetSessionUrl(kPlayerSession, path.c_str());
   static const double fileSystemSeconds = BestFileSystemSeconds(files, path, buffer.get());
+  auto open = [&] {
+    return withoutSession ? files.Open(path.c_str(), kReadFlags, 0)
+                          : data.OpenStream(path.c_str(), kReadFlags, 0, Player());
+  };
 
   double best = std::numeric_limits<double>::infinity();
   long sleeps = 0;
@@ -78,7 +88,7 @@ void SessionRead(benchmark::State& state, bool skipSleeps) {
   for (auto _ : state) {
     theSlept = {};
     theSleeps = 0;
-    const Clock::duration took = ReadAndClose(data.OpenStream(path.c_str(), kReadFlags, 0, Player()), buffer.get());
+    const Clock::duration took = ReadAndClose(open(), buffer.get(), withoutSession);
     const double beyond = Seconds(took - theSlept);
     if (beyond < best) {
       best = beyond;
@@ -100,7 +110,9 @@ void SessionRead(benchmark::State& state, bool skipSleeps) {
 void BM_SessionRead100MiB(benchmark::State& state) { SessionRead(state, false); }
 void BM_SessionRead100MiBSleepsSkipped(benchmark::State& state) { SessionRead(state, true); }
 BENCHMARK(BM_SessionRead100MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+void BM_FileSystemRead100MiBPaced(benchmark::State& state) { SessionRead(state, false, true); }
 BENCHMARK(BM_SessionRead100MiBSleepsSkipped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FileSystemRead100MiBPaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "ScreenWords.h"
 
 #include <cstring>
-#include <type_traits>
 
 #include "platform/displaymode/PixelFormats.h"
 
@@ -46,50 +45,58 @@ uint32_t WordOfShort(uint32_t pixel) {
 // Sixteen pixels at a time in 16-bit lanes where the processor has AVX2,
 // else eight (SSE2, which every x86-64 processor has); each returns how
 // many pixels it did.
+//
+// A channel moved to the top of its lane and multiplied there, keeping the
+// high half, comes out spread in one step: v << (16 - w) times
+// (2^w + 1) << (8 - w), over 2^16, is v * (2^w + 1) >> (2w - 8), which is
+// Spread's v << (8 - w) | v >> (2w - 8) (the two parts share no bit).
 #if defined(__x86_64__)
+template <int kWidth>
+constexpr short kSpreadFactor = static_cast<short>(((1 << kWidth) + 1) << (8 - kWidth));
+template <int kWidth>
+constexpr short kTopBits = static_cast<short>(((1 << kWidth) - 1) << (16 - kWidth));
+
 template <int kGreenWidth>
 size_t WordsOfShortsSse2(uint32_t* out, const uint8_t* from, size_t count) {
   using Layout = ShortLayout<kGreenWidth>;
-  const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(Layout::kGreenMask);
-  auto spread = [](__m128i value, auto width) {
-    return _mm_or_si128(_mm_slli_epi16(value, 8 - decltype(width)::value), _mm_srli_epi16(value, 2 * decltype(width)::value - 8));
-  };
-  using Five = std::integral_constant<int, 5>;
-  using Green = std::integral_constant<int, kGreenWidth>;
+  const __m128i topFive = _mm_set1_epi16(kTopBits<5>), topGreen = _mm_set1_epi16(kTopBits<kGreenWidth>);
+  const __m128i byFive = _mm_set1_epi16(kSpreadFactor<5>), byGreen = _mm_set1_epi16(kSpreadFactor<kGreenWidth>);
   size_t done = 0;
   for (; done + 8 <= count; done += 8) {
     const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * done));
-    const __m128i red = spread(_mm_and_si128(_mm_srli_epi16(pixels, Layout::kRedShift), five), Five{});
-    const __m128i greenBlue = _mm_or_si128(
-        _mm_slli_epi16(spread(_mm_and_si128(_mm_srli_epi16(pixels, 5), green), Green{}), 8),
-        spread(_mm_and_si128(pixels, five), Five{}));
+    const __m128i red =
+        _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(pixels, 11 - Layout::kRedShift), topFive), byFive);
+    const __m128i green =
+        _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(pixels, 11 - kGreenWidth), topGreen), byGreen);
+    const __m128i blue = _mm_mulhi_epu16(_mm_slli_epi16(pixels, 11), byFive);
+    const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(green, 8), blue);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), _mm_unpacklo_epi16(greenBlue, red));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done + 4), _mm_unpackhi_epi16(greenBlue, red));
   }
   return done;
 }
 
-// Unpacking works within each 16-byte half: the halves are put back in
-// order as they are stored.
+// Unpacking works within each 16-byte half: the pixels' quarters are put
+// in the order 0, 2, 1, 3 first, so that the low and high unpacks give
+// pixels 0-7 and 8-15.
 template <int kGreenWidth>
 __attribute__((target("avx2"))) size_t WordsOfShortsAvx2(uint32_t* out, const uint8_t* from, size_t count) {
   using Layout = ShortLayout<kGreenWidth>;
-  const __m256i five = _mm256_set1_epi16(31), green = _mm256_set1_epi16(Layout::kGreenMask);
-  auto spread = [](__m256i value, auto width) __attribute__((target("avx2"))) {
-    return _mm256_or_si256(_mm256_slli_epi16(value, 8 - decltype(width)::value), _mm256_srli_epi16(value, 2 * decltype(width)::value - 8));
-  };
-  using Five = std::integral_constant<int, 5>;
-  using Green = std::integral_constant<int, kGreenWidth>;
+  const __m256i topFive = _mm256_set1_epi16(kTopBits<5>), topGreen = _mm256_set1_epi16(kTopBits<kGreenWidth>);
+  const __m256i byFive = _mm256_set1_epi16(kSpreadFactor<5>);
+  const __m256i byGreen = _mm256_set1_epi16(kSpreadFactor<kGreenWidth>);
   size_t done = 0;
   for (; done + 16 <= count; done += 16) {
-    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 2 * done));
-    const __m256i red = spread(_mm256_and_si256(_mm256_srli_epi16(pixels, Layout::kRedShift), five), Five{});
-    const __m256i greenBlue = _mm256_or_si256(
-        _mm256_slli_epi16(spread(_mm256_and_si256(_mm256_srli_epi16(pixels, 5), green), Green{}), 8),
-        spread(_mm256_and_si256(pixels, five), Five{}));
-    const __m256i low = _mm256_unpacklo_epi16(greenBlue, red), high = _mm256_unpackhi_epi16(greenBlue, red);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done + 8), _mm256_permute2x128_si256(low, high, 0x31));
+    const __m256i pixels = _mm256_permute4x64_epi64(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 2 * done)), 0xD8);
+    const __m256i red =
+        _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(pixels, 11 - Layout::kRedShift), topFive), byFive);
+    const __m256i green =
+        _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(pixels, 11 - kGreenWidth), topGreen), byGreen);
+    const __m256i blue = _mm256_mulhi_epu16(_mm256_slli_epi16(pixels, 11), byFive);
+    const __m256i greenBlue = _mm256_or_si256(_mm256_slli_epi16(green, 8), blue);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), _mm256_unpacklo_epi16(greenBlue, red));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done + 8), _mm256_unpackhi_epi16(greenBlue, red));
   }
   return done;
 }

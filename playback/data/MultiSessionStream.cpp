@@ -62,6 +62,7 @@ void CMultiSessionStream::Start(bool seekMode) {
     m_InUse = true;
     m_SeekMode = seekMode;
     m_SinceYield = 0;
+    m_PaceDue = timeGetTime();
   }
   {
     CriticalSectionLock shutdown(m_ShutdownLock);
@@ -166,6 +167,19 @@ bool CMultiSessionStream::CountRead(DWORD count) {
   return true;
 }
 
+DWORD CMultiSessionStream::PacedSleep() {
+  CriticalSectionLock state(m_StateLock);
+  m_PaceDue += 1;
+  const DWORD now = timeGetTime();
+  // A difference of the wrapping clock, read as signed. Each sleep lasts
+  // until its millisecond is due, so a session is at most one ahead; more
+  // means the clock was set back, and the pace starts again from now.
+  const auto ahead = static_cast<int32_t>(m_PaceDue - now);
+  if (ahead > 1) m_PaceDue = now + 1;
+  if (ahead < -static_cast<int32_t>(kMostOwedMilliseconds)) m_PaceDue = now - kMostOwedMilliseconds;
+  return ahead > 0 ? 1 : 0;
+}
+
 template <class Operation>
 DWORD CMultiSessionStream::Transfer(Operation operation) {
   DWORD count = 0;
@@ -177,7 +191,7 @@ DWORD CMultiSessionStream::Transfer(Operation operation) {
   }
   // Outside the lock, so a fast local read leaves room for the
   // user-interface thread.
-  if (yield) SleepEx(1, FALSE);
+  if (yield) SleepEx(PacedSleep(), FALSE);
   return count;
 }
 

@@ -7,6 +7,14 @@
 // 1 ms every 51 200 bytes, and can be shut down from another thread to end
 // a read that hangs.
 //
+// The yields pace a session at 51 200 bytes a millisecond of the layer
+// clock, counted from the session's start: each is a sleep until the
+// session's next millisecond is due, so a sleep that overran (timer slack,
+// a late wake-up) is taken off the sleeps after it instead of slowing the
+// session down. A session that fell further behind (it waited for its
+// source) carries no more than kMostOwedMilliseconds of that into the
+// reads after it; a yield that owes no sleep still lets others run.
+//
 // Threading: the session reads on its opener's thread; the slot releases,
 // destroys and shuts the stream down from other threads. Every forwarded
 // operation runs under the call lock, so a session's calls never overlap;
@@ -40,6 +48,8 @@ class CMultiSessionStream : public CForwardingStream {
  public:
   // A session yields the processor after this many bytes.
   static constexpr DWORD kYieldThreshold = 51200;
+  // How far behind its pace a session may be and catch up without sleeps.
+  static constexpr DWORD kMostOwedMilliseconds = 2;
   // The flags and forbidden emulators of the underlying open: seekable
   // (through the read buffer when the source cannot seek), length known,
   // buffered, flowing, an existing file, others may read.
@@ -101,6 +111,9 @@ class CMultiSessionStream : public CForwardingStream {
   bool SeekRefused();
   // Reports a count and tells whether the session has earned its yield.
   bool CountRead(DWORD count);
+  // The milliseconds of the yield just earned: 1 while the session's next
+  // millisecond is yet to come, 0 when it is due already.
+  DWORD PacedSleep();
   // Runs one read or skip and counts it; yields after the call lock is
   // left when the threshold was reached.
   template <class Operation>
@@ -128,6 +141,9 @@ class CMultiSessionStream : public CForwardingStream {
   bool m_DeleteWhenClosed = false;
   bool m_Reporting = false;  // a closing session is still reporting: not deleted meanwhile
   DWORD m_SinceYield = 0;
+  // The layer clock's time (timeGetTime) at which the session has read
+  // all it may by its pace; moves on a millisecond with each yield.
+  DWORD m_PaceDue = 0;
   // Guarded by the shut-down lock.
   bool m_ShutDown = false;
 };

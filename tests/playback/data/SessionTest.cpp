@@ -4,9 +4,12 @@
 // the caller's handle, the progress counter, detach, hard release and the
 // seek rule over the file system's read buffer.
 #include <gtest/gtest.h>
+#include <twlwin/testing.h>
+#include <twlwin/testing_user.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SessionSupport.h"
 #include "TestStreams.h"
@@ -14,6 +17,7 @@
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
 #include "playback/data/DataSystem.h"
+#include "playback/data/MultiSessionStream.h"
 
 namespace {
 
@@ -244,6 +248,72 @@ TEST_F(Sessions, BindingAnotherUrlLetsGoOfTheOldSource) {
   EXPECT_EQ(CloseCount(first), 1);
   EXPECT_FALSE(data.IsSessionOn(kPlayerSession, first.c_str()));
   EXPECT_TRUE(data.IsSessionOn(kPlayerSession, second.c_str()));
+}
+
+// A session's pace on the layer's manual clock, which each sleep of the
+// reading thread moves on by its length: chunks of the yield threshold,
+// each after a stall of the clock (a source that kept the session
+// waiting, or a sleep that overran), and where the clock stands from the
+// session's start after each chunk.
+class SessionPace : public DataSystemTest {
+ protected:
+  void SetUp() override {
+    TwlTestUseManualClock(TRUE);
+    TwlTestThreadSleepAdvancesClock(TRUE);
+  }
+  void TearDown() override {
+    TwlTestSetTickOffset(0);
+    TwlTestThreadSleepAdvancesClock(FALSE);
+    TwlTestUseManualClock(FALSE);
+    DataSystemTest::TearDown();
+  }
+};
+
+struct PaceCase {
+  const char* name;
+  std::vector<DWORD> stallBefore;  // of each chunk, in ms
+  std::vector<DWORD> elapsedAfter;
+  DWORD counterAtStart = 0;  // the layer's tick counter, when set
+  int setBackBefore = -1;    // the chunk before which the counter goes back a day
+};
+
+TEST_F(SessionPace, ASessionReadsItsThresholdAMillisecondAndMakesUpForStallsWithinItsDebt) {
+  constexpr DWORD kChunk = CMultiSessionStream::kYieldThreshold;
+  constexpr DWORD kDay = 86400000;
+  static_assert(CMultiSessionStream::kMostOwedMilliseconds == 2, "the long stall's row counts on it");
+  const PaceCase cases[] = {
+      {"steady", {0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6}},
+      // The 2 ms are taken off the next sleeps: six chunks in six ms.
+      {"overrun", {0, 2, 0, 0, 0, 0}, {1, 3, 3, 4, 5, 6}},
+      // A second's wait earns two chunks beyond the one that found it.
+      {"long stall", {0, 1000, 0, 0, 0, 0}, {1, 1001, 1001, 1001, 1002, 1003}},
+      {"stall at the start", {5, 0, 0, 0, 0}, {5, 5, 5, 6, 7}},
+      {"across the counter's wrap", {0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6}, 0xFFFFFFFEu},
+      // The pace starts again at the counter's new time: the stall after
+      // it is made up as ever.
+      {"counter set back", {0, 0, 0, 2, 0, 0}, {1, 2, 3, 5, 5, 6}, 0, 2},
+  };
+  const std::string url = teststreams::Counting("paced");
+  CDataSystem& data = BoundTo(data_, url);
+  for (const PaceCase& pace : cases) {
+    SCOPED_TRACE(pace.name);
+    TwlTestSetTickOffset(0);
+    // The counter is the clock plus the offset, wrapping.
+    DWORD offset = pace.counterAtStart ? pace.counterAtStart - timeGetTime() : 0;
+    TwlTestSetTickOffset(offset);
+    Opened session(data.OpenStream(url.c_str(), kReadFlags, 0, Player()));
+    // The clock's own time, whatever the counter is set to.
+    const DWORD start = timeGetTime() - offset;
+    std::vector<DWORD> elapsed;
+    for (size_t chunk = 0; chunk < pace.stallBefore.size(); ++chunk) {
+      if (pace.stallBefore[chunk]) TwlTestAdvanceClock(pace.stallBefore[chunk]);
+      if (static_cast<int>(chunk) == pace.setBackBefore) TwlTestSetTickOffset(offset -= kDay);
+      session->Seek(0, kSeekFromStart, nullptr);
+      EXPECT_EQ(session.Read(kChunk), Content().substr(0, kChunk));
+      elapsed.push_back(timeGetTime() - offset - start);
+    }
+    EXPECT_EQ(elapsed, pace.elapsedAfter);
+  }
 }
 
 }  // namespace
