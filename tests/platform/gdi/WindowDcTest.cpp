@@ -25,20 +25,12 @@ LRESULT CALLBACK PaintRed(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-WNDCLASSA PaintRedClass() {
+WNDCLASSA ClassOf(WNDPROC procedure, const char* name, int colour) {
   WNDCLASSA cls{};
-  cls.lpfnWndProc = PaintRed;
-  cls.lpszClassName = "PaintRedClass";
-  cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+  cls.lpfnWndProc = procedure;
+  cls.lpszClassName = name;
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(colour + 1));
   return cls;
-}
-
-WNDCLASSA PlainChildClass() {
-  WNDCLASSA plain{};
-  plain.lpfnWndProc = DefWindowProcA;
-  plain.lpszClassName = "PlainChildClass";
-  plain.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  return plain;
 }
 
 class WindowDc : public ::testing::Test {
@@ -52,8 +44,8 @@ class WindowDc : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(top); }
 
-  twltest::TestWindowClass paintRedClass{PaintRedClass()};
-  twltest::TestWindowClass plainClass{PlainChildClass()};
+  twltest::TestWindowClass paintRedClass{ClassOf(PaintRed, "PaintRedClass", COLOR_BTNFACE)};
+  twltest::TestWindowClass plainClass{ClassOf(DefWindowProcA, "PlainChildClass", COLOR_WINDOW)};
   HWND top = nullptr;
 };
 
