@@ -20,7 +20,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWL_TESTS=OFF -DTWL
   "${twl_build_tools[@]}" >/dev/null
 [[ $test_player == ON ]] || rm -f "$build/bin/PlugIns/TestWavPlayer.dll"
 rm -f "$build/bin/PlugIns/TestViewer.dll"
-cmake --build "$build"
+twl_build "$build"
 # As an installer would: the built burner is the one the Burn button starts,
 # unless the user already has one recorded.
 "$build/bin/twltool" burner --install "$PWD/$build/bin/kilnar" >/dev/null

@@ -11,7 +11,7 @@ source scripts/build-tools.sh
 build=build/test
 twl_phase_start
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTWL_SANITIZE=ON -DTWL_TESTS=ON -DTWL_BENCH=ON "${twl_build_tools[@]}"
-cmake --build "$build"
+twl_build "$build"
 twl_phase_end "test build"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:handle_sigill=1}

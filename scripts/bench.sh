@@ -16,7 +16,7 @@ source scripts/build-tools.sh
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWL_TESTS=OFF -DTWL_BENCH=ON "${twl_build_tools[@]}" >/dev/null
-cmake --build "$build"
+twl_build "$build"
 
 checkout=$PWD
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/twl-bench-XXXXXX")

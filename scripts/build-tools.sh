@@ -7,7 +7,7 @@
 # between runs on one machine; paths under the checkout are hashed relative
 # to it, so a fresh clone in another folder hits what an earlier one left.
 # Usage: source scripts/build-tools.sh from the checkout's root, then
-# cmake ... "${twl_build_tools[@]}"
+# cmake ... "${twl_build_tools[@]}" and twl_build FOLDER (below).
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
@@ -28,6 +28,18 @@ if command -v ld.lld >/dev/null; then
   twl_build_tools+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
     -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
 fi
+
+# twl_build ARGS...: cmake --build ARGS with the compilers' and linker's
+# heaps on transparent huge pages where the kernel grants them only to a
+# program that asks (the "madvise" setting): a compile touches a few
+# hundred megabytes, and on a virtual machine each 4 KB page fault is
+# costly (clang's page faults fall about sevenfold and its compile time by
+# a quarter; GCC's page faults by a fifth). Only the builds ask: the
+# programs and tests run with the default, since their memory figures are
+# measured.
+twl_build() {
+  GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 cmake --build "$@"
+}
 
 # Phase timing: with TWL_PHASE_LOG naming a file (.ci/run does), each
 # script adds one line "NAME SECONDS" per phase it runs.

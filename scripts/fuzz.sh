@@ -32,7 +32,7 @@ build=build/fuzz
 twl_phase_start
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWL_FUZZ=ON \
   -DTWL_TESTS=OFF "${twl_build_tools[@]}" >/dev/null
-cmake --build "$build" --target twl_fuzzers twl_builtin_skin kilnartool
+twl_build "$build" --target twl_fuzzers twl_builtin_skin kilnartool
 twl_phase_end "fuzz build"
 
 seeds=$build/seeds

@@ -22,7 +22,7 @@ source scripts/build-tools.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWL_TESTS=OFF -DTWL_TEST_PLAYER=ON -DTWL_TEST_VIEWER=ON \
   "${twl_build_tools[@]}" >/dev/null
-cmake --build "$build" >/dev/null
+twl_build "$build" >/dev/null
 
 work=$(mktemp -d)
 pid=

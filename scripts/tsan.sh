@@ -13,7 +13,7 @@ source scripts/build-tools.sh
 build=build/tsan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWL_TSAN=ON -DTWL_TESTS=ON "${twl_build_tools[@]}" >/dev/null
 jobs=${TWL_JOBS:-$(nproc)}
-cmake --build "$build" -j "$jobs"
+twl_build "$build" -j "$jobs"
 
 # Every report goes to a log of its process and the run goes on; the logs
 # are judged after the tests (scripts/tsan-reports.py): a report fails the
