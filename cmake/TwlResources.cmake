@@ -21,6 +21,10 @@ function(twl_add_resources target list)
     COMMENT "Compiling the resources of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+  # The source is a table of bytes and one registration: it includes almost
+  # nothing, and loading a precompiled header would take several times its
+  # own compile.
+  set_source_files_properties(${output} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The player's resource list carries the built-in skin, which skinc
