@@ -39,7 +39,8 @@ function(twl_pch_cxx_headers out)
 endfunction()
 
 # Whether a library the target compiles against, directly or through others,
-# asks for position-independent code. Imported libraries found in other
+# asks for position-independent code or for threads (-pthread defines a
+# macro, and a header precompiled without it is refused). Imported libraries found in other
 # folders are not visible here: a library of ours that passes on such a
 # request says so itself (platform/qt/). Libraries linked only (a static
 # library's private ones) ask nothing.
@@ -58,7 +59,7 @@ function(twl_pch_foreign_flags out target)
     endif()
     get_target_property(pic ${lib} INTERFACE_POSITION_INDEPENDENT_CODE)
     get_target_property(options ${lib} INTERFACE_COMPILE_OPTIONS)
-    if(pic OR options MATCHES "-fPIC|-fpic")
+    if(pic OR options MATCHES "-fPIC|-fpic|-pthread")
       set(result ON)
     endif()
     get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
@@ -82,20 +83,32 @@ function(twl_pch_cxx_source_count out target)
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
-# The test programs' shared header: compiled once, by an object library of
-# no sources of its own that has the test programs' flags (GoogleTest's
-# macros, position-independent as an executable).
-function(twl_pch_test_donor out)
-  set(donor twl_test_pch)
-  set(empty ${CMAKE_BINARY_DIR}/twl_test_pch.cpp)
-  file(CONFIGURE OUTPUT ${empty} CONTENT "// The test programs' precompiled header is compiled beside this file.\n")
+# A header shared by programs of one kind: compiled once, by an object
+# library of no sources of its own that has those programs' flags (the
+# framework's macros, position-independent as an executable).
+#   twl_pch_program_donor(out donor programs framework-library framework-header)
+function(twl_pch_program_donor out donor programs library header)
+  set(empty ${CMAKE_BINARY_DIR}/${donor}.cpp)
+  file(CONFIGURE OUTPUT ${empty} CONTENT "// The ${programs}' precompiled header is compiled beside this file.\n")
   add_library(${donor} OBJECT ${empty})
   set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(${donor} PRIVATE -fPIE)
-  target_link_libraries(${donor} PRIVATE GTest::gtest)
-  twl_pch_cxx_headers(headers ${TWL_PCH_HEADERS} <gtest/gtest.h>)
+  target_link_libraries(${donor} PRIVATE ${library})
+  twl_pch_cxx_headers(headers ${TWL_PCH_HEADERS} ${header})
   target_precompile_headers(${donor} PRIVATE ${headers})
   twl_pch_cache_friendly(${donor})
+  set(${out} ${donor} PARENT_SCOPE)
+endfunction()
+
+# The test programs (GoogleTest) share one header, and the benchmark
+# programs (Google Benchmark) another: each of those programs is a file or
+# two, too few for a header of its own, and there are dozens of them.
+function(twl_pch_shared_donor out kind)
+  if(kind STREQUAL "test")
+    twl_pch_program_donor(donor twl_test_pch "test programs" GTest::gtest <gtest/gtest.h>)
+  else()
+    twl_pch_program_donor(donor twl_bench_pch "benchmark programs" benchmark::benchmark <benchmark/benchmark.h>)
+  endif()
   set(${out} ${donor} PARENT_SCOPE)
 endfunction()
 
@@ -107,6 +120,7 @@ function(twl_precompile_headers)
   endif()
   twl_targets_below(targets ${PROJECT_SOURCE_DIR})
   set(test_donor "")
+  set(bench_donor "")
   twl_pch_cxx_headers(headers ${TWL_PCH_HEADERS})
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -114,13 +128,19 @@ function(twl_precompile_headers)
       continue()
     endif()
     get_target_property(test_folder ${target} TWL_TEST_FOLDER)
-    if(test_folder)
+    get_target_property(bench_program ${target} TWL_BENCH_PROGRAM)
+    if(test_folder OR bench_program)
+      if(test_folder)
+        set(kind test)
+      else()
+        set(kind bench)
+      endif()
       twl_pch_foreign_flags(foreign ${target})
       if(NOT foreign)
-        if(NOT test_donor)
-          twl_pch_test_donor(test_donor)
+        if(NOT ${kind}_donor)
+          twl_pch_shared_donor(${kind}_donor ${kind})
         endif()
-        target_precompile_headers(${target} REUSE_FROM ${test_donor})
+        target_precompile_headers(${target} REUSE_FROM ${${kind}_donor})
         twl_pch_cache_friendly(${target})
       endif()
       continue()
