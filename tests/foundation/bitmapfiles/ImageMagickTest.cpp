@@ -10,6 +10,7 @@
 
 #include "ReaderTestSupport.h"
 #include "ShellTools.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace readertest;
@@ -21,15 +22,13 @@ void RequireImageMagick() {
       << "ImageMagick (convert, compare) is missing: install the package imagemagick (scripts/deps.sh test)";
 }
 
-// A picture with smooth areas and noise, odd-sized so that rows are padded.
-std::string MakeSource(const std::string& dir) {
-  const std::string path = dir + "/source.png";
+// A picture with smooth areas and noise, odd-sized so that rows are padded;
+// made once and only read.
+std::string MakeSource() {
   std::string output;
-  EXPECT_EQ(RunShell("convert -size 61x43 -seed 7 plasma:fractal -seed 3 -attenuate 0.3 +noise Uniform " +
-                         Quote(path),
-                     &output),
-            0)
-      << output;
+  const std::string path = twltest::MadeFile(
+      "convert -size 61x43 -seed 7 plasma:fractal -seed 3 -attenuate 0.3 +noise Uniform %O", "source.png", &output);
+  EXPECT_FALSE(path.empty()) << output;
   return path;
 }
 
@@ -151,7 +150,7 @@ PPM ReadPPM(const std::string& path) {
 TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("bmp");
-  const std::string source = MakeSource(dir);
+  const std::string source = MakeSource();
   // BMP3: writes the 40-byte information header, BMP: (ImageMagick's
   // default) the 124-byte one, with the palette after it, BMP2: the 12-byte
   // core header with a palette of RGB triples.
@@ -212,7 +211,7 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
 TEST(ImageMagick, SixteenBitBitFieldFilesDecodeAsImageMagickDecodesThemCutToTheirChannels) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("bmp16");
-  const std::string source = MakeSource(dir);
+  const std::string source = MakeSource();
   const std::string file = dir + "/rgb565.bmp";
   std::string output;
   ASSERT_EQ(RunShell("convert " + Quote(source) + " -define bmp:subtype=RGB565 BMP:" + Quote(file), &output), 0)
@@ -237,7 +236,7 @@ TEST(ImageMagick, SixteenBitBitFieldFilesDecodeAsImageMagickDecodesThemCutToThei
 TEST(ImageMagick, GIFFilesDecodeAsImageMagickDecodesThem) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("gif");
-  const std::string source = MakeSource(dir);
+  const std::string source = MakeSource();
   struct {
     const char* name;
     const char* command;  // %S the source, %O the file
