@@ -55,9 +55,8 @@ std::string PicturePath(const std::string& name) { return twltest::SandboxDir() 
 const std::string& SourcePicture() {
   static const std::string path = [] {
     std::string output;
-    const std::string made =
-        twltest::MadeFile("convert -size 64x48 -seed 7 plasma:fractal -depth 8 -type TrueColor PNG24:%O", "source.png",
-                          &output);
+    const std::string made = twltest::MadeFile(
+        "convert -size 64x48 -seed 7 plasma:fractal -depth 8 -type TrueColor PNG24:%O", "source.png", &output);
     EXPECT_FALSE(made.empty()) << output;
     return made;
   }();
