@@ -84,7 +84,9 @@ int RunTool(const std::string& commandLine, std::string* out, std::string* err) 
 }
 
 void RequireImageMagick() {
-  ASSERT_EQ(Shell("convert -version >/dev/null && compare -version >/dev/null"), 0)
+  // Looked for once a process: the programs do not come and go meanwhile.
+  static const int found = Shell("convert -version >/dev/null && compare -version >/dev/null");
+  ASSERT_EQ(found, 0)
       << "ImageMagick (convert, compare) is missing: install the package imagemagick (scripts/deps.sh test)";
 }
 
