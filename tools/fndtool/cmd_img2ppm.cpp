@@ -52,29 +52,66 @@ bool LoadFitting(const std::string& url, CDIBitmap& bitmap) {
   }
 }
 
-bool WritePPM(const CDIBitmap& bitmap) {
-  std::printf("P6\n%u %u\n255\n", bitmap.GetWidth(), bitmap.GetHeight());
+bool WritePPM(const CDIBitmap& bitmap, std::FILE* out) {
+  std::fprintf(out, "P6\n%u %u\n255\n", bitmap.GetWidth(), bitmap.GetHeight());
   const size_t size = bitmap.HasPixels() ? bitmap.GetDataSize() : 0;
-  if (size && std::fwrite(bitmap.GetPixels(), 1, size, stdout) != size) return false;
-  return std::fflush(stdout) == 0;
+  if (size && std::fwrite(bitmap.GetPixels(), 1, size, out) != size) return false;
+  return std::fflush(out) == 0;
+}
+
+// Loads the picture in the PPM layout; the reason when it cannot.
+bool LoadAsPPM(const std::string& url, CDIBitmap& bitmap, std::string& problem) {
+  try {
+    if (!LoadFitting(url, bitmap)) {
+      problem = LocalText(kTooLargeKey, kTooLargeText).c_str();
+      return false;
+    }
+    ConvertToPPMLayout(bitmap);
+  } catch (CError* error) {
+    problem = error->GetText().c_str();
+    DisposeError(error);
+    return false;
+  }
+  return true;
+}
+
+// One picture of several into its own file; a failure names the picture
+// and leaves no file.
+bool ConvertToFile(const std::string& url, const std::string& path) {
+  CDIBitmap bitmap;
+  std::string problem;
+  if (!LoadAsPPM(url, bitmap, problem)) {
+    tool::Fail(url + ": " + problem);
+    return false;
+  }
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool written = out && WritePPM(bitmap, out);
+  if (out && std::fclose(out) != 0) written = false;
+  if (written) return true;
+  std::remove(path.c_str());
+  tool::Fail(url + ": cannot write '" + path + "'");
+  return false;
 }
 
 }  // namespace
 
 TOOL_COMMAND(RunImg2Ppm, "img2ppm",
-                "URL  load a BMP, GIF, XTRMPIC or IMG_IMAGE file (a path or file:// URL) and write it\n"
+                "URL | URL OUT.ppm [URL OUT.ppm]...\n"
+                "      load a BMP, GIF, XTRMPIC or IMG_IMAGE file (a path or file:// URL) and write it\n"
                 "      to stdout as a binary PPM (P6); a picture whose PPM would exceed 2 GiB is refused\n"
-                "      before it is decoded") {
-  if (args.size() != 1) return tool::Fail("img2ppm takes one URL");
-  CDIBitmap bitmap;
-  try {
-    if (!LoadFitting(args[0], bitmap)) return tool::Fail(LocalText(kTooLargeKey, kTooLargeText).c_str());
-    ConvertToPPMLayout(bitmap);
-  } catch (CError* error) {
-    const int code = tool::Fail(error->GetText().c_str());
-    DisposeError(error);
-    return code;
+                "      before it is decoded. With pairs of URL and OUT.ppm each picture goes to its own\n"
+                "      file in turn, a failure (\"URL: reason\") does not stop the others, and the exit\n"
+                "      code is 1 when any failed") {
+  if (args.empty() || (args.size() > 1 && args.size() % 2 != 0))
+    return tool::Fail("img2ppm takes one URL, or pairs of URL and OUT.ppm");
+  if (args.size() > 1) {
+    bool all = true;
+    for (size_t i = 0; i < args.size(); i += 2) all = ConvertToFile(args[i], args[i + 1]) && all;
+    return all ? 0 : 1;
   }
-  if (!WritePPM(bitmap)) return tool::Fail("cannot write to stdout");
+  CDIBitmap bitmap;
+  std::string problem;
+  if (!LoadAsPPM(args[0], bitmap, problem)) return tool::Fail(problem);
+  if (!WritePPM(bitmap, stdout)) return tool::Fail("cannot write to stdout");
   return 0;
 }

@@ -62,20 +62,9 @@ const pictolan::ImageFileType* LoadPicture(const pictolan::ImageFileTypeList& ty
                                         });
 }
 
-}  // namespace
-
-TOOL_WITH_UI(RunPicture, "picture",
-             "URL OUT.png  read URL as Pictolan's player does (a host stream, the file types Bitmap, Jpeg, Tiff "
-             "and Png in turn, the extension from the last dot); prints \"TYPE WIDTH HEIGHT BITS "
-             "top-down|bottom-up\" (plus \" key 0xXXXXXXXX\" with a colour key) and writes the picture as 8-bit "
-             "RGB PNG; each type that refuses prints \"TYPE refused: T C TEXT\" (thread error type, code, text) "
-             "to stderr, and when none reads it \"error T C TEXT\" follows and the exit code is 1; a picture of "
-             "more than 64 Mi pixels is refused as too large by the type that reads its header, and no type after "
-             "it is tried") {
-  if (args.size() != 2) return tool::Fail("picture takes URL OUT.png");
-  const std::string& url = args[0];
-  // The data system the host's stream slots read through.
-  CProgram program(ui);
+// Reads one picture and writes its PNG: 0, or 1 when no type read it or
+// its PNG cannot be written.
+int ReadPicture(const std::string& url, const std::string& png) {
   HOST_STREAM handle = nullptr;
   if (!Host().HOST_OpenStream(url.c_str(), kLoaderStreamFlags, 0, twltool::ToolHandle(), &handle)) {
     std::fprintf(stderr, "error %s\n", ThreadErrorWords().c_str());
@@ -100,11 +89,30 @@ TOOL_WITH_UI(RunPicture, "picture",
   PrintLoaded(*loaded, picture);
   std::string problem;
   try {
-    if (!WritePicturePng(picture, args[1], problem)) return tool::Fail(problem);
+    if (!WritePicturePng(picture, png, problem)) return tool::Fail(problem);
   } catch (CError* error) {
     problem = error->GetText().c_str();
     DisposeError(error);
     return tool::Fail(problem);
   }
   return 0;
+}
+
+}  // namespace
+
+TOOL_WITH_UI(RunPicture, "picture",
+             "URL OUT.png [URL OUT.png]...  read URL as Pictolan's player does (a host stream, the file types "
+             "Bitmap, Jpeg, Tiff and Png in turn, the extension from the last dot); prints \"TYPE WIDTH HEIGHT BITS "
+             "top-down|bottom-up\" (plus \" key 0xXXXXXXXX\" with a colour key) and writes the picture as 8-bit "
+             "RGB PNG; each type that refuses prints \"TYPE refused: T C TEXT\" (thread error type, code, text) "
+             "to stderr, and when none reads it \"error T C TEXT\" follows and the exit code is 1; a picture of "
+             "more than 64 Mi pixels is refused as too large by the type that reads its header, and no type after "
+             "it is tried. Further pairs are read in turn the same way in the same run, their lines in their "
+             "order; the exit code is 1 when any picture was not read") {
+  if (args.empty() || args.size() % 2 != 0) return tool::Fail("picture takes URL OUT.png [URL OUT.png]...");
+  // The data system the host's stream slots read through.
+  CProgram program(ui);
+  int exitCode = 0;
+  for (size_t i = 0; i < args.size(); i += 2) exitCode |= ReadPicture(args[i], args[i + 1]);
+  return exitCode;
 }

@@ -1,6 +1,6 @@
 // twltool's display subcommands as a reviewer runs them: error texts by
 // code, the DirectX version, a box layout, and the drag rectangle on a
-// dump of the screen (read back with ImageMagick).
+// dump of the screen (read back through libpng, compared by ImageMagick).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -90,26 +91,21 @@ TEST(TwltoolDisplay, LayoutPrintsEachItemsRectangle) {
 
 // The pixels of an area of a PNG file as shade letters, rows top first.
 std::vector<std::string> Shades(const std::string& png, int x, int y, int width, int height) {
-  std::string text;
-  const std::string geometry =
-      std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" + std::to_string(y);
-  EXPECT_EQ(twltest::RunCommand("convert '" + png + "' -crop " + geometry + " +repage txt:-", &text), 0);
+  const twltest::PngPixels screen = twltest::ReadPngPixels(png);
+  EXPECT_TRUE(screen.problem.empty()) << screen.problem;
   std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '?'));
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    int px = 0, py = 0;
-    if (line[0] == '#' || std::sscanf(line.c_str(), "%d,%d:", &px, &py) != 2) continue;
-    const size_t hash = line.find('#');
-    if (hash == std::string::npos || px >= width || py >= height) continue;
-    const std::string colour = line.substr(hash + 1, 6);
-    char shade = '?';
-    if (colour == "C8C8C8") shade = 'L';
-    if (colour == "3C3C3C") shade = 'D';
-    if (colour == "A0A0A0") shade = 'l';
-    if (colour == "646464") shade = 'd';
-    rows[static_cast<size_t>(py)][static_cast<size_t>(px)] = shade;
-  }
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px) {
+      if (x + px >= screen.width || y + py >= screen.height) continue;
+      char shade = '?';
+      switch (screen.At(x + px, y + py)) {
+        case 0xC8C8C8: shade = 'L'; break;
+        case 0x3C3C3C: shade = 'D'; break;
+        case 0xA0A0A0: shade = 'l'; break;
+        case 0x646464: shade = 'd'; break;
+      }
+      rows[static_cast<size_t>(py)][static_cast<size_t>(px)] = shade;
+    }
   return rows;
 }
 
@@ -135,7 +131,8 @@ TEST(TwltoolDisplay, DragRectShowsTheFrameOnTheScreenDump) {
 
 namespace {
 
-// The number of pixels that differ between two pictures (ImageMagick).
+// The number of pixels that differ between two pictures (ImageMagick; a
+// name may end in "[WxH+X+Y]", the area of the picture it reads).
 std::string Differing(const std::string& first, const std::string& second) {
   std::string count;
   twltest::RunCommand("compare -metric AE '" + first + "' '" + second + "' null: 2>&1", &count);
@@ -155,8 +152,7 @@ TEST(TwltoolDisplay, ShowBmpPutsThePictureOnTheScreenUnchangedAt32Bits) {
 
   // Larger than the back buffer, at a place of a larger screen.
   ASSERT_EQ(Twltool("showbmp '" + picture + "' '" + dir + "/at.png' --mode 1024x768x32 --at 10,20").exitCode, 0);
-  ASSERT_EQ(twltest::RunCommand("convert '" + dir + "/at.png' -crop 700x500+10+20 +repage '" + dir + "/cut.png'"), 0);
-  EXPECT_EQ(Differing(picture, dir + "/cut.png"), "0");
+  EXPECT_EQ(Differing(picture, dir + "/at.png[700x500+10+20]"), "0");
 }
 
 TEST(TwltoolDisplay, ShowBmpOnAnEightBitDisplayShowsThePicturesColoursThroughThePalettes) {
@@ -167,8 +163,7 @@ TEST(TwltoolDisplay, ShowBmpOnAnEightBitDisplayShowsThePicturesColoursThroughThe
                                 "\\( -size 120x30 xc:'#F8FCF8' \\) -append BMP3:'" + picture + "'"),
             0);
   ASSERT_EQ(Twltool("showbmp '" + picture + "' '" + dir + "/screen.png' --mode 640x480x8 --at 5,7").exitCode, 0);
-  ASSERT_EQ(twltest::RunCommand("convert '" + dir + "/screen.png' -crop 120x70+5+7 +repage '" + dir + "/cut.png'"), 0);
-  EXPECT_EQ(Differing(picture, dir + "/cut.png"), "0");
+  EXPECT_EQ(Differing(picture, dir + "/screen.png[120x70+5+7]"), "0");
 }
 
 TEST(TwltoolDisplay, ShowBmpRefusesWhatItCannotShow) {
@@ -225,14 +220,14 @@ TEST(TwltoolDisplay, ButtonAndControlsWritePictures) {
 
 namespace {
 
-// One pixel of a PNG file as ImageMagick writes it ("#RRGGBB").
+// One pixel of a PNG file ("#RRGGBB").
 std::string PixelAt(const std::string& png, int x, int y) {
-  std::string text;
-  twltest::RunCommand("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                          " +repage -depth 8 txt:- | tail -1",
-                      &text);
-  const size_t hash = text.find('#');
-  return hash == std::string::npos ? text : text.substr(hash, 7);
+  const twltest::PngPixels screen = twltest::ReadPngPixels(png);
+  if (!screen.problem.empty()) return screen.problem;
+  if (x >= screen.width || y >= screen.height) return "outside";
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(screen.At(x, y)));
+  return text;
 }
 
 TEST(TwltoolDisplay, AuxWindowShowsItsFrameMaskAndStoredPlace) {

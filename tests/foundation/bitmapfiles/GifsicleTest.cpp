@@ -24,9 +24,11 @@ using namespace readertest;
 namespace {
 
 void RequireTools() {
-  ASSERT_EQ(RunShell("gifsicle --version >/dev/null"), 0)
-      << "gifsicle is missing: install the package gifsicle (scripts/deps.sh test)";
-  ASSERT_EQ(RunShell("convert -version >/dev/null && compare -version >/dev/null"), 0)
+  // Looked for once a process: the programs do not come and go meanwhile.
+  static const int gifsicle = RunShell("gifsicle --version >/dev/null");
+  static const int imageMagick = RunShell("convert -version >/dev/null && compare -version >/dev/null");
+  ASSERT_EQ(gifsicle, 0) << "gifsicle is missing: install the package gifsicle (scripts/deps.sh test)";
+  ASSERT_EQ(imageMagick, 0)
       << "ImageMagick is missing: install the package imagemagick (scripts/deps.sh test)";
 }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ReaderTestSupport.h"
 #include "ShellTools.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace readertest;
@@ -17,19 +19,19 @@ using namespace readertest;
 namespace {
 
 void RequireImageMagick() {
-  ASSERT_EQ(RunShell("convert -version >/dev/null && compare -version >/dev/null"), 0)
+  // Looked for once a process: the programs do not come and go meanwhile.
+  static const int found = RunShell("convert -version >/dev/null && compare -version >/dev/null");
+  ASSERT_EQ(found, 0)
       << "ImageMagick (convert, compare) is missing: install the package imagemagick (scripts/deps.sh test)";
 }
 
-// A picture with smooth areas and noise, odd-sized so that rows are padded.
-std::string MakeSource(const std::string& dir) {
-  const std::string path = dir + "/source.png";
+// A picture with smooth areas and noise, odd-sized so that rows are padded;
+// made once and only read.
+std::string MakeSource() {
   std::string output;
-  EXPECT_EQ(RunShell("convert -size 61x43 -seed 7 plasma:fractal -seed 3 -attenuate 0.3 +noise Uniform " +
-                         Quote(path),
-                     &output),
-            0)
-      << output;
+  const std::string path = twltest::MadeFile(
+      "convert -size 61x43 -seed 7 plasma:fractal -seed 3 -attenuate 0.3 +noise Uniform %O", "source.png", &output);
+  EXPECT_FALSE(path.empty()) << output;
   return path;
 }
 
@@ -37,6 +39,14 @@ std::string ToPPM(const std::string& file, const std::string& ppm, std::string* 
   const int code = RunShell(Quote(twltest::ProgramPath("fndtool")) + " img2ppm " + Quote(file) + " > " + Quote(ppm),
                             output);
   return code == 0 ? ppm : std::string();
+}
+
+// fndtool img2ppm over several pictures in one run, each into `file`.ppm;
+// its exit code, stderr in `output`.
+int ToPPMs(const std::vector<std::string>& files, std::string* output) {
+  std::string pairs;
+  for (const std::string& file : files) pairs += " " + Quote(file) + " " + Quote(file + ".ppm");
+  return RunShell(Quote(twltest::ProgramPath("fndtool")) + " img2ppm" + pairs, output);
 }
 
 // The stored fields that show what ImageMagick made.
@@ -151,7 +161,7 @@ PPM ReadPPM(const std::string& path) {
 TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("bmp");
-  const std::string source = MakeSource(dir);
+  const std::string source = MakeSource();
   // BMP3: writes the 40-byte information header, BMP: (ImageMagick's
   // default) the 124-byte one, with the palette after it, BMP2: the 12-byte
   // core header with a palette of RGB triples.
@@ -181,6 +191,8 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
       {"pal4-core", "-colors 16 BMP2:", 4, 0, 12},
       {"pal1-core", "-colors 2 -type Palette BMP2:", 1, 0, 12},
   };
+  // Made and checked first, then read by one run of the tool.
+  std::vector<std::string> files;
   for (const auto& c : cases) {
     const std::string file = dir + "/" + c.name + ".bmp";
     std::string output;
@@ -198,10 +210,11 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
     ASSERT_EQ(header.bits, c.bits) << c.name << ": ImageMagick made another depth";
     ASSERT_EQ(header.compression, c.compression) << c.name << ": ImageMagick made another compression";
     ASSERT_EQ(header.infoSize, c.infoSize) << c.name << ": ImageMagick made another information header";
-    const std::string ppm = ToPPM(file, dir + "/" + c.name + ".ppm", &output);
-    ASSERT_FALSE(ppm.empty()) << c.name << ": " << output;
-    EXPECT_EQ(DifferingPixels(ppm, file), "0") << c.name;
+    files.push_back(file);
   }
+  std::string output;
+  ASSERT_EQ(ToPPMs(files, &output), 0) << output;
+  for (const std::string& file : files) EXPECT_EQ(DifferingPixels(file + ".ppm", file), "0") << file;
 }
 
 // ImageMagick widens 5- and 6-bit channels by repeating their top bits;
@@ -212,7 +225,7 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
 TEST(ImageMagick, SixteenBitBitFieldFilesDecodeAsImageMagickDecodesThemCutToTheirChannels) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("bmp16");
-  const std::string source = MakeSource(dir);
+  const std::string source = MakeSource();
   const std::string file = dir + "/rgb565.bmp";
   std::string output;
   ASSERT_EQ(RunShell("convert " + Quote(source) + " -define bmp:subtype=RGB565 BMP:" + Quote(file), &output), 0)
@@ -237,7 +250,7 @@ TEST(ImageMagick, SixteenBitBitFieldFilesDecodeAsImageMagickDecodesThemCutToThei
 TEST(ImageMagick, GIFFilesDecodeAsImageMagickDecodesThem) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("gif");
-  const std::string source = MakeSource(dir);
+  const std::string source = MakeSource();
   struct {
     const char* name;
     const char* command;  // %S the source, %O the file
@@ -254,6 +267,8 @@ TEST(ImageMagick, GIFFilesDecodeAsImageMagickDecodesThem) {
        "c=$(convert %S -colors 15 -format '%[pixel:p{30,20}]' info:) && convert %S -colors 15 -transparent \"$c\" %O", 4,
        false, true},
   };
+  // Made and checked first, then read by one run of the tool.
+  std::vector<std::string> files;
   for (const auto& c : cases) {
     const std::string file = dir + "/" + c.name + ".gif";
     std::string command = c.command;
@@ -270,11 +285,11 @@ TEST(ImageMagick, GIFFilesDecodeAsImageMagickDecodesThem) {
     const size_t image = bytes.find(',', control == std::string::npos ? 13 : control + 8);
     ASSERT_NE(image, std::string::npos);
     EXPECT_EQ((bytes[image + 9] & 0x40) != 0, c.interlaced) << c.name;
-
-    const std::string ppm = ToPPM(file, dir + "/" + c.name + ".ppm", &output);
-    ASSERT_FALSE(ppm.empty()) << c.name << ": " << output;
-    EXPECT_EQ(DifferingPixels(ppm, file), "0") << c.name;
+    files.push_back(file);
   }
+  std::string output;
+  ASSERT_EQ(ToPPMs(files, &output), 0) << output;
+  for (const std::string& file : files) EXPECT_EQ(DifferingPixels(file + ".ppm", file), "0") << file;
 }
 
 // The smallest picture that shows where the palette is read: a palette
@@ -319,6 +334,24 @@ TEST(ImageMagick, Img2ppmReportsAFailureOnStderrWithExitCodeOne) {
         << c.file << ": " << twltest::ReadFile(dir + "/err.txt");
     EXPECT_EQ(twltest::ReadFile(dir + "/out.ppm"), "") << c.file;
   }
+}
+
+// Several pictures in one run: one that fails is named on stderr, leaves
+// no file and does not stop the next.
+TEST(ImageMagick, Img2ppmOverSeveralPicturesGoesOnPastAFailure) {
+  const std::string dir = twltest::MakeTempDir("several");
+  const std::string data = twltest::SourceDir() + "/tests/foundation/bitmapfiles/data/";
+  const std::string good = data + "gif-local-colour-table.gif";
+  std::string output;
+  const int code = RunShell(Quote(twltest::ProgramPath("fndtool")) + " img2ppm " + Quote(dir + "/missing.gif") + " " +
+                                Quote(dir + "/missing.ppm") + " " + Quote(good) + " " + Quote(dir + "/good.ppm"),
+                            &output);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(output.find(dir + "/missing.gif: The file was not found."), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing.ppm"));
+  std::string alone;
+  ASSERT_FALSE(ToPPM(good, dir + "/alone.ppm", &alone).empty()) << alone;
+  EXPECT_EQ(twltest::ReadFile(dir + "/good.ppm"), twltest::ReadFile(dir + "/alone.ppm")) << "the same as one to stdout";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "support/TestPaths.h"
@@ -23,7 +25,9 @@ int RunShell(const std::string& commandLine, std::string* output = nullptr) {
 }
 
 void RequireImageMagick() {
-  ASSERT_EQ(RunShell("identify -version >/dev/null && compare -version >/dev/null"), 0)
+  // Looked for once a process: the programs do not come and go meanwhile.
+  static const int found = RunShell("identify -version >/dev/null && compare -version >/dev/null");
+  ASSERT_EQ(found, 0)
       << "ImageMagick (identify, compare) is missing: install the package imagemagick (scripts/deps.sh test)";
 }
 
@@ -65,18 +69,27 @@ TEST(ConvertTool, WrittenBitmapsReadBackInImageMagickAndLosslessOnesCompareEqual
       {"rle8.bmp", "rgb32", "4 1 8 DirectClass", 32, true},
   };
   const std::string dir = twltest::MakeTempDir("convert");
+  auto outOf = [&](const auto& c) { return dir + "/" + c.format + "-" + c.source; };
+  std::string outs;
   for (const auto& c : cases) {
     const std::string name = std::string(c.source) + " as " + c.format;
-    const std::string source = Fixture(c.source);
-    const std::string out = dir + "/" + c.format + "-" + c.source;
     std::string output;
-    ASSERT_EQ(ConvertFile(source, out, c.format, &output), 0) << name << ": " << output;
-    EXPECT_EQ(BitCountOf(out), c.bits) << name;
-
-    ASSERT_EQ(RunShell("identify -format '%w %h %z %r' " + Quote(out), &output), 0) << name << ": " << output;
-    EXPECT_EQ(FirstWords(output, 4), c.identified) << name;
+    ASSERT_EQ(ConvertFile(Fixture(c.source), outOf(c), c.format, &output), 0) << name << ": " << output;
+    EXPECT_EQ(BitCountOf(outOf(c)), c.bits) << name;
+    outs += " " + Quote(outOf(c));
+  }
+  // One identify reads every written file, a line each in their order.
+  std::string identified;
+  ASSERT_EQ(RunShell("identify -format '%w %h %z %r\\n'" + outs, &identified), 0) << identified;
+  std::istringstream lines(identified);
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.source) + " as " + c.format;
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << name << ": " << identified;
+    EXPECT_EQ(FirstWords(line, 4), c.identified) << name;
     if (!c.lossless) continue;
-    RunShell("compare -metric AE " + Quote(source) + " " + Quote(out) + " null:", &output);
+    std::string output;
+    RunShell("compare -metric AE " + Quote(Fixture(c.source)) + " " + Quote(outOf(c)) + " null:", &output);
     EXPECT_EQ(output, "0") << name << ": pixels differ from the source";
   }
 }
@@ -112,7 +125,7 @@ TEST(ConvertTool, BadFilesAndArgumentsFailWithAMessage) {
     std::string output;
     EXPECT_EQ(ConvertFile(c.in, out, c.format, &output), 1) << c.in;
     EXPECT_NE(output.find(c.message), std::string::npos) << c.in << ": " << output;
-    EXPECT_EQ(RunShell("test -e " + Quote(out)), 1) << c.in << ": nothing is written";
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.in << ": nothing is written";
   }
 }
 

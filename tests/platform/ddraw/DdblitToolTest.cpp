@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -20,23 +21,23 @@ int Shell(const std::string& command, std::string* output = nullptr) {
 class DdblitTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Shell("convert -version >/dev/null && compare -version >/dev/null"), 0)
+    // Looked for once a process: the programs do not come and go meanwhile.
+    static const int found = Shell("convert -version >/dev/null && compare -version >/dev/null");
+    ASSERT_EQ(found, 0)
         << "ImageMagick (convert, compare) is missing: install the package imagemagick (scripts/deps.sh test)";
     dir_ = twltest::MakeTempDir("ddblit");
-    target_ = dir_ + "/target.bmp";
-    source_ = dir_ + "/source.bmp";
     std::string output;
     // Smooth colours with noise; the source has a key-coloured disc and
-    // corner, so that both kept and skipped pixels abound.
-    ASSERT_EQ(Shell("convert -size 41x29 -seed 3 plasma:fractal -seed 4 +noise Uniform BMP3:" + Quote(target_), &output),
-              0)
-        << output;
-    ASSERT_EQ(Shell("convert -size 17x13 -seed 5 plasma:fractal -fill '#FF00FF' -draw 'circle 8,6 8,2' "
-                    "-draw 'rectangle 0,0 3,3' BMP3:" +
-                        Quote(source_),
-                    &output),
-              0)
-        << output;
+    // corner, so that both kept and skipped pixels abound. Made once and
+    // only read.
+    target_ = twltest::MadeFile("convert -size 41x29 -seed 3 plasma:fractal -seed 4 +noise Uniform BMP3:%O",
+                                "target.bmp", &output);
+    ASSERT_FALSE(target_.empty()) << output;
+    source_ = twltest::MadeFile(
+        "convert -size 17x13 -seed 5 plasma:fractal -fill '#FF00FF' -draw 'circle 8,6 8,2' -draw 'rectangle 0,0 3,3' "
+        "BMP3:%O",
+        "source.bmp", &output);
+    ASSERT_FALSE(source_.empty()) << output;
   }
 
   // The number of differing pixels between ddblit's result and ImageMagick's.
@@ -109,7 +110,8 @@ TEST_F(DdblitTool, BadArgumentsAreRefusedWithAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     std::string arguments = c.arguments;
-    for (auto [name, path] : {std::pair<std::string, std::string>{"T ", target_ + " "}, {"S ", source_ + " "},
+    for (auto [name, path] : {std::pair<std::string, std::string>{"T ", Quote(target_) + " "},
+                              {"S ", Quote(source_) + " "},
                               {"OUT", dir_ + "/out.png"}}) {
       size_t at = arguments.find(name);
       if (at != std::string::npos) arguments.replace(at, name.size(), path);

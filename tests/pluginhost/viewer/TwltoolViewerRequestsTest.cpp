@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/BuildFolders.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -33,28 +34,10 @@ std::string FirstId(const std::string& out) {
   return std::regex_search(out, match, std::regex("id ([0-9]+)")) ? match[1].str() : "?";
 }
 
-// The pixels of a PNG as 0xRRGGBB, read through ImageMagick.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
-};
+// The pixels of a PNG as 0xRRGGBB.
+using Picture = twltest::PngPixels;
 
-Picture ReadPicture(const std::string& png) {
-  Picture picture;
-  std::string size;
-  if (twltest::RunCommand("identify -format '%w %h' '" + png + "'", &size) != 0) return picture;
-  if (std::sscanf(size.c_str(), "%d %d", &picture.width, &picture.height) != 2) return picture;
-  const std::string raw = png + ".rgb";
-  if (twltest::RunCommand("convert '" + png + "' -depth 8 'rgb:" + raw + "'", nullptr) != 0) return picture;
-  const std::string bytes = twltest::ReadFile(raw);
-  for (size_t at = 0; at + 2 < bytes.size(); at += 3)
-    picture.pixels.push_back((static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 16) |
-                             (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8) |
-                             static_cast<unsigned char>(bytes[at + 2]));
-  return picture;
-}
+Picture ReadPicture(const std::string& png) { return twltest::ReadPngPixels(png); }
 
 TEST(TwltoolViewerRequests, TheUsersDrawingFillsTheWindowAndTheBarStandsBelowIt) {
   const std::string png = twltest::MakeTempDir("viewerpng") + "/v.png";

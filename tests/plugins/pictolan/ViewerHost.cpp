@@ -14,6 +14,7 @@
 #include "pluginhost/loading/PlugInRegistry.h"
 #include "plugins/pictolan/PreparedPicture.h"
 #include "skins/skin/Skin.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_display.h"
 
@@ -210,6 +211,14 @@ DWORD PixelToRgb(const DDPIXELFORMAT& format, DWORD value) {
 
 RgbPicture ReadPicture(const std::string& path) {
   RgbPicture picture;
+  // A PNG is read in this process; other kinds through ImageMagick.
+  if (twltest::ReadFile(path).starts_with("\x89PNG\r\n\x1A\n")) {
+    twltest::PngPixels png = twltest::ReadPngPixels(path);
+    picture.width = png.width;
+    picture.height = png.height;
+    picture.pixels.assign(png.pixels.begin(), png.pixels.end());
+    return picture;
+  }
   std::string size;
   if (twltest::RunCommand("identify -format '%w %h' '" + path + "[0]'", &size) != 0) return picture;
   if (std::sscanf(size.c_str(), "%d %d", &picture.width, &picture.height) != 2) return picture;

@@ -85,7 +85,8 @@ SurfacePixels ReadSurface(IDirectDrawSurface2* surface);
 // their top bits, low bits zero).
 DWORD PixelToRgb(const DDPIXELFORMAT& format, DWORD value);
 
-// A picture's pixels as ImageMagick decodes them: 0xRRGGBB row by row.
+// A picture's pixels, 0xRRGGBB row by row (a PNG read through libpng,
+// other kinds as ImageMagick decodes them).
 struct RgbPicture {
   int width = 0;
   int height = 0;

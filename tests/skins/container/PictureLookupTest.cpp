@@ -13,6 +13,7 @@
 #include "skins/base/SkinPointers.h"
 #include "skins/masks/Mask.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -20,7 +21,7 @@ using namespace skintest;
 TEST(PictureLookup, NamesAreMatchedWithoutRegardToCase) {
   RequireImageMagick();
   const std::string folder = twltest::MakeTempDir("lookup") + "/";
-  ASSERT_EQ(Shell("convert -size 7x3 xc:'#102030' BMP3:" + Quote(folder + "mainwindownormal.BMP")), 0);
+  ASSERT_EQ(twltest::MakeOnce("convert -size 7x3 xc:'#102030' BMP3:%O", folder + "mainwindownormal.BMP"), 0);
   CFileSystem disk;
   BitmapPtr picture(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "MainWindow", "Normal"));
   ASSERT_NE(picture, nullptr);
@@ -33,7 +34,7 @@ TEST(PictureLookup, FoldersAreSkippedAndAPictureThatLoadsWins) {
   const std::string folder = twltest::MakeTempDir("candidates") + "/";
   std::filesystem::create_directories(folder + "AuxWindow.bmp");
   twltest::WriteFile(folder + "auxwindow.bmp", "not a picture at all");
-  ASSERT_EQ(Shell("convert -size 4x4 xc:red BMP3:" + Quote(folder + "AUXWINDOW.bmp")), 0);
+  ASSERT_EQ(twltest::MakeOnce("convert -size 4x4 xc:red BMP3:%O", folder + "AUXWINDOW.bmp"), 0);
   CFileSystem disk;
   BitmapPtr picture(CSkinBase::LoadBitmap(disk, folder.c_str(), "", "AuxWindow", ""));
   ASSERT_NE(picture, nullptr);

@@ -14,6 +14,7 @@
 #include "skins/base/SkinPointers.h"
 #include "skins/masks/Mask.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -51,8 +52,9 @@ void ExpectBitmapRefused(const std::string& record, const char* text) {
 TEST(BitmapRecord, ImageMagickPicturesOfEveryDepthRoundTripPixelForPixel) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("records");
-  const std::string source = dir + "/source.png";
-  ASSERT_EQ(Shell("convert -size 61x43 -seed 7 plasma:fractal " + Quote(source)), 0);
+  std::string made;
+  const std::string source = twltest::MadeFile("convert -size 61x43 -seed 7 plasma:fractal %O", "source.png", &made);
+  ASSERT_FALSE(source.empty()) << made;
   const struct {
     const char* name;
     const char* options;
@@ -69,7 +71,8 @@ TEST(BitmapRecord, ImageMagickPicturesOfEveryDepthRoundTripPixelForPixel) {
   for (const auto& c : cases) {
     const std::string original = dir + "/" + c.name + ".bmp";
     std::string output;
-    ASSERT_EQ(Shell("convert " + Quote(source) + " " + c.options + Quote(original), &output), 0) << c.name << output;
+    ASSERT_EQ(twltest::MakeOnce("convert " + Quote(source) + " " + c.options + "%O", original, &output), 0)
+        << c.name << output;
     CDIBitmap loaded;
     CFileSystem disk;
     loaded.Load(disk, original.c_str());

@@ -10,6 +10,7 @@
 #include "skins/sets/SkinColorSet.h"
 #include "skins/sets/SkinFontSet.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -116,9 +117,11 @@ namespace {
 // A marked font picture: markers at columns 1, 5, 9 and 13 of the top
 // row give four glyphs, the last closed by the picture's last column.
 void DrawFont(const std::string& path, int height = 6) {
-  ASSERT_EQ(Shell("convert -size 20x" + std::to_string(height) +
-                  " xc:black -fill white -draw 'rectangle 2,2 3,4' -fill red -draw 'point 1,0' -draw 'point 5,0' "
-                  "-draw 'point 9,0' -draw 'point 13,0' -type TrueColor BMP3:" + Quote(path)),
+  ASSERT_EQ(twltest::MakeOnce(
+                "convert -size 20x" + std::to_string(height) +
+                    " xc:black -fill white -draw 'rectangle 2,2 3,4' -fill red -draw 'point 1,0' -draw 'point 5,0' "
+                    "-draw 'point 9,0' -draw 'point 13,0' -type TrueColor BMP3:%O",
+                path),
             0);
 }
 

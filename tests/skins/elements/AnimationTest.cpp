@@ -10,6 +10,7 @@
 #include "skins/base/SkinBase.h"
 #include "skins/base/SkinPointers.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -22,12 +23,16 @@ const char* const kName = "MainWindowNormal";
 std::string DrawAnimationFolder(const std::vector<int>& numbers, const std::string& ini) {
   const std::string folder = twltest::MakeTempDir("anim") + "/";
   const std::string base = folder + "MainWindowNormal.bmp";
-  EXPECT_EQ(Shell("convert -size 40x30 -seed 4 plasma:fractal -type TrueColor BMP3:" + Quote(base)), 0);
+  const std::string recipe = "convert -size 40x30 -seed 4 plasma:fractal -type TrueColor BMP3:%O";
+  EXPECT_EQ(twltest::MakeOnce(recipe, base), 0);
+  // The frames are drawn over the stored base, whose path stays the same.
+  const std::string stored = twltest::MadeFile(recipe, "MainWindowNormal.bmp");
   for (int number : numbers) {
     const int x = 3 * number;
-    EXPECT_EQ(Shell("convert " + Quote(base) + " -fill '#" + (number % 2 ? "2050f0" : "f04010") + "' -draw 'rectangle " +
-                    std::to_string(x) + ",4 " + std::to_string(x + 14) + ",20' -type TrueColor BMP3:" +
-                    Quote(folder + "MainWindowNormal" + std::to_string(number) + ".bmp")),
+    EXPECT_EQ(twltest::MakeOnce("convert " + Quote(stored) + " -fill '#" + (number % 2 ? "2050f0" : "f04010") +
+                                    "' -draw 'rectangle " + std::to_string(x) + ",4 " + std::to_string(x + 14) +
+                                    ",20' -type TrueColor BMP3:%O",
+                                folder + "MainWindowNormal" + std::to_string(number) + ".bmp"),
               0);
   }
   if (!ini.empty()) twltest::WriteFile(folder + "MainWindowNormalAnim.ini", ini);
@@ -101,7 +106,8 @@ TEST(BitmapAnimation, IniFaultsAreReportedOneLineEach) {
 TEST(BitmapAnimation, FrameOfAnotherSizeIsReportedBySetBase) {
   RequireImageMagick();
   const std::string folder = DrawAnimationFolder({2, 3}, "");
-  ASSERT_EQ(Shell("convert -size 41x30 xc:red -type TrueColor BMP3:" + Quote(folder + "MainWindowNormal3.bmp")), 0);
+  ASSERT_EQ(twltest::MakeOnce("convert -size 41x30 xc:red -type TrueColor BMP3:%O", folder + "MainWindowNormal3.bmp"),
+            0);
   CBitmapAnimation animation;
   CStr errors;
   CFileSystem disk;

@@ -10,6 +10,7 @@
 #include "skins/frames/AuxWindowSkin.h"
 #include "skins/masks/Mask.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -31,8 +32,11 @@ const char* const kIni =
 
 std::string DrawAuxFolder(const std::string& ini = kIni, const char* map = kMapDrawing) {
   const std::string folder = twltest::MakeTempDir("aux") + "/";
-  EXPECT_EQ(Shell("convert -size 60x50 -seed 9 plasma:fractal -type TrueColor BMP3:" + Quote(folder + "AuxWindow.bmp")), 0);
-  EXPECT_EQ(Shell(std::string("convert ") + map + " -type TrueColor BMP3:" + Quote(folder + "AuxWindowMask.bmp")), 0);
+  EXPECT_EQ(
+      twltest::MakeOnce("convert -size 60x50 -seed 9 plasma:fractal -type TrueColor BMP3:%O", folder + "AuxWindow.bmp"),
+      0);
+  EXPECT_EQ(twltest::MakeOnce(std::string("convert ") + map + " -type TrueColor BMP3:%O", folder + "AuxWindowMask.bmp"),
+            0);
   twltest::WriteFile(folder + "AuxWindow.ini", ini);
   return folder;
 }

@@ -11,6 +11,7 @@
 #include "skins/frames/ControlWindowSkin.h"
 #include "skins/masks/Mask.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -33,15 +34,16 @@ std::string Draw(const ControlFolder& f) {
   const std::string folder = twltest::MakeTempDir("control") + "/";
   const std::string size = std::to_string(f.width) + "x60";
   const std::string right = std::to_string(f.width - 1);
-  EXPECT_EQ(Shell("convert -size " + size + " -seed 2 plasma:fractal -type TrueColor BMP3:" +
-                  Quote(folder + f.prefix + f.family + ".bmp")),
+  EXPECT_EQ(twltest::MakeOnce("convert -size " + size + " -seed 2 plasma:fractal -type TrueColor BMP3:%O",
+                              folder + f.prefix + f.family + ".bmp"),
             0);
-  EXPECT_EQ(Shell("convert -size " + size + " xc:'#102030' -fill '#ff0000' -draw 'rectangle 0,0 " + right +
-                  ",11' -fill '#00ff00' -draw 'rectangle 0," + std::to_string(f.midTop) + " " + right + "," +
-                  std::to_string(f.midBottom) + "' -fill '#0000ff' -draw 'rectangle 0,45 " + right +
-                  ",59' -fill '#ff00ff' -draw 'rectangle 0,0 2,2' " + f.extra + " -type TrueColor BMP3:" +
-                  Quote(folder + f.prefix + f.family + "Mask.bmp")),
-            0);
+  EXPECT_EQ(
+      twltest::MakeOnce("convert -size " + size + " xc:'#102030' -fill '#ff0000' -draw 'rectangle 0,0 " + right +
+                            ",11' -fill '#00ff00' -draw 'rectangle 0," + std::to_string(f.midTop) + " " + right + "," +
+                            std::to_string(f.midBottom) + "' -fill '#0000ff' -draw 'rectangle 0,45 " + right +
+                            ",59' -fill '#ff00ff' -draw 'rectangle 0,0 2,2' " + f.extra + " -type TrueColor BMP3:%O",
+                        folder + f.prefix + f.family + "Mask.bmp"),
+      0);
   twltest::WriteFile(folder + f.prefix + f.family + ".ini", f.ini);
   return folder;
 }
@@ -146,8 +148,9 @@ TEST(ControlWindowSkin, OwnColoursAndFontsTravelThroughTheCompiledForm) {
   ControlFolder f;
   const std::string folder = Draw(f);
   twltest::WriteFile(folder + "ControlWindowColors.ini", "Background=112233\n");
-  ASSERT_EQ(Shell("convert -size 12x6 xc:black -fill red -draw 'point 1,0' -draw 'point 6,0' -type TrueColor BMP3:" +
-                  Quote(folder + "fontControlWindowNormal.bmp")),
+  ASSERT_EQ(twltest::MakeOnce(
+                "convert -size 12x6 xc:black -fill red -draw 'point 1,0' -draw 'point 6,0' -type TrueColor BMP3:%O",
+                folder + "fontControlWindowNormal.bmp"),
             0);
   CControlWindowSkin control;
   CFileSystem disk;

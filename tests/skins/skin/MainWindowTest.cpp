@@ -12,6 +12,7 @@
 #include "skins/mainwindow/MainWindowSkin.h"
 #include "skins/masks/Mask.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -46,10 +47,13 @@ std::string Draw(const std::string& ini = kIni, const std::string& prefix = "") 
   const std::string folder = twltest::MakeTempDir("main") + "/";
   int seed = 1;
   for (const char* state : {"Normal", "Hover", "Down", "Disabled"})
-    EXPECT_EQ(Shell("convert -size 60x40 -seed " + std::to_string(seed++) + " plasma:fractal -type TrueColor BMP3:" +
-                    Quote(folder + prefix + "MainWindow" + state + ".bmp")),
+    EXPECT_EQ(twltest::MakeOnce(
+                  "convert -size 60x40 -seed " + std::to_string(seed++) + " plasma:fractal -type TrueColor BMP3:%O",
+                  folder + prefix + "MainWindow" + state + ".bmp"),
               0);
-  EXPECT_EQ(Shell(std::string("convert ") + kMap + " -type TrueColor BMP3:" + Quote(folder + prefix + "MainWindowMask.bmp")), 0);
+  EXPECT_EQ(twltest::MakeOnce(std::string("convert ") + kMap + " -type TrueColor BMP3:%O",
+                              folder + prefix + "MainWindowMask.bmp"),
+            0);
   twltest::WriteFile(folder + prefix + "MainWindow.ini", ini);
   return folder;
 }
@@ -152,7 +156,7 @@ TEST(MainWindowSkin, MissingAndMismatchedFiles) {
   const std::string mini = Draw(kIni, "Mini");
   std::filesystem::remove(mini + "MiniMainWindow.ini");
   EXPECT_EQ(LoadError(mini, "Mini"), "Unable to find 'MiniMainWindow.ini'");
-  ASSERT_EQ(Shell("convert -size 61x40 xc:red BMP3:" + Quote(folder + "MainWindowDown.bmp")), 0);
+  ASSERT_EQ(twltest::MakeOnce("convert -size 61x40 xc:red BMP3:%O", folder + "MainWindowDown.bmp"), 0);
   EXPECT_EQ(LoadError(folder),
             "The bitmaps 'MainWindowDown' (61 x 40) and 'MainWindowNormal' (60 x 40) must be the same size.\n");
 }

@@ -12,6 +12,7 @@
 #include "foundation/runtime/Error.h"
 #include "skins/skin/Skin.h"
 #include "skins/support/SkinTestSupport.h"
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 
 using namespace skintest;
@@ -47,8 +48,9 @@ std::string Load(CSkin& skin, const std::string& folder) {
 void DrawFont(const std::string& path, const std::vector<int>& markers, int width, int height) {
   std::string draw;
   for (int x : markers) draw += " -draw 'point " + std::to_string(x) + ",0'";
-  ASSERT_EQ(Shell("convert -size " + std::to_string(width) + "x" + std::to_string(height + 1) +
-                  " xc:black -fill red" + draw + " -type TrueColor BMP3:" + Quote(path)),
+  ASSERT_EQ(twltest::MakeOnce("convert -size " + std::to_string(width) + "x" + std::to_string(height + 1) +
+                                  " xc:black -fill red" + draw + " -type TrueColor BMP3:%O",
+                              path),
             0);
 }
 

@@ -69,12 +69,10 @@ int Shell(const std::string& commandLine, std::string* output) {
 }
 
 std::string DifferingPixels(const std::string& a, const std::string& b) {
-  const std::string dir = twltest::MakeTempDir("compare");
+  // -alpha off before the pictures: both are read without their alpha
+  // channel, as a conversion of each to PPM would read them.
   std::string output;
-  if (Shell("convert " + Quote(a) + " -alpha off " + Quote(dir + "/a.ppm"), &output) != 0 ||
-      Shell("convert " + Quote(b) + " -alpha off " + Quote(dir + "/b.ppm"), &output) != 0)
-    return "convert failed: " + output;
-  Shell("compare -metric AE " + Quote(dir + "/a.ppm") + " " + Quote(dir + "/b.ppm") + " null:", &output);
+  Shell("compare -alpha off -metric AE " + Quote(a) + " " + Quote(b) + " null:", &output);
   return output;
 }
 
@@ -86,7 +84,9 @@ int RunTool(const std::string& commandLine, std::string* out, std::string* err) 
 }
 
 void RequireImageMagick() {
-  ASSERT_EQ(Shell("convert -version >/dev/null && compare -version >/dev/null"), 0)
+  // Looked for once a process: the programs do not come and go meanwhile.
+  static const int found = Shell("convert -version >/dev/null && compare -version >/dev/null");
+  ASSERT_EQ(found, 0)
       << "ImageMagick (convert, compare) is missing: install the package imagemagick (scripts/deps.sh test)";
 }
 

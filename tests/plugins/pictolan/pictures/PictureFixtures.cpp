@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "support/MadeFiles.h"
 #include "support/TestPaths.h"
 #include "foundation/streams/StreamFlags.h"
 
@@ -53,8 +54,10 @@ std::string PicturePath(const std::string& name) { return twltest::SandboxDir() 
 
 const std::string& SourcePicture() {
   static const std::string path = [] {
-    const std::string made = PicturePath("source.png");
-    Shell("convert -size 64x48 -seed 7 plasma:fractal -depth 8 -type TrueColor PNG24:'" + made + "'");
+    std::string output;
+    const std::string made = twltest::MadeFile(
+        "convert -size 64x48 -seed 7 plasma:fractal -depth 8 -type TrueColor PNG24:%O", "source.png", &output);
+    EXPECT_FALSE(made.empty()) << output;
     return made;
   }();
   return path;

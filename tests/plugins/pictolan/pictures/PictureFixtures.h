@@ -15,8 +15,8 @@ namespace picturetest {
 // Runs a shell command; fails the test when it does not exit with 0.
 void Shell(const std::string& command);
 
-// An 8-bit RGB plasma picture of 64 x 48 in the sandbox (made once per
-// process), the source of the files the tests make.
+// An 8-bit RGB plasma picture of 64 x 48 (made once into the build's test
+// data and only read), the source of the files the tests make.
 const std::string& SourcePicture();
 // A path in this process's folder for pictures.
 std::string PicturePath(const std::string& name);

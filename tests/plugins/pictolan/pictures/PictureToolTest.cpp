@@ -6,10 +6,12 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "PictureFixtures.h"
 #include "support/TestPaths.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -85,23 +87,32 @@ const PixelCase kPixelCases[] = {
      "TiffFileType 64 48 32 bottom-up", "PSNR"},
 };
 
+// One run of the tool reads every file in turn, a line each in their order.
 TEST(PictureToolTest, ReadsEachKindOfFileAsItsReferenceDecodeDoes) {
+  std::string pairs;
+  for (const PixelCase& c : kPixelCases) {
+    const std::string file = PicturePath(c.file);
+    Shell(Expand(c.make, file, file + ".ref"));
+    pairs += " " + Quoted(file) + " " + Quoted(file + ".out.png");
+  }
+  const twltest::ToolRun run = twltest::RunTool("twltool", "picture" + pairs, "TWL_HEADLESS=1 ");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
   for (const PixelCase& c : kPixelCases) {
     SCOPED_TRACE(c.name);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << run.out;
+    EXPECT_EQ(line.rfind(c.line, 0), 0u) << line;
     const std::string file = PicturePath(c.file);
-    const std::string reference = file + ".ref";
-    Shell(Expand(c.make, file, reference));
-    const std::string got = file + ".out.png";
-    const auto run = RunPictureTool(file, got);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind(c.line, 0), 0u) << run.out;
-    const std::string figure = CompareMetric(c.metric, reference, got);
+    const std::string figure = CompareMetric(c.metric, file + ".ref", file + ".out.png");
     if (std::string(c.metric) == "AE") {
       EXPECT_EQ(figure, "0") << "pixels differ";
     } else if (figure != "inf") {
       EXPECT_GE(std::atof(figure.c_str()), 45.0) << figure;
     }
   }
+  std::string extra;
+  EXPECT_FALSE(std::getline(lines, extra)) << "a line too many: " << extra;
 }
 
 TEST(PictureToolTest, PaletteAndGreyPngsKeepTheirDepthAndTransparentKey) {
