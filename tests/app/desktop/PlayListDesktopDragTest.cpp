@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopPlayer.h"
@@ -87,8 +88,7 @@ std::string MoveTo(int x, int y, const char* rest = "0.05") {
 // move to another place (a synchronised move to where the pointer already
 // is waits for a motion that never comes).
 void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
-  const std::string screen = "import -window root";
-  const std::string unmarked = desktop.Pixel(screen, mark.x, mark.y);
+  const std::string unmarked = desktop.X().Pixel("root", mark.x, mark.y);
   desktop.Run("xdotool mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
   desktop.Run(MoveTo(from.x + 12, from.y, "0.3"));
   constexpr int kSteps = 24;
@@ -103,7 +103,7 @@ void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
   };
   EXPECT_TRUE(qttest::WaitFor([&] {
     wiggleOnce();
-    const std::string shown = desktop.Pixel(screen, mark.x, mark.y);
+    const std::string shown = desktop.X().Pixel("root", mark.x, mark.y);
     return !shown.empty() && shown != unmarked;
   })) << "the target shows no insertion line at " << mark.x << "," << mark.y << ": " << unmarked;
   for (int rest = 0; rest < 4; ++rest) wiggleOnce();
@@ -115,10 +115,10 @@ void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
 bool FocusComesTo(qttest::Desktop& desktop, pid_t pid) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
-    std::string focused;
-    if (!desktop.Try("xdotool getwindowfocus getwindowpid", &focused)) return true;
-    if (focused == std::to_string(pid) + "\n") return true;
+    const long focused = desktop.X().FocusedClientPid();
+    if (focused == 0 || focused == pid) return true;
     if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kilnar/burn/BurnFolder.h"
@@ -33,7 +34,7 @@ struct DesktopKilnar : BurnFolder {
   std::string exitFile = folder + "/exit";
   int snapshot = 0;
 
-  DesktopKilnar() { twltest::RunCommand("mkdir -p " + Quoted(snapshots)); }
+  DesktopKilnar() { std::filesystem::create_directories(snapshots); }
   // kilnar in the background on the test's desktop (DISPLAY as the
   // desktop set it), its registry, recorder and snapshots in the folder.
   void Start() {
@@ -94,10 +95,8 @@ TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
   place.Start();
 
   std::string id;
-  ASSERT_TRUE(WaitFor([&] {
-    return desktop.Try("xdotool search --onlyvisible --name '^Velbrook Kilnar! Add-On$'", &id) && !id.empty();
-  })) << "no window captioned " << kCaption;
-  id = FirstLine(id);
+  ASSERT_TRUE(WaitFor([&] { return !(id = desktop.X().VisibleNamed(kCaption)).empty(); }))
+      << "no window captioned " << kCaption;
   const std::string name = desktop.Run("xprop -id " + id + " _NET_WM_NAME WM_NAME");
   EXPECT_NE(name.find(std::string("\"") + kCaption + "\""), std::string::npos) << name;
 
@@ -112,9 +111,8 @@ TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
   // own; the click hides it and starts the burn.
   desktop.Run("xdotool mousemove " + Centre(shown[1015]));
   std::string tip;
-  EXPECT_TRUE(WaitFor([&] {
-    return desktop.Try("xdotool search --onlyvisible --name '^Click to start recording[.]$'", &tip) && !tip.empty();
-  })) << "no tip shown";
+  EXPECT_TRUE(WaitFor([&] { return !(tip = desktop.X().VisibleNamed("Click to start recording.")).empty(); }))
+      << "no tip shown";
   desktop.Run("xdotool click 1");
 
   // The burn runs: the recorder is written. Cancel is clicked as soon as
