@@ -74,8 +74,10 @@ POINT BelowLastRow(const ManagerView& view) {
   return point;
 }
 
+// xdotool's commands for a move and the rest after it; several go in one
+// command line, one xdotool for a whole stretch of the drag.
 std::string MoveTo(int x, int y, const char* rest = "0.05") {
-  return "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep " + rest;
+  return " mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep " + rest;
 }
 
 // The mouse pressed at one point, moved to the other in steps as a hand
@@ -90,16 +92,17 @@ std::string MoveTo(int x, int y, const char* rest = "0.05") {
 void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
   const std::string unmarked = desktop.X().Pixel("root", mark.x, mark.y);
   desktop.Run("xdotool mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
-  desktop.Run(MoveTo(from.x + 12, from.y, "0.3"));
+  std::string moves = MoveTo(from.x + 12, from.y, "0.3");
   constexpr int kSteps = 24;
   for (int step = 1; step <= kSteps; ++step) {
     const int x = from.x + 12 + (to.x - from.x - 12) * step / kSteps;
-    desktop.Run(MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05"));
+    moves += MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05");
   }
+  desktop.Run("xdotool" + moves);
   int wiggle = 0;
   const auto wiggleOnce = [&] {
     ++wiggle;
-    desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+    desktop.Run("xdotool" + MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
   };
   EXPECT_TRUE(qttest::WaitFor([&] {
     wiggleOnce();

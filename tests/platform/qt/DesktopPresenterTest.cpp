@@ -719,9 +719,11 @@ TEST_F(DesktopPresenter, FilesDraggedFromAnotherProgramReachTheRegisteredTarget)
   const int fromX = std::atoi(place.c_str()) + 60;
   const int fromY = std::atoi(place.c_str() + place.find(',') + 1) + 40;
   desktop_.Run("xdotool mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY) + " mousedown 1");
+  std::string steps;
   for (int step = 1; step <= 12; ++step)
-    desktop_.Run("xdotool mousemove --sync " + std::to_string(fromX + (250 - fromX) * step / 12) + " " +
-                 std::to_string(fromY + (200 - fromY) * step / 12) + " sleep 0.05");
+    steps += " mousemove --sync " + std::to_string(fromX + (250 - fromX) * step / 12) + " " +
+             std::to_string(fromY + (200 - fromY) * step / 12) + " sleep 0.05";
+  desktop_.Run("xdotool" + steps);
   desktop_.Run("xdotool mousemove --sync 252 202 sleep 0.3 mouseup 1");
   EXPECT_TRUE(WaitFor([&] { return !target.Dropped().empty(); })) << "nothing was dropped";
   EXPECT_EQ(target.Dropped(), "/m/a.wav\n/m/My Dir\n");
@@ -819,8 +821,9 @@ TEST_F(DesktopPresenter, AModelDragLeavingTheProgramGoesOnAsARealDragAndBringsBa
   desktop_.Run("xdotool mousemove --sync 200 200 mousedown 1");
   // Out over the bare desktop, then onto the other window, a step at a
   // time as a hand drags.
-  for (int step = 1; step <= 16; ++step)
-    desktop_.Run("xdotool mousemove --sync " + std::to_string(200 + 500 * step / 16) + " 200 sleep 0.05");
+  std::string steps;
+  for (int step = 1; step <= 16; ++step) steps += " mousemove --sync " + std::to_string(200 + 500 * step / 16) + " 200 sleep 0.05";
+  desktop_.Run("xdotool" + steps);
   desktop_.Run("xdotool mousemove --sync 702 202 sleep 0.3 mousemove --sync 704 204 sleep 0.3 mouseup 1");
   auto done = [&] {
     std::lock_guard guard(lock);
