@@ -6,6 +6,7 @@
 // Cancel stop it and close the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,12 +53,18 @@ struct DesktopKilnar : BurnFolder {
   }
   // Asks for snapshots until the dialog's text satisfies the check; the
   // controls of that text, empty after `rounds` waits of the desktop's.
+  // A snapshot is asked for every 0.3 s and read as soon as it is there
+  // (each comes whole, renamed into place).
   template <class Check>
   std::map<int, ShownControl> SnapUntil(Check check, int rounds = 1) {
     std::map<int, ShownControl> found;
+    constexpr auto kAskEvery = std::chrono::milliseconds(300);
+    auto asked = std::chrono::steady_clock::now() - kAskEvery;
     for (int round = 0; round < rounds && found.empty(); ++round) WaitFor([&] {
-      Signal("USR1");
-      twltest::RunCommand("sleep 0.3");
+      if (std::chrono::steady_clock::now() - asked >= kAskEvery) {
+        Signal("USR1");
+        asked = std::chrono::steady_clock::now();
+      }
       for (;;) {
         const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(snapshot + 1) + ".txt");
         if (text.empty()) return false;
