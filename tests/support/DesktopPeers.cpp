@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +101,29 @@ bool Desktop::Start() {
 
 bool Desktop::StartWindowManager() {
   if (!Spawn({"openbox", "--sm-disable"})) return false;
-  return WaitFor([&] { return x_.RootHas("_NET_SUPPORTING_WM_CHECK"); });
+  if (!WaitFor([&] { return x_.RootHas("_NET_SUPPORTING_WM_CHECK"); })) return false;
+  // openbox names its check window before its start is over, and drops a
+  // map asked of it until then: a test's first window, mapped once, would
+  // stay unmapped for good. A window of the test's own is mapped again
+  // now and then until openbox manages it; from then on it handles every
+  // map.
+  const std::string probe = x_.MapProbe();
+  if (probe.empty()) return false;
+  auto asked = std::chrono::steady_clock::now();
+  const bool managed = WaitFor([&] {
+    if (!x_.WmState(probe).empty()) return true;
+    if (std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(200)) {
+      x_.Map(probe);
+      asked = std::chrono::steady_clock::now();
+    }
+    return false;
+  });
+  x_.Destroy(probe);
+  auto listed = [&] {
+    const std::vector<std::string> clients = x_.ClientStacking();
+    return std::find(clients.begin(), clients.end(), probe) != clients.end();
+  };
+  return managed && WaitFor([&] { return !listed(); });
 }
 
 bool Desktop::StartTray() {

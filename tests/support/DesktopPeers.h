@@ -30,6 +30,7 @@ class Desktop {
 
   // Starts Xvfb (1024x768, black root) and points DISPLAY at it.
   bool Start();
+  // Starts openbox and waits until it manages the windows that map.
   bool StartWindowManager();
   bool StartTray();
 

@@ -293,6 +293,35 @@ bool XQueries::RootHas(const std::string& property) {
   return reply && reply->type != XCB_NONE;
 }
 
+std::string XQueries::MapProbe() {
+  if (!Connect()) return {};
+  const xcb_screen_t* screen = nullptr;
+  for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screens.rem; xcb_screen_next(&screens))
+    if (screens.data->root == root_) screen = screens.data;
+  if (!screen) return {};
+  const xcb_window_t window = xcb_generate_id(connection_);
+  auto created = xcb_create_window_checked(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 8, 8, 0,
+                                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  auto mapped = xcb_map_window_checked(connection_, window);
+  xcb_generic_error_t* failed = xcb_request_check(connection_, created);
+  if (!failed) failed = xcb_request_check(connection_, mapped);
+  if (failed) {
+    std::free(failed);
+    return {};
+  }
+  return Decimal(window);
+}
+
+void XQueries::Map(const std::string& id) {
+  if (!Connect()) return;
+  std::free(xcb_request_check(connection_, xcb_map_window_checked(connection_, WindowOf(id))));
+}
+
+void XQueries::Destroy(const std::string& id) {
+  if (!Connect()) return;
+  std::free(xcb_request_check(connection_, xcb_destroy_window_checked(connection_, WindowOf(id))));
+}
+
 std::vector<std::string> XQueries::ClientStacking() {
   std::vector<std::string> clients;
   if (!Connect()) return clients;

@@ -56,6 +56,12 @@ class XQueries {
   // Whether the root window holds the property (a window manager's check
   // window, for one).
   bool RootHas(const std::string& property);
+  // Maps a window of the test's own: its id, "" when it could not. Once the
+  // window manager has given it a WM_STATE it manages what maps.
+  std::string MapProbe();
+  // Asks the window to be mapped (again).
+  void Map(const std::string& id);
+  void Destroy(const std::string& id);
   // The window manager's client windows, bottom first.
   std::vector<std::string> ClientStacking();
   // The override-redirect windows on show (popup menus and their like).
