@@ -302,6 +302,10 @@ std::string XQueries::MapProbe() {
   const xcb_window_t window = xcb_generate_id(connection_);
   auto created = xcb_create_window_checked(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 8, 8, 0,
                                            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  // It takes no input, so that the window manager does not hand it the
+  // focus, which would fall back somewhere when it goes.
+  const uint32_t noInput[9] = {1 /* InputHint */, 0};
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, noInput);
   auto mapped = xcb_map_window_checked(connection_, window);
   xcb_generic_error_t* failed = xcb_request_check(connection_, created);
   if (!failed) failed = xcb_request_check(connection_, mapped);
