@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 extern char** environ;
@@ -20,6 +23,14 @@ namespace qttest {
 
 bool HaveProgram(const std::string& name) {
   return twltest::RunCommand("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+std::string PngColour(const std::string& png, int x, int y) {
+  const twltest::PngPixels picture = twltest::ReadPngPixels(png);
+  if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "#%06X\n", picture.At(x, y));
+  return text;
 }
 
 namespace {
@@ -34,6 +45,7 @@ bool WaitStep() {
 }
 
 Desktop::~Desktop() {
+  x_.Disconnect();
   for (auto it = peers_.rbegin(); it != peers_.rend(); ++it) {
     kill(*it, SIGTERM);
     waitpid(*it, nullptr, 0);
@@ -89,18 +101,41 @@ bool Desktop::Start() {
 
 bool Desktop::StartWindowManager() {
   if (!Spawn({"openbox", "--sm-disable"})) return false;
-  return WaitFor([&] { return Try("xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"); });
+  if (!WaitFor([&] { return x_.RootHas("_NET_SUPPORTING_WM_CHECK"); })) return false;
+  // openbox names its check window before its start is over, and drops a
+  // map asked of it until then: a test's first window, mapped once, would
+  // stay unmapped for good. A window of the test's own is mapped again
+  // now and then until openbox manages it; from then on it handles every
+  // map.
+  const std::string probe = x_.MapProbe();
+  if (probe.empty()) return false;
+  auto asked = std::chrono::steady_clock::now();
+  const bool managed = WaitFor([&] {
+    if (!x_.WmState(probe).empty()) return true;
+    if (std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(200)) {
+      x_.Map(probe);
+      asked = std::chrono::steady_clock::now();
+    }
+    return false;
+  });
+  x_.Destroy(probe);
+  auto listed = [&] {
+    const std::vector<std::string> clients = x_.ClientStacking();
+    return std::find(clients.begin(), clients.end(), probe) != clients.end();
+  };
+  return managed && WaitFor([&] { return !listed(); });
 }
 
 bool Desktop::StartTray() {
   if (!Spawn({"trayer", "--edge", "bottom", "--align", "left", "--widthtype", "request", "--expand", "true"}))
     return false;
-  return WaitFor([&] { return Try("xprop -root -len 0 >/dev/null && xdotool search --class trayer >/dev/null"); });
+  return WaitFor([&] { return !x_.OfClass("trayer").empty(); });
 }
 
 void Desktop::StopServer() {
   if (peers_.empty()) return;
   const pid_t server = peers_.front();
+  x_.Disconnect();
   kill(server, SIGKILL);
   waitpid(server, nullptr, 0);
   peers_.erase(peers_.begin());
@@ -108,11 +143,18 @@ void Desktop::StopServer() {
 
 std::string Desktop::PopupWindows() {
   std::string ids;
-  Try("for w in $(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*'); do "
-      "xwininfo -id $w | grep -q 'Override Redirect State: yes' && "
-      "xwininfo -id $w | grep -q 'Map State: IsViewable' && echo $w; done",
-      &ids);
+  for (const std::string& id : x_.Popups()) ids += id + "\n";
   return ids;
+}
+
+long Desktop::PixelsUnlike(const std::string& id, const std::string& png) {
+  const twltest::PngPixels picture = twltest::ReadPngPixels(png);
+  const XQueries::Picture real = x_.Image(id);
+  if (picture.pixels.empty() || real.width != picture.width || real.height != picture.height) return -1;
+  long unlike = 0;
+  for (size_t i = 0; i < picture.pixels.size(); ++i)
+    if (picture.pixels[i] != 0 && real.pixels[i] != picture.pixels[i]) ++unlike;
+  return unlike;
 }
 
 std::string Desktop::Run(const std::string& commandLine) {
@@ -125,13 +167,6 @@ std::string Desktop::Run(const std::string& commandLine) {
 bool Desktop::Try(const std::string& commandLine, std::string* output) {
   std::string ignored;
   return twltest::RunCommand(commandLine + " 2>/dev/null", output ? output : &ignored) == 0;
-}
-
-std::string Desktop::Pixel(const std::string& reader, int x, int y) {
-  std::string colour;
-  Try(reader + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'",
-      &colour);
-  return colour;
 }
 
 }  // namespace qttest

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -60,10 +61,15 @@ TEST_F(TwlDesktopEnd, AStopSignalEndsItWhileAQuickPlayDialogIsOpen) {
   POINT middle{};
   Player player = StartShown({}, &middle);
   programtest::KillAtExit ending(player.pid);
-  std::string dialog;
+  // Alt+Q again now and then: keys reach no window until the start has
+  // brought the main window forward.
+  auto pressed = std::chrono::steady_clock::time_point();
   ASSERT_TRUE(qttest::WaitFor([&] {
-    desktop_.Try("xdotool key alt+q");
-    return desktop_.Try("xdotool search --onlyvisible --name '^QuickPlay$'", &dialog);
+    if (std::chrono::steady_clock::now() - pressed >= std::chrono::milliseconds(100)) {
+      desktop_.Try("xdotool key alt+q");
+      pressed = std::chrono::steady_clock::now();
+    }
+    return !desktop_.X().VisibleNamed("QuickPlay").empty();
   })) << "no QuickPlay dialog";
   kill(player.pid, SIGTERM);
   EXPECT_EQ(programtest::WaitAtMost(player.pid, 30), 0) << ReadText(player.folder + "/stderr.txt");

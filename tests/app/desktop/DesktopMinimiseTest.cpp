@@ -56,26 +56,16 @@ class TwlDesktopMinimise : public desktoptest::PlayerDesktop {
   // tray icon's window may carry the name too).
   std::string RealMain() {
     std::string found;
+    const std::string size = " " + std::to_string(window_.width) + "x" + std::to_string(window_.height);
     qttest::WaitFor([&] {
-      std::string ids;
-      desktop_.Try("xdotool search --name '^Velbrook Tunewell'", &ids);
-      std::istringstream list(ids);
-      for (std::string id; std::getline(list, id);) {
-        const std::string info = desktop_.Run("xwininfo -id " + id);
-        if (Contains(info, "Width: " + std::to_string(window_.width) + "\n") &&
-            Contains(info, "Height: " + std::to_string(window_.height) + "\n"))
-          found = id;
-      }
+      for (const std::string& id : desktop_.X().NamedFrom("Velbrook Tunewell"))
+        if (desktop_.X().Geometry(id).ends_with(size)) found = id;
       return !found.empty();
     });
     return found;
   }
 
-  std::string WindowState(const std::string& id) {
-    std::string state;
-    desktop_.Try("xprop -id " + id + " WM_STATE | grep 'window state'", &state);
-    return state;
-  }
+  std::string WindowState(const std::string& id) { return desktop_.X().WmState(id); }
 
   Player player_;
   Shown window_;
@@ -94,8 +84,8 @@ TEST_F(TwlDesktopMinimise, WithoutATrayThePlayerIsIconifiedAndTheTaskListBringsI
   std::string real, model;
   EXPECT_TRUE(qttest::WaitFor([&] {
     reviewer_->Snap();
-    real = desktop_.Pixel("import -window " + main, window_.width / 2, 20);
-    model = desktop_.Pixel("convert " + reviewer_->PicturePath(), window_.width / 2, 20);
+    real = desktop_.X().Pixel(main, window_.width / 2, 20);
+    model = qttest::PngColour(reviewer_->PicturePath(), window_.width / 2, 20);
     return !real.empty() && real == model;
   })) << real << " model " << model;
   EXPECT_EQ(programtest::Stop(player_.pid), 0) << ReadText(player_.folder + "/stderr.txt");
@@ -106,7 +96,7 @@ TEST_F(TwlDesktopMinimise, WithATrayThePlayerGoesIntoIt) {
   ASSERT_TRUE(desktop_.StartTray());
   const std::string main = StartAndMinimise();
   ASSERT_FALSE(main.empty());
-  EXPECT_TRUE(qttest::WaitFor([&] { return Contains(desktop_.Run("xwininfo -id " + main), "IsUnMapped"); }));
+  EXPECT_TRUE(qttest::WaitFor([&] { return desktop_.X().MapState(main) == "IsUnMapped"; })) << desktop_.X().MapState(main);
   EXPECT_FALSE(Contains(WindowState(main), "Iconic"));
   EXPECT_TRUE(qttest::WaitFor([&] {
     reviewer_->Snap();

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DesktopPlayer.h"
@@ -73,8 +74,10 @@ POINT BelowLastRow(const ManagerView& view) {
   return point;
 }
 
+// xdotool's commands for a move and the rest after it; several go in one
+// command line, one xdotool for a whole stretch of the drag.
 std::string MoveTo(int x, int y, const char* rest = "0.05") {
-  return "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep " + rest;
+  return " mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep " + rest;
 }
 
 // The mouse pressed at one point, moved to the other in steps as a hand
@@ -87,23 +90,23 @@ std::string MoveTo(int x, int y, const char* rest = "0.05") {
 // move to another place (a synchronised move to where the pointer already
 // is waits for a motion that never comes).
 void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
-  const std::string screen = "import -window root";
-  const std::string unmarked = desktop.Pixel(screen, mark.x, mark.y);
+  const std::string unmarked = desktop.X().Pixel("root", mark.x, mark.y);
   desktop.Run("xdotool mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) + " mousedown 1");
-  desktop.Run(MoveTo(from.x + 12, from.y, "0.3"));
+  std::string moves = MoveTo(from.x + 12, from.y, "0.3");
   constexpr int kSteps = 24;
   for (int step = 1; step <= kSteps; ++step) {
     const int x = from.x + 12 + (to.x - from.x - 12) * step / kSteps;
-    desktop.Run(MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05"));
+    moves += MoveTo(x, from.y + (to.y - from.y) * step / kSteps, step == kSteps * 3 / 4 ? "0.5" : "0.05");
   }
+  desktop.Run("xdotool" + moves);
   int wiggle = 0;
   const auto wiggleOnce = [&] {
     ++wiggle;
-    desktop.Run(MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
+    desktop.Run("xdotool" + MoveTo(to.x + 2 * (wiggle % 2), to.y, "0.2"));
   };
   EXPECT_TRUE(qttest::WaitFor([&] {
     wiggleOnce();
-    const std::string shown = desktop.Pixel(screen, mark.x, mark.y);
+    const std::string shown = desktop.X().Pixel("root", mark.x, mark.y);
     return !shown.empty() && shown != unmarked;
   })) << "the target shows no insertion line at " << mark.x << "," << mark.y << ": " << unmarked;
   for (int rest = 0; rest < 4; ++rest) wiggleOnce();
@@ -115,10 +118,10 @@ void DragWithMouse(qttest::Desktop& desktop, POINT from, POINT to, POINT mark) {
 bool FocusComesTo(qttest::Desktop& desktop, pid_t pid) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
-    std::string focused;
-    if (!desktop.Try("xdotool getwindowfocus getwindowpid", &focused)) return true;
-    if (focused == std::to_string(pid) + "\n") return true;
+    const long focused = desktop.X().FocusedClientPid();
+    if (focused == 0 || focused == pid) return true;
     if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

@@ -24,27 +24,16 @@ using programtest::ReadText;
 // The built-in skin's caption grip, from the main window's corner.
 constexpr POINT kCaptionGrip{48, 8};
 
-// A real window's place and size, from xwininfo.
+// A real window's place and size.
 std::optional<RECT> RealRect(qttest::Desktop& desktop, const std::string& id) {
-  std::string info;
-  if (!desktop.Try("xwininfo -id " + id, &info)) return std::nullopt;
   int x = 0, y = 0, width = 0, height = 0;
-  std::istringstream lines(info);
-  for (std::string line; std::getline(lines, line);) {
-    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &x);
-    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &y);
-    std::sscanf(line.c_str(), " Width: %d", &width);
-    std::sscanf(line.c_str(), " Height: %d", &height);
-  }
+  if (std::sscanf(desktop.X().Geometry(id).c_str(), "%d,%d %dx%d", &x, &y, &width, &height) != 4) return std::nullopt;
   return RECT{x, y, x + width, y + height};
 }
 
 // The program's mapped real window at that place and of that size.
 std::string FindRealWindow(qttest::Desktop& desktop, const RECT& wanted) {
-  std::string ids;
-  if (!desktop.Try("xdotool search --onlyvisible --class twl", &ids)) return "";
-  std::istringstream list(ids);
-  for (std::string id; list >> id;) {
+  for (const std::string& id : desktop.X().OfClass("twl", qttest::Shown::kOnlyVisible)) {
     const std::optional<RECT> rect = RealRect(desktop, id);
     if (rect && EqualRect(&*rect, &wanted)) return id;
   }
@@ -60,20 +49,6 @@ void StoreNoQuestions() {
   for (const char* name : {"UpdateNotification", "MainWindow_ShowIntro"})
     RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
   RegCloseKey(key);
-}
-
-// The real window's pixels equal the program's own picture of it wherever
-// the picture is not black (outside the window's shape).
-bool ShowsSnapshot(qttest::Desktop& desktop, const std::string& id, const std::string& model) {
-  const std::string real = model + ".real.png";
-  if (!desktop.Try("import -window " + id + " '" + real + "'")) return false;
-  std::string differing;
-  const std::string command = "convert '" + model + "' -fill white +opaque black '" + model + ".mask.png' && " +
-                              "convert '" + real + "' '" + model + ".mask.png' -compose Multiply -composite '" + model +
-                              ".inside.png' && compare -metric AE '" + model + ".inside.png' '" + model +
-                              "' null: 2>&1";
-  twltest::RunCommand(command, &differing);
-  return differing == "0" || differing == "0\n";
 }
 
 TEST(TwlViewerDesktop, TheViewerIsARealWindowDockedToTheMainWindowAndFollowsItsDrag) {
@@ -115,14 +90,14 @@ TEST(TwlViewerDesktop, TheViewerIsARealWindowDockedToTheMainWindowAndFollowsItsD
                        realViewer = viewer ? FindRealWindow(desktop, *viewer) : "";
                        realMain = main ? FindRealWindow(desktop, *main) : "";
                        return !realViewer.empty() && !realMain.empty() &&
-                              ShowsSnapshot(desktop, realViewer, reviewer.PicturePath());
+                              desktop.PixelsUnlike(realViewer, reviewer.PicturePath()) == 0;
                      });
   ASSERT_TRUE(viewer && main) << ReadText(folder + "/stderr.txt");
   ASSERT_NE(realViewer, "") << "the viewer is a mapped real window";
   ASSERT_NE(realMain, "");
   EXPECT_EQ(viewer->left, main->left) << "docked to the main window";
   EXPECT_EQ(viewer->top, main->bottom);
-  EXPECT_TRUE(ShowsSnapshot(desktop, realViewer, reviewer.PicturePath())) << "showing the picture";
+  EXPECT_EQ(desktop.PixelsUnlike(realViewer, reviewer.PicturePath()), 0) << "showing the picture";
 
   const POINT grip{main->left + kCaptionGrip.x, main->top + kCaptionGrip.y};
   desktop.Run("xdotool mousemove --sync " + std::to_string(grip.x) + " " + std::to_string(grip.y) + " mousedown 1");

@@ -18,6 +18,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -31,21 +32,11 @@ struct RgbImage {
   unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A PNG file's pixels (the pictures, their reference and the snapshots
+// are all PNG).
 RgbImage DecodeImage(const std::string& path) {
-  RgbImage image;
-  std::string size;
-  if (twltest::RunCommand("identify -format '%w %h' '" + path + "[0]'", &size) != 0 ||
-      std::sscanf(size.c_str(), "%d %d", &image.width, &image.height) != 2)
-    return image;
-  const std::string raw = path + ".rgb";
-  if (twltest::RunCommand("convert '" + path + "[0]' -depth 8 rgb:'" + raw + "'") != 0) return image;
-  const std::string bytes = twltest::ReadFile(raw);
-  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (size_t i = 0; i < image.pixels.size() && i * 3 + 2 < bytes.size(); ++i)
-    image.pixels[i] = unsigned{static_cast<unsigned char>(bytes[i * 3])} << 16 |
-                      unsigned{static_cast<unsigned char>(bytes[i * 3 + 1])} << 8 |
-                      static_cast<unsigned char>(bytes[i * 3 + 2]);
-  return image;
+  twltest::PngPixels read = twltest::ReadPngPixels(path);
+  return RgbImage{read.width, read.height, std::vector<unsigned>(read.pixels.begin(), read.pixels.end())};
 }
 
 // Where the picture stands in the snapshot with every pixel equal.
@@ -87,9 +78,9 @@ RgbImage SnapViewer(pid_t pid, const std::string& log, const std::string& url, c
     kill(pid, SIGUSR1);
     const std::string name = shots + "/TestViewer-" + std::to_string(++round) + ".png";
     const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+    // Each file comes whole, renamed into place, the screen's last.
     for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
     if (!fs::exists(name)) continue;
     shot = DecodeImage(name);
     if (holds(shot)) break;

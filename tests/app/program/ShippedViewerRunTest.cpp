@@ -19,6 +19,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 namespace shippedviewer {
@@ -35,8 +36,13 @@ struct Pixels {
   bool operator==(const Pixels&) const = default;
 };
 
+// A picture's pixels: a PNG read here, the other formats through ImageMagick.
 Pixels ReadPixels(const std::string& path) {
   Pixels pixels;
+  if (fs::path(path).extension() == ".png") {
+    twltest::PngPixels read = twltest::ReadPngPixels(path);
+    return Pixels{read.width, read.height, std::move(read.pixels)};
+  }
   std::string size;
   if (twltest::RunCommand("identify -format '%w %h' '" + path + "[0]'", &size) != 0 ||
       std::sscanf(size.c_str(), "%d %d", &pixels.width, &pixels.height) != 2)
@@ -115,9 +121,9 @@ std::optional<std::pair<Pixels, Pixels>> SnapUntilShown(programtest::InputPipe& 
     input.Send("snap");
     ++round;
     const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+    // Each file comes whole, renamed into place, the screen's last.
     for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // written whole
     const Pixels shot = ReadPixels(shots + "/" + window + "-" + std::to_string(round) + ".png");
     if (!shot.rgb.empty() && Holds(shot, picture)) return std::make_pair(shot, ReadPixels(screen));
   }

@@ -6,8 +6,10 @@
 // Cancel stop it and close the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kilnar/burn/BurnFolder.h"
@@ -33,7 +35,7 @@ struct DesktopKilnar : BurnFolder {
   std::string exitFile = folder + "/exit";
   int snapshot = 0;
 
-  DesktopKilnar() { twltest::RunCommand("mkdir -p " + Quoted(snapshots)); }
+  DesktopKilnar() { std::filesystem::create_directories(snapshots); }
   // kilnar in the background on the test's desktop (DISPLAY as the
   // desktop set it), its registry, recorder and snapshots in the folder.
   void Start() {
@@ -51,12 +53,18 @@ struct DesktopKilnar : BurnFolder {
   }
   // Asks for snapshots until the dialog's text satisfies the check; the
   // controls of that text, empty after `rounds` waits of the desktop's.
+  // A snapshot is asked for every 0.3 s and read as soon as it is there
+  // (each comes whole, renamed into place).
   template <class Check>
   std::map<int, ShownControl> SnapUntil(Check check, int rounds = 1) {
     std::map<int, ShownControl> found;
+    constexpr auto kAskEvery = std::chrono::milliseconds(300);
+    auto asked = std::chrono::steady_clock::now() - kAskEvery;
     for (int round = 0; round < rounds && found.empty(); ++round) WaitFor([&] {
-      Signal("USR1");
-      twltest::RunCommand("sleep 0.3");
+      if (std::chrono::steady_clock::now() - asked >= kAskEvery) {
+        Signal("USR1");
+        asked = std::chrono::steady_clock::now();
+      }
       for (;;) {
         const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(snapshot + 1) + ".txt");
         if (text.empty()) return false;
@@ -94,10 +102,8 @@ TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
   place.Start();
 
   std::string id;
-  ASSERT_TRUE(WaitFor([&] {
-    return desktop.Try("xdotool search --onlyvisible --name '^Velbrook Kilnar! Add-On$'", &id) && !id.empty();
-  })) << "no window captioned " << kCaption;
-  id = FirstLine(id);
+  ASSERT_TRUE(WaitFor([&] { return !(id = desktop.X().VisibleNamed(kCaption)).empty(); }))
+      << "no window captioned " << kCaption;
   const std::string name = desktop.Run("xprop -id " + id + " _NET_WM_NAME WM_NAME");
   EXPECT_NE(name.find(std::string("\"") + kCaption + "\""), std::string::npos) << name;
 
@@ -112,9 +118,8 @@ TEST(KilnarDesktopTest, RealClicksBurnCancelAndClose) {
   // own; the click hides it and starts the burn.
   desktop.Run("xdotool mousemove " + Centre(shown[1015]));
   std::string tip;
-  EXPECT_TRUE(WaitFor([&] {
-    return desktop.Try("xdotool search --onlyvisible --name '^Click to start recording[.]$'", &tip) && !tip.empty();
-  })) << "no tip shown";
+  EXPECT_TRUE(WaitFor([&] { return !(tip = desktop.X().VisibleNamed("Click to start recording.")).empty(); }))
+      << "no tip shown";
   desktop.Run("xdotool click 1");
 
   // The burn runs: the recorder is written. Cancel is clicked as soon as

@@ -54,8 +54,7 @@ class DesktopPresenter : public ::testing::Test {
   // The visible X window titled exactly `title`, waiting for it to map.
   std::string XWindow(const std::string& title) {
     std::string id;
-    WaitFor([&] { return desktop_.Try("xdotool search --onlyvisible --name '^" + title + "$' | head -1", &id) && !id.empty(); });
-    while (!id.empty() && (id.back() == '\n')) id.pop_back();
+    WaitFor([&] { return !(id = desktop_.X().VisibleNamed(title)).empty(); });
     EXPECT_FALSE(id.empty()) << "no visible window " << title << "\n" << Unmapped(title);
     return id;
   }
@@ -68,14 +67,12 @@ class DesktopPresenter : public ::testing::Test {
                  &states);
     return states;
   }
-  std::string Geometry(const std::string& id) {
-    std::string info = desktop_.Run("xwininfo -id " + id);
-    auto field = [&](const char* name) {
-      auto at = info.find(name);
-      return at == std::string::npos ? std::string("?") : std::to_string(std::atoi(info.c_str() + at + strlen(name)));
-    };
-    return field("Absolute upper-left X:") + "," + field("Absolute upper-left Y:") + " " + field("Width:") + "x" +
-           field("Height:");
+  std::string Geometry(const std::string& id) { return desktop_.X().Geometry(id); }
+  // The window's _NET_WM_STATE atoms, as xprop lists them.
+  std::string States(const std::string& id) {
+    std::string states;
+    for (const std::string& name : desktop_.X().AtomNames(id, "_NET_WM_STATE")) states += name + ", ";
+    return states;
   }
   bool GeometryIs(const std::string& id, const std::string& wanted) {
     return WaitFor([&] { return Geometry(id) == wanted; });
@@ -124,29 +121,25 @@ TEST_F(DesktopPresenter, MapsWindowsAtTheModelsPlaceWithShapePixelsAndDesktopSta
   // list; the owner itself is not mapped.
   std::string mainId = XWindow("Player");
   EXPECT_TRUE(GeometryIs(mainId, "100,120 200x150")) << Geometry(mainId);
-  EXPECT_EQ(desktop_.Run("xdotool search --onlyvisible --name '^Player$' | wc -l"), "1\n");
+  EXPECT_EQ(desktop_.X().Named("Player", Shown::kOnlyVisible).size(), 1u);
   std::string shape = desktop_.Run("xwininfo -shape -id " + mainId);
   EXPECT_NE(shape.find("Window shape extents:  200x150+0+0"), std::string::npos) << shape;
 
   // What the real window shows is the headless dump, inside the shape.
   std::string dir = twltest::MakeTempDir("shots");
   ASSERT_TRUE(TwlTestSaveWindowPng(main, (dir + "/model.png").c_str()));
-  ASSERT_TRUE(WaitFor([&] {
-    return desktop_.Try("import -window " + mainId + " " + dir + "/real.png && convert " + dir +
-                        "/model.png -fill white +opaque black " + dir + "/mask.png && convert " + dir + "/real.png " +
-                        dir + "/mask.png -compose Multiply -composite " + dir + "/inside.png && compare -metric AE " +
-                        dir + "/inside.png " + dir + "/model.png null: 2>&1 | grep -qx 0");
-  })) << desktop_.Run("compare -metric AE " + dir + "/inside.png " + dir + "/model.png null: 2>&1; true");
+  long unlike = -1;
+  ASSERT_TRUE(WaitFor([&] { return (unlike = desktop_.PixelsUnlike(mainId, dir + "/model.png")) == 0; })) << unlike;
 
   std::string toolId = XWindow("Tool");
   std::string states;
   WaitFor([&] {
-    states = desktop_.Run("xprop -id " + toolId + " _NET_WM_STATE");
+    states = States(toolId);
     return states.find("_NET_WM_STATE_ABOVE") != std::string::npos;
   });
   EXPECT_NE(states.find("_NET_WM_STATE_ABOVE"), std::string::npos) << states;
   EXPECT_NE(states.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << states;
-  EXPECT_EQ(desktop_.Run("xprop -id " + mainId + " _NET_WM_STATE").find("SKIP_TASKBAR"), std::string::npos);
+  EXPECT_EQ(States(mainId).find("SKIP_TASKBAR"), std::string::npos);
 
   // Titles follow the texts while the windows show: the task-list entry
   // its owner's, the tool window its own.
@@ -158,20 +151,8 @@ TEST_F(DesktopPresenter, MapsWindowsAtTheModelsPlaceWithShapePixelsAndDesktopSta
   EXPECT_EQ(XWindow("Tool 2"), toolId);
 }
 
-// The colour of one pixel of a picture that `reader` (an ImageMagick
-// command without its output) reads.
-std::string PixelOfPicture(Desktop& desktop, const std::string& reader, int x, int y) {
-  std::string text;
-  desktop.Try(reader + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                  " -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'",
-              &text);
-  return text;
-}
-
 // The colour of one pixel of a real window (or "root", the screen).
-std::string RealPixel(Desktop& desktop, const std::string& id, int x, int y) {
-  return PixelOfPicture(desktop, "import -window " + id, x, y);
-}
+std::string RealPixel(Desktop& desktop, const std::string& id, int x, int y) { return desktop.X().Pixel(id, x, y); }
 
 std::string Hex(COLORREF colour) {
   char text[16];
@@ -279,7 +260,7 @@ TEST_F(DesktopPresenter, DesktopInputReachesTheModelWhichDecidesWhatItMeans) {
   desktop_.Run("xdotool windowactivate --sync " + logId + " key alt+F4");
   EXPECT_TRUE(WaitFor([&] { return !model_->Received(WM_CLOSE).empty() && !IsWindowVisible(log); }));
   EXPECT_TRUE(IsWindow(log));
-  EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --onlyvisible --name '^Log$'"); }));
+  EXPECT_TRUE(WaitFor([&] { return desktop_.X().VisibleNamed("Log").empty(); }));
 }
 
 // What the user types reaches an edit as the keyboard layout made it:
@@ -340,16 +321,12 @@ TEST_F(DesktopPresenter, ThePointerLeavingForTheBareDesktopMovesTheModelsCursor)
   EXPECT_TRUE(WaitFor([&] { return cursorAt(700, 600); }));
 }
 
-std::string PngPixel(Desktop& desktop, const std::string& path, int x, int y) {
-  return PixelOfPicture(desktop, "convert " + path, x, y);
-}
 
 // The X windows of the desktop, bottom first, as the window manager stacks
 // them.
 std::string Stacking(Desktop& desktop) {
   std::string list;
-  desktop.Try("xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read w; do printf '%d\\n' $w; done",
-              &list);
+  for (const std::string& id : desktop.X().ClientStacking()) list += id + "\n";
   return list;
 }
 
@@ -382,7 +359,7 @@ TEST_F(DesktopPresenter, AnOwnedBoxStandsAboveItsOwnerWhateverBringsTheOwnerForw
   std::string boxId = XWindow("Question");
   EXPECT_TRUE(GeometryIs(boxId, "200,300 480x120")) << Geometry(boxId);
   EXPECT_TRUE(WaitFor([&] { return StacksAbove(desktop_, boxId, mainId); })) << Stacking(desktop_);
-  EXPECT_NE(desktop_.Run("xprop -id " + boxId + " WM_TRANSIENT_FOR").find(" window id"), std::string::npos);
+  EXPECT_NE(desktop_.X().TransientFor(boxId), "");
   // The box's centre shows the box.
   EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", 440, 360) == Hex(TwlTestGetWindowPixel(box, 240, 60)); }))
       << RealPixel(desktop_, "root", 440, 360) << " box " << Hex(TwlTestGetWindowPixel(box, 240, 60));
@@ -445,7 +422,7 @@ TEST_F(DesktopPresenter, AWindowClickedOutFromUnderAnotherShowsItsWholePicture) 
   std::string dir = twltest::MakeTempDir("uncovered");
   std::string shown;
   EXPECT_TRUE(WaitFor([&] {
-    shown = TwlTestSaveScreenPng((dir + "/screen.png").c_str()) ? PngPixel(desktop_, dir + "/screen.png", 400, 300) : "";
+    shown = TwlTestSaveScreenPng((dir + "/screen.png").c_str()) ? PngColour(dir + "/screen.png", 400, 300) : "";
     return shown == Hex(picture);
   })) << shown;
   EXPECT_TRUE(WaitFor([&] { return RealPixel(desktop_, "root", 400, 300) == Hex(picture); }))
@@ -543,7 +520,7 @@ TEST_F(DesktopPresenter, FileDialogsAreRealDialogsModalToTheirOwner) {
   save.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
   auto saved = std::async(std::launch::async, [&] { return GetSaveFileNameA(&save); });
   std::string dialogId = XWindow("Save PlayList");
-  EXPECT_NE(desktop_.Run("xprop -id " + dialogId + " WM_TRANSIENT_FOR").find(" window id"), std::string::npos);
+  EXPECT_NE(desktop_.X().TransientFor(dialogId), "");
   EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(owner); })) << "the owner takes no input while the dialog is up";
   desktop_.Run("xdotool windowactivate --sync " + dialogId + " key --clearmodifiers ctrl+a type mix");
   desktop_.Run("xdotool key Return");
@@ -602,7 +579,7 @@ TEST_F(DesktopPresenter, TrayIconsAreEmbeddedClickedAndRemoved) {
   EXPECT_EQ(calls[1].lParam, WM_LBUTTONUP);
 
   model_->Run([&] { ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data)); });
-  EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --name '^Now playing$'"); }));
+  EXPECT_TRUE(WaitFor([&] { return desktop_.X().Named("Now playing").empty(); }));
 }
 
 // A captionless pop-up maximised over the model's screen is a full-screen
@@ -633,7 +610,7 @@ TEST_F(DesktopPresenter, AMaximisedPopUpOverTheWholeScreenIsARealFullScreenWindo
   });
   std::string fullId = XWindow("Full");
   EXPECT_TRUE(GeometryIs(fullId, "0,0 1024x768")) << Geometry(fullId);
-  EXPECT_NE(desktop_.Run("xprop -id " + fullId + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+  EXPECT_TRUE(desktop_.X().HasAtom(fullId, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN")) << States(fullId);
   struct Probe {
     int x, y;
     COLORREF colour;
@@ -665,7 +642,7 @@ TEST_F(DesktopPresenter, AMaximisedPopUpOverTheWholeScreenIsARealFullScreenWindo
     ShowWindow(full, SW_HIDE);
     SetForegroundWindow(other);
   });
-  EXPECT_TRUE(WaitFor([&] { return !desktop_.Try("xdotool search --onlyvisible --name '^Full$'"); }));
+  EXPECT_TRUE(WaitFor([&] { return desktop_.X().VisibleNamed("Full").empty(); }));
   std::string otherId = XWindow("Other");
   EXPECT_TRUE(GeometryIs(otherId, "100,100 200x100")) << Geometry(otherId);
   TwlTestSetDisplayMode(1024, 768, 32);
@@ -742,9 +719,11 @@ TEST_F(DesktopPresenter, FilesDraggedFromAnotherProgramReachTheRegisteredTarget)
   const int fromX = std::atoi(place.c_str()) + 60;
   const int fromY = std::atoi(place.c_str() + place.find(',') + 1) + 40;
   desktop_.Run("xdotool mousemove --sync " + std::to_string(fromX) + " " + std::to_string(fromY) + " mousedown 1");
+  std::string steps;
   for (int step = 1; step <= 12; ++step)
-    desktop_.Run("xdotool mousemove --sync " + std::to_string(fromX + (250 - fromX) * step / 12) + " " +
-                 std::to_string(fromY + (200 - fromY) * step / 12) + " sleep 0.05");
+    steps += " mousemove --sync " + std::to_string(fromX + (250 - fromX) * step / 12) + " " +
+             std::to_string(fromY + (200 - fromY) * step / 12) + " sleep 0.05";
+  desktop_.Run("xdotool" + steps);
   desktop_.Run("xdotool mousemove --sync 252 202 sleep 0.3 mouseup 1");
   EXPECT_TRUE(WaitFor([&] { return !target.Dropped().empty(); })) << "nothing was dropped";
   EXPECT_EQ(target.Dropped(), "/m/a.wav\n/m/My Dir\n");
@@ -842,8 +821,9 @@ TEST_F(DesktopPresenter, AModelDragLeavingTheProgramGoesOnAsARealDragAndBringsBa
   desktop_.Run("xdotool mousemove --sync 200 200 mousedown 1");
   // Out over the bare desktop, then onto the other window, a step at a
   // time as a hand drags.
-  for (int step = 1; step <= 16; ++step)
-    desktop_.Run("xdotool mousemove --sync " + std::to_string(200 + 500 * step / 16) + " 200 sleep 0.05");
+  std::string steps;
+  for (int step = 1; step <= 16; ++step) steps += " mousemove --sync " + std::to_string(200 + 500 * step / 16) + " 200 sleep 0.05";
+  desktop_.Run("xdotool" + steps);
   desktop_.Run("xdotool mousemove --sync 702 202 sleep 0.3 mousemove --sync 704 204 sleep 0.3 mouseup 1");
   auto done = [&] {
     std::lock_guard guard(lock);

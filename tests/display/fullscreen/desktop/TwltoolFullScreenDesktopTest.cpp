@@ -3,10 +3,9 @@
 // and once left it is unmapped and the main window is on top again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/DesktopPeers.h"
 #include "support/ToolRun.h"
@@ -19,34 +18,10 @@ using qttest::WaitFor;
 constexpr char kFullScreenTitle[] = "Velbrook Tunewell fullscreen window";
 constexpr char kMainTitle[] = "Velbrook Tunewell";
 
-std::string TrimmedLine(std::string text) {
-  const auto end = text.find('\n');
-  return end == std::string::npos ? text : text.substr(0, end);
-}
-
-std::string VisibleWindow(Desktop& desktop, const std::string& title) {
-  std::string id;
-  desktop.Try("xdotool search --onlyvisible --name '^" + title + "$' | head -1", &id);
-  return TrimmedLine(id);
-}
-
-std::string GeometryOf(Desktop& desktop, const std::string& id) {
-  std::string info;
-  desktop.Try("xwininfo -id " + id, &info);
-  auto field = [&](const char* name) {
-    auto at = info.find(name);
-    return at == std::string::npos ? std::string("?") : std::to_string(std::atoi(info.c_str() + at + std::strlen(name)));
-  };
-  return field("Absolute upper-left X:") + "," + field("Absolute upper-left Y:") + " " + field("Width:") + "x" +
-         field("Height:");
-}
-
-// The topmost client window the window manager stacks, in decimal.
+// The topmost client window the window manager stacks.
 std::string TopClient(Desktop& desktop) {
-  std::string list;
-  desktop.Try("xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | tail -1 | while read w; do printf '%d' $w; done",
-              &list);
-  return list;
+  const std::vector<std::string> clients = desktop.X().ClientStacking();
+  return clients.empty() ? std::string() : clients.back();
 }
 
 TEST(TwltoolFullScreenDesktop, TheFullScreenWindowCoversTheRealScreenAndGivesTheMainWindowBack) {
@@ -63,24 +38,17 @@ TEST(TwltoolFullScreenDesktop, TheFullScreenWindowCoversTheRealScreenAndGivesThe
 
   // No early return from here on: the tool's thread is joined at the end.
   std::string fullId;
-  EXPECT_TRUE(WaitFor([&] { return !(fullId = VisibleWindow(desktop, kFullScreenTitle)).empty(); }))
+  EXPECT_TRUE(WaitFor([&] { return !(fullId = desktop.X().VisibleNamed(kFullScreenTitle)).empty(); }))
       << "no full-screen window mapped";
-  EXPECT_TRUE(WaitFor([&] { return GeometryOf(desktop, fullId) == "0,0 1024x768"; })) << GeometryOf(desktop, fullId);
-  std::string visible;
-  desktop.Try("xdotool search --onlyvisible --name '^" + std::string(kFullScreenTitle) + "$' | wc -l", &visible);
-  EXPECT_EQ(visible, "1\n");
-  std::string states;
-  desktop.Try("xprop -id " + fullId + " _NET_WM_STATE", &states);
-  EXPECT_NE(states.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << states;
+  EXPECT_TRUE(WaitFor([&] { return desktop.X().Geometry(fullId) == "0,0 1024x768"; })) << desktop.X().Geometry(fullId);
+  EXPECT_EQ(desktop.X().Named(kFullScreenTitle, qttest::Shown::kOnlyVisible).size(), 1u);
+  EXPECT_TRUE(desktop.X().HasAtom(fullId, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"));
   std::string centre;
-  EXPECT_TRUE(WaitFor([&] {
-    return desktop.Try("import -window root -crop 1x1+512+384 -depth 8 txt:- | grep -o '#[0-9A-F]\\{6\\}'", &centre) &&
-           centre == "#000000\n";
-  })) << centre;
+  EXPECT_TRUE(WaitFor([&] { return (centre = desktop.X().Pixel("root", 512, 384)) == "#000000\n"; })) << centre;
 
   // After the leave: unmapped, and the main window is the top window.
-  EXPECT_TRUE(WaitFor([&] { return VisibleWindow(desktop, kFullScreenTitle).empty(); }));
-  const std::string mainId = VisibleWindow(desktop, kMainTitle);
+  EXPECT_TRUE(WaitFor([&] { return desktop.X().VisibleNamed(kFullScreenTitle).empty(); }));
+  const std::string mainId = desktop.X().VisibleNamed(kMainTitle);
   EXPECT_FALSE(mainId.empty());
   EXPECT_TRUE(WaitFor([&] { return !mainId.empty() && TopClient(desktop) == mainId; }))
       << TopClient(desktop) << " main " << mainId;
