@@ -1,0 +1,69 @@
+// kilnartool's commands in the test's own process on an emulated recorder
+// folder: the switches the folder's Environment gives a started tool (its
+// disc and log, further TWL_RECORDER_ ones) and the folder as the current
+// one, for the one run and taken back after it. Starting the sanitized tool
+// costs far more than most commands' own work, so cases that check the
+// engine's answers over many rows run them here, and a few rows of each
+// command stay started as a program.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kilnar/EmulatedRecorder.h"
+#include "kilnar/KilnartoolHere.h"
+
+namespace kilnartest {
+
+using Switches = std::vector<std::pair<std::string, std::string>>;
+
+// Sets environment switches and the current folder, and puts back what was
+// there before when it ends; the recorder reads its switches again at both.
+class SwitchesForOneRun {
+ public:
+  SwitchesForOneRun(const std::string& folder, const Switches& switches) {
+    char* current = getcwd(nullptr, 0);
+    if (current) previousFolder_ = current;
+    std::free(current);
+    for (const auto& [name, value] : switches) {
+      const char* before = std::getenv(name.c_str());
+      previous_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
+    TwlTestRecorderReset();
+  }
+  ~SwitchesForOneRun() {
+    for (auto it = previous_.rbegin(); it != previous_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+    if (!previousFolder_.empty() && chdir(previousFolder_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+    TwlTestRecorderReset();
+  }
+  SwitchesForOneRun(const SwitchesForOneRun&) = delete;
+  SwitchesForOneRun& operator=(const SwitchesForOneRun&) = delete;
+
+ private:
+  std::string previousFolder_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+};
+
+// Runs kilnartool's command `words` here on the folder's recorder with the
+// further switches. The registry is this process's own (the connection is
+// opened once a process), so a case removes the keys it writes.
+inline ToolAnswer RunKilnartoolOn(const EmulatedRecorderFolder& place, const std::vector<std::string>& words,
+                                  Switches more = {}) {
+  more.insert(more.begin(), {{"TWL_RECORDER", "emulated:" + place.disc}, {"TWL_RECORDER_LOG", place.log}});
+  const SwitchesForOneRun scope(place.folder, more);
+  return RunKilnartoolHere(words);
+}
+
+}  // namespace kilnartest
