@@ -17,6 +17,7 @@
 
 #include "kilnar/EmulatedRecorder.h"
 #include "kilnar/KilnartoolHere.h"
+#include "twlwin/testing_user.h"
 
 namespace kilnartest {
 
@@ -54,6 +55,23 @@ class SwitchesForOneRun {
  private:
   std::string previousFolder_;
   std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
+};
+
+// What TWL_CLOCK=fast gives a started program, for this process while it
+// lasts: the clock moves only by sleeps, which return at once, so the
+// engine runs through its waits for the emulated recorder at once.
+class FastClock {
+ public:
+  FastClock() {
+    TwlTestUseManualClock(TRUE);
+    TwlTestSleepAdvancesClock(TRUE);
+  }
+  ~FastClock() {
+    TwlTestSleepAdvancesClock(FALSE);
+    TwlTestUseManualClock(FALSE);
+  }
+  FastClock(const FastClock&) = delete;
+  FastClock& operator=(const FastClock&) = delete;
 };
 
 // Runs kilnartool's command `words` here on the folder's recorder with the

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/TestPaths.h"
@@ -28,6 +30,17 @@ inline std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 inline long long FileSize(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// Whether the file at `path` begins with every byte of the file at
+// `prefix` (false when either cannot be read or `path` is shorter).
+inline bool FileBeginsWith(const std::string& path, const std::string& prefix) {
+  std::ifstream whole(path, std::ios::binary), start(prefix, std::ios::binary);
+  if (!whole || !start) return false;
+  std::istreambuf_iterator<char> a(whole), b(start), end;
+  for (; b != end; ++a, ++b)
+    if (a == end || *a != *b) return false;
+  return true;
 }
 
 // Random bytes of a given length, the same each run.
