@@ -74,3 +74,10 @@ function(twl_test_build_paths target)
       "${name}=twltest::BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
   endwhile()
 endfunction()
+
+# twl_kilnartool_here(target): the test program runs kilnartool's commands
+# in its own process (tests/kilnar/KilnartoolHere.h).
+function(twl_kilnartool_here target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kilnar/KilnartoolHere.cpp)
+  target_link_libraries(${target} PRIVATE kilnartoolcommands)
+endfunction()
