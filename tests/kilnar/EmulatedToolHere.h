@@ -8,6 +8,7 @@
 #pragma once
 
 #include <unistd.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <optional>
@@ -17,11 +18,51 @@
 
 #include "kilnar/EmulatedRecorder.h"
 #include "kilnar/KilnartoolHere.h"
+#include "support/RegistryTree.h"
 #include "twlwin/testing_user.h"
 
 namespace kilnartest {
 
 using Switches = std::vector<std::pair<std::string, std::string>>;
+
+// The words of a command line as the shell splits the tests' own ones:
+// at blanks, a part in single quotes taken as it is.
+inline std::vector<std::string> ShellWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (const char c : text) {
+    if (quoted) {
+      quoted = c != '\'';
+      if (quoted) word += c;
+    } else if (c == '\'') {
+      quoted = inWord = true;
+    } else if (c == ' ') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// NAME=VALUE words (as a started tool's environment prefix) as switches.
+inline Switches SwitchesOf(const std::string& text) {
+  Switches switches;
+  for (const std::string& word : ShellWords(text)) {
+    const size_t equals = word.find('=');
+    if (equals == std::string::npos) {
+      ADD_FAILURE() << "not NAME=VALUE: " << word;
+      continue;
+    }
+    switches.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+  }
+  return switches;
+}
 
 // Sets environment switches and the current folder, and puts back what was
 // there before when it ends; the recorder reads its switches again at both.
@@ -74,11 +115,24 @@ class FastClock {
   FastClock& operator=(const FastClock&) = delete;
 };
 
+// A started tool finds the folder's own registry; here the registry is
+// this process's (the connection is opened once a process). The maker's
+// keys stand for the folder's registry: a run on another folder than the
+// last run's begins without them, runs on one folder keep what the earlier
+// ones stored.
+inline void RegistryOfFolder(const std::string& folder) {
+  static std::string last;
+  if (folder == last) return;
+  twltest::DeleteKeyTree(HKEY_CURRENT_USER, twltest::kMakerKey);
+  twltest::DeleteKeyTree(HKEY_LOCAL_MACHINE, twltest::kMakerKey);
+  last = folder;
+}
+
 // Runs kilnartool's command `words` here on the folder's recorder with the
-// further switches. The registry is this process's own (the connection is
-// opened once a process), so a case removes the keys it writes.
+// further switches.
 inline ToolAnswer RunKilnartoolOn(const EmulatedRecorderFolder& place, const std::vector<std::string>& words,
                                   Switches more = {}) {
+  RegistryOfFolder(place.folder);
   more.insert(more.begin(), {{"TWL_RECORDER", "emulated:" + place.disc}, {"TWL_RECORDER_LOG", place.log}});
   const SwitchesForOneRun scope(place.folder, more);
   return RunKilnartoolHere(words);

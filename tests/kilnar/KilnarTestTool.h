@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,6 +42,14 @@ inline bool FileBeginsWith(const std::string& path, const std::string& prefix) {
   for (; b != end; ++a, ++b)
     if (a == end || *a != *b) return false;
   return true;
+}
+
+// Whether both files can be read and hold the same bytes.
+inline bool SameFiles(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
 // Random bytes of a given length, the same each run.

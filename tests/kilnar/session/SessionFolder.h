@@ -21,7 +21,10 @@ struct SessionFolder : BurnFolder {
     return at == std::string::npos ? -1 : std::stol(layout.substr(at + key.size()));
   }
   int Session(const std::string& options, std::string& output, std::string* error = nullptr) const {
-    return RunKilnartool("session " + options, &output, Environment("TWL_CLOCK=fast"), error);
+    std::string errorText;
+    const int code = RunHere(ShellWords("session " + options), output, errorText);
+    if (error) *error = errorText;
+    return code;
   }
   // xorriso's and osirrox's view of the session that begins at `start`.
   std::string FindIn(long start) const {
@@ -37,7 +40,10 @@ struct SessionFolder : BurnFolder {
   }
   // An image file recorded as the disc's next session.
   int Record(const std::string& image, std::string& output, const std::string& options = "") const {
-    return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
+    std::vector<std::string> words = ShellWords("record " + options);
+    words.push_back(image);
+    std::string error;
+    return RunHere(words, output, error);
   }
   std::string Sha256(const std::string& path) const {
     std::string out;
