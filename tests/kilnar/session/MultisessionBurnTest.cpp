@@ -3,6 +3,8 @@
 // new album, and its CD playlist lists both.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kilnar/session/SessionFolder.h"
 
 namespace kilnartest {
@@ -155,9 +157,8 @@ TEST(DefaultFolderNameTest, ANameDifferingOnlyInCaseIsRefused) {
 TEST(DefaultFolderNameTest, PastAlbum99TheNumbersGoOn) {
   SessionFolder place;
   const std::string tree = place.folder + "/albums";
-  ASSERT_EQ(twltest::RunCommand("mkdir -p " + Quoted(tree) + " && cd " + Quoted(tree) +
-                                " && for n in $(seq -w 1 99); do mkdir \"Album $n\"; done"),
-            0);
+  for (int n = 1; n <= 99; ++n)
+    ASSERT_TRUE(std::filesystem::create_directories(tree + (n < 10 ? "/Album 0" : "/Album ") + std::to_string(n)));
   const std::string image = place.folder + "/albums.iso";
   ASSERT_EQ(twltest::RunCommand("genisoimage -quiet -J -o " + Quoted(image) + " " + Quoted(tree)), 0);
   std::string output, error;

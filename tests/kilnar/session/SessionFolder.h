@@ -45,10 +45,11 @@ struct SessionFolder : BurnFolder {
     std::string error;
     return RunHere(words, output, error);
   }
+  // The file's SHA-256 digest in hex; empty when it cannot be read.
   std::string Sha256(const std::string& path) const {
     std::string out;
-    twltest::RunCommand("sha256sum " + Quoted(path) + " | cut -d' ' -f1", &out);
-    return out;
+    twltest::RunCommand("sha256sum " + Quoted(path) + " 2>/dev/null", &out);
+    return out.substr(0, out.find(' '));
   }
 };
 
