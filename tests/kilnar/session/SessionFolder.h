@@ -38,12 +38,20 @@ struct SessionFolder : BurnFolder {
     return twltest::RunCommand("rm -rf " + Quoted(into) + " && osirrox -load sbsector " + std::to_string(start) +
                                " -indev " + Quoted(disc) + " -extract / " + Quoted(into) + " >/dev/null 2>&1") == 0;
   }
+  // The same listing by the program started with TWL_CLOCK=fast.
+  int SessionStarted(const std::string& options, std::string& output) const {
+    return RunKilnartool("session " + options, &output, Environment("TWL_CLOCK=fast"));
+  }
   // An image file recorded as the disc's next session.
   int Record(const std::string& image, std::string& output, const std::string& options = "") const {
     std::vector<std::string> words = ShellWords("record " + options);
     words.push_back(image);
     std::string error;
     return RunHere(words, output, error);
+  }
+  // The same record by the program started with TWL_CLOCK=fast.
+  int RecordStarted(const std::string& image, std::string& output, const std::string& options = "") const {
+    return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
   }
   // The file's SHA-256 digest in hex; empty when it cannot be read.
   std::string Sha256(const std::string& path) const {
