@@ -74,3 +74,26 @@ function(twl_test_build_paths target)
       "${name}=twltest::BuildPath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
   endwhile()
 endfunction()
+
+# twl_kilnar_program_folder(target folder): the test program gets a folder
+# of its own under tests/ holding the files the burner finds beside its
+# program (the message files, AUTORUN.INF and MAIN.ICO), so that kilnartool
+# commands it runs in its own process find what the started tool finds.
+function(twl_kilnar_program_folder target folder)
+  set(place ${CMAKE_BINARY_DIR}/tests/${folder})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${place})
+  set(sources ${PROJECT_SOURCE_DIR}/kilnar/recorder/MSG/SCSI.MSG ${PROJECT_SOURCE_DIR}/kilnar/app/MSG/TREE.MSG
+              ${PROJECT_SOURCE_DIR}/kilnar/app/program/AUTORUN.INF ${PROJECT_SOURCE_DIR}/resources/icons/kilnar.ico)
+  set(names MSG/SCSI.MSG MSG/TREE.MSG AUTORUN.INF MAIN.ICO)
+  foreach(source name IN ZIP_LISTS sources names)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${place}/${name})
+  endforeach()
+endfunction()
+
+# twl_kilnartool_here(target): the test program runs kilnartool's commands
+# in its own process (tests/kilnar/KilnartoolHere.h).
+function(twl_kilnartool_here target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/kilnar/KilnartoolHere.cpp)
+  target_link_libraries(${target} PRIVATE kilnartoolcommands)
+endfunction()

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/TestPaths.h"
@@ -28,6 +31,25 @@ inline std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 inline long long FileSize(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// Whether the file at `path` begins with every byte of the file at
+// `prefix` (false when either cannot be read or `path` is shorter).
+inline bool FileBeginsWith(const std::string& path, const std::string& prefix) {
+  std::ifstream whole(path, std::ios::binary), start(prefix, std::ios::binary);
+  if (!whole || !start) return false;
+  std::istreambuf_iterator<char> a(whole), b(start), end;
+  for (; b != end; ++a, ++b)
+    if (a == end || *a != *b) return false;
+  return true;
+}
+
+// Whether both files can be read and hold the same bytes.
+inline bool SameFiles(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
 // Random bytes of a given length, the same each run.

@@ -45,7 +45,9 @@ TEST(BurnFailuresTest, EachEndsAsItsCauseSaysAndNeverCloses) {
     twltest::RunCommand("rm -f " + Quoted(place.disc) + " " + Quoted(place.disc + ".layout") + " " +
                         Quoted(place.log) + " " + Quoted(place.folder + "/registry.sqlite"));
     std::string output, error;
-    const int status = place.Burn(std::string(row.options) + " --installer 0 -n Rock", output, error, row.environment);
+    // The program itself: each row begins with a registry of its own.
+    const int status =
+        place.BurnStarted(std::string(row.options) + " --installer 0 -n Rock", output, error, row.environment);
     EXPECT_EQ(LastLine(output), row.lastLine) << output << error;
     if (row.lastStatus) {
       EXPECT_EQ(LastStatus(output), row.lastStatus) << output;

@@ -1,14 +1,17 @@
 // A folder for the burn tests: media files of pattern bytes, the native
 // playlist the player writes of them (twltool playlist write), an
-// emulated recorder's disc and log, and kilnartool burn run on them.
+// emulated recorder's disc and log, and kilnartool burn run on them (its
+// command in this process, or the program started).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/EmulatedToolHere.h"
 
 namespace kilnartest {
 
@@ -22,12 +25,12 @@ struct BurnFolder : EmulatedRecorderFolder {
   std::string playlist = folder + "/x.p4u";
   std::string extracted = folder + "/extracted";
 
-  BurnFolder() { twltest::RunCommand("mkdir -p " + Quoted(media)); }
+  BurnFolder() { std::filesystem::create_directories(media); }
 
   // A media file of pattern bytes under media/ (sub-folders made).
   std::string AddMedia(const std::string& name, size_t bytes, unsigned seed) {
     const std::string path = media + "/" + name;
-    twltest::RunCommand("mkdir -p \"$(dirname " + Quoted(path) + ")\"");
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     twltest::WriteFile(path, PatternBytes(bytes, seed));
     return path;
   }
@@ -37,10 +40,29 @@ struct BurnFolder : EmulatedRecorderFolder {
     for (const auto& path : paths) command += " " + Quoted(path);
     ASSERT_EQ(twltest::RunCommand(command + " >/dev/null"), 0);
   }
-  // kilnartool burn with the options and -p of the playlist.
-  int Burn(const std::string& options, std::string& output, std::string& error, const std::string& more = "") {
+  // kilnartool burn with the options and -p of the playlist, in this
+  // process on the fast clock with the further switches (NAME=VALUE words):
+  // the command's exit code.
+  int Burn(const std::string& options, std::string& output, std::string& error, const std::string& more = "") const {
+    std::vector<std::string> words = ShellWords("burn " + options);
+    words.insert(words.end(), {"-p", playlist});
+    return RunHere(words, output, error, more);
+  }
+  // The same burn by the program started with TWL_CLOCK=fast: its status as
+  // system() reports it.
+  int BurnStarted(const std::string& options, std::string& output, std::string& error,
+                  const std::string& more = "") const {
     return RunKilnartool("burn " + options + " -p " + Quoted(playlist), &output,
                          Environment("TWL_CLOCK=fast " + more), &error);
+  }
+  // A kilnartool command in this process on the fast clock.
+  int RunHere(const std::vector<std::string>& words, std::string& output, std::string& error,
+              const std::string& more = "") const {
+    const FastClock fast;
+    const ToolAnswer answer = RunKilnartoolOn(*this, words, SwitchesOf(more));
+    output = answer.out;
+    error = answer.err;
+    return answer.exitCode;
   }
   // The disc's files as xorriso finds them, one path a line.
   std::string Find() const {
@@ -59,9 +81,7 @@ struct BurnFolder : EmulatedRecorderFolder {
                         &out);
     return out;
   }
-  bool Same(const std::string& a, const std::string& b) const {
-    return twltest::RunCommand("cmp -s " + Quoted(a) + " " + Quoted(b)) == 0;
-  }
+  bool Same(const std::string& a, const std::string& b) const { return SameFiles(a, b); }
 };
 
 // The lines of the output that begin with the prefix, in order.

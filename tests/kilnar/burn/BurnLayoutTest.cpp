@@ -22,7 +22,8 @@ TEST(BurnLayoutTest, MissingStartProgramIsSkippedAndNotOnTheCd) {
   BurnFolder place;
   place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 12)});
   std::string output, error;
-  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 1 -n Rock", output, error), 0) << output << error;
+  // The program itself: the start program is missing beside it.
+  ASSERT_EQ(place.BurnStarted("--simulation 0 --installer 0 --autorun 1 -n Rock", output, error), 0) << output << error;
   EXPECT_NE(output.find("status Skipping missing file: " + twltest::ProgramPath("START.EXE") + "\n"),
             std::string::npos)
       << output;

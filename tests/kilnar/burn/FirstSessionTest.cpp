@@ -22,7 +22,8 @@ TEST(FirstSessionTest, PlaylistBurnsAsOneClosedSessionThatReadersRead) {
   const std::string lied = place.AddMedia("Müller Lied.mp3", 1500000, 2);
   place.WritePlaylist({intro, lied});
   std::string output, error;
-  ASSERT_EQ(place.Burn("--simulation 0 --autorun 1 --installer 0 -n Rock", output, error), 0) << output << error;
+  // The program itself, whose settings land in the folder's registry.
+  ASSERT_EQ(place.BurnStarted("--simulation 0 --autorun 1 --installer 0 -n Rock", output, error), 0) << output << error;
 
   const std::vector<std::string> phases{"phase 1", "phase 4", "phase 5"};
   EXPECT_EQ(LinesStarting(output, "phase "), phases) << output;

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "kilnar/app/RunFolder.h"
 #include "kilnar/burn/BurnFolder.h"
@@ -104,13 +106,14 @@ TEST_F(LeftoversTest, AKilledBurnsImageAndFolderGoAtTheNextStart) {
   bool closing = false;
   for (int tries = 0; tries < 600 && !closing; ++tries) {
     closing = place.CountLogged(kCloseTrackSession) > 0;
-    if (!closing) twltest::RunCommand("sleep 0.1");
+    if (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   const pid_t burner = std::stoi(twltest::ReadFile(pidFile));
   kill(burner, SIGKILL);
   ASSERT_TRUE(closing) << "the burn never reached the session's close";
   std::set<std::string> left;
-  for (int tries = 0; tries < 100 && (left = RunFolderNames()).empty(); ++tries) twltest::RunCommand("sleep 0.1");
+  for (int tries = 0; tries < 100 && (left = RunFolderNames()).empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(left.empty());
   // Its playlist copies and its image, each in a folder of the run's.
   std::string files;
@@ -119,7 +122,7 @@ TEST_F(LeftoversTest, AKilledBurnsImageAndFolderGoAtTheNextStart) {
   EXPECT_NE(files.find("Rock.P4U"), std::string::npos) << files;
 
   std::string output, error;
-  EXPECT_EQ(place.Burn("--simulation 1 --installer 0 -n Jazz", output, error), 0) << output << error;
+  EXPECT_EQ(place.BurnStarted("--simulation 1 --installer 0 -n Jazz", output, error), 0) << output << error;
   EXPECT_EQ(RunFolderNames(), std::set<std::string>());
 }
 

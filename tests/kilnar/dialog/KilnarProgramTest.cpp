@@ -2,9 +2,12 @@
 // dialog observed through snapshots, driven by input lines and closed by
 // SIGTERM.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
-
+#include <filesystem>
+#include <thread>
 
 #include "kilnar/dialog/DialogOnRecorder.h"
 
@@ -17,7 +20,10 @@ struct HeadlessKilnar : BurnFolder {
   std::string pidFile = folder + "/pid";
   std::string exitFile = folder + "/exit";
 
-  HeadlessKilnar() { twltest::RunCommand("mkdir -p " + Quoted(snapshots) + " && mkfifo " + Quoted(input)); }
+  HeadlessKilnar() {
+    std::filesystem::create_directories(snapshots);
+    mkfifo(input.c_str(), 0600);
+  }
   // The playlist is the copy the player writes for the burner.
   void AsPlayersCopy() { playlist = std::string(std::getenv("TMPDIR")) + "/TWLTmp0001.p4u"; }
   // Starts kilnar in the background with the command line's -n and -p.
@@ -43,7 +49,7 @@ struct HeadlessKilnar : BurnFolder {
   std::string SnapUntil(Check check, int& number) {
     for (int tries = 0; tries < 120; ++tries) {
       Send("snap");
-      twltest::RunCommand("sleep 0.5");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
       for (int n = number + 1;; ++n) {
         const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(n) + ".txt");
         if (text.empty()) break;
@@ -54,7 +60,8 @@ struct HeadlessKilnar : BurnFolder {
     return {};
   }
   bool Ended() const {
-    for (int tries = 0; tries < 120 && twltest::ReadFile(exitFile).empty(); ++tries) twltest::RunCommand("sleep 0.5");
+    for (int tries = 0; tries < 120 && twltest::ReadFile(exitFile).empty(); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return !twltest::ReadFile(exitFile).empty();
   }
 };

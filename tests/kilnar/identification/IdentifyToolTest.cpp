@@ -2,21 +2,43 @@
 // model names of the table's edge cases with their types and classes, the
 // registry override, the device list file, and hostile INQUIRY answers.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/EmulatedToolHere.h"
+#include "kilnar/recorder/DriveIdentification.h"
 #include "kilnar/recorder/ModelTable.h"
 #include "kilnar/recorder/RecorderClassTable.h"
+#include "support/RegistryTree.h"
 
 namespace {
 
 using kilnartest::Quoted;
 using kilnartest::RunKilnartool;
+using kilnartest::RunKilnartoolOn;
+using kilnartest::Switches;
+using kilnartest::ToolAnswer;
 
 using IdentifyFolder = kilnartest::EmulatedRecorderFolder;
+
+// The override a case writes into this process's registry, gone when the
+// case ends, so the cases after it find the model table's answer.
+class OverrideKeyRemoved {
+ public:
+  explicit OverrideKeyRemoved(std::string model) : path_(kDriverOverrideKey + std::move(model)) { Remove(); }
+  ~OverrideKeyRemoved() { Remove(); }
+  OverrideKeyRemoved(const OverrideKeyRemoved&) = delete;
+  OverrideKeyRemoved& operator=(const OverrideKeyRemoved&) = delete;
+
+ private:
+  void Remove() const { twltest::DeleteKeyTree(HKEY_LOCAL_MACHINE, path_); }
+  std::string path_;
+};
 
 TEST(IdentifyToolTest, ModelNamesGiveTheirTypeAndClass) {
   struct Row {
@@ -36,22 +58,40 @@ TEST(IdentifyToolTest, ModelNamesGiveTheirTypeAndClass) {
       {"MITSUMI CR-2801TE", "", "name \"MITSUMI CR-2801TE\"\ntype 21\nclass Dev_ATAPIRecorder\n"},
       {"SONY    CD-R   CDU928E", "", "name \"SONY    CD-R   CDU928E\"\ntype 31\nclass Dev_Sony928\n"},
   };
+  RegisterEngineRecorders();
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.inquiry);
     const IdentifyFolder place;
-    std::string more = "TWL_RECORDER_INQUIRY=" + Quoted(row.inquiry);
-    if (*row.adapter) more += std::string(" TWL_RECORDER_ADAPTER=") + row.adapter;
-    std::string output, error;
-    ASSERT_EQ(RunKilnartool("identify", &output, place.Environment(more), &error), 0) << row.inquiry;
+    Switches more = {{"TWL_RECORDER_INQUIRY", row.inquiry}};
+    if (*row.adapter) more.emplace_back("TWL_RECORDER_ADAPTER", row.adapter);
+    const ToolAnswer answer = RunKilnartoolOn(place, {"identify"}, more);
+    ASSERT_EQ(answer.exitCode, 0) << answer.err;
     // Only the classes with a registered maker can be made so far.
     const std::string expected = row.expected;
     const size_t named = expected.find("class ") + 6;
     const std::string className = expected.substr(named, expected.size() - named - 1);
-    RegisterEngineRecorders();
     const bool made = FindRecorderMaker(className.c_str()) != nullptr;
-    EXPECT_EQ(output, expected + (made ? "created " + className + "\n" : "created none\n")) << row.inquiry;
+    EXPECT_EQ(answer.out, expected + (made ? "created " + className + "\n" : "created none\n"));
     if (!made) {
-      EXPECT_NE(error.find("cannot be made yet"), std::string::npos) << error;
+      EXPECT_NE(answer.err.find("cannot be made yet"), std::string::npos) << answer.err;
     }
+  }
+}
+
+TEST(IdentifyToolTest, TheProgramAnswersAsTheCommandDoes) {
+  // The rows above run the command in this process; the program started
+  // with the same switches prints the same, the reason on stderr included.
+  for (const char* inquiry : {"YAMAHA  CRW4416S", "       OME-W141X"}) {
+    SCOPED_TRACE(inquiry);
+    const IdentifyFolder started, here;
+    std::string output, error;
+    ASSERT_EQ(
+        RunKilnartool("identify", &output, started.Environment("TWL_RECORDER_INQUIRY=" + Quoted(inquiry)), &error), 0);
+    const ToolAnswer answer = RunKilnartoolOn(here, {"identify"}, {{"TWL_RECORDER_INQUIRY", inquiry}});
+    EXPECT_EQ(answer.exitCode, 0);
+    EXPECT_EQ(output, answer.out);
+    EXPECT_EQ(error, answer.err);
+    EXPECT_NE(output.find("\ncreated "), std::string::npos) << output;
   }
 }
 
@@ -93,17 +133,18 @@ TEST(IdentifyToolTest, EveryDriverNameCreatesTheClassOfItsType) {
   std::set<uint16_t> typesCreated;
   const IdentifyFolder place;
   const std::string model = "MITSUMI CR-2801TE";
-  const std::string env = place.Environment("TWL_RECORDER_INQUIRY=" + Quoted(model));
+  const OverrideKeyRemoved removed(model);
+  const Switches inquiry = {{"TWL_RECORDER_INQUIRY", model}};
   for (const DriverName& name : DriverNames()) {
     if (extended.count(name.name)) continue;
     SCOPED_TRACE(name.name);
     const RecorderClassRow* row = FindRecorderClassRow(name.type);
     const std::string className = row ? row->className : factory.at(name.type);
-    std::string output;
-    ASSERT_EQ(RunKilnartool("override " + Quoted(model) + " " + name.name, &output, env), 0);
-    ASSERT_EQ(RunKilnartool("identify", &output, env), 0);
-    EXPECT_NE(output.find("type " + std::to_string(name.type) + "\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("\ncreated " + className + "\n"), std::string::npos) << output;
+    ASSERT_EQ(RunKilnartoolOn(place, {"override", model, name.name}, inquiry).exitCode, 0);
+    const ToolAnswer identified = RunKilnartoolOn(place, {"identify"}, inquiry);
+    ASSERT_EQ(identified.exitCode, 0) << identified.err;
+    EXPECT_NE(identified.out.find("type " + std::to_string(name.type) + "\n"), std::string::npos) << identified.out;
+    EXPECT_NE(identified.out.find("\ncreated " + className + "\n"), std::string::npos) << identified.out;
     typesCreated.insert(name.type);
   }
   // The types of the extended names come from model texts.
@@ -112,18 +153,16 @@ TEST(IdentifyToolTest, EveryDriverNameCreatesTheClassOfItsType) {
     uint16_t type;
     const char* className;
   };
-  for (const ByModel& byModel : {ByModel{"TEAC    CD-R50S", 12, "Dev_TEAC50S"},
-                                 ByModel{"MATSHITACD-R   CW-7501", 13, "Dev_Panasonic7501"},
-                                 ByModel{"RICOH   MP620", 18, "Dev_RicohMP6200"}}) {
+  for (const ByModel& byModel :
+       {ByModel{"TEAC    CD-R50S", 12, "Dev_TEAC50S"}, ByModel{"MATSHITACD-R   CW-7501", 13, "Dev_Panasonic7501"},
+        ByModel{"RICOH   MP620", 18, "Dev_RicohMP6200"}}) {
     const IdentifyFolder fresh;
-    std::string output;
-    ASSERT_EQ(RunKilnartool("identify", &output,
-                            fresh.Environment("TWL_RECORDER_INQUIRY=" + Quoted(byModel.inquiry))),
-              0);
-    EXPECT_NE(output.find("type " + std::to_string(byModel.type) + "\nclass " + byModel.className + "\ncreated " +
-                          byModel.className + "\n"),
+    const ToolAnswer identified = RunKilnartoolOn(fresh, {"identify"}, {{"TWL_RECORDER_INQUIRY", byModel.inquiry}});
+    ASSERT_EQ(identified.exitCode, 0) << identified.err;
+    EXPECT_NE(identified.out.find("type " + std::to_string(byModel.type) + "\nclass " + byModel.className +
+                                  "\ncreated " + byModel.className + "\n"),
               std::string::npos)
-        << output;
+        << identified.out;
     typesCreated.insert(byModel.type);
   }
   // Every type number of the class table among them.
@@ -141,9 +180,9 @@ TEST(IdentifyToolTest, DrivesListsCdDevicesOnly) {
 
   const IdentifyFolder disk;
   twltest::WriteFile(disk.folder + "/replies", "12 data 00 00 00 32 1f 00 00 00 41 42 43 44 45 46 47 48 49\n");
-  ASSERT_EQ(RunKilnartool("drives", &output,
-                          disk.Environment("TWL_RECORDER_REPLIES=" + Quoted(disk.folder + "/replies"))),
-            0);
+  ASSERT_EQ(
+      RunKilnartool("drives", &output, disk.Environment("TWL_RECORDER_REPLIES=" + Quoted(disk.folder + "/replies"))),
+      0);
   EXPECT_EQ(output, "");
 }
 
@@ -164,16 +203,15 @@ TEST(IdentifyToolTest, HostileInquiryAnswers) {
       {"5 bytes", "12 data 05 80 00 32 1f", 0, "name \"\"\ntype 999\n"},
       {"binary with line feeds, quotes and 0xFF", binary, 0, "name \"\\x0a\\x22\\xff\\x5cA\\x0d B\"\ntype 999\n"},
       {"check condition without sense", "12 sense", 1, "kilnartool: No Sense! (support info: 12, 00, 00 )"},
-      {"check condition with 300 sense bytes", sense300, 1,
-       "kilnartool: Hardware Error! (support info: 12, 44, 01 )"},
+      {"check condition with 300 sense bytes", sense300, 1, "kilnartool: Hardware Error! (support info: 12, 44, 01 )"},
   };
   for (const auto& row : rows) {
     const IdentifyFolder place;
     twltest::WriteFile(place.folder + "/replies", row.reply + "\n");
     std::string output, error;
-    const int status = RunKilnartool("identify --drive 0:0", &output,
-                                     place.Environment("TWL_RECORDER_REPLIES=" + Quoted(place.folder + "/replies")),
-                                     &error);
+    const int status =
+        RunKilnartool("identify --drive 0:0", &output,
+                      place.Environment("TWL_RECORDER_REPLIES=" + Quoted(place.folder + "/replies")), &error);
     EXPECT_EQ(WEXITSTATUS(status), row.exitCode) << row.why << ": " << error;
     const std::string& where = row.exitCode ? error : output;
     EXPECT_NE(where.find(row.expected), std::string::npos) << row.why << ": " << where;

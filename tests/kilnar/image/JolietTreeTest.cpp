@@ -90,7 +90,7 @@ TEST(JolietTreeTest, AOneAlbumDiscIsInJolietOrder) {
   place.playlist = place.folder + "/list.m3u";
   twltest::WriteFile(place.playlist, "media/Track 01.mp3\nmedia/track 02.mp3\n");
   std::string output, error;
-  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 1 --scheme 1 -n 'Album 01'", output, error), 0)
+  ASSERT_EQ(place.BurnStarted("--simulation 0 --installer 0 --autorun 1 --scheme 1 -n 'Album 01'", output, error), 0)
       << output << error;
   ExpectSoundJolietTree(place.disc);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kilnar/EmulatedToolHere.h"
 #include "kilnar/KilnarTestTool.h"
 #include "support/TestPaths.h"
 
@@ -49,9 +50,17 @@ inline std::vector<std::string> Field(const std::string& output, const std::stri
   return values;
 }
 
-// kilnartool's exit code (-1 when it did not exit).
+// kilnartool's exit code: the command run in this process, or the program
+// started when an environment is given (another current folder, the
+// sanitizer's options), then -1 when it did not exit.
 inline int Kilnartool(const std::string& arguments, std::string* out, std::string* err = nullptr,
                       const std::string& environment = "") {
+  if (environment.empty()) {
+    const kilnartest::ToolAnswer answer = kilnartest::RunKilnartoolHere(kilnartest::ShellWords(arguments));
+    if (out) *out = answer.out;
+    if (err) *err = answer.err;
+    return answer.exitCode;
+  }
   std::string error;
   const int status = kilnartest::RunKilnartool(arguments, out, environment, err ? err : &error);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kilnar/KilnarTestTool.h"
+#include "kilnar/KilnartoolHere.h"
 #include "kilnar/recorder/IsoDates.h"
 
 namespace {
@@ -30,8 +31,10 @@ TEST(IsoDatesTest, RecordOffsetEastAndWestOfUtc) {
   };
   const Row rows[] = {{"Etc/GMT-1", " 4\n"}, {"Etc/GMT+1", " -4\n"}, {"UTC", " 0\n"}, {"Asia/Kolkata", " 22\n"}};
   for (const auto& row : rows) {
-    std::string output;
-    ASSERT_EQ(RunKilnartool("datefields 0", &output, std::string("TZ=") + row.zone + " "), 0) << row.zone;
+    UseDateZone(row.zone);
+    const kilnartest::ToolAnswer answer = kilnartest::RunKilnartoolHere({"datefields", "0"});
+    ASSERT_EQ(answer.exitCode, 0) << row.zone << answer.err;
+    const std::string& output = answer.out;
     const std::string ending = row.offset;
     ASSERT_GE(output.size(), ending.size()) << output;
     EXPECT_EQ(output.substr(output.size() - ending.size()), ending) << row.zone << ": " << output;
@@ -55,8 +58,12 @@ TEST(IsoDatesTest, OffsetIsTheOneValidAtTheInstant) {
 TEST(IsoDatesTest, VolumeAndRecordDigitsAreLocalTimeAsPythonSeesIt) {
   for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Adelaide"}) {
     for (const uint32_t value : {kJanuary, kJuly, 2208988799u}) {
-      std::string output, expected;
-      ASSERT_EQ(RunKilnartool("datefields " + std::to_string(value), &output, std::string("TZ=") + zone + " "), 0);
+      // The command in this process, python3 started under the zone.
+      UseDateZone(zone);
+      const kilnartest::ToolAnswer answer = kilnartest::RunKilnartoolHere({"datefields", std::to_string(value)});
+      ASSERT_EQ(answer.exitCode, 0) << answer.err;
+      const std::string& output = answer.out;
+      std::string expected;
       ASSERT_EQ(twltest::RunCommand(std::string("TZ=") + zone + " python3 -c 'import time;t=time.localtime(" +
                                         std::to_string(value) +
                                         ");print(\"volume %04d%02d%02d%02d%02d%02d00\" % t[:6]);"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kilnar/KilnarTestTool.h"
+#include "kilnar/KilnartoolHere.h"
 #include "kilnar/recorder/IniEntry.h"
 #include "kilnar/recorder/IniFile.h"
 
@@ -79,9 +80,9 @@ TEST(MessageFileTest, MissingFileSectionOrKeyReadsEmpty) {
       {folder + "/SCSI.MSG", "ERROR", "FILE_INVALID", "value \n"},
   };
   for (const auto& row : rows) {
-    std::string output;
-    ASSERT_EQ(RunKilnartool("msg " + Quoted(row.file) + " " + row.section + " " + row.key, &output), 0);
-    EXPECT_EQ(output, row.expected) << row.file << " " << row.section << " " << row.key;
+    const kilnartest::ToolAnswer answer = kilnartest::RunKilnartoolHere({"msg", row.file, row.section, row.key});
+    ASSERT_EQ(answer.exitCode, 0) << answer.err;
+    EXPECT_EQ(answer.out, row.expected) << row.file << " " << row.section << " " << row.key;
   }
   IniFile file((folder + "/SCSI.MSG").c_str(), nullptr);
   EXPECT_STREQ(file.GetString(nullptr, "USER_BREAK"), "");
@@ -114,9 +115,15 @@ TEST(MessageFileTest, ShippedMessageFileHoldsEverySection) {
                            {"MESSAGE", "ERR_CW_NOT_SUPPORTED"}, {"MESSAGE", "ERR_READING_FILE"},
                            {"MESSAGE", "ERR_CW_NOT_ENOUGH_SPACE"}, {"MESSAGE", "ERR_CW_BLOCKS_WRITTEN"},
                            {"00", "DEFAULT"}, {"05", "DEFAULT"}, {"0a", "DEFAULT"}, {"0f", "DEFAULT"}};
+  // The program finds its message file beside itself by the relative name.
+  ASSERT_EQ(RunKilnartool("msg MSG/SCSI.MSG ERROR USER_BREAK", &output), 0);
+  EXPECT_GT(output.size(), std::string("value \n").size());
+  // Each key by the command in this process, from the program's file.
+  const std::string shipped = twltest::ProgramPath("MSG/SCSI.MSG");
   for (const auto& key : keys) {
-    ASSERT_EQ(RunKilnartool(std::string("msg MSG/SCSI.MSG ") + key[0] + " " + key[1], &output), 0);
-    EXPECT_GT(output.size(), std::string("value \n").size()) << key[0] << " " << key[1];
+    const kilnartest::ToolAnswer answer = kilnartest::RunKilnartoolHere({"msg", shipped, key[0], key[1]});
+    ASSERT_EQ(answer.exitCode, 0) << answer.err;
+    EXPECT_GT(answer.out.size(), std::string("value \n").size()) << key[0] << " " << key[1];
   }
 }
 

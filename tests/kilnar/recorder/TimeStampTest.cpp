@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "kilnar/EmulatedToolHere.h"
 #include "kilnar/KilnarTestTool.h"
 #include "kilnar/recorder/TimeStamp.h"
 
@@ -41,10 +42,13 @@ TEST(TimeStampTest, ValuesPrintTheirTextAndYearsAfter2038Convert) {
       {"time 1969 12 31 23 59 0", "value 4294967295\ntext ??.??.???? ??:??\n"},
       {"time 99 1 1 0 0 0", "value 915148800\ntext 01.01.1999 00:00\n"},
   };
+  // The rows run the command in this process; the program itself is
+  // started with TZ in the cases around.
+  UseZone("UTC");
   for (const auto& row : rows) {
-    std::string output;
-    ASSERT_EQ(RunKilnartool(row.arguments, &output, "TZ=UTC "), 0) << row.arguments;
-    EXPECT_EQ(output, row.expected) << row.arguments;
+    const kilnartest::ToolAnswer answer = kilnartest::RunKilnartoolHere(kilnartest::ShellWords(row.arguments));
+    ASSERT_EQ(answer.exitCode, 0) << row.arguments << answer.err;
+    EXPECT_EQ(answer.out, row.expected) << row.arguments;
   }
   std::string output, error;
   EXPECT_NE(RunKilnartool("time 4294967296", &output, "", &error), 0);

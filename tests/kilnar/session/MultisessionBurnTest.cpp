@@ -3,6 +3,8 @@
 // new album, and its CD playlist lists both.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "kilnar/session/SessionFolder.h"
 
 namespace kilnartest {
@@ -96,6 +98,10 @@ TEST(MultisessionBurnTest, AutostartOffRemovesTheOldAutorunAndOnReplacesIt) {
   const long third = place.SessionStart(3);
   std::string listing;
   ASSERT_EQ(place.Session("--scheme 2", listing), 0) << listing;
+  // The program itself lists the same.
+  std::string started;
+  ASSERT_EQ(place.SessionStarted("--scheme 2", started), 0) << started;
+  EXPECT_EQ(started, listing);
   EXPECT_NE(listing.find("session " + std::to_string(third) + "\n"), std::string::npos) << listing;
   // One AUTORUN.INF, written in the third session.
   const auto autorun = LinesStarting(listing, "f\t");
@@ -155,13 +161,13 @@ TEST(DefaultFolderNameTest, ANameDifferingOnlyInCaseIsRefused) {
 TEST(DefaultFolderNameTest, PastAlbum99TheNumbersGoOn) {
   SessionFolder place;
   const std::string tree = place.folder + "/albums";
-  ASSERT_EQ(twltest::RunCommand("mkdir -p " + Quoted(tree) + " && cd " + Quoted(tree) +
-                                " && for n in $(seq -w 1 99); do mkdir \"Album $n\"; done"),
-            0);
+  for (int n = 1; n <= 99; ++n)
+    ASSERT_TRUE(std::filesystem::create_directories(tree + (n < 10 ? "/Album 0" : "/Album ") + std::to_string(n)));
   const std::string image = place.folder + "/albums.iso";
   ASSERT_EQ(twltest::RunCommand("genisoimage -quiet -J -o " + Quoted(image) + " " + Quoted(tree)), 0);
   std::string output, error;
-  ASSERT_EQ(place.Record(image, output, "--simulation 0"), 0) << output;
+  // Recorded by the program itself.
+  ASSERT_EQ(place.RecordStarted(image, output, "--simulation 0"), 0) << output;
 
   place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 52)});
   ASSERT_EQ(place.Burn(std::string(kMerged) + " --scheme 1", output, error), 0) << output << error;

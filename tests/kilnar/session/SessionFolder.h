@@ -21,7 +21,10 @@ struct SessionFolder : BurnFolder {
     return at == std::string::npos ? -1 : std::stol(layout.substr(at + key.size()));
   }
   int Session(const std::string& options, std::string& output, std::string* error = nullptr) const {
-    return RunKilnartool("session " + options, &output, Environment("TWL_CLOCK=fast"), error);
+    std::string errorText;
+    const int code = RunHere(ShellWords("session " + options), output, errorText);
+    if (error) *error = errorText;
+    return code;
   }
   // xorriso's and osirrox's view of the session that begins at `start`.
   std::string FindIn(long start) const {
@@ -35,14 +38,26 @@ struct SessionFolder : BurnFolder {
     return twltest::RunCommand("rm -rf " + Quoted(into) + " && osirrox -load sbsector " + std::to_string(start) +
                                " -indev " + Quoted(disc) + " -extract / " + Quoted(into) + " >/dev/null 2>&1") == 0;
   }
+  // The same listing by the program started with TWL_CLOCK=fast.
+  int SessionStarted(const std::string& options, std::string& output) const {
+    return RunKilnartool("session " + options, &output, Environment("TWL_CLOCK=fast"));
+  }
   // An image file recorded as the disc's next session.
   int Record(const std::string& image, std::string& output, const std::string& options = "") const {
+    std::vector<std::string> words = ShellWords("record " + options);
+    words.push_back(image);
+    std::string error;
+    return RunHere(words, output, error);
+  }
+  // The same record by the program started with TWL_CLOCK=fast.
+  int RecordStarted(const std::string& image, std::string& output, const std::string& options = "") const {
     return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
   }
+  // The file's SHA-256 digest in hex; empty when it cannot be read.
   std::string Sha256(const std::string& path) const {
     std::string out;
-    twltest::RunCommand("sha256sum " + Quoted(path) + " | cut -d' ' -f1", &out);
-    return out;
+    twltest::RunCommand("sha256sum " + Quoted(path) + " 2>/dev/null", &out);
+    return out.substr(0, out.find(' '));
   }
 };
 

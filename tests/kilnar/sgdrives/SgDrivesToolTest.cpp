@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FakeSgRecorder.h"
-#include "KilnartoolHere.h"
 #include "kilnar/KilnarTestTool.h"
+#include "kilnar/KilnartoolHere.h"
 
 namespace {
 

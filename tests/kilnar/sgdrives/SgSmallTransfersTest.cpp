@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FakeSgRecorder.h"
-#include "KilnartoolHere.h"
 #include "kilnar/KilnarTestTool.h"
+#include "kilnar/KilnartoolHere.h"
 #include "kilnar/recorder/AspiLayer.h"
 #include "kilnar/recorder/ScsiDrive.h"
 #include "kilnar/recorder/ScsiMan.h"

@@ -1,14 +1,17 @@
 // A recorder folder for the kilnartool write-image tests: an ISO image
 // made by genisoimage from a file of pattern bytes, burned on an emulated
-// recorder of a given model, and the checks on the disc and the log.
+// recorder of a given model, and the checks on the disc and the log. The
+// burns run the tool's command in this process; a few start the program.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/EmulatedToolHere.h"
 
 namespace kilnartest {
 
@@ -17,23 +20,38 @@ struct ImageBurnFolder : EmulatedRecorderFolder {
 
   ImageBurnFolder(const std::string& volume, unsigned seed) {
     const std::string source = folder + "/src";
-    twltest::RunCommand("mkdir -p " + Quoted(source));
+    std::filesystem::create_directories(source);
     twltest::WriteFile(source + "/data.bin", PatternBytes(90000, seed));
     EXPECT_EQ(twltest::RunCommand("genisoimage -quiet -V " + volume + " -o " + Quoted(image) + " " + Quoted(source) +
                                   " 2>/dev/null"),
               0);
   }
-  // write-image of the image with these options on a fresh disc and log.
+  // write-image of the image with these options on a fresh disc and log,
+  // in this process on the fast clock: the tool's exit code.
   int Burn(const std::string& inquiry, const std::string& options, std::string& output, std::string& error,
-           const std::string& more = "") {
-    twltest::RunCommand("rm -f " + Quoted(disc) + " " + Quoted(disc + ".layout") + " " + Quoted(log));
+           Switches more = {}) {
+    RemoveDiscAndLog();
+    std::vector<std::string> words = {"write-image", image};
+    if (!options.empty()) words.push_back(options);
+    more.insert(more.begin(), {"TWL_RECORDER_INQUIRY", inquiry});
+    const FastClock fast;
+    const ToolAnswer answer = RunKilnartoolOn(*this, words, more);
+    output = answer.out;
+    error = answer.err;
+    return answer.exitCode;
+  }
+  // The same burn by the program started with TWL_CLOCK=fast and the
+  // further switches (shell words): its status as system() reports it.
+  int BurnStarted(const std::string& inquiry, const std::string& options, std::string& output, std::string& error,
+                  const std::string& more = "") {
+    RemoveDiscAndLog();
     return RunKilnartool("write-image " + Quoted(image) + " " + options, &output,
                          Environment("TWL_CLOCK=fast TWL_RECORDER_INQUIRY=" + Quoted(inquiry) + " " + more), &error);
   }
-  bool DiscBeginsWithImage() const {
-    return twltest::RunCommand("cmp -n " + std::to_string(FileSize(image)) + " " + Quoted(image) + " " +
-                               Quoted(disc)) == 0;
+  void RemoveDiscAndLog() const {
+    for (const std::string& path : {disc, disc + ".layout", log}) std::filesystem::remove(path);
   }
+  bool DiscBeginsWithImage() const { return FileBeginsWith(disc, image); }
   // Each of `lines` begins a logged line, in this order.
   ::testing::AssertionResult LoggedInOrder(const std::vector<std::string>& lines) const {
     size_t next = 0;

@@ -13,7 +13,6 @@
 
 namespace raw_families_tool {
 
-using kilnartest::Quoted;
 
 const std::string kZeros8 = "00 00 00 00 00 00 00 00 ";
 const std::string kTrackPage10 = "55 10 00 00 00 00 00 00 3c 00 | out 60 | good | " + kZeros8 + "05 32 01 c4 08";
@@ -90,7 +89,7 @@ TEST(RawFamiliesToolTest, RicohWritesTheImageAtOnceThroughItsTrackTable) {
   const std::string replies = place.folder + "/replies";
   twltest::WriteFile(replies, "# lead-in 11855 blocks, lead-out 6750\nee data 2e 4f 1a 5e\n");
   std::string output, error;
-  ASSERT_EQ(place.Burn("RICOH   MP6201A", "--dao", output, error, "TWL_RECORDER_REPLIES=" + Quoted(replies)), 0)
+  ASSERT_EQ(place.Burn("RICOH   MP6201A", "--dao", output, error, {{"TWL_RECORDER_REPLIES", replies}}), 0)
       << error;
   EXPECT_NE(output.find("\nclosed\n"), std::string::npos);
   EXPECT_TRUE(place.LoggedInOrder({"ee 00 00 00 00 00 00 00 04 00 00 00 | in 4 | good",

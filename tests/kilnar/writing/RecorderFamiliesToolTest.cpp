@@ -4,7 +4,6 @@
 // the drive end or stop the burn as each write form allows; --dao writes
 // the image at once through the class's cue sheet.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -84,9 +83,10 @@ TEST(RecorderFamiliesToolTest, EveryClassBurnsTheImageAndClosesWithItsOwnCommand
 }
 
 TEST(RecorderFamiliesToolTest, LiteOnWritesTwelveByteWritesAndJvcTenByteWrites) {
+  // These burns start the program itself, as a user's burn would.
   FamilyFolder place;
   std::string output, error;
-  ASSERT_EQ(place.Burn("LITE-ON LTR-12101B", "", output, error), 0) << error;
+  ASSERT_EQ(place.BurnStarted("LITE-ON LTR-12101B", "", output, error), 0) << error;
   // Eight header zeros, 05 32 01 C4 08, zeros, 00 96 at page bytes 14-15.
   std::string list = kZeros8 + std::string(kTrackPage);
   for (int i = 5; i < 14; ++i) list += " 00";
@@ -95,7 +95,7 @@ TEST(RecorderFamiliesToolTest, LiteOnWritesTwelveByteWritesAndJvcTenByteWrites) 
   EXPECT_TRUE(place.LoggedInOrder(
       {"55 10 00 00 00 00 00 00 3c 00 00 00 | out 60 | good | " + list, kWrite12, kReady, kClose10}));
   EXPECT_EQ(place.Count("2a "), 0);
-  ASSERT_EQ(place.Burn("JVC     XR-W2082", "", output, error), 0) << error;
+  ASSERT_EQ(place.BurnStarted("JVC     XR-W2082", "", output, error), 0) << error;
   EXPECT_TRUE(place.LoggedInOrder({kRezero, kWrite10}));
   EXPECT_EQ(place.Count("aa "), 0);
 }
@@ -104,19 +104,19 @@ TEST(RecorderFamiliesToolTest, LongWritesAreRepeatedByW2AndFailW1AndAFailedWrite
   FamilyFolder place;
   std::string output, error;
   const std::string firstWrite = "aa 00 00 00 00 00 00 00 00 1e";
-  ASSERT_EQ(place.Burn("SONY    CD-RW  CRX160E", "", output, error, "TWL_RECORDER_FAULTS=longwrite=3"), 0) << error;
+  ASSERT_EQ(place.Burn("SONY    CD-RW  CRX160E", "", output, error, {{"TWL_RECORDER_FAULTS", "longwrite=3"}}), 0) << error;
   EXPECT_EQ(place.Count(firstWrite), 4);
   EXPECT_TRUE(place.LoggedInOrder({firstWrite + " 00 00 | out 61440 | check 02/04/08",
                                    firstWrite + " 00 00 | out 61440 | good"}));
   EXPECT_TRUE(place.DiscBeginsWithImage());
 
-  EXPECT_EQ(WEXITSTATUS(place.Burn("_NEC    NR-7500A", "", output, error, "TWL_RECORDER_FAULTS=longwrite=3")), 1);
+  EXPECT_EQ(place.Burn("_NEC    NR-7500A", "", output, error, {{"TWL_RECORDER_FAULTS", "longwrite=3"}}), 1);
   EXPECT_EQ(place.Count(firstWrite), 1);
   EXPECT_EQ(output.find("closed"), std::string::npos);
 
   // The CRW2100E's write form once answered success whatever the drive
   // said; a write error must end the burn.
-  EXPECT_EQ(WEXITSTATUS(place.Burn("YAMAHA  CRW2100E", "", output, error, "TWL_RECORDER_FAULTS=writeerror=40")), 1);
+  EXPECT_EQ(place.Burn("YAMAHA  CRW2100E", "", output, error, {{"TWL_RECORDER_FAULTS", "writeerror=40"}}), 1);
   EXPECT_EQ(output.find("closed"), std::string::npos);
   EXPECT_FALSE(error.empty());
 }

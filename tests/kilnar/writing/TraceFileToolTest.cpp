@@ -4,6 +4,7 @@
 // page-05 recorder its configuration's status; each text on a line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,10 @@ TEST(TraceFileToolTest, EachClassTracesItsOwnTextsIntoTheFile) {
   for (const TracedBurn& burn : kBurns) {
     SCOPED_TRACE(burn.inquiry);
     const std::string trace = place.folder + "/trace.txt";
-    twltest::RunCommand("rm -f " + Quoted(trace));
+    std::filesystem::remove(trace);
     std::string output, error;
-    ASSERT_EQ(place.Burn(burn.inquiry, "", output, error, "TWL_BURNER_TRACE=" + Quoted(trace)), 0) << error;
+    // The trace file is chosen once a process: each burn starts the program.
+    ASSERT_EQ(place.BurnStarted(burn.inquiry, "", output, error, "TWL_BURNER_TRACE=" + Quoted(trace)), 0) << error;
     const std::string traced = twltest::ReadFile(trace);
     for (const std::string& text : burn.traced) EXPECT_NE(traced.find(text), std::string::npos) << text << traced;
     for (const std::string& text : burn.notTraced) EXPECT_EQ(traced.find(text), std::string::npos) << text;

@@ -5,7 +5,6 @@
 // session and the disc holds the image, written track-at-once or at once
 // (--dao). A close the drive refuses ends the burn with the drive's text.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -76,7 +75,7 @@ TEST(TrackPageFamilyToolTest, ARefusedCloseEndsThePlextorBurnWithTheDrivesText) 
   for (const char* inquiry : {"PLEXTOR CD-R   PX-W8220T", "MATSHITACD-R   CW-7502"}) {
     SCOPED_TRACE(inquiry);
     std::string output, error;
-    EXPECT_EQ(WEXITSTATUS(place.Burn(inquiry, "", output, error, "TWL_RECORDER_REPLIES=" + kilnartest::Quoted(replies))), 1);
+    EXPECT_EQ(place.Burn(inquiry, "", output, error, {{"TWL_RECORDER_REPLIES", replies}}), 1);
     EXPECT_EQ(output.find("closed"), std::string::npos);
     EXPECT_NE(error.find("Medium Error! (support info: 5b, 0c, 00 )"), std::string::npos) << error;
     // Only the two address queries asked the drive's readiness: the close

@@ -13,7 +13,6 @@
 
 namespace vendor_families_tool {
 
-using kilnartest::Quoted;
 
 struct ScriptedBurn {
   const char* inquiry;
@@ -30,7 +29,7 @@ struct VendorFamiliesFolder : kilnartest::ImageBurnFolder {
     const std::string replies = folder + "/replies";
     twltest::WriteFile(replies, burn.replies);
     std::string output, error;
-    ASSERT_EQ(Burn(burn.inquiry, "", output, error, "TWL_RECORDER_REPLIES=" + Quoted(replies)), 0) << error;
+    ASSERT_EQ(Burn(burn.inquiry, "", output, error, {{"TWL_RECORDER_REPLIES", replies}}), 0) << error;
     EXPECT_EQ(output.rfind(std::string("recorder ") + burn.className + "\n", 0), 0u) << output;
     EXPECT_NE(output.find("\nclosed\n"), std::string::npos) << output;
     EXPECT_TRUE(LoggedInOrder(burn.inOrder));
