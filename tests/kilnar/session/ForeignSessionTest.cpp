@@ -10,17 +10,19 @@ namespace {
 
 struct Maker {
   const char* name;
-  const char* command;  // makes OUT from SRC
+  const char* program;  // writes the image named after -o from the folder after it
+  const char* tail;
 };
 
 const Maker kMakers[] = {
-    {"genisoimage -J", "genisoimage -quiet -J -o OUT SRC"},
-    {"xorriso -as mkisofs -R -J", "xorriso -as mkisofs -quiet -R -J -o OUT SRC 2>/dev/null"},
+    {"genisoimage -J", "genisoimage -quiet -J", ""},
+    {"xorriso -as mkisofs -R -J", "xorriso -as mkisofs -quiet -R -J", " 2>/dev/null"},
 };
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  text.replace(text.find(from), from.size(), to);
-  return text;
+// The paths are put in whole: a placeholder replaced in a command that
+// already holds one path could be found inside that path.
+std::string MakeCommand(const Maker& maker, const std::string& image, const std::string& source) {
+  return std::string(maker.program) + " -o " + Quoted(image) + " " + Quoted(source) + maker.tail;
 }
 
 TEST(ForeignSessionTest, FoldersKeepTheirOwnFilesWhateverTheTablesOrder) {
@@ -32,7 +34,7 @@ TEST(ForeignSessionTest, FoldersKeepTheirOwnFilesWhateverTheTablesOrder) {
     const std::string alpha = place.AddMedia("../tree/alpha/a1.mp3", 7000, 72);
     const std::string deep = place.AddMedia("../tree/alpha/sub/deep.mp3", 3000, 73);
     const std::string image = place.folder + "/first.iso";
-    ASSERT_EQ(twltest::RunCommand(Replaced(Replaced(maker.command, "OUT", Quoted(image)), "SRC", Quoted(source))), 0);
+    ASSERT_EQ(twltest::RunCommand(MakeCommand(maker, image, source)), 0);
     std::string output, error;
     ASSERT_EQ(place.Record(image, output, "--simulation 0"), 0) << output;
 
