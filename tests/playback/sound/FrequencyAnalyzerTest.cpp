@@ -7,6 +7,7 @@
 #include <twlwin/testing_user.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -45,6 +46,12 @@ class SpectrumAnalyzerTest : public ::testing::Test {
   void SetUp() override {
     TwlTestUseManualClock(TRUE);
     start = timeGetTime();
+  }
+  // The cases of the suite share a process: a sleep that moved the clock
+  // in one case would end the next case's waits at once.
+  void TearDown() override {
+    TwlTestSleepAdvancesClock(FALSE);
+    TwlTestUseManualClock(FALSE);
   }
   void Advance(DWORD milliseconds) { TwlTestAdvanceClock(milliseconds); }
   DWORD Now() const { return timeGetTime() - start; }
@@ -460,17 +467,28 @@ TEST_F(SpectrumAnalyzerTest, AnAnalyzerDestroyedWhileAnotherThreadWaitsForAnUpda
     host.HOST_SpectrumWaitForUpdate(analyzer);
     waited = true;
   });
-  while (CountSlotsInSpectrumAnalyzer(analyzer) == 0) std::this_thread::yield();
+  // Bounded: a wait that returned at once would leave no pin to see.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (CountSlotsInSpectrumAnalyzer(analyzer) == 0 && waited == false &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::yield();
+  }
+  if (CountSlotsInSpectrumAnalyzer(analyzer) != 1u) {
+    Advance(1000);
+    visualizer.join();
+    FAIL() << "the visualizer's wait did not stay in the analyser until the clock moved";
+  }
   host.HOST_SetError(0, 0, nullptr);
   host.HOST_DestroySpectrumAnalyzer(analyzer);
   EXPECT_EQ(host.HOST_GetErrorType(), 0u) << "destroyed while in use is no error";
   // It cannot wake before the clock moves: the analyser is kept for it.
   EXPECT_EQ(CountSlotsInSpectrumAnalyzer(analyzer), 1u);
   // The wait sleeps on the manual clock, a period (50 ms) at most.
-  while (!waited) {
+  for (int step = 0; !waited && step < 1000000; ++step) {
     Advance(10);
     std::this_thread::yield();
   }
+  EXPECT_TRUE(waited) << "the wait did not end as the clock moved";
   visualizer.join();
 
   EXPECT_EQ(CountSlotsInSpectrumAnalyzer(analyzer), 0u);
