@@ -31,6 +31,9 @@ if [[ ! -e $costs ]]; then
 fi
 twl_phase_start
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@" || status=$?
+# A test that hangs fails after a quarter of an hour with its output
+# instead of holding the run until CI gives up on it (the longest suite
+# takes under a minute alone).
+ctest --test-dir "$build" --output-on-failure --timeout 900 -j "$jobs" "$@" || status=$?
 twl_phase_end "test run"
 exit $status
