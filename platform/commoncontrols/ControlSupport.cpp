@@ -54,14 +54,19 @@ int TextWidthIn(HWND window, HFONT font, const char* text) {
   return size.cx;
 }
 
+// Measured on the screen's DC: a font's height is the same on every DC,
+// and a window's DC would bring the window's pixels up to date first,
+// which a control resizing itself while its parent moves many children
+// would do once a move.
 int LineHeightIn(HWND window, HFONT font) {
-  HDC dc = GetDC(window);
+  if (!IsWindow(window)) return 16;
+  HDC dc = GetDC(nullptr);
   if (!dc) return 16;
   HGDIOBJ old = SelectObject(dc, FontOr(font));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  ReleaseDC(nullptr, dc);
   return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
 }
 

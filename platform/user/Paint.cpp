@@ -1,6 +1,8 @@
 // Invalid regions and the paint cycle. Invalidations add to a window's
 // update region; the thread gets one WM_PAINT while the region is not
-// empty, and BeginPaint empties it.
+// empty, and BeginPaint empties it. Whoever reads or takes from an update
+// region first adds what the last moves uncovered (some moves leave that
+// for later).
 #include "PaintDevice.h"
 #include "RegionHandles.h"
 #include "WindowManager.h"
@@ -15,6 +17,8 @@ namespace {
 // process when window is null.
 BOOL ChangeUpdate(HWND window, const Region* area, bool add, bool erase) {
   Guard guard(Lock());
+  // What a move uncovered is invalid before a validation takes from it.
+  if (!add) InvalidateUncoveredLocked();
   auto change = [&](Window& w) {
     Region client(ClientRectLocked(w));
     Region part = area ? Region::Combine(*area, client, Region::Op::And) : client;
@@ -72,6 +76,7 @@ TWLAPI BOOL ValidateRect(HWND window, const RECT* rect) {
 
 TWLAPI BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL) {
   Guard guard(Lock());
+  InvalidateUncoveredLocked();
   Window* w = FindLocked(window);
   if (!w) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -85,6 +90,7 @@ TWLAPI int GetUpdateRgn(HWND window, HRGN region, BOOL) {
   Region update;
   {
     Guard guard(Lock());
+    InvalidateUncoveredLocked();
     Window* w = FindLocked(window);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -99,6 +105,7 @@ TWLAPI BOOL UpdateWindow(HWND window) {
   bool needsPaint = false;
   {
     Guard guard(Lock());
+    InvalidateUncoveredLocked();
     Window* w = FindLocked(window);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -119,6 +126,7 @@ TWLAPI HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   bool erase = false;
   {
     Guard guard(Lock());
+    InvalidateUncoveredLocked();
     Window* w = FindLocked(window);
     if (!w) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -244,6 +244,20 @@ void SendSizeAndMove(HWND window, bool size, bool move) {
   if (size) SendMessageA(window, WM_SIZE, kind, sizeParam);
 }
 
+namespace {
+
+// Whether the window `id` and all its descendants belong to the thread.
+bool TreeOfThreadLocked(uint32_t id, DWORD threadId) {
+  const Window* w = FindLocked(id);
+  if (!w) return true;
+  if (w->threadId != threadId) return false;
+  for (uint32_t child : w->children)
+    if (!TreeOfThreadLocked(child, threadId)) return false;
+  return true;
+}
+
+}  // namespace
+
 BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
   std::vector<ForeignWindow> foreign;
   if (!(flags & SWP_NOZORDER) && !IsSpecialInsertAfter(after)) foreign = ForeignWindows();
@@ -324,7 +338,12 @@ BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height
       records.WindowChangedLocked(*other);
       changes.AddLocked(TWL_SCREEN_ZORDER, *other, RECT{});
     }
-    InvalidateUncoveredLocked();
+    // A child moved within a tree of the calling thread's own windows
+    // uncovers only windows of that thread, which takes what was uncovered
+    // before it paints or reads an update region: a list that moves its
+    // many child controls in a row lays the screen out once, not once a
+    // child. Elsewhere the threads concerned are woken now.
+    if (!w->parent || !TreeOfThreadLocked(RootLocked(w->id), ThisThreadId())) InvalidateUncoveredLocked();
   }
   records.Write();
   changes.Tell();

@@ -119,6 +119,9 @@ LayoutCache& Cache() {
 
 bool DescribeWindow(HWND window, WindowFrame* frame, FrameParts parts) {
   Guard guard(Lock());
+  // Drawing on a window starts here: what the last moves uncovered is
+  // invalid before anything is drawn over it.
+  InvalidateUncoveredLocked();
   const Window* w = FindLocked(window);
   if (!w) return false;
   frame->id = w->id;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,14 @@ bool ParseCount(const std::string& text, int64_t& value) {
   return tool::ParseSigned(text, value) && value >= 0 && value <= 0x7FFFFFFF;
 }
 
+// "MS:FILE" of a holduntil step: false unless both are there.
+bool ParseHoldUntil(const std::string& value, int64_t& milliseconds, std::string& release) {
+  const size_t colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 == value.size()) return false;
+  release = value.substr(colon + 1);
+  return ParseCount(value.substr(0, colon), milliseconds);
+}
+
 // Checks the steps before anything starts, so that a bad one changes
 // nothing.
 bool CheckStep(const Step& step) {
@@ -183,6 +192,10 @@ bool CheckStep(const Step& step) {
       step.name == "activate" || step.name == "minimize")
     return step.value.empty();
   if (step.name == "wait" || step.name == "hold") return ParseCount(step.value, number);
+  if (step.name == "holduntil") {
+    std::string release;
+    return ParseHoldUntil(step.value, number, release);
+  }
   if (step.name == "key") return ParseCount(step.value, number) && number > 0 && number < 256;
   if (step.name == "activity") return step.value == "on" || step.value == "off" || step.value == "clear";
   if (step.name == "forward") {
@@ -194,10 +207,15 @@ bool CheckStep(const Step& step) {
   return false;
 }
 
-void Hold(int64_t milliseconds) {
+// Real time with the windows up; ended early once `release` (if named)
+// exists, so that a watcher done looking need not wait out a span long
+// enough for a loaded machine.
+void Hold(int64_t milliseconds, const std::string& release = {}) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  std::error_code error;
   while (std::chrono::steady_clock::now() < end) {
     PumpFullScreen();
+    if (!release.empty() && std::filesystem::exists(release, error)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -242,6 +260,10 @@ void RunStep(const Step& step, CFullScreenManager& manager, HWND main) {
   } else if (step.name == "hold") {
     ParseCount(step.value, number);
     Hold(number);
+  } else if (step.name == "holduntil") {
+    std::string release;
+    ParseHoldUntil(step.value, number, release);
+    Hold(number, release);
   } else if (step.name == "key") {
     ParseCount(step.value, number);
     TwlTestKeyPress(static_cast<UINT>(number));
@@ -354,7 +376,7 @@ TOOL_WITH_UI(RunFullScreen, "fullscreen",
              "refused\" or \"activate allowed\"), minimize (the main window), activity:on|off|clear, "
              "forward:key:VK and forward:button:N (a plug-in's input; the window prints \"input key VK\" or "
              "\"input button N\" for what it acts on, its own keys and clicks too), hold:MS (real time, windows "
-             "up), png:FILE (the full-screen window's picture). After each step: \"state active 0|1 pending 0|1 "
+             "up), holduntil:MS:FILE (as hold, ended early once FILE exists), png:FILE (the full-screen window's picture). After each step: \"state active 0|1 pending 0|1 "
              "mode WxHxBPP display WxHxBPP cursor shown|hidden window shown|hidden hook on|off level "
              "normal|exclusive\"; at the end \"totals displaychanges N exclusive N cursor N\": the display "
              "changes heard, the exclusive-level requests and how far the cursor's display counter went down") {

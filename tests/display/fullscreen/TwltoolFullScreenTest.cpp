@@ -118,7 +118,8 @@ TEST(TwltoolFullScreen, DesktopModeWindowIsBlackAndCoversTheScreen) {
 }
 
 TEST(TwltoolFullScreen, BadStepsChangeNothing) {
-  for (const char* bad : {"enter:1,2", "wait:x", "key:0", "forward:key", "activity:maybe", "dance", "--mode 7x7"}) {
+  for (const char* bad :
+       {"enter:1,2", "wait:x", "key:0", "forward:key", "activity:maybe", "dance", "--mode 7x7", "holduntil:5"}) {
     SCOPED_TRACE(bad);
     const FullScreenRun run = RunFullScreen(bad);
     EXPECT_EQ(run.exitCode, 1);

@@ -142,16 +142,19 @@ class FTPServerDialogWindow : public testing::Test {
     }
     return centres_;
   }
-  // Every other pixel is enough for controls of a font's height.
+  // Every other pixel is enough for controls of a font's height. The
+  // dialog is looked up once: finding a window by its title reads every
+  // top-level window of the desktop.
   std::vector<POINT> ScanDrawnControls() {
+    const HWND dialog = Dialog();
     RECT client{};
-    GetClientRect(Dialog(), &client);
+    GetClientRect(dialog, &client);
     std::vector<POINT> centres;
     int rowBottom = -1;
     for (int y = client.bottom - 1; y >= 0 && centres.size() < 3; y -= 2) {
       std::vector<std::pair<int, int>> runs;
       for (int x = 0; x < client.right; x += 2) {
-        const bool hit = SendMessageA(Dialog(), 2025, x, y) != 0;
+        const bool hit = SendMessageA(dialog, 2025, x, y) != 0;
         if (hit && (runs.empty() || runs.back().second != x - 2)) runs.push_back({x, x});
         else if (hit) runs.back().second = x;
       }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/DesktopPeers.h"
+#include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 namespace {
@@ -30,9 +31,14 @@ TEST(TwltoolFullScreenDesktop, TheFullScreenWindowCoversTheRealScreenAndGivesThe
   ASSERT_TRUE(desktop.Start());
   ASSERT_TRUE(desktop.StartWindowManager());
   twltest::ToolRun run{};
-  // Real-time holds long enough for a loaded machine to map the windows.
+  // Real-time holds long enough for a loaded machine to map the windows,
+  // each ended once the test has seen what it looks for there.
+  const std::string releases = twltest::MakeTempDir("fullscreen");
+  const std::string seenFull = releases + "/full", seenBack = releases + "/back";
   std::thread tool([&] {
-    run = twltest::RunTool("twltool", "fullscreen enter:800,600,16 hold:10000 leave wait:1000 retry hold:10000",
+    run = twltest::RunTool("twltool",
+                           "fullscreen enter:800,600,16 'holduntil:10000:" + seenFull +
+                               "' leave wait:1000 retry 'holduntil:10000:" + seenBack + "'",
                            "QT_QPA_PLATFORM=xcb ");
   });
 
@@ -45,6 +51,7 @@ TEST(TwltoolFullScreenDesktop, TheFullScreenWindowCoversTheRealScreenAndGivesThe
   EXPECT_TRUE(desktop.X().HasAtom(fullId, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"));
   std::string centre;
   EXPECT_TRUE(WaitFor([&] { return (centre = desktop.X().Pixel("root", 512, 384)) == "#000000\n"; })) << centre;
+  twltest::WriteFile(seenFull, "");
 
   // After the leave: unmapped, and the main window is the top window.
   EXPECT_TRUE(WaitFor([&] { return desktop.X().VisibleNamed(kFullScreenTitle).empty(); }));
@@ -52,6 +59,7 @@ TEST(TwltoolFullScreenDesktop, TheFullScreenWindowCoversTheRealScreenAndGivesThe
   EXPECT_FALSE(mainId.empty());
   EXPECT_TRUE(WaitFor([&] { return !mainId.empty() && TopClient(desktop) == mainId; }))
       << TopClient(desktop) << " main " << mainId;
+  twltest::WriteFile(seenBack, "");
   tool.join();
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("enter 800 600 16 ok waited 0\n"), std::string::npos) << run.out;
