@@ -43,6 +43,12 @@ bool WriteRows(int width, int height, int channels, const std::vector<png_byte>&
   png_init_io(png, file);
   png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Screens and windows are written many times a run, and their flat
+  // areas shrink well enough without trying every row filter at zlib's
+  // thorough level: the fastest level, rows unfiltered, takes a fraction
+  // of the time for files a little larger.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
@@ -52,6 +58,29 @@ bool WriteRows(int width, int height, int channels, const std::vector<png_byte>&
     return false;
   }
   return true;
+}
+
+// Row y's pixels from `left` on as R, G, B bytes. The 32-bit layout with
+// the usual masks, which screens and windows are composed in, is copied
+// byte by byte; other formats go through the bitmap's own pixel reading.
+void RgbRow(const Bitmap& bitmap, int y, int left, int width, png_byte* out) {
+  const PixelFormat& format = bitmap.Format();
+  if (format.bitsPerPixel == 32 && format.redMask == 0x00FF0000 && format.greenMask == 0x0000FF00 &&
+      format.blueMask == 0x000000FF) {
+    const uint8_t* in = bitmap.Row(y) + static_cast<size_t>(left) * 4;
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x, out += 3) {
+    const COLORREF c = bitmap.GetPixel(left + x, y);
+    out[0] = GetRValue(c);
+    out[1] = GetGValue(c);
+    out[2] = GetBValue(c);
+  }
 }
 
 }  // namespace
@@ -66,15 +95,7 @@ bool WritePng(const Bitmap& bitmap, const RECT& area, const std::string& path) {
   int width = r.right - r.left;
   int height = r.bottom - r.top;
   std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      COLORREF c = bitmap.GetPixel(r.left + x, r.top + y);
-      png_byte* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
-      p[0] = GetRValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetBValue(c);
-    }
-  }
+  for (int y = 0; y < height; ++y) RgbRow(bitmap, r.top + y, r.left, width, &pixels[static_cast<size_t>(y) * width * 3]);
   return WriteRows(width, height, 3, pixels, path);
 }
 
