@@ -14,8 +14,11 @@ namespace twl::gdi {
 
 namespace {
 
-// Rows of `channels` bytes a pixel (3: RGB, 4: RGBA) into the file.
-bool WriteRows(int width, int height, int channels, const std::vector<png_byte>& pixels, const std::string& path) {
+// Rows of `channels` bytes a pixel (3: RGB, 4: RGBA) into the file, each
+// asked of `rowAt` (y, top row first) as it is written: a screen's picture
+// needs no second copy of all its pixels, only one row at a time.
+template <typename RowAt>
+bool WriteRows(int width, int height, int channels, const RowAt& rowAt, const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     SetLastError(Win32ErrorFromErrno(errno));
@@ -29,9 +32,6 @@ bool WriteRows(int width, int height, int channels, const std::vector<png_byte>&
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
-  std::vector<png_bytep> rows(height);
-  for (int y = 0; y < height; ++y)
-    rows[y] = const_cast<png_bytep>(&pixels[static_cast<size_t>(y) * width * channels]);
   // libpng reports errors by longjmp; nothing with a destructor is made
   // between here and the end.
   if (setjmp(png_jmpbuf(png))) {
@@ -43,8 +43,14 @@ bool WriteRows(int width, int height, int channels, const std::vector<png_byte>&
   png_init_io(png, file);
   png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Screens and windows are written many times a run, and their flat
+  // areas shrink well enough without trying every row filter at zlib's
+  // thorough level: the fastest level, rows unfiltered, takes a fraction
+  // of the time for files a little larger.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
-  png_write_image(png, rows.data());
+  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rowAt(y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {
@@ -52,6 +58,29 @@ bool WriteRows(int width, int height, int channels, const std::vector<png_byte>&
     return false;
   }
   return true;
+}
+
+// Row y's pixels from `left` on as R, G, B bytes. The 32-bit layout with
+// the usual masks, which screens and windows are composed in, is copied
+// byte by byte; other formats go through the bitmap's own pixel reading.
+void RgbRow(const Bitmap& bitmap, int y, int left, int width, png_byte* out) {
+  const PixelFormat& format = bitmap.Format();
+  if (format.bitsPerPixel == 32 && format.redMask == 0x00FF0000 && format.greenMask == 0x0000FF00 &&
+      format.blueMask == 0x000000FF) {
+    const uint8_t* in = bitmap.Row(y) + static_cast<size_t>(left) * 4;
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+      out[0] = in[2];
+      out[1] = in[1];
+      out[2] = in[0];
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x, out += 3) {
+    const COLORREF c = bitmap.GetPixel(left + x, y);
+    out[0] = GetRValue(c);
+    out[1] = GetGValue(c);
+    out[2] = GetBValue(c);
+  }
 }
 
 }  // namespace
@@ -65,17 +94,12 @@ bool WritePng(const Bitmap& bitmap, const RECT& area, const std::string& path) {
   }
   int width = r.right - r.left;
   int height = r.bottom - r.top;
-  std::vector<png_byte> pixels(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      COLORREF c = bitmap.GetPixel(r.left + x, r.top + y);
-      png_byte* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
-      p[0] = GetRValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetBValue(c);
-    }
-  }
-  return WriteRows(width, height, 3, pixels, path);
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+  const auto rowAt = [&](int y) {
+    RgbRow(bitmap, r.top + y, r.left, width, row.data());
+    return row.data();
+  };
+  return WriteRows(width, height, 3, rowAt, path);
 }
 
 bool WritePngRgba(int width, int height, const std::vector<uint8_t>& rgba, const std::string& path) {
@@ -83,7 +107,8 @@ bool WritePngRgba(int width, int height, const std::vector<uint8_t>& rgba, const
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  return WriteRows(width, height, 4, rgba, path);
+  const auto rowAt = [&](int y) { return &rgba[static_cast<size_t>(y) * width * 4]; };
+  return WriteRows(width, height, 4, rowAt, path);
 }
 
 }  // namespace twl::gdi

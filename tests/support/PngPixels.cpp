@@ -82,4 +82,15 @@ PngPixels ReadPngPixels(const std::string& path) {
   return picture;
 }
 
+std::string RgbBytes(const PngPixels& picture) {
+  std::string bytes;
+  bytes.reserve(picture.pixels.size() * 3);
+  for (const uint32_t pixel : picture.pixels) {
+    bytes.push_back(static_cast<char>(pixel >> 16));
+    bytes.push_back(static_cast<char>(pixel >> 8));
+    bytes.push_back(static_cast<char>(pixel));
+  }
+  return bytes;
+}
+
 }  // namespace twltest

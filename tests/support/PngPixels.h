@@ -21,4 +21,8 @@ struct PngPixels {
 // scaled, alpha dropped (not blended).
 PngPixels ReadPngPixels(const std::string& path);
 
+// The pixels as 3 bytes each, R, G, B, rows top first: what ImageMagick's
+// "-depth 8 rgb:" writes.
+std::string RgbBytes(const PngPixels& picture);
+
 }  // namespace twltest

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include "ProgramFolder.h"
 #include "foundation/appcore/SettingsKey.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -140,14 +142,14 @@ class TipRun {
   int m_Snaps = 0;
 };
 
-// One pixel of a PNG file as ImageMagick reads it ("#RRGGBB").
+// One pixel of a PNG file ("#RRGGBB"), or why it could not be read.
 std::string TipPixel(const std::string& png, int x, int y) {
-  std::string text;
-  twltest::RunCommand("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                          " +repage -depth 8 txt:- | tail -1",
-                      &text);
-  const size_t hash = text.find('#');
-  return hash == std::string::npos ? text : text.substr(hash, 7);
+  const twltest::PngPixels read = twltest::ReadPngPixels(png);
+  if (!read.problem.empty()) return read.problem;
+  if (x >= read.width || y >= read.height) return "outside the picture";
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(read.At(x, y)));
+  return text;
 }
 
 std::string At(POINT point) { return std::to_string(point.x) + " " + std::to_string(point.y); }

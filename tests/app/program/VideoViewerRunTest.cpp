@@ -22,6 +22,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -70,13 +71,9 @@ struct ShotRgb {
 };
 
 ShotRgb ReadShot(const std::string& png) {
-  ShotRgb shot;
-  std::string size;
-  if (twltest::RunCommand("identify -format '%w %h' '" + png + "'", &size) != 0) return shot;
-  std::istringstream(size) >> shot.width >> shot.height;
-  if (twltest::RunCommand("convert '" + png + "' -depth 8 rgb:'" + png + ".rgb'") != 0) return shot;
-  shot.bytes = twltest::ReadFile(png + ".rgb");
-  return shot;
+  const twltest::PngPixels read = twltest::ReadPngPixels(png);
+  if (!read.problem.empty()) return {};
+  return ShotRgb{read.width, read.height, twltest::RgbBytes(read)};
 }
 
 // PSNR of the video window's area against frame `index` stretched to it by

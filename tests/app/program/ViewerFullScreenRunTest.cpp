@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "HeldPicture.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
+#include "support/PngPixels.h"
 #include "support/TestPaths.h"
 
 namespace viewerfullscreen {
@@ -32,15 +32,15 @@ struct Picture {
   }
 };
 
+// A PNG picture (the reference and the snapshots), read in the test's
+// process.
 Picture ReadPicture(const std::string& path) {
+  const twltest::PngPixels read = twltest::ReadPngPixels(path);
+  if (!read.problem.empty()) return {};
   Picture picture;
-  std::string size;
-  if (twltest::RunCommand("identify -format '%w %h' '" + path + "'", &size) != 0 ||
-      std::sscanf(size.c_str(), "%d %d", &picture.width, &picture.height) != 2)
-    return {};
-  if (twltest::RunCommand("convert '" + path + "' -depth 8 'rgb:" + path + ".rgb'") != 0) return {};
-  picture.rgb = twltest::ReadFile(path + ".rgb");
-  if (picture.rgb.size() < static_cast<size_t>(picture.width) * picture.height * 3) return {};
+  picture.width = read.width;
+  picture.height = read.height;
+  picture.rgb = twltest::RgbBytes(read);
   return picture;
 }
 
