@@ -48,8 +48,17 @@ inline bool FileBeginsWith(const std::string& path, const std::string& prefix) {
 inline bool SameFiles(const std::string& a, const std::string& b) {
   std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
   if (!first || !second) return false;
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+  // In blocks: a byte at a time through the stream costs seconds for the
+  // discs' megabytes in the sanitized build.
+  std::string one(1 << 16, '\0'), other(1 << 16, '\0');
+  for (;;) {
+    first.read(one.data(), static_cast<std::streamsize>(one.size()));
+    second.read(other.data(), static_cast<std::streamsize>(other.size()));
+    if (first.gcount() != second.gcount() ||
+        !std::equal(one.begin(), one.begin() + first.gcount(), other.begin()))
+      return false;
+    if (first.gcount() < static_cast<std::streamsize>(one.size())) return true;
+  }
 }
 
 // Random bytes of a given length, the same each run.

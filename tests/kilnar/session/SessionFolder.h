@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "kilnar/burn/BurnFolder.h"
@@ -53,11 +55,12 @@ struct SessionFolder : BurnFolder {
   int RecordStarted(const std::string& image, std::string& output, const std::string& options = "") const {
     return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
   }
-  // The file's SHA-256 digest in hex; empty when it cannot be read.
-  std::string Sha256(const std::string& path) const {
-    std::string out;
-    twltest::RunCommand("sha256sum " + Quoted(path) + " 2>/dev/null", &out);
-    return out.substr(0, out.find(' '));
+  // The file's length and a hash of its bytes, to tell whether it changed;
+  // empty when it cannot be read.
+  std::string Digest(const std::string& path) const {
+    if (!std::ifstream(path, std::ios::binary)) return {};
+    const std::string bytes = twltest::ReadFile(path);
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
   }
 };
 
