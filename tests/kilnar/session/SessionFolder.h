@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "kilnar/burn/BurnFolder.h"
 #include "support/TestPaths.h"
@@ -56,11 +57,20 @@ struct SessionFolder : BurnFolder {
     return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
   }
   // The file's length and a hash of its bytes, to tell whether it changed;
-  // empty when it cannot be read.
+  // empty when it cannot be read. Read in blocks: a disc is tens of
+  // megabytes.
   std::string Digest(const std::string& path) const {
-    if (!std::ifstream(path, std::ios::binary)) return {};
-    const std::string bytes = twltest::ReadFile(path);
-    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    std::string block(1 << 16, '\0');
+    size_t length = 0, hash = 0;
+    do {
+      file.read(block.data(), static_cast<std::streamsize>(block.size()));
+      const auto got = static_cast<size_t>(file.gcount());
+      hash = hash * 1000003u ^ std::hash<std::string_view>{}(std::string_view(block.data(), got));
+      length += got;
+    } while (file);
+    return std::to_string(length) + ":" + std::to_string(hash);
   }
 };
 
