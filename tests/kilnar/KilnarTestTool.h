@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/TestPaths.h"
@@ -38,18 +37,32 @@ inline long long FileSize(const std::string& path) {
 inline bool FileBeginsWith(const std::string& path, const std::string& prefix) {
   std::ifstream whole(path, std::ios::binary), start(prefix, std::ios::binary);
   if (!whole || !start) return false;
-  std::istreambuf_iterator<char> a(whole), b(start), end;
-  for (; b != end; ++a, ++b)
-    if (a == end || *a != *b) return false;
-  return true;
+  // In blocks: a byte at a time through the stream costs seconds for a
+  // disc's megabytes in the sanitized build.
+  std::string part(1 << 16, '\0'), expected(1 << 16, '\0');
+  for (;;) {
+    start.read(expected.data(), static_cast<std::streamsize>(expected.size()));
+    const std::streamsize wanted = start.gcount();
+    whole.read(part.data(), wanted);
+    if (whole.gcount() != wanted || !std::equal(part.begin(), part.begin() + wanted, expected.begin())) return false;
+    if (wanted < static_cast<std::streamsize>(expected.size())) return true;
+  }
 }
 
 // Whether both files can be read and hold the same bytes.
 inline bool SameFiles(const std::string& a, const std::string& b) {
   std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
   if (!first || !second) return false;
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+  // In blocks, as above.
+  std::string one(1 << 16, '\0'), other(1 << 16, '\0');
+  for (;;) {
+    first.read(one.data(), static_cast<std::streamsize>(one.size()));
+    second.read(other.data(), static_cast<std::streamsize>(other.size()));
+    if (first.gcount() != second.gcount() ||
+        !std::equal(one.begin(), one.begin() + first.gcount(), other.begin()))
+      return false;
+    if (first.gcount() < static_cast<std::streamsize>(one.size())) return true;
+  }
 }
 
 // Random bytes of a given length, the same each run.

@@ -13,6 +13,7 @@ of the higher layers, as files of the lower layer that reached upward
 would: the program's libraries decide what resolves, and a link that
 lacks a symbol stops before it writes anything, so one link shows every
 planted call's refusal at a fraction of a whole program's cost."""
+import functools
 import os
 import re
 import shlex
@@ -58,16 +59,28 @@ def declared_lower_programs():
     return {f"tests/{name}" for name in declared}
 
 
+@functools.cache
 def lower_programs():
+    # Each ninja run reads the whole build file again: asked once.
     targets = (line.split(":")[0] for line in ninja("-t", "targets", "all").splitlines())
-    return sorted(t for t in targets if LOWER_PROGRAMS.match(t))
+    return tuple(sorted(t for t in targets if LOWER_PROGRAMS.match(t)))
+
+
+@functools.cache
+def link_commands():
+    """Each lower program's link command as a list of arguments, from one
+    ninja run that prints the last command of each."""
+    commands = {}
+    for line in ninja("-t", "commands", "-s", *lower_programs()).splitlines():
+        arguments = shlex.split(line.removeprefix(": && ").removesuffix(" && :"))
+        if "-o" in arguments:
+            commands[arguments[arguments.index("-o") + 1]] = arguments
+    return commands
 
 
 def link_command(program):
     """The program's link command as a list of arguments."""
-    command = ninja("-t", "commands", program).splitlines()[-1]
-    command = command.removeprefix(": && ").removesuffix(" && :")
-    return shlex.split(command)
+    return link_commands()[program]
 
 
 def own_object(program, argument):

@@ -47,8 +47,17 @@ void CdPlaylist::ReadUnique() {
 void CdPlaylist::Fill() {
   ClearAll();
   ClearUnique();
-  ReadAll();
-  ReadUnique();
+  // One reading of the file fills both lists, and each file is looked for
+  // once: a long list names a few files many times, and looking for one
+  // costs more than the rest of its entry.
+  std::unordered_map<std::string, bool> found;
+  for (const std::string& path : ReadPaths()) {
+    const auto [known, added] = found.try_emplace(path, false);
+    if (added) known->second = FileExists(path);
+    if (!known->second) continue;
+    m_all.push_back(path);
+    AddExistingToUnique(path);
+  }
 }
 
 void CdPlaylist::AddToAll(const std::string& path) {
@@ -56,8 +65,11 @@ void CdPlaylist::AddToAll(const std::string& path) {
 }
 
 void CdPlaylist::AddToUnique(const std::string& path) {
-  if (m_uniqueIndex.count(path) != 0 || !FileExists(path)) return;
-  m_uniqueIndex.emplace(path, m_unique.size());
+  if (m_uniqueIndex.count(path) == 0 && FileExists(path)) AddExistingToUnique(path);
+}
+
+void CdPlaylist::AddExistingToUnique(const std::string& path) {
+  if (!m_uniqueIndex.emplace(path, m_unique.size()).second) return;
   m_unique.push_back(path);
   m_cdNamesValid = false;
 }

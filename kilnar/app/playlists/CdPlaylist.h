@@ -76,6 +76,8 @@ class CdPlaylist {
   void Fill();
   void AddToAll(const std::string& path);
   void AddToUnique(const std::string& path);
+  // A path known to exist, unless the list holds it already.
+  void AddExistingToUnique(const std::string& path);
   // Writes the bytes as a new file at the copy's path: never over a file
   // that this object did not write itself.
   bool WriteCopy(const std::string& bytes);

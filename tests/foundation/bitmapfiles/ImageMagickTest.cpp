@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ReaderTestSupport.h"
@@ -136,6 +139,14 @@ std::string RLE4Copy(const std::string& bmp) {
   return out;
 }
 
+// Each picture's .ppm from the tool against ImageMagick's reading of it.
+void ExpectSamePixelsAsImageMagick(const std::vector<std::string>& files) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string& file : files) pairs.emplace_back(file + ".ppm", file);
+  const std::vector<std::string> differing = DifferingPixelsOfPairs(pairs);
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(differing[i], "0") << files[i];
+}
+
 struct PPM {
   size_t width = 0, height = 0;
   std::string pixels;
@@ -158,6 +169,51 @@ PPM ReadPPM(const std::string& path) {
   return ppm;
 }
 
+// The source with its colours reduced by ImageMagick ("-colors 16"; the
+// source itself for none), made once: the reduction, with its dithering,
+// costs far more than the writing of a picture from it. MIFF keeps the
+// palette as it is, so a picture written from the file is the one
+// "convert SOURCE COLOURS OPTIONS FILE" writes.
+std::string Reduced(const std::string& source, const std::string& colours) {
+  if (colours.empty()) return source;
+  std::string name = "reduced";
+  for (const char c : colours)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  std::string output;
+  const std::string path = twltest::MadeFile("convert " + Quote(source) + " " + colours + " %O", name + ".miff", &output);
+  EXPECT_FALSE(path.empty()) << colours << ": " << output;
+  return path;
+}
+
+// One picture ImageMagick writes: the picture it is written from and the
+// options of the writing, the format's prefix last ("-compress None BMP3:").
+struct Written {
+  std::string file;
+  std::string from;
+  std::string options;
+};
+
+// One convert start that writes every picture, each from a copy of the one
+// it is written from.
+std::string WritingCommand(const std::vector<Written>& pictures) {
+  std::vector<std::string> sources;
+  for (const Written& picture : pictures)
+    if (std::find(sources.begin(), sources.end(), picture.from) == sources.end()) sources.push_back(picture.from);
+  std::string command = "convert -respect-parentheses";
+  for (const std::string& from : sources) {
+    command += " \\( " + Quote(from);
+    for (const Written& picture : pictures) {
+      if (picture.from != from) continue;
+      const size_t format = picture.options.rfind(' ') + 1;  // npos + 1: options of the format alone
+      command += " \\( +clone " + picture.options.substr(0, format) + "-write " + picture.options.substr(format) +
+                 Quote(picture.file) + " +delete \\)";
+    }
+    command += " +delete \\)";
+  }
+  // The list ends empty; null: wants a picture.
+  return command + " xc: null:";
+}
+
 TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
   RequireImageMagick();
   const std::string dir = twltest::MakeTempDir("bmp");
@@ -167,44 +223,50 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
   // core header with a palette of RGB triples.
   struct {
     const char* name;
+    const char* colours;
     const char* options;  // to convert; empty: made from another case
     WORD bits;
     DWORD compression;
     DWORD infoSize;
   } cases[] = {
-      {"rgb24", "-type TrueColor BMP3:", 24, 0, 40},
-      {"pal8", "-colors 256 -type Palette -compress None BMP3:", 8, 0, 40},
-      {"pal4", "-colors 16 -compress None BMP3:", 4, 0, 40},
-      {"pal1", "-colors 2 -type Palette -compress None BMP3:", 1, 0, 40},
-      {"rle8", "-colors 256 -type Palette -compress RLE BMP3:", 8, 1, 40},
-      {"rle8-few-colours", "-colors 5 -type Palette -compress RLE BMP3:", 8, 1, 40},
-      {"rle4", "", 4, 2, 40},
-      {"rgb24-top-down", "", 24, 0, 40},
-      {"pal8-top-down", "", 8, 0, 40},
-      {"rgb24-v5", "-type TrueColor BMP:", 24, 0, 124},
-      {"pal8-v5", "-colors 256 -type Palette -compress None BMP:", 8, 0, 124},
-      {"pal4-v5", "-colors 16 -compress None BMP:", 4, 0, 124},
-      {"pal1-v5", "-colors 2 -type Palette -compress None BMP:", 1, 0, 124},
-      {"rle8-v5", "-colors 200 -type Palette -compress RLE BMP:", 8, 1, 124},
-      {"rgb24-core", "-type TrueColor BMP2:", 24, 0, 12},
-      {"pal8-core", "-colors 256 -type Palette BMP2:", 8, 0, 12},
-      {"pal4-core", "-colors 16 BMP2:", 4, 0, 12},
-      {"pal1-core", "-colors 2 -type Palette BMP2:", 1, 0, 12},
+      {"rgb24", "", "-type TrueColor BMP3:", 24, 0, 40},
+      {"pal8", "-colors 256", "-type Palette -compress None BMP3:", 8, 0, 40},
+      {"pal4", "-colors 16", "-compress None BMP3:", 4, 0, 40},
+      {"pal1", "-colors 2", "-type Palette -compress None BMP3:", 1, 0, 40},
+      {"rle8", "-colors 256", "-type Palette -compress RLE BMP3:", 8, 1, 40},
+      {"rle8-few-colours", "-colors 5", "-type Palette -compress RLE BMP3:", 8, 1, 40},
+      {"rle4", "", "", 4, 2, 40},
+      {"rgb24-top-down", "", "", 24, 0, 40},
+      {"pal8-top-down", "", "", 8, 0, 40},
+      {"rgb24-v5", "", "-type TrueColor BMP:", 24, 0, 124},
+      {"pal8-v5", "-colors 256", "-type Palette -compress None BMP:", 8, 0, 124},
+      {"pal4-v5", "-colors 16", "-compress None BMP:", 4, 0, 124},
+      {"pal1-v5", "-colors 2", "-type Palette -compress None BMP:", 1, 0, 124},
+      {"rle8-v5", "-colors 200", "-type Palette -compress RLE BMP:", 8, 1, 124},
+      {"rgb24-core", "", "-type TrueColor BMP2:", 24, 0, 12},
+      {"pal8-core", "-colors 256", "-type Palette BMP2:", 8, 0, 12},
+      {"pal4-core", "-colors 16", "BMP2:", 4, 0, 12},
+      {"pal1-core", "-colors 2", "-type Palette BMP2:", 1, 0, 12},
   };
-  // Made and checked first, then read by one run of the tool.
+  auto fileOf = [&](const std::string& name) { return dir + "/" + name + ".bmp"; };
+  // Made by ImageMagick in one start, the others copied from them, then
+  // every one checked, then read by one run of the tool.
+  std::vector<Written> written;
+  for (const auto& c : cases)
+    if (*c.options) written.push_back({fileOf(c.name), Reduced(source, c.colours), c.options});
+  std::string output;
+  ASSERT_EQ(RunShell(WritingCommand(written), &output), 0) << output;
+  std::vector<std::pair<std::string, std::string>> copies;  // copy, original: ImageMagick reads them alike
   std::vector<std::string> files;
   for (const auto& c : cases) {
-    const std::string file = dir + "/" + c.name + ".bmp";
-    std::string output;
-    if (*c.options) {
-      ASSERT_EQ(RunShell("convert " + Quote(source) + " " + c.options + Quote(file), &output), 0) << c.name << output;
-    } else if (std::string(c.name) == "rle4") {
-      twltest::WriteFile(file, RLE4Copy(twltest::ReadFile(dir + "/pal4.bmp")));
-      ASSERT_EQ(DifferingPixels(file, dir + "/pal4.bmp"), "0") << "ImageMagick reads the RLE4 copy as the original";
-    } else {
+    const std::string file = fileOf(c.name);
+    if (std::string(c.name) == "rle4") {
+      twltest::WriteFile(file, RLE4Copy(twltest::ReadFile(fileOf("pal4"))));
+      copies.emplace_back(file, fileOf("pal4"));
+    } else if (!*c.options) {
       const std::string from = std::string(c.name).substr(0, std::string(c.name).find('-'));
-      twltest::WriteFile(file, TopDownCopy(twltest::ReadFile(dir + "/" + from + ".bmp")));
-      ASSERT_EQ(DifferingPixels(file, dir + "/" + from + ".bmp"), "0") << "ImageMagick reads the top-down copy";
+      twltest::WriteFile(file, TopDownCopy(twltest::ReadFile(fileOf(from))));
+      copies.emplace_back(file, fileOf(from));
     }
     const BMPHeader header = ReadBMPHeader(twltest::ReadFile(file));
     ASSERT_EQ(header.bits, c.bits) << c.name << ": ImageMagick made another depth";
@@ -212,9 +274,11 @@ TEST(ImageMagick, BMPFilesDecodeAsImageMagickDecodesThem) {
     ASSERT_EQ(header.infoSize, c.infoSize) << c.name << ": ImageMagick made another information header";
     files.push_back(file);
   }
-  std::string output;
+  const std::vector<std::string> copiesDiffer = DifferingPixelsOfPairs(copies);
+  for (size_t i = 0; i < copies.size(); ++i)
+    ASSERT_EQ(copiesDiffer[i], "0") << copies[i].first << ": ImageMagick reads the copy as the original";
   ASSERT_EQ(ToPPMs(files, &output), 0) << output;
-  for (const std::string& file : files) EXPECT_EQ(DifferingPixels(file + ".ppm", file), "0") << file;
+  ExpectSamePixelsAsImageMagick(files);
 }
 
 // ImageMagick widens 5- and 6-bit channels by repeating their top bits;
@@ -253,30 +317,36 @@ TEST(ImageMagick, GIFFilesDecodeAsImageMagickDecodesThem) {
   const std::string source = MakeSource();
   struct {
     const char* name;
-    const char* command;  // %S the source, %O the file
+    const char* colours;
+    const char* options;  // to convert; empty: the transparent one, below
     DWORD tableBits;
     bool interlaced;
     bool transparent;
   } cases[] = {
-      {"colours2", "convert %S -colors 2 %O", 1, false, false},
-      {"colours16", "convert %S -colors 16 %O", 4, false, false},
-      {"colours256", "convert %S -colors 256 %O", 8, false, false},
-      {"colours16-interlaced", "convert %S -colors 16 -interlace GIF %O", 4, true, false},
-      {"colours256-interlaced", "convert %S -colors 256 -interlace GIF %O", 8, true, false},
-      {"colours16-transparent",
-       "c=$(convert %S -colors 15 -format '%[pixel:p{30,20}]' info:) && convert %S -colors 15 -transparent \"$c\" %O", 4,
-       false, true},
+      {"colours2", "-colors 2", "GIF:", 1, false, false},
+      {"colours16", "-colors 16", "GIF:", 4, false, false},
+      {"colours256", "-colors 256", "GIF:", 8, false, false},
+      {"colours16-interlaced", "-colors 16", "-interlace GIF GIF:", 4, true, false},
+      {"colours256-interlaced", "-colors 256", "-interlace GIF GIF:", 8, true, false},
+      {"colours16-transparent", "", "", 4, false, true},
   };
+  auto fileOf = [&](const std::string& name) { return dir + "/" + name + ".gif"; };
+  std::vector<Written> written;
+  for (const auto& c : cases)
+    if (*c.options) written.push_back({fileOf(c.name), Reduced(source, c.colours), c.options});
+  std::string output;
+  ASSERT_EQ(RunShell(WritingCommand(written), &output), 0) << output;
+  // The colour of one pixel of the reduced picture made transparent.
+  const std::string reduced = Reduced(source, "-colors 15");
+  ASSERT_EQ(RunShell("c=$(convert " + Quote(reduced) + " -format '%[pixel:p{30,20}]' info:) && convert " +
+                         Quote(reduced) + " -transparent \"$c\" " + Quote(fileOf("colours16-transparent")),
+                     &output),
+            0)
+      << output;
   // Made and checked first, then read by one run of the tool.
   std::vector<std::string> files;
   for (const auto& c : cases) {
-    const std::string file = dir + "/" + c.name + ".gif";
-    std::string command = c.command;
-    for (size_t at; (at = command.find("%S")) != std::string::npos;) command.replace(at, 2, Quote(source));
-    command.replace(command.find("%O"), 2, Quote(file));
-    std::string output;
-    ASSERT_EQ(RunShell(command, &output), 0) << c.name << ": " << output;
-
+    const std::string file = fileOf(c.name);
     const std::string bytes = twltest::ReadFile(file);
     ASSERT_GT(bytes.size(), 13u);
     EXPECT_EQ((static_cast<BYTE>(bytes[10]) & 7u) + 1, c.tableBits) << c.name << ": ImageMagick made another table";
@@ -287,9 +357,8 @@ TEST(ImageMagick, GIFFilesDecodeAsImageMagickDecodesThem) {
     EXPECT_EQ((bytes[image + 9] & 0x40) != 0, c.interlaced) << c.name;
     files.push_back(file);
   }
-  std::string output;
   ASSERT_EQ(ToPPMs(files, &output), 0) << output;
-  for (const std::string& file : files) EXPECT_EQ(DifferingPixels(file + ".ppm", file), "0") << file;
+  ExpectSamePixelsAsImageMagick(files);
 }
 
 // The smallest picture that shows where the palette is read: a palette

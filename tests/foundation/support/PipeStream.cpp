@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "foundation/filesystem/FileSystem.h"
@@ -133,7 +133,11 @@ CStream* CPipeStreamProvider::Open(const char* url, DWORD flags) {
   if (flags & kStreamWrite) ThrowError<CStreamError>(CStreamError::kAccessDenied, url);
   std::ifstream file(url + kSchemeLength, std::ios::binary);
   if (!file) ThrowError<CStreamError>(CStreamError::kFileNotFound, url);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Read whole: a byte at a time through the stream costs seconds for the
+  // megabytes of a large source in the sanitized build.
+  std::ostringstream whole;
+  whole << file.rdbuf();
+  std::string bytes = std::move(whole).str();
   ++m_State->opens;
   return new CPipeStream(url, std::move(bytes), m_State);
 }

@@ -110,17 +110,33 @@ TEST(IdentifyToolTest, OverrideDecidesWithoutFallingBack) {
       {"HL-DT-ST DVDRAM GH24NSD1", "ATAPIROM", "type 20\nclass MmcDevice\ncreated MmcDevice\n"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.model) + " / " + row.driver);
     const IdentifyFolder place;
-    const std::string env = place.Environment("TWL_RECORDER_INQUIRY=" + Quoted(row.model));
-    std::string output;
-    ASSERT_EQ(RunKilnartool("override " + Quoted(row.model) + " " + Quoted(row.driver) + " 8", &output, env), 0);
-    EXPECT_EQ(output, "override \"" + std::string(row.model) + "\" " + row.driver + "\n");
-    ASSERT_EQ(RunKilnartool("identify", &output, env), 0);
-    EXPECT_NE(output.find(row.type), std::string::npos) << row.model << " / " << row.driver << ": " << output;
-    // The list goes beside the program, never into the current folder.
+    const OverrideKeyRemoved removed(row.model);
+    const Switches inquiry = {{"TWL_RECORDER_INQUIRY", row.model}};
+    const ToolAnswer written = RunKilnartoolOn(place, {"override", row.model, row.driver, "8"}, inquiry);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, "override \"" + std::string(row.model) + "\" " + row.driver + "\n");
+    const ToolAnswer identified = RunKilnartoolOn(place, {"identify"}, inquiry);
+    ASSERT_EQ(identified.exitCode, 0) << identified.err;
+    EXPECT_NE(identified.out.find(row.type), std::string::npos) << identified.out;
     EXPECT_EQ(kilnartest::FileSize(place.folder + "/devicelist_cdr.txt"), -1);
-    EXPECT_GT(kilnartest::FileSize(twltest::ProgramPath("devicelist_cdr.txt")), 0);
   }
+}
+
+TEST(IdentifyToolTest, TheProgramReadsTheOverrideItWroteAndListsBesideItself) {
+  // The rows above run the commands in this process; the program started
+  // twice on one registry of its own finds what its first run wrote.
+  const IdentifyFolder place;
+  const std::string env = place.Environment("TWL_RECORDER_INQUIRY=" + Quoted("MITSUMI CR-2801TE"));
+  std::string output;
+  ASSERT_EQ(RunKilnartool("override " + Quoted("MITSUMI CR-2801TE") + " TEAC 8", &output, env), 0);
+  EXPECT_EQ(output, "override \"MITSUMI CR-2801TE\" TEAC\n");
+  ASSERT_EQ(RunKilnartool("identify", &output, env), 0);
+  EXPECT_NE(output.find("type 56\n"), std::string::npos) << output;
+  // The list goes beside the program, never into the current folder.
+  EXPECT_EQ(kilnartest::FileSize(place.folder + "/devicelist_cdr.txt"), -1);
+  EXPECT_GT(kilnartest::FileSize(twltest::ProgramPath("devicelist_cdr.txt")), 0);
 }
 
 TEST(IdentifyToolTest, EveryDriverNameCreatesTheClassOfItsType) {
@@ -174,16 +190,20 @@ TEST(IdentifyToolTest, EveryDriverNameCreatesTheClassOfItsType) {
 
 TEST(IdentifyToolTest, DrivesListsCdDevicesOnly) {
   const IdentifyFolder place;
+  const ToolAnswer listed = RunKilnartoolOn(place, {"drives"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(listed.out, "drive 0 0 type 21 class Dev_ATAPIRecorder name \"MITSUMI CR-2801TE\"\n");
+  // The program started on such a folder lists the same.
+  const IdentifyFolder started;
   std::string output;
-  ASSERT_EQ(RunKilnartool("drives", &output, place.Environment()), 0);
-  EXPECT_EQ(output, "drive 0 0 type 21 class Dev_ATAPIRecorder name \"MITSUMI CR-2801TE\"\n");
+  ASSERT_EQ(RunKilnartool("drives", &output, started.Environment()), 0);
+  EXPECT_EQ(output, listed.out);
 
   const IdentifyFolder disk;
   twltest::WriteFile(disk.folder + "/replies", "12 data 00 00 00 32 1f 00 00 00 41 42 43 44 45 46 47 48 49\n");
-  ASSERT_EQ(
-      RunKilnartool("drives", &output, disk.Environment("TWL_RECORDER_REPLIES=" + Quoted(disk.folder + "/replies"))),
-      0);
-  EXPECT_EQ(output, "");
+  const ToolAnswer none = RunKilnartoolOn(disk, {"drives"}, {{"TWL_RECORDER_REPLIES", disk.folder + "/replies"}});
+  ASSERT_EQ(none.exitCode, 0) << none.err;
+  EXPECT_EQ(none.out, "");
 }
 
 TEST(IdentifyToolTest, HostileInquiryAnswers) {
@@ -206,16 +226,25 @@ TEST(IdentifyToolTest, HostileInquiryAnswers) {
       {"check condition with 300 sense bytes", sense300, 1, "kilnartool: Hardware Error! (support info: 12, 44, 01 )"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
     const IdentifyFolder place;
     twltest::WriteFile(place.folder + "/replies", row.reply + "\n");
-    std::string output, error;
-    const int status =
-        RunKilnartool("identify --drive 0:0", &output,
-                      place.Environment("TWL_RECORDER_REPLIES=" + Quoted(place.folder + "/replies")), &error);
-    EXPECT_EQ(WEXITSTATUS(status), row.exitCode) << row.why << ": " << error;
-    const std::string& where = row.exitCode ? error : output;
-    EXPECT_NE(where.find(row.expected), std::string::npos) << row.why << ": " << where;
+    const ToolAnswer answer =
+        RunKilnartoolOn(place, {"identify", "--drive", "0:0"}, {{"TWL_RECORDER_REPLIES", place.folder + "/replies"}});
+    EXPECT_EQ(answer.exitCode, row.exitCode) << answer.err;
+    const std::string& where = row.exitCode ? answer.err : answer.out;
+    EXPECT_NE(where.find(row.expected), std::string::npos) << where;
   }
+  // The program started on the last answer fails as the command here does.
+  const IdentifyFolder started;
+  twltest::WriteFile(started.folder + "/replies", sense300 + "\n");
+  std::string output, error;
+  const int status =
+      RunKilnartool("identify --drive 0:0", &output,
+                    started.Environment("TWL_RECORDER_REPLIES=" + Quoted(started.folder + "/replies")), &error);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << error;
+  EXPECT_NE(error.find(rows[3].expected), std::string::npos) << error;
+  EXPECT_EQ(output, "");
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 // older albums and its own, and nothing of the failed one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <string>
+
 #include "kilnar/session/SessionFolder.h"
 
 namespace kilnartest {
@@ -35,20 +39,32 @@ TEST(FailedBurnSessionTest, TheNextBurnIsRefusedOrClosesTheSessionAndHoldsTheOld
       {"underrun", "TWL_RECORDER_FAULTS=underrun=", medium.c_str()},
       {"failing CLOSE TRACK/SESSION", "TWL_RECORDER_REPLIES=", medium.c_str()},
   };
+  // The three albums and the player's playlist of each, made once: every
+  // failure's folder burns them from here.
+  BurnFolder albums;
+  const std::string a = albums.AddMedia("a/a.mp3", 2600000, 101);
+  const std::string b = albums.AddMedia("b/b.mp3", 2500000, 102);
+  const std::string c = albums.AddMedia("c/c.mp3", 2400000, 103);
+  std::map<std::string, std::string> playlists;
+  for (const std::string& album : {a, b, c}) {
+    albums.WritePlaylist({album});
+    playlists[album] = albums.playlist + "." + std::to_string(playlists.size());
+    std::filesystem::rename(albums.playlist, playlists[album]);
+  }
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.name);
     SessionFolder place;
+    const auto usePlaylistOf = [&](const std::string& album) {
+      std::filesystem::copy_file(playlists.at(album), place.playlist, std::filesystem::copy_options::overwrite_existing);
+    };
     const std::string replies = place.folder + "/replies";
     // Medium error, program memory area update failure.
     twltest::WriteFile(replies, "5b sense 70 00 03 00 00 00 00 0a 00 00 00 00 73 04\n");
-    const std::string a = place.AddMedia("a/a.mp3", 2600000, 101);
-    const std::string b = place.AddMedia("b/b.mp3", 2500000, 102);
-    const std::string c = place.AddMedia("c/c.mp3", 2400000, 103);
     std::string output, error;
-    place.WritePlaylist({a});
+    usePlaylistOf(a);
     ASSERT_EQ(place.Burn(std::string(kAppendingBurn) + " -n Jazz", output, error), 0) << output << error;
 
-    place.WritePlaylist({b});
+    usePlaylistOf(b);
     const std::string fault = std::string(failure.environment) +
                               (std::string(failure.environment).find("REPLIES") != std::string::npos ? Quoted(replies)
                                                                                                     : kInAlbumB);
@@ -61,13 +77,13 @@ TEST(FailedBurnSessionTest, TheNextBurnIsRefusedOrClosesTheSessionAndHoldsTheOld
     EXPECT_EQ(output.rfind("open session 2: ", 0), 0u) << output;
     EXPECT_NE(output.find(", left open by a burn that failed\nsession 0\n"), std::string::npos) << output;
 
-    const std::string disc = place.Sha256(place.disc), layout = place.Sha256(place.disc + ".layout");
-    place.WritePlaylist({c});
+    const std::string disc = place.Digest(place.disc), layout = place.Digest(place.disc + ".layout");
+    usePlaylistOf(c);
     EXPECT_NE(place.Burn(std::string(kAppendingBurn) + " -n Soul", output, error), 0);
     EXPECT_EQ(LastLine(output), "burn refused") << output;
     EXPECT_NE(error.find("was left open by a burn that failed"), std::string::npos) << error;
-    EXPECT_EQ(place.Sha256(place.disc), disc);
-    EXPECT_EQ(place.Sha256(place.disc + ".layout"), layout);
+    EXPECT_EQ(place.Digest(place.disc), disc);
+    EXPECT_EQ(place.Digest(place.disc + ".layout"), layout);
 
     ASSERT_EQ(place.Burn(std::string(kAppendingBurn) + " --close-open-session -n Soul", output, error), 0) << output << error;
     EXPECT_NE(output.find("status Closing the session a failed burn left open...\n"), std::string::npos) << output;

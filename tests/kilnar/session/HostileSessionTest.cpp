@@ -29,16 +29,23 @@ bool SanitizersQuiet(const std::string& error) {
 }
 
 TEST(HostileSessionTest, EachDamageFailsTheReadAndTheBurnWithoutTouchingTheDisc) {
+  // One album burnt once; each damage is done to the disc as that burn
+  // left it, put back before the next.
+  SessionFolder place;
+  std::string output, error;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 61)});
+  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --multisession 1 -n Rock", output, error), 0) << output;
+  const std::string burntDisc = twltest::ReadFile(place.disc), burntLayout = twltest::ReadFile(place.disc + ".layout");
+  ASSERT_FALSE(burntDisc.empty());
+  ASSERT_FALSE(burntLayout.empty());
   for (const Damage& damage : kDamages) {
     SCOPED_TRACE(std::string(damage.name) + ": " + damage.why);
-    SessionFolder place;
-    std::string output, error;
-    place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 61)});
-    ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --multisession 1 -n Rock", output, error), 0) << output;
+    twltest::WriteFile(place.disc, burntDisc);
+    twltest::WriteFile(place.disc + ".layout", burntLayout);
     ASSERT_EQ(twltest::RunCommand("python3 '" + twltest::SourceDir() + "/tests/kilnar/session/damage_session.py' " +
                                   Quoted(place.disc) + " 0 " + damage.name),
               0);
-    const std::string disc = place.Sha256(place.disc), layout = place.Sha256(place.disc + ".layout");
+    const std::string disc = place.Digest(place.disc), layout = place.Digest(place.disc + ".layout");
 
     for (const char* scheme : {"1", "2"}) {
       EXPECT_NE(place.Session(std::string("--scheme ") + scheme, output, &error), 0) << output;
@@ -49,8 +56,8 @@ TEST(HostileSessionTest, EachDamageFailsTheReadAndTheBurnWithoutTouchingTheDisc)
     EXPECT_EQ(LastLine(output), std::string("burn failed ") + damage.code) << output;
     EXPECT_NE(output.find("status Could not read last session from CD!\n"), std::string::npos) << output;
     EXPECT_TRUE(SanitizersQuiet(error)) << error;
-    EXPECT_EQ(place.Sha256(place.disc), disc);
-    EXPECT_EQ(place.Sha256(place.disc + ".layout"), layout);
+    EXPECT_EQ(place.Digest(place.disc), disc);
+    EXPECT_EQ(place.Digest(place.disc + ".layout"), layout);
   }
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "kilnar/burn/BurnFolder.h"
 #include "support/TestPaths.h"
@@ -53,11 +56,21 @@ struct SessionFolder : BurnFolder {
   int RecordStarted(const std::string& image, std::string& output, const std::string& options = "") const {
     return RunKilnartool("record " + options + " " + Quoted(image), &output, Environment("TWL_CLOCK=fast"));
   }
-  // The file's SHA-256 digest in hex; empty when it cannot be read.
-  std::string Sha256(const std::string& path) const {
-    std::string out;
-    twltest::RunCommand("sha256sum " + Quoted(path) + " 2>/dev/null", &out);
-    return out.substr(0, out.find(' '));
+  // The file's length and a hash of its bytes, to tell whether it changed;
+  // empty when it cannot be read. Read in blocks: a disc is tens of
+  // megabytes.
+  std::string Digest(const std::string& path) const {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    std::string block(1 << 16, '\0');
+    size_t length = 0, hash = 0;
+    do {
+      file.read(block.data(), static_cast<std::streamsize>(block.size()));
+      const auto got = static_cast<size_t>(file.gcount());
+      hash = hash * 1000003u ^ std::hash<std::string_view>{}(std::string_view(block.data(), got));
+      length += got;
+    } while (file);
+    return std::to_string(length) + ":" + std::to_string(hash);
   }
 };
 

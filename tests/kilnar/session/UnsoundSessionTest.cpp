@@ -52,12 +52,12 @@ TEST(UnsoundSessionTest, TheReaderSaysWhatItFoundAndABurnWritesNothing) {
     EXPECT_NE(output.find(row.reason), std::string::npos) << output;
     EXPECT_EQ(LastLine(output), "session failed 10102") << output;
 
-    const std::string disc = place.Sha256(place.disc), kept = place.Sha256(place.disc + ".layout");
+    const std::string disc = place.Digest(place.disc), kept = place.Digest(place.disc + ".layout");
     place.WritePlaylist({place.AddMedia("b.mp3", 2500000, 112)});
     EXPECT_NE(place.Burn(std::string(kOntoTheDisc) + " -n Jazz", output, error), 0);
     EXPECT_EQ(LastLine(output), row.burnEnd) << output << error;
-    EXPECT_EQ(place.Sha256(place.disc), disc);
-    EXPECT_EQ(place.Sha256(place.disc + ".layout"), kept);
+    EXPECT_EQ(place.Digest(place.disc), disc);
+    EXPECT_EQ(place.Digest(place.disc + ".layout"), kept);
   }
 }
 
