@@ -18,6 +18,7 @@
 
 #include "kilnar/EmulatedRecorder.h"
 #include "kilnar/KilnartoolHere.h"
+#include "support/FastClock.h"
 #include "support/RegistryTree.h"
 #include "twlwin/testing_user.h"
 
@@ -98,22 +99,7 @@ class SwitchesForOneRun {
   std::vector<std::pair<std::string, std::optional<std::string>>> previous_;
 };
 
-// What TWL_CLOCK=fast gives a started program, for this process while it
-// lasts: the clock moves only by sleeps, which return at once, so the
-// engine runs through its waits for the emulated recorder at once.
-class FastClock {
- public:
-  FastClock() {
-    TwlTestUseManualClock(TRUE);
-    TwlTestSleepAdvancesClock(TRUE);
-  }
-  ~FastClock() {
-    TwlTestSleepAdvancesClock(FALSE);
-    TwlTestUseManualClock(FALSE);
-  }
-  FastClock(const FastClock&) = delete;
-  FastClock& operator=(const FastClock&) = delete;
-};
+using twltest::FastClock;
 
 // A started tool finds the folder's own registry; here the registry is
 // this process's (the connection is opened once a process). The maker's

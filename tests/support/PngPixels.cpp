@@ -93,4 +93,13 @@ std::string RgbBytes(const PngPixels& picture) {
   return bytes;
 }
 
+std::string PixelText(const std::string& path, int x, int y) {
+  const PngPixels read = ReadPngPixels(path);
+  if (!read.problem.empty()) return read.problem;
+  if (x < 0 || y < 0 || x >= read.width || y >= read.height) return "outside the picture";
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(read.At(x, y)));
+  return text;
+}
+
 }  // namespace twltest

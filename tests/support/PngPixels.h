@@ -25,4 +25,7 @@ PngPixels ReadPngPixels(const std::string& path);
 // "-depth 8 rgb:" writes.
 std::string RgbBytes(const PngPixels& picture);
 
+// One pixel of a PNG file as "#RRGGBB", or why it could not be read.
+std::string PixelText(const std::string& path, int x, int y);
+
 }  // namespace twltest

@@ -142,15 +142,6 @@ class TipRun {
   int m_Snaps = 0;
 };
 
-// One pixel of a PNG file ("#RRGGBB"), or why it could not be read.
-std::string TipPixel(const std::string& png, int x, int y) {
-  const twltest::PngPixels read = twltest::ReadPngPixels(png);
-  if (!read.problem.empty()) return read.problem;
-  if (x >= read.width || y >= read.height) return "outside the picture";
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(read.At(x, y)));
-  return text;
-}
 
 std::string At(POINT point) { return std::to_string(point.x) + " " + std::to_string(point.y); }
 
@@ -166,8 +157,8 @@ TEST(TwlTooltips, RestingOnPlayShowsItsTooltipUntilAClickOrAMoveAway) {
   // The built-in skin's Colors.ini: "TooltipBorder" ec7c24 around
   // "TooltipBackground" 3a4254.
   const std::string picture = run.Shot("Tooltip", shown, "png");
-  EXPECT_EQ(TipPixel(picture, 0, 0), "#EC7C24");
-  EXPECT_EQ(TipPixel(picture, 1, 1), "#3A4254");
+  EXPECT_EQ(twltest::PixelText(picture, 0, 0), "#EC7C24");
+  EXPECT_EQ(twltest::PixelText(picture, 1, 1), "#3A4254");
 
   run.Send("move " + At(POINT{play.x + 200, play.y + 200}));
   // Outside the window only the next poll (every 100 ms) sees it gone.

@@ -220,15 +220,6 @@ TEST(TwltoolDisplay, ButtonAndControlsWritePictures) {
 
 namespace {
 
-// One pixel of a PNG file ("#RRGGBB").
-std::string PixelAt(const std::string& png, int x, int y) {
-  const twltest::PngPixels screen = twltest::ReadPngPixels(png);
-  if (!screen.problem.empty()) return screen.problem;
-  if (x >= screen.width || y >= screen.height) return "outside";
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(screen.At(x, y)));
-  return text;
-}
 
 TEST(TwltoolDisplay, AuxWindowShowsItsFrameMaskAndStoredPlace) {
   const std::string folder = twltest::MakeTempDir("auxwindow");
@@ -261,8 +252,8 @@ TEST(TwltoolDisplay, AuxWindowShowsItsFrameMaskAndStoredPlace) {
   EXPECT_EQ(at(150, 100), 255);
   // Where the mask is 0 the screen shows the desktop.
   const std::string png = folder + "/screen.png";
-  EXPECT_EQ(PixelAt(png, 402, 314), PixelAt(png, 0, 0));
-  EXPECT_NE(PixelAt(png, 402 + 150, 314 + 100), PixelAt(png, 0, 0));
+  EXPECT_EQ(twltest::PixelText(png, 402, 314), twltest::PixelText(png, 0, 0));
+  EXPECT_NE(twltest::PixelText(png, 402 + 150, 314 + 100), twltest::PixelText(png, 0, 0));
 
   const ToolRun again = Twltool("auxwindow 300 200 '" + folder + "/again.png' --name Probe");
   EXPECT_EQ(again.out, "window Probe 402,314 300x200\n") << "the stored place";
@@ -311,8 +302,8 @@ TEST(TwltoolDisplay, SkinViewsShowTheSkinsListAndTreeColours) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   // The built-in skin's "ListBackground" on the header band and below the
   // rows (window coordinates: the report list lies at 20,40).
-  EXPECT_EQ(PixelAt(png, 20 + 200, 40 + 5), "#10131A");
-  EXPECT_EQ(PixelAt(png, 20 + 100, 40 + 105), "#10131A");
+  EXPECT_EQ(twltest::PixelText(png, 20 + 200, 40 + 5), "#10131A");
+  EXPECT_EQ(twltest::PixelText(png, 20 + 100, 40 + 105), "#10131A");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "Bounded.h"
 #include "PipeStream.h"
+#include "support/FastClock.h"
 #include "RecordingStream.h"
 #include "StreamChain.h"
 #include "StreamTestHelpers.h"
@@ -96,27 +97,12 @@ TEST(FlowingStreamEmulator, ReadSomeTakesOnlyWhatIsThere) {
   CloseHandle(dataEvent);
 }
 
-// Sleeps of every thread advance the layer's clock and return at once
-// while it lasts: the reader thread pauses after each block it reads,
-// which for megabytes comes to seconds of waiting and nothing else.
-class SleepsReturnAtOnce {
- public:
-  SleepsReturnAtOnce() {
-    TwlTestUseManualClock(TRUE);
-    TwlTestSleepAdvancesClock(TRUE);
-  }
-  ~SleepsReturnAtOnce() {
-    TwlTestSleepAdvancesClock(FALSE);
-    TwlTestUseManualClock(FALSE);
-  }
-  SleepsReturnAtOnce(const SleepsReturnAtOnce&) = delete;
-  SleepsReturnAtOnce& operator=(const SleepsReturnAtOnce&) = delete;
-};
-
 // A caller that stops reading: the thread holds at most 16 MiB ahead and
 // waits; reading on lets it go on; a close reaches the waiting thread.
 TEST(FlowingStreamEmulator, ReadAheadIsCappedAndCloseReachesTheWaitingThread) {
-  const SleepsReturnAtOnce fast;
+  // The reader thread pauses after each block it reads, which for
+  // megabytes comes to seconds of waiting and nothing else.
+  const twltest::FastClock fast;
   const LONGLONG cap = CFlowingStreamEmulator::kMaxBytesAhead;
   Flowing flowing(static_cast<size_t>(cap + 4 * 1024 * 1024));
   ASSERT_TRUE(WaitUntil([&] { return flowing.Served() >= cap; }));
