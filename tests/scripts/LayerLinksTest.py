@@ -7,12 +7,14 @@ the same program links without it.
 Usage: LayerLinksTest.py BUILD_FOLDER NINJA [-v]   (a build whose tests are built)
 
 Each test program's own link command (from the build's ninja file) is run
-again into a scratch file, once as it stands and once with the program's
-own objects swapped for the planted ones, whose functions call functions
-of the higher layers, as files of the lower layer that reached upward
-would: the program's libraries decide what resolves, and a link that
-lacks a symbol stops before it writes anything, so one link shows every
-planted call's refusal at a fraction of a whole program's cost."""
+again into a scratch file without the program's own objects, once as it
+stands and once with the planted objects in their place, whose functions
+call functions of the higher layers, as files of the lower layer that
+reached upward would: the program's libraries decide what resolves, and a
+link that lacks a symbol stops before it writes anything, so one link
+shows every planted call's refusal. Programs whose commands differ only in
+their own objects and output link the same libraries in the same order,
+so their link set is run once for all of them."""
 import functools
 import os
 import re
@@ -89,15 +91,29 @@ def own_object(program, argument):
     return argument.endswith(".o") and f"/CMakeFiles/{os.path.basename(program)}.dir/" in argument
 
 
-def relink(arguments, program, scratch, planted=None):
-    """Runs the program's link command into the scratch folder; with
-    planted objects, they stand in for the program's own objects."""
+def link_set(program):
+    """The program's link command without its own objects and with its
+    output left blank: what decides which symbols resolve."""
+    arguments = [a for a in link_command(program) if not own_object(program, a)]
+    arguments[arguments.index("-o") + 1] = ""
+    return tuple(arguments)
+
+
+def link_sets():
+    """Each distinct link set with the lower programs that link it."""
+    sets = {}
+    for program in lower_programs():
+        sets.setdefault(link_set(program), []).append(program)
+    return sets
+
+
+def relink(arguments, output, planted=()):
+    """Runs a link set into the output, the planted objects in place of the
+    program's own."""
     arguments = list(arguments)
-    if planted is not None:
-        arguments = [a for a in arguments if not own_object(program, a)]
     at = arguments.index("-o")
-    arguments[at + 1] = os.path.join(scratch, os.path.basename(program))
-    arguments[at:at] = list(planted or ())
+    arguments[at + 1] = output
+    arguments[at:at] = list(planted)
     return subprocess.run(arguments, cwd=BUILD, capture_output=True, text=True)
 
 
@@ -132,18 +148,20 @@ class LayerLinksTest(unittest.TestCase):
 
     def test_a_call_into_a_higher_layer_fails_to_link(self):
         objects = [planted for planted, _ in self.planted.values()]
-        for program in lower_programs():
-            arguments = link_command(program)
-            with self.subTest(program=program):
-                self.assertTrue(any(own_object(program, a) for a in arguments), arguments)
-                self.assertEqual(relink(arguments, program, self.scratch).returncode, 0)
-                linked = relink(arguments, program, self.scratch, objects)
-                self.assertNotEqual(linked.returncode, 0)
-            # The linker names every symbol it lacks, so each planted call
-            # shows its own refusal.
-            for layer, (_, missing) in self.planted.items():
-                with self.subTest(program=program, layer=layer):
-                    self.assertIn(missing, linked.stderr)
+        for number, (arguments, programs) in enumerate(link_sets().items()):
+            output = os.path.join(self.scratch, f"linkset{number}")
+            alone = relink(arguments, output)
+            linked = relink(arguments, output, objects)
+            for program in programs:
+                with self.subTest(program=program):
+                    self.assertTrue(any(own_object(program, a) for a in link_command(program)), link_command(program))
+                    self.assertEqual(alone.returncode, 0, alone.stderr)
+                    self.assertNotEqual(linked.returncode, 0)
+                # The linker names every symbol it lacks, so each planted
+                # call shows its own refusal.
+                for layer, (_, missing) in self.planted.items():
+                    with self.subTest(program=program, layer=layer):
+                        self.assertIn(missing, linked.stderr)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ Modes:
                      close.
   raw-keep HEX       as raw, then keep the connection open.
   endless-header     a status line, then header lines without end.
+  held PATH GO       as file, once the file GO exists (looked for every
+                     10 ms).
   redirect PATH      302 to http://127.0.0.1:PORT/moved for every path except
                      /moved, which is served with the file PATH.
   redirect-relative LOCATION PATH
@@ -118,6 +120,10 @@ def serve(conn):
     target = head.split(b" ")[1] if head.count(b" ") >= 2 else b"/"
     if mode == "file":
         send_file(conn, args[1], args[2] if len(args) > 2 else None)
+    elif mode == "held":
+        while not os.path.exists(args[2]):
+            time.sleep(0.01)
+        send_file(conn, args[1])
     elif mode == "chunked-keep":
         conn.sendall(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nA;x=1\r\n0123456789\r\n0\r\n\r\n")
         keep_open(conn)
