@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ScreenWords.h"
+#include "ShortWordsKernels.h"
 #include "platform/displaymode/PixelFormats.h"
 #include "platform/gdi/Palette.h"
 #include "platform/gdi/Screen.h"
@@ -44,14 +45,10 @@ const std::vector<uint32_t>& ScreenStore::WordsOfPixels() {
   // The display's own 16-bit layouts have arithmetic of their own, used
   // where it gives every word the table holds.
   shortWords_ = nullptr;
-  for (const auto& [depth, convert] : {std::pair{16, &WordsOf565}, std::pair{15, &WordsOf555}}) {
+  for (const auto& [depth, greenWidth] : {std::pair{16, 6}, std::pair{15, 5}}) {
     DDPIXELFORMAT layout;
     if (!display::FormatForDepth(depth, &layout) || !display::SameFormat(layout, format_)) continue;
-    std::vector<uint32_t> made(values);
-    std::vector<uint16_t> pixels(values);
-    for (uint32_t pixel = 0; pixel < values; ++pixel) pixels[pixel] = static_cast<uint16_t>(pixel);
-    convert(made.data(), reinterpret_cast<const uint8_t*>(pixels.data()), values, nullptr);
-    if (made == words_) shortWords_ = convert;
+    shortWords_ = ChooseShortWords(words_, greenWidth, RunnableShortWordsKernels(), stderr);
   }
   return words_;
 }

@@ -42,7 +42,7 @@ class ScreenStore final : public PixelStore {
   std::vector<uint32_t> screen_;     // the screen's words when read (0x00RRGGBB)
   std::vector<uint32_t> out_;        // the words written back when unchanged pixels keep theirs
   std::vector<uint32_t> words_;      // see WordsOfPixels; filled on first use
-  // 16 bits: a layout's own arithmetic (ScreenWords.h) where it gives the
+  // 16 bits: a layout's own arithmetic (ShortWordsKernels.h) where it gives the
   // table's words; set with words_.
   void (*shortWords_)(uint32_t*, const uint8_t*, size_t, const void*) = nullptr;
   size_t count_ = 0;

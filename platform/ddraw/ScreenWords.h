@@ -26,10 +26,6 @@ void WordsOfShorts(uint32_t* out, const uint8_t* from, size_t count, const void*
 // Any pixel of the DDPIXELFORMAT `context` points to, one at a time.
 void WordsOfAnyPixel(uint32_t* out, const uint8_t* from, size_t count, const void* pixelFormat);
 
-// The display's 16-bit formats, 5-6-5 and 5-5-5 (the top bit unused):
-// each channel spread to 8 bits by repeating its high bits in the low
-// ones, as the display's colours are (gdi::Channel).
-void WordsOf565(uint32_t* out, const uint8_t* from, size_t count, const void* context);
-void WordsOf555(uint32_t* out, const uint8_t* from, size_t count, const void* context);
+// The display's own 16-bit layouts: ShortWordsKernels.h.
 
 }  // namespace twl::ddraw

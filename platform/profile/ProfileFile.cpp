@@ -60,6 +60,41 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Opens a profile file for reading, never one of the registry database's
+// files (registry::IsDatabaseFile: closing our descriptor of one would drop
+// the registry's locks, and an edit would replace the database with text).
+// The file is first named by a descriptor that does not open it (O_PATH,
+// whose closing drops no lock) and only a file that passes is opened,
+// through that descriptor, so that a name changed meanwhile cannot slip
+// the database in. A missing file is made when `create` is set.
+int OpenProfileFile(const std::string& path, bool create, DWORD& error) {
+  for (;;) {
+    const int named = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (named < 0 && errno == ENOENT && create) {
+      const int made = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+      if (made >= 0) return made;
+      if (errno == EEXIST) continue;  // another process made it meanwhile
+    }
+    if (named < 0) {
+      error = Win32ErrorFromErrno(errno, path.c_str());
+      return -1;
+    }
+    Descriptor name(named);
+    struct stat info {};
+    if (fstat(named, &info) != 0) {
+      error = Win32ErrorFromErrno(errno, path.c_str());
+      return -1;
+    }
+    if (registry::IsDatabaseFile(info.st_dev, info.st_ino)) {
+      error = ERROR_ACCESS_DENIED;
+      return -1;
+    }
+    const int fd = open(("/proc/self/fd/" + std::to_string(named)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) error = Win32ErrorFromErrno(errno, path.c_str());
+    return fd;
+  }
+}
+
 // Writes `bytes` to a new file beside `path` and renames it over `path`.
 DWORD Replace(const std::string& path, const std::string& bytes, mode_t mode) {
   std::string temporary = FolderOf(path) + "/.profile-XXXXXX";
@@ -80,11 +115,8 @@ DWORD Replace(const std::string& path, const std::string& bytes, mode_t mode) {
 // taken again on the new one.
 int OpenLocked(const std::string& path, bool create, DWORD& error) {
   for (;;) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
-    if (fd < 0) {
-      error = Win32ErrorFromErrno(errno, path.c_str());
-      return -1;
-    }
+    int fd = OpenProfileFile(path, create, error);
+    if (fd < 0) return -1;
     int locked;
     do {
       locked = flock(fd, LOCK_EX);
@@ -113,8 +145,9 @@ std::string ProfilePath(const char* name) {
 
 DWORD ReadProfile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return Win32ErrorFromErrno(errno, path.c_str());
+  DWORD error = ERROR_SUCCESS;
+  Descriptor file(OpenProfileFile(path, false, error));
+  if (file.get() < 0) return error;
   struct stat info {};
   if (fstat(file.get(), &info) == 0 && S_ISDIR(info.st_mode)) return ERROR_ACCESS_DENIED;
   if (!ReadAll(file.get(), bytes)) {

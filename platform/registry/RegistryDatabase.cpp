@@ -409,4 +409,13 @@ std::string UsableDatabasePath(const std::string& configured) {
 
 std::string DatabasePath() { return UsableDatabasePath(ConfiguredDatabasePath()); }
 
+bool IsDatabaseFile(dev_t device, ino_t inode) {
+  const std::string path = DatabasePath();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    struct stat info {};
+    if (stat((path + suffix).c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode) return true;
+  }
+  return false;
+}
+
 }  // namespace twl::registry

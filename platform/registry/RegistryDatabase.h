@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,6 +77,14 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
 // what stands there then is not (someone else placed a name first), a
 // fresh private folder in $TMPDIR or /tmp holds it for this process.
 std::string DatabasePath();
+
+// Whether the file (its device and inode) is the database or one of the
+// files SQLite keeps beside it (-wal, -shm, -journal). The connection's
+// record locks on them belong to the whole process: closing any other
+// descriptor of one of them in this process drops those locks silently,
+// and another process could then write beside this one. Code that opens
+// files by a caller's name checks this first, without opening the file.
+bool IsDatabaseFile(dev_t device, ino_t inode);
 
 // The ids of the rows of the two top keys.
 constexpr int64_t kCurrentUserRow = 1;

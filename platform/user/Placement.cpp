@@ -190,9 +190,28 @@ void InvalidateAllLocked(Window& w) {
   if (ThreadQueue* queue = QueueLocked(w.threadId)) queue->wake.WakeAll();
 }
 
+// Whether raising `w` would leave every window where it stands: it took the
+// desktop's latest stamp, no window of ours stands above it in its band
+// (the windows a window owns may be lifted just above a latest stamp; any
+// other process's window holds a stamp below the latest) and it has no
+// owned window to take along. Such a raise changes no stamp, so that a
+// window popped up again and again rewrites no published record.
+bool AlreadyFrontmostLocked(const Window& w, bool withOwned) {
+  if (w.zStamp != LatestZOrderStamp()) return false;
+  const bool topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
+  for (auto& [id, other] : Model().windows) {
+    if (other.get() == &w || other->parent || other->messageOnly) continue;
+    if (withOwned && other->owner == w.id) return false;
+    if (other->style & WS_CHILD) continue;
+    if (((other->exStyle & WS_EX_TOPMOST) != 0) == topmost && other->zStamp > w.zStamp) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void RaiseTopLevelLocked(Window& w, bool withOwned, std::vector<Window*>& raised) {
+  if (AlreadyFrontmostLocked(w, withOwned)) return;
   LayoutChangedLocked();
   w.zStamp = NextStampLocked();
   raised.push_back(&w);
@@ -285,6 +304,7 @@ BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height
     RECT old = w->rect;
     RECT oldOnScreen = ScreenRectLocked(*w);
     const int64_t oldStamp = w->zStamp;
+    const DWORD oldBand = w->exStyle & WS_EX_TOPMOST;
     const std::vector<uint32_t> oldSiblings = w->parent ? FindLocked(w->parent)->children : std::vector<uint32_t>{};
     RECT oldClient = ClientRectLocked(*w);
     if (!(pos.flags & SWP_NOMOVE)) OffsetRect(&w->rect, pos.x - w->rect.left, pos.y - w->rect.top);
@@ -325,7 +345,8 @@ BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height
     RECT onScreen = ScreenRectLocked(*w);
     RECT both;
     UnionRect(&both, &oldOnScreen, &onScreen);
-    bool reordered = w->parent ? FindLocked(w->parent)->children != oldSiblings : w->zStamp != oldStamp;
+    bool reordered = w->parent ? FindLocked(w->parent)->children != oldSiblings
+                               : w->zStamp != oldStamp || (w->exStyle & WS_EX_TOPMOST) != oldBand;
     if (becameVisible) changes.AddLocked(TWL_SCREEN_SHOWN, *w, onScreen);
     if (becameHidden) changes.AddLocked(TWL_SCREEN_HIDDEN, *w, oldOnScreen);
     if (!(pos.flags & SWP_NOMOVE)) changes.AddLocked(TWL_SCREEN_MOVED, *w, w->parent ? both : onScreen);

@@ -239,7 +239,9 @@ int ScreenSaverStarts();
 RECT MaximizedRectLocked(const Window& w);
 // Moves a top-level window to the top of its band and, with `withOwned`,
 // the windows it owns (at any depth) above it, keeping their order; lock
-// held. `raised` gets each window raised, in the order raised.
+// held. `raised` gets each window raised, in the order raised; a window
+// already frontmost with nothing to take along stays as it is and is not
+// among them.
 void RaiseTopLevelLocked(Window& w, bool withOwned, std::vector<Window*>& raised);
 // Adds to each window's update region what shows of it now but did not at
 // the last call (a window above it went away, moved or fell behind it):

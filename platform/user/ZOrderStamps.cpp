@@ -36,4 +36,9 @@ int64_t NextZOrderStamp() {
   return localCounter.fetch_add(kZOrderStampStep) + kZOrderStampStep;
 }
 
+int64_t LatestZOrderStamp() {
+  if (int64_t* counter = sharedCounter.load()) return std::atomic_ref<int64_t>(*counter).load();
+  return localCounter.load();
+}
+
 }  // namespace twl::user

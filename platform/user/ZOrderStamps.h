@@ -17,5 +17,8 @@ constexpr int64_t kZOrderStampStep = int64_t{1} << 16;
 // desktop); until then, or without a desktop, stamps count in this process.
 void MapZOrderCounter(const std::string& folder);
 int64_t NextZOrderStamp();
+// The stamp taken last on the desktop (or in this process until it maps
+// the counter): a window holding it was raised after every other.
+int64_t LatestZOrderStamp();
 
 }  // namespace twl::user

@@ -65,7 +65,10 @@ std::string MadeFile(const std::string& command, const std::string& name, std::s
   // Made under a name of this process and renamed: a test process running
   // beside this one sees the whole file or none.
   const fs::path making = store / (std::to_string(getpid()) + "-" + std::string(key) + "-" + name);
-  const int status = RunCommand(WithOutput(command, "'" + making.string() + "'") + " 2>&1", output);
+  std::string quoted(1, '\'');  // appended: "'" + a temporary makes GCC 12 warn falsely
+  quoted += making.string();
+  quoted += '\'';
+  const int status = RunCommand(WithOutput(command, quoted) + " 2>&1", output);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     fs::remove(making, error);
     return std::string();

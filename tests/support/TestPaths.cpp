@@ -73,6 +73,15 @@ std::string ProgramPath(const std::string& name) {
   return std::string(dir ? dir : ".") + "/" + name;
 }
 
+std::string QuotedProgramPath(const std::string& name) {
+  // Appended piece by piece: "'" + a temporary string makes GCC 12 warn of
+  // a false overlap in optimised builds.
+  std::string quoted(1, '\'');
+  quoted += ProgramPath(name);
+  quoted += '\'';
+  return quoted;
+}
+
 int RunCommand(const std::string& commandLine, std::string* output) {
   FILE* pipe = popen(commandLine.c_str(), "r");
   if (!pipe) return -1;

@@ -29,6 +29,8 @@ std::string SourceDir();
 
 // A program of the program folder (fndtool, ...), by file name.
 std::string ProgramPath(const std::string& name);
+// The same in single quotes, to begin a shell command line with.
+std::string QuotedProgramPath(const std::string& name);
 
 // Runs a shell command line; returns its exit status as system() reports it
 // and, when `output` is given, what it wrote to stdout.

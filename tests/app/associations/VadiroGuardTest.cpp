@@ -37,7 +37,11 @@ void MarkAll(CFileExtensionEnum& extensions, std::initializer_list<const char*> 
 TEST(VadiroGuard, MarkedExtensionsLeaveAListOfAnyLengthAndTheRestIsKeptWhole) {
   // Far more than the 1000 characters a fixed buffer would take.
   std::string filler;
-  for (int i = 0; i < 400; ++i) filler += "x" + std::to_string(1000 + i) + ":";
+  for (int i = 0; i < 400; ++i) {
+    filler += 'x';
+    filler += std::to_string(1000 + i);
+    filler += ':';
+  }
   const std::string folder = InstallVadiro(filler + "MP3:ogg:wav:mid");
   CFileExtensionEnum extensions;
   MarkAll(extensions, {"mp3", "wav"}, true);

@@ -31,6 +31,22 @@
 
 namespace {
 
+// A program whose last playlist is kept in a new folder of the sandbox: a
+// test program's own folder is the build's test folder, which every test
+// program shares and whose last playlist a later start would read back.
+std::string KeepLastPlayListInSandbox(CProgram& program) {
+  const std::string folder = twltest::MakeTempDir("lastplaylist") + "/";
+  program.Players().SetLastPlayListFolder(folder.c_str());
+  return folder;
+}
+
+// Whether the file is there, and when it was written last.
+std::string FileState(const std::string& path) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  return error ? "missing" : std::to_string(written.time_since_epoch().count());
+}
+
 // A started system writing its log to a file of the test's own.
 std::string StartWithLog(CSystem& system, const char* hint) {
   system.SetInstance(GetModuleHandleA(nullptr));
@@ -56,8 +72,11 @@ std::vector<std::string> PerformanceLabels(const std::string& log) {
 
 TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
   CProgram program;
+  const std::string lastPlayLists = KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   const std::string log = StartWithLog(system, "init");
+  const std::string besideTheProgram = std::string(system.GetProgramFolder().c_str()) + "LastPlayList.p4u";
+  const std::string leftBefore = FileState(besideTheProgram);
   system.SetTimingFlag(true);
   system.Init();
 
@@ -99,6 +118,8 @@ TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
   EXPECT_TRUE(program.Players().DirectSoundLoader().IsLoaded()) << "the start loads the player system's DirectSound";
 
   system.Exit();
+  EXPECT_TRUE(std::filesystem::exists(lastPlayLists + "LastPlayList.p4u")) << "the exit saves the last playlist";
+  EXPECT_EQ(FileState(besideTheProgram), leftBefore) << "nothing written beside the test program";
   EXPECT_EQ(system.GetFolderInfoDataBase(), nullptr);
   EXPECT_EQ(system.GetFileInfoDataBase(), nullptr);
   EXPECT_EQ(GetLogFront(), nullptr) << "the logs are closed";
@@ -129,6 +150,7 @@ TEST(SystemInit, MissingEssentialsEndTheStart) {
   for (const Case& c : cases) {
     TwlTestHideSystemLibrary("dsound.dll", c.hideDirectSound ? TRUE : FALSE);
     CProgram program;
+    KeepLastPlayListInSandbox(program);
     CSystem& system = program.System();
     if (c.withModule) system.SetInstance(GetModuleHandleA(nullptr));
     system.InitDirectories();
@@ -165,6 +187,7 @@ TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
   };
   for (const Case& c : cases) {
     CProgram program;
+    KeepLastPlayListInSandbox(program);
     ProgramParts parts = program.GetParts();
     c.drop(parts);
     CSystem system;
@@ -189,6 +212,7 @@ TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
 // its identifiers' findings to.
 TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   CProgram program;
+  KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   InfoDataBases& infos = program.Infos();
   EXPECT_EQ(FindHostFileInfoDataBase(), &infos.files);
@@ -223,6 +247,7 @@ TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
 // parts from it.
 TEST(SystemInit, TheProgramsFolderListingsFillItsPlayListsFolderEntries) {
   CProgram program;
+  KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   StartWithLog(system, "folders");
   system.Init();
@@ -263,6 +288,7 @@ TEST(SystemInit, TheProgramsIdentifierSystemRunsFromTheStartToTheExit) {
   } cases[] = {{"handed", true}, {"not handed", false}};
   for (const Case& c : cases) {
     CProgram program;
+    KeepLastPlayListInSandbox(program);
     CSystem& system = program.System();
     if (!c.handed) {
       ProgramParts parts = program.GetParts();
@@ -284,6 +310,7 @@ TEST(SystemInit, TheProgramsIdentifierSystemRunsFromTheStartToTheExit) {
 // go nowhere, and nothing of it reaches for a pair it was not handed.
 TEST(SystemInit, ASystemHandedNoDataBasesStartsWithoutRecords) {
   CProgram program;
+  KeepLastPlayListInSandbox(program);
   ProgramParts parts = program.GetParts();
   parts.infos = nullptr;
   CSystem& system = program.System();
@@ -313,6 +340,7 @@ class RecordViewer : public FileObjectListener {
 
 TEST(SystemExit, InformationRecordsLoseTheirListenersBeforeTheyAreFreed) {
   CProgram program;
+  KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   StartWithLog(system, "listeners");
   system.Init();
@@ -373,6 +401,7 @@ class SongWindow : public CWindow, public FileObjectListener {
 
 TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAfter) {
   CProgram program;
+  KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   StartWithLog(system, "windows");
   system.Init();
@@ -417,6 +446,7 @@ TEST(SystemInit, TheDesktopRecordTellsEachChangedFieldOnce) {
   for (const Case& c : cases) {
     ChangeRecorder listener;
     CProgram program;
+    KeepLastPlayListInSandbox(program);
     {
       CFolderInfoDataBase& folders = program.Infos().folders;
       CriticalSectionLock lock(folders.GetLock());
@@ -448,6 +478,7 @@ class ProxyPlayer : public playbacktest::StubPlayer {
 
 TEST(SystemInit, ThePlayersRegisterTheirProxyTypes) {
   CProgram program;
+  KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   StartWithLog(system, "proxies");
   program.Players().AddPlayer(new ProxyPlayer);

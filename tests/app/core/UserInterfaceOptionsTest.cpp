@@ -223,6 +223,8 @@ TEST_F(OptionsTest, TheFirstStartQuestionKeepsOrTurnsOffTheUpdateCheck) {
 
 TEST_F(OptionsTest, AQuitDuringTheQuestionEndsTheStartAndLeavesTheAnswerOpen) {
   CProgram program;
+  // Its last playlist goes to the sandbox, not beside the test program.
+  program.Players().SetLastPlayListFolder((twltest::MakeTempDir("lastplaylist") + "/").c_str());
   CSystem& system = program.System();
   system.SetInstance(GetModuleHandleA(nullptr));
   system.InitDirectories();

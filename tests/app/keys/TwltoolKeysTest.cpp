@@ -16,7 +16,7 @@ struct KeysToolRun {
 KeysToolRun RunTwltool(const std::string& arguments) {
   KeysToolRun run;
   const int status =
-      twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' " + arguments + " 2>/dev/null", &run.out);
+      twltest::RunCommand(twltest::QuotedProgramPath("twltool") + " " + arguments + " 2>/dev/null", &run.out);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

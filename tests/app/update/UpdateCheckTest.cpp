@@ -62,7 +62,7 @@ class UpdateSite : public ::testing::Test {
 
   std::string Check(const std::string& options = "") {
     std::string output;
-    twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' updatecheck " + options + " 'file://" + m_Site +
+    twltest::RunCommand(twltest::QuotedProgramPath("twltool") + " updatecheck " + options + " 'file://" + m_Site +
                             "' 2>/dev/null",
                         &output);
     return output;
@@ -119,7 +119,7 @@ TEST_F(UpdateSite, AnHttpHostIsAskedThroughNetvarra) {
   const std::string plugIns = twltest::MakeTempDir("plugins");
   std::filesystem::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Netvarra.dll", plugIns + "/Netvarra.dll");
   std::string output;
-  twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' updatecheck --plugins '" + plugIns + "' '" + host +
+  twltest::RunCommand(twltest::QuotedProgramPath("twltool") + " updatecheck --plugins '" + plugIns + "' '" + host +
                           "' 2>/dev/null",
                       &output);
   EXPECT_EQ(output, "found 1\nversion 0x00010050\npage http://x/p\nshow 1\ndescription\nNews");

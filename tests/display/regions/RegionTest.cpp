@@ -38,9 +38,11 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 std::string Describe(const std::vector<RECT>& rects) {
   std::string text;
-  for (const RECT& r : rects)
-    text += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+  for (const RECT& r : rects) {
+    text += '(';
+    text += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
             std::to_string(r.bottom) + ")";
+  }
   return text;
 }
 

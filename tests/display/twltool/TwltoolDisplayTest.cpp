@@ -26,7 +26,7 @@ struct ToolRun {
 ToolRun Twltool(const std::string& arguments) {
   ToolRun run;
   const int status =
-      twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' " + arguments + " 2>/dev/null", &run.out);
+      twltest::RunCommand(twltest::QuotedProgramPath("twltool") + " " + arguments + " 2>/dev/null", &run.out);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -281,7 +281,9 @@ TEST(TwltoolDisplay, TheBusyLineSweepsPassesAndPauses) {
   }
   EXPECT_EQ(lines[6], "7 16 18 104 20");
   EXPECT_EQ(lines[7], "8 -") << "step 0 has no length";
-  EXPECT_EQ(lines[8], lines[0].replace(0, 1, "9")) << "the second pass repeats the first";
+  std::string firstAgain = lines[0];
+  if (!firstAgain.empty()) firstAgain.front() = '9';
+  EXPECT_EQ(lines[8], firstAgain) << "the second pass repeats the first";
   for (int tick = 16; tick <= 216; ++tick) EXPECT_EQ(lines[static_cast<size_t>(tick - 1)], std::to_string(tick) + " -");
   EXPECT_EQ(lines[216], "217 54 11 65 13") << "out of the pause at step 1";
 

@@ -48,7 +48,10 @@ std::string ToPPM(const std::string& file, const std::string& ppm, std::string* 
 // its exit code, stderr in `output`.
 int ToPPMs(const std::vector<std::string>& files, std::string* output) {
   std::string pairs;
-  for (const std::string& file : files) pairs += " " + Quote(file) + " " + Quote(file + ".ppm");
+  for (const std::string& file : files) {
+    pairs += ' ';
+    pairs += Quote(file) + " " + Quote(file + ".ppm");
+  }
   return RunShell(Quote(twltest::ProgramPath("fndtool")) + " img2ppm" + pairs, output);
 }
 

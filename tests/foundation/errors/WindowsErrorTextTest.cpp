@@ -47,7 +47,8 @@ TEST(WindowsErrorText, ExactlyTheListedCodesHaveAMessageEndingInTheirNumber) {
       continue;
     }
     ++rows;
-    const std::string suffix = " " + std::to_string(code);
+    std::string suffix(1, ' ');
+    suffix += std::to_string(code);
     EXPECT_TRUE(EndsWith(text, suffix)) << "code " << code << ": " << text;
     EXPECT_GT(text.size(), suffix.size() + 5) << "code " << code;
     EXPECT_NE(text.substr(0, text.size() - suffix.size()).back(), ' ') << "code " << code;

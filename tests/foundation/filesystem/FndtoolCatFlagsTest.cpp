@@ -19,7 +19,7 @@ struct CatRun {
 CatRun Cat(const std::string& arguments) {
   const std::string dir = twltest::MakeTempDir("cat");
   const std::string command =
-      "'" + twltest::ProgramPath("fndtool") + "' cat " + arguments + " >" + dir + "/out 2>" + dir + "/err";
+      twltest::QuotedProgramPath("fndtool") + " cat " + arguments + " >" + dir + "/out 2>" + dir + "/err";
   const int status = twltest::RunCommand(command);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, twltest::ReadFile(dir + "/out"), twltest::ReadFile(dir + "/err")};
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Fndtool() { return "'" + twltest::ProgramPath("fndtool") + "'"; }
+std::string Fndtool() { return twltest::QuotedProgramPath("fndtool"); }
 
 TEST(FndtoolIcons, PrintsTheHostListWithTheSourceOfEachImage) {
   const std::string note = icontest::CopyProgramIcon("document.ico", twltest::MakeTempDir("types"), "note.ico");

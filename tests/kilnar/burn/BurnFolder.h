@@ -37,7 +37,10 @@ struct BurnFolder : EmulatedRecorderFolder {
   // The player's native playlist of the paths.
   void WritePlaylist(const std::vector<std::string>& paths) {
     std::string command = "TWL_HEADLESS=1 '" + twltest::ProgramPath("twltool") + "' playlist write " + Quoted(playlist);
-    for (const auto& path : paths) command += " " + Quoted(path);
+    for (const auto& path : paths) {
+      command += ' ';
+      command += Quoted(path);
+    }
     ASSERT_EQ(twltest::RunCommand(command + " >/dev/null"), 0);
   }
   // kilnartool burn with the options and -p of the playlist, in this

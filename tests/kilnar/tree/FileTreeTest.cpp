@@ -132,18 +132,32 @@ TEST(FileTreeTest, AddingAJolietNameTwiceUnderModeFiveIsRefused) {
   EXPECT_TRUE(track.IsModified());
 }
 
+namespace {
+
+// `prefix` and the number, then `suffix`, appended piece by piece: a
+// literal + a temporary string makes GCC 12 warn of a false overlap in
+// optimised builds.
+std::string NumberedTreeName(char prefix, int number, const char* suffix = "") {
+  std::string name(1, prefix);
+  name += std::to_string(number);
+  name += suffix;
+  return name;
+}
+
+}  // namespace
+
 TEST(FileTreeTest, FilesAreFoundAmongFoldersAndFiles) {
   FileNode folder;
   for (int i = 0; i < 50; ++i) {
-    Add(folder, "F" + std::to_string(i), true);
-    Add(folder, "f" + std::to_string(i) + ".mp3");
+    Add(folder, NumberedTreeName('F', i), true);
+    Add(folder, NumberedTreeName('f', i, ".mp3"));
   }
   ASSERT_EQ(folder.GetCount(), 100u);
   for (int i = 0; i < 50; ++i) {
-    const long file = folder.FindChildByIsoName("F" + std::to_string(i) + ".MP3");
+    const long file = folder.FindChildByIsoName(NumberedTreeName('F', i, ".MP3"));
     ASSERT_GE(file, 0) << i;
     EXPECT_FALSE(static_cast<FileNode*>(folder.GetChild(static_cast<size_t>(file)))->IsFolder());
-    const long sub = folder.FindChildByIsoName("f" + std::to_string(i));
+    const long sub = folder.FindChildByIsoName(NumberedTreeName('f', i));
     ASSERT_GE(sub, 0) << i;
     EXPECT_TRUE(static_cast<FileNode*>(folder.GetChild(static_cast<size_t>(sub)))->IsFolder());
   }

@@ -130,7 +130,8 @@ TEST(IsoNameTest, ModeFourNumbersWithinTheIsoNameField) {
 }
 
 TEST(IsoNameTest, SourcePathsAreKeptWhole) {
-  const std::string path = "/" + std::string(300, 'p') + "/" + std::string(200, 'n') + ".mp3";
+  std::string path(1, '/');
+  path.append(300, 'p').append(1, '/').append(200, 'n').append(".mp3");
   FileNode node(path, false, 1);
   EXPECT_EQ(node.GetSourcePath(), path);
   EXPECT_EQ(node.GetNames().GetJolietLength(), 64u);

@@ -10,7 +10,7 @@ namespace {
 
 TEST(KilnarProgramStartTest, EmptyCommandLineEndsAtOnce) {
   const std::string errorFile = twltest::SandboxDir() + "/kilnar.err";
-  EXPECT_EQ(twltest::RunCommand("'" + twltest::ProgramPath("kilnar") + "' 2>'" + errorFile + "'", nullptr), 0);
+  EXPECT_EQ(twltest::RunCommand(twltest::QuotedProgramPath("kilnar") + " 2>'" + errorFile + "'", nullptr), 0);
   EXPECT_EQ(twltest::ReadFile(errorFile), "");
 }
 

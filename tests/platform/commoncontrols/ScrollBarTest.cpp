@@ -18,7 +18,10 @@ class ScrollBar : public ControlsTest {
     for (const Heard& h : heard) {
       if (h.message != WM_VSCROLL && h.message != WM_HSCROLL) continue;
       std::string text = std::string(h.message == WM_VSCROLL ? "V " : "H ") + (h.code < 9 ? names[h.code] : "?");
-      if (h.code == SB_THUMBTRACK || h.code == SB_THUMBPOSITION) text += " " + std::to_string(h.item);
+      if (h.code == SB_THUMBTRACK || h.code == SB_THUMBPOSITION) {
+        text += ' ';
+        text += std::to_string(h.item);
+      }
       texts.push_back(text);
     }
     return texts;

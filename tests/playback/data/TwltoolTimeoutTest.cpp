@@ -14,7 +14,7 @@ namespace {
 std::string Timeout(const std::string& args, int* exitCode) {
   std::string output;
   const int status =
-      twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' timeout " + args + " 2>/dev/null", &output);
+      twltest::RunCommand(twltest::QuotedProgramPath("twltool") + " timeout " + args + " 2>/dev/null", &output);
   *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
 }

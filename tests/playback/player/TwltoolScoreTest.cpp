@@ -12,7 +12,7 @@ std::string Score(const std::string& input, int* exitCode) {
   twltest::WriteFile(path, input);
   std::string output;
   const int status =
-      twltest::RunCommand("'" + twltest::ProgramPath("twltool") + "' score < '" + path + "' 2>/dev/null", &output);
+      twltest::RunCommand(twltest::QuotedProgramPath("twltool") + " score < '" + path + "' 2>/dev/null", &output);
   *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
 }

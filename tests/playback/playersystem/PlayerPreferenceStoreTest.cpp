@@ -64,7 +64,10 @@ std::string Describe(const CObjectPreferenceManager& preferences) {
     const CObjectPreference* preference = preferences.Get(index);
     text += preference->GetPattern().c_str();
     text += " {";
-    for (INT key = 0; key < preference->GetCount(); ++key) text += (key ? "," : "") + std::string(preference->GetName(key).c_str());
+    for (INT key = 0; key < preference->GetCount(); ++key) {
+      if (key) text += ',';
+      text += preference->GetName(key).c_str();
+    }
     text += "} ";
   }
   return text;

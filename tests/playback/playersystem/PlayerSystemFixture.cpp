@@ -106,7 +106,13 @@ void PlayerSystemTest::AddFiles(const std::vector<std::string>& names) {
 
 void PlayerSystemTest::AddNumberedFiles(int count) {
   std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back("f" + std::to_string(i));
+  for (int i = 0; i < count; ++i) {
+    // Appended: "f" + a temporary string makes GCC 12 warn falsely in
+    // optimised builds.
+    std::string name(1, 'f');
+    name += std::to_string(i);
+    names.push_back(name);
+  }
   AddFiles(names);
 }
 

@@ -233,17 +233,42 @@ TEST_F(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
 }
 
 // Each record written makes a new file and renames it over the old one;
-// an update that leaves the record as it stands writes none.
+// an update that leaves the record as it stands writes none, and neither
+// does raising, showing or activating a window already at the top (a
+// window popped up for every line of a log was re-stamped each time).
 TEST_F(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
   struct Case {
     const char* behaviour;
     std::function<void(HWND)> change;
     bool written;
   };
+  constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE;
   const Case cases[] = {
       {"the title it has", [](HWND w) { SetWindowTextA(w, "Same"); }, false},
       {"the extra bytes it has", [](HWND w) { SetWindowLongA(w, 4, kMarker); }, false},
       {"the style it has", [](HWND w) { SetWindowLongA(w, GWL_STYLE, GetWindowLongA(w, GWL_STYLE)); }, false},
+      {"the top it stands at", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, kOrderOnly); }, false},
+      {"a show while shown at the top", [](HWND w) { ShowWindow(w, SW_SHOW); }, false},
+      {"the foreground it has", [](HWND w) { SetForegroundWindow(w); }, false},
+      {"the top again", [](HWND w) { BringWindowToTop(w); }, false},
+      {"the top above a later window",
+       [](HWND w) {
+         HWND later = CreateOwner("Later");
+         EXPECT_EQ(GetTopWindow(nullptr), later);
+         SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, kOrderOnly);
+         EXPECT_EQ(GetTopWindow(nullptr), w);
+         EXPECT_EQ(GetWindow(w, GW_HWNDNEXT), later);
+         DestroyWindow(later);
+       },
+       true},
+      {"a show above a later window",
+       [](HWND w) {
+         HWND later = CreateOwner("Later");
+         ShowWindow(w, SW_SHOW);
+         EXPECT_EQ(GetTopWindow(nullptr), w);
+         DestroyWindow(later);
+       },
+       true},
       {"another title", [](HWND w) { SetWindowTextA(w, "Other"); }, true},
       {"other extra bytes", [](HWND w) { SetWindowLongA(w, 4, kMarker + 1); }, true},
   };
@@ -257,10 +282,14 @@ TEST_F(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
     return stat(record.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
   };
   for (const auto& c : cases) {
+    // Held open, the file before the change keeps its inode number: a
+    // second write in one change cannot give the number back to the record.
+    const int held = open(record.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0) << c.behaviour;
     const ino_t before = fileOf();
-    ASSERT_NE(before, ino_t{0}) << c.behaviour;
     c.change(window);
     EXPECT_EQ(fileOf() != before, c.written) << c.behaviour;
+    close(held);
   }
   std::ifstream stored(record);
   std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
