@@ -108,6 +108,9 @@ function(twl_pch_shared_donor out kind)
     twl_pch_program_donor(donor twl_test_pch "test programs" GTest::gtest <gtest/gtest.h>)
   else()
     twl_pch_program_donor(donor twl_bench_pch "benchmark programs" benchmark::benchmark <benchmark/benchmark.h>)
+    # The benchmark programs' own flags (the top CMakeLists.txt), which the
+    # header must share.
+    target_compile_options(${donor} PRIVATE ${TWL_BENCH_COMPILE_OPTIONS})
   endif()
   set(${out} ${donor} PARENT_SCOPE)
 endfunction()

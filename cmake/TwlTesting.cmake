@@ -61,6 +61,16 @@ function(twl_add_test_folder name)
     PROPERTIES ${properties})
 endfunction()
 
+# twl_test_outside_sources(target source...): sources from outside the
+# test's folder that the test compiles in (a layer's inner files, which the
+# layer does not export, another folder's test helpers) compile together in
+# one batch, as their folder's own sources do, instead of one compile each.
+function(twl_test_outside_sources target)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  twl_source_batches(batches ${binary_dir}/batches/outside 16 ${ARGN})
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
 # twl_test_build_paths(target NAME path [NAME path]...): the test program
 # sees each path of the build tree (a folder, or a generator expression such
 # as $<TARGET_FILE:plugin>) as the macro NAME, a const char* made at run time

@@ -32,7 +32,7 @@ build=build/fuzz
 twl_phase_start
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWL_FUZZ=ON \
   -DTWL_TESTS=OFF "${twl_build_tools[@]}" >/dev/null
-twl_build "$build" --target twl_fuzzers twl_builtin_skin kilnartool
+twl_build "$build" --target twl_fuzzers twl_builtin_skin kilnar_image_seed
 twl_phase_end "fuzz build"
 
 seeds=$build/seeds
@@ -140,8 +140,8 @@ if command -v xorriso >/dev/null; then
   xorriso -as mkisofs -quiet -R -J -o "$session_tree.iso" "$session_tree" 2>/dev/null &&
     tail -c +32769 "$session_tree.iso" >"$seeds/session-xorriso.bin"
 fi
-if [[ -x $build/bin/kilnartool ]]; then
-  "$build/bin/kilnartool" image --mode 5 "$session_tree.iso" "$session_tree" >/dev/null &&
+if [[ -x $build/seed-tools/kilnar_image_seed ]]; then
+  "$build/seed-tools/kilnar_image_seed" image --mode 5 "$session_tree.iso" "$session_tree" >/dev/null &&
     tail -c +32769 "$session_tree.iso" >"$seeds/session-kilnar.bin"
 fi
 rm -rf "$session_tree" "$session_tree.iso"
