@@ -106,6 +106,7 @@ endfunction()
 function(twl_pch_shared_donor out kind)
   if(kind STREQUAL "test")
     twl_pch_program_donor(donor twl_test_pch "test programs" GTest::gtest <gtest/gtest.h>)
+    target_compile_options(${donor} PRIVATE ${TWL_TEST_COMPILE_OPTIONS})
   else()
     twl_pch_program_donor(donor twl_bench_pch "benchmark programs" benchmark::benchmark <benchmark/benchmark.h>)
     # The benchmark programs' own flags (the top CMakeLists.txt), which the

@@ -46,7 +46,7 @@ function(twl_add_test_folder name)
                                            TWL_TEST_FOLDER ON)
   # GCC takes every file but the batch's own for a header and would warn
   # about each fixture in an unnamed namespace.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> ${TWL_TEST_COMPILE_OPTIONS})
   # Each test carries its area (the first folder under tests/) as a label,
   # so that one area can be run alone: ctest -L platform.
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})

@@ -82,7 +82,7 @@ TEST_F(TwlDesktopEnd, LosingTheDisplayEndsItInOrderWithAFailureCode) {
   const std::string media = twltest::MakeTempDir("media");
   std::vector<std::string> args;
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
-    programtest::WriteTone(media + "/" + name, 1);
+    programtest::WriteTone(media + "/" + name, std::chrono::seconds(1));
     args.insert(args.end(), {"-a", media + "/" + name});
   }
   POINT middle{};

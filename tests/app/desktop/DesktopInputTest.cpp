@@ -61,16 +61,24 @@ class TwlDesktopInput : public desktoptest::PlayerDesktop {
     desktop_.Run("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
   }
   // Clicks the field (the snapshot's child) and waits until it has the
-  // keyboard; its snapshot then.
+  // keyboard; its snapshot then. The program's snapshot can show a window
+  // a moment before the desktop has mapped it, and a click there lands on
+  // whatever the desktop still shows: on a loaded machine the click is
+  // repeated, as a user would, until the field has the keyboard.
   template <class Snap>
   Child Focus(Snap snap, int id, const std::string& cls) {
     Child field = ChildOf(snap(), id, cls);
     EXPECT_TRUE(field.shown) << cls << " " << id;
     if (!field.shown) return field;
-    Click(field.Middle());
     const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-    while (field.flags.find('f') == std::string::npos && std::chrono::steady_clock::now() < giveUp)
+    auto clickAgain = std::chrono::steady_clock::now();
+    while (field.flags.find('f') == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+      if (std::chrono::steady_clock::now() >= clickAgain) {
+        Click(field.Middle());
+        clickAgain = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      }
       field = ChildOf(snap(), id, cls);
+    }
     EXPECT_NE(field.flags.find('f'), std::string::npos) << cls << " " << id << " has not the keyboard";
     return field;
   }

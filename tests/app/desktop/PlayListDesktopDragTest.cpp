@@ -131,7 +131,7 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   ASSERT_TRUE(desktop.Start());
   ASSERT_TRUE(desktop.StartWindowManager());
   const std::string media = twltest::MakeTempDir("media");
-  for (const char* name : {"a.wav", "b.wav", "c.wav"}) programtest::WriteTone(media + "/" + name, 2);
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) programtest::WriteTone(media + "/" + name, std::chrono::seconds(2));
 
   const std::string first = NewDesktopProgramFolder("first");
   WritePlayList(first + "/LastPlayList.p4u", {media + "/a.wav", media + "/b.wav"});

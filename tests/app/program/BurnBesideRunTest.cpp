@@ -27,7 +27,7 @@ TEST(TwlBurnBeside, TheBurnButtonStartsTheKilnarBesideThePlayer) {
   const std::string folder = programtest::NewProgramFolder("burnbeside");
   twltest::WriteStandInBurner(folder + "/kilnar");
   const std::string tone = twltest::MakeTempDir("media") + "/tone.wav";
-  programtest::WriteTone(tone, 1);
+  programtest::WriteTone(tone, std::chrono::seconds(1));
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -24,7 +24,7 @@ namespace {
 
 std::string MakeWav(const std::string& folder) {
   const std::string path = folder + "/x.wav";
-  programtest::WriteTone(path, 1);
+  programtest::WriteTone(path, std::chrono::seconds(1));
   return path;
 }
 

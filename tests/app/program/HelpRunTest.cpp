@@ -118,7 +118,7 @@ TEST(TwlHelp, F1InTheViewerOpensTheViewersPage) {
   fs::copy_file(std::string(TWL_TEST_VIEWER_DIR) + "/TestViewer.dll", folder + "/PlugIns/TestViewer.dll");
   fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
   const std::string tone = folder + "/tone.wav";
-  programtest::WriteTone(tone, 60);
+  programtest::WriteTone(tone, std::chrono::seconds(60));
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

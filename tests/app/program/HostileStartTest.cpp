@@ -39,9 +39,9 @@ TEST(TwlHostileStarts, EachSecondStartEndsAndTheRunningPlayerStillAnswers) {
   programtest::InstallWavPlayer(folder);
   const std::string media = twltest::MakeTempDir("media");
   const std::string wav = media + "/tone.wav";
-  programtest::WriteTone(wav, 1);
+  programtest::WriteTone(wav, std::chrono::seconds(1));
   const std::string later = media + "/later.wav";
-  programtest::WriteTone(later, 1);
+  programtest::WriteTone(later, std::chrono::seconds(1));
   const pid_t first = StartUntilDone(folder, 0, {}, {SinkSetting(folder)});
 
   std::vector<std::string> tenThousandAdds;
@@ -130,8 +130,8 @@ TEST(TwlSeveralFiles, EachArgumentIsAFileAndTheyPlayInTurn) {
   const std::string first = media + "/The first tone of this test, with a name far too long for the title line of "
                                     "the main window, so that it scrolls page after page after page after page.wav";
   const std::string second = media + "/The second tone, shorter but still too long for the line.wav";
-  programtest::WriteTone(first, 6);
-  programtest::WriteTone(second, 1);
+  programtest::WriteTone(first, std::chrono::seconds(6));
+  programtest::WriteTone(second, std::chrono::seconds(1));
   const pid_t pid = programtest::Start(folder, {first, second}, {SinkSetting(folder)});
   const std::string log = folder + "/Log.txt";
   ASSERT_TRUE(programtest::WaitForText(log, "playing 'file://" + second + "'")) << ReadText(log);
@@ -144,7 +144,7 @@ TEST(TwlSeveralFiles, OneArgumentWithABlankIsOneFile) {
   const std::string folder = NewProgramFolder("blank");
   programtest::InstallWavPlayer(folder);
   const std::string wav = twltest::MakeTempDir("media") + "/a b.wav";
-  programtest::WriteTone(wav, 1);
+  programtest::WriteTone(wav, std::chrono::seconds(1));
   const pid_t pid = programtest::Start(folder, {wav}, {SinkSetting(folder)});
   EXPECT_TRUE(programtest::WaitForText(folder + "/Log.txt", "playing 'file://" + wav + "'"));
   EXPECT_EQ(Stop(pid), 0);

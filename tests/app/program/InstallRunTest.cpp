@@ -48,7 +48,7 @@ TEST(TwlInstall, TheInstalledPlayerPlaysAndItsEntryIsValid) {
   // Started through its launcher, the installed player finds its plug-ins
   // beside itself; Screevo plays the WAV into the sink.
   const std::string wav = twltest::MakeTempDir("media") + "/tone.wav";
-  programtest::WriteTone(wav, 1);
+  programtest::WriteTone(wav, std::chrono::seconds(1));
   const std::string sink = twltest::MakeTempDir("sink") + "/sink.wav";
   const pid_t pid = programtest::Start(prefix + "/bin", {wav}, {"TWL_SOUND_SINK=wav:" + sink});
   EXPECT_TRUE(programtest::WaitForText(folder + "/Log.txt", "playing 'file://" + wav + "'FINISHED"))

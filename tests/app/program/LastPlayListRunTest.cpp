@@ -53,7 +53,7 @@ TEST(TwlLastPlayList, NulLedLinesOfAListLeaveTheNextStartAReadableOne) {
   const std::string folder = programtest::NewProgramFolder("nulled");
   const std::string media = twltest::MakeTempDir("media");
   const std::string wav = media + "/good.wav";
-  programtest::WriteTone(wav, 1);
+  programtest::WriteTone(wav, std::chrono::seconds(1));
   const std::string list = media + "/nul.m3u";
   twltest::WriteFile(list, std::string("\0http://h/x.mp3\r\n", 17) + wav + "\r\n" + std::string("\0a:/x\r\n", 7));
 

@@ -190,8 +190,8 @@ void StoreDisplayTime(DWORD milliseconds) {
 
 void ForgetDisplayTime() { RegDeleteKeyA(HKEY_CURRENT_USER, kPictolanDataKey); }
 
-void WriteTone(const std::string& path, int seconds) {
-  const uint32_t frames = 8000u * static_cast<uint32_t>(seconds);
+void WriteTone(const std::string& path, std::chrono::milliseconds length) {
+  const uint32_t frames = static_cast<uint32_t>(8 * length.count());
   std::ofstream out(path, std::ios::binary);
   auto put = [&out](uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.put(static_cast<char>(value >> (8 * i)));

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ void InstallBuiltPlugIns(const std::string& folder);
 void StoreDisplayTime(DWORD milliseconds);
 void ForgetDisplayTime();
 // A WAV file of a 440 Hz tone: 8 kHz, 16-bit mono.
-void WriteTone(const std::string& path, int seconds);
+void WriteTone(const std::string& path, std::chrono::milliseconds length);
 
 // A run of a new program folder's twl, headless, with its snapshots
 // (TWL_SNAPSHOT_DIR) and input pipe (TWL_INPUT) in folders of its own.

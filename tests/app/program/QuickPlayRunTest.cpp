@@ -98,8 +98,8 @@ TEST(TwlQuickPlay, AltQPlaysTheChosenFilesAndRemembersTheFilter) {
   const std::string folder = programtest::NewProgramFolder("quickplay");
   programtest::InstallWavPlayer(folder);
   const std::string media = twltest::MakeTempDir("media");
-  programtest::WriteTone(media + "/a.wav", 30);
-  for (const char* name : {"b.wav", "c.wav"}) programtest::WriteTone(media + "/" + name, 2);
+  programtest::WriteTone(media + "/a.wav", std::chrono::seconds(30));
+  for (const char* name : {"b.wav", "c.wav"}) programtest::WriteTone(media + "/" + name, std::chrono::seconds(2));
   twltest::WriteFile(media + "/list.m3u", media + "/b.wav\n" + media + "/c.wav\n");
   const std::string shots = twltest::MakeTempDir("shots");
   const std::string fifo = folder + "/input";

@@ -5,6 +5,7 @@
 // to an instance started elsewhere.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ namespace {
 // The real path: a running program sees its current folder without links.
 std::string NewFolder(const std::string& hint) { return fs::canonical(twltest::MakeTempDir(hint)).string(); }
 
+// The entries play a fifth of a second each: the tests wait for each one to
+// start playing, and how long it plays is no part of what they check.
+constexpr std::chrono::milliseconds kShortTone{200};
+
 std::string SinkSetting(const std::string& folder) { return "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"; }
 
 std::string Playing(const std::string& path) { return "playing 'file://" + path + "'"; }
@@ -48,8 +53,8 @@ struct TwoFiles {
   TwoFiles() {
     programtest::InstallWavPlayer(program);
     fs::create_directories(a + "/sub");
-    programtest::WriteTone(a + "/a.wav", 1);
-    programtest::WriteTone(a + "/sub/b.wav", 1);
+    programtest::WriteTone(a + "/a.wav", kShortTone);
+    programtest::WriteTone(a + "/sub/b.wav", kShortTone);
   }
   std::string Log() const { return ReadText(program + "/Log.txt"); }
   // Both files played, found where they were typed.
@@ -91,8 +96,8 @@ TEST(TwlTypedNames, ForwardedNamesAreTheFilesOfTheSecondStartsFolder) {
 TEST(TwlTypedNames, AFolderWithoutItsSlashIsAddedAsTheFolder) {
   const std::string parent = NewFolder("parent");
   fs::create_directories(parent + "/album");
-  programtest::WriteTone(parent + "/album/x.wav", 1);
-  programtest::WriteTone(parent + "/album/y.wav", 1);
+  programtest::WriteTone(parent + "/album/x.wav", kShortTone);
+  programtest::WriteTone(parent + "/album/y.wav", kShortTone);
   const struct {
     const char* why;
     std::vector<std::string> args;
@@ -121,10 +126,10 @@ TEST(TwlTypedNames, PlayListLinesAreTheFilesBesideTheList) {
   const std::string lists = root + "/lists";
   fs::create_directories(lists);
   fs::create_directories(root + "/elsewhere");
-  programtest::WriteTone(lists + "/song.wav", 1);
-  programtest::WriteTone(root + "/up.wav", 1);
-  programtest::WriteTone(root + "/elsewhere/abs.wav", 1);
-  programtest::WriteTone(lists + "/url.wav", 1);
+  programtest::WriteTone(lists + "/song.wav", kShortTone);
+  programtest::WriteTone(root + "/up.wav", kShortTone);
+  programtest::WriteTone(root + "/elsewhere/abs.wav", kShortTone);
+  programtest::WriteTone(lists + "/url.wav", kShortTone);
   const std::vector<std::string> lines = {"song.wav", "gone.wav", "../up.wav", root + "/elsewhere/abs.wav",
                                           "file://" + lists + "/url.wav"};
   std::string m3u = "#EXTM3U\r\n";

@@ -47,7 +47,7 @@ TEST(TwlViewerWindow, TheProvidersWindowIsInTheSnapshots) {
     fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
     const std::string shots = twltest::MakeTempDir("viewerwindowshots");
     const std::string tone = folder + "/tone.wav";
-    programtest::WriteTone(tone, 30);
+    programtest::WriteTone(tone, std::chrono::seconds(30));
     const pid_t pid =
         programtest::StartUntilDone(folder, 0, {tone}, {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
     ASSERT_GT(pid, 0);

@@ -32,7 +32,7 @@ TEST(TwlVisualizerFullScreen, ItsTriggersRunInFullScreenAndTheKeysItPostsAsTheVi
   fs::copy_file(std::string(TWL_PLUGIN_BUILD_DIR) + "/Viewpane.dll", folder + "/PlugIns/Viewpane.dll");
   fs::copy_file(std::string(TWL_TEST_TRIGGERS_DIR) + "/TestTriggers.dll", folder + "/PlugIns/TestTriggers.dll");
   const std::string tone = folder + "/tone.wav";
-  programtest::WriteTone(tone, 60);
+  programtest::WriteTone(tone, std::chrono::seconds(60));
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const pid_t pid = programtest::Start(folder, {tone}, {"TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});

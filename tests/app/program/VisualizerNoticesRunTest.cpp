@@ -24,8 +24,8 @@ TEST(TwlVisualizerNotices, TheShownVisualizerHearsOfTheEntryTheVolumeAndTheActiv
   fs::copy_file(std::string(TWL_TEST_STREAMS_DIR) + "/TestStreams.dll", folder + "/PlugIns/TestStreams.dll");
   const std::string first = folder + "/a.wav";
   const std::string second = folder + "/b.wav";
-  programtest::WriteTone(first, 5);
-  programtest::WriteTone(second, 30);
+  programtest::WriteTone(first, std::chrono::seconds(5));
+  programtest::WriteTone(second, std::chrono::seconds(30));
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const pid_t pid = programtest::Start(folder, {first, second}, {"TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
