@@ -72,59 +72,52 @@ bool CFTPStream::Open(const char* url, const char* user, const char* password, b
   int port = 21;
   if (!ParseFtpUrl(url, host, port, directory, file) || !pool) return false;
 
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  try {
-    m_State = kLoggingIn;
-    m_URL = url;
-    m_User = user ? user : "";
-    m_Password = password ? password : "";
-    m_Passive = passive;
-    m_ListFirst = passive;
-    m_Timeout = timeoutMs;
-    m_HostName = host;
-    m_Port = port;
-    m_Directory = directory;
-    m_FileName = file;
-    m_ShutDown = false;
-    m_Opened = true;
-    m_Size = -1;
-    m_Position = 0;
-    m_CommandPending = false;
-    m_Listing.clear();
-    m_LocalAddress = SOCKADDR_IN{};
-    m_LocalAddress.sin_family = AF_INET;
-    m_StopEvent = CreateManualResetEvent();
-    m_ListenEvent = CreateManualResetEvent();
-    m_DataEvent = CreateManualResetEvent();
-    m_ListingEvent = CreateManualResetEvent();
-    m_ReaderEvent = CreateManualResetEvent();
-    m_ReadableEvent = CreateManualResetEvent();
-    m_ListingReceived = 0;
-    m_DataPhaseSet = false;
-    m_DataEnded = false;
-    m_Watch.Reset(m_Timeout, GetTickCount());
-    m_Pool = pool;
-    m_Connection = pool->GetConnection(host.c_str(), port, m_User.c_str(), m_Password.c_str());
-    m_Client = &m_Connection->GetClient();
-    m_ResolveEvent = m_Connection->GetResolveEvent();
-    m_NotifyEvent = m_Connection->GetNotifyEvent();
-    if (m_Connection->GetState() == CFTPConnection::kLoggedIn) SetEvent(m_NotifyEvent);
-    StartWorker("Unable to create thread");
-  } catch (CError* error) {
-    AbandonOpen(stateLock, operationLock);
-    if (error->IsKindOf(&CSocketError::ClassRecord)) {
+  return StartOpen(deleteOnClose, "Unable to create thread", [&] {
+    // A socket error of the connection's start reaches the caller as a
+    // stream error of the URL.
+    try {
+      m_State = kLoggingIn;
+      m_URL = url;
+      m_User = user ? user : "";
+      m_Password = password ? password : "";
+      m_Passive = passive;
+      m_ListFirst = passive;
+      m_Timeout = timeoutMs;
+      m_HostName = host;
+      m_Port = port;
+      m_Directory = directory;
+      m_FileName = file;
+      m_ShutDown = false;
+      m_Opened = true;
+      m_Size = -1;
+      m_Position = 0;
+      m_CommandPending = false;
+      m_Listing.clear();
+      m_LocalAddress = SOCKADDR_IN{};
+      m_LocalAddress.sin_family = AF_INET;
+      m_StopEvent = CreateManualResetEvent();
+      m_ListenEvent = CreateManualResetEvent();
+      m_DataEvent = CreateManualResetEvent();
+      m_ListingEvent = CreateManualResetEvent();
+      m_ReaderEvent = CreateManualResetEvent();
+      m_ReadableEvent = CreateManualResetEvent();
+      m_ListingReceived = 0;
+      m_DataPhaseSet = false;
+      m_DataEnded = false;
+      m_Watch.Reset(m_Timeout, GetTickCount());
+      m_Pool = pool;
+      m_Connection = pool->GetConnection(host.c_str(), port, m_User.c_str(), m_Password.c_str());
+      m_Client = &m_Connection->GetClient();
+      m_ResolveEvent = m_Connection->GetResolveEvent();
+      m_NotifyEvent = m_Connection->GetNotifyEvent();
+      if (m_Connection->GetState() == CFTPConnection::kLoggedIn) SetEvent(m_NotifyEvent);
+    } catch (CError* error) {
+      if (!error->IsKindOf(&CSocketError::ClassRecord)) throw;
       CStreamError* streamError = MakeSocketStreamError(static_cast<CSocketError*>(error)->GetCode(), m_URL);
       DisposeError(error);
       throw streamError;
     }
-    throw;
-  } catch (...) {
-    AbandonOpen(stateLock, operationLock);
-    throw;
-  }
-  m_DeleteOnClose = deleteOnClose;
-  return true;
+  });
 }
 
 // A connection can serve the next user only when no reply is still owed to

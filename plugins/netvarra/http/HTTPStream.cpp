@@ -83,9 +83,7 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
 
   m_DeleteOnClose = false;
   CloseTransfer();
-  CriticalSectionLock operationLock(m_OperationLock);
-  CriticalSectionLock stateLock(m_StateLock);
-  try {
+  return StartOpen(deleteOnClose, "Error creating thread", [&] {
     m_Buffer.reset(new char[kReceiveBufferSize]);
     m_Fill = 0;
     m_StopEvent = CreateManualResetEvent();
@@ -102,13 +100,7 @@ bool CHTTPStream::Open(const char* url, const char* proxyHost, int proxyPort, bo
     m_Delivered = 0;
     m_Watch.Reset(m_Timeout, GetTickCount());
     ResetTransfer(ChooseRoute());
-    StartWorker("Error creating thread");
-  } catch (...) {
-    AbandonOpen(stateLock, operationLock);
-    throw;
-  }
-  m_DeleteOnClose = deleteOnClose;
-  return true;
+  });
 }
 
 bool CHTTPStream::ChooseRoute() {

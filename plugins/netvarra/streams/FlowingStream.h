@@ -59,6 +59,24 @@ class CFlowingStream : public CStream {
   virtual void CloseTransfer() = 0;
   // For a failed Open: both locks left, then CloseTransfer.
   void AbandonOpen(CriticalSectionLock& stateLock, CriticalSectionLock& operationLock);
+  // The part of an Open that starts the transfer: under both locks,
+  // `prepare` sets the stream up and the worker starts (`threadFailureText`
+  // as StartWorker takes it). Whatever either throws abandons the open and
+  // goes on up; only a started stream takes `deleteOnClose`. True.
+  template <class Prepare>
+  bool StartOpen(bool deleteOnClose, const char* threadFailureText, Prepare prepare) {
+    CriticalSectionLock operationLock(m_OperationLock);
+    CriticalSectionLock stateLock(m_StateLock);
+    try {
+      prepare();
+      StartWorker(threadFailureText);
+    } catch (...) {
+      AbandonOpen(stateLock, operationLock);
+      throw;
+    }
+    m_DeleteOnClose = deleteOnClose;
+    return true;
+  }
   // Every read and skip: up to `size` bytes into `buffer` (none kept with
   // `discard`), all of them with `waitForAll` unless the data ends first.
   virtual DWORD Transfer(char* buffer, DWORD size, bool waitForAll, bool discard) = 0;
