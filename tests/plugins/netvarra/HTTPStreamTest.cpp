@@ -209,7 +209,7 @@ TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
        30000},
       {"a reset mid-body", {"reset-mid"}, "(10054) Connection reset by peer.", 30000},
       {"a close mid-body", {"close-mid"}, "The connection was lost.", 30000},
-      {"a server that never answers", {"silent"}, "The connection timed out.", 2000},
+      {"a server that never answers", {"silent"}, "The connection timed out.", 500},
       {"404", {"raw", nettest::Hex("HTTP/1.1 404 Not Found\r\n\r\n")}, "The file was not found.", 30000},
       {"401", {"raw", nettest::Hex("HTTP/1.1 401 Unauthorized\r\n\r\n")}, "The access has been denied.", 30000},
       {"another status", {"raw", nettest::Hex("HTTP/1.1 503 Busy Now\r\n\r\n")},
