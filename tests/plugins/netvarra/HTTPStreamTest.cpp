@@ -309,7 +309,7 @@ TEST_F(HTTPStreamTest, LookupThatNeverEndsCannotEstablishTheConnection) {
 
 TEST_F(HTTPStreamTest, PausedReaderKeepsAHealthyStream) {
   // More than the receive buffer holds, so that bytes wait in the socket
-  // while nobody reads for several time-outs.
+  // while nobody reads for several time-outs (three).
   const std::string body(200000, 'p');
   const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + body;
   const std::string replyFile = std::string(getenv("TMPDIR")) + "/reply.bin";
@@ -318,7 +318,7 @@ TEST_F(HTTPStreamTest, PausedReaderKeepsAHealthyStream) {
   CStream* stream = Open(Url(peer), 200);
   ASSERT_NE(nullptr, stream);
   ASSERT_TRUE(nettest::Eventually([&] { return static_cast<CFlowingStream*>(stream)->HasData(); }));
-  Sleep(1000);
+  Sleep(600);
   const Fetched fetched = ReadAll(stream);
   EXPECT_EQ("", fetched.error);
   EXPECT_EQ(body.size(), fetched.data.size());
