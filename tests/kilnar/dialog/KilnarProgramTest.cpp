@@ -44,24 +44,34 @@ struct HeadlessKilnar : BurnFolder {
     twltest::RunCommand("echo " + Quoted(line) + " > " + Quoted(input));
   }
   // Asks for snapshots until the dialog text of one satisfies the check
-  // (at most about 60 s); the text of the last.
+  // (at most about 60 s); the text of the last. Each request is answered
+  // by a new dialog text once the dialog is shown; a request that brings
+  // none within half a second is asked again. Requests come at most ten a
+  // second: each snapshot costs the program a picture of every window.
   template <class Check>
   std::string SnapUntil(Check check, int& number) {
-    for (int tries = 0; tries < 120; ++tries) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      const auto asked = Clock::now();
       Send("snap");
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      for (int n = number + 1;; ++n) {
-        const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(n) + ".txt");
-        if (text.empty()) break;
-        number = n;
-        if (check(text)) return text;
+      const int before = number;
+      while (number == before && Clock::now() < asked + std::chrono::milliseconds(500)) {
+        for (int n = number + 1;; ++n) {
+          const std::string text = twltest::ReadFile(snapshots + "/dialog-" + std::to_string(n) + ".txt");
+          if (text.empty()) break;
+          number = n;
+          if (check(text)) return text;
+        }
+        if (number == before) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
+      std::this_thread::sleep_until(asked + std::chrono::milliseconds(100));
     }
     return {};
   }
   bool Ended() const {
-    for (int tries = 0; tries < 120 && twltest::ReadFile(exitFile).empty(); ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int tries = 0; tries < 1200 && twltest::ReadFile(exitFile).empty(); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return !twltest::ReadFile(exitFile).empty();
   }
 };

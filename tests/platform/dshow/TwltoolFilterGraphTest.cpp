@@ -1,4 +1,4 @@
-// `twltool filtergraph`: the picture of a 3 s clip (320 x 240, 30 frames a
+// `twltool filtergraph`: the picture of a 1.5 s clip (320 x 240, 30 frames a
 // second, a moving pattern made by gst-launch-1.0) paused twice in a tool
 // window; each dump must show the frame gst-launch-1.0 decodes at the
 // printed position. Sound files have no picture, and a video whose decoder
@@ -20,16 +20,22 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr size_t kFrameSize = static_cast<size_t>(kWidth) * kHeight * 3;
+// The clip plays in real time; a second and a half leaves room for two
+// pauses well apart and well before the end.
+constexpr int kFrames = 45;
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string MakeClip(const std::string& folder, const std::string& name, const std::string& encoder,
                      const std::string& muxer, bool withSound) {
   const std::string path = folder + "/" + name;
-  const std::string sound = withSound ? " audiotestsrc num-buffers=90 samplesperbuffer=1470 ! "
-                                        "audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."
+  const std::string buffers = "num-buffers=" + std::to_string(kFrames);
+  const std::string sound = withSound ? " audiotestsrc " + buffers +
+                                            " samplesperbuffer=1470 ! "
+                                            "audio/x-raw,rate=44100,channels=2 ! vorbisenc ! queue ! mux."
                                       : "";
-  EXPECT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=90 horizontal-speed=5 ! "
+  EXPECT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc " + buffers +
+                                " horizontal-speed=5 ! "
                                 "video/x-raw,width=320,height=240,framerate=30/1 ! " +
                                 encoder + " ! queue ! " + muxer + " name=mux ! filesink location=" + Quoted(path) +
                                 sound),
@@ -79,7 +85,7 @@ std::pair<double, int> BestMatch(const std::string& frames, const std::string& p
 void ExpectPausedPicturesMatch(const std::string& clip) {
   const std::string prefix = clip + "-P";
   const twltest::ToolRun run = twltest::RunTool(
-      "twltool", "filtergraph --window 320 240 --pause-at 1000 --pause-at 2000 --png " + Quoted(prefix) + " " +
+      "twltool", "filtergraph --window 320 240 --pause-at 500 --pause-at 1000 --png " + Quoted(prefix) + " " +
                      Quoted(clip),
       "TWL_SOUND_SINK=null ");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
@@ -93,11 +99,11 @@ void ExpectPausedPicturesMatch(const std::string& clip) {
   EXPECT_EQ(height, kHeight);
   ASSERT_TRUE(lines >> word >> duration);
   EXPECT_EQ(word, "duration");
-  EXPECT_NEAR(duration, 3000.0, 50.0);
+  EXPECT_NEAR(duration, kFrames * 1000.0 / 30, 50.0);
   const std::string frames = DecodedFrames(clip);
-  ASSERT_EQ(frames.size(), 90 * kFrameSize);
+  ASSERT_EQ(frames.size(), kFrames * kFrameSize);
   int previous = -1;
-  for (uint32_t at : {1000u, 2000u}) {
+  for (uint32_t at : {500u, 1000u}) {
     uint32_t asked = 0, position = 0;
     ASSERT_TRUE(lines >> word >> asked >> position) << run.out;
     EXPECT_EQ(word, "paused");

@@ -24,6 +24,11 @@ std::string RunOk(const std::string& commandLine) {
   return output;
 }
 
+// Tones play in real time. The tool streams through a buffer of half a
+// second, so 1.2 s wraps it twice: enough to show a refill that repeats or
+// drops a part.
+constexpr const char* kWrappingSeconds = "1.2";
+
 std::string Tone(const std::string& folder, const std::string& seconds) {
   const std::string path = folder + "/tone.wav";
   RunOk("sox -n -r 44100 -b 16 -c 2 " + Quote(path) + " synth " + seconds + " sine 440");
@@ -44,10 +49,10 @@ double RmsAmplitude(const std::string& path, int frames) {
 
 TEST(TwltoolSound, PlaysAToneIntoTheWavSinkOnceAndWhole) {
   const std::string folder = twltest::MakeTempDir("tone");
-  const std::string tone = Tone(folder, "2");
+  const std::string tone = Tone(folder, kWrappingSeconds);
   const std::string capture = folder + "/capture.wav";
   EXPECT_EQ(RunOk("TWL_SOUND_SINK=wav:" + Quote(capture) + " " + Twltool() + " dsound play " + Quote(tone)),
-            "44100 Hz, 16 bit, 2 channels, 352800 bytes\n");
+            "44100 Hz, 16 bit, 2 channels, 211680 bytes\n");
   EXPECT_EQ(CheckCapture(tone, capture), "offset 0\n");
   EXPECT_EQ(RunOk("soxi -r " + Quote(capture)), "44100\n");
   EXPECT_EQ(RunOk("soxi -c " + Quote(capture)), "2\n");
@@ -56,7 +61,7 @@ TEST(TwltoolSound, PlaysAToneIntoTheWavSinkOnceAndWhole) {
 
 TEST(TwltoolSound, TheSdlSinkGivesTheSamePcmThroughSdlsDiskDriver) {
   const std::string folder = twltest::MakeTempDir("sdl");
-  const std::string tone = Tone(folder, "2");
+  const std::string tone = Tone(folder, kWrappingSeconds);
   const std::string raw = folder + "/device.raw";
   RunOk("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(raw) + " TWL_SOUND_SINK=sdl " + Twltool() + " dsound play " +
       Quote(tone) + " 2>/dev/null");
@@ -66,10 +71,10 @@ TEST(TwltoolSound, TheSdlSinkGivesTheSamePcmThroughSdlsDiskDriver) {
 
 TEST(TwltoolSound, MinusThousandHundredthsLowerTheRmsByTenDecibels) {
   const std::string folder = twltest::MakeTempDir("volume");
-  const std::string tone = Tone(folder, "1");
+  const std::string tone = Tone(folder, "0.5");
   const std::string capture = folder + "/quiet.wav";
   RunOk("TWL_SOUND_SINK=wav:" + Quote(capture) + " " + Twltool() + " dsound play --volume -1000 " + Quote(tone));
-  const double drop = 20 * std::log10(RmsAmplitude(capture, 44100) / RmsAmplitude(tone, 44100));
+  const double drop = 20 * std::log10(RmsAmplitude(capture, 22050) / RmsAmplitude(tone, 22050));
   EXPECT_NEAR(drop, -10.0, 0.1);
 }
 

@@ -209,7 +209,7 @@ TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
        30000},
       {"a reset mid-body", {"reset-mid"}, "(10054) Connection reset by peer.", 30000},
       {"a close mid-body", {"close-mid"}, "The connection was lost.", 30000},
-      {"a server that never answers", {"silent"}, "The connection timed out.", 2000},
+      {"a server that never answers", {"silent"}, "The connection timed out.", 500},
       {"404", {"raw", nettest::Hex("HTTP/1.1 404 Not Found\r\n\r\n")}, "The file was not found.", 30000},
       {"401", {"raw", nettest::Hex("HTTP/1.1 401 Unauthorized\r\n\r\n")}, "The access has been denied.", 30000},
       {"another status", {"raw", nettest::Hex("HTTP/1.1 503 Busy Now\r\n\r\n")},
@@ -309,7 +309,7 @@ TEST_F(HTTPStreamTest, LookupThatNeverEndsCannotEstablishTheConnection) {
 
 TEST_F(HTTPStreamTest, PausedReaderKeepsAHealthyStream) {
   // More than the receive buffer holds, so that bytes wait in the socket
-  // while nobody reads for several time-outs.
+  // while nobody reads for several time-outs (three).
   const std::string body(200000, 'p');
   const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + body;
   const std::string replyFile = std::string(getenv("TMPDIR")) + "/reply.bin";
@@ -318,7 +318,7 @@ TEST_F(HTTPStreamTest, PausedReaderKeepsAHealthyStream) {
   CStream* stream = Open(Url(peer), 200);
   ASSERT_NE(nullptr, stream);
   ASSERT_TRUE(nettest::Eventually([&] { return static_cast<CFlowingStream*>(stream)->HasData(); }));
-  Sleep(1000);
+  Sleep(600);
   const Fetched fetched = ReadAll(stream);
   EXPECT_EQ("", fetched.error);
   EXPECT_EQ(body.size(), fetched.data.size());

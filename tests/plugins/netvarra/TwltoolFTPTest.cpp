@@ -153,7 +153,8 @@ TEST_F(TwltoolFTP, OddServersEndTheCommandWithAClearError) {
 }
 
 TEST_F(TwltoolFTP, NoGreetingWithinTheStoredTimeOutCannotEstablishTheConnection) {
-  ASSERT_EQ(0, twltest::RunTool("twltool", "timeout 2000").exitCode);
+  // Short: the server stays silent, so any stored time-out ends the same way.
+  ASSERT_EQ(0, twltest::RunTool("twltool", "timeout 500").exitCode);
   twltest::LoopbackPeer server("ftp_peer.py", {"silent"});
   const twltest::ToolRun run = FtpCat(kNetvarraFolder, "'ftp://127.0.0.1:" + std::to_string(server.Port()) + "/f'");
   EXPECT_EQ(1, run.exitCode);

@@ -111,7 +111,8 @@ TEST_F(TwltoolNetvarra, BadServersEndTheCommandWithTheirError) {
 }
 
 TEST_F(TwltoolNetvarra, TheStoredTimeOutEndsASilentServer) {
-  ASSERT_EQ(0, twltest::RunTool("twltool", "timeout 2000").exitCode);
+  // Short: the server stays silent, so any stored time-out ends the same way.
+  ASSERT_EQ(0, twltest::RunTool("twltool", "timeout 500").exitCode);
   twltest::LoopbackPeer server("http_peer.py", {"silent"});
   const twltest::ToolRun run = HostCat("'" + Base(server) + "/x'");
   EXPECT_EQ(1, run.exitCode);

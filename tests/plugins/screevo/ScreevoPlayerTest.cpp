@@ -1,7 +1,7 @@
 // Screevo's player over the real filter graph, its sound captured by the
 // WAV-file sink: a file plays to its end, a seek resumes at its sample,
 // pause holds the sound, the volume scales it, and failures leave the
-// filter graph's text. Files are a second or two long.
+// filter graph's text. Files last two seconds at most.
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
 #include <windows.h>
@@ -92,7 +92,8 @@ TEST_F(ScreevoPlayer, ASeekResumesAtItsSample) {
 // sound.
 TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
   std::string raw;
-  const std::string path = screevotest::SoxTone(folder_, "a.wav", "1", "440", &raw);
+  // Half a second: the pause comes at once, long before the end.
+  const std::string path = screevotest::SoxTone(folder_, "a.wav", "0.5", "440", &raw);
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));
   ASSERT_TRUE(player_->PLAYER_Pause());
   host_.Pump(200);
@@ -235,7 +236,8 @@ TEST_F(ScreevoPlayer, AfterASeekTheTapResumesAtTheNewPlaceOnTheMovedClock) {
 
 TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {
   std::string raw;
-  const std::string path = screevotest::SoxTone(folder_, "a.wav", "1", "440", &raw);
+  // Short: every sample is compared, however few.
+  const std::string path = screevotest::SoxTone(folder_, "a.wav", "0.3", "440", &raw);
   CSoundBuffer::InitVolumeTable();  // as the program does at start-up
   Record().volume = 128;            // taken when the graph opens
   ASSERT_TRUE(player_->PLAYER_Play(("file://" + path).c_str()));

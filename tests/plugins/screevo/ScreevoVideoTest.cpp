@@ -103,9 +103,13 @@ TEST_F(ScreevoVideo, AVideoIsPlacedInTheViewerOnceTheHostAnswers) {
   EXPECT_TRUE(Recorded("viewer handle released"));
   EXPECT_TRUE(Recorded("leave full screen 0"));
   ExpectPlacedAt(Record().viewer.viewerWindow, {7, 20, 327, 270});
-  host_.Pump(100);
-  EXPECT_NE(TwlTestGetWindowPixel(Record().viewer.viewerWindow, 7 + 40, 20 + 30), RGB(0, 0, 0))
-      << "a decoded frame is painted";
+  // A decoded frame is painted while the clip plays.
+  bool painted = false;
+  for (int round = 0; round < 250 && !painted && !host_.Finished(); ++round) {
+    host_.Pump(20);
+    painted = TwlTestGetWindowPixel(Record().viewer.viewerWindow, 7 + 40, 20 + 30) != RGB(0, 0, 0);
+  }
+  EXPECT_TRUE(painted) << "a decoded frame is painted";
   ASSERT_TRUE(host_.PumpUntilFinished());
   EXPECT_TRUE(Recorded("finished 0"));
 }
