@@ -214,7 +214,11 @@ TEST(TwlTooltips, SwitchedOffInTheSettingsNoneAppears) {
   TipRun run("notooltips");
   const POINT play = run.Centre(run.Snap(), 0);
   run.Send("move " + At(play));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The snapshot after the move answers once the move reached the window.
+  // A tip would show after half a second's rest, seen by a poll every
+  // 100 ms: a second later it would be there.
+  run.Snap();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", run.Snap(), "png")));
   run.End();
 }
