@@ -216,10 +216,11 @@ TEST(TwlFileBrowser, ARightClickOnAFileShowsTheProvidersMenu) {
   reviewer.Click(file->Centre(), "rclick");
   ASSERT_TRUE(WaitForRecord(shots + "/menu-1.txt"))
       << text << ReadText(folder + "/stderr.txt") << ReadText(folder + "/Log.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The menu's record is renamed into place whole.
   const std::string menu = ReadText(shots + "/menu-1.txt");
   EXPECT_TRUE(Contains(menu, " Test item\n")) << menu;
-  EXPECT_TRUE(Contains(ReadText(folder + "/Log.txt"), "TestEnum: menu for 1 files 0 folders"));
+  EXPECT_TRUE(programtest::WaitForText(folder + "/Log.txt", "TestEnum: menu for 1 files 0 folders"))
+      << ReadText(folder + "/Log.txt");
 
   EXPECT_EQ(program.Stop(), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");

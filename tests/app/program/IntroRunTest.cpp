@@ -54,8 +54,8 @@ class IntroReviewer {
     const std::string suffix = "-" + std::to_string(++m_Snaps);
     const std::string screen = m_Shots + "/screen" + suffix + ".png";
     // The screen's picture comes last, once the other files are whole.
-    for (int round = 0; round < 100 && !std::filesystem::exists(screen); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int round = 0; round < 1000 && !std::filesystem::exists(screen); ++round)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::map<std::string, std::string> texts;
     for (const auto& entry : std::filesystem::directory_iterator(m_Shots)) {
       const std::string name = entry.path().filename().string();
@@ -64,19 +64,53 @@ class IntroReviewer {
     }
     return texts;
   }
-  // Snapshots until a window's text holds `part` (input may still be on
-  // its way); that window's text, "" when none came.
-  std::string SnapUntil(const std::string& part, std::map<std::string, std::string>* all = nullptr) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-      std::map<std::string, std::string> texts = Snap();
-      for (const auto& [name, text] : texts)
-        if (name != "controls" && Contains(text, part)) {
-          if (all) *all = texts;
-          return text;
-        }
+  // Snapshots every 50 ms until one satisfies `done` (input may still be
+  // on its way), for at most `patience`; the last one.
+  template <class Done>
+  std::map<std::string, std::string> SnapUntilHolds(Done done, std::chrono::milliseconds patience = kPatience) {
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    std::map<std::string, std::string> texts = Snap();
+    while (!done(texts) && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      texts = Snap();
     }
-    return "";
+    return texts;
   }
+  // Snapshots until a window's text holds `part`; that window's text, ""
+  // when none came within `patience`.
+  std::string SnapUntil(const std::string& part, std::map<std::string, std::string>* all = nullptr,
+                        std::chrono::milliseconds patience = kPatience) {
+    std::string found;
+    const std::map<std::string, std::string> texts = SnapUntilHolds(
+        [&](const std::map<std::string, std::string>& shown) {
+          for (const auto& [name, text] : shown)
+            if (name != "controls" && Contains(text, part)) {
+              found = text;
+              return true;
+            }
+          return false;
+        },
+        patience);
+    if (all && !found.empty()) *all = texts;
+    return found;
+  }
+  // Three snapshots 100 ms apart, a window that should not come given that
+  // long to show: none may hold `part`.
+  void ExpectNoneHolds(const std::string& part) {
+    for (int round = 0; round < 3; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (const auto& [name, text] : Snap()) EXPECT_FALSE(Contains(text, part)) << name;
+    }
+  }
+
+  // How long a wait for a window lasts before the test gives up.
+  static constexpr std::chrono::milliseconds kPatience{20000};
+  // How long a key's window may take before the key is typed again.
+  static constexpr std::chrono::milliseconds kKeyPatience{5000};
+  // The same for a key that only shows a window (Alt+F), which typed once
+  // more changes nothing: the first one, typed while the start still
+  // brings the main window forward, is often lost.
+  static constexpr std::chrono::milliseconds kShowKeyPatience{1000};
 
  private:
   programtest::InputPipe m_Input;
@@ -107,8 +141,8 @@ std::string IntroFlags() {
 // still be on its way); the last flags read after 5 s.
 std::string WaitForIntroFlag(const std::string& flag) {
   std::string flags = IntroFlags();
-  for (int attempt = 0; attempt < 50 && !Contains(flags, flag); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int attempt = 0; attempt < 250 && !Contains(flags, flag); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     flags = IntroFlags();
   }
   return flags;
@@ -120,7 +154,7 @@ void ChooseQuickIntroduction(IntroReviewer& reviewer) {
   std::string help;
   for (int attempt = 0; attempt < 10 && help.empty(); ++attempt) {
     reviewer.Send("key f1");
-    help = reviewer.SnapUntil("Help Type?");
+    help = reviewer.SnapUntil("Help Type?", nullptr, IntroReviewer::kKeyPatience);
   }
   ShownControl quick;
   ASSERT_TRUE(FindShownText(help, "Quick Introduction", quick)) << help;
@@ -217,7 +251,7 @@ TEST_F(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
 
   // Close ends the tour and its arrow.
   reviewer.Click(close.Centre());
-  for (int attempt = 0; attempt < 20 && shown.count("Main_WindowIntroWindow"); ++attempt) shown = reviewer.Snap();
+  shown = reviewer.SnapUntilHolds([](const auto& texts) { return !texts.count("Main_WindowIntroWindow"); });
   EXPECT_EQ(shown.count("Main_WindowIntroWindow"), 0u);
   for (const auto& [name, text] : shown) EXPECT_FALSE(Contains(name, "Arrow")) << name;
 
@@ -239,10 +273,8 @@ TEST_F(TwlIntro, AskedOnceWhereSeenAndF1OpensTheTourWithItsArrowOnEachControl) {
   IntroReviewer later(again.fifo, again.shots);
   ASSERT_TRUE(later.IsOpen());
   later.Send("boxes show");
-  for (int attempt = 0; attempt < 40 && !later.Snap().count("controls"); ++attempt) {
-  }
-  for (int round = 0; round < 3; ++round)
-    for (const auto& [name, text] : later.Snap()) EXPECT_FALSE(Contains(text, "Quick introduction?")) << name;
+  later.SnapUntilHolds([](const auto& texts) { return texts.count("controls") > 0; });
+  later.ExpectNoneHolds("Quick introduction?");
   EXPECT_EQ(programtest::Stop(again.pid), 0);
 }
 
@@ -262,9 +294,9 @@ TEST_F(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
   // window is in front): its question stands over it.
   std::map<std::string, std::string> shown;
   std::string question;
-  for (int attempt = 0; attempt < 10 && question.empty(); ++attempt) {
+  for (int attempt = 0; attempt < 30 && question.empty(); ++attempt) {
     reviewer.Send("key alt+f");
-    question = reviewer.SnapUntil("Quick introduction?", &shown);
+    question = reviewer.SnapUntil("Quick introduction?", &shown, IntroReviewer::kShowKeyPatience);
   }
   ASSERT_EQ(shown.count("FileBrowser"), 1u) << question;
   ShownControl no;
@@ -293,21 +325,21 @@ TEST_F(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
   reviewer.Click(close.Centre());
   ShownControl closeBrowser;
   std::string browser;
-  for (int attempt = 0; attempt < 20 && (shown.count("File_BrowserIntroWindow") || browser.empty()); ++attempt) {
-    shown = reviewer.Snap();
-    browser = shown["FileBrowser"];
-  }
+  shown = reviewer.SnapUntilHolds([](const auto& texts) {
+    return !texts.count("File_BrowserIntroWindow") && texts.count("FileBrowser") && !texts.at("FileBrowser").empty();
+  });
+  browser = shown["FileBrowser"];
   ASSERT_TRUE(FindShownText(browser, "Close", closeBrowser)) << browser;
   reviewer.Click(closeBrowser.Centre());
-  for (int attempt = 0; attempt < 20 && shown.count("FileBrowser"); ++attempt) shown = reviewer.Snap();
+  shown = reviewer.SnapUntilHolds([](const auto& texts) { return !texts.count("FileBrowser"); });
   ASSERT_EQ(shown.count("FileBrowser"), 0u);
-  for (int attempt = 0; attempt < 10 && !shown.count("FileBrowser"); ++attempt) {
+  for (int attempt = 0; attempt < 30 && !shown.count("FileBrowser"); ++attempt) {
     reviewer.Send("key alt+f");
-    shown = reviewer.Snap();
+    shown = reviewer.SnapUntilHolds([](const auto& texts) { return texts.count("FileBrowser") > 0; },
+                                    IntroReviewer::kShowKeyPatience);
   }
   ASSERT_EQ(shown.count("FileBrowser"), 1u);
-  for (int round = 0; round < 3; ++round)
-    for (const auto& [name, text] : reviewer.Snap()) EXPECT_FALSE(Contains(text, "Quick introduction?")) << name;
+  reviewer.ExpectNoneHolds("Quick introduction?");
   EXPECT_EQ(programtest::Stop(run.pid), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;

@@ -19,13 +19,12 @@ namespace {
 using programtest::Contains;
 using programtest::ReadText;
 
-// Waits (at most `rounds` tenths of a second) until the file exists, then
-// a moment for it to be written whole; "" when it does not come.
-std::string TextOnceWritten(const std::string& path, int rounds = 300) {
-  for (int round = 0; round < rounds && !std::filesystem::exists(path); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// Waits (at most `tenths` tenths of a second) until the file exists, which
+// the program renames into place whole; "" when it does not come.
+std::string TextOnceWritten(const std::string& path, int tenths = 300) {
+  for (int round = 0; round < tenths * 5 && !std::filesystem::exists(path); ++round)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   if (!std::filesystem::exists(path)) return "";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return ReadText(path);
 }
 

@@ -1,7 +1,8 @@
 // `twl` playing a tone headless, watched from outside: SIGUSR1 snapshots of
-// its main window two seconds apart (compared with ImageMagick), then
-// SIGTERM while it plays, which must end it cleanly (the test build runs
-// under the sanitizers) with the exit steps at the end of the log.
+// its main window, the second once its time field shows another time than
+// the first's (compared with ImageMagick), then SIGTERM while it plays,
+// which must end it cleanly (the test build runs under the sanitizers)
+// with the exit steps at the end of the log.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -47,6 +48,22 @@ std::string Masked(const std::string& picture, const std::string& rectangles) {
   return out;
 }
 
+// The text of the time field (control 120) in a main window's snapshot
+// text; "" when it is not there.
+std::string TimeFieldText(const std::string& snapshot) {
+  std::istringstream lines(snapshot);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string kind, flags, text;
+    int id = 0, x = 0, y = 0, w = 0, h = 0;
+    if (words >> kind >> id >> x >> y >> w >> h >> flags && kind == "control" && id == 120) {
+      std::getline(words >> std::ws, text);
+      return text;
+    }
+  }
+  return "";
+}
+
 // How many pixels differ, as ImageMagick counts them.
 long Differing(const std::string& a, const std::string& b) {
   std::string output;
@@ -67,13 +84,31 @@ TEST(TwlMainWindow, PlayingAToneShowsTheRunningTimeAndEndsCleanlyOnSigterm) {
                                        {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"});
   ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", "playing 'file://" + tone + "'"))
       << programtest::ReadText(folder + "/Log.txt") << programtest::ReadText(folder + "/stderr.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  kill(pid, SIGUSR1);
-  ASSERT_TRUE(WaitForFile(shots + "/MainWindow-1.png"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  kill(pid, SIGUSR1);
-  ASSERT_TRUE(WaitForFile(shots + "/MainWindow-2.png"));
-  EXPECT_TRUE(std::filesystem::exists(shots + "/screen-1.png"));
+  // Snapshots every 100 ms until the time field's text satisfies `done`,
+  // for at most 30 s; the last one's number.
+  int taken = 0;
+  const auto snapUntil = [&](auto done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      kill(pid, SIGUSR1);
+      const std::string number = std::to_string(++taken);
+      // The screen's picture comes last, once the others are whole.
+      if (!WaitForFile(shots + "/screen-" + number + ".png")) {
+        ADD_FAILURE() << "snapshot " << number << " never came";
+        return taken;
+      }
+      if (done(TimeFieldText(programtest::ReadText(shots + "/MainWindow-" + number + ".txt"))) ||
+          std::chrono::steady_clock::now() >= giveUp)
+        return taken;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  };
+  // The first once a second has played, the window settled in its play.
+  const int shotOne = snapUntil([](const std::string& time) { return !time.empty() && time != "00:00"; });
+  const std::string timeOne =
+      TimeFieldText(programtest::ReadText(shots + "/MainWindow-" + std::to_string(shotOne) + ".txt"));
+  const int shotTwo = snapUntil([&](const std::string& time) { return time != timeOne; });
+  ASSERT_TRUE(std::filesystem::exists(shots + "/MainWindow-" + std::to_string(shotTwo) + ".png"));
   kill(pid, SIGTERM);
   EXPECT_EQ(programtest::Wait(pid), 0);
 
@@ -84,8 +119,8 @@ TEST(TwlMainWindow, PlayingAToneShowsTheRunningTimeAndEndsCleanlyOnSigterm) {
   ASSERT_NE(saved, std::string::npos) << log;
   EXPECT_TRUE(Contains(log.substr(saved), "deinitializing DirectDraw...done")) << log;
 
-  const std::string first = shots + "/MainWindow-1.png";
-  const std::string second = shots + "/MainWindow-2.png";
+  const std::string first = shots + "/MainWindow-" + std::to_string(shotOne) + ".png";
+  const std::string second = shots + "/MainWindow-" + std::to_string(shotTwo) + ".png";
   const std::string skinSize = Output("identify -format '%wx%h' " +
                                       Quote(twltest::SourceDir() + "/resources/skins/builtin/MainWindowNormal.bmp"));
   EXPECT_EQ(Output("identify -format '%wx%h' " + Quote(first)), skinSize);

@@ -1,10 +1,12 @@
 // `twl` headless with Pictolan and the fixture viewer-window provider: each
-// picture of the command line shows in the viewer window under its bar,
-// 2 s into its display time a snapshot holds its pixels, exactly for a
-// picture of the viewer's width, and a large photograph scaled to 320 x 240
-// close to ImageMagick's own resize of djpeg's decode.
+// picture of the command line shows in the viewer window under its bar, a
+// snapshot holds its pixels, exactly for a picture of the viewer's width,
+// and a large photograph scaled to 320 x 240 close to ImageMagick's own
+// resize of djpeg's decode. Each picture is held (display time 0) until the
+// Down key moves on, so a slow snapshot on a loaded machine still finds it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -64,23 +66,23 @@ double PsnrAt(const RgbImage& shot, int left, int top, const RgbImage& reference
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
-// The viewer window's picture from 2 s after the log says the file plays:
-// the first snapshot that satisfies `holds`, asked every half second up
-// to 2 s more (a loaded machine may draw late); the last one otherwise.
-// `round` counts the snapshot requests of the run.
+// The viewer window's picture once the log says the file plays: the first
+// snapshot that satisfies `holds`, asked again until one does (a loaded
+// machine draws late) for about 30 s; the last one otherwise. `round`
+// counts the snapshot requests of the run.
 RgbImage SnapViewer(pid_t pid, const std::string& log, const std::string& url, const std::string& shots, int& round,
                     const std::function<bool(const RgbImage&)>& holds) {
   EXPECT_TRUE(programtest::WaitForText(log, "playing '" + url + "'")) << programtest::ReadText(log);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
   RgbImage shot;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int attempt = 0; std::chrono::steady_clock::now() < giveUp; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGUSR1);
     const std::string name = shots + "/TestViewer-" + std::to_string(++round) + ".png";
     const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
     // Each file comes whole, renamed into place, the screen's last.
-    for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int wait = 0; wait < 500 && !fs::exists(screen); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!fs::exists(name)) continue;
     shot = DecodeImage(name);
     if (holds(shot)) break;
@@ -99,10 +101,16 @@ TEST(TwlPictureViewer, EachPictureShowsInTheViewerUnderItsBar) {
                                 " && djpeg -ppm c.jpg > c.ppm && convert c.ppm -resize '320x240!' c-reference.png"),
             0);
   const std::string shots = twltest::MakeTempDir("pictureviewershots");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  programtest::StoreDisplayTime(0);
   const pid_t pid = programtest::StartUntilDone(
       folder, 0, {folder + "/a.png", folder + "/b.png", folder + "/c.jpg"},
-      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_SOUND_SINK=null"});
+      {"TWL_SNAPSHOT_DIR=" + shots, "TWL_INPUT=" + fifo, "TWL_SOUND_SINK=null"});
   ASSERT_GT(pid, 0);
+  programtest::KillAtExit ending(pid);
+  programtest::InputPipe input(fifo);
+  ASSERT_TRUE(input.IsOpen());
   const std::string log = programtest::LogName(folder, 0);
   const RgbImage a = DecodeImage(folder + "/a.png");
   const RgbImage b = DecodeImage(folder + "/b.png");
@@ -111,14 +119,17 @@ TEST(TwlPictureViewer, EachPictureShowsInTheViewerUnderItsBar) {
   const RgbImage shotA = SnapViewer(pid, log, "file://" + folder + "/a.png", shots, round,
                                     [&](const RgbImage& shot) { return FindExactly(shot, a).has_value(); });
   const std::optional<std::pair<int, int>> placeA = FindExactly(shotA, a);
+  input.Send("key Down");
   const RgbImage shotB = SnapViewer(pid, log, "file://" + folder + "/b.png", shots, round,
                                     [&](const RgbImage& shot) { return FindExactly(shot, b).has_value(); });
   // The photograph fills the image area where a stood.
   const auto photographShown = [&](const RgbImage& shot) {
     return placeA && shot.height >= placeA->second + 240 && PsnrAt(shot, placeA->first, placeA->second, reference) >= 30;
   };
+  input.Send("key Down");
   const RgbImage shotC = SnapViewer(pid, log, "file://" + folder + "/c.jpg", shots, round, photographShown);
   EXPECT_EQ(programtest::Stop(pid), 0);
+  programtest::ForgetDisplayTime();
   const std::string why = programtest::ReadText(log) + programtest::ReadText(folder + "/stderr.txt");
 
   ASSERT_TRUE(placeA) << "a's pixels are not in the viewer's snapshot\n" << why;

@@ -32,11 +32,17 @@ class QuickPlayReviewer {
   // they are counted once none came for a while. The first dialog's text.
   std::string FirstDialog() {
     const std::string first = DialogPath(1);
+    int presses = 0;
     for (int attempt = 0; attempt < 300 && !std::filesystem::exists(first); ++attempt) {
-      if (attempt % 20 == 0) Send("key alt+q");
+      if (attempt % 20 == 0) {
+        Send("key alt+q");
+        ++presses;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    for (int quiet = 0; quiet < 20; ++quiet) {
+    // A single press asked the one dialog there is.
+    if (presses == 1 && std::filesystem::exists(first)) m_Dialogs = 1;
+    for (int quiet = 0; quiet < 20 && presses > 1; ++quiet) {
       while (std::filesystem::exists(DialogPath(m_Dialogs + 1))) {
         ++m_Dialogs;
         quiet = 0;
@@ -51,9 +57,9 @@ class QuickPlayReviewer {
     Send("file " + answer);
     Send("key alt+q");
     const std::string path = DialogPath(++m_Dialogs);
-    for (int attempt = 0; attempt < 300 && !std::filesystem::exists(path); ++attempt)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole
+    // The dialog's record is renamed into place whole.
+    for (int attempt = 0; attempt < 1500 && !std::filesystem::exists(path); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return std::filesystem::exists(path) ? ReadText(path) : "";
   }
 

@@ -27,12 +27,14 @@ namespace {
 
 using programtest::ReadText;
 
+// Checks every 20 ms until `done` holds; false after 30 s.
 bool WaitUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 600; ++round) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  return true;
 }
 
 // The program has noted that its first start is over ("FirstStart" 0).
@@ -70,12 +72,12 @@ class TipRun {
     const std::string text = line + "\n";
     ASSERT_EQ(write(m_Fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
-  // A snapshot; its number.
+  // A snapshot; its number. Each of its files is renamed into place whole,
+  // the screen's last: once that is there, so are the others.
   int Snap() {
     Send("snap");
     const std::string screen = Shot("screen", ++m_Snaps, "png");
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(screen); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // written whole
     return m_Snaps;
   }
   std::string Shot(const std::string& name, int number, const char* kind) const {
@@ -88,7 +90,7 @@ class TipRun {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int number = Snap();
     while (std::chrono::steady_clock::now() < giveUp && std::filesystem::exists(Shot("Tooltip", number, "png")) != shown) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
       number = Snap();
     }
     return number;
@@ -212,7 +214,11 @@ TEST(TwlTooltips, SwitchedOffInTheSettingsNoneAppears) {
   TipRun run("notooltips");
   const POINT play = run.Centre(run.Snap(), 0);
   run.Send("move " + At(play));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The snapshot after the move answers once the move reached the window.
+  // A tip would show after half a second's rest, seen by a poll every
+  // 100 ms: a second later it would be there.
+  run.Snap();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_FALSE(std::filesystem::exists(run.Shot("Tooltip", run.Snap(), "png")));
   run.End();
 }

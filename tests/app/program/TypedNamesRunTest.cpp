@@ -28,9 +28,9 @@ namespace {
 // The real path: a running program sees its current folder without links.
 std::string NewFolder(const std::string& hint) { return fs::canonical(twltest::MakeTempDir(hint)).string(); }
 
-// The entries play a fifth of a second each: the tests wait for each one to
+// The entries play a twentieth of a second each: the tests wait for each one to
 // start playing, and how long it plays is no part of what they check.
-constexpr std::chrono::milliseconds kShortTone{200};
+constexpr std::chrono::milliseconds kShortTone{50};
 
 std::string SinkSetting(const std::string& folder) { return "TWL_SOUND_SINK=wav:" + folder + "/sink.wav"; }
 

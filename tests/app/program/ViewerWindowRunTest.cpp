@@ -18,13 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Asks for snapshots until one holds the file; false after 30 s.
+// Asks for snapshots, each once the one before is whole (its screen
+// picture comes last), until one holds the file; false after 30 s.
 bool SnapUntil(pid_t pid, const std::string& shots, const std::string& prefix) {
-  for (int round = 0; round < 60; ++round) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int round = 1; std::chrono::steady_clock::now() < giveUp; ++round) {
     kill(pid, SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+    while (!fs::exists(screen) && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (const auto& entry : fs::directory_iterator(shots))
       if (entry.path().filename().string().starts_with(prefix)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }
