@@ -78,22 +78,121 @@ uint64_t MostSymbols(size_t bytes, DWORD codeWidth) {
   return kLongest * (kLongest + 1) / 2 + (codes - kLongest) * kLongest;
 }
 
+// Rows of `width` bytes, one after the other in stream order from the
+// start of the bitmap's pixels, moved in place to their image rows. An
+// interlaced image's rows are first put in image order, each cycle of the
+// permutation through one spare row; then, from the last row up, each row
+// goes to its padded place, which never lies below where it is.
+void PlaceStreamRows(CDIBitmap& bitmap, DWORD width, DWORD height, bool interlaced) {
+  BYTE* const pixels = bitmap.GetPixels();
+  if (interlaced) {
+    std::vector<DWORD> imageRow;  // of each stream row
+    imageRow.reserve(height);
+    static constexpr DWORD kPasses[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto& pass : kPasses)
+      for (DWORD row = pass[0]; row < height; row += pass[1]) imageRow.push_back(row);
+    std::vector<bool> placed(height);
+    std::vector<BYTE> spare(width);
+    for (DWORD first = 0; first < height; ++first) {
+      if (placed[first] || imageRow[first] == first) continue;
+      // Each row of the cycle goes where it belongs, pushing out the one
+      // there, until the cycle comes back to its first row.
+      std::memcpy(spare.data(), pixels + size_t{first} * width, width);
+      DWORD from = first;
+      do {
+        const DWORD to = imageRow[from];
+        std::swap_ranges(spare.begin(), spare.end(), pixels + size_t{to} * width);
+        placed[from] = true;
+        from = to;
+      } while (from != first);
+    }
+  }
+  const DWORD stride = bitmap.GetBytesPerRow() + bitmap.GetRowPadding();
+  for (DWORD row = height; row-- > 0;) {
+    BYTE* out = pixels + size_t{row} * stride;
+    if (stride != width) std::memmove(out, pixels + size_t{row} * width, width);
+    std::memset(out + width, 0, stride - width);
+  }
+}
+
 }  // namespace
+
+// The image data with a decoder set up for it; the minimum code size is
+// checked before anything is read.
+struct GIFIndexBuffer::ImageData {
+  std::vector<BYTE> bytes;
+  CLZWDecoder decoder;
+
+  ImageData(CStream& stream, DWORD minimumCodeSize) {
+    // Larger sizes would overrun the decoder's table and shifts.
+    if (minimumCodeSize < 1 || minimumCodeSize > kMaxMinimumCodeSize) ThrowCorruptedFile(stream);
+    bytes = ReadImageData(stream);
+    decoder.Init(CLZWDecoder::kGIFMaxCodeWidth, (1u << minimumCodeSize) - 1, 0);
+  }
+
+  // The whole rows of the image that the data can reach, in pixels: a few
+  // bytes claiming a huge image cost no more than what they can decode to.
+  uint64_t ReachablePixels(DWORD width, DWORD height) const {
+    const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    const uint64_t reachableRows =
+        width ? (std::min(MostSymbols(bytes.size(), decoder.GetCodeWidth()), pixels) + width - 1) / width : 0;
+    return std::min(pixels, reachableRows * width);
+  }
+
+  // Decodes into the output set up on the decoder; returns the symbols the
+  // data gave.
+  uint64_t Decode(CStream& stream) {
+    // The data in pieces the decoder counts in 32 bits; each piece starts
+    // where the previous one's last whole code ended.
+    constexpr size_t kPiece = size_t{1} << 24;
+    for (size_t offset = 0; offset < bytes.size() && !decoder.HasEnded();) {
+      const DWORD piece = static_cast<DWORD>(std::min(bytes.size() - offset, kPiece));
+      decoder.SetInput(bytes.data() + offset);
+      try {
+        decoder.Decode(piece);
+      } catch (CLZWError* error) {
+        DisposeError(error);
+        ThrowCorruptedFile(stream);
+      }
+      const DWORD used = decoder.GetInputOffset();
+      if (used == 0) break;  // what is left is less than a code
+      offset += used;
+    }
+    return decoder.GetSymbolCount();
+  }
+};
+
+void GIFIndexBuffer::DecodeIntoBitmap(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height,
+                                      DWORD colorBits, bool interlaced, const CPixelFormat& format,
+                                      CDIBitmap& bitmap) {
+  ImageData data(stream, minimumCodeSize);
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  if (format.bitsPerPixel != 8 || pixels > kMaxBufferSize || data.ReachablePixels(width, height) < pixels) {
+    GIFIndexBuffer indices;
+    indices.Decode(stream, data, width, height, format.bitsPerPixel, colorBits);
+    bitmap.Create(width, height, CDIBitmap::kPadToFourBytes, format, true);
+    indices.Unpack(bitmap, interlaced);
+    return;
+  }
+  // A byte a pixel and data that can reach every row: the pixels are
+  // decoded straight into the bitmap, and their rows put in place after.
+  bitmap.Create(width, height, CDIBitmap::kPadToFourBytes, format, true);
+  data.decoder.SetOutput(bitmap.GetPixels(), pixels, 8, (1u << colorBits) - 1);
+  const uint64_t decoded = std::min(data.Decode(stream), pixels);
+  std::memset(bitmap.GetPixels() + decoded, 0, pixels - decoded);
+  PlaceStreamRows(bitmap, width, height, interlaced);
+}
 
 void GIFIndexBuffer::Decode(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD depth,
                             DWORD colorBits) {
-  // Larger sizes would overrun the decoder's table and shifts.
-  if (minimumCodeSize < 1 || minimumCodeSize > kMaxMinimumCodeSize) ThrowCorruptedFile(stream);
-  std::vector<BYTE> data = ReadImageData(stream);
-  CLZWDecoder decoder;
-  decoder.Init(CLZWDecoder::kGIFMaxCodeWidth, (1u << minimumCodeSize) - 1, 0);
+  ImageData data(stream, minimumCodeSize);
+  Decode(stream, data, width, height, depth, colorBits);
+}
 
-  // The buffer holds the whole rows that the data can reach: a few bytes
-  // claiming a huge image cost no more than what they can decode to.
+void GIFIndexBuffer::Decode(CStream& stream, ImageData& data, DWORD width, DWORD height, DWORD depth,
+                            DWORD colorBits) {
   const uint64_t pixels = static_cast<uint64_t>(width) * height;
-  const uint64_t reachableRows =
-      width ? (std::min(MostSymbols(data.size(), decoder.GetCodeWidth()), pixels) + width - 1) / width : 0;
-  const uint64_t capacity = std::min(pixels, reachableRows * width);
+  const uint64_t capacity = data.ReachablePixels(width, height);
   const DWORD fieldWidth = pixels <= kMaxBufferSize ? 8 : depth;
   const uint64_t size = (capacity * fieldWidth + 7) / 8;
   if (size > kMaxBufferSize) ThrowBitmapError(kTooLargeKey, kTooLargeText);
@@ -109,24 +208,8 @@ void GIFIndexBuffer::Decode(CStream& stream, DWORD minimumCodeSize, DWORD width,
   m_FieldWidth = fieldWidth;
   m_Capacity = capacity;
 
-  decoder.SetOutput(m_Indices.get(), capacity, fieldWidth, (1u << colorBits) - 1);
-  // The data in pieces the decoder counts in 32 bits; each piece starts
-  // where the previous one's last whole code ended.
-  constexpr size_t kPiece = size_t{1} << 24;
-  for (size_t offset = 0; offset < data.size() && !decoder.HasEnded();) {
-    const DWORD piece = static_cast<DWORD>(std::min(data.size() - offset, kPiece));
-    decoder.SetInput(data.data() + offset);
-    try {
-      decoder.Decode(piece);
-    } catch (CLZWError* error) {
-      DisposeError(error);
-      ThrowCorruptedFile(stream);
-    }
-    const DWORD used = decoder.GetInputOffset();
-    if (used == 0) break;  // what is left is less than a code
-    offset += used;
-  }
-  m_Decoded = std::min(decoder.GetSymbolCount(), capacity);
+  data.decoder.SetOutput(m_Indices.get(), capacity, fieldWidth, (1u << colorBits) - 1);
+  m_Decoded = std::min(data.Decode(stream), capacity);
 }
 
 void GIFIndexBuffer::Unpack(CDIBitmap& bitmap, bool interlaced) const {

@@ -23,6 +23,7 @@
 
 class CDIBitmap;
 class CStream;
+class CPixelFormat;
 
 class GIFIndexBuffer {
  public:
@@ -32,6 +33,15 @@ class GIFIndexBuffer {
   // CStreamError corrupted, a short stream end of stream, an image too
   // large for memory the bitmap error.
   void Decode(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
+
+  // Reads and decodes the image data as Decode does, into `bitmap`, created
+  // here at the image's size in `format` (palettized, the pixel depth of
+  // colorBits), top-down, rows padded to four bytes. Images of a byte a
+  // pixel whose data can reach every row are decoded straight into the
+  // bitmap's pixels, with no buffer between; the others through one.
+  // Throws as Decode does; the bitmap may then hold a part of the image.
+  static void DecodeIntoBitmap(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD colorBits,
+                               bool interlaced, const CPixelFormat& format, CDIBitmap& bitmap);
 
   DWORD GetWidth() const { return m_Width; }
   DWORD GetHeight() const { return m_Height; }
@@ -63,6 +73,10 @@ class GIFIndexBuffer {
   struct FreeBlock {
     void operator()(BYTE* block) const { std::free(block); }
   };
+
+  struct ImageData;
+
+  void Decode(CStream& stream, ImageData& data, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
 
   CBitFieldCursor CursorAtRow(DWORD streamRow) const {
     CBitFieldCursor cursor;

@@ -64,17 +64,35 @@ TEST(GIFReader, SixteenColoursPutTheFirstPixelOfEachRowInTheHighNibble) {
   EXPECT_EQ(pixels[2], 0) << "padding";
 }
 
+// 16 colours go through an index buffer; 256 are decoded into the bitmap
+// and their rows moved into place, with padding (width 3) and without.
 TEST(GIFReader, InterlacedRowsArriveInFourPasses) {
   const WORD height = 10;
-  std::vector<BYTE> indices;
-  // Stream row k holds the value k in every pixel.
-  for (DWORD k = 0; k < height; ++k) indices.insert(indices.end(), 3, static_cast<BYTE>(k));
-  GIFWriter gif(3, height, Palette(16));
-  gif.Add(GIFWriter::Image(3, height, indices).Interlaced()).Trailer();
-  CDIBitmap bitmap;
-  ASSERT_TRUE(LoadBytes(gif.Bytes(), bitmap, Reader::kGIF).loaded);
   const DWORD rowOfStreamRow[height] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
-  for (DWORD k = 0; k < height; ++k) EXPECT_EQ(PixelAt(bitmap, 2, rowOfStreamRow[k]), k) << "stream row " << k;
+  for (const size_t colors : {size_t{16}, size_t{256}}) {
+    for (const WORD width : {WORD{3}, WORD{4}}) {
+      std::vector<BYTE> indices;
+      // Stream row k holds the value k in every pixel but the last, which
+      // holds k + 100 where the palette has room.
+      for (DWORD k = 0; k < height; ++k) {
+        indices.insert(indices.end(), width - 1u, static_cast<BYTE>(k));
+        indices.push_back(static_cast<BYTE>(colors > 16 ? k + 100 : k));
+      }
+      GIFWriter gif(width, height, Palette(colors));
+      gif.Add(GIFWriter::Image(width, height, indices).Interlaced()).Trailer();
+      CDIBitmap bitmap;
+      ASSERT_TRUE(LoadBytes(gif.Bytes(), bitmap, Reader::kGIF).loaded) << colors << "/" << width;
+      for (DWORD k = 0; k < height; ++k) {
+        for (DWORD x = 0; x < width; ++x)
+          EXPECT_EQ(PixelAt(bitmap, x, rowOfStreamRow[k]), indices[k * width + x])
+              << colors << " colours, width " << width << ", stream row " << k << ", x " << x;
+      }
+      if (colors > 16 && width == 3) {
+        for (DWORD y = 0; y < height; ++y)
+          EXPECT_EQ(bitmap.GetPixels()[y * 4 + 3], 0) << "padding of row " << y;
+      }
+    }
+  }
 }
 
 TEST(GIFReader, IndicesAreCutToTheColourTableBits) {
@@ -114,16 +132,25 @@ TEST(GIFReader, TheImagePositionAndScreenSizePlayNoPart) {
   EXPECT_EQ(PixelAt(bitmap, 0, 0), 1u);
 }
 
+// Square images; 60 indices for 20 x 20 pixels are enough data to reach
+// every row, and so decoded into the bitmap at 256 colours.
 TEST(GIFReader, DataShortOfThePixelsLeavesTheRestZeroAndSurplusDataIsDropped) {
-  for (const size_t count : {size_t{4}, size_t{40}}) {
-    GIFWriter gif(3, 3, Palette(16));
-    gif.Add(GIFWriter::Image(3, 3, Ramp(count, 15))).Trailer();
-    CDIBitmap bitmap;
-    const Outcome outcome = LoadBytes(gif.Bytes(), bitmap, Reader::kGIF);
-    ASSERT_TRUE(outcome.loaded) << count << ": " << Describe(outcome);
-    const std::vector<BYTE> ramp = Ramp(count, 15);
-    for (DWORD i = 0; i < 9; ++i)
-      EXPECT_EQ(PixelAt(bitmap, i % 3, i / 3), i < count ? ramp[i] : 0u) << count << " indices, pixel " << i;
+  struct {
+    WORD side;
+    size_t count;
+  } cases[] = {{3, 4}, {3, 40}, {20, 60}};
+  for (const size_t colors : {size_t{16}, size_t{256}}) {
+    for (const auto& c : cases) {
+      GIFWriter gif(c.side, c.side, Palette(colors));
+      gif.Add(GIFWriter::Image(c.side, c.side, Ramp(c.count, 15))).Trailer();
+      CDIBitmap bitmap;
+      const Outcome outcome = LoadBytes(gif.Bytes(), bitmap, Reader::kGIF);
+      ASSERT_TRUE(outcome.loaded) << colors << "/" << c.count << ": " << Describe(outcome);
+      const std::vector<BYTE> ramp = Ramp(c.count, 15);
+      for (DWORD i = 0; i < DWORD{c.side} * c.side; ++i)
+        EXPECT_EQ(PixelAt(bitmap, i % c.side, i / c.side), i < c.count ? ramp[i] : 0u)
+            << colors << " colours, " << c.count << " indices, pixel " << i;
+    }
   }
 }
 
