@@ -54,19 +54,6 @@ void UnpackRow(CBitFieldCursor indices, DWORD width, DWORD depth, BYTE* row) {
   if (filled) *row = static_cast<BYTE>(pending << (8 - filled));
 }
 
-// The image data: every sub-block up to the empty one, joined. Data
-// without any sub-block is refused here, before anything is allocated.
-std::vector<BYTE> ReadImageData(CStream& stream) {
-  std::vector<BYTE> data;
-  BYTE block[255];
-  for (BYTE size = ReadByteExactly(stream); size != 0; size = ReadByteExactly(stream)) {
-    ReadExactly(stream, block, size);
-    data.insert(data.end(), block, block + size);
-  }
-  if (data.empty()) ThrowCorruptedFile(stream);
-  return data;
-}
-
 // The most symbols `bytes` of codes of at least `codeWidth` bits can give.
 // After a clear code the i-th code's string is at most i symbols long (each
 // new entry is the previous string plus one symbol), and no string is
@@ -117,48 +104,88 @@ void PlaceStreamRows(CDIBitmap& bitmap, DWORD width, DWORD height, bool interlac
 
 }  // namespace
 
-// The image data with a decoder set up for it; the minimum code size is
-// checked before anything is read.
+// The image data, sub-block by sub-block, with a decoder set up for it.
+// The data is read ahead, joined, only until it could reach every pixel
+// (a few kilobytes for most images) or ends; the output is then made as
+// large as that allows, and the rest of the data goes through the decoder
+// as it is read, without a copy of it all. The minimum code size is
+// checked before anything is read, and data without any sub-block is
+// refused before anything is allocated.
 struct GIFIndexBuffer::ImageData {
-  std::vector<BYTE> bytes;
+  CStream& stream;
+  std::vector<BYTE> ahead;  // the sub-blocks read ahead, joined
   CLZWDecoder decoder;
+  BYTE nextSize = 0;  // of the next sub-block; 0 once the empty one is read
 
-  ImageData(CStream& stream, DWORD minimumCodeSize) {
+  ImageData(CStream& imageStream, DWORD minimumCodeSize) : stream(imageStream) {
     // Larger sizes would overrun the decoder's table and shifts.
     if (minimumCodeSize < 1 || minimumCodeSize > kMaxMinimumCodeSize) ThrowCorruptedFile(stream);
-    bytes = ReadImageData(stream);
+    nextSize = ReadByteExactly(stream);
+    if (nextSize == 0) ThrowCorruptedFile(stream);
     decoder.Init(CLZWDecoder::kGIFMaxCodeWidth, (1u << minimumCodeSize) - 1, 0);
   }
 
-  // The whole rows of the image that the data can reach, in pixels: a few
-  // bytes claiming a huge image cost no more than what they can decode to.
-  uint64_t ReachablePixels(DWORD width, DWORD height) const {
+  // Reads ahead; returns the whole rows of the image that the data can
+  // reach, in pixels: a few bytes claiming a huge image cost no more than
+  // what they can decode to.
+  uint64_t ReadAhead(DWORD width, DWORD height) {
     const uint64_t pixels = static_cast<uint64_t>(width) * height;
+    const DWORD codeWidth = decoder.GetCodeWidth();
+    BYTE block[255];
+    while (nextSize != 0 && MostSymbols(ahead.size(), codeWidth) < pixels) {
+      ReadExactly(stream, block, nextSize);
+      ahead.insert(ahead.end(), block, block + nextSize);
+      nextSize = ReadByteExactly(stream);
+    }
     const uint64_t reachableRows =
-        width ? (std::min(MostSymbols(bytes.size(), decoder.GetCodeWidth()), pixels) + width - 1) / width : 0;
+        width ? (std::min(MostSymbols(ahead.size(), codeWidth), pixels) + width - 1) / width : 0;
     return std::min(pixels, reachableRows * width);
   }
 
-  // Decodes into the output set up on the decoder; returns the symbols the
-  // data gave.
-  uint64_t Decode(CStream& stream) {
-    // The data in pieces the decoder counts in 32 bits; each piece starts
-    // where the previous one's last whole code ended.
+  // Decodes the data read ahead and then the rest into the output set up
+  // on the decoder, reading every sub-block up to the empty one (so that a
+  // short stream fails as such also after undecodable data); returns the
+  // symbols the data gave.
+  uint64_t Decode() {
+    bool undecodable = false;
+    size_t left = Feed(ahead.data(), ahead.size(), undecodable);
+    // Each sub-block follows the bytes of an unfinished code, fewer than
+    // a code's 3 at most.
+    BYTE buffer[4 + 255];
+    if (left) std::memcpy(buffer, ahead.data() + ahead.size() - left, left);
+    for (; nextSize != 0; nextSize = ReadByteExactly(stream)) {
+      ReadExactly(stream, buffer + left, nextSize);
+      if (undecodable || decoder.HasEnded()) continue;
+      const size_t size = left + nextSize;
+      left = Feed(buffer, size, undecodable);
+      std::memmove(buffer, buffer + size - left, left);
+    }
+    if (undecodable) ThrowCorruptedFile(stream);
+    return decoder.GetSymbolCount();
+  }
+
+  // Decodes whole codes from the bytes; returns how many are left over at
+  // the end (less than a code), or sets `undecodable`.
+  size_t Feed(BYTE* bytes, size_t size, bool& undecodable) {
+    // In pieces the decoder counts in 32 bits; each piece starts where the
+    // previous one's last whole code ended.
     constexpr size_t kPiece = size_t{1} << 24;
-    for (size_t offset = 0; offset < bytes.size() && !decoder.HasEnded();) {
-      const DWORD piece = static_cast<DWORD>(std::min(bytes.size() - offset, kPiece));
-      decoder.SetInput(bytes.data() + offset);
+    size_t offset = 0;
+    while (offset < size && !decoder.HasEnded()) {
+      const DWORD piece = static_cast<DWORD>(std::min(size - offset, kPiece));
+      decoder.SetInput(bytes + offset);
       try {
         decoder.Decode(piece);
       } catch (CLZWError* error) {
         DisposeError(error);
-        ThrowCorruptedFile(stream);
+        undecodable = true;
+        return 0;
       }
       const DWORD used = decoder.GetInputOffset();
       if (used == 0) break;  // what is left is less than a code
       offset += used;
     }
-    return decoder.GetSymbolCount();
+    return size - offset;
   }
 };
 
@@ -167,9 +194,10 @@ void GIFIndexBuffer::DecodeIntoBitmap(CStream& stream, DWORD minimumCodeSize, DW
                                       CDIBitmap& bitmap) {
   ImageData data(stream, minimumCodeSize);
   const uint64_t pixels = static_cast<uint64_t>(width) * height;
-  if (format.bitsPerPixel != 8 || pixels > kMaxBufferSize || data.ReachablePixels(width, height) < pixels) {
+  const uint64_t reachable = data.ReadAhead(width, height);
+  if (format.bitsPerPixel != 8 || pixels > kMaxBufferSize || reachable < pixels) {
     GIFIndexBuffer indices;
-    indices.Decode(stream, data, width, height, format.bitsPerPixel, colorBits);
+    indices.Decode(data, reachable, width, height, format.bitsPerPixel, colorBits);
     bitmap.Create(width, height, CDIBitmap::kPadToFourBytes, format, true);
     indices.Unpack(bitmap, interlaced);
     return;
@@ -178,7 +206,7 @@ void GIFIndexBuffer::DecodeIntoBitmap(CStream& stream, DWORD minimumCodeSize, DW
   // decoded straight into the bitmap, and their rows put in place after.
   bitmap.Create(width, height, CDIBitmap::kPadToFourBytes, format, true);
   data.decoder.SetOutput(bitmap.GetPixels(), pixels, 8, (1u << colorBits) - 1);
-  const uint64_t decoded = std::min(data.Decode(stream), pixels);
+  const uint64_t decoded = std::min(data.Decode(), pixels);
   std::memset(bitmap.GetPixels() + decoded, 0, pixels - decoded);
   PlaceStreamRows(bitmap, width, height, interlaced);
 }
@@ -186,13 +214,12 @@ void GIFIndexBuffer::DecodeIntoBitmap(CStream& stream, DWORD minimumCodeSize, DW
 void GIFIndexBuffer::Decode(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD depth,
                             DWORD colorBits) {
   ImageData data(stream, minimumCodeSize);
-  Decode(stream, data, width, height, depth, colorBits);
+  Decode(data, data.ReadAhead(width, height), width, height, depth, colorBits);
 }
 
-void GIFIndexBuffer::Decode(CStream& stream, ImageData& data, DWORD width, DWORD height, DWORD depth,
+void GIFIndexBuffer::Decode(ImageData& data, uint64_t capacity, DWORD width, DWORD height, DWORD depth,
                             DWORD colorBits) {
   const uint64_t pixels = static_cast<uint64_t>(width) * height;
-  const uint64_t capacity = data.ReachablePixels(width, height);
   const DWORD fieldWidth = pixels <= kMaxBufferSize ? 8 : depth;
   const uint64_t size = (capacity * fieldWidth + 7) / 8;
   if (size > kMaxBufferSize) ThrowBitmapError(kTooLargeKey, kTooLargeText);
@@ -209,7 +236,7 @@ void GIFIndexBuffer::Decode(CStream& stream, ImageData& data, DWORD width, DWORD
   m_Capacity = capacity;
 
   data.decoder.SetOutput(m_Indices.get(), capacity, fieldWidth, (1u << colorBits) - 1);
-  m_Decoded = std::min(data.Decode(stream), capacity);
+  m_Decoded = std::min(data.Decode(), capacity);
 }
 
 void GIFIndexBuffer::Unpack(CDIBitmap& bitmap, bool interlaced) const {

@@ -28,10 +28,11 @@ class CPixelFormat;
 class GIFIndexBuffer {
  public:
   // Reads the image data (the sub-blocks after the minimum code size byte)
-  // from the stream, whole, and decodes it. A minimum code size outside 1
-  // to 8, image data without any sub-block and undecodable data throw
-  // CStreamError corrupted, a short stream end of stream, an image too
-  // large for memory the bitmap error.
+  // from the stream, up to the empty one, and decodes it. A minimum code
+  // size outside 1 to 8, image data without any sub-block and undecodable
+  // data throw CStreamError corrupted, a short stream end of stream (also
+  // after undecodable data), an image too large for memory the bitmap
+  // error.
   void Decode(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
 
   // Reads and decodes the image data as Decode does, into `bitmap`, created
@@ -76,7 +77,8 @@ class GIFIndexBuffer {
 
   struct ImageData;
 
-  void Decode(CStream& stream, ImageData& data, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
+  // Into a buffer of `capacity` fields, the whole rows the data can reach.
+  void Decode(ImageData& data, uint64_t capacity, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
 
   CBitFieldCursor CursorAtRow(DWORD streamRow) const {
     CBitFieldCursor cursor;
