@@ -2,6 +2,7 @@
 // before the image, and files it does not take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,17 @@ TEST(GIFReader, DataShortOfThePixelsLeavesTheRestZeroAndSurplusDataIsDropped) {
 TEST(GIFReader, BadFilesFailWithTheirErrorAndLeaveTheBitmapEmpty) {
   const std::string image = GIFWriter(2, 1, Palette(2)).Add(GIFWriter::Image(2, 1, {1, 0})).Trailer().Bytes();
   const size_t header = 13 + 6;  // header, screen, 2-entry table
+  // 100 x 100 pixels of noise: data well past what decides the size of
+  // the output, which is decoded as it is read; from 60 % on, all ones.
+  std::vector<BYTE> noise(100 * 100);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+  const std::string data = EncodeLZW(noise, 8);
+  std::string broken = data;
+  std::fill(broken.begin() + static_cast<long>(broken.size() * 3 / 5), broken.end(), '\xFF');
+  const auto noiseFile = [](const std::string& lzw) {
+    return GIFWriter(100, 100, Palette(256)).Add(GIFWriter::Image(100, 100).CodeSize(8).Data(lzw)).Trailer().Bytes();
+  };
+  const std::string late = noiseFile(broken);
   struct {
     const char* fault;
     std::string file;
@@ -193,6 +205,11 @@ TEST(GIFReader, BadFilesFailWithTheirErrorAndLeaveTheBitmapEmpty) {
       // The code size byte, then at once the empty sub-block.
       {"image data without any sub-block",
        image.substr(0, header) + std::string(",\0\0\0\0\x02\0\x01\0\0\x02\0;", 13), "CStreamError", 14, nullptr},
+      {"long image data cut short", noiseFile(data).substr(0, late.size() - 300), "CStreamError", 8, nullptr},
+      {"codes beyond the next entry late in long data", late, "CStreamError", 14, nullptr},
+      // Every sub-block is read before undecodable data fails.
+      {"codes beyond the next entry, then the data cut short", late.substr(0, late.size() - 300), "CStreamError", 8,
+       nullptr},
   };
   // GIFWriter picks a code size of at least 2 for 0; write the 0 itself.
   cases[10].file[13 + 6 + 10] = 0;
