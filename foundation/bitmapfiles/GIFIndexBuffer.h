@@ -23,15 +23,26 @@
 
 class CDIBitmap;
 class CStream;
+class CPixelFormat;
 
 class GIFIndexBuffer {
  public:
   // Reads the image data (the sub-blocks after the minimum code size byte)
-  // from the stream, whole, and decodes it. A minimum code size outside 1
-  // to 8, image data without any sub-block and undecodable data throw
-  // CStreamError corrupted, a short stream end of stream, an image too
-  // large for memory the bitmap error.
+  // from the stream, up to the empty one, and decodes it. A minimum code
+  // size outside 1 to 8, image data without any sub-block and undecodable
+  // data throw CStreamError corrupted, a short stream end of stream (also
+  // after undecodable data), an image too large for memory the bitmap
+  // error.
   void Decode(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
+
+  // Reads and decodes the image data as Decode does, into `bitmap`, created
+  // here at the image's size in `format` (palettized, the pixel depth of
+  // colorBits), top-down, rows padded to four bytes. Images of a byte a
+  // pixel whose data can reach every row are decoded straight into the
+  // bitmap's pixels, with no buffer between; the others through one.
+  // Throws as Decode does; the bitmap may then hold a part of the image.
+  static void DecodeIntoBitmap(CStream& stream, DWORD minimumCodeSize, DWORD width, DWORD height, DWORD colorBits,
+                               bool interlaced, const CPixelFormat& format, CDIBitmap& bitmap);
 
   DWORD GetWidth() const { return m_Width; }
   DWORD GetHeight() const { return m_Height; }
@@ -63,6 +74,11 @@ class GIFIndexBuffer {
   struct FreeBlock {
     void operator()(BYTE* block) const { std::free(block); }
   };
+
+  struct ImageData;
+
+  // Into a buffer of `capacity` fields, the whole rows the data can reach.
+  void Decode(ImageData& data, uint64_t capacity, DWORD width, DWORD height, DWORD depth, DWORD colorBits);
 
   CBitFieldCursor CursorAtRow(DWORD streamRow) const {
     CBitFieldCursor cursor;

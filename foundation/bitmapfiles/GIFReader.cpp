@@ -46,13 +46,10 @@ void CDIBitmap::LoadGIF(CStream& stream) {
     if (!palette) ThrowUnsupportedBitmapFormat(stream);
     image.minimumCodeSize = ReadByteExactly(stream);
 
-    const DWORD depth = GIFPixelDepth(colorBits);
     CPixelFormat format;
-    format.SetIndexed(depth, palette.Get());
-    GIFIndexBuffer indices;
-    indices.Decode(stream, image.minimumCodeSize, image.width, image.height, depth, colorBits);
-    Create(image.width, image.height, kPadToFourBytes, format, true);
-    indices.Unpack(*this, image.IsInterlaced());
+    format.SetIndexed(GIFPixelDepth(colorBits), palette.Get());
+    GIFIndexBuffer::DecodeIntoBitmap(stream, image.minimumCodeSize, image.width, image.height, colorBits,
+                                     image.IsInterlaced(), format, *this);
   } catch (...) {
     Free();
     throw;

@@ -1,6 +1,7 @@
 #include "foundation/bitmapfiles/LZWDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -10,8 +11,18 @@
 namespace {
 
 constexpr uint64_t kNowhere = ~uint64_t{0};
-// Shorter strings are copied in a plain loop: cheaper than a call.
-constexpr DWORD kLongString = 32;
+// Shorter strings are copied a word at a time: cheaper than a call.
+constexpr DWORD kLongString = 64;
+// Symbols of an entry's string kept in one word; the unit of the copies.
+constexpr DWORD kWordBytes = 8;
+
+// The word's bytes in memory order, lowest first, whatever the host.
+void StoreWord(BYTE* out, uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  std::memcpy(out, &bytes, kWordBytes);
+}
+
+void CopyWord(BYTE* out, const BYTE* from) { std::memcpy(out, from, kWordBytes); }
 
 DWORD BitLength(DWORD value) {
   DWORD bits = 1;
@@ -32,6 +43,7 @@ void CLZWDecoder::Free() noexcept {
   m_Table.reset();
   m_Lengths.reset();
   m_FirstSymbols.reset();
+  m_Heads.reset();
   m_Written.reset();
   m_EntryCount = m_Capacity = 0;
 }
@@ -61,12 +73,14 @@ void CLZWDecoder::Init(DWORD maxCodeWidth, DWORD largestLiteral, INT initialCode
   m_Table = AllocateTable<DWORD>(m_Capacity);
   m_Lengths = AllocateTable<DWORD>(m_Capacity);
   m_FirstSymbols = AllocateTable<WORD>(m_Capacity);
+  m_Heads = AllocateTable<uint64_t>(m_Capacity);
   m_Written = AllocateTable<uint64_t>(m_Capacity);
   std::fill(m_Written.get(), m_Written.get() + m_Capacity, kNowhere);
   for (DWORD i = 0; i < m_InitialEntryCount; ++i) {
     m_Table[i] = i;
     m_Lengths[i] = 1;
     m_FirstSymbols[i] = static_cast<WORD>(i & m_SymbolMask);
+    m_Heads[i] = i & m_SymbolMask;
   }
   m_Ended = false;
   m_SymbolsWritten = 0;
@@ -89,6 +103,9 @@ void CLZWDecoder::SetOutput(BYTE* buffer, uint64_t capacity, DWORD fieldWidth, D
   m_OutputWidth = std::clamp<DWORD>(fieldWidth ? fieldWidth : m_SymbolWidth, 1, 8);
   m_OutputMask = valueMask & ((1u << m_OutputWidth) - 1);
   if (m_Written) std::fill(m_Written.get(), m_Written.get() + m_Capacity, kNowhere);
+  // The literals' words hold them as they are written.
+  if (m_Heads)
+    for (DWORD i = 0; i < m_InitialEntryCount; ++i) m_Heads[i] = i & m_SymbolMask & m_OutputMask;
 }
 
 // The decoder's moving parts, held in locals while a piece of input is
@@ -101,6 +118,7 @@ struct CLZWDecoder::Work {
   DWORD* const table;
   DWORD* const lengths;
   WORD* const firstSymbols;
+  uint64_t* const heads;
   uint64_t* const written;
   BYTE* const bytes;  // byte-wide output
   const uint64_t capacity;
@@ -122,6 +140,7 @@ struct CLZWDecoder::Work {
         table(d.m_Table.get()),
         lengths(d.m_Lengths.get()),
         firstSymbols(d.m_FirstSymbols.get()),
+        heads(d.m_Heads.get()),
         written(d.m_Written.get()),
         bytes(d.m_OutputWidth == 8 ? d.m_Output : nullptr),
         capacity(d.m_OutputCapacity),
@@ -147,6 +166,10 @@ struct CLZWDecoder::Work {
     decoder.m_OutputPosition = position;
     decoder.m_SymbolsWritten =
         static_cast<DWORD>(std::min(position, capacity) - std::min(firstPosition, capacity));
+    // Whole-word stores may have run past the last string; the output
+    // after it reads as 0 again.
+    if (bytes && position < capacity)
+      std::memset(bytes + position, 0, static_cast<size_t>(std::min<uint64_t>(kWordBytes, capacity - position)));
   }
 
   DWORD Prefix(DWORD entry) const { return (entry >> symbolWidth) - 1; }
@@ -156,8 +179,11 @@ struct CLZWDecoder::Work {
   void AddEntry(DWORD prefixCode, DWORD symbol) {
     if (entryCount == tableCapacity) return;
     table[entryCount] = ((prefixCode + 1) << symbolWidth) | symbol;
-    lengths[entryCount] = lengths[prefixCode] + 1;
+    const DWORD prefixLength = lengths[prefixCode];
+    lengths[entryCount] = prefixLength + 1;
     firstSymbols[entryCount] = firstSymbols[prefixCode];
+    const uint64_t added = prefixLength < kWordBytes ? uint64_t{symbol & valueMask} << (8 * prefixLength) : 0;
+    heads[entryCount] = heads[prefixCode] | added;
     // The new string is the previous one followed by the first symbol
     // written after it, when both lie inside a byte-wide output.
     const bool copyable = bytes && previousStart + lengths[prefixCode] < capacity;
@@ -170,30 +196,27 @@ struct CLZWDecoder::Work {
     }
   }
 
-  // A string is copied from where it was written before when it was
-  // written there in full; otherwise it is built from the table, last
-  // symbol first. Only its part inside the output is written.
+  // A string of up to a word is stored whole from the entry's word (the
+  // bytes after it are written over by the strings that follow). A longer
+  // one is copied from where it was written before when it was written
+  // there in full; otherwise it is built from the table, last symbol
+  // first. Only its part inside the output is written, and whole words
+  // only while the output has a word's room after the string.
   void OutputString(DWORD code) {
     const uint64_t start = position;
     const DWORD length = lengths[code];
     position += length;
     if (bytes && start + length <= capacity) {
       BYTE* out = bytes + start;
-      if (length == 1) {
-        *out = static_cast<BYTE>(code & valueMask);  // a literal
-      } else if (written[code] != kNowhere) {
-        // Forward, byte by byte where source and target overlap: the
-        // string of an entry made from the code just before it ends with
-        // its own first symbol.
-        const BYTE* from = bytes + written[code];
-        if (length >= kLongString && start - written[code] >= length) {
-          std::memcpy(out, from, length);
-        } else {
-          for (DWORD i = 0; i < length; ++i) out[i] = from[i];
-        }
-      } else {
-        WalkBytes(code, out, length);
+      const bool wordsFit = capacity - start - length >= kWordBytes;
+      if (length <= kWordBytes && wordsFit) {
+        StoreWord(out, heads[code]);
+        return;
       }
+      if (written[code] != kNowhere)
+        CopyString(out, bytes + written[code], start - written[code], length, wordsFit);
+      else
+        WalkBytes(code, out, length);
       written[code] = start;
       return;
     }
@@ -205,6 +228,21 @@ struct CLZWDecoder::Work {
       WalkBytes(entry, bytes + start, fit, true);
     } else {
       WriteFields(code, start, fit);
+    }
+  }
+
+  // Forward, so that where source and target overlap the copy repeats
+  // what it has just written: the string of an entry made from the code
+  // just before it ends with its own first symbol, one string's length
+  // after the source starts. Word by word only where the source runs at
+  // least a word ahead of the target.
+  static void CopyString(BYTE* out, const BYTE* from, uint64_t distance, DWORD length, bool wordsFit) {
+    if (length >= kLongString && distance >= length) {
+      std::memcpy(out, from, length);
+    } else if (wordsFit && distance >= kWordBytes) {
+      for (DWORD i = 0; i < length; i += kWordBytes) CopyWord(out + i, from + i);
+    } else {
+      for (DWORD i = 0; i < length; ++i) out[i] = from[i];
     }
   }
 

@@ -6,8 +6,10 @@
 // a root entry having prefix part 0. The decoder also keeps each entry's
 // length and first symbol, so that a string is written straight to its
 // place, last symbol first, and so that codes whose output falls beyond
-// the buffer cost nothing. With byte-wide output it also keeps where each
-// string was last written, and copies it from there.
+// the buffer cost nothing. With byte-wide output it also keeps each
+// string's first 8 symbols in one word, so that a short string (most of
+// them, in pictures of many colours) is a single store, and where each
+// longer string was last written, and copies it from there.
 //
 // Use: Init, SetOutput; then per piece of input SetInput(buffer), Decode
 // (bytes in the buffer) and read GetInputOffset to learn how many bytes
@@ -80,8 +82,11 @@ class CLZWDecoder {
   std::unique_ptr<DWORD[]> m_Table;
   std::unique_ptr<DWORD[]> m_Lengths;
   std::unique_ptr<WORD[]> m_FirstSymbols;
-  // Byte-wide output: where each entry's string was last written in full
-  // (all ones: nowhere yet), and where the previous code's string began.
+  // Byte-wide output: each entry's first 8 symbols, masked, the first in
+  // the lowest byte (0 beyond the string's end); where each entry's string
+  // was last written in full (all ones: nowhere yet), and where the
+  // previous code's string began.
+  std::unique_ptr<uint64_t[]> m_Heads;
   std::unique_ptr<uint64_t[]> m_Written;
   uint64_t m_PreviousStart = 0;
   DWORD m_EntryCount = 0;

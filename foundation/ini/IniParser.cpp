@@ -49,6 +49,9 @@ std::string ReadWholeStream(CStream& stream) {
   if (length > CIniParser::kMaxFileSize) ThrowNotAnIni();
   std::string bytes;
   if (length >= 0) {
+    // With room for the line end ParseBytes adds, so that a large file is
+    // not copied once more for it.
+    bytes.reserve(static_cast<size_t>(length) + 1);
     bytes.resize(static_cast<size_t>(length));
     if (stream.Read(bytes.data(), static_cast<DWORD>(length)) < length)
       ThrowError<CStreamError>(CStreamError::kEndOfStream, stream);

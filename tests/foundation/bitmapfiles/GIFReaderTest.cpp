@@ -2,6 +2,7 @@
 // before the image, and files it does not take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,17 +65,35 @@ TEST(GIFReader, SixteenColoursPutTheFirstPixelOfEachRowInTheHighNibble) {
   EXPECT_EQ(pixels[2], 0) << "padding";
 }
 
+// 16 colours go through an index buffer; 256 are decoded into the bitmap
+// and their rows moved into place, with padding (width 3) and without.
 TEST(GIFReader, InterlacedRowsArriveInFourPasses) {
   const WORD height = 10;
-  std::vector<BYTE> indices;
-  // Stream row k holds the value k in every pixel.
-  for (DWORD k = 0; k < height; ++k) indices.insert(indices.end(), 3, static_cast<BYTE>(k));
-  GIFWriter gif(3, height, Palette(16));
-  gif.Add(GIFWriter::Image(3, height, indices).Interlaced()).Trailer();
-  CDIBitmap bitmap;
-  ASSERT_TRUE(LoadBytes(gif.Bytes(), bitmap, Reader::kGIF).loaded);
   const DWORD rowOfStreamRow[height] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
-  for (DWORD k = 0; k < height; ++k) EXPECT_EQ(PixelAt(bitmap, 2, rowOfStreamRow[k]), k) << "stream row " << k;
+  for (const size_t colors : {size_t{16}, size_t{256}}) {
+    for (const WORD width : {WORD{3}, WORD{4}}) {
+      std::vector<BYTE> indices;
+      // Stream row k holds the value k in every pixel but the last, which
+      // holds k + 100 where the palette has room.
+      for (DWORD k = 0; k < height; ++k) {
+        indices.insert(indices.end(), width - 1u, static_cast<BYTE>(k));
+        indices.push_back(static_cast<BYTE>(colors > 16 ? k + 100 : k));
+      }
+      GIFWriter gif(width, height, Palette(colors));
+      gif.Add(GIFWriter::Image(width, height, indices).Interlaced()).Trailer();
+      CDIBitmap bitmap;
+      ASSERT_TRUE(LoadBytes(gif.Bytes(), bitmap, Reader::kGIF).loaded) << colors << "/" << width;
+      for (DWORD k = 0; k < height; ++k) {
+        for (DWORD x = 0; x < width; ++x)
+          EXPECT_EQ(PixelAt(bitmap, x, rowOfStreamRow[k]), indices[k * width + x])
+              << colors << " colours, width " << width << ", stream row " << k << ", x " << x;
+      }
+      if (colors > 16 && width == 3) {
+        for (DWORD y = 0; y < height; ++y)
+          EXPECT_EQ(bitmap.GetPixels()[y * 4 + 3], 0) << "padding of row " << y;
+      }
+    }
+  }
 }
 
 TEST(GIFReader, IndicesAreCutToTheColourTableBits) {
@@ -114,22 +133,42 @@ TEST(GIFReader, TheImagePositionAndScreenSizePlayNoPart) {
   EXPECT_EQ(PixelAt(bitmap, 0, 0), 1u);
 }
 
+// Square images; 60 indices for 20 x 20 pixels are enough data to reach
+// every row, and so decoded into the bitmap at 256 colours.
 TEST(GIFReader, DataShortOfThePixelsLeavesTheRestZeroAndSurplusDataIsDropped) {
-  for (const size_t count : {size_t{4}, size_t{40}}) {
-    GIFWriter gif(3, 3, Palette(16));
-    gif.Add(GIFWriter::Image(3, 3, Ramp(count, 15))).Trailer();
-    CDIBitmap bitmap;
-    const Outcome outcome = LoadBytes(gif.Bytes(), bitmap, Reader::kGIF);
-    ASSERT_TRUE(outcome.loaded) << count << ": " << Describe(outcome);
-    const std::vector<BYTE> ramp = Ramp(count, 15);
-    for (DWORD i = 0; i < 9; ++i)
-      EXPECT_EQ(PixelAt(bitmap, i % 3, i / 3), i < count ? ramp[i] : 0u) << count << " indices, pixel " << i;
+  struct {
+    WORD side;
+    size_t count;
+  } cases[] = {{3, 4}, {3, 40}, {20, 60}};
+  for (const size_t colors : {size_t{16}, size_t{256}}) {
+    for (const auto& c : cases) {
+      GIFWriter gif(c.side, c.side, Palette(colors));
+      gif.Add(GIFWriter::Image(c.side, c.side, Ramp(c.count, 15))).Trailer();
+      CDIBitmap bitmap;
+      const Outcome outcome = LoadBytes(gif.Bytes(), bitmap, Reader::kGIF);
+      ASSERT_TRUE(outcome.loaded) << colors << "/" << c.count << ": " << Describe(outcome);
+      const std::vector<BYTE> ramp = Ramp(c.count, 15);
+      for (DWORD i = 0; i < DWORD{c.side} * c.side; ++i)
+        EXPECT_EQ(PixelAt(bitmap, i % c.side, i / c.side), i < c.count ? ramp[i] : 0u)
+            << colors << " colours, " << c.count << " indices, pixel " << i;
+    }
   }
 }
 
 TEST(GIFReader, BadFilesFailWithTheirErrorAndLeaveTheBitmapEmpty) {
   const std::string image = GIFWriter(2, 1, Palette(2)).Add(GIFWriter::Image(2, 1, {1, 0})).Trailer().Bytes();
   const size_t header = 13 + 6;  // header, screen, 2-entry table
+  // 100 x 100 pixels of noise: data well past what decides the size of
+  // the output, which is decoded as it is read; from 60 % on, all ones.
+  std::vector<BYTE> noise(100 * 100);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<BYTE>((i * 2654435761u) >> 13);
+  const std::string data = EncodeLZW(noise, 8);
+  std::string broken = data;
+  std::fill(broken.begin() + static_cast<long>(broken.size() * 3 / 5), broken.end(), '\xFF');
+  const auto noiseFile = [](const std::string& lzw) {
+    return GIFWriter(100, 100, Palette(256)).Add(GIFWriter::Image(100, 100).CodeSize(8).Data(lzw)).Trailer().Bytes();
+  };
+  const std::string late = noiseFile(broken);
   struct {
     const char* fault;
     std::string file;
@@ -166,6 +205,11 @@ TEST(GIFReader, BadFilesFailWithTheirErrorAndLeaveTheBitmapEmpty) {
       // The code size byte, then at once the empty sub-block.
       {"image data without any sub-block",
        image.substr(0, header) + std::string(",\0\0\0\0\x02\0\x01\0\0\x02\0;", 13), "CStreamError", 14, nullptr},
+      {"long image data cut short", noiseFile(data).substr(0, late.size() - 300), "CStreamError", 8, nullptr},
+      {"codes beyond the next entry late in long data", late, "CStreamError", 14, nullptr},
+      // Every sub-block is read before undecodable data fails.
+      {"codes beyond the next entry, then the data cut short", late.substr(0, late.size() - 300), "CStreamError", 8,
+       nullptr},
   };
   // GIFWriter picks a code size of at least 2 for 0; write the 0 itself.
   cases[10].file[13 + 6 + 10] = 0;

@@ -108,6 +108,33 @@ TEST(LZWDecoder, EncodedIndicesOfEveryCodeSizeDecodeBackInAnyPieces) {
   }
 }
 
+// Byte-wide output is written a word at a time where there is room: what
+// lies after the last symbol must still read as 0, also when the data
+// ends in a long string (a run of 78 equal indices ends in one of 12),
+// in any pieces.
+TEST(LZWDecoder, ByteOutputAfterTheLastSymbolStaysZero) {
+  struct {
+    DWORD codeSize;
+    bool runs;
+    std::vector<size_t> pieces;
+  } cases[] = {{2, true, {255}}, {2, true, {1}}, {8, true, {3, 1}}, {8, false, {255}}, {4, true, {254, 1}}};
+  for (const auto& c : cases) {
+    for (const size_t count : {size_t{1}, size_t{9}, size_t{78}, size_t{3000}}) {
+      const std::vector<BYTE> indices = count == 78 ? std::vector<BYTE>(count, 3)
+                                                    : RandomIndices(count, c.codeSize, c.codeSize + 3, c.runs);
+      const std::string data = EncodeLZW(indices, c.codeSize);
+      CLZWDecoder decoder;
+      decoder.Init(12, (1u << c.codeSize) - 1, 0);
+      const size_t capacity = count + 40;
+      const std::vector<BYTE> out = DecodeInPieces(decoder, data, capacity, c.pieces);
+      EXPECT_TRUE(std::equal(indices.begin(), indices.end(), out.begin())) << c.codeSize << "/" << count;
+      for (size_t i = count; i < capacity; ++i)
+        ASSERT_EQ(out[i], 0) << "code size " << c.codeSize << ", " << count << " symbols, byte " << i;
+      EXPECT_EQ(out[capacity], 0xAB) << "nothing is written behind the output";
+    }
+  }
+}
+
 TEST(LZWDecoder, SymbolsGoToFieldsOfTheOutputWidthMaskedAndLeastSignificantFirst) {
   // Codes at width 4 after the clear: literals 5, 3, 6 (the table grows to
   // width 5 only later).

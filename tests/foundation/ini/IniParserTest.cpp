@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "foundation/filesystem/FileSystem.h"
 #include "foundation/ini/IniData.h"
@@ -316,6 +318,37 @@ TEST(IniData, FindsTheLastAddedItemOfANameWithoutRegardToCase) {
   data.RemoveAll();
   EXPECT_EQ(data.GetHead(), nullptr);
   EXPECT_EQ(data.FindItem("width"), nullptr);
+}
+
+// Enough names for the table to grow many times, names that differ only
+// at their end or in length, and a second item for every third name.
+TEST(IniData, EveryOneOfManyNamesFindsItsLastItemAlsoAfterRemoveAll) {
+  constexpr int kNames = 3000;
+  std::deque<INT> values(2 * kNames);
+  CIniData data;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<CIniItem*> last(kNames);
+    for (int i = 0; i < kNames; ++i) {
+      const std::string name = "Key" + std::to_string(i);
+      last[i] = new CIniIntegerItem(name.c_str(), &values[i], nullptr, true);
+      data.AddItem(last[i]);
+    }
+    for (int i = 0; i < kNames; i += 3) {
+      const std::string name = "KEY" + std::to_string(i);
+      last[i] = new CIniIntegerItem(name.c_str(), &values[kNames + i], nullptr, true);
+      data.AddItem(last[i]);
+    }
+    for (int i = 0; i < kNames; ++i) {
+      const std::string name = "key" + std::to_string(i);
+      ASSERT_EQ(data.FindItem(name.c_str()), last[i]) << name << " in round " << round;
+      ASSERT_EQ(data.FindItem((name + "0x").c_str()), nullptr) << name;
+    }
+    EXPECT_EQ(data.FindItem("Key"), nullptr);
+    EXPECT_EQ(data.FindItem(""), nullptr);
+    EXPECT_EQ(data.FindItem(nullptr), nullptr);
+    data.RemoveAll();
+    EXPECT_EQ(data.FindItem("key1"), nullptr);
+  }
 }
 
 }  // namespace
