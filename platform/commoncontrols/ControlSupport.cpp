@@ -54,19 +54,21 @@ int TextWidthIn(HWND window, HFONT font, const char* text) {
   return size.cx;
 }
 
-// Measured on the screen's DC: a font's height is the same on every DC,
-// and a window's DC would bring the window's pixels up to date first,
-// which a control resizing itself while its parent moves many children
-// would do once a move.
+// Measured on a memory DC: a font's height is the same on every DC. A
+// window's DC would bring the window's pixels up to date first, which a
+// control resizing itself while its parent moves many children would do
+// once a move; the screen's DC stands on a screen-sized scratch bitmap,
+// megabytes cleared and kept for the life of the process by the first
+// control that measures a line.
 int LineHeightIn(HWND window, HFONT font) {
   if (!IsWindow(window)) return 16;
-  HDC dc = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return 16;
   HGDIOBJ old = SelectObject(dc, FontOr(font));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
   return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
 }
 

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "InPlaceBase.h"
-#include "MediaFramework.h"
 
 namespace twl::dshow {
 namespace {
@@ -73,8 +72,8 @@ REFERENCE_TIME ToReferenceTime(guint64 nanoseconds) { return static_cast<REFEREN
 // A buffer as the filters see it; lives on the stack for one call.
 class SoundFilterChain::Sample final : public IMediaSample {
  public:
-  Sample(const GstMapInfo& map, GstBuffer* buffer, const GstSegment* segment, const AM_MEDIA_TYPE* newType)
-      : map_(map), buffer_(buffer), segment_(segment), newType_(newType) {}
+  Sample(BYTE* data, size_t size, GstBuffer* buffer, const GstSegment* segment, const AM_MEDIA_TYPE* newType)
+      : data_(data), size_(size), buffer_(buffer), segment_(segment), newType_(newType) {}
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     return AnswerUncounted<IMediaSample>(this, iid, IID_IUnknown, object);
@@ -84,7 +83,7 @@ class SoundFilterChain::Sample final : public IMediaSample {
 
   HRESULT GetPointer(BYTE** data) override {
     if (!data) return E_POINTER;
-    *data = map_.data;
+    *data = data_;
     return S_OK;
   }
   HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override {
@@ -103,7 +102,7 @@ class SoundFilterChain::Sample final : public IMediaSample {
     return S_OK;
   }
   LONG GetActualDataLength() override {
-    return static_cast<LONG>(std::min<gsize>(map_.size, std::numeric_limits<LONG>::max()));
+    return static_cast<LONG>(std::min<size_t>(size_, std::numeric_limits<LONG>::max()));
   }
   HRESULT GetMediaType(AM_MEDIA_TYPE** type) override {
     if (!type) return E_POINTER;
@@ -120,14 +119,23 @@ class SoundFilterChain::Sample final : public IMediaSample {
   }
 
  private:
-  const GstMapInfo& map_;
+  BYTE* data_;
+  size_t size_;
   GstBuffer* buffer_;
   const GstSegment* segment_;
   const AM_MEDIA_TYPE* newType_;
 };
 
 SoundFilterChain::~SoundFilterChain() {
+  DropConverter();
   for (Entry& entry : entries_) entry.filter->Release();
+}
+
+void SoundFilterChain::DropConverter() {
+  if (converter_) gst_audio_converter_free(converter_);
+  converter_ = nullptr;
+  converted_.clear();
+  converted_.shrink_to_fit();
 }
 
 HRESULT SoundFilterChain::Add(IBaseFilter* filter) {
@@ -165,36 +173,27 @@ bool SoundFilterChain::Empty() {
   return entries_.empty();
 }
 
+// The sound passes one element that converts nothing; the filters are
+// handed each buffer as it leaves it.
 GstElement* SoundFilterChain::MakeElement() {
-  GstElement* bin = gst_bin_new(nullptr);
-  GstElement* convert = MakeSampleConverter();
-  GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
-  if (!bin || !convert || !filter) {
-    for (GstElement* element : {bin, convert, filter})
-      if (element) gst_object_unref(gst_object_ref_sink(element));
+  GstElement* tap = gst_element_factory_make("identity", nullptr);
+  if (!tap) return nullptr;
+  GstPad* output = gst_element_get_static_pad(tap, "src");
+  if (!output) {
+    gst_object_unref(gst_object_ref_sink(tap));
     return nullptr;
   }
-  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout", G_TYPE_STRING,
-                                      "interleaved", nullptr);
-  g_object_set(filter, "caps", caps, nullptr);
-  gst_caps_unref(caps);
-  gst_bin_add_many(GST_BIN(bin), convert, filter, nullptr);
-  gst_element_link(convert, filter);
-  GstPad* input = gst_element_get_static_pad(convert, "sink");
-  GstPad* output = gst_element_get_static_pad(filter, "src");
-  gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
-  gst_element_add_pad(bin, gst_ghost_pad_new("src", output));
   gst_pad_add_probe(output,
                     static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
                                                  GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                     &SoundFilterChain::OnStream, this, nullptr);
-  gst_object_unref(input);
   gst_object_unref(output);
   std::lock_guard guard(lock_);
+  DropConverter();
   hasType_ = false;
   hasSegment_ = false;
   for (Entry& entry : entries_) entry.connected = entry.refused = entry.typeChanged = false;
-  return bin;
+  return tap;
 }
 
 GstPadProbeReturn SoundFilterChain::OnStream(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -220,8 +219,29 @@ GstPadProbeReturn SoundFilterChain::OnStream(GstPad*, GstPadProbeInfo* info, gpo
 
 void SoundFilterChain::OnCaps(GstCaps* caps) {
   GstAudioInfo info;
-  if (!caps || !gst_audio_info_from_caps(&info, caps) || GST_AUDIO_INFO_WIDTH(&info) != 16) return;
+  if (!caps || !gst_audio_info_from_caps(&info, caps)) return;
+  const bool plain =
+      GST_AUDIO_INFO_FORMAT(&info) == GST_AUDIO_FORMAT_S16 && GST_AUDIO_INFO_LAYOUT(&info) == GST_AUDIO_LAYOUT_INTERLEAVED;
+  GstAudioConverter* converter = nullptr;
+  if (!plain) {
+    // The output's own conversion to 16 bits: no dither, no noise shaping.
+    GstAudioInfo wanted;
+    gst_audio_info_set_format(&wanted, GST_AUDIO_FORMAT_S16, GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info),
+                              info.position);
+    GstStructure* config = gst_structure_new(
+        "config", GST_AUDIO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_AUDIO_DITHER_METHOD, GST_AUDIO_DITHER_NONE,
+        GST_AUDIO_CONVERTER_OPT_NOISE_SHAPING_METHOD, GST_TYPE_AUDIO_NOISE_SHAPING_METHOD, GST_AUDIO_NOISE_SHAPING_NONE,
+        nullptr);
+    converter = gst_audio_converter_new(GST_AUDIO_CONVERTER_FLAG_NONE, &info, &wanted, config);
+  }
   std::lock_guard guard(lock_);
+  DropConverter();
+  if (!plain && !converter) {
+    hasType_ = false;  // nothing the filters could be handed
+    return;
+  }
+  converter_ = converter;
+  streamInfo_ = info;
   format_ = {};
   format_.wFormatTag = WAVE_FORMAT_PCM;
   format_.nChannels = static_cast<WORD>(GST_AUDIO_INFO_CHANNELS(&info));
@@ -284,16 +304,39 @@ void SoundFilterChain::OnSegment(const GstSegment* segment) {
 
 void SoundFilterChain::OnBuffer(GstBuffer* buffer) {
   std::lock_guard guard(lock_);
-  if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.connected; })) return;
-  GstMapInfo map;
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+  if (!hasType_ ||
+      std::none_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.connected; }))
+    return;
+  if (!converter_) {
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+    HandToFilters(buffer, map.data, map.size);
+    gst_buffer_unmap(buffer, &map);
+    return;
+  }
+  GstAudioBuffer sound;
+  if (!gst_audio_buffer_map(&sound, &streamInfo_, buffer, GST_MAP_READ)) return;
+  const gsize frames = sound.n_samples;
+  const size_t size = frames * format_.nBlockAlign;
+  bool converted = false;
+  try {
+    converted_.resize(size);
+    gpointer out[] = {converted_.data()};
+    converted = frames == 0 || gst_audio_converter_samples(converter_, GST_AUDIO_CONVERTER_FLAG_NONE, sound.planes,
+                                                           frames, out, frames);
+  } catch (const std::bad_alloc&) {
+  }
+  gst_audio_buffer_unmap(&sound);
+  if (converted) HandToFilters(buffer, converted_.data(), size);
+}
+
+void SoundFilterChain::HandToFilters(GstBuffer* buffer, BYTE* data, size_t size) {
   for (Entry& entry : entries_) {
     if (!entry.connected) continue;
-    Sample sample(map, buffer, hasSegment_ ? &segment_ : nullptr, entry.typeChanged ? &type_ : nullptr);
+    Sample sample(data, size, buffer, hasSegment_ ? &segment_ : nullptr, entry.typeChanged ? &type_ : nullptr);
     entry.typeChanged = false;
     entry.filter->Transform(&sample);
   }
-  gst_buffer_unmap(buffer, &map);
 }
 
 }  // namespace twl::dshow

@@ -1,8 +1,11 @@
 // The callers' in-place filters of a graph and the element that runs a
-// file's decoded sound through them: the sound is converted to 16-bit
-// PCM, each filter is connected once the stream's type is known (a filter
-// that refuses it is left out), and every segment and buffer is handed to
-// the connected filters before the sound goes on, unchanged, to the output.
+// file's decoded sound through them: the filters see it as 16-bit PCM,
+// each filter is connected once the stream's type is known (a filter that
+// refuses it is left out), and every segment and buffer is handed to the
+// connected filters before the sound goes on, unchanged, to the output.
+// Sound decoded in another format (floating point, planar) goes on as it
+// is, as it would without filters; the filters get a 16-bit copy of each
+// buffer, converted as the output converts it.
 //
 // Threading: filters are added and removed on the graph's thread; the
 // stream's events and buffers arrive on its streaming thread. The chain's
@@ -10,8 +13,10 @@
 // filter's code runs, so a removed filter is never called again.
 #pragma once
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -48,12 +53,20 @@ class SoundFilterChain {
   void OnCaps(GstCaps* caps);
   void OnSegment(const GstSegment* segment);
   void OnBuffer(GstBuffer* buffer);
+  void HandToFilters(GstBuffer* buffer, BYTE* data, size_t size);
   void Connect(Entry& entry);
   void SendSegment(Entry& entry);
+  void DropConverter();
 
   std::mutex lock_;
   std::vector<Entry> entries_;
   bool hasType_ = false;
+  // Set while the stream is not 16-bit interleaved PCM: its format and the
+  // converter to that, with the copy it converts into (kept between
+  // buffers).
+  GstAudioInfo streamInfo_{};
+  GstAudioConverter* converter_ = nullptr;
+  std::vector<uint8_t> converted_;
   AM_MEDIA_TYPE type_{};
   WAVEFORMATEX format_{};
   bool hasSegment_ = false;

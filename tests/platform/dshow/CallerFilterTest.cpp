@@ -1,7 +1,9 @@
 // Callers' in-place filters in the filter graph: the decoded sound passes
 // them as 16-bit PCM, unchanged and whole, with its segments (a seek to
-// 1 s starts one at 10,000,000); a filter that refuses the type is left out
-// and the file still plays; RemoveFilter takes a filter out.
+// 1 s starts one at 10,000,000); sound decoded as floating point reaches
+// them as the 16-bit samples the output writes; a filter that refuses the
+// type is left out and the file still plays; RemoveFilter takes a filter
+// out.
 #include <dshow.h>
 #include <gtest/gtest.h>
 #include <twlwin/testing_sound.h>
@@ -131,6 +133,48 @@ TEST(CallerFilter, TheDecodedSoundPassesTheFilterWholeAndAfterASeekItsSegmentSta
     EXPECT_TRUE(filter->bytes.substr(filter->bytes.size() - tail.size()) == tail) << "from sample 44100 on, unchanged";
   }
   filter->Release();
+}
+
+// The samples of a WAV file the capture sink wrote.
+std::string CapturedSamples(const std::string& path) {
+  const std::string file = twltest::ReadFile(path);
+  const size_t data = file.find("data", 12);
+  return data == std::string::npos || data + 8 > file.size() ? std::string() : file.substr(data + 8);
+}
+
+TEST(CallerFilter, WhateverTheDecodedFormatTheFilterSeesTheSixteenBitSamplesTheOutputWrites) {
+  struct Case {
+    const char* name;
+    const char* encoding;  // sox's options for the file's samples
+  };
+  const Case cases[] = {{"sixteen-bit", "-b 16"}, {"float", "-e floating-point -b 32"}};
+  const std::string folder = twltest::MakeTempDir("filters");
+  for (const Case& kind : cases) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = folder + "/" + kind.name + ".wav";
+    ASSERT_EQ(twltest::RunCommand("sox -n -r 44100 -c 2 " + std::string(kind.encoding) + " '" + path +
+                                  "' synth 0.5 sine 440 vol 0.5"),
+              0);
+    const std::string capture = folder + "/" + kind.name + "-heard.wav";
+    ASSERT_TRUE(TwlTestSetSoundSink(("wav:" + capture).c_str()));
+    auto* filter = new RecordingInPlaceFilter(true);
+    {
+      FilteredGraph graph;
+      ASSERT_EQ(graph.builder->AddFilter(filter, nullptr), S_OK);
+      ASSERT_EQ(graph.Render(path), S_OK);
+      graph.Play();
+    }
+    {
+      std::lock_guard guard(filter->lock);
+      EXPECT_EQ(filter->formatText, "44100 16 2 18");
+      const std::string heard = CapturedSamples(capture);
+      EXPECT_EQ(heard.size(), 44100u / 2 * 4);
+      EXPECT_TRUE(filter->bytes == heard) << "the filter saw " << filter->bytes.size() << " bytes, the output wrote "
+                                          << heard.size();
+    }
+    filter->Release();
+  }
+  ASSERT_TRUE(TwlTestSetSoundSink("null"));
 }
 
 TEST(CallerFilter, ARefusingFilterIsLeftOutAndARemovedOneIsNeverCalled) {
