@@ -37,6 +37,7 @@ constexpr uint32_t kBlocksARequest = 64;
 std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
   std::u16string units;
   if (length == 1 && bytes[0] < 10) return units;
+  units.reserve(length / 2);
   for (size_t i = 0; i + 1 < length; i += 2) units += static_cast<char16_t>(GetBigEndian16(bytes + i));
   return units;
 }
