@@ -29,6 +29,8 @@ std::u16string WideOf(std::string_view text) {
 
 std::string Utf8Of(std::u16string_view wide) {
   if (wide.empty()) return {};
+  if (std::all_of(wide.begin(), wide.end(), [](char16_t unit) { return unit < 0x80; }))
+    return std::string(wide.begin(), wide.end());
   const int length = static_cast<int>(wide.size());
   const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return {};
