@@ -2,7 +2,9 @@
 // 140 reads it in 64 KiB chunks. The same 256 MiB file (in the page cache
 // after the first pass) goes through `fndtool cat` once as the yardstick;
 // the counter percent_of_fndtool_cat is the slot's speed against it (best
-// pass against best pass). The goal is at least 90.
+// pass against best pass). The goal is at least 90. The slots serve
+// plug-ins from the data system the program installs, so the benchmark
+// installs one of its own for its run, as the program does at start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,8 +13,10 @@
 #include <limits>
 #include <memory>
 
+#include "foundation/filesystem/FileSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "support/BigFile.h"
+#include "tools/twltool/HostCalls.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ double FndtoolCatSeconds() {
 
 void BM_HostStreamRead64K(benchmark::State& state) {
   const HostApiTable& host = *GetHostApiTable();
+  CFileSystem files;
+  const twltool::HostDataSystemScope data(files);
   const std::string& path = benchfile::FilePath();
   static const double catSeconds = FndtoolCatSeconds();
   if (catSeconds == 0) {

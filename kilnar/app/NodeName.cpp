@@ -1,5 +1,8 @@
 #include "kilnar/app/NodeName.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "kilnar/recorder/WideText.h"
 
 namespace {
@@ -16,18 +19,26 @@ bool AllIsoCharacters(const std::string& text) {
 // only characters of the Basic Multilingual Plane (UCS-2): each such
 // character (a surrogate pair counting as one) becomes "_", as other
 // writers replace them; a name of this system may hold any of them.
-std::u16string JolietSafe(std::u16string_view units) {
-  std::u16string safe;
-  safe.reserve(units.size());
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
+bool JolietUnsafe(char16_t unit) {
+  // Every unit to replace lies below "@" or among the surrogates; the
+  // common letters pass on the first test.
+  if (unit >= u'@') return (unit >= 0xD800 && unit <= 0xDFFF) || unit == u'\\';
+  return unit < 0x20 || unit == u'*' || unit == u'/' || unit == u':' || unit == u';' || unit == u'?';
+}
+
+// Made safe and cut to the longest Joliet name in place: the name is
+// usually fine as it stands, and then nothing is copied.
+std::u16string JolietSafe(std::u16string units) {
+  size_t to = 0;
+  for (size_t from = 0; from < units.size(); ++from) {
+    const char16_t unit = units[from];
     const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
-    const bool replaced = unit < 0x20 || (unit >= 0xD800 && unit <= 0xDFFF) ||
-                          std::u16string_view(u"*/:;?\\").find(unit) != std::u16string_view::npos;
-    safe += replaced ? u'_' : unit;
+    if (high && from + 1 < units.size() && units[from + 1] >= 0xDC00 && units[from + 1] <= 0xDFFF) ++from;
+    units[to++] = JolietUnsafe(unit) ? u'_' : unit;
   }
-  return safe;
+  // No surrogate is left, so a cut splits no pair.
+  units.resize(std::min(to, NodeName::kJolietMost));
+  return units;
 }
 
 // The file name with its extension: what follows the last separator.
@@ -44,25 +55,25 @@ void NodeName::SetPath(const std::string& path) {
 }
 
 void NodeName::SetLongName(const std::string& name) {
-  m_Joliet = CutUtf16(JolietSafe(WideOf(name)), kJolietMost);
+  m_Joliet = JolietSafe(WideOf(name));
   m_IsoName = CutUtf8(name, kIsoNameMost);
 }
 
 void NodeName::SetIsoName(const std::string& name) {
   m_IsoName = CutUtf8(name, kIsoNameMost);
-  if (m_Joliet.empty()) m_Joliet = CutUtf16(JolietSafe(WideOf(name)), kJolietMost);
+  if (m_Joliet.empty()) m_Joliet = JolietSafe(WideOf(name));
 }
 
 void NodeName::SetShortName(const std::string& name) {
   if (!name.empty()) m_IsoName = CutUtf8(name, kIsoNameMost);
 }
 
-void NodeName::SetJolietName(const std::u16string& units) {
-  SetJolietNameOnly(units);
+void NodeName::SetJolietName(std::u16string units) {
+  SetJolietNameOnly(std::move(units));
   m_IsoName = CutUtf8(Utf8Of(m_Joliet), kIsoNameMost);
 }
 
-void NodeName::SetJolietNameOnly(const std::u16string& units) { m_Joliet = CutUtf16(JolietSafe(units), kJolietMost); }
+void NodeName::SetJolietNameOnly(std::u16string units) { m_Joliet = JolietSafe(std::move(units)); }
 
 std::string NodeName::GetJolietText() const { return Utf8Of(m_Joliet); }
 

@@ -25,8 +25,8 @@ class NodeName {
   // A non-empty text replaces the ISO name.
   void SetShortName(const std::string& name);
   // Joliet name = the units; the ISO name becomes their UTF-8.
-  void SetJolietName(const std::u16string& units);
-  void SetJolietNameOnly(const std::u16string& units);
+  void SetJolietName(std::u16string units);
+  void SetJolietNameOnly(std::u16string units);
 
   // Makes the ISO name by the rule of a name mode (1 to 5).
   void MapIsoName(int mode, bool isFolder, const NameCharMap& table);

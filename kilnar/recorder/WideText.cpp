@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -13,6 +15,10 @@ size_t SequenceLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0x
 
 std::u16string WideOf(std::string_view text) {
   if (text.empty()) return {};
+  // The ANSI code page is UTF-8, whose ASCII widens unit by unit: the
+  // names read off discs are ASCII.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::u16string(text.begin(), text.end());
   const int length = static_cast<int>(text.size());
   const int needed = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
   if (needed <= 0) return {};
@@ -23,6 +29,8 @@ std::u16string WideOf(std::string_view text) {
 
 std::string Utf8Of(std::u16string_view wide) {
   if (wide.empty()) return {};
+  if (std::all_of(wide.begin(), wide.end(), [](char16_t unit) { return unit < 0x80; }))
+    return std::string(wide.begin(), wide.end());
   const int length = static_cast<int>(wide.size());
   const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return {};

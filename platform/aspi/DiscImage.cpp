@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -247,17 +249,33 @@ void DiscImage::Blank(bool wholeDisc) {
   Save();
 }
 
-bool DiscImage::ReadBlock(uint32_t lba, uint8_t* block) const {
-  bool written = m_TrackOpen && lba >= m_OpenStart && lba < m_OpenStart + m_OpenWritten;
+bool DiscImage::Written(uint32_t lba) const {
+  if (m_TrackOpen && lba >= m_OpenStart && lba < m_OpenStart + m_OpenWritten) return true;
   for (const auto& track : m_Tracks)
-    if (lba >= track.start && lba < track.start + track.length - kRunOut) written = true;
-  if (!written) return false;
+    if (lba >= track.start && lba < track.start + track.length - kRunOut) return true;
+  return false;
+}
+
+bool DiscImage::ReadBlock(uint32_t lba, uint8_t* block) const { return ReadBlocks(lba, 1, block); }
+
+bool DiscImage::ReadBlocks(uint32_t lba, uint32_t count, uint8_t* blocks) const {
+  for (uint32_t i = 0; i < count; ++i)
+    if (lba + i < lba || !Written(lba + i)) return false;
+  if (count == 0) return true;
   // Kept open like the writing side: a session's directories are read a
-  // block at a time.
+  // few blocks at a time.
   if (m_ReadFd < 0) m_ReadFd = open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_ReadFd < 0) return false;
-  const ssize_t got = pread(m_ReadFd, block, kUserBytes, static_cast<off_t>(lba) * kUserBytes);
-  for (ssize_t i = got < 0 ? 0 : got; i < static_cast<ssize_t>(kUserBytes); ++i) block[i] = 0;
+  const size_t size = size_t{count} * kUserBytes;
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = pread(m_ReadFd, blocks + got, size - got, static_cast<off_t>(lba) * kUserBytes + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  // What the file does not hold yet reads as zeros.
+  std::memset(blocks + got, 0, size - got);
   return true;
 }
 

@@ -76,6 +76,9 @@ class DiscImage {
   void Blank(bool wholeDisc);
   // The user data of one block; false when it was never written.
   bool ReadBlock(uint32_t lba, uint8_t* block) const;
+  // The user data of `count` blocks from `lba` on, one after the other;
+  // false when one of them was never written.
+  bool ReadBlocks(uint32_t lba, uint32_t count, uint8_t* blocks) const;
 
  private:
   void Save() const;
@@ -83,6 +86,7 @@ class DiscImage {
   bool OpenForWriting();
   void CloseFile();
   bool ParseLayout(const std::string& text);
+  bool Written(uint32_t lba) const;
   uint32_t NextSessionStart() const;
 
   std::string m_Path;

@@ -483,20 +483,32 @@ MmcAnswer MmcRecorder::Read(const uint8_t* cdb, uint8_t* data, uint32_t dataLeng
   const uint32_t lba = Big32(cdb + 2);
   const uint32_t count = Big16(cdb + 7);
   // Blocks come in the size the last MODE SELECT chose, the user data at
-  // its place in a block of that size and the rest zero.
+  // its place in a block of that size and the rest zero. They go straight
+  // into the data-in area, as far as it reaches; the blocks past its end
+  // are not read.
   const uint32_t blockSize = m_ReadBlockSize;
   const uint32_t offset = UserDataOffset(blockSize);
   const uint32_t kept = std::min(kRecorderUserBytes, blockSize > offset ? blockSize - offset : 0);
-  std::vector<uint8_t> bytes;
-  std::vector<uint8_t> user(kRecorderUserBytes);
-  for (uint32_t i = 0; i < count; ++i) {
+  const uint64_t wanted = uint64_t{count} * blockSize;
+  const uint32_t reached = static_cast<uint32_t>(std::min<uint64_t>(wanted, dataLength));
+  const uint32_t blocks = blockSize == 0 ? 0 : static_cast<uint32_t>((uint64_t{reached} + blockSize - 1) / blockSize);
+  // Blocks of bare user data wholly inside the area are read in one go.
+  const uint32_t whole = data && blockSize == kRecorderUserBytes ? reached / blockSize : 0;
+  if (whole > 0 && !m_Disc.ReadBlocks(lba, whole, data)) return Check(0x05, 0x21, 0x00);
+  // Other sizes, and a block the area cuts off, a block at a time.
+  std::vector<uint8_t> user(whole < blocks ? kRecorderUserBytes : 0);
+  std::vector<uint8_t> block(whole < blocks ? blockSize : 0);
+  for (uint32_t i = whole; i < blocks; ++i) {
     if (!m_Disc.ReadBlock(lba + i, user.data())) return Check(0x05, 0x21, 0x00);
-    std::vector<uint8_t> block(blockSize, 0);
+    if (!data) continue;
+    std::fill(block.begin(), block.end(), uint8_t{0});
     std::memcpy(block.data() + offset, user.data(), kept);
-    bytes.insert(bytes.end(), block.begin(), block.end());
-    if (bytes.size() >= dataLength) break;
+    const uint32_t at = i * blockSize;
+    std::memcpy(data + at, block.data(), std::min(blockSize, reached - at));
   }
-  return Answer(data, dataLength, bytes);
+  MmcAnswer answer;
+  answer.dataIn = reached;
+  return answer;
 }
 
 MmcAnswer MmcRecorder::ReadSubChannel(const uint8_t* cdb, uint8_t* data, uint32_t dataLength) {

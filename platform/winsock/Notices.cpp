@@ -105,8 +105,11 @@ void FinishConnect(int fd, SocketEntry& entry) {
   CheckWrite(fd, entry);
 }
 
-// Whatever the edge was, the socket's present state decides.
-void HandleEvents(int fd, SocketEntry& entry) {
+// Whatever the edge was, the socket's present state decides. The poller
+// passes over the connection's end when the events it took do not show
+// it: they were the socket's state when taken, and an end that came later
+// wakes it again.
+void CheckEvents(int fd, SocketEntry& entry, bool mayHaveEnded = true) {
   if (entry.connecting) FinishConnect(fd, entry);
   if (entry.listening) {
     CheckAccept(fd, entry);
@@ -115,18 +118,36 @@ void HandleEvents(int fd, SocketEntry& entry) {
   if (!entry.connected) return;
   CheckRead(fd, entry);
   CheckWrite(fd, entry);
-  CheckClose(fd, entry);
+  if (mayHaveEnded) CheckClose(fd, entry);
+}
+
+// The edges worth waking the poller for: arriving data (or connections)
+// and room to send only while their notice is armed, the connection's
+// end always (the peer's close and errors wake it whatever the mask). A
+// socket read notice by notice would otherwise wake it at every segment
+// that arrives while its reader drains it, each time for nothing.
+uint32_t Interest(const SocketEntry& entry) {
+  uint32_t events = EPOLLRDHUP | EPOLLET;
+  if (entry.listening ? entry.acceptArmed : entry.readArmed) events |= EPOLLIN;
+  if (entry.writeArmed || entry.connecting) events |= EPOLLOUT;
+  return events;
 }
 
 class Poller {
  public:
   Poller() : m_Epoll(epoll_create1(EPOLL_CLOEXEC)) { std::thread([this] { Run(); }).detach(); }
 
-  void Add(int fd, const SocketEntry& entry) {
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
-    event.data.u64 = entry.key;
-    epoll_ctl(m_Epoll, EPOLL_CTL_ADD, fd, &event);
+  void Add(int fd, SocketEntry& entry) {
+    entry.interest = Interest(entry);
+    Control(EPOLL_CTL_ADD, fd, entry);
+  }
+  // A changed mask is looked at at once: an edge it now takes that came
+  // while it did not is reported as the socket stands.
+  void Update(int fd, SocketEntry& entry) {
+    const uint32_t wanted = Interest(entry);
+    if (wanted == entry.interest) return;
+    entry.interest = wanted;
+    Control(EPOLL_CTL_MOD, fd, entry);
   }
   void Remove(int fd) { epoll_ctl(m_Epoll, EPOLL_CTL_DEL, fd, nullptr); }
 
@@ -143,9 +164,18 @@ class Poller {
         // socket was closed and the number reused finds nothing here.
         const int fd = table.FindKeyLocked(events[i].data.u64);
         SocketEntry* entry = fd < 0 ? nullptr : table.FindLocked(fd);
-        if (entry && entry->polled) HandleEvents(fd, *entry);
+        if (!entry || !entry->polled) continue;
+        CheckEvents(fd, *entry, (events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
+        Update(fd, *entry);
       }
     }
+  }
+
+  void Control(int operation, int fd, const SocketEntry& entry) {
+    epoll_event event{};
+    event.events = entry.interest;
+    event.data.u64 = entry.key;
+    epoll_ctl(m_Epoll, operation, fd, &event);
   }
 
   int m_Epoll;
@@ -155,6 +185,12 @@ Poller& ThePoller() {
   // Lives as long as the process: its thread never ends.
   static Poller* poller = new Poller;
   return *poller;
+}
+
+// The present state's notices, then the edges the poller waits for.
+void HandleEvents(int fd, SocketEntry& entry) {
+  CheckEvents(fd, entry);
+  if (entry.polled) ThePoller().Update(fd, entry);
 }
 
 }  // namespace
@@ -182,18 +218,21 @@ void AfterReceive(int fd, SocketEntry& entry) {
   if (!entry.polled || !entry.connected) return;
   entry.readArmed = true;
   CheckRead(fd, entry);
+  ThePoller().Update(fd, entry);
 }
 
 void AfterBlockedSend(int fd, SocketEntry& entry) {
   if (!entry.polled || !entry.connected) return;
   entry.writeArmed = true;
   CheckWrite(fd, entry);
+  ThePoller().Update(fd, entry);
 }
 
 void AfterAccept(int fd, SocketEntry& entry) {
   if (!entry.polled) return;
   entry.acceptArmed = true;
   CheckAccept(fd, entry);
+  ThePoller().Update(fd, entry);
 }
 
 void AfterConnect(int fd, SocketEntry& entry, bool finished) {

@@ -24,6 +24,7 @@ struct SocketEntry {
   UINT message = 0;
   LONG events = 0;
   bool polled = false;  // registered with the poller
+  uint32_t interest = 0;  // the edges the poller was last told to wake for
   // Re-enabled notices: each is posted when its condition holds and it is
   // armed, which it then is no longer until its call re-enables it.
   bool readArmed = false;

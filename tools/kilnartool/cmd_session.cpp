@@ -13,16 +13,26 @@
 
 namespace {
 
-std::string ShownName(const FileNode& node, bool joliet) {
-  return joliet ? node.GetNames().GetJolietText() : node.GetIsoName();
+const std::string& ShownName(const FileNode& node, bool joliet, std::string& text) {
+  if (!joliet) return node.GetIsoName();
+  text = node.GetNames().GetJolietText();
+  return text;
 }
 
-void PrintSessionTree(const FileNode& folder, const std::string& path, bool joliet) {
+// `path` holds the folder's path and a final "/" (empty for the root); each
+// child's name is put after it and taken off again.
+void PrintSessionTree(const FileNode& folder, std::string& path, bool joliet) {
+  const size_t length = path.size();
+  std::string shown;  // a Joliet name as UTF-8
   for (size_t i = 0; i < folder.GetCount(); ++i) {
     const auto& node = static_cast<const FileNode&>(*folder.GetChild(i));
-    const std::string nodePath = path + ShownName(node, joliet);
-    std::printf("%c\t%u\t%u\t%s\n", node.IsFolder() ? 'd' : 'f', node.GetExtent(), node.GetSize(), nodePath.c_str());
-    if (node.IsFolder()) PrintSessionTree(node, nodePath + "/", joliet);
+    path.append(ShownName(node, joliet, shown));
+    std::printf("%c\t%u\t%u\t%s\n", node.IsFolder() ? 'd' : 'f', node.GetExtent(), node.GetSize(), path.c_str());
+    if (node.IsFolder()) {
+      path.push_back('/');
+      PrintSessionTree(node, path, joliet);
+    }
+    path.resize(length);
   }
 }
 
@@ -60,7 +70,8 @@ TOOL_COMMAND(RunSession, "session",
     return 1;
   }
   const bool joliet = image.GetNameMode() == 5;
-  if (const FileNode* root = image.GetRoot()) PrintSessionTree(*root, "", joliet);
+  std::string path;
+  if (const FileNode* root = image.GetRoot()) PrintSessionTree(*root, path, joliet);
   std::printf("session ok\n");
   return 0;
 }

@@ -37,6 +37,7 @@ constexpr uint32_t kBlocksARequest = 64;
 std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
   std::u16string units;
   if (length == 1 && bytes[0] < 10) return units;
+  units.reserve(length / 2);
   for (size_t i = 0; i + 1 < length; i += 2) units += static_cast<char16_t>(GetBigEndian16(bytes + i));
   return units;
 }
@@ -177,12 +178,15 @@ bool SessionTreeReader::ReadPathTable() {
 
 bool SessionTreeReader::ReadDirectory(uint32_t extent, Directory& directory) {
   std::vector<uint8_t>& blocks = directory.bytes;
+  blocks.clear();
+  directory.files.clear();
   if (!ReadBlocks(extent, 1, blocks)) return false;
   // The directory's own record (".") gives its size.
   if (blocks[0] < kDirRecordHead) return Fail(BurnJob::kErrorMissing);
   const uint32_t size = GetLittleEndian32(blocks.data() + 10);
   if (size == 0 || !InSession(extent, size)) return Fail(BurnJob::kErrorMissing);
   const uint32_t count = (size + kBlock - 1) / kBlock;
+  blocks.reserve(size_t{count} * kBlock);
   // The rest of the directory in a few requests, never past its size.
   for (uint32_t read = 1; read < count;) {
     if (Cancelled()) return false;
@@ -224,11 +228,13 @@ const TimeStamp& SessionTreeReader::RecordDate(const uint8_t* date) {
 bool SessionTreeReader::ReadDirectoryRecords() {
   const size_t count = m_Folders.size() - 1;
   size_t records = 0;
+  // One directory's room serves them all, so that each read does not take
+  // fresh memory while the nodes made from the last one fill the old.
+  Directory directory;
   for (size_t i = 1; i <= count; ++i) {
     const int share = m_Session.joliet ? 50 : 100;
     if (m_Job.progress) m_Job.progress(static_cast<int>((i - 1) * static_cast<size_t>(share) / count));
     FileNode& folder = *m_Folders[i];
-    Directory directory;
     if (!ReadDirectory(folder.GetExtent(), directory)) return false;
     records += directory.files.size();
     if (records > kMostFileRecords) return Fail(BurnJob::kErrorMissing);

@@ -88,7 +88,7 @@ class SessionTreeReader {
   // The records of a path table, each checked; false with the code.
   bool ReadPathRecords(uint32_t sector, uint32_t size, std::vector<std::vector<uint8_t>>& records);
   // The file records of the directory at the extent (folders, "." and
-  // ".." come from the path table).
+  // ".." come from the path table), in place of what `directory` held.
   bool ReadDirectory(uint32_t extent, Directory& directory);
   bool ReadBlock(uint32_t address, std::vector<uint8_t>& block);
   // Appends `count` blocks read in one request.

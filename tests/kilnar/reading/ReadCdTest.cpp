@@ -2,12 +2,15 @@
 // blocks in the sizes other than 2048 (raw sectors with their sync and
 // header, blocks with EDC and ECC), audio blocks as CD-DA, a read of the
 // wrong sector type refused by the drive, and kilnartool read-track of an
-// audio track through READ CD.
+// audio track through READ CD; READ(10) of several 2048-byte blocks at
+// once, and of blocks never written.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kilnar/EmulatedRecorder.h"
 #include "kilnar/recorder/ScsiDevice.h"
@@ -94,6 +97,38 @@ TEST_F(ReadCdTest, TheDriveRefusesAReadOfTheOtherSectorType) {
   EXPECT_TRUE(disc_.Logged("be 04 00 00 00 00 00 00 01 10 00 00 | in 2352 | check 05/64/00"));
   EXPECT_NE(recorder_->Read_1(kAudioStart, 1, 2352), 0) << "a data sector asked of an audio track";
   EXPECT_TRUE(disc_.Logged("be 10 00 00 03 e8 00 00 01 f8 00 00 | in 2352 | check 05/64/00"));
+}
+
+TEST_F(ReadCdTest, ReadTenGivesSeveralBlocksAtOnceAndRefusesUnwrittenOnes) {
+  struct Case {
+    const char* name;
+    uint32_t address;
+    uint16_t count;
+    bool read;
+  };
+  const Case cases[] = {
+      {"the whole data track", kDataStart, kBlocks, true},
+      {"blocks inside it", kDataStart + 3, 5, true},
+      {"one block", kDataStart + kBlocks - 1, 1, true},
+      {"into the track's run-out", kDataStart + kBlocks - 2, 4, false},
+      {"between the tracks", 500, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t bytes = size_t{c.count} * 2048;
+    std::memset(recorder_->GetTransferBuffer(), 0x5A, bytes);
+    const int16_t status = recorder_->Read_1(c.address, c.count, 2048);
+    const std::vector<std::string> lines = disc_.LogLines();
+    ASSERT_FALSE(lines.empty());
+    const std::string answer = " | in " + std::to_string(bytes) + (c.read ? " | good" : " | check 05/21/00");
+    EXPECT_TRUE(lines.back().rfind("28 ", 0) == 0 && lines.back().ends_with(answer)) << lines.back();
+    if (!c.read) {
+      EXPECT_NE(status, 0);
+      continue;
+    }
+    ASSERT_EQ(status, 0) << recorder_->GetErrorText();
+    EXPECT_TRUE(Buffer(0, bytes) == disc_.data.substr((c.address - kDataStart) * 2048, bytes));
+  }
 }
 
 TEST(ReadCdToolTest, AnAudioTrackReadThroughReadCdBecomesAWaveFile) {

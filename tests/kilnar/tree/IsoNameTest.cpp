@@ -88,6 +88,39 @@ TEST(IsoNameTest, LongNamesKeepTheirFirst64JolietUnitsAnd63IsoBytes) {
   EXPECT_EQ(mode5.GetIsoName(), "QQQQQQQQ") << "mode 5 maps the 64 units the Joliet name kept, the extension cut away";
 }
 
+TEST(IsoNameTest, JolietNamesReplaceWhatJolietForbidsWithAnUnderscore) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+    std::u16string joliet;
+  };
+  const Row rows[] = {
+      {"plain", u"Track 01.mp3", u"Track 01.mp3"},
+      {"each forbidden sign", u"a*b/c:d;e?f\\g", u"a_b_c_d_e_f_g"},
+      {"signs Joliet takes", u" !\"#<>|@[]^`{}~", u" !\"#<>|@[]^`{}~"},
+      {"control characters", std::u16string(u"a\x01" u"b\x1F") + u'\0', u"a_b__"},
+      {"a surrogate pair is one character", u"a\xD83C\xDFB5" u"b", u"a_b"},
+      {"a lone high surrogate", u"a\xD83C" u"b", u"a_b"},
+      {"a lone low surrogate", u"a\xDFB5" u"b", u"a_b"},
+      {"a pair at the end", u"ab\xD83C\xDFB5", u"ab_"},
+      {"a high surrogate at the end", u"ab\xD83C", u"ab_"},
+      {"letters beyond ASCII", u"\x00E4\x65E5\xFFFD", u"\x00E4\x65E5\xFFFD"},
+  };
+  for (const Row& row : rows) {
+    NodeName names;
+    names.SetJolietNameOnly(row.units);
+    EXPECT_TRUE(names.GetJolietName() == row.joliet) << row.name;
+  }
+  NodeName fromPath;
+  fromPath.SetLongName("x*y?.mp3");
+  EXPECT_TRUE(fromPath.GetJolietName() == u"x_y_.mp3") << "a name of this system is made safe alike";
+  NodeName longPairs;
+  std::u16string pairs;
+  for (int i = 0; i < 70; ++i) pairs += u"\xD83C\xDFB5";
+  longPairs.SetJolietNameOnly(pairs);
+  EXPECT_TRUE(longPairs.GetJolietName() == std::u16string(64, u'_')) << "pairs count as one before the cut";
+}
+
 TEST(IsoNameTest, EightThreeNames) {
   struct Row {
     const char* name;

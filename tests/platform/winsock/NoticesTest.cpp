@@ -99,6 +99,31 @@ TEST_F(WinsockNotices, ReadComesAgainWhileDataIsLeftAndCloseComesAfterTheData) {
   closesocket(client);
 }
 
+// While a read notice waits for its recv, arriving data is no news to the
+// poller, but the peer's close is; after a recv that read everything the
+// next data is news again.
+TEST_F(WinsockNotices, EdgesWhileAReadNoticeWaitsForItsRecvAreNotLost) {
+  Connect();
+  ASSERT_EQ(1, send(accepted, "a", 1, 0));
+  ASSERT_EQ((Notice{client, FD_READ, 0}), NextNotice());
+  ASSERT_EQ(1, send(accepted, "b", 1, 0));
+  EXPECT_TRUE(window.Quiet(100)) << "one read notice until a recv";
+  char buffer[8] = {};
+  ASSERT_EQ(2, recv(client, buffer, sizeof buffer, 0));
+  EXPECT_TRUE(window.Quiet(100)) << "everything read: no notice";
+
+  ASSERT_EQ(1, send(accepted, "c", 1, 0));
+  EXPECT_EQ((Notice{client, FD_READ, 0}), NextNotice()) << "data after a recv that read everything";
+  ASSERT_EQ(1, send(accepted, "d", 1, 0));
+  ASSERT_EQ(0, closesocket(accepted));
+  EXPECT_EQ((Notice{client, FD_CLOSE, 0}), NextNotice()) << "the peer closed while the read notice waited";
+  ASSERT_EQ(2, recv(client, buffer, sizeof buffer, 0));
+  EXPECT_EQ("cd", std::string(buffer, 2));
+  EXPECT_EQ(0, recv(client, buffer, sizeof buffer, 0));
+  EXPECT_TRUE(window.Quiet(100)) << "nothing after the close";
+  closesocket(client);
+}
+
 TEST_F(WinsockNotices, AcceptComesAgainAfterEachAccept) {
   ASSERT_EQ(0, WSAAsyncSelect(listener, window.Handle(), kNotice, kAll));
   SOCKET first = socket(AF_INET, SOCK_STREAM, 0), second = socket(AF_INET, SOCK_STREAM, 0);
