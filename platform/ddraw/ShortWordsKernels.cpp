@@ -36,8 +36,8 @@ using VectorPart = size_t (*)(uint32_t* out, const uint8_t* from, size_t count);
 
 size_t NoVectors(uint32_t*, const uint8_t*, size_t) { return 0; }
 
-// Thirty-two pixels at a time in 16-bit lanes with AVX-512, sixteen with
-// AVX2, eight with SSE2 (which every x86-64 processor has).
+// Sixteen pixels at a time in 16-bit lanes with AVX2, eight with SSE2
+// (which every x86-64 processor has).
 //
 // A channel moved to the top of its lane and multiplied there, keeping the
 // high half, comes out spread in one step: v << (16 - w) times
@@ -91,35 +91,6 @@ __attribute__((target("avx2"))) size_t WordsOfShortsAvx2(uint32_t* out, const ui
   }
   return done;
 }
-
-// Thirty-two pixels at a time with AVX-512: without the quarters put in
-// order first, each 16-byte lane's unpacks give four pixels of eight, and
-// two two-source permutes put the four groups of each half back in order.
-template <int kGreenWidth>
-__attribute__((target("avx512f,avx512bw"))) size_t WordsOfShortsAvx512(uint32_t* out, const uint8_t* from,
-                                                                        size_t count) {
-  using Layout = ShortLayout<kGreenWidth>;
-  const __m512i topFive = _mm512_set1_epi16(kTopBits<5>), topGreen = _mm512_set1_epi16(kTopBits<kGreenWidth>);
-  const __m512i byFive = _mm512_set1_epi16(kSpreadFactor<5>);
-  const __m512i byGreen = _mm512_set1_epi16(kSpreadFactor<kGreenWidth>);
-  // Quarters of the low unpacks (0-7) and the high ones (8-15).
-  const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-  const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-  size_t done = 0;
-  for (; done + 32 <= count; done += 32) {
-    const __m512i pixels = _mm512_loadu_si512(from + 2 * done);
-    const __m512i red =
-        _mm512_mulhi_epu16(_mm512_and_si512(_mm512_slli_epi16(pixels, 11 - Layout::kRedShift), topFive), byFive);
-    const __m512i green =
-        _mm512_mulhi_epu16(_mm512_and_si512(_mm512_slli_epi16(pixels, 11 - kGreenWidth), topGreen), byGreen);
-    const __m512i blue = _mm512_mulhi_epu16(_mm512_slli_epi16(pixels, 11), byFive);
-    const __m512i greenBlue = _mm512_or_si512(_mm512_slli_epi16(green, 8), blue);
-    const __m512i low = _mm512_unpacklo_epi16(greenBlue, red), high = _mm512_unpackhi_epi16(greenBlue, red);
-    _mm512_storeu_si512(out + done, _mm512_permutex2var_epi64(low, firstHalf, high));
-    _mm512_storeu_si512(out + done + 16, _mm512_permutex2var_epi64(low, secondHalf, high));
-  }
-  return done;
-}
 #endif
 
 // A whole row: the vector part, then the rest a pixel at a time.
@@ -144,8 +115,6 @@ constexpr uint32_t kShortValues = 65536;
 std::vector<ShortWordsKernel> RunnableShortWordsKernels() {
   std::vector<ShortWordsKernel> kernels;
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    kernels.push_back(Kernel<WordsOfShortsAvx512<6>, WordsOfShortsAvx512<5>>("AVX-512"));
   if (__builtin_cpu_supports("avx2")) kernels.push_back(Kernel<WordsOfShortsAvx2<6>, WordsOfShortsAvx2<5>>("AVX2"));
   kernels.push_back(Kernel<WordsOfShortsSse2<6>, WordsOfShortsSse2<5>>("SSE2"));
 #endif
