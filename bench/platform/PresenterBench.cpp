@@ -24,8 +24,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,23 +153,14 @@ void BM_PlainQtRasterBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainQtRasterBlit)->Unit(benchmark::kMicrosecond);
 
-// User and system time of a process, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  auto close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::stol(field);
-    if (index == 15) {
-      stime = std::stol(field);
-      break;
-    }
-  }
-  return utime + stime;
+// The CPU time a process has used, all its threads, in seconds (to the
+// nanosecond: /proc's clock ticks of 10 ms are coarser than the figure's
+// goal); negative when it cannot be read.
+double CpuSeconds(pid_t pid) {
+  clockid_t clock{};
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1.0;
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 bool Maps(pid_t pid, const char* library) {
@@ -206,16 +197,17 @@ void BM_IdleTwlCpu(benchmark::State& state) {
     return;
   }
   std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up settles
-  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   const double seconds = 3.0;
-  long used = 0;
+  double used = 0.0;
   for (auto _ : state) {
-    long before = CpuTicks(twl);
+    const double before = CpuSeconds(twl);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    used = CpuTicks(twl) - before;
+    const double after = CpuSeconds(twl);
+    if (before < 0.0 || after < 0.0) state.SkipWithError("the CPU time of twl cannot be read");
+    used = after - before;
   }
   state.counters["presenter_loaded"] = Maps(twl, "libtwlqt") ? 1 : 0;
-  state.counters["cpu_ms_per_s"] = 1000.0 * static_cast<double>(used) / static_cast<double>(ticksPerSecond) / seconds;
+  state.counters["cpu_ms_per_s"] = 1000.0 * used / seconds;
   kill(twl, SIGTERM);
   waitpid(twl, nullptr, 0);
   std::string remove = "rm -rf '" + sandbox + "'";

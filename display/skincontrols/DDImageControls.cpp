@@ -89,6 +89,8 @@ int CDDSlider::Create(int id, DDControlCallback callback, void* owner, const REC
   m_WorkMask.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height), 0);
   m_RowFlags.assign(static_cast<size_t>(m_Height), 0);
   ComputeRowFlags();
+  m_Runs.clear();
+  m_RunsValue.reset();
   return 1;
 }
 
@@ -98,6 +100,8 @@ void CDDSlider::Destroy() {
   m_Picture = nullptr;
   m_WorkMask.clear();
   m_RowFlags.clear();
+  m_Runs.clear();
+  m_RunsValue.reset();
   m_Width = m_Height = 0;
   CDDImageControl::Destroy();
 }
@@ -168,37 +172,12 @@ void CDDSlider::ComputeRowFlags() {
   for (int row = fillRow; row <= m_Height - 2; ++row) m_RowFlags[row] |= 2;
 }
 
-void CDDSlider::ResetWorkMask(const RECT* clip) {
+void CDDSlider::ResetWorkMask() {
   if (m_ShapeMask)
     std::transform(m_ShapeMask, m_ShapeMask + m_WorkMask.size(), m_WorkMask.begin(),
                    [](BYTE cell) { return static_cast<BYTE>(cell != 0 ? kPaint : kWall); });
   else
     std::fill(m_WorkMask.begin(), m_WorkMask.end(), static_cast<BYTE>(kPaint));
-  if (!clip) return;
-  // Only the cells outside the clip change: rows above and below it whole,
-  // and the columns either side of it in the rows it spans. A full repaint
-  // clips nothing of the control and looks at no cell.
-  const RECT& rect = GetRect();
-  const auto local = [](LONG edge, LONG origin, int size) {
-    return static_cast<int>(std::clamp<int64_t>(int64_t{edge} - origin, 0, size));
-  };
-  const int top = local(clip->top, rect.top, m_Height);
-  const int bottom = std::max(top, local(clip->bottom, rect.top, m_Height));
-  const int left = local(clip->left, rect.left, m_Width);
-  const int right = std::max(left, local(clip->right, rect.left, m_Width));
-  const auto passOnly = [this](int y, int from, int to) {
-    BYTE* row = &WorkCell(0, y);
-    for (int x = from; x < to; ++x)
-      if (row[x] == kPaint) row[x] = kPassOnly;
-  };
-  for (int y = 0; y < m_Height; ++y) {
-    if (y < top || y >= bottom) {
-      passOnly(y, 0, m_Width);
-    } else {
-      passOnly(y, 0, left);
-      passOnly(y, right, m_Width);
-    }
-  }
 }
 
 // The current position's edge as a wall of 0 cells: the longer axis is
@@ -223,13 +202,37 @@ void CDDSlider::DrawBarrier() {
   }
 }
 
+// The fill reaches the same cells whatever the clip, so the runs it paints
+// depend on the position alone: they are found once a position, and a
+// paint copies the runs' parts inside its clip.
+const std::vector<CDDSlider::Run>& CDDSlider::RunsOfValue() {
+  const int value = GetValue();
+  if (m_RunsValue == value) return m_Runs;
+  m_Runs.clear();
+  m_RunsValue = value;
+  ResetWorkMask();
+  DrawBarrier();
+  const int pictureWidth = static_cast<int>(m_Picture->GetWidth());
+  const int pictureHeight = static_cast<int>(m_Picture->GetHeight());
+  // The fill visits a row's cells left to right: neighbouring cells are
+  // gathered into one run.
+  const auto gather = [&](int cx, int cy, BYTE) {
+    if (cx >= pictureWidth || cy >= pictureHeight) return;
+    if (!m_Runs.empty() && m_Runs.back().y == cy && m_Runs.back().to == cx)
+      ++m_Runs.back().to;
+    else
+      m_Runs.push_back(Run{cy, cx, cx + 1});
+  };
+  FloodCells(m_WorkMask, m_Width, m_Height, m_BarData->GetFillPoint(), gather, &m_RowFlags, nullptr);
+  return m_Runs;
+}
+
 int CDDSlider::Draw(IDirectDrawSurface2* surface, int x, int y, const RECT* clip) {
   if (!IsVisible() || !m_BarData || !m_Picture || m_Width == 0 || m_Height == 0) return 1;
   RECT target = GetRect();
   if (clip && !IntersectRect(&target, &target, clip)) return 1;
   const int bytes = (static_cast<int>(m_Picture->GetFormat().bitsPerPixel) - 1) / 8 + 1;
-  ResetWorkMask(clip);
-  DrawBarrier();
+  const std::vector<Run>& runs = RunsOfValue();
 
   RECT locked{target.left + x, target.top + y, target.right + x, target.bottom + y};
   DDSURFACEDESC desc{};
@@ -248,35 +251,21 @@ int CDDSlider::Draw(IDirectDrawSurface2* surface, int x, int y, const RECT* clip
     return 0;
   }
   const RECT& rect = GetRect();
-  const int pictureWidth = static_cast<int>(m_Picture->GetWidth());
+  // The target's cells, in the control's own coordinates.
+  const int left = static_cast<int>(target.left - rect.left), right = static_cast<int>(target.right - rect.left);
+  const int top = static_cast<int>(target.top - rect.top), bottom = static_cast<int>(target.bottom - rect.top);
   const int pictureHeight = static_cast<int>(m_Picture->GetHeight());
   const size_t stride = static_cast<size_t>(m_Picture->GetBytesPerRow()) + m_Picture->GetRowPadding();
   const BYTE* pixels = m_Picture->GetPixels();
   auto* base = static_cast<BYTE*>(desc.lpSurface);
-  // The fill visits a row's cells left to right: neighbouring cells to
-  // paint are gathered into one run and copied at once.
-  struct Run {
-    int y = 0, from = 0, to = 0;
-  } run;
-  const auto copyRun = [&] {
-    if (run.from == run.to) return;
+  for (const Run& run : runs) {
+    const int from = std::max(run.from, left), to = std::min(run.to, right);
+    if (run.y < top || run.y >= bottom || from >= to) continue;
     const int row = m_Picture->IsTopDown() ? run.y : pictureHeight - 1 - run.y;
-    const BYTE* from = pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(run.from) * bytes;
-    BYTE* to = base + static_cast<ptrdiff_t>(rect.top + run.y - target.top) * desc.lPitch +
-               static_cast<ptrdiff_t>(rect.left + run.from - target.left) * bytes;
-    std::memcpy(to, from, static_cast<size_t>(run.to - run.from) * static_cast<size_t>(bytes));
-    run.from = run.to;
-  };
-  const auto paint = [&](int cx, int cy, BYTE cell) {
-    if (cell != kPaint || cx >= pictureWidth || cy >= pictureHeight) return;
-    if (cy != run.y || cx != run.to) {
-      copyRun();
-      run = Run{cy, cx, cx};
-    }
-    ++run.to;
-  };
-  FloodCells(m_WorkMask, m_Width, m_Height, m_BarData->GetFillPoint(), paint, &m_RowFlags, nullptr);
-  copyRun();
+    std::memcpy(base + static_cast<ptrdiff_t>(run.y - top) * desc.lPitch + static_cast<ptrdiff_t>(from - left) * bytes,
+                pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(from) * bytes,
+                static_cast<size_t>(to - from) * static_cast<size_t>(bytes));
+  }
   result = surface->Unlock(desc.lpSurface);
   if (FAILED(result)) {
     ddcontrols::SetDirectDrawError(result);

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "display/controls/DDControl.h"
@@ -77,11 +78,17 @@ class CDDSlider : public CDDImageControl {
   const std::vector<int>& GetRowFlags() const { return m_RowFlags; }
 
  private:
-  enum CellKind : BYTE { kWall = 0, kPaint = 1, kPassOnly = 2 };
+  enum CellKind : BYTE { kWall = 0, kPaint = 1 };
+  // Cells x from..to-1 of row y, painted from the picture's same cells.
+  struct Run {
+    int y, from, to;
+  };
 
   void ComputeRowFlags();
-  void ResetWorkMask(const RECT* clip);
+  void ResetWorkMask();
   void DrawBarrier();
+  // The runs the fill paints at the current position.
+  const std::vector<Run>& RunsOfValue();
   bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < m_Width && y < m_Height; }
   BYTE& WorkCell(int x, int y) { return m_WorkMask[static_cast<size_t>(y) * m_Width + x]; }
 
@@ -90,6 +97,8 @@ class CDDSlider : public CDDImageControl {
   const BYTE* m_ShapeMask = nullptr;
   const CDIBitmap* m_Picture = nullptr;
   std::vector<int> m_RowFlags;
+  std::vector<Run> m_Runs;
+  std::optional<int> m_RunsValue;  // the position m_Runs were found for
   int m_Width = 0;
   int m_Height = 0;
 };

@@ -117,8 +117,14 @@ void Copy(const PixelView& target, int x, int y, const PixelView& source, const 
                 rowBytes * static_cast<size_t>(sourceRect.bottom - sourceRect.top));
     return;
   }
-  for (int row = sourceRect.top; row < sourceRect.bottom; ++row)
-    std::memcpy(target.At(x, y + row - sourceRect.top), source.At(sourceRect.left, row), rowBytes);
+  // The rows' addresses step by the pitches: the views are read once, not
+  // again after each copy (which might have written them, for all the
+  // compiler knows).
+  uint8_t* to = target.At(x, y);
+  const uint8_t* from = source.At(sourceRect.left, sourceRect.top);
+  const ptrdiff_t toPitch = target.pitch, fromPitch = source.pitch;
+  for (int rows = sourceRect.bottom - sourceRect.top; rows > 0; --rows, to += toPitch, from += fromPitch)
+    std::memcpy(to, from, rowBytes);
 }
 
 void Stretch(const PixelView& target, const RECT& whole, const RECT& clip, const PixelView& source,

@@ -36,8 +36,8 @@ using VectorPart = size_t (*)(uint32_t* out, const uint8_t* from, size_t count);
 
 size_t NoVectors(uint32_t*, const uint8_t*, size_t) { return 0; }
 
-// Sixteen pixels at a time in 16-bit lanes with AVX2, eight with SSE2
-// (which every x86-64 processor has).
+// Thirty-two pixels at a time in 16-bit lanes with AVX-512, sixteen with
+// AVX2, eight with SSE2 (which every x86-64 processor has).
 //
 // A channel moved to the top of its lane and multiplied there, keeping the
 // high half, comes out spread in one step: v << (16 - w) times
@@ -91,6 +91,38 @@ __attribute__((target("avx2"))) size_t WordsOfShortsAvx2(uint32_t* out, const ui
   }
   return done;
 }
+
+using Lanes512 = uint16_t __attribute__((vector_size(64)));
+
+// Thirty-two pixels at a time: without the quarters put in order first,
+// each 16-byte lane's unpacks give four pixels of eight, and two
+// two-source permutes put the four groups of each half back in order. The
+// channels are spread with shifts in plain vector arithmetic, not with the
+// narrower kernels' multiplies written out once more at this width.
+template <int kGreenWidth>
+__attribute__((target("avx512f,avx512bw"))) size_t WordsOfShortsAvx512(uint32_t* out, const uint8_t* from,
+                                                                        size_t count) {
+  using Layout = ShortLayout<kGreenWidth>;
+  // Quarters of the low unpacks (0-7) and the high ones (8-15).
+  const __m512i firstHalf = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+  const __m512i secondHalf = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+  size_t done = 0;
+  for (; done + 32 <= count; done += 32) {
+    const Lanes512 pixels = reinterpret_cast<Lanes512>(_mm512_loadu_si512(from + 2 * done));
+    // Each channel spread as Spread does, in plain vector arithmetic.
+    const Lanes512 redBits = (pixels >> Layout::kRedShift) & 31;
+    const Lanes512 greenBits = (pixels >> 5) & Layout::kGreenMask;
+    const Lanes512 blueBits = pixels & 31;
+    const Lanes512 red = redBits << 3 | redBits >> 2;
+    const Lanes512 greenBlue =
+        (greenBits << (8 - kGreenWidth) | greenBits >> (2 * kGreenWidth - 8)) << 8 | blueBits << 3 | blueBits >> 2;
+    const __m512i gb = reinterpret_cast<__m512i>(greenBlue), r = reinterpret_cast<__m512i>(red);
+    const __m512i low = _mm512_unpacklo_epi16(gb, r), high = _mm512_unpackhi_epi16(gb, r);
+    _mm512_storeu_si512(out + done, _mm512_permutex2var_epi64(low, firstHalf, high));
+    _mm512_storeu_si512(out + done + 16, _mm512_permutex2var_epi64(low, secondHalf, high));
+  }
+  return done;
+}
 #endif
 
 // A whole row: the vector part, then the rest a pixel at a time.
@@ -115,6 +147,8 @@ constexpr uint32_t kShortValues = 65536;
 std::vector<ShortWordsKernel> RunnableShortWordsKernels() {
   std::vector<ShortWordsKernel> kernels;
 #if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    kernels.push_back(Kernel<WordsOfShortsAvx512<6>, WordsOfShortsAvx512<5>>("AVX-512"));
   if (__builtin_cpu_supports("avx2")) kernels.push_back(Kernel<WordsOfShortsAvx2<6>, WordsOfShortsAvx2<5>>("AVX2"));
   kernels.push_back(Kernel<WordsOfShortsSse2<6>, WordsOfShortsSse2<5>>("SSE2"));
 #endif

@@ -3,6 +3,8 @@
 // SurfaceAccess.cpp.
 #include "Surface.h"
 
+#include <typeinfo>
+
 #include "Clipper.h"
 #include "DriverState.h"
 #include "platform/displaymode/DisplayMode.h"
@@ -31,7 +33,11 @@ Surface::~Surface() {
   if (primary_) ReleasePrimary();
 }
 
-Surface* SurfaceOf(IDirectDrawSurface* surface) { return dynamic_cast<Surface*>(surface); }
+// Surface is final: an object is one exactly when its dynamic type is, which
+// costs a comparison where a cast would search the class tree on every blit.
+Surface* SurfaceOf(IDirectDrawSurface* surface) {
+  return surface && typeid(*surface) == typeid(Surface) ? static_cast<Surface*>(surface) : nullptr;
+}
 
 HRESULT Surface::QueryInterface(REFIID iid, void** object) {
   if (!object) return E_POINTER;

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <span>
 #include <vector>
 
 #include "Clock.h"
@@ -14,26 +16,33 @@ namespace {
 // How often a wait looks again at objects that other processes change.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
-bool CollectWaitables(DWORD count, const HANDLE* handles, std::vector<std::shared_ptr<Waitable>>* objects) {
+// The objects of one wait. There are at most MAXIMUM_WAIT_OBJECTS, held on
+// the caller's stack: a wait allocates nothing, nor does a poll of a
+// handle with no time-out, which a program may make on every tick.
+using Waitables = std::span<const std::shared_ptr<Waitable>>;
+
+bool CollectWaitables(DWORD count, const HANDLE* handles, std::shared_ptr<Waitable>* objects) {
   for (DWORD i = 0; i < count; ++i) {
-    auto waitable = std::dynamic_pointer_cast<Waitable>(FindHandle(handles[i]));
-    if (!waitable) {
+    objects[i] = std::dynamic_pointer_cast<Waitable>(FindHandle(handles[i]));
+    if (!objects[i]) {
       SetLastError(ERROR_INVALID_HANDLE);
       return false;
     }
-    objects->push_back(std::move(waitable));
   }
   return true;
 }
 
-bool HasDuplicates(std::vector<std::shared_ptr<Waitable>> objects) {
-  std::sort(objects.begin(), objects.end());
-  return std::adjacent_find(objects.begin(), objects.end()) != objects.end();
+bool HasDuplicates(Waitables objects) {
+  std::array<const Waitable*, MAXIMUM_WAIT_OBJECTS> seen{};
+  const auto end = std::transform(objects.begin(), objects.end(), seen.begin(),
+                                  [](const std::shared_ptr<Waitable>& object) { return object.get(); });
+  std::sort(seen.begin(), end);
+  return std::adjacent_find(seen.begin(), end) != end;
 }
 
 // Tries once to satisfy the wait; returns the wait result or WAIT_TIMEOUT.
 // Under the dispatcher lock.
-DWORD TryOnce(const std::vector<std::shared_ptr<Waitable>>& objects, bool waitAll, DWORD threadId) {
+DWORD TryOnce(Waitables objects, bool waitAll, DWORD threadId) {
   if (!waitAll) {
     for (size_t i = 0; i < objects.size(); ++i) {
       if (!objects[i]->IsReady(threadId)) continue;
@@ -71,7 +80,7 @@ void WakeTimedWaits() {
 // Registers a wait with its objects (and the clock) for as long as it lasts.
 class Registration {
  public:
-  Registration(Waiter& waiter, const std::vector<std::shared_ptr<Waitable>>& objects, bool timed)
+  Registration(Waiter& waiter, Waitables objects, bool timed)
       : waiter_(waiter), objects_(objects), timed_(timed) {
     static const bool watching = (AddClockWatcher(WakeTimedWaits), true);
     (void)watching;
@@ -85,11 +94,11 @@ class Registration {
 
  private:
   Waiter& waiter_;
-  const std::vector<std::shared_ptr<Waitable>>& objects_;
+  Waitables objects_;
   bool timed_;
 };
 
-DWORD Wait(const std::vector<std::shared_ptr<Waitable>>& objects, bool waitAll, DWORD milliseconds) {
+DWORD Wait(Waitables objects, bool waitAll, DWORD milliseconds) {
   const DWORD threadId = GetCurrentThreadId();
   const bool polling =
       std::any_of(objects.begin(), objects.end(), [](const auto& object) { return object->NeedsPolling(); });
@@ -135,8 +144,9 @@ TWLAPI DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wai
     if (forced == WAIT_FAILED) SetLastError(ERROR_INVALID_HANDLE);
     return forced;
   }
-  std::vector<std::shared_ptr<twl::Waitable>> objects;
-  if (!twl::CollectWaitables(count, handles, &objects)) return WAIT_FAILED;
+  std::array<std::shared_ptr<twl::Waitable>, MAXIMUM_WAIT_OBJECTS> held;
+  if (!twl::CollectWaitables(count, handles, held.data())) return WAIT_FAILED;
+  const twl::Waitables objects(held.data(), count);
   if (waitAll && count > 1 && twl::HasDuplicates(objects)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;

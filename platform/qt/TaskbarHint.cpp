@@ -13,8 +13,6 @@
 
 namespace twl::qt {
 
-namespace {
-
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply =
       xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -23,8 +21,6 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   std::free(reply);
   return atom;
 }
-
-}  // namespace
 
 void KeepOffTaskList(QWindow* window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -4,9 +4,15 @@
 // happens off X11. Qt thread.
 #pragma once
 
+#include <xcb/xcb.h>
+
 class QWindow;
 
 namespace twl::qt {
+
+// The atom of a name on the connection, made when it is not there yet;
+// XCB_ATOM_NONE when the server does not answer.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name);
 
 void KeepOffTaskList(QWindow* window);
 

@@ -1,16 +1,24 @@
 #include "TrayIcons.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QEvent>
 #include <QIcon>
 #include <QWidget>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "IconImages.h"
+#include "TaskbarHint.h"
 #include "twlwin/presenter.h"
 
 namespace twl::qt {
@@ -73,15 +81,108 @@ void TellWhetherATrayIsThere() { TwlSetNotifyAreaPresent(QSystemTrayIcon::isSyst
 
 }  // namespace
 
+// An X11 tray owns the selection _NET_SYSTEM_TRAY_S<screen> and announces
+// itself with a MANAGER message to the root window; its end is the end of
+// the selection owner's window. Seeing both among the events the
+// presenter reads anyway tells when the answer may have changed, so an
+// idle presenter does not wake to ask the server again and again.
+class TrayIcons::XTrayWatch : public QAbstractNativeEventFilter {
+ public:
+  XTrayWatch(xcb_connection_t* connection, QTimer& ask) : connection_(connection), ask_(ask) {
+    char* host = nullptr;
+    int display = 0, screenNumber = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screenNumber) == 0) screenNumber = 0;
+    std::free(host);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int index = 0; screens.rem && index < screenNumber; ++index) xcb_screen_next(&screens);
+    if (!screens.rem) return;
+    root_ = screens.data->root;
+    manager_ = Atom(connection, "MANAGER");
+    selection_ = Atom(connection, ("_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber)).c_str());
+    // The announcement goes to those following the root's structure.
+    if (xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root_), nullptr)) {
+      const uint32_t mask = attributes->your_event_mask;
+      std::free(attributes);
+      if (!(mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY)) {
+        const uint32_t wanted = mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &wanted);
+      }
+    }
+    FollowOwner();
+  }
+  bool Usable() const { return root_ != XCB_WINDOW_NONE && manager_ != XCB_ATOM_NONE && selection_ != XCB_ATOM_NONE; }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+      case XCB_CLIENT_MESSAGE: {
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->type == manager_ && client->format == 32 && client->data.data32[1] == selection_) {
+          FollowOwner();
+          ask_.start();
+        }
+        break;
+      }
+      case XCB_DESTROY_NOTIFY:
+        if (owner_ != XCB_WINDOW_NONE && static_cast<const xcb_destroy_notify_event_t*>(message)->window == owner_) {
+          owner_ = XCB_WINDOW_NONE;
+          ask_.start();
+        }
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  // Asks to hear of the end of the tray's window, when there is one.
+  void FollowOwner() {
+    owner_ = XCB_WINDOW_NONE;
+    if (!Usable()) return;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+    if (!reply) return;
+    owner_ = reply->owner;
+    std::free(reply);
+    if (owner_ == XCB_WINDOW_NONE) return;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, owner_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+  }
+
+  xcb_connection_t* connection_;
+  QTimer& ask_;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_window_t owner_ = XCB_WINDOW_NONE;
+  xcb_atom_t manager_ = XCB_ATOM_NONE;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+};
+
 TrayIcons::TrayIcons() : names_(std::make_unique<TrayWindowNames>()) {
   qApp->installEventFilter(names_.get());
   TellWhetherATrayIsThere();
   QObject::connect(&watch_, &QTimer::timeout, [] { TellWhetherATrayIsThere(); });
-  watch_.start(1000);
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && x11->connection()) {
+    xwatch_ = std::make_unique<XTrayWatch>(x11->connection(), watch_);
+    if (!xwatch_->Usable()) xwatch_.reset();
+  }
+  if (xwatch_) {
+    // Asked once the event that told of a change is handled: Qt's own
+    // handling of the tray's window comes with it.
+    watch_.setSingleShot(true);
+    watch_.setInterval(0);
+    qApp->installNativeEventFilter(xwatch_.get());
+  } else {
+    watch_.start(1000);  // no way to hear of a tray: asked every second
+  }
 }
 
 // Without a presenter the model's icons are taken again.
 TrayIcons::~TrayIcons() {
+  if (xwatch_) qApp->removeNativeEventFilter(xwatch_.get());
   watch_.stop();
   shown_.clear();
   TwlSetNotifyAreaPresent(TRUE);

@@ -30,8 +30,10 @@ class TrayIcons {
 
  private:
   struct Shown;
+  class XTrayWatch;
   std::unique_ptr<QObject> names_;
-  QTimer watch_;  // whether a tray is there
+  QTimer watch_;  // asks whether a tray is there
+  std::unique_ptr<XTrayWatch> xwatch_;  // on X11: when to ask
   std::map<std::pair<HWND, UINT>, std::unique_ptr<Shown>> shown_;
 };
 

@@ -174,7 +174,16 @@ TWLAPI BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
 
 TWLAPI BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
 
-TWLAPI BOOL IsRectEmpty(const RECT* rect) { return !rect || rect->right <= rect->left || rect->bottom <= rect->top; }
+namespace {
+
+// The library's own rectangle calls test emptiness here rather than through
+// the exported IsRectEmpty, which every call would reach through the
+// procedure linkage table.
+bool GeometryRectIsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+}  // namespace
+
+TWLAPI BOOL IsRectEmpty(const RECT* rect) { return !rect || GeometryRectIsEmpty(*rect); }
 
 TWLAPI BOOL PtInRect(const RECT* rect, POINT p) {
   return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
@@ -202,7 +211,7 @@ TWLAPI BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b) {
   if (!out || !a || !b) return FALSE;
   RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
          std::min(a->bottom, b->bottom)};
-  if (IsRectEmpty(&r)) {
+  if (GeometryRectIsEmpty(r)) {
     *out = RECT{0, 0, 0, 0};
     return FALSE;
   }
@@ -212,15 +221,15 @@ TWLAPI BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b) {
 
 TWLAPI BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b) {
   if (!out || !a || !b) return FALSE;
-  if (IsRectEmpty(a)) {
+  if (GeometryRectIsEmpty(*a)) {
     *out = *b;
-  } else if (IsRectEmpty(b)) {
+  } else if (GeometryRectIsEmpty(*b)) {
     *out = *a;
   } else {
     *out = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
                 std::max(a->bottom, b->bottom)};
   }
-  return !IsRectEmpty(out);
+  return !GeometryRectIsEmpty(*out);
 }
 
 TWLAPI BOOL EqualRect(const RECT* a, const RECT* b) {

@@ -104,6 +104,38 @@ TEST_F(ImageControlTest, AClippedSliderWritesOnlyInsideTheClipButItsFillPassesTh
   EXPECT_EQ(result.find("inside-filled 0\n"), std::string::npos) << "the fill reached the clip: " << result;
 }
 
+// A slider drawn after its position moved shows the new position's fill,
+// whole and clipped, as a slider drawn only at that position does: what it
+// drew before (a longer fill above all) leaves nothing behind.
+TEST_F(ImageControlTest, ASliderDrawnAfterItsPositionMovedShowsTheNewFill) {
+  auto moved = MakeVolumeSlider(nullptr, nullptr);
+  const int maximum = moved->GetMaximum();
+  ASSERT_GT(maximum, 2);
+  const RECT& rect = moved->GetRect();
+  const RECT clip{(rect.left + rect.right) / 2, rect.top + 1, rect.right + 5, rect.bottom};
+  const auto pixels = [](IDirectDrawSurface2* surface) {
+    std::vector<COLORREF> all;
+    HDC dc = nullptr;
+    if (FAILED(surface->GetDC(&dc))) return all;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) all.push_back(GetPixel(dc, x, y));
+    surface->ReleaseDC(dc);
+    return all;
+  };
+  for (const int value : {maximum, maximum / 3, maximum, 0, maximum / 2}) {
+    moved->SetValue(value);
+    auto fresh = MakeVolumeSlider(nullptr, nullptr);
+    fresh->SetValue(value);
+    for (const RECT* area : {static_cast<const RECT*>(nullptr), &clip}) {
+      IDirectDrawSurface2* after = MakeSurface(200, 120);
+      IDirectDrawSurface2* alone = MakeSurface(200, 120);
+      ASSERT_EQ(moved->Draw(after, 0, 0, area), 1);
+      ASSERT_EQ(fresh->Draw(alone, 0, 0, area), 1);
+      EXPECT_EQ(pixels(after), pixels(alone)) << "position " << value << (area ? ", clipped" : "");
+    }
+  }
+}
+
 TEST_F(ImageControlTest, ASliderDragIsFollowedWithinFiftyPixelsAndAReleaseOutsideEndsItSilently) {
   ControlWindow window{ui()};
   window.Make(400, 300);

@@ -91,6 +91,7 @@ TEST(ShortWordsKernels, EachKernelGivesEveryPixelValuesWordInBothLayouts) {
   for (const ShortWordsKernel& kernel : kernels) names.push_back(kernel.name);
 #if defined(__x86_64__)
   std::vector<std::string> expected;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) expected.push_back("AVX-512");
   if (__builtin_cpu_supports("avx2")) expected.push_back("AVX2");
   expected.push_back("SSE2");
   expected.push_back("one pixel at a time");

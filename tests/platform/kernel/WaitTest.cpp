@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "CountingNew.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -130,6 +132,38 @@ TEST(Waits, BadHandlesFailWithInvalidHandle) {
   }
   EXPECT_FALSE(CloseHandle(event));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// A poll with no time-out is what a program makes on its ticks: whether
+// the object is signalled or not, it allocates nothing.
+TEST(Waits, APollAllocatesNothing) {
+  HANDLE unset = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE set = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  HANDLE both[2] = {unset, set};
+  EXPECT_EQ(WaitForSingleObject(unset, 0), WAIT_TIMEOUT);  // what a first wait makes once
+  NewCounter counter;
+  EXPECT_EQ(WaitForSingleObject(unset, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(set, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+  EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(counter.Allocations(), 0);
+  CloseHandle(unset);
+  CloseHandle(set);
+}
+
+// A wait for all of a list naming one object twice is refused, whatever
+// the objects' states; the same objects once each are waited for.
+TEST(Waits, WaitForAllOfAListNamingAnObjectTwiceIsRefused) {
+  HANDLE first = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  HANDLE second = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  HANDLE twice[3] = {first, second, first};
+  SetLastError(0);
+  EXPECT_EQ(WaitForMultipleObjects(3, twice, TRUE, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(WaitForMultipleObjects(3, twice, FALSE, 0), WAIT_OBJECT_0) << "a wait for any may name one twice";
+  EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_OBJECT_0);
+  CloseHandle(first);
+  CloseHandle(second);
 }
 
 TEST(Waits, HandleKeptInA32BitFieldStillWorks) {

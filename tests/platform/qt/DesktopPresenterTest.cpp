@@ -582,6 +582,36 @@ TEST_F(DesktopPresenter, TrayIconsAreEmbeddedClickedAndRemoved) {
   EXPECT_TRUE(WaitFor([&] { return desktop_.X().Named("Now playing").empty(); }));
 }
 
+// A tray that starts after the presenter is noticed from its announcement:
+// until then an icon is refused as by a shell without a taskbar, and then
+// it is taken and embedded.
+TEST_F(DesktopPresenter, ATrayStartedLaterTakesIcons) {
+  if (!HaveProgram("trayer")) FAIL() << "trayer is needed (scripts/deps.sh test)";
+  StartPresenter();
+  HWND owner = model_->Create("Tray owner", WS_POPUP, 0, RECT{0, 0, 10, 10});
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = owner;
+  data.uID = 3;
+  data.uFlags = NIF_ICON | NIF_TIP;
+  std::snprintf(data.szTip, sizeof data.szTip, "Late tray");
+  auto add = [&] {
+    BOOL added = FALSE;
+    model_->Run([&] {
+      if (!data.hIcon) data.hIcon = twltest::SolidIcon(RGB(40, 160, 40));
+      added = Shell_NotifyIconA(NIM_ADD, &data);
+    });
+    return added != FALSE;
+  };
+  EXPECT_FALSE(add());
+
+  ASSERT_TRUE(desktop_.StartTray());
+  EXPECT_TRUE(WaitFor(add));
+  std::string iconId = XWindow("Late tray");
+  EXPECT_FALSE(iconId.empty());
+  model_->Run([&] { Shell_NotifyIconA(NIM_DELETE, &data); });
+}
+
 // A captionless pop-up maximised over the model's screen is a full-screen
 // window on the desktop: it covers the real screen whatever the model's
 // display mode, the picture scaled to fit and centred on black; the
