@@ -1,6 +1,8 @@
 // Global memory blocks: page-aligned, zero-filled allocations whose handle
 // is their address. The blocks of the process are kept in a table so that a
 // handle that is no block is refused instead of freed.
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,11 @@ constexpr size_t kPageSize = 4096;
 // More than any machine this runs on can give; asking the allocator for
 // it would only be refused less politely.
 constexpr size_t kLargestBlock = size_t{1} << 40;
+// From this size a block is mapped pages of its own: they come zeroed from
+// the system and are faulted in only where they are used, where clearing a
+// heap block touched every page at once (a recorder's 300 KB transfer
+// buffer cost every program that made one about 300 page faults).
+constexpr size_t kMappedFrom = 64 * 1024;
 
 // Allocations still to pass before the failure a test asked for; -1: none.
 std::atomic<int64_t> allocationsBeforeFailure{-1};
@@ -32,7 +39,25 @@ bool TestFailureDue() {
 struct Block {
   SIZE_T size = 0;
   unsigned locks = 0;
+  bool mapped = false;
 };
+
+SIZE_T WholePages(SIZE_T bytes) {
+  return bytes == 0 ? kPageSize : (bytes + kPageSize - 1) / kPageSize * kPageSize;
+}
+
+// Zero-filled, page-aligned memory of `rounded` bytes, or null.
+void* ZeroedPages(SIZE_T rounded, bool& mapped) {
+  mapped = rounded >= kMappedFrom;
+  if (mapped) {
+    void* address = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return address == MAP_FAILED ? nullptr : address;
+  }
+  void* address = nullptr;
+  if (posix_memalign(&address, kPageSize, rounded) != 0 || address == nullptr) return nullptr;
+  std::memset(address, 0, rounded);
+  return address;
+}
 
 struct BlockTable {
   std::mutex lock;
@@ -64,16 +89,15 @@ TWLAPI HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
   }
   // Rounded up to whole pages, so that device I/O of the whole block never
   // reaches past it; at least one page, so that every block has an address.
-  const SIZE_T rounded = bytes == 0 ? kPageSize : (bytes + kPageSize - 1) / kPageSize * kPageSize;
-  void* address = nullptr;
-  if (posix_memalign(&address, kPageSize, rounded) != 0 || address == nullptr) {
+  bool mapped = false;
+  void* address = ZeroedPages(WholePages(bytes), mapped);
+  if (!address) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  std::memset(address, 0, rounded);
   BlockTable& table = Blocks();
   std::lock_guard guard(table.lock);
-  table.blocks[address] = Block{bytes, 0};
+  table.blocks[address] = Block{bytes, 0, mapped};
   return reinterpret_cast<HGLOBAL>(address);
 }
 
@@ -97,15 +121,23 @@ TWLAPI BOOL GlobalUnlock(HGLOBAL memory) {
 }
 
 TWLAPI HGLOBAL GlobalFree(HGLOBAL memory) {
+  Block freed;
   {
     BlockTable& table = Blocks();
     std::lock_guard guard(table.lock);
-    if (table.blocks.erase(AddressOf(memory)) == 0) {
+    auto found = table.blocks.find(AddressOf(memory));
+    if (found == table.blocks.end()) {
       SetLastError(ERROR_INVALID_HANDLE);
       return memory;
     }
+    freed = found->second;
+    table.blocks.erase(found);
   }
-  std::free(AddressOf(memory));
+  if (freed.mapped) {
+    munmap(AddressOf(memory), WholePages(freed.size));
+  } else {
+    std::free(AddressOf(memory));
+  }
   return nullptr;
 }
 

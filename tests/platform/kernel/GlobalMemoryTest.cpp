@@ -4,13 +4,16 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "twlwin/testing.h"
 
 namespace {
 
 TEST(GlobalMemoryTest, BlocksArePageAlignedZeroFilledAndFixed) {
-  const SIZE_T sizes[] = {0, 1, 4096, 310000};
+  // Each size twice: the second block may take the first one's memory,
+  // which was written all over before it was freed, and must be zero again.
+  const SIZE_T sizes[] = {0, 1, 4096, 4096, 65535, 65535, 65536, 65536, 310000, 310000};
   for (SIZE_T size : sizes) {
     HGLOBAL block = GlobalAlloc(GMEM_FIXED, size);
     ASSERT_NE(block, nullptr) << size;
@@ -20,6 +23,7 @@ TEST(GlobalMemoryTest, BlocksArePageAlignedZeroFilledAndFixed) {
     for (SIZE_T i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0) << size << " at " << i;
     EXPECT_EQ(GlobalSize(block), size);
     EXPECT_FALSE(GlobalUnlock(block));
+    std::memset(bytes, 0xA5, size);
     EXPECT_EQ(GlobalFree(block), nullptr);
   }
 }
