@@ -32,24 +32,25 @@ constexpr size_t kMostFileRecords = 1000000;
 // Directory blocks a read request takes (well inside the transfer buffer).
 constexpr uint32_t kBlocksARequest = 64;
 
-// The Joliet identifier's UCS-2 big-endian characters; a 0x00 or 0x01
+// Appends the Joliet identifier's UCS-2 big-endian characters to `units`,
+// without the version other programs append to a file's name (";1"): the
+// name the user sees, and the one this program writes. A 0x00 or 0x01
 // identifier (the root, "." and "..") is empty.
+void AppendJolietName(const uint8_t* bytes, size_t length, std::vector<char16_t>& units) {
+  if (length == 1 && bytes[0] < 10) return;
+  const size_t start = units.size();
+  for (size_t i = 0; i + 1 < length; i += 2) units.push_back(static_cast<char16_t>(GetBigEndian16(bytes + i)));
+  size_t digits = units.size();
+  while (digits > start && units[digits - 1] >= u'0' && units[digits - 1] <= u'9') --digits;
+  if (digits > start && digits < units.size() && units[digits - 1] == u';') units.resize(digits - 1);
+}
+
+// A folder's Joliet identifier as it stands.
 std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
   std::u16string units;
   if (length == 1 && bytes[0] < 10) return units;
   units.reserve(length / 2);
   for (size_t i = 0; i + 1 < length; i += 2) units += static_cast<char16_t>(GetBigEndian16(bytes + i));
-  return units;
-}
-
-// A file's Joliet name without the version other programs append (";1"):
-// the name the user sees, and the one this program writes.
-std::u16string WithoutVersion(std::u16string units) {
-  const size_t semicolon = units.rfind(u';');
-  if (semicolon == std::u16string::npos || semicolon + 1 == units.size()) return units;
-  for (size_t i = semicolon + 1; i < units.size(); ++i)
-    if (units[i] < u'0' || units[i] > u'9') return units;
-  units.resize(semicolon);
   return units;
 }
 
@@ -251,6 +252,7 @@ bool SessionTreeReader::ReadDirectoryRecords() {
       if (!folder.AddChild(made)) return Fail(BurnJob::kErrorMissing);
     }
   }
+  m_IsoFiles = records;
   return true;
 }
 
@@ -278,7 +280,7 @@ bool SessionTreeReader::ReadJolietPathTable() {
   return true;
 }
 
-bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietDirectories) {
+bool SessionTreeReader::MatchJolietFolders() {
   const size_t count = m_Folders.size() - 1;
   // Each folder's own files and its subtree's, on both sides; children
   // come after their parents in both tables.
@@ -289,7 +291,7 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietD
       const auto* child = static_cast<const FileNode*>(folder.GetChild(c));
       if (!child->IsFolder()) isoOwn[k].Add(child->GetExtent());
     }
-    for (const FileRecord& file : jolietDirectories[k].files) jolietOwn[k].Add(file.extent);
+    for (uint32_t f = m_JolietFirst[k]; f < m_JolietFirst[k + 1]; ++f) jolietOwn[k].Add(m_JolietFiles[f].extent);
     isoTree[k] = isoOwn[k];
     jolietTree[k] = jolietOwn[k];
   }
@@ -347,14 +349,35 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietD
   return true;
 }
 
+void SessionTreeReader::KeepJolietFiles(const Directory& directory) {
+  for (const FileRecord& file : directory.files) {
+    const uint8_t* record = directory.Record(file).data();
+    m_JolietFiles.push_back({file.extent, file.size, static_cast<uint32_t>(m_JolietNames.size())});
+    AppendJolietName(record + kDirRecordHead, record[kDirRecordIdentifierLength], m_JolietNames);
+  }
+}
+
 bool SessionTreeReader::ReadJolietDirectoryRecords() {
   const size_t count = m_Folders.size() - 1;
-  std::vector<Directory> jolietDirectories(count + 1);
+  // One directory's room serves them all; of each, only its files are kept.
+  // Both trees name the same files, so the ISO count sizes the store, and
+  // names rarely pass 24 units (room reserved is not touched until used).
+  Directory directory;
+  m_JolietFiles.clear();
+  m_JolietNames.clear();
+  m_JolietFiles.reserve(m_IsoFiles + 1);
+  m_JolietNames.reserve(m_IsoFiles * 24);
+  m_JolietFirst.assign(count + 2, 0);
   for (size_t j = 1; j <= count; ++j) {
     if (m_Job.progress) m_Job.progress(50 + static_cast<int>((j - 1) * 50 / count));
-    if (!ReadDirectory(m_JolietRecords[j].extent, jolietDirectories[j])) return false;
+    if (!ReadDirectory(m_JolietRecords[j].extent, directory)) return false;
+    // The Joliet tree holds no more files than the ISO tree may.
+    if (m_JolietFiles.size() + directory.files.size() > kMostFileRecords) return Fail(BurnJob::kErrorMissing);
+    m_JolietFirst[j] = static_cast<uint32_t>(m_JolietFiles.size());
+    KeepJolietFiles(directory);
   }
-  if (!MatchJolietFolders(jolietDirectories)) return false;
+  m_JolietFirst[count + 1] = static_cast<uint32_t>(m_JolietFiles.size());
+  if (!MatchJolietFolders()) return false;
   for (size_t j = 1; j <= count; ++j) {
     FileNode& folder = *m_JolietToIso[j];
     if (j > 1) folder.GetNames().SetJolietNameOnly(m_JolietRecords[j].jolietName);
@@ -366,15 +389,16 @@ bool SessionTreeReader::ReadJolietDirectoryRecords() {
       auto* child = static_cast<FileNode*>(folder.GetChild(c));
       if (!child->IsFolder()) unnamed[uint64_t{child->GetExtent()} << 32 | child->GetSize()].push_back(child);
     }
-    for (const FileRecord& file : jolietDirectories[j].files) {
+    for (uint32_t f = m_JolietFirst[j]; f < m_JolietFirst[j + 1]; ++f) {
+      const JolietFile& file = m_JolietFiles[f];
       const auto found = unnamed.find(uint64_t{file.extent} << 32 | file.size);
       if (found == unnamed.end() || found->second.empty())
         return Fail(BurnJob::kErrorJolietRecord, "A Joliet record names no file of its folder.");
       FileNode* child = found->second.front();
       found->second.pop_front();
-      const uint8_t* record = jolietDirectories[j].Record(file).data();
-      child->GetNames().SetJolietNameOnly(
-          WithoutVersion(JolietUnits(record + kDirRecordHead, record[kDirRecordIdentifierLength])));
+      const uint32_t end = f + 1 < m_JolietFiles.size() ? m_JolietFiles[f + 1].name
+                                                          : static_cast<uint32_t>(m_JolietNames.size());
+      child->GetNames().SetJolietNameOnly(std::u16string(m_JolietNames.data() + file.name, end - file.name));
     }
   }
   return true;

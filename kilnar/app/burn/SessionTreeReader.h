@@ -96,9 +96,12 @@ class SessionTreeReader {
   // The file records of one directory block, each checked against it.
   bool WalkDirectoryBlock(size_t blockOffset, Directory& directory);
   bool InSession(uint32_t sector, uint64_t bytes) const;
+  // Keeps what naming needs of the Joliet directory in `directory`: its
+  // file records' extents, sizes and names (without a version).
+  void KeepJolietFiles(const Directory& directory);
   // Gives each Joliet folder its ISO folder (by the file extents of its
   // directory, then of its subtree, then by order among its siblings).
-  bool MatchJolietFolders(const std::vector<Directory>& jolietDirectories);
+  bool MatchJolietFolders();
   // A record date read once per read of a session: every conversion asks
   // the system's time zone again, and a session's files share few dates.
   const TimeStamp& RecordDate(const uint8_t* date);
@@ -117,6 +120,20 @@ class SessionTreeReader {
   std::vector<FileNode*> m_Folders;
   std::vector<uint16_t> m_IsoParents;
   std::vector<PathRecord> m_JolietRecords;
+  // File records of the ISO directories, all told.
+  size_t m_IsoFiles = 0;
+  // The Joliet directories' file records, folder after folder (those of
+  // Joliet folder j from m_JolietFirst[j] to m_JolietFirst[j + 1]), each
+  // name the units of m_JolietNames from its `name` to the next record's.
+  // A 70,000-file session's directories take some 6 MB; this, a third.
+  struct JolietFile {
+    uint32_t extent = 0;
+    uint32_t size = 0;
+    uint32_t name = 0;
+  };
+  std::vector<JolietFile> m_JolietFiles;
+  std::vector<char16_t> m_JolietNames;
+  std::vector<uint32_t> m_JolietFirst;
   // The ISO folder of each Joliet folder number.
   std::vector<FileNode*> m_JolietToIso;
   std::unordered_map<uint64_t, TimeStamp> m_Dates;
