@@ -60,8 +60,15 @@ bool FileNode::SaveFields(CwStream& stream) const {
 }
 
 bool FileNode::LoadFields(CwStream& stream) {
+  // The flags are bits of the node: each is read into a bool first.
+  const auto flag = [&](auto set) {
+    bool value = false;
+    if (!ReadStored(stream, value)) return false;
+    set(value);
+    return true;
+  };
   return ReadStored(stream, m_SortOrder) && m_Names.Load(stream) && ReadStored(stream, m_Size) &&
-         ReadStored(stream, m_Time) && ReadStored(stream, m_IsFolder) && ReadStored(stream, m_Hidden) &&
-         ReadStored(stream, m_FromDisc) && ReadStored(stream, m_FoldersScanned) && ReadStored(stream, m_FilesScanned) &&
-         ReadStored(stream, m_Extent);
+         ReadStored(stream, m_Time) && flag([&](bool v) { m_IsFolder = v; }) && flag([&](bool v) { m_Hidden = v; }) &&
+         flag([&](bool v) { m_FromDisc = v; }) && flag([&](bool v) { m_FoldersScanned = v; }) &&
+         flag([&](bool v) { m_FilesScanned = v; }) && ReadStored(stream, m_Extent);
 }

@@ -222,23 +222,25 @@ class FileNode : public Node {
   // The parent when it is a folder node, else null.
   FileNode* GetParentFolder() const;
 
-  bool m_IsFolder = true;
-  uint16_t m_SortOrder = kSortByName;
+  // Ordered by size, the flags in bits: a session of tens of thousands of
+  // files holds as many nodes.
   NodeName m_Names;
   uint32_t m_Size = 0;
   TimeStamp m_Time;
   uint32_t m_Extent = 0;
   uint32_t m_JolietExtent = 0;
-  uint16_t m_FolderNumber = 0;
-  uint16_t m_JolietFolderNumber = 0;
-  bool m_FromDisc = false;
-  bool m_FilesScanned = true;
-  bool m_FoldersScanned = true;
-  bool m_Hidden = false;
-  bool m_TooLarge = false;
   // Set by the allocation passes.
   uint32_t m_DirSize = 0;
   uint32_t m_JolietDirSize = 0;
+  uint16_t m_SortOrder = kSortByName;
+  uint16_t m_FolderNumber = 0;
+  uint16_t m_JolietFolderNumber = 0;
+  bool m_IsFolder : 1 = true;
+  bool m_FromDisc : 1 = false;
+  bool m_FilesScanned : 1 = true;
+  bool m_FoldersScanned : 1 = true;
+  bool m_Hidden : 1 = false;
+  bool m_TooLarge : 1 = false;
 
  private:
   bool ScanTree(uint16_t& counter, bool countFlag, const ScanProgress& progress, FolderScan& scan);
