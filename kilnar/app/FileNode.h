@@ -110,7 +110,7 @@ class FileNode : public Node {
   long FindChildByIsoNameLinear(const std::string& name) const;
   // The first child with the Joliet name (equal without regard to case),
   // or -1.
-  long FindChildByJolietName(const std::u16string& name) const;
+  long FindChildByJolietName(std::u16string_view name) const;
 
   // Fills the folder and its subtree from disk: subfolders first, then
   // each subfolder's subtree, then the files. Folders whose names begin

@@ -46,7 +46,7 @@ void AppendJolietName(const uint8_t* bytes, size_t length, std::vector<char16_t>
 }
 
 // A folder's Joliet identifier as it stands.
-std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
+std::u16string FolderJolietName(const uint8_t* bytes, size_t length) {
   std::u16string units;
   if (length == 1 && bytes[0] < 10) return units;
   units.reserve(length / 2);
@@ -272,7 +272,7 @@ bool SessionTreeReader::ReadJolietPathTable() {
     joliet.parent = GetLittleEndian16(record.data() + 6);
     if (number > 1) {
       if (!ParentIsEarlier(joliet.parent, number)) return Fail(BurnJob::kErrorMissing);
-      joliet.jolietName = JolietUnits(record.data() + kPathRecordHead, record[0]);
+      joliet.jolietName = FolderJolietName(record.data() + kPathRecordHead, record[0]);
     }
     if (!InSession(joliet.extent, kBlock) || !directories.insert(joliet.extent).second)
       return Fail(BurnJob::kErrorMissing);
