@@ -198,8 +198,10 @@ class FileNode : public Node {
   // its end; the disc is untrusted.
   bool FromPathRecord(std::span<const uint8_t> record);
   bool FromDirRecord(std::span<const uint8_t> record);
-  // The same with the record's date read already (ParseRecordDate).
-  bool FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time);
+  // The same with the record's date read already (ParseRecordDate); with
+  // `jolietNameFollows` the Joliet name is not made: the caller has the one
+  // the disc's Joliet tree gives.
+  bool FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time, bool jolietNameFollows = false);
   bool IsFromDisc() const { return m_FromDisc; }
   void SetFromDisc(bool fromDisc) { m_FromDisc = fromDisc; }
   uint32_t GetExtent() const { return m_Extent; }

@@ -68,6 +68,19 @@ void NodeName::SetPath(const std::string& path) {
   SetLongName(LastComponent(path));
 }
 
+void NodeName::SetPathAndIsoName(const std::string& path) {
+  m_Path = path;
+  m_IsoName = CutUtf8(LastComponent(path), kIsoNameMost);
+}
+
+void NodeName::SetJolietNameFromPath() { m_Joliet.Assign(JolietSafe(WideOf(LastComponent(m_Path)))); }
+
+JolietUnits NodeName::SafeJolietUnits(std::u16string units) {
+  JolietUnits safe;
+  safe.Assign(JolietSafe(std::move(units)));
+  return safe;
+}
+
 void NodeName::SetLongName(const std::string& name) {
   m_Joliet.Assign(JolietSafe(WideOf(name)));
   m_IsoName = CutUtf8(name, kIsoNameMost);

@@ -50,6 +50,11 @@ class NodeName {
 
   // Path = the text; then SetLongName of its file name and extension.
   void SetPath(const std::string& path);
+  // Path and ISO name as SetPath sets them, the Joliet name left as it is:
+  // for a name whose Joliet form comes later (from a disc's Joliet tree).
+  void SetPathAndIsoName(const std::string& path);
+  // The Joliet name SetPath makes of the path.
+  void SetJolietNameFromPath();
   // Joliet name = the text's units, ISO name = the text.
   void SetLongName(const std::string& name);
   // ISO name = the text; the Joliet name follows it while it is empty.
@@ -59,6 +64,10 @@ class NodeName {
   // Joliet name = the units; the ISO name becomes their UTF-8.
   void SetJolietName(std::u16string units);
   void SetJolietNameOnly(std::u16string units);
+  // The units made safe and cut as SetJolietNameOnly makes them, held
+  // apart until a name takes them over with TakeJolietName.
+  static JolietUnits SafeJolietUnits(std::u16string units);
+  void TakeJolietName(JolietUnits&& units) { m_Joliet = std::move(units); }
 
   // Makes the ISO name by the rule of a name mode (1 to 5).
   void MapIsoName(int mode, bool isFolder, const NameCharMap& table);

@@ -32,17 +32,16 @@ constexpr size_t kMostFileRecords = 1000000;
 // Directory blocks a read request takes (well inside the transfer buffer).
 constexpr uint32_t kBlocksARequest = 64;
 
-// Appends the Joliet identifier's UCS-2 big-endian characters to `units`,
-// without the version other programs append to a file's name (";1"): the
-// name the user sees, and the one this program writes. A 0x00 or 0x01
-// identifier (the root, "." and "..") is empty.
-void AppendJolietName(const uint8_t* bytes, size_t length, std::vector<char16_t>& units) {
+// A file's Joliet identifier (UCS-2 big-endian characters) into `units`,
+// without the version other programs append (";1"): the name the user
+// sees, and the one this program writes.
+void FileJolietName(const uint8_t* bytes, size_t length, std::u16string& units) {
+  units.clear();
   if (length == 1 && bytes[0] < 10) return;
-  const size_t start = units.size();
   for (size_t i = 0; i + 1 < length; i += 2) units.push_back(static_cast<char16_t>(GetBigEndian16(bytes + i)));
   size_t digits = units.size();
-  while (digits > start && units[digits - 1] >= u'0' && units[digits - 1] <= u'9') --digits;
-  if (digits > start && digits < units.size() && units[digits - 1] == u';') units.resize(digits - 1);
+  while (digits > 0 && units[digits - 1] >= u'0' && units[digits - 1] <= u'9') --digits;
+  if (digits > 0 && digits < units.size() && units[digits - 1] == u';') units.resize(digits - 1);
 }
 
 // A folder's Joliet identifier as it stands.
@@ -109,9 +108,13 @@ bool SessionTreeReader::ReadBlocks(uint32_t address, uint32_t count, std::vector
 }
 
 bool SessionTreeReader::Read() {
-  if (!ReadPathTable() || !ReadDirectoryRecords()) return false;
-  if (m_Session.joliet && (!ReadJolietPathTable() || !ReadJolietDirectoryRecords())) return false;
-  return true;
+  if (!ReadPathTable()) return false;
+  const bool read =
+      ReadDirectoryRecords() && (!m_Session.joliet || (ReadJolietPathTable() && ReadJolietDirectoryRecords()));
+  // With a Joliet tree the ISO pass leaves the files' Joliet names to it;
+  // whatever stopped the read, every file ends with a name.
+  if (!read && m_Session.joliet) NameLeftFilesFromPaths();
+  return read;
 }
 
 bool SessionTreeReader::ReadPathRecords(uint32_t sector, uint32_t size, std::vector<std::vector<uint8_t>>& records) {
@@ -247,7 +250,9 @@ bool SessionTreeReader::ReadDirectoryRecords() {
         return Fail(BurnJob::kErrorMissing, "A file's data runs past the session's written blocks.");
       const std::span<const uint8_t> record = directory.Record(file);
       auto node = std::make_unique<FileNode>();
-      if (!node->FromDirRecord(record, RecordDate(record.data() + kDirRecordDate))) return Fail(BurnJob::kErrorMissing);
+      // With a Joliet tree to come, the Joliet names are made from it alone.
+      if (!node->FromDirRecord(record, RecordDate(record.data() + kDirRecordDate), m_Session.joliet))
+        return Fail(BurnJob::kErrorMissing);
       std::unique_ptr<Node> made = std::move(node);
       if (!folder.AddChild(made)) return Fail(BurnJob::kErrorMissing);
     }
@@ -350,23 +355,31 @@ bool SessionTreeReader::MatchJolietFolders() {
 }
 
 void SessionTreeReader::KeepJolietFiles(const Directory& directory) {
+  std::u16string units;
   for (const FileRecord& file : directory.files) {
     const uint8_t* record = directory.Record(file).data();
-    m_JolietFiles.push_back({file.extent, file.size, static_cast<uint32_t>(m_JolietNames.size())});
-    AppendJolietName(record + kDirRecordHead, record[kDirRecordIdentifierLength], m_JolietNames);
+    FileJolietName(record + kDirRecordHead, record[kDirRecordIdentifierLength], units);
+    m_JolietFiles.push_back({file.extent, file.size, NodeName::SafeJolietUnits(units)});
+  }
+}
+
+void SessionTreeReader::NameLeftFilesFromPaths() {
+  for (size_t k = 1; k < m_Folders.size(); ++k) {
+    const FileNode& folder = *m_Folders[k];
+    for (size_t c = 0; c < folder.GetCount(); ++c) {
+      auto* child = static_cast<FileNode*>(folder.GetChild(c));
+      if (!child->IsFolder() && child->GetNames().GetJolietName().empty()) child->GetNames().SetJolietNameFromPath();
+    }
   }
 }
 
 bool SessionTreeReader::ReadJolietDirectoryRecords() {
   const size_t count = m_Folders.size() - 1;
   // One directory's room serves them all; of each, only its files are kept.
-  // Both trees name the same files, so the ISO count sizes the store, and
-  // names rarely pass 24 units (room reserved is not touched until used).
+  // Both trees name the same files, so the ISO count sizes the store.
   Directory directory;
   m_JolietFiles.clear();
-  m_JolietNames.clear();
-  m_JolietFiles.reserve(m_IsoFiles + 1);
-  m_JolietNames.reserve(m_IsoFiles * 24);
+  m_JolietFiles.reserve(m_IsoFiles);
   m_JolietFirst.assign(count + 2, 0);
   for (size_t j = 1; j <= count; ++j) {
     if (m_Job.progress) m_Job.progress(50 + static_cast<int>((j - 1) * 50 / count));
@@ -390,16 +403,16 @@ bool SessionTreeReader::ReadJolietDirectoryRecords() {
       if (!child->IsFolder()) unnamed[uint64_t{child->GetExtent()} << 32 | child->GetSize()].push_back(child);
     }
     for (uint32_t f = m_JolietFirst[j]; f < m_JolietFirst[j + 1]; ++f) {
-      const JolietFile& file = m_JolietFiles[f];
+      JolietFile& file = m_JolietFiles[f];
       const auto found = unnamed.find(uint64_t{file.extent} << 32 | file.size);
       if (found == unnamed.end() || found->second.empty())
         return Fail(BurnJob::kErrorJolietRecord, "A Joliet record names no file of its folder.");
-      FileNode* child = found->second.front();
+      found->second.front()->GetNames().TakeJolietName(std::move(file.name));
       found->second.pop_front();
-      const uint32_t end = f + 1 < m_JolietFiles.size() ? m_JolietFiles[f + 1].name
-                                                          : static_cast<uint32_t>(m_JolietNames.size());
-      child->GetNames().SetJolietNameOnly(std::u16string(m_JolietNames.data() + file.name, end - file.name));
     }
+    // A file no Joliet record named keeps the name of its ISO record.
+    for (auto& [key, files] : unnamed)
+      for (FileNode* child : files) child->GetNames().SetJolietNameFromPath();
   }
   return true;
 }

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kilnar/app/NodeName.h"
 #include "kilnar/recorder/TimeStamp.h"
 
 class FileNode;
@@ -99,6 +100,8 @@ class SessionTreeReader {
   // Keeps what naming needs of the Joliet directory in `directory`: its
   // file records' extents, sizes and names (without a version).
   void KeepJolietFiles(const Directory& directory);
+  // Files no Joliet record named take the Joliet name of their ISO name.
+  void NameLeftFilesFromPaths();
   // Gives each Joliet folder its ISO folder (by the file extents of its
   // directory, then of its subtree, then by order among its siblings).
   bool MatchJolietFolders();
@@ -124,15 +127,14 @@ class SessionTreeReader {
   size_t m_IsoFiles = 0;
   // The Joliet directories' file records, folder after folder (those of
   // Joliet folder j from m_JolietFirst[j] to m_JolietFirst[j + 1]), each
-  // name the units of m_JolietNames from its `name` to the next record's.
-  // A 70,000-file session's directories take some 6 MB; this, a third.
+  // with its name made as its file will hold it: a 70,000-file session's
+  // directories take some 6 MB, these a fifth, and naming only moves them.
   struct JolietFile {
     uint32_t extent = 0;
     uint32_t size = 0;
-    uint32_t name = 0;
+    JolietUnits name;
   };
   std::vector<JolietFile> m_JolietFiles;
-  std::vector<char16_t> m_JolietNames;
   std::vector<uint32_t> m_JolietFirst;
   // The ISO folder of each Joliet folder number.
   std::vector<FileNode*> m_JolietToIso;
