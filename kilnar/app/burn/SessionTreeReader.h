@@ -128,7 +128,8 @@ class SessionTreeReader {
   // The Joliet directories' file records, folder after folder (those of
   // Joliet folder j from m_JolietFirst[j] to m_JolietFirst[j + 1]), each
   // with its name made as its file will hold it: a 70,000-file session's
-  // directories take some 6 MB, these a fifth, and naming only moves them.
+  // directories take some 6 MB, these about a quarter, and naming only
+  // moves the names.
   struct JolietFile {
     uint32_t extent = 0;
     uint32_t size = 0;
