@@ -32,7 +32,10 @@ AutorunFileNode::AutorunFileNode() {
   m_Names.SetPath(m_FilePath);
   RegenerateFile();
   bool isFolder = false;
-  if (!GetFileInfo(m_FilePath.c_str(), &isFolder, &m_Size, &m_Time, &m_Hidden, nullptr)) {
+  bool hidden = false;
+  if (GetFileInfo(m_FilePath.c_str(), &isFolder, &m_Size, &m_Time, &hidden, nullptr)) {
+    m_Hidden = hidden;
+  } else {
     isFolder = true;
     m_Size = 0;
   }

@@ -31,13 +31,14 @@ bool Track::LoadFields(CwStream& stream) {
 }
 
 bool NodeName::Save(CwStream& stream) const {
+  const std::u16string_view joliet = m_Joliet.View();
   uint8_t units[kJolietBytes] = {};
-  for (size_t i = 0; i < m_Joliet.size() && i < kJolietMost; ++i) {
-    units[2 * i] = static_cast<uint8_t>(m_Joliet[i]);
-    units[2 * i + 1] = static_cast<uint8_t>(m_Joliet[i] >> 8);
+  for (size_t i = 0; i < joliet.size() && i < kJolietMost; ++i) {
+    units[2 * i] = static_cast<uint8_t>(joliet[i]);
+    units[2 * i + 1] = static_cast<uint8_t>(joliet[i] >> 8);
   }
   return WriteString(stream, m_Path) && WriteString(stream, m_IsoName) &&
-         WriteWord(stream, static_cast<uint16_t>(m_Joliet.size())) && stream.Write(units, sizeof units);
+         WriteWord(stream, static_cast<uint16_t>(joliet.size())) && stream.Write(units, sizeof units);
 }
 
 bool NodeName::Load(CwStream& stream) {
@@ -46,9 +47,9 @@ bool NodeName::Load(CwStream& stream) {
   if (!ReadString(stream, m_Path, kStoredPathField) || !ReadString(stream, m_IsoName, kStoredIsoNameField) ||
       !ReadStored(stream, length) || length > kJolietMost || !ReadStoredBytes(stream, units, sizeof units))
     return false;
-  m_Joliet.clear();
-  for (size_t i = 0; i < length; ++i)
-    m_Joliet += static_cast<char16_t>(units[2 * i] | units[2 * i + 1] << 8);
+  char16_t joliet[kJolietMost];
+  for (size_t i = 0; i < length; ++i) joliet[i] = static_cast<char16_t>(units[2 * i] | units[2 * i + 1] << 8);
+  m_Joliet.Assign({joliet, length});
   return true;
 }
 
@@ -60,8 +61,15 @@ bool FileNode::SaveFields(CwStream& stream) const {
 }
 
 bool FileNode::LoadFields(CwStream& stream) {
+  // The flags are bits of the node: each is read into a bool first.
+  const auto flag = [&](auto set) {
+    bool value = false;
+    if (!ReadStored(stream, value)) return false;
+    set(value);
+    return true;
+  };
   return ReadStored(stream, m_SortOrder) && m_Names.Load(stream) && ReadStored(stream, m_Size) &&
-         ReadStored(stream, m_Time) && ReadStored(stream, m_IsFolder) && ReadStored(stream, m_Hidden) &&
-         ReadStored(stream, m_FromDisc) && ReadStored(stream, m_FoldersScanned) && ReadStored(stream, m_FilesScanned) &&
-         ReadStored(stream, m_Extent);
+         ReadStored(stream, m_Time) && flag([&](bool v) { m_IsFolder = v; }) && flag([&](bool v) { m_Hidden = v; }) &&
+         flag([&](bool v) { m_FromDisc = v; }) && flag([&](bool v) { m_FoldersScanned = v; }) &&
+         flag([&](bool v) { m_FilesScanned = v; }) && ReadStored(stream, m_Extent);
 }

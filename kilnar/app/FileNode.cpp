@@ -34,7 +34,10 @@ FileNode::FileNode() = default;
 FileNode::FileNode(const std::string& path) : m_FilesScanned(false), m_FoldersScanned(false) {
   m_Names.SetPath(path);
   bool isFolder = true;
-  if (!GetFileInfo(path.c_str(), &isFolder, &m_Size, &m_Time, &m_Hidden, nullptr)) {
+  bool hidden = false;
+  if (GetFileInfo(path.c_str(), &isFolder, &m_Size, &m_Time, &hidden, nullptr)) {
+    m_Hidden = hidden;
+  } else {
     PrintTreeMessage("ERROR", "ERR_FILENODE_WRONG_REFERENCE", {path});
     m_Size = 0;
     isFolder = true;
@@ -44,7 +47,7 @@ FileNode::FileNode(const std::string& path) : m_FilesScanned(false), m_FoldersSc
 }
 
 FileNode::FileNode(const std::string& path, bool isFolder, uint32_t size)
-    : m_IsFolder(isFolder), m_Size(size), m_FilesScanned(!isFolder), m_FoldersScanned(!isFolder) {
+    : m_Size(size), m_IsFolder(isFolder), m_FilesScanned(!isFolder), m_FoldersScanned(!isFolder) {
   m_Names.SetPath(path);
 }
 

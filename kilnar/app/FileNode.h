@@ -110,7 +110,7 @@ class FileNode : public Node {
   long FindChildByIsoNameLinear(const std::string& name) const;
   // The first child with the Joliet name (equal without regard to case),
   // or -1.
-  long FindChildByJolietName(const std::u16string& name) const;
+  long FindChildByJolietName(std::u16string_view name) const;
 
   // Fills the folder and its subtree from disk: subfolders first, then
   // each subfolder's subtree, then the files. Folders whose names begin
@@ -198,8 +198,10 @@ class FileNode : public Node {
   // its end; the disc is untrusted.
   bool FromPathRecord(std::span<const uint8_t> record);
   bool FromDirRecord(std::span<const uint8_t> record);
-  // The same with the record's date read already (ParseRecordDate).
-  bool FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time);
+  // The same with the record's date read already (ParseRecordDate); with
+  // `jolietNameFollows` the Joliet name is not made: the caller has the one
+  // the disc's Joliet tree gives.
+  bool FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time, bool jolietNameFollows = false);
   bool IsFromDisc() const { return m_FromDisc; }
   void SetFromDisc(bool fromDisc) { m_FromDisc = fromDisc; }
   uint32_t GetExtent() const { return m_Extent; }
@@ -222,23 +224,25 @@ class FileNode : public Node {
   // The parent when it is a folder node, else null.
   FileNode* GetParentFolder() const;
 
-  bool m_IsFolder = true;
-  uint16_t m_SortOrder = kSortByName;
+  // Ordered by size, the flags in bits: a session of tens of thousands of
+  // files holds as many nodes.
   NodeName m_Names;
   uint32_t m_Size = 0;
   TimeStamp m_Time;
   uint32_t m_Extent = 0;
   uint32_t m_JolietExtent = 0;
-  uint16_t m_FolderNumber = 0;
-  uint16_t m_JolietFolderNumber = 0;
-  bool m_FromDisc = false;
-  bool m_FilesScanned = true;
-  bool m_FoldersScanned = true;
-  bool m_Hidden = false;
-  bool m_TooLarge = false;
   // Set by the allocation passes.
   uint32_t m_DirSize = 0;
   uint32_t m_JolietDirSize = 0;
+  uint16_t m_SortOrder = kSortByName;
+  uint16_t m_FolderNumber = 0;
+  uint16_t m_JolietFolderNumber = 0;
+  bool m_IsFolder : 1 = true;
+  bool m_FromDisc : 1 = false;
+  bool m_FilesScanned : 1 = true;
+  bool m_FoldersScanned : 1 = true;
+  bool m_Hidden : 1 = false;
+  bool m_TooLarge : 1 = false;
 
  private:
   bool ScanTree(uint16_t& counter, bool countFlag, const ScanProgress& progress, FolderScan& scan);

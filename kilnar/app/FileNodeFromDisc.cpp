@@ -47,11 +47,15 @@ bool FileNode::FromDirRecord(std::span<const uint8_t> record) {
   return FromDirRecord(record, ParseRecordDate(record.data() + kDirRecordDate));
 }
 
-bool FileNode::FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time) {
+bool FileNode::FromDirRecord(std::span<const uint8_t> record, const TimeStamp& time, bool jolietNameFollows) {
   if (record.size() < kDirRecordHead || record[0] < kDirRecordHead || record[0] > record.size()) return false;
   const size_t length = record[kDirRecordIdentifierLength];
   if (length == 0 || kDirRecordHead + length > record[0]) return false;
-  m_Names.SetPath(IdentifierText(record.data() + kDirRecordHead, length));
+  const std::string identifier = IdentifierText(record.data() + kDirRecordHead, length);
+  if (jolietNameFollows)
+    m_Names.SetPathAndIsoName(identifier);
+  else
+    m_Names.SetPath(identifier);
   m_Extent = GetLittleEndian32(record.data() + kDirRecordExtent);
   m_Size = GetLittleEndian32(record.data() + kDirRecordSize);
   m_Time = time;

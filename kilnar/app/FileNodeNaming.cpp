@@ -54,7 +54,7 @@ long FileNode::FindChildByIsoNameLinear(const std::string& name) const {
   return -1;
 }
 
-long FileNode::FindChildByJolietName(const std::u16string& name) const {
+long FileNode::FindChildByJolietName(std::u16string_view name) const {
   const std::string wanted = Utf8Of(name);
   for (size_t i = 0; i < GetCount(); ++i) {
     const FileNode* child = ChildAt(*this, i);

@@ -16,7 +16,7 @@ constexpr uint8_t kSelfIdentifier = 0x00;
 constexpr uint8_t kParentIdentifier = 0x01;
 
 // The Joliet name's units, big-endian, into `bytes` (room for 2 * 64).
-uint8_t PutUnits(uint8_t* bytes, const std::u16string& units) {
+uint8_t PutUnits(uint8_t* bytes, std::u16string_view units) {
   for (size_t i = 0; i < units.size(); ++i) SetBigEndian16(bytes + 2 * i, units[i]);
   return static_cast<uint8_t>(2 * units.size());
 }

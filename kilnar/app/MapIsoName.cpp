@@ -89,7 +89,7 @@ void NodeName::MapIsoName(int mode, bool isFolder, const NameCharMap& table) {
       if (c == '\\') c = '_';
     return;
   }
-  if (mode == 5) m_IsoName = CutUtf8(Utf8Of(m_Joliet), kIsoNameMost);
+  if (mode == 5) m_IsoName = CutUtf8(Utf8Of(m_Joliet.View()), kIsoNameMost);
   const std::string name = In1252(m_IsoName);
   const size_t dot = name.find_last_of('.');
   NameParts parts;

@@ -39,21 +39,20 @@ void Node::InsertKeepingEqual(std::unique_ptr<Node> node) {
 
 void Node::InsertChildAt(size_t index, std::unique_ptr<Node> node) {
   node->m_Parent = this;
-  m_Children.insert(m_Children.begin() + static_cast<long>(index), std::move(node));
+  m_Children.insert(index, std::move(node));
 }
 
 std::unique_ptr<Node> Node::RemoveChild(Node* node) {
   const long index = IndexOf(node);
   if (index < 0) return nullptr;
   std::unique_ptr<Node> removed = std::move(m_Children[static_cast<size_t>(index)]);
-  m_Children.erase(m_Children.begin() + index);
+  m_Children.erase(static_cast<size_t>(index));
   removed->m_Parent = nullptr;
   return removed;
 }
 
 std::vector<std::unique_ptr<Node>> Node::ClearChildren() {
-  std::vector<std::unique_ptr<Node>> children = std::move(m_Children);
-  m_Children.clear();
+  std::vector<std::unique_ptr<Node>> children = m_Children.take();
   for (const auto& child : children) child->m_Parent = nullptr;
   return children;
 }

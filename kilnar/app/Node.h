@@ -23,6 +23,46 @@ enum NodeType : int32_t {
   kTypeImageFileTrack = 1010,
 };
 
+class Node;
+
+// A node's children in order. Most nodes are files, which never have any,
+// so the list takes one pointer until its first child comes.
+class NodeChildren {
+ public:
+  using List = std::vector<std::unique_ptr<Node>>;
+
+  bool empty() const { return !m_List || m_List->empty(); }
+  size_t size() const { return m_List ? m_List->size() : 0; }
+  std::unique_ptr<Node>& operator[](size_t index) const { return (*m_List)[index]; }
+  const std::unique_ptr<Node>& back() const { return m_List->back(); }
+  List::iterator begin() const { return Items().begin(); }
+  List::iterator end() const { return Items().end(); }
+  void insert(size_t index, std::unique_ptr<Node> node) {
+    if (!m_List) m_List = std::make_unique<List>();
+    m_List->insert(m_List->begin() + static_cast<long>(index), std::move(node));
+  }
+  void push_back(std::unique_ptr<Node> node) { insert(size(), std::move(node)); }
+  void erase(size_t index) { m_List->erase(m_List->begin() + static_cast<long>(index)); }
+  void clear() { m_List.reset(); }
+  // The list, handed over; this one is empty after.
+  List take() {
+    List taken;
+    if (m_List) taken.swap(*m_List);
+    m_List.reset();
+    return taken;
+  }
+
+ private:
+  // An empty list for iterating over none; never changed.
+  static List& None() {
+    static List none;
+    return none;
+  }
+  List& Items() const { return m_List ? *m_List : None(); }
+
+  std::unique_ptr<List> m_List;
+};
+
 class Node {
  public:
   Node() = default;
@@ -91,6 +131,6 @@ class Node {
   void InsertChildAt(size_t index, std::unique_ptr<Node> node);
 
  private:
-  std::vector<std::unique_ptr<Node>> m_Children;
+  NodeChildren m_Children;
   Node* m_Parent = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "kilnar/app/NodeName.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "kilnar/recorder/WideText.h"
@@ -49,19 +50,45 @@ std::string LastComponent(const std::string& path) {
 
 }  // namespace
 
+void JolietUnits::Assign(std::u16string_view units) {
+  const auto length = static_cast<uint8_t>(std::min<size_t>(units.size(), UINT8_MAX));
+  if (length > m_Length) {
+    auto block = std::make_unique_for_overwrite<char16_t[]>(length);
+    std::memcpy(block.get(), units.data(), length * sizeof(char16_t));
+    m_Units = std::move(block);
+  } else if (length > 0) {
+    // The units may lie in the held block already.
+    std::memmove(m_Units.get(), units.data(), length * sizeof(char16_t));
+  }
+  m_Length = length;
+}
+
 void NodeName::SetPath(const std::string& path) {
   m_Path = path;
   SetLongName(LastComponent(path));
 }
 
+void NodeName::SetPathAndIsoName(const std::string& path) {
+  m_Path = path;
+  m_IsoName = CutUtf8(LastComponent(path), kIsoNameMost);
+}
+
+void NodeName::SetJolietNameFromPath() { m_Joliet.Assign(JolietSafe(WideOf(LastComponent(m_Path)))); }
+
+JolietUnits NodeName::SafeJolietUnits(std::u16string units) {
+  JolietUnits safe;
+  safe.Assign(JolietSafe(std::move(units)));
+  return safe;
+}
+
 void NodeName::SetLongName(const std::string& name) {
-  m_Joliet = JolietSafe(WideOf(name));
+  m_Joliet.Assign(JolietSafe(WideOf(name)));
   m_IsoName = CutUtf8(name, kIsoNameMost);
 }
 
 void NodeName::SetIsoName(const std::string& name) {
   m_IsoName = CutUtf8(name, kIsoNameMost);
-  if (m_Joliet.empty()) m_Joliet = JolietSafe(WideOf(name));
+  if (m_Joliet.View().empty()) m_Joliet.Assign(JolietSafe(WideOf(name)));
 }
 
 void NodeName::SetShortName(const std::string& name) {
@@ -70,12 +97,12 @@ void NodeName::SetShortName(const std::string& name) {
 
 void NodeName::SetJolietName(std::u16string units) {
   SetJolietNameOnly(std::move(units));
-  m_IsoName = CutUtf8(Utf8Of(m_Joliet), kIsoNameMost);
+  m_IsoName = CutUtf8(Utf8Of(m_Joliet.View()), kIsoNameMost);
 }
 
-void NodeName::SetJolietNameOnly(std::u16string units) { m_Joliet = JolietSafe(std::move(units)); }
+void NodeName::SetJolietNameOnly(std::u16string units) { m_Joliet.Assign(JolietSafe(std::move(units))); }
 
-std::string NodeName::GetJolietText() const { return Utf8Of(m_Joliet); }
+std::string NodeName::GetJolietText() const { return Utf8Of(m_Joliet.View()); }
 
 bool NodeName::IsValid83() const {
   const size_t dot = m_IsoName.find('.');

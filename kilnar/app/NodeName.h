@@ -6,10 +6,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 class CwStream;
 class NameCharMap;
+
+// A Joliet name's units (at most 255) in a block of just their length:
+// most names are longer than a string keeps in place, and a session read
+// off a disc holds tens of thousands of them. A value object.
+class JolietUnits {
+ public:
+  JolietUnits() = default;
+  JolietUnits(const JolietUnits& other) { Assign(other.View()); }
+  JolietUnits& operator=(const JolietUnits& other) {
+    if (this != &other) Assign(other.View());
+    return *this;
+  }
+  JolietUnits(JolietUnits&& other) noexcept
+      : m_Units(std::move(other.m_Units)), m_Length(std::exchange(other.m_Length, 0)) {}
+  JolietUnits& operator=(JolietUnits&& other) noexcept {
+    m_Units = std::move(other.m_Units);
+    m_Length = std::exchange(other.m_Length, 0);
+    return *this;
+  }
+
+  std::u16string_view View() const { return {m_Units.get(), m_Length}; }
+  // A name no longer than the one held takes its block.
+  void Assign(std::u16string_view units);
+
+ private:
+  std::unique_ptr<char16_t[]> m_Units;
+  uint8_t m_Length = 0;
+};
 
 class NodeName {
  public:
@@ -18,6 +50,11 @@ class NodeName {
 
   // Path = the text; then SetLongName of its file name and extension.
   void SetPath(const std::string& path);
+  // Path and ISO name as SetPath sets them, the Joliet name left as it is:
+  // for a name whose Joliet form comes later (from a disc's Joliet tree).
+  void SetPathAndIsoName(const std::string& path);
+  // The Joliet name SetPath makes of the path.
+  void SetJolietNameFromPath();
   // Joliet name = the text's units, ISO name = the text.
   void SetLongName(const std::string& name);
   // ISO name = the text; the Joliet name follows it while it is empty.
@@ -27,6 +64,10 @@ class NodeName {
   // Joliet name = the units; the ISO name becomes their UTF-8.
   void SetJolietName(std::u16string units);
   void SetJolietNameOnly(std::u16string units);
+  // The units made safe and cut as SetJolietNameOnly makes them, held
+  // apart until a name takes them over with TakeJolietName.
+  static JolietUnits SafeJolietUnits(std::u16string units);
+  void TakeJolietName(JolietUnits&& units) { m_Joliet = std::move(units); }
 
   // Makes the ISO name by the rule of a name mode (1 to 5).
   void MapIsoName(int mode, bool isFolder, const NameCharMap& table);
@@ -36,8 +77,8 @@ class NodeName {
 
   const std::string& GetPath() const { return m_Path; }
   const std::string& GetIsoName() const { return m_IsoName; }
-  const std::u16string& GetJolietName() const { return m_Joliet; }
-  size_t GetJolietLength() const { return m_Joliet.size(); }
+  std::u16string_view GetJolietName() const { return m_Joliet.View(); }
+  size_t GetJolietLength() const { return m_Joliet.View().size(); }
   // The Joliet name as UTF-8.
   std::string GetJolietText() const;
 
@@ -50,5 +91,5 @@ class NodeName {
  private:
   std::string m_Path;
   std::string m_IsoName;
-  std::u16string m_Joliet;
+  JolietUnits m_Joliet;
 };

@@ -1,7 +1,10 @@
 // kilnartool session: the disc's last session as the burn job reads it
 // before it merges a new session into it.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "BurnerRecorder.h"
 #include "driver/Command.h"
@@ -10,27 +13,50 @@
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/recorder/ScsiDevice.h"
 #include "kilnar/recorder/SessionRecords.h"
+#include "kilnar/recorder/WideText.h"
 
 namespace {
 
-const std::string& ShownName(const FileNode& node, bool joliet, std::string& text) {
-  if (!joliet) return node.GetIsoName();
-  text = node.GetNames().GetJolietText();
-  return text;
+// The node's name as the scheme shows it, put after `path`: the ISO name,
+// or the Joliet name as UTF-8.
+void AppendShownName(const FileNode& node, bool joliet, std::string& path) {
+  if (!joliet) {
+    path.append(node.GetIsoName());
+    return;
+  }
+  const std::u16string_view units = node.GetNames().GetJolietName();
+  if (std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; }))
+    path.append(units.begin(), units.end());
+  else
+    path.append(Utf8Of(units));
+}
+
+void AppendNumber(std::string& line, uint32_t value) {
+  char digits[10];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  line.append(digits, end);
 }
 
 // `path` holds the folder's path and a final "/" (empty for the root); each
-// child's name is put after it and taken off again.
-void PrintSessionTree(const FileNode& folder, std::string& path, bool joliet) {
+// child's name is put after it and taken off again. Each line is made in
+// `line` and written whole: a session has tens of thousands.
+void PrintSessionTree(const FileNode& folder, std::string& path, std::string& line, bool joliet) {
   const size_t length = path.size();
-  std::string shown;  // a Joliet name as UTF-8
   for (size_t i = 0; i < folder.GetCount(); ++i) {
     const auto& node = static_cast<const FileNode&>(*folder.GetChild(i));
-    path.append(ShownName(node, joliet, shown));
-    std::printf("%c\t%u\t%u\t%s\n", node.IsFolder() ? 'd' : 'f', node.GetExtent(), node.GetSize(), path.c_str());
+    AppendShownName(node, joliet, path);
+    line.assign(1, node.IsFolder() ? 'd' : 'f');
+    line.push_back('\t');
+    AppendNumber(line, node.GetExtent());
+    line.push_back('\t');
+    AppendNumber(line, node.GetSize());
+    line.push_back('\t');
+    line.append(path);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stdout);
     if (node.IsFolder()) {
       path.push_back('/');
-      PrintSessionTree(node, path, joliet);
+      PrintSessionTree(node, path, line, joliet);
     }
     path.resize(length);
   }
@@ -70,8 +96,8 @@ TOOL_COMMAND(RunSession, "session",
     return 1;
   }
   const bool joliet = image.GetNameMode() == 5;
-  std::string path;
-  if (const FileNode* root = image.GetRoot()) PrintSessionTree(*root, path, joliet);
+  std::string path, line;
+  if (const FileNode* root = image.GetRoot()) PrintSessionTree(*root, path, line, joliet);
   std::printf("session ok\n");
   return 0;
 }

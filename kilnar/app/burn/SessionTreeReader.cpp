@@ -32,24 +32,24 @@ constexpr size_t kMostFileRecords = 1000000;
 // Directory blocks a read request takes (well inside the transfer buffer).
 constexpr uint32_t kBlocksARequest = 64;
 
-// The Joliet identifier's UCS-2 big-endian characters; a 0x00 or 0x01
-// identifier (the root, "." and "..") is empty.
-std::u16string JolietUnits(const uint8_t* bytes, size_t length) {
+// A file's Joliet identifier (UCS-2 big-endian characters) into `units`,
+// without the version other programs append (";1"): the name the user
+// sees, and the one this program writes.
+void FileJolietName(const uint8_t* bytes, size_t length, std::u16string& units) {
+  units.clear();
+  if (length == 1 && bytes[0] < 10) return;
+  for (size_t i = 0; i + 1 < length; i += 2) units.push_back(static_cast<char16_t>(GetBigEndian16(bytes + i)));
+  size_t digits = units.size();
+  while (digits > 0 && units[digits - 1] >= u'0' && units[digits - 1] <= u'9') --digits;
+  if (digits > 0 && digits < units.size() && units[digits - 1] == u';') units.resize(digits - 1);
+}
+
+// A folder's Joliet identifier as it stands.
+std::u16string FolderJolietName(const uint8_t* bytes, size_t length) {
   std::u16string units;
   if (length == 1 && bytes[0] < 10) return units;
   units.reserve(length / 2);
   for (size_t i = 0; i + 1 < length; i += 2) units += static_cast<char16_t>(GetBigEndian16(bytes + i));
-  return units;
-}
-
-// A file's Joliet name without the version other programs append (";1"):
-// the name the user sees, and the one this program writes.
-std::u16string WithoutVersion(std::u16string units) {
-  const size_t semicolon = units.rfind(u';');
-  if (semicolon == std::u16string::npos || semicolon + 1 == units.size()) return units;
-  for (size_t i = semicolon + 1; i < units.size(); ++i)
-    if (units[i] < u'0' || units[i] > u'9') return units;
-  units.resize(semicolon);
   return units;
 }
 
@@ -108,9 +108,13 @@ bool SessionTreeReader::ReadBlocks(uint32_t address, uint32_t count, std::vector
 }
 
 bool SessionTreeReader::Read() {
-  if (!ReadPathTable() || !ReadDirectoryRecords()) return false;
-  if (m_Session.joliet && (!ReadJolietPathTable() || !ReadJolietDirectoryRecords())) return false;
-  return true;
+  if (!ReadPathTable()) return false;
+  const bool read =
+      ReadDirectoryRecords() && (!m_Session.joliet || (ReadJolietPathTable() && ReadJolietDirectoryRecords()));
+  // With a Joliet tree the ISO pass leaves the files' Joliet names to it;
+  // whatever stopped the read, every file ends with a name.
+  if (!read && m_Session.joliet) NameLeftFilesFromPaths();
+  return read;
 }
 
 bool SessionTreeReader::ReadPathRecords(uint32_t sector, uint32_t size, std::vector<std::vector<uint8_t>>& records) {
@@ -246,11 +250,14 @@ bool SessionTreeReader::ReadDirectoryRecords() {
         return Fail(BurnJob::kErrorMissing, "A file's data runs past the session's written blocks.");
       const std::span<const uint8_t> record = directory.Record(file);
       auto node = std::make_unique<FileNode>();
-      if (!node->FromDirRecord(record, RecordDate(record.data() + kDirRecordDate))) return Fail(BurnJob::kErrorMissing);
+      // With a Joliet tree to come, the Joliet names are made from it alone.
+      if (!node->FromDirRecord(record, RecordDate(record.data() + kDirRecordDate), m_Session.joliet))
+        return Fail(BurnJob::kErrorMissing);
       std::unique_ptr<Node> made = std::move(node);
       if (!folder.AddChild(made)) return Fail(BurnJob::kErrorMissing);
     }
   }
+  m_IsoFiles = records;
   return true;
 }
 
@@ -270,7 +277,7 @@ bool SessionTreeReader::ReadJolietPathTable() {
     joliet.parent = GetLittleEndian16(record.data() + 6);
     if (number > 1) {
       if (!ParentIsEarlier(joliet.parent, number)) return Fail(BurnJob::kErrorMissing);
-      joliet.jolietName = JolietUnits(record.data() + kPathRecordHead, record[0]);
+      joliet.jolietName = FolderJolietName(record.data() + kPathRecordHead, record[0]);
     }
     if (!InSession(joliet.extent, kBlock) || !directories.insert(joliet.extent).second)
       return Fail(BurnJob::kErrorMissing);
@@ -278,7 +285,7 @@ bool SessionTreeReader::ReadJolietPathTable() {
   return true;
 }
 
-bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietDirectories) {
+bool SessionTreeReader::MatchJolietFolders() {
   const size_t count = m_Folders.size() - 1;
   // Each folder's own files and its subtree's, on both sides; children
   // come after their parents in both tables.
@@ -289,7 +296,7 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietD
       const auto* child = static_cast<const FileNode*>(folder.GetChild(c));
       if (!child->IsFolder()) isoOwn[k].Add(child->GetExtent());
     }
-    for (const FileRecord& file : jolietDirectories[k].files) jolietOwn[k].Add(file.extent);
+    for (uint32_t f = m_JolietFirst[k]; f < m_JolietFirst[k + 1]; ++f) jolietOwn[k].Add(m_JolietFiles[f].extent);
     isoTree[k] = isoOwn[k];
     jolietTree[k] = jolietOwn[k];
   }
@@ -347,14 +354,43 @@ bool SessionTreeReader::MatchJolietFolders(const std::vector<Directory>& jolietD
   return true;
 }
 
+void SessionTreeReader::KeepJolietFiles(const Directory& directory) {
+  std::u16string units;
+  for (const FileRecord& file : directory.files) {
+    const uint8_t* record = directory.Record(file).data();
+    FileJolietName(record + kDirRecordHead, record[kDirRecordIdentifierLength], units);
+    m_JolietFiles.push_back({file.extent, file.size, NodeName::SafeJolietUnits(units)});
+  }
+}
+
+void SessionTreeReader::NameLeftFilesFromPaths() {
+  for (size_t k = 1; k < m_Folders.size(); ++k) {
+    const FileNode& folder = *m_Folders[k];
+    for (size_t c = 0; c < folder.GetCount(); ++c) {
+      auto* child = static_cast<FileNode*>(folder.GetChild(c));
+      if (!child->IsFolder() && child->GetNames().GetJolietName().empty()) child->GetNames().SetJolietNameFromPath();
+    }
+  }
+}
+
 bool SessionTreeReader::ReadJolietDirectoryRecords() {
   const size_t count = m_Folders.size() - 1;
-  std::vector<Directory> jolietDirectories(count + 1);
+  // One directory's room serves them all; of each, only its files are kept.
+  // Both trees name the same files, so the ISO count sizes the store.
+  Directory directory;
+  m_JolietFiles.clear();
+  m_JolietFiles.reserve(m_IsoFiles);
+  m_JolietFirst.assign(count + 2, 0);
   for (size_t j = 1; j <= count; ++j) {
     if (m_Job.progress) m_Job.progress(50 + static_cast<int>((j - 1) * 50 / count));
-    if (!ReadDirectory(m_JolietRecords[j].extent, jolietDirectories[j])) return false;
+    if (!ReadDirectory(m_JolietRecords[j].extent, directory)) return false;
+    // The Joliet tree holds no more files than the ISO tree may.
+    if (m_JolietFiles.size() + directory.files.size() > kMostFileRecords) return Fail(BurnJob::kErrorMissing);
+    m_JolietFirst[j] = static_cast<uint32_t>(m_JolietFiles.size());
+    KeepJolietFiles(directory);
   }
-  if (!MatchJolietFolders(jolietDirectories)) return false;
+  m_JolietFirst[count + 1] = static_cast<uint32_t>(m_JolietFiles.size());
+  if (!MatchJolietFolders()) return false;
   for (size_t j = 1; j <= count; ++j) {
     FileNode& folder = *m_JolietToIso[j];
     if (j > 1) folder.GetNames().SetJolietNameOnly(m_JolietRecords[j].jolietName);
@@ -366,16 +402,17 @@ bool SessionTreeReader::ReadJolietDirectoryRecords() {
       auto* child = static_cast<FileNode*>(folder.GetChild(c));
       if (!child->IsFolder()) unnamed[uint64_t{child->GetExtent()} << 32 | child->GetSize()].push_back(child);
     }
-    for (const FileRecord& file : jolietDirectories[j].files) {
+    for (uint32_t f = m_JolietFirst[j]; f < m_JolietFirst[j + 1]; ++f) {
+      JolietFile& file = m_JolietFiles[f];
       const auto found = unnamed.find(uint64_t{file.extent} << 32 | file.size);
       if (found == unnamed.end() || found->second.empty())
         return Fail(BurnJob::kErrorJolietRecord, "A Joliet record names no file of its folder.");
-      FileNode* child = found->second.front();
+      found->second.front()->GetNames().TakeJolietName(std::move(file.name));
       found->second.pop_front();
-      const uint8_t* record = jolietDirectories[j].Record(file).data();
-      child->GetNames().SetJolietNameOnly(
-          WithoutVersion(JolietUnits(record + kDirRecordHead, record[kDirRecordIdentifierLength])));
     }
+    // A file no Joliet record named keeps the name of its ISO record.
+    for (auto& [key, files] : unnamed)
+      for (FileNode* child : files) child->GetNames().SetJolietNameFromPath();
   }
   return true;
 }

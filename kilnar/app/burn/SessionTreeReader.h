@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kilnar/app/NodeName.h"
 #include "kilnar/recorder/TimeStamp.h"
 
 class FileNode;
@@ -96,9 +97,14 @@ class SessionTreeReader {
   // The file records of one directory block, each checked against it.
   bool WalkDirectoryBlock(size_t blockOffset, Directory& directory);
   bool InSession(uint32_t sector, uint64_t bytes) const;
+  // Keeps what naming needs of the Joliet directory in `directory`: its
+  // file records' extents, sizes and names (without a version).
+  void KeepJolietFiles(const Directory& directory);
+  // Files no Joliet record named take the Joliet name of their ISO name.
+  void NameLeftFilesFromPaths();
   // Gives each Joliet folder its ISO folder (by the file extents of its
   // directory, then of its subtree, then by order among its siblings).
-  bool MatchJolietFolders(const std::vector<Directory>& jolietDirectories);
+  bool MatchJolietFolders();
   // A record date read once per read of a session: every conversion asks
   // the system's time zone again, and a session's files share few dates.
   const TimeStamp& RecordDate(const uint8_t* date);
@@ -117,6 +123,20 @@ class SessionTreeReader {
   std::vector<FileNode*> m_Folders;
   std::vector<uint16_t> m_IsoParents;
   std::vector<PathRecord> m_JolietRecords;
+  // File records of the ISO directories, all told.
+  size_t m_IsoFiles = 0;
+  // The Joliet directories' file records, folder after folder (those of
+  // Joliet folder j from m_JolietFirst[j] to m_JolietFirst[j + 1]), each
+  // with its name made as its file will hold it: a 70,000-file session's
+  // directories take some 6 MB, these about a quarter, and naming only
+  // moves the names.
+  struct JolietFile {
+    uint32_t extent = 0;
+    uint32_t size = 0;
+    JolietUnits name;
+  };
+  std::vector<JolietFile> m_JolietFiles;
+  std::vector<uint32_t> m_JolietFirst;
   // The ISO folder of each Joliet folder number.
   std::vector<FileNode*> m_JolietToIso;
   std::unordered_map<uint64_t, TimeStamp> m_Dates;

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "kilnar/KilnarTestTool.h"
 #include "kilnar/app/FileNode.h"
@@ -119,6 +120,40 @@ TEST(IsoNameTest, JolietNamesReplaceWhatJolietForbidsWithAnUnderscore) {
   for (int i = 0; i < 70; ++i) pairs += u"\xD83C\xDFB5";
   longPairs.SetJolietNameOnly(pairs);
   EXPECT_TRUE(longPairs.GetJolietName() == std::u16string(64, u'_')) << "pairs count as one before the cut";
+}
+
+// A node's Joliet name is renamed in place when the new one is no longer:
+// every later name, a copy and a moved name must hold exactly its units.
+TEST(IsoNameTest, AJolietNameKeepsItsUnitsThroughRenamesCopiesAndMoves) {
+  const std::u16string steps[] = {
+      u"track 12.mp3",          // first name
+      u"t.mp3",                 // shorter: the same block
+      u"",                      // empty
+      u"track 12.mp3",          // longer than the last, no longer than the block
+      u"a much longer name.flac",  // longer than the block
+      u"b",
+      std::u16string(64, u'z'),  // the longest
+  };
+  NodeName names;
+  for (const std::u16string& step : steps) {
+    SCOPED_TRACE(std::string(step.begin(), step.end()));
+    names.SetJolietNameOnly(step);
+    EXPECT_TRUE(names.GetJolietName() == step);
+    EXPECT_EQ(names.GetJolietLength(), step.size());
+    NodeName copy = names;
+    EXPECT_TRUE(copy.GetJolietName() == step);
+    copy.SetJolietNameOnly(u"x");
+    EXPECT_TRUE(names.GetJolietName() == step) << "a copy renamed leaves the original";
+    NodeName assigned;
+    assigned.SetJolietNameOnly(u"an earlier and longer name.mp3");
+    assigned = names;
+    EXPECT_TRUE(assigned.GetJolietName() == step);
+    NodeName moved = std::move(assigned);
+    EXPECT_TRUE(moved.GetJolietName() == step);
+    EXPECT_TRUE(assigned.GetJolietName().empty()) << "a moved-from name is empty";  // NOLINT(bugprone-use-after-move)
+    assigned.SetJolietNameOnly(u"reused");
+    EXPECT_TRUE(assigned.GetJolietName() == u"reused");
+  }
 }
 
 TEST(IsoNameTest, EightThreeNames) {
