@@ -19,7 +19,7 @@ struct ShortLayout {
 // A channel of `width` bits spread to 8: shifted to the top, its high bits
 // repeated below.
 template <int kWidth>
-uint32_t Spread(uint32_t value) {
+constexpr uint32_t Spread(uint32_t value) {
   return value << (8 - kWidth) | value >> (2 * kWidth - 8);
 }
 
@@ -123,6 +123,55 @@ __attribute__((target("avx512f,avx512bw"))) size_t WordsOfShortsAvx512(uint32_t*
   }
   return done;
 }
+
+// Sixteen pixels at a time with AVX-512 VBMI, by looking the spread
+// channels up instead of working them out. Widened to 32 bits, each
+// 64-bit lane holds two pixels; one multishift picks out, for every byte
+// of the two words, the 8 bits that start at its channel (its low bits are
+// the channel, the bits above it are its neighbours'), and a byte permute
+// looks the low 6 of them up in a 64-byte table of spread values. A 5-bit
+// channel's table repeats every 32 entries, so the neighbours' bit does
+// not matter; the alpha byte takes bits that widening left 0, whose
+// spread is 0. 5-5-5 uses the 5-bit table for all three channels, 5-6-5
+// looks green up in the 6-bit one.
+template <int kWidth>
+struct SpreadTable {
+  alignas(64) uint8_t bytes[64];
+  constexpr SpreadTable() : bytes{} {
+    for (uint32_t i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(Spread<kWidth>(i & ((1u << kWidth) - 1)));
+  }
+};
+constexpr SpreadTable<5> kSpreadFive;
+constexpr SpreadTable<6> kSpreadSix;
+
+template <int kGreenWidth>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t WordsOfShortsVbmi(uint32_t* out, const uint8_t* from,
+                                                                                size_t count) {
+  using Layout = ShortLayout<kGreenWidth>;
+  // Where each byte of a lane's two words starts: blue, green, red, alpha.
+  constexpr uint64_t kRed = Layout::kRedShift;
+  constexpr uint64_t kStarts = 0 | 5ull << 8 | kRed << 16 | 16ull << 24 | 32ull << 32 | 37ull << 40 |
+                               (32 + kRed) << 48 | 48ull << 56;
+  const __m512i starts = _mm512_set1_epi64(static_cast<long long>(kStarts));
+  const __m512i five = _mm512_load_si512(kSpreadFive.bytes);
+  const __m512i six = _mm512_load_si512(kSpreadSix.bytes);
+  // The green byte of each word.
+  constexpr __mmask64 kGreenBytes = 0x2222222222222222ull;
+  // The zero-masking forms with every lane kept: GCC 12's plain forms pass
+  // an undefined vector through, which it then warns of.
+  constexpr __mmask16 kAllWords = 0xFFFF;
+  constexpr __mmask64 kAllBytes = ~0ull;
+  size_t done = 0;
+  for (; done + 16 <= count; done += 16) {
+    const __m512i pixels =
+        _mm512_maskz_cvtepu16_epi32(kAllWords, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 2 * done)));
+    const __m512i channels = _mm512_maskz_multishift_epi64_epi8(kAllBytes, starts, pixels);
+    __m512i words = _mm512_maskz_permutexvar_epi8(kAllBytes, channels, five);
+    if constexpr (kGreenWidth == 6) words = _mm512_mask_permutexvar_epi8(words, kGreenBytes, channels, six);
+    _mm512_storeu_si512(out + done, words);
+  }
+  return done;
+}
 #endif
 
 // A whole row: the vector part, then the rest a pixel at a time.
@@ -147,8 +196,10 @@ constexpr uint32_t kShortValues = 65536;
 std::vector<ShortWordsKernel> RunnableShortWordsKernels() {
   std::vector<ShortWordsKernel> kernels;
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    kernels.push_back(Kernel<WordsOfShortsAvx512<6>, WordsOfShortsAvx512<5>>("AVX-512"));
+  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  if (avx512 && __builtin_cpu_supports("avx512vbmi"))
+    kernels.push_back(Kernel<WordsOfShortsVbmi<6>, WordsOfShortsVbmi<5>>("AVX-512 VBMI"));
+  if (avx512) kernels.push_back(Kernel<WordsOfShortsAvx512<6>, WordsOfShortsAvx512<5>>("AVX-512"));
   if (__builtin_cpu_supports("avx2")) kernels.push_back(Kernel<WordsOfShortsAvx2<6>, WordsOfShortsAvx2<5>>("AVX2"));
   kernels.push_back(Kernel<WordsOfShortsSse2<6>, WordsOfShortsSse2<5>>("SSE2"));
 #endif

@@ -100,13 +100,16 @@ void CopyIn(HWND window, const Region& part, const ScreenPixels& in) {
       cut = Region::Combine(part, Region(bufferRect), Region::Op::And);
       inBuffer = &cut;
     }
+    // The rows' addresses step by the strides (the buffer's is negative
+    // for a bottom-up one), not worked out again for each row.
+    const ptrdiff_t outStride = pixels.Height() > 1 ? pixels.Row(1) - pixels.Row(0) : 0;
     for (const RECT& r : inBuffer->Rects()) {
-      for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* from = in.rows + static_cast<ptrdiff_t>(y - in.area.top) * in.stride +
-                              static_cast<ptrdiff_t>(r.left - in.area.left) * in.bytesPerPixel;
-        uint32_t* out = reinterpret_cast<uint32_t*>(pixels.Row(y - origin.y)) + (r.left - origin.x);
-        in.convert(out, from, static_cast<size_t>(r.right - r.left), in.context);
-      }
+      const uint8_t* from = in.rows + static_cast<ptrdiff_t>(r.top - in.area.top) * in.stride +
+                            static_cast<ptrdiff_t>(r.left - in.area.left) * in.bytesPerPixel;
+      uint8_t* out = pixels.Row(r.top - origin.y) + static_cast<ptrdiff_t>(r.left - origin.x) * 4;
+      const size_t count = static_cast<size_t>(r.right - r.left);
+      for (ptrdiff_t row = 0; row < r.bottom - r.top; ++row)
+        in.convert(reinterpret_cast<uint32_t*>(out + row * outStride), from + row * in.stride, count, in.context);
     }
     changed = inBuffer->Bounds();
   }

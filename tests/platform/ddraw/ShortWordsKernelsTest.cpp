@@ -91,7 +91,9 @@ TEST(ShortWordsKernels, EachKernelGivesEveryPixelValuesWordInBothLayouts) {
   for (const ShortWordsKernel& kernel : kernels) names.push_back(kernel.name);
 #if defined(__x86_64__)
   std::vector<std::string> expected;
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) expected.push_back("AVX-512");
+  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  if (avx512 && __builtin_cpu_supports("avx512vbmi")) expected.push_back("AVX-512 VBMI");
+  if (avx512) expected.push_back("AVX-512");
   if (__builtin_cpu_supports("avx2")) expected.push_back("AVX2");
   expected.push_back("SSE2");
   expected.push_back("one pixel at a time");
