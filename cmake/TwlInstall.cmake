@@ -19,7 +19,7 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 function(twl_install_program_folder)
   install(TARGETS twl kilnar RUNTIME DESTINATION ${TWL_INSTALL_FOLDER})
-  install(TARGETS twlwin twlqt LIBRARY DESTINATION ${TWL_INSTALL_FOLDER})
+  install(TARGETS twlwin twlqt twlmedia LIBRARY DESTINATION ${TWL_INSTALL_FOLDER})
   # The skins the user adds go here; the built-in one is inside the player.
   install(DIRECTORY DESTINATION ${TWL_INSTALL_FOLDER}/Skins)
   foreach(size 16 32 48 64 128)

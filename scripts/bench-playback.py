@@ -15,8 +15,8 @@ The programs alternate, each run pinned to one core; each figure is the
 median of the runs.
 
 Usage: scripts/bench-playback.py [--runs N] [--core N] [--program DIR] [--json FILE] [--skip PARTS]
-DIR is the program folder (default build/release/bin); its twl,
-libtwlwin.so, MSG/ and the shipped plug-ins are copied into a scratch
+DIR is the program folder (default build/release/bin); its twl, its
+libraries (libtwlwin.so, libtwlmedia.so), MSG/ and the shipped plug-ins are copied into a scratch
 folder, without the tests' plug-ins. Every program gets settings of its
 own there, a fresh copy of them for every run at one path (as a user's
 home stays where it is), and twl a fresh desktop folder in the session's
@@ -68,11 +68,14 @@ def make_media(folder):
 
 
 def copy_program(source, target):
-    """What an installation holds: the program, its library, texts and
-    shipped plug-ins."""
+    """What an installation holds: the program, its libraries, texts and
+    shipped plug-ins. A folder of a build from before the media library
+    was one of its own has none to copy."""
     os.makedirs(os.path.join(target, "PlugIns"))
-    for name in ("twl", "libtwlwin.so"):
-        shutil.copy2(os.path.join(source, name), target)
+    shutil.copy2(os.path.join(source, "twl"), target)
+    for name in ("libtwlwin.so", "libtwlmedia.so"):
+        if os.path.exists(os.path.join(source, name)):
+            shutil.copy2(os.path.join(source, name), target)
     if os.path.isdir(os.path.join(source, "MSG")):
         shutil.copytree(os.path.join(source, "MSG"), os.path.join(target, "MSG"))
     for name in SHIPPED_PLUGINS:

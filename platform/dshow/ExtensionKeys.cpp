@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MediaFramework.h"
+#include "MediaLibrary.h"
 #include "PlugInStamp.h"
 #include "twlwin/errors.h"
 #include "twlwin/registry.h"
@@ -48,19 +48,19 @@ constexpr MediaFormat kFormats[] = {
     {".avi", "video/x-msvideo", "AVI video", {"avidemux", "jpegdec|avdec_mpeg4|avdec_h264"}},
 };
 
-bool HasAnyOf(const char* alternatives) {
+bool HasAnyOf(const MediaLibrary& library, const char* alternatives) {
   std::string rest = alternatives;
   for (size_t start = 0;;) {
     const size_t bar = rest.find('|', start);
-    if (HasElement(rest.substr(start, bar - start).c_str())) return true;
+    if (library.hasElement(rest.substr(start, bar - start).c_str())) return true;
     if (bar == std::string::npos) return false;
     start = bar + 1;
   }
 }
 
-bool IsInstalled(const MediaFormat& format) {
+bool IsInstalled(const MediaLibrary& library, const MediaFormat& format) {
   for (const char* need : format.needs) {
-    if (need && !HasAnyOf(need)) return false;
+    if (need && !HasAnyOf(library, need)) return false;
   }
   return true;
 }
@@ -131,14 +131,14 @@ bool ExtensionKeysCurrent() {
   return current;
 }
 
-void WriteExtensionKeys() {
+void WriteExtensionKeys(const MediaLibrary& library) {
   HKEY extensions = nullptr;
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kExtensionsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &extensions,
                       nullptr) != ERROR_SUCCESS)
     return;  // without a registry the player finds no types; nothing else breaks
   std::string installed;
   for (const MediaFormat& format : kFormats) {
-    if (!IsInstalled(format)) {
+    if (!IsInstalled(library, format)) {
       RegDeleteKeyA(extensions, format.extension);
       continue;
     }
@@ -155,7 +155,7 @@ void WriteExtensionKeys() {
   // What was found, and the plug-ins it was found among, for the next
   // start to tell whether it still holds. A stamp that cannot be taken
   // leaves none, so that start asks again.
-  const std::string stamp = PlugInStamp(LoadedPlugInFolders());
+  const std::string stamp = PlugInStamp(library.plugInFolders());
   if (stamp.empty() || installed.size() + stamp.size() + 2 > kStampLimit)
     RegDeleteValueA(extensions, kStampValue);
   else

@@ -9,13 +9,16 @@
 
 namespace twl::dshow {
 
-// Writes the keys from what GStreamer has (started), and beside them what
-// it found and a stamp of the plug-ins it found it among.
-void WriteExtensionKeys();
+struct MediaLibrary;
+
+// Writes the keys from what the media library's GStreamer has (started),
+// and beside them what it found and a stamp of the plug-ins it found it
+// among.
+void WriteExtensionKeys(const MediaLibrary& library);
 
 // True when the keys stand as the last writing left them and GStreamer's
 // plug-ins are as they were then, so writing them again would change
-// nothing; known without starting GStreamer.
+// nothing; known without loading GStreamer.
 bool ExtensionKeysCurrent();
 
 }  // namespace twl::dshow

@@ -10,10 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <set>
 #include <string_view>
 
-#include "MediaFramework.h"
 
 extern char** environ;
 
@@ -113,20 +111,6 @@ std::string GstVariables() {
 
 }  // namespace
 
-std::vector<std::string> LoadedPlugInFolders() {
-  std::set<std::string> folders;
-  GList* plugins = gst_registry_get_plugin_list(gst_registry_get());
-  for (GList* at = plugins; at; at = at->next) {
-    const gchar* file = gst_plugin_get_filename(GST_PLUGIN(at->data));
-    if (!file) continue;  // built in
-    std::string_view path(file);
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string_view::npos && slash > 0) folders.emplace(path.substr(0, slash));
-  }
-  gst_plugin_list_free(plugins);
-  return {folders.begin(), folders.end()};
-}
-
 std::string PlugInStamp(std::vector<std::string> folders) {
   if (folders.size() > kMaxFolders) return {};
   std::string named;
@@ -134,10 +118,10 @@ std::string PlugInStamp(std::vector<std::string> folders) {
   AddVariableFolders(&folders);
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-  guint major = 0, minor = 0, micro = 0, nano = 0;
-  gst_version(&major, &minor, &micro, &nano);
-  std::string seen = std::to_string(major) + '.' + std::to_string(minor) + '.' + std::to_string(micro) + '.' +
-                     std::to_string(nano) + '\n' + GstVariables();
+  // The version the media library was built against: asking the installed
+  // GStreamer would load it. An update of it in place changes its own
+  // plug-ins (the core elements) in the system folder, which is stamped.
+  std::string seen = std::string(TWL_GSTREAMER_VERSION) + '\n' + GstVariables();
   for (const std::string& folder : folders) {
     if (!AddFolder(&seen, folder, folder)) return {};
   }

@@ -1,5 +1,5 @@
 // A stamp of GStreamer's plug-ins as they lie on disk, taken without
-// starting GStreamer: its version, its variables (GST_*), and for each
+// loading GStreamer: the version built against, its variables (GST_*), and for each
 // folder it loads plug-ins from, the folder itself and every entry's name,
 // file, size and modification time, as GStreamer's own registry checks them. Equal
 // stamps tell a start that what an earlier start found installed still
@@ -10,10 +10,6 @@
 #include <vector>
 
 namespace twl::dshow {
-
-// The folders the started GStreamer loaded its plug-ins from (only after
-// StartMediaFramework).
-std::vector<std::string> LoadedPlugInFolders();
 
 // The stamp over `folders`, the user's own plug-in folder and those the
 // variables name: text naming `folders`, one a line, and a last line of

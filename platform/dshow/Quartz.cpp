@@ -1,15 +1,15 @@
 // "quartz.dll": the filter graph class and AMGetErrorTextA. Loading the
-// library records the extensions GStreamer can render; GStreamer starts
-// then only when the record an earlier load left no longer holds, and
-// otherwise when a graph first renders, so a program that loads the
-// library and plays nothing holds none of GStreamer's memory.
+// library records the extensions GStreamer can render; the media library
+// (and GStreamer with it) is loaded and started then only when the record
+// an earlier load left no longer holds, and otherwise when a graph is
+// first made, so a program that loads the library and plays nothing maps
+// none of GStreamer's libraries.
 #include <cstring>
 #include <mutex>
 
 #include "ErrorTexts.h"
 #include "ExtensionKeys.h"
-#include "FilterGraph.h"
-#include "MediaFramework.h"
+#include "MediaLibrary.h"
 #include "platform/kernel/ComClasses.h"
 #include "platform/modules/SystemModules.h"
 
@@ -28,12 +28,22 @@ void AttachQuartz() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (twl::dshow::ExtensionKeysCurrent()) return;
-    if (twl::dshow::StartMediaFramework()) twl::dshow::WriteExtensionKeys();
+    const twl::dshow::MediaLibrary* library = twl::dshow::LoadMediaLibrary();
+    if (library && library->start()) twl::dshow::WriteExtensionKeys(*library);
   });
+}
+
+// Without the media library no graph can be made: the caller reports its
+// failed creation, as it would on a system without the class.
+HRESULT CreateFilterGraph(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  const twl::dshow::MediaLibrary* library = twl::dshow::LoadMediaLibrary();
+  return library ? library->createFilterGraph(iid, object) : REGDB_E_CLASSNOTREG;
 }
 
 const twl::SystemLibraryRegistration kQuartz("quartz.dll", &AttachQuartz,
                                              {{"AMGetErrorTextA", twl::ExportAddress(&AMGetErrorTextA)}});
-const twl::ComClassRegistration kFilterGraph(CLSID_FilterGraph, "quartz.dll", &twl::dshow::FilterGraph::Create);
+const twl::ComClassRegistration kFilterGraph(CLSID_FilterGraph, "quartz.dll", &CreateFilterGraph);
 
 }  // namespace

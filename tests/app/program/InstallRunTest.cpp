@@ -27,7 +27,7 @@ TEST(TwlInstall, TheInstalledPlayerPlaysAndItsEntryIsValid) {
             0)
       << output;
   const std::string folder = prefix + "/lib/velbrook-tunewell";
-  for (const char* part : {"twl", "kilnar", "libtwlwin.so", "libtwlqt.so", "PlugIns/Screevo.dll",
+  for (const char* part : {"twl", "kilnar", "libtwlwin.so", "libtwlqt.so", "libtwlmedia.so", "PlugIns/Screevo.dll",
                            "PlugIns/Pictolan.dll", "PlugIns/Netvarra.dll", "NoHTMLHelp.txt", "Help/DURoruv/index.htm",
                            "Help/Kilnar/index.htm", "MSG/SCSI.MSG", "AUTORUN.INF", "MAIN.ICO"})
     EXPECT_TRUE(fs::is_regular_file(folder + "/" + part)) << part;

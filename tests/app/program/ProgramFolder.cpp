@@ -48,7 +48,8 @@ std::string ThisTestProgram() { return SelfPath(); }
 void InstallProgram(const std::string& folder, const std::string& binary) {
   fs::create_directories(fs::path(folder) / "PlugIns");
   LinkOrCopy(binary, fs::path(folder) / "twl");
-  LinkOrCopy(twltest::ProgramPath("libtwlwin.so"), fs::path(folder) / "libtwlwin.so");
+  for (const char* library : {"libtwlwin.so", "libtwlmedia.so"})
+    LinkOrCopy(twltest::ProgramPath(library), fs::path(folder) / library);
 }
 
 pid_t Start(const std::string& folder, const std::vector<std::string>& args,

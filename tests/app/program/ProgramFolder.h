@@ -11,8 +11,8 @@
 namespace programtest {
 
 // Makes `folder` (and its parents) a program folder: `binary` linked or
-// copied there as twl, with the platform library beside it and an empty
-// PlugIns folder.
+// copied there as twl, with the platform and media libraries beside it and
+// an empty PlugIns folder.
 void InstallProgram(const std::string& folder, const std::string& binary);
 // The built twl and this test program.
 std::string BuiltTwl();

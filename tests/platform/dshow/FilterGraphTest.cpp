@@ -6,10 +6,12 @@
 #include <twlwin/testing.h>
 #include <twlwin/testing_sound.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <windows.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -79,8 +81,21 @@ TEST(FilterGraph, LoadingTheLibraryListsTheInstalledFormatsInTheRegistry) {
   EXPECT_NE(output.find(".ogv=video/ogg\n"), std::string::npos) << output;
 }
 
-// Loads the library as a player does at start.
-TWLTEST_CHILD(LoadQuartz) { return LoadLibraryA("quartz.dll") ? 0 : 1; }
+// Whether this process has GStreamer's core library mapped.
+bool GStreamerMapped() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/libgstreamer-1.0.so") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Loads the library as a player does at start: 1 when it cannot be loaded,
+// else 2 when GStreamer came with it, 0 when not.
+TWLTEST_CHILD(LoadQuartz) {
+  if (!LoadLibraryA("quartz.dll")) return 1;
+  return GStreamerMapped() ? 2 : 0;
+}
 
 // Moves the file's status change time and nothing else, as making or
 // removing a link does: its mode set again until the time has moved (the
@@ -100,7 +115,8 @@ void TouchStatusOnly(const std::string& path) {
 // Loading the library starts GStreamer to record the formats only when the
 // record an earlier load left no longer holds: a key was changed, or a
 // plug-in folder or a variable of GStreamer's. GStreamer opens its log file
-// (GST_DEBUG_FILE) as it starts.
+// (GST_DEBUG_FILE) as it starts; a load that does not start it does not
+// map it either.
 TEST(FilterGraph, LoadingTheLibraryStartsGStreamerOnlyWhenItsRecordNoLongerHolds) {
   const std::string folder = twltest::MakeTempDir("stamp");
   const std::string log = folder + "/gst.log";
@@ -131,7 +147,9 @@ TEST(FilterGraph, LoadingTheLibraryStartsGStreamerOnlyWhenItsRecordNoLongerHolds
     SCOPED_TRACE(step.what);
     step.change();
     std::filesystem::remove(log);
-    EXPECT_EQ(twltest::WaitChild(twltest::SpawnChild("LoadQuartz")), 0);
+    const int status = twltest::WaitChild(twltest::SpawnChild("LoadQuartz"));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), step.starts ? 2 : 0) << "1: not loaded, 2: GStreamer mapped";
     EXPECT_EQ(std::filesystem::exists(log), step.starts);
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, wavKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "InPlaceBase.h"
+#include "platform/dshow/InPlaceBase.h"
 
 namespace twl::dshow {
 namespace {

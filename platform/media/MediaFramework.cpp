@@ -3,7 +3,19 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include <set>
+#include <string_view>
+
 namespace twl::dshow {
+namespace {
+
+MediaHost lentHost{};
+
+}  // namespace
+
+const MediaHost& Host() { return lentHost; }
+
+void SetHost(const MediaHost& given) { lentHost = given; }
 
 bool StartMediaFramework() {
   static const bool started = gst_init_check(nullptr, nullptr, nullptr) != FALSE;
@@ -16,6 +28,20 @@ bool HasElement(const char* factoryName) {
   if (!factory) return false;
   gst_object_unref(factory);
   return true;
+}
+
+std::vector<std::string> LoadedPlugInFolders() {
+  std::set<std::string> folders;
+  GList* plugins = gst_registry_get_plugin_list(gst_registry_get());
+  for (GList* at = plugins; at; at = at->next) {
+    const gchar* file = gst_plugin_get_filename(GST_PLUGIN(at->data));
+    if (!file) continue;  // built in
+    std::string_view path(file);
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string_view::npos && slash > 0) folders.emplace(path.substr(0, slash));
+  }
+  gst_plugin_list_free(plugins);
+  return {folders.begin(), folders.end()};
 }
 
 GstElement* MakeSampleConverter() {

@@ -10,7 +10,6 @@
 
 #include "AudioOutput.h"
 #include "MediaFramework.h"
-#include "platform/files/PathResolver.h"
 #include "platform/text/AsciiCase.h"
 #include "twlwin/errors.h"
 #include "twlwin/text.h"
@@ -53,7 +52,7 @@ HRESULT UriFor(const std::string& url, std::string* uri) {
   }
   const std::string given = StartsWithIgnoringCase(url, "file://") ? url.substr(7) : url;
   if (given.empty() || given.find("://") != std::string::npos) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
-  const std::string path = ResolvePath(given.c_str());
+  const std::string path = Host().resolvePath(given.c_str());
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
@@ -253,7 +252,7 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
 
 HRESULT FilterGraph::OpenUrlSource(const std::string& url) {
   if (!StartsWithIgnoringCase(url, "http://") && !StartsWithIgnoringCase(url, "ftp://")) return S_FALSE;
-  const std::optional<TwlUrlReader> reader = RegisteredUrlReader();
+  const std::optional<TwlUrlReader> reader = Host().urlReader();
   if (!reader) return S_FALSE;
   try {
     urlSource_ = std::make_unique<UrlSource>();

@@ -11,15 +11,11 @@
 #include <gst/gst.h>
 
 #include <atomic>
-#include <optional>
 #include <string>
 
 #include "twlwin/urlreader.h"
 
 namespace twl::dshow {
-
-// The registered reader, when there is one.
-std::optional<TwlUrlReader> RegisteredUrlReader();
 
 class UrlSource {
  public:

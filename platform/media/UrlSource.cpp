@@ -2,23 +2,13 @@
 
 #include <gst/app/gstappsrc.h>
 
-#include <mutex>
-
 namespace twl::dshow {
 
 namespace {
 
 constexpr gsize kReadSize = 64 * 1024;
 
-std::mutex readerLock;
-std::optional<TwlUrlReader> registeredReader;
-
 }  // namespace
-
-std::optional<TwlUrlReader> RegisteredUrlReader() {
-  std::lock_guard guard(readerLock);
-  return registeredReader;
-}
 
 bool UrlSource::Open(const TwlUrlReader& reader, const std::string& url) {
   Close();
@@ -80,11 +70,3 @@ void UrlSource::Close() {
 }
 
 }  // namespace twl::dshow
-
-TWLAPI void TwlSetUrlReader(const TwlUrlReader* reader) {
-  std::lock_guard guard(twl::dshow::readerLock);
-  if (reader)
-    twl::dshow::registeredReader = *reader;
-  else
-    twl::dshow::registeredReader.reset();
-}
