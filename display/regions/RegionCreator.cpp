@@ -12,66 +12,82 @@ TWL_IMPLEMENT_CREATABLE_CLASS(CRegionCreator, CTypedObject)
 void CRegionCreator::Decompose(const CMask& mask) {
   m_Rects.clear();
   if (!mask.GetBytes() || mask.GetWidth() <= 0 || mask.GetHeight() <= 0) return;
-  m_Mask = &mask;
-  m_Line.assign(static_cast<size_t>(std::max(mask.GetWidth(), mask.GetHeight())), 0);
-  SplitColumns(0, 0, mask.GetWidth(), mask.GetHeight());
+  // The mask is read as 0/1 bytes, so that rows compare with memcmp and
+  // columns are classified by counts summed row by row (contiguous bytes)
+  // rather than by walking down every column with the row stride. A
+  // window's outline is built at every start and resize.
+  m_Width = mask.GetWidth();
+  m_Height = mask.GetHeight();
+  const size_t width = static_cast<size_t>(m_Width), height = static_cast<size_t>(m_Height);
+  m_Rows.resize(width * height);
+  // Plain pointers: a byte store through the vector could otherwise be
+  // its own data pointer for all the compiler knows, and the loop would
+  // not be vectorised.
+  const BYTE* bytes = mask.GetBytes();
+  BYTE* rows = m_Rows.data();
+  for (size_t at = 0; at < width * height; ++at) rows[at] = bytes[at] != 0;
+  m_Line.assign(std::max(width, height), 0);
+  SplitColumns(0, 0, m_Width, m_Height);
   m_Line.clear();
   m_Line.shrink_to_fit();
-  m_Mask = nullptr;
+  m_Rows.clear();
+  m_Rows.shrink_to_fit();
   std::sort(m_Rects.begin(), m_Rects.end(), [](const RECT& a, const RECT& b) {
     return a.left != b.left ? a.left < b.left : a.top < b.top;
   });
 }
 
 // The column's pattern over the rows goes into the line buffer.
-CRegionCreator::LineKind CRegionCreator::ScanColumn(INT x, INT top, INT bottom) {
-  bool anyInside = false, anyOutside = false;
-  for (INT y = top; y < bottom; ++y) {
-    const bool inside = m_Mask->IsInside(x, y);
-    m_Line[y] = inside;
-    (inside ? anyInside : anyOutside) = true;
-  }
-  if (anyInside && anyOutside) return LineKind::Mixed;
-  return anyInside ? LineKind::Full : LineKind::Empty;
+void CRegionCreator::ScanColumn(INT x, INT top, INT bottom) {
+  for (INT y = top; y < bottom; ++y) m_Line[y] = *RowAt(y, x);
 }
 
 CRegionCreator::LineKind CRegionCreator::ScanRow(INT y, INT left, INT right) {
-  bool anyInside = false, anyOutside = false;
-  for (INT x = left; x < right; ++x) {
-    const bool inside = m_Mask->IsInside(x, y);
-    m_Line[x] = inside;
-    (inside ? anyInside : anyOutside) = true;
-  }
+  const BYTE* row = RowAt(y, left);
+  const size_t count = static_cast<size_t>(right - left);
+  std::memcpy(&m_Line[left], row, count);
+  const bool anyInside = std::memchr(row, 1, count) != nullptr;
+  const bool anyOutside = std::memchr(row, 0, count) != nullptr;
   if (anyInside && anyOutside) return LineKind::Mixed;
   return anyInside ? LineKind::Full : LineKind::Empty;
 }
 
 bool CRegionCreator::ColumnMatchesLine(INT x, INT top, INT bottom) const {
   for (INT y = top; y < bottom; ++y)
-    if (m_Mask->IsInside(x, y) != (m_Line[y] != 0)) return false;
+    if (*RowAt(y, x) != m_Line[y]) return false;
   return true;
 }
 
 bool CRegionCreator::RowMatchesLine(INT y, INT left, INT right) const {
-  for (INT x = left; x < right; ++x)
-    if (m_Mask->IsInside(x, y) != (m_Line[x] != 0)) return false;
-  return true;
+  return std::memcmp(RowAt(y, left), &m_Line[left], static_cast<size_t>(right - left)) == 0;
 }
 
 // Runs of full columns become rectangles, runs of empty ones nothing; a
 // mixed column is taken with the identical columns after it and that
-// block is cut by rows, where every row is uniform.
+// block is cut by rows, where every row is uniform. How many pixels of
+// each column are inside tells full, empty and mixed apart, and only
+// columns with the same count can be identical.
 void CRegionCreator::SplitColumns(INT left, INT top, INT right, INT bottom) {
+  const size_t width = static_cast<size_t>(right - left);
+  std::vector<INT> inside(width, 0);
+  INT* sums = inside.data();
+  for (INT y = top; y < bottom; ++y) {
+    const BYTE* row = RowAt(y, left);
+    for (size_t x = 0; x < width; ++x) sums[x] += row[x];
+  }
+  const INT height = bottom - top;
+  auto count = [&](INT x) { return inside[static_cast<size_t>(x - left)]; };
   INT start = left;
   while (start < right) {
-    const LineKind kind = ScanColumn(start, top, bottom);
+    const INT first = count(start);
     INT end = start + 1;
-    if (kind == LineKind::Mixed) {
-      while (end < right && ColumnMatchesLine(end, top, bottom)) ++end;
+    if (first != 0 && first != height) {
+      ScanColumn(start, top, bottom);
+      while (end < right && count(end) == first && ColumnMatchesLine(end, top, bottom)) ++end;
       SplitRows(start, top, end, bottom);
     } else {
-      while (end < right && ScanColumn(end, top, bottom) == kind) ++end;
-      if (kind == LineKind::Full) m_Rects.push_back(RECT{start, top, end, bottom});
+      while (end < right && count(end) == first) ++end;
+      if (first == height) m_Rects.push_back(RECT{start, top, end, bottom});
     }
     start = end;
   }

@@ -40,7 +40,7 @@ class CRegionCreator : public CTypedObject {
 
   void SplitColumns(INT left, INT top, INT right, INT bottom);
   void SplitRows(INT left, INT top, INT right, INT bottom);
-  LineKind ScanColumn(INT x, INT top, INT bottom);
+  void ScanColumn(INT x, INT top, INT bottom);
   LineKind ScanRow(INT y, INT left, INT right);
   bool ColumnMatchesLine(INT x, INT top, INT bottom) const;
   bool RowMatchesLine(INT y, INT left, INT right) const;
@@ -49,9 +49,14 @@ class CRegionCreator : public CTypedObject {
   HRGN BuildInChunks(bool* chunkRefused) const;
   HRGN BuildOneByOne() const;
 
+  const BYTE* RowAt(INT y, INT x) const { return &m_Rows[static_cast<size_t>(y) * m_Width + x]; }
+
   std::vector<RECT> m_Rects;
-  const CMask* m_Mask = nullptr;  // only during Decompose
-  std::vector<BYTE> m_Line;       // pattern of the last scanned column or row
+  // Only during Decompose: the mask as 0/1 bytes and the pattern of the
+  // last scanned column or row.
+  INT m_Width = 0, m_Height = 0;
+  std::vector<BYTE> m_Rows;
+  std::vector<BYTE> m_Line;
 };
 
 // Sets *region to a new region of the mask's shape, or to null when the

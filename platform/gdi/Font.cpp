@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
+#include FT_ADVANCES_H
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -212,12 +213,24 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
 
 Font::~Font() = default;
 
-const Font::Glyph& Font::GlyphFor(char32_t codePoint) const {
+const Font::Glyph& Font::GlyphFor(char32_t codePoint, bool render) const {
   auto found = glyphs_.find(codePoint);
-  if (found != glyphs_.end()) return found->second;
-  Glyph glyph;
+  if (found != glyphs_.end() && (found->second.rendered || !render)) return found->second;
+  if (found == glyphs_.end()) found = glyphs_.emplace(codePoint, Glyph{}).first;
+  Glyph& glyph = found->second;
   FT_Face ft = face_->face;
   FT_UInt index = FT_Get_Char_Index(ft, codePoint);
+  if (!render) {
+    // The advance of the unhinted outline, as the rendering load below
+    // reports it (the same 16.16 value), read from the font's metrics
+    // table: hinting a glyph costs far more than a text's measurement.
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(ft, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
+      glyph.advance = static_cast<int>((advance + 0x8000) >> 16);
+    return glyph;
+  }
+  // A glyph the font cannot load keeps the advance it was measured with.
+  glyph.rendered = true;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (face_->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
   if (FT_Load_Glyph(ft, index, flags) == 0) {
     FT_GlyphSlot slot = ft->glyph;
@@ -241,7 +254,7 @@ const Font::Glyph& Font::GlyphFor(char32_t codePoint) const {
       }
     }
   }
-  return glyphs_.emplace(codePoint, std::move(glyph)).first->second;
+  return glyph;
 }
 
 SIZE Font::Measure(std::string_view utf8) const {
@@ -257,7 +270,7 @@ std::vector<int> Font::PrefixWidths(std::string_view utf8) const {
   while (at < utf8.size()) {
     size_t next = at + 1;
     char32_t cp = DecodeUtf8(utf8, at, &next);
-    total += GlyphFor(cp).advance;
+    total += GlyphFor(cp, false).advance;
     for (size_t i = at; i < next; ++i) widths[i] = total;
     at = next;
   }
@@ -299,7 +312,7 @@ void Font::Draw(Bitmap& target, const RECT& clip, const Region* mask, int x, int
     while (at < utf8.size()) {
       size_t next = at + 1;
       char32_t cp = DecodeUtf8(utf8, at, &next);
-      const Glyph& glyph = GlyphFor(cp);
+      const Glyph& glyph = GlyphFor(cp, true);
       for (int gy = 0; gy < glyph.rows; ++gy) {
         int py = baseline - glyph.top + gy;
         if (py < clip.top || py >= clip.bottom) continue;

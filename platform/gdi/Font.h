@@ -50,11 +50,15 @@ class Font final : public GdiObject {
     int width = 0;
     int rows = 0;
     std::vector<uint8_t> coverage;
+    bool rendered = false;  // false: only the advance is known yet
   };
   struct Face;
 
   Font() = default;
-  const Glyph& GlyphFor(char32_t codePoint) const;  // under the FreeType lock
+  // Under the FreeType lock. Text that is only measured needs advances,
+  // which come without hinting or rendering the glyph: `render` asks for
+  // the coverage as well.
+  const Glyph& GlyphFor(char32_t codePoint, bool render) const;
 
   LOGFONTA log_{};
   TEXTMETRICA metrics_{};

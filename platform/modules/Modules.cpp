@@ -183,14 +183,51 @@ HMODULE LoadedSystemLibrary(const SystemLibrary& library) {
   return found == state.bySystemLibrary.end() ? nullptr : ToHandle(found->second);
 }
 
+// The address ranges of the loaded object's segments, found by its load
+// address and name among the objects the loader lists.
+struct Span {
+  uintptr_t begin, end;
+};
+
+std::vector<Span> SegmentsOf(const link_map* map) {
+  struct Search {
+    const link_map* map;
+    std::vector<Span> spans;
+  } search{map, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) -> int {
+        auto& wanted = *static_cast<Search*>(data);
+        const char* name = info->dlpi_name ? info->dlpi_name : "";
+        const char* mapName = wanted.map->l_name ? wanted.map->l_name : "";
+        if (info->dlpi_addr != wanted.map->l_addr || std::strcmp(name, mapName) != 0) return 0;
+        for (ElfW(Half) index = 0; index < info->dlpi_phnum; ++index) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[index];
+          if (header.p_type != PT_LOAD) continue;
+          const uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+          wanted.spans.push_back(Span{begin, begin + header.p_memsz});
+        }
+        return 1;
+      },
+      &search);
+  return search.spans;
+}
+
 // Whether a window of the process runs code of the loaded object. Called
-// without the lock: asking the loader takes its own lock.
+// without the lock: asking the loader takes its own lock. The windows'
+// procedures are compared with the object's segments, asked for once: a
+// program ends with hundreds of windows whose procedures are a few dozen
+// functions, and asking the loader which object holds each address (it
+// looks for the nearest symbol, too) made unloading the plug-ins at exit
+// cost more than loading them had.
 bool WindowsRunCodeOf(link_map* map) {
+  const std::vector<Span> spans = SegmentsOf(map);
+  // An object the loader does not list cannot be told apart from the
+  // others: it stays mapped rather than risk a window jumping into nothing.
+  if (spans.empty()) return true;
   for (const void* procedure : user::LiveWindowProcedures()) {
-    Dl_info info{};
-    link_map* owner = nullptr;
-    if (procedure && dladdr1(procedure, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) && owner == map)
-      return true;
+    const auto address = reinterpret_cast<uintptr_t>(procedure);
+    for (const Span& span : spans)
+      if (address >= span.begin && address < span.end) return true;
   }
   return false;
 }

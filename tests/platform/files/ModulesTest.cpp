@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "support/BuildFolders.h"
 #include "support/TestPaths.h"
@@ -140,6 +141,72 @@ TEST(Modules, AModuleWhoseWindowStillExistsStaysMappedUntilTheProcessEnds) {
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_GT(messages(), before) << "the window's destruction reached its procedure";
   EXPECT_TRUE(UnregisterClassA(windowClass.lpszClassName, nullptr));
+}
+
+LRESULT CALLBACK ProgramWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Among many windows whose code is the program's, the one window that runs
+// the module's code keeps it mapped, whether the module's procedure is its
+// class's or was set on the window alone; without such a window the last
+// FreeLibrary unmaps it.
+TEST(Modules, OnlyAWindowRunningTheModulesCodeKeepsItMapped) {
+  enum class Placement { None, Class, Window };
+  const struct {
+    const char* name;
+    Placement placement;
+  } cases[] = {
+      {"NoWindowModule", Placement::None},
+      {"ClassWindowModule", Placement::Class},
+      {"SubclassWindowModule", Placement::Window},
+  };
+  WNDCLASSA programClass{};
+  programClass.lpfnWndProc = ProgramWindowProc;
+  programClass.lpszClassName = "program test window";
+  ASSERT_NE(RegisterClassA(&programClass), 0);
+  std::vector<HWND> programWindows;
+  for (int i = 0; i < 40; ++i) {
+    programWindows.push_back(CreateWindowExA(0, programClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                             nullptr, nullptr, nullptr));
+    ASSERT_NE(programWindows.back(), nullptr);
+  }
+  const std::string folder = twltest::MakeTempDir("windowmodules");
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string path = folder + "/" + test.name + ".so";
+    std::filesystem::copy_file(TWL_TEST_MODULE, path);
+    HMODULE module = LoadLibraryA(path.c_str());
+    ASSERT_NE(module, nullptr) << GetLastError();
+    auto procedure =
+        reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(GetProcAddress(module, "TwlTestModuleWindowProc")));
+    ASSERT_NE(procedure, nullptr);
+    WNDCLASSA moduleClass{};
+    moduleClass.lpfnWndProc = procedure;
+    moduleClass.lpszClassName = test.name;
+    HWND window = nullptr;
+    if (test.placement == Placement::Class) {
+      ASSERT_NE(RegisterClassA(&moduleClass), 0);
+      window = CreateWindowExA(0, moduleClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    } else if (test.placement == Placement::Window) {
+      window = CreateWindowExA(0, programClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+      ASSERT_NE(window, nullptr);
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+    }
+
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(GetModuleHandleA(test.name) != nullptr, test.placement != Placement::None);
+    if (window) {
+      EXPECT_TRUE(DestroyWindow(window));
+    }
+    if (test.placement == Placement::Class) {
+      EXPECT_TRUE(UnregisterClassA(moduleClass.lpszClassName, nullptr));
+    }
+  }
+  for (HWND window : programWindows) EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_TRUE(UnregisterClassA(programClass.lpszClassName, nullptr));
 }
 
 TEST(Modules, MissingLibrariesAndModules) {

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GdiFixture.h"
 #include "twlwin/testing_gdi.h"
@@ -141,6 +143,45 @@ TEST_F(Text, TextOutInksInsideItsCellOnly) {
   for (int y = ink.top; y < ink.bottom; ++y)
     for (int x = ink.left; x < ink.right; ++x) dark += GetRValue(At(x, y)) < 80;
   EXPECT_GT(dark, 5);  // real strokes, not a faint smear
+}
+
+// A glyph first met by a measurement is known by its advance alone; drawing
+// it afterwards must still ink it, exactly as a glyph drawn before any
+// measurement. Each case gets a font of its own, whose glyphs nothing has
+// met yet, bold and regular, antialiased and not.
+TEST_F(Text, AGlyphMeasuredBeforeItIsDrawnInksTheSame) {
+  const struct {
+    int weight;
+    DWORD quality;
+  } fonts[] = {{FW_NORMAL, DRAFT_QUALITY}, {FW_BOLD, DRAFT_QUALITY}, {FW_NORMAL, NONANTIALIASED_QUALITY}};
+  const char* text = "Wqg&9";
+  for (const auto& style : fonts) {
+    SCOPED_TRACE(testing::Message() << "weight " << style.weight << ", quality " << style.quality);
+    std::vector<COLORREF> ink[2];
+    SIZE measured[2]{};
+    for (int measureFirst = 1; measureFirst >= 0; --measureFirst) {
+      HFONT fresh = CreateFontA(-12, 0, 0, 0, style.weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_STROKE_PRECIS,
+                                CLIP_STROKE_PRECIS, style.quality, 0, "MS Sans Serif");
+      ASSERT_NE(fresh, nullptr);
+      SelectObject(dc, fresh);
+      RECT all{0, 0, kWidth, kHeight};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 0));
+      if (measureFirst) measured[measureFirst] = Extent(text);
+      ASSERT_TRUE(TextOutA(dc, 1, 1, text, static_cast<int>(std::strlen(text))));
+      if (!measureFirst) measured[measureFirst] = Extent(text);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) ink[measureFirst].push_back(At(x, y));
+      SelectObject(dc, font);
+      DeleteObject(fresh);
+    }
+    EXPECT_EQ(measured[1].cx, measured[0].cx);
+    EXPECT_GT(std::count(ink[1].begin(), ink[1].end(), RGB(255, 255, 255)), 0);
+    EXPECT_GT(std::count_if(ink[1].begin(), ink[1].end(), [](COLORREF c) { return GetRValue(c) < 80; }), 10)
+        << "the measured glyphs were drawn";
+    EXPECT_TRUE(ink[1] == ink[0]) << "the same pixels either way";
+  }
 }
 
 TEST_F(Text, OpaqueModeFillsTheCellWithTheBackgroundColour) {
