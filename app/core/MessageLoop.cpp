@@ -1,5 +1,6 @@
 #include "app/core/MessageLoop.h"
 
+#include "app/core/StartHeap.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 
@@ -32,7 +33,15 @@ BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
 }
 
 bool RunMessageLoop(CUserInterface& userInterface, CSystem& system) {
+  bool started = false;
   while (!IsQuitting()) {
+    // The first time nothing waits, starting (a first song's start
+    // included) is over.
+    MSG waiting;
+    if (!started && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
+      SettleStartHeap();
+      started = true;
+    }
     if (PumpMessage(&userInterface, &system) == -1) return false;
   }
   return true;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/core/ProgramEntry.h"
+#include "app/core/StartHeap.h"
 #include "app/hooks/ReviewerHooks.h"
 #include "app/program/Program.h"
 #include "app/snapshot/Snapshots.h"
@@ -62,6 +63,7 @@ void CALLBACK OnDisplayLost(void*) { EndInOrder(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReserveStartHeap();
   // One heap for every thread. By default each thread that allocates gets
   // an arena of its own, whose freed memory no other thread reuses; the
   // program's threads mostly wait and allocate little, so those arenas
