@@ -20,8 +20,16 @@ constexpr size_t kDefaultTopPad = 128u << 10;
 constexpr size_t kStepBytes = 64u << 10;
 constexpr int kMostSteps = 8;
 
+// A huge page covers an aligned range of this size, and only one wholly
+// inside the advised range.
+constexpr uintptr_t kHugePageBytes = 2u << 20;
+
 char* g_ReserveFrom = nullptr;
 char* g_ReserveTo = nullptr;
+// Holds the heap's top from where the reserve starts up to the first huge
+// page's start while the program starts, so that what it allocates comes
+// from huge pages; null when there was nothing to hold.
+void* g_Filler = nullptr;
 
 char* HeapEnd() { return static_cast<char*>(sbrk(0)); }
 
@@ -45,6 +53,27 @@ char* GrowHeap() {
   return before;
 }
 
+// The heap's top lies between the last block in use and the heap's end; a
+// block of the top's start up to the first huge page leaves the rest of the
+// top to start there. Only its first page is touched (the block's header).
+void* FillToHugePage() {
+  const size_t top = mallinfo2().keepcost;
+  char* const topStart = HeapEnd() - top;
+  const auto start = reinterpret_cast<uintptr_t>(topStart);
+  const uintptr_t gap = ((start + kHugePageBytes - 1) & ~(kHugePageBytes - 1)) - start;
+  // A block's size word stands before it; what malloc adds to a request
+  // rounds it to whole 16 bytes.
+  constexpr size_t kOverhead = 2 * sizeof(size_t);
+  if (gap < kStepBytes || gap + kStepBytes > top) return nullptr;
+  void* filler = std::malloc(gap - kOverhead);
+  // A free block elsewhere may have served it: then it fills nothing.
+  if (filler && static_cast<char*>(filler) != topStart + kOverhead) {
+    std::free(filler);
+    return nullptr;
+  }
+  return filler;
+}
+
 }  // namespace
 
 bool ReserveStartHeap() {
@@ -58,6 +87,7 @@ bool ReserveStartHeap() {
   }
   g_ReserveFrom = from;
   g_ReserveTo = to;
+  g_Filler = FillToHugePage();
   return true;
 }
 
@@ -68,6 +98,8 @@ void SettleStartHeap() {
   char* const to = std::min(g_ReserveTo, HeapEnd());
   if (to > g_ReserveFrom) madvise(g_ReserveFrom, static_cast<size_t>(to - g_ReserveFrom), MADV_NOHUGEPAGE);
   g_ReserveFrom = g_ReserveTo = nullptr;
+  std::free(g_Filler);
+  g_Filler = nullptr;
   mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad));
   malloc_trim(0);
 }

@@ -1,6 +1,7 @@
 // The start-up heap: grown in one step and advised for huge pages while
 // the program starts, back to small pages and trimmed once it settles.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,8 +18,9 @@ namespace {
 
 char* HeapEnd() { return static_cast<char*>(sbrk(0)); }
 
-// The kernel's flags ("VmFlags:" of smaps) of the mapping holding address.
-std::string FlagsAt(const void* address) {
+// What follows `field` (as "VmFlags:") in the smaps entry of the mapping
+// holding address; empty when there is none.
+std::string SmapsField(const void* address, const std::string& field) {
   std::ifstream smaps("/proc/self/smaps");
   const auto at = reinterpret_cast<uintptr_t>(address);
   bool inside = false;
@@ -30,11 +32,22 @@ std::string FlagsAt(const void* address) {
     std::istringstream range(line);
     if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
       inside = from <= at && at < to;
-    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-      return line.substr(8) + " ";
+    } else if (inside && line.rfind(field, 0) == 0) {
+      return line.substr(field.size());
     }
   }
   return {};
+}
+
+std::string FlagsAt(const void* address) { return SmapsField(address, "VmFlags:") + " "; }
+
+long HugeKilobytesAt(const void* address) { return std::atol(SmapsField(address, "AnonHugePages:").c_str()); }
+
+bool HugePagesOnOffer() {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string text;
+  std::getline(setting, text);
+  return !text.empty() && text.find("[never]") == std::string::npos;
 }
 
 bool HasFlag(const std::string& flags, const char* flag) { return flags.find(std::string(" ") + flag + " ") != std::string::npos; }
@@ -46,6 +59,13 @@ TEST(StartHeap, GrowsAdvisedWhileStartingAndGivesBackOnceSettled) {
   ASSERT_GE(reserved - before, 8 << 20);
   EXPECT_TRUE(HasFlag(FlagsAt(reserved - 1), "hg")) << FlagsAt(reserved - 1);
   EXPECT_FALSE(ReserveStartHeap()) << "one reserve at a time";
+  // What is allocated next comes from the heap's top, which starts at a
+  // huge page: a gap below 64 KB before one is left as it is, and the
+  // checks here may have taken a few bytes since.
+  constexpr uintptr_t kHugePage = 2 << 20;
+  constexpr uintptr_t kNear = 64 << 10;
+  const uintptr_t offset = reinterpret_cast<uintptr_t>(HeapEnd() - mallinfo2().keepcost) % kHugePage;
+  EXPECT_TRUE(offset < kNear || offset > kHugePage - kNear) << offset;
 
   // What the program allocates while starting fills the heap's free
   // chunks, then the reserve; all of it stays as written through the
@@ -62,6 +82,11 @@ TEST(StartHeap, GrowsAdvisedWhileStartingAndGivesBackOnceSettled) {
     blocks.push_back(block);
   }
   ASSERT_NE(inReserve, nullptr);
+  // Four megabytes written from the reserve's start fill at least one
+  // aligned huge page, whatever the heap's start.
+  if (HugePagesOnOffer()) {
+    EXPECT_GT(HugeKilobytesAt(inReserve), 0) << "the kernel offers huge pages";
+  }
 
   SettleStartHeap();
   EXPECT_LT(HeapEnd(), reserved - (2 << 20)) << "the unused reserve given back";
