@@ -1,10 +1,17 @@
 #include "app/core/MessageLoop.h"
 
 #include "app/core/StartHeap.h"
+#include "app/core/StartPages.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 
 namespace {
+
+// Starting (a first song's start and first sound included) is over a
+// moment after the loop first finds nothing waiting; what only starting
+// needed is given back then. The loop wakes at least at every tick of the
+// main window.
+constexpr DWORD kStartSettlesAfter = 100;  // ms
 
 bool IsKeyMessage(UINT kind) {
   return kind == WM_KEYDOWN || kind == WM_SYSKEYDOWN || kind == WM_CHAR || kind == WM_SYSCHAR;
@@ -33,14 +40,21 @@ BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
 }
 
 bool RunMessageLoop(CUserInterface& userInterface, CSystem& system) {
-  bool started = false;
+  bool idleSeen = false;
+  bool settled = false;
+  DWORD firstIdle = 0;
   while (!IsQuitting()) {
-    // The first time nothing waits, starting (a first song's start
-    // included) is over.
-    MSG waiting;
-    if (!started && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
-      SettleStartHeap();
-      started = true;
+    if (!settled) {
+      MSG waiting;
+      if (!idleSeen && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
+        idleSeen = true;
+        firstIdle = GetTickCount();
+      }
+      if (idleSeen && GetTickCount() - firstIdle >= kStartSettlesAfter) {
+        SettleStartHeap();
+        TrimStartPages();
+        settled = true;
+      }
     }
     if (PumpMessage(&userInterface, &system) == -1) return false;
   }

@@ -8,40 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/core/StartHeap.h"
+#include "support/Smaps.h"
 
 namespace {
 
 char* HeapEnd() { return static_cast<char*>(sbrk(0)); }
 
-// What follows `field` (as "VmFlags:") in the smaps entry of the mapping
-// holding address; empty when there is none.
-std::string SmapsField(const void* address, const std::string& field) {
-  std::ifstream smaps("/proc/self/smaps");
-  const auto at = reinterpret_cast<uintptr_t>(address);
-  bool inside = false;
-  std::string line;
-  while (std::getline(smaps, line)) {
-    uintptr_t from = 0;
-    uintptr_t to = 0;
-    char dash = 0;
-    std::istringstream range(line);
-    if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
-      inside = from <= at && at < to;
-    } else if (inside && line.rfind(field, 0) == 0) {
-      return line.substr(field.size());
-    }
-  }
-  return {};
-}
+std::string FlagsAt(const void* address) { return twltest::SmapsField(address, "VmFlags:") + " "; }
 
-std::string FlagsAt(const void* address) { return SmapsField(address, "VmFlags:") + " "; }
-
-long HugeKilobytesAt(const void* address) { return std::atol(SmapsField(address, "AnonHugePages:").c_str()); }
+long HugeKilobytesAt(const void* address) { return twltest::SmapsKilobytes(address, "AnonHugePages:"); }
 
 bool HugePagesOnOffer() {
   std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");

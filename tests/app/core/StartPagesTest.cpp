@@ -1,0 +1,79 @@
+// Letting go of the read-only file pages starting used: unchanged pages are
+// unmapped and read again from the file at their next use; a mapping that
+// holds changes of its own, one that may be written, and anonymous memory
+// keep their pages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/StartPages.h"
+#include "support/Smaps.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+constexpr size_t kPage = 4096;
+constexpr size_t kPages = 16;
+constexpr size_t kSize = kPage * kPages;
+
+long ResidentKilobytes(const void* address) { return twltest::SmapsKilobytes(address, "Rss:"); }
+
+// Each page holds its own number.
+unsigned char ByteOf(size_t page) { return static_cast<unsigned char>(page + 1); }
+
+// Reads a byte of every page (each read happens: the pages are faulted in).
+unsigned ReadAll(const unsigned char* bytes) {
+  const volatile unsigned char* pages = bytes;
+  unsigned sum = 0;
+  for (size_t at = 0; at < kSize; at += kPage) sum += pages[at];
+  return sum;
+}
+
+TEST(StartPages, LetsGoOfUnchangedReadOnlyFilePagesOnly) {
+  const std::string path = twltest::MakeTempDir("startpages") + "/pages.bin";
+  std::vector<unsigned char> content(kSize);
+  for (size_t page = 0; page < kPages; ++page) std::fill_n(content.begin() + page * kPage, kPage, ByteOf(page));
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, content.data(), kSize), static_cast<ssize_t>(kSize));
+
+  auto map = [&](int protection) {
+    void* at = mmap(nullptr, kSize, protection, MAP_PRIVATE, file, 0);
+    EXPECT_NE(at, MAP_FAILED);
+    return static_cast<unsigned char*>(at);
+  };
+  unsigned char* clean = map(PROT_READ);
+  unsigned char* changed = map(PROT_READ | PROT_WRITE);
+  unsigned char* writable = map(PROT_READ | PROT_WRITE);
+  auto* anonymous =
+      static_cast<unsigned char*>(mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(anonymous, MAP_FAILED);
+  changed[3 * kPage] = 0x77;  // a copy of its own, as a breakpoint would be
+  ASSERT_EQ(mprotect(changed, kSize, PROT_READ), 0);
+  std::fill_n(anonymous, kSize, 0x33);
+  const unsigned whole = ReadAll(clean);
+  ReadAll(changed);
+  ReadAll(writable);
+  ASSERT_EQ(ResidentKilobytes(clean), static_cast<long>(kSize / 1024));
+
+  EXPECT_GT(TrimStartPages(), 0u);
+  EXPECT_EQ(ResidentKilobytes(clean), 0);
+  EXPECT_EQ(ResidentKilobytes(changed), static_cast<long>(kSize / 1024));
+  EXPECT_EQ(ResidentKilobytes(writable), static_cast<long>(kSize / 1024));
+  EXPECT_EQ(ResidentKilobytes(anonymous), static_cast<long>(kSize / 1024));
+  // What was let go of reads as the file; the rest as it was.
+  EXPECT_EQ(ReadAll(clean), whole);
+  EXPECT_EQ(clean[5 * kPage + 7], ByteOf(5));
+  EXPECT_EQ(changed[3 * kPage], 0x77);
+  EXPECT_EQ(changed[4 * kPage], ByteOf(4));
+  EXPECT_EQ(anonymous[kSize - 1], 0x33);
+
+  for (unsigned char* at : {clean, changed, writable, anonymous}) munmap(at, kSize);
+  close(file);
+}
+
+}  // namespace
