@@ -77,6 +77,10 @@ void DesktopPresenter::LetModelGo() {
 }
 
 void DesktopPresenter::DismissPopups() {
+  // The program is ending: a menu or dialog asked from now on (a key
+  // pressed before the end was asked) is answered at once, so that none
+  // holds the end up waiting for a user.
+  ending_ = true;
   // Menus still open answer "dismissed" as they go.
   for (QPointer<QMenu>& menu : menus_) delete menu.data();
   menus_.clear();
@@ -142,6 +146,10 @@ int AskOnQtThread(DesktopPresenter* presenter, std::vector<std::weak_ptr<OnceAns
 int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void* context) {
   auto* presenter = static_cast<DesktopPresenter*>(context);
   return AskOnQtThread(presenter, presenter->asked_, [presenter, menu, x, y](const std::shared_ptr<OnceAnswer>& once) {
+    if (presenter->ending_) {
+      once->Give(0);  // dismissed
+      return;
+    }
     QMenu* shown = PopUpModelMenu(menu, QPoint(x, y), [once](int id) { once->Give(id); });
     std::erase_if(presenter->menus_, [](const QPointer<QMenu>& gone) { return gone.isNull(); });
     if (shown) presenter->menus_.emplace_back(shown);
@@ -153,6 +161,10 @@ int CALLBACK DesktopPresenter::OnMenu(HMENU menu, UINT, int x, int y, HWND, void
 int CALLBACK DesktopPresenter::OnFileDialog(const TWLFILEDIALOG* dialog, TWLFILEANSWER* answer, void* context) {
   auto* presenter = static_cast<DesktopPresenter*>(context);
   return AskOnQtThread(presenter, presenter->asked_, [presenter, dialog, answer](const std::shared_ptr<OnceAnswer>& once) {
+    if (presenter->ending_) {
+      once->Give(0);  // cancelled
+      return;
+    }
     auto owner = presenter->windows_.find(dialog->owner);
     QWindow* real = owner != presenter->windows_.end() && owner->second->isVisible() ? owner->second.get() : nullptr;
     QFileDialog* shown =

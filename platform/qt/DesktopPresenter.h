@@ -72,6 +72,7 @@ class DesktopPresenter : public QObject {
   std::unique_ptr<TrayIcons> tray_;
   std::vector<QPointer<QMenu>> menus_;  // menus shown; null once gone
   std::vector<QPointer<QFileDialog>> dialogs_;  // file dialogs shown; null once gone
+  bool ending_ = false;  // popups were dismissed for the end: later ones are answered at once
   HWND grabbing_ = nullptr;  // the model window whose real one holds the pointer
   std::vector<std::weak_ptr<OnceAnswer>> asked_;  // menus and file dialogs a thread waits on
   std::weak_ptr<DragEnd> dragging_;  // the drag out of the program a thread waits on

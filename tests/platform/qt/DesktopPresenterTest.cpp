@@ -542,6 +542,17 @@ TEST_F(DesktopPresenter, FileDialogsAreRealDialogsModalToTheirOwner) {
   desktop_.Run("xdotool windowactivate --sync " + dialogId + " key Escape");
   ASSERT_TRUE(WaitFor([&] { return opened.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
   EXPECT_EQ(opened.get(), 0);
+
+  // Ending, the popups are dismissed; a dialog asked after that (a key
+  // pressed before the end was asked) is cancelled at once instead of
+  // holding the end up.
+  TwlDismissPopups();
+  auto late = std::async(std::launch::async, [&] { return GetOpenFileNameA(&open) ? -1 : static_cast<int>(CommDlgExtendedError()); });
+  if (!WaitFor([&] { return late.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
+    TwlDismissPopups();  // the one shown, so that the wait for it ends
+    FAIL() << "a dialog asked while ending waits for a user";
+  }
+  EXPECT_EQ(late.get(), 0);
 }
 
 // With an XEmbed tray running, the model's notification icon is embedded
