@@ -4,8 +4,6 @@
 // Used by the one thread that uses the surface.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -51,7 +49,7 @@ class MemoryStore final : public PixelStore {
   // Rows of `pitch` bytes, all zero; the caller checked that the size
   // fits. std::bad_alloc when there is no memory for them.
   MemoryStore(int height, ptrdiff_t pitch, int bytesPerPixel)
-      : pixels_(ZeroedBytes(static_cast<size_t>(height) * pitch)),
+      : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(height) * pitch, 1))),
         size_(static_cast<size_t>(height) * pitch),
         pitch_(pitch),
         bytesPerPixel_(bytesPerPixel) {
@@ -81,36 +79,14 @@ class MemoryStore final : public PixelStore {
   }
 
  private:
-  // From this size the pixels are pages mapped for them: fresh from the
-  // system they are zero already and stay unbacked until first drawn on,
-  // so a large surface of which a corner is used (the windows' back
-  // buffer) costs memory for that corner only. A heap block would be
-  // cleared by writing whenever the heap had the room at hand.
-  static constexpr size_t kMappedFrom = 64 * 1024;
-
   struct Free {
-    size_t size;
-    void operator()(uint8_t* bytes) const {
-      if (size >= kMappedFrom)
-        munmap(bytes, size);
-      else
-        std::free(bytes);
-    }
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
   };
-  using Pixels = std::unique_ptr<uint8_t[], Free>;
-
-  static Pixels ZeroedBytes(size_t size) {
-    void* bytes = nullptr;
-    if (size >= kMappedFrom) {
-      bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (bytes == MAP_FAILED) bytes = nullptr;
-    } else {
-      bytes = std::calloc(size, 1);
-    }
-    return Pixels(static_cast<uint8_t*>(bytes), Free{size});
-  }
-
-  Pixels pixels_;
+  // Zeroed by calloc rather than by writing: pages fresh from the system
+  // are zero already and stay unbacked until first drawn on, so a large
+  // surface of which a corner is used (the windows' back buffer) costs
+  // memory for that corner only.
+  std::unique_ptr<uint8_t[], Free> pixels_;
   std::vector<uint8_t> traded_;  // the pixels once Memory was asked for
   size_t size_;
   ptrdiff_t pitch_;

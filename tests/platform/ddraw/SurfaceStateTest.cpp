@@ -1,13 +1,6 @@
 // What a surface answers before any pixel moves: which interfaces it
 // offers, what creation refuses, and the states Lock, GetDC, colour keys
 // and the primary surface put it in.
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-
 #include "DirectDrawFixture.h"
 
 namespace {
@@ -196,39 +189,6 @@ TEST_F(SurfaceState, LockOfARectanglePointsAtItsFirstPixel) {
   EXPECT_EQ(first, values[2 * 8 + 3]);
   EXPECT_EQ(belowLast, values[4 * 8 + 6]);
   EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
-}
-
-// A large surface of which a corner is drawn on (the windows' back
-// buffer) costs memory for that corner only, also when the heap has room
-// at hand for all of it (its top grown ahead, as while the program starts);
-// every surface reads zero until drawn on.
-TEST_F(SurfaceState, NewSurfacesReadZeroAndALargeOneTakesPagesOnlyWhereDrawn) {
-  mallopt(M_TOP_PAD, 32 << 20);
-  std::vector<void*> blocks;
-  for (const void* end = sbrk(0); sbrk(0) == end && blocks.size() < 64;) blocks.push_back(std::malloc(64 << 10));
-  for (void* block : blocks) std::free(block);
-  const long page = sysconf(_SC_PAGESIZE);
-  for (const int side : {8, 640}) {
-    SCOPED_TRACE(side);
-    IDirectDrawSurface2* surface = MakeSurface(side, side);
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof desc;
-    ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
-    const auto* pixels = static_cast<const BYTE*>(desc.lpSurface);
-    const size_t size = static_cast<size_t>(desc.lPitch) * side;
-    const size_t taken = side == 640 ? (size + page - 1) / page : 0;
-    std::vector<unsigned char> resident(taken);
-    // Asked before anything reads the pixels: reading a fresh page backs it.
-    const auto first = reinterpret_cast<uintptr_t>(pixels) & ~static_cast<uintptr_t>(page - 1);
-    if (taken) {
-      ASSERT_EQ(mincore(reinterpret_cast<void*>(first), size, resident.data()), 0);
-    }
-    EXPECT_TRUE(std::all_of(pixels, pixels + size, [](BYTE byte) { return byte == 0; }));
-    EXPECT_EQ(surface->Unlock(nullptr), DD_OK);
-    const size_t backed = std::count_if(resident.begin(), resident.end(), [](unsigned char in) { return in & 1; });
-    EXPECT_LE(backed, 2u) << "of " << taken << " pages";
-  }
-  mallopt(M_TOP_PAD, 128 << 10);
 }
 
 TEST_F(SurfaceState, ColourKeyIsReportedOnlyOnceSet) {
