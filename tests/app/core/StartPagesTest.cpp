@@ -59,12 +59,16 @@ TEST(StartPages, LetsGoOfUnchangedReadOnlyFilePagesOnly) {
   ReadAll(changed);
   ReadAll(writable);
   ASSERT_EQ(ResidentKilobytes(clean), static_cast<long>(kSize / 1024));
+  // The kernel may have merged the anonymous memory with a neighbour: the
+  // mapping holding it is compared with itself.
+  const long kept[] = {ResidentKilobytes(changed), ResidentKilobytes(writable), ResidentKilobytes(anonymous)};
+  for (const long kilobytes : kept) ASSERT_GE(kilobytes, static_cast<long>(kSize / 1024));
 
   EXPECT_GT(TrimStartPages(), 0u);
   EXPECT_EQ(ResidentKilobytes(clean), 0);
-  EXPECT_EQ(ResidentKilobytes(changed), static_cast<long>(kSize / 1024));
-  EXPECT_EQ(ResidentKilobytes(writable), static_cast<long>(kSize / 1024));
-  EXPECT_EQ(ResidentKilobytes(anonymous), static_cast<long>(kSize / 1024));
+  EXPECT_EQ(ResidentKilobytes(changed), kept[0]);
+  EXPECT_EQ(ResidentKilobytes(writable), kept[1]);
+  EXPECT_EQ(ResidentKilobytes(anonymous), kept[2]);
   // What was let go of reads as the file; the rest as it was.
   EXPECT_EQ(ReadAll(clean), whole);
   EXPECT_EQ(clean[5 * kPage + 7], ByteOf(5));
