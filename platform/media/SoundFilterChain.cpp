@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "FloatSamples.h"
 #include "platform/dshow/InPlaceBase.h"
 
 namespace twl::dshow {
@@ -134,6 +135,7 @@ SoundFilterChain::~SoundFilterChain() {
 void SoundFilterChain::DropConverter() {
   if (converter_) gst_audio_converter_free(converter_);
   converter_ = nullptr;
+  floats_ = false;
   converted_.clear();
   converted_.shrink_to_fit();
 }
@@ -220,10 +222,11 @@ GstPadProbeReturn SoundFilterChain::OnStream(GstPad*, GstPadProbeInfo* info, gpo
 void SoundFilterChain::OnCaps(GstCaps* caps) {
   GstAudioInfo info;
   if (!caps || !gst_audio_info_from_caps(&info, caps)) return;
-  const bool plain =
-      GST_AUDIO_INFO_FORMAT(&info) == GST_AUDIO_FORMAT_S16 && GST_AUDIO_INFO_LAYOUT(&info) == GST_AUDIO_LAYOUT_INTERLEAVED;
+  const bool interleaved = GST_AUDIO_INFO_LAYOUT(&info) == GST_AUDIO_LAYOUT_INTERLEAVED;
+  const bool plain = GST_AUDIO_INFO_FORMAT(&info) == GST_AUDIO_FORMAT_S16 && interleaved;
+  const bool floats = GST_AUDIO_INFO_FORMAT(&info) == GST_AUDIO_FORMAT_F32 && interleaved;
   GstAudioConverter* converter = nullptr;
-  if (!plain) {
+  if (!plain && !floats) {
     // The output's own conversion to 16 bits: no dither, no noise shaping.
     GstAudioInfo wanted;
     gst_audio_info_set_format(&wanted, GST_AUDIO_FORMAT_S16, GST_AUDIO_INFO_RATE(&info), GST_AUDIO_INFO_CHANNELS(&info),
@@ -236,11 +239,12 @@ void SoundFilterChain::OnCaps(GstCaps* caps) {
   }
   std::lock_guard guard(lock_);
   DropConverter();
-  if (!plain && !converter) {
+  if (!plain && !floats && !converter) {
     hasType_ = false;  // nothing the filters could be handed
     return;
   }
   converter_ = converter;
+  floats_ = floats;
   streamInfo_ = info;
   format_ = {};
   format_.wFormatTag = WAVE_FORMAT_PCM;
@@ -307,6 +311,10 @@ void SoundFilterChain::OnBuffer(GstBuffer* buffer) {
   if (!hasType_ ||
       std::none_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.connected; }))
     return;
+  if (floats_) {
+    HandFloatsToFilters(buffer);
+    return;
+  }
   if (!converter_) {
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
@@ -328,6 +336,23 @@ void SoundFilterChain::OnBuffer(GstBuffer* buffer) {
   }
   gst_audio_buffer_unmap(&sound);
   if (converted) HandToFilters(buffer, converted_.data(), size);
+}
+
+void SoundFilterChain::HandFloatsToFilters(GstBuffer* buffer) {
+  GstMapInfo map;
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return;
+  // Whole frames only, as the output takes them.
+  const size_t frames = format_.nChannels ? map.size / (sizeof(float) * format_.nChannels) : 0;
+  const size_t count = frames * format_.nChannels;
+  bool converted = false;
+  try {
+    converted_.resize(count * sizeof(int16_t));
+    FloatsToSixteenBits(map.data, count, reinterpret_cast<int16_t*>(converted_.data()));
+    converted = true;
+  } catch (const std::bad_alloc&) {
+  }
+  gst_buffer_unmap(buffer, &map);
+  if (converted) HandToFilters(buffer, converted_.data(), count * sizeof(int16_t));
 }
 
 void SoundFilterChain::HandToFilters(GstBuffer* buffer, BYTE* data, size_t size) {

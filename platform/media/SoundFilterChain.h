@@ -53,6 +53,7 @@ class SoundFilterChain {
   void OnCaps(GstCaps* caps);
   void OnSegment(const GstSegment* segment);
   void OnBuffer(GstBuffer* buffer);
+  void HandFloatsToFilters(GstBuffer* buffer);
   void HandToFilters(GstBuffer* buffer, BYTE* data, size_t size);
   void Connect(Entry& entry);
   void SendSegment(Entry& entry);
@@ -62,10 +63,12 @@ class SoundFilterChain {
   std::vector<Entry> entries_;
   bool hasType_ = false;
   // Set while the stream is not 16-bit interleaved PCM: its format and the
-  // converter to that, with the copy it converts into (kept between
+  // converter to that (none for interleaved floats, converted by the
+  // program's own loop), with the copy it converts into (kept between
   // buffers).
   GstAudioInfo streamInfo_{};
   GstAudioConverter* converter_ = nullptr;
+  bool floats_ = false;
   std::vector<uint8_t> converted_;
   AM_MEDIA_TYPE type_{};
   WAVEFORMATEX format_{};

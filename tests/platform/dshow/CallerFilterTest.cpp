@@ -1,7 +1,8 @@
 // Callers' in-place filters in the filter graph: the decoded sound passes
 // them as 16-bit PCM, unchanged and whole, with its segments (a seek to
 // 1 s starts one at 10,000,000); sound decoded as floating point reaches
-// them as the 16-bit samples the output writes; a filter that refuses the
+// them as the 16-bit samples the output writes, beyond full scale, NaNs
+// and values half a step between two samples included; a filter that refuses the
 // type is left out and the file still plays; RemoveFilter takes a filter
 // out.
 #include <dshow.h>
@@ -9,6 +10,8 @@
 #include <twlwin/testing_sound.h>
 #include <windows.h>
 
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -142,19 +145,59 @@ std::string CapturedSamples(const std::string& path) {
   return data == std::string::npos || data + 8 > file.size() ? std::string() : file.substr(data + 8);
 }
 
+// A stereo 44.1 kHz WAV file of 32-bit float samples: each value of the
+// list in turn, over and over, for half a second.
+void WriteFloatWav(const std::string& path, const std::vector<float>& values) {
+  constexpr uint32_t kSamples = 44100;  // both channels of half a second
+  std::string file;
+  const auto put = [&file](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  file += "RIFF";
+  put(36 + kSamples * 4, 4);
+  file += "WAVEfmt ";
+  put(16, 4);
+  put(3, 2);  // floating point
+  put(2, 2);
+  put(44100, 4);
+  put(44100 * 8, 4);
+  put(8, 2);
+  put(32, 2);
+  file += "data";
+  put(kSamples * 4, 4);
+  for (uint32_t i = 0; i < kSamples; ++i) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &values[i % values.size()], sizeof bits);
+    put(bits, 4);
+  }
+  twltest::WriteFile(path, file);
+}
+
 TEST(CallerFilter, WhateverTheDecodedFormatTheFilterSeesTheSixteenBitSamplesTheOutputWrites) {
   struct Case {
     const char* name;
-    const char* encoding;  // sox's options for the file's samples
+    const char* encoding;  // sox's options for the file's samples; none: written here
   };
-  const Case cases[] = {{"sixteen-bit", "-b 16"}, {"float", "-e floating-point -b 32"}};
+  const Case cases[] = {{"sixteen-bit", "-b 16"}, {"float", "-e floating-point -b 32"}, {"float edges", nullptr}};
+  // Full scale and beyond, infinities, NaNs of either sign, values half a
+  // step from a 16-bit sample and the smallest ones.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const std::vector<float> edges = {1.0f,        -1.0f,         1.5f,           -1.5f,          infinity,
+                                    -infinity,   nan,           -nan,           0.5f / 32768,   -0.5f / 32768,
+                                    1.5f / 32768, -1.5f / 32768, 32767.5f / 32768, -32767.5f / 32768, 1e-30f,
+                                    -1e-30f,     0.0f,          -0.0f,          0.3307648f,     -0.7810822f};
   const std::string folder = twltest::MakeTempDir("filters");
   for (const Case& kind : cases) {
     SCOPED_TRACE(kind.name);
     const std::string path = folder + "/" + kind.name + ".wav";
-    ASSERT_EQ(twltest::RunCommand("sox -n -r 44100 -c 2 " + std::string(kind.encoding) + " '" + path +
-                                  "' synth 0.5 sine 440 vol 0.5"),
-              0);
+    if (kind.encoding) {
+      ASSERT_EQ(twltest::RunCommand("sox -n -r 44100 -c 2 " + std::string(kind.encoding) + " '" + path +
+                                    "' synth 0.5 sine 440 vol 0.5"),
+                0);
+    } else {
+      WriteFloatWav(path, edges);
+    }
     const std::string capture = folder + "/" + kind.name + "-heard.wav";
     ASSERT_TRUE(TwlTestSetSoundSink(("wav:" + capture).c_str()));
     auto* filter = new RecordingInPlaceFilter(true);
