@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ constexpr size_t kPages = 16;
 constexpr size_t kSize = kPage * kPages;
 
 long ResidentKilobytes(const void* address) { return twltest::SmapsKilobytes(address, "Rss:"); }
+
+// Anonymous memory may share its smaps entry with a neighbour that the
+// code under test grows, so its own pages are counted one by one.
+size_t ResidentAnonymousPages(void* address) {
+  unsigned char resident[kPages] = {};
+  if (mincore(address, kSize, resident) != 0) return 0;
+  return static_cast<size_t>(std::count_if(std::begin(resident), std::end(resident), [](unsigned char page) {
+    return (page & 1) != 0;
+  }));
+}
 
 // Each page holds its own number.
 unsigned char ByteOf(size_t page) { return static_cast<unsigned char>(page + 1); }
@@ -59,16 +71,15 @@ TEST(StartPages, LetsGoOfUnchangedReadOnlyFilePagesOnly) {
   ReadAll(changed);
   ReadAll(writable);
   ASSERT_EQ(ResidentKilobytes(clean), static_cast<long>(kSize / 1024));
-  // The kernel may have merged the anonymous memory with a neighbour: the
-  // mapping holding it is compared with itself.
-  const long kept[] = {ResidentKilobytes(changed), ResidentKilobytes(writable), ResidentKilobytes(anonymous)};
+  const long kept[] = {ResidentKilobytes(changed), ResidentKilobytes(writable)};
   for (const long kilobytes : kept) ASSERT_GE(kilobytes, static_cast<long>(kSize / 1024));
+  ASSERT_EQ(ResidentAnonymousPages(anonymous), kPages);
 
   EXPECT_GT(TrimStartPages(), 0u);
   EXPECT_EQ(ResidentKilobytes(clean), 0);
   EXPECT_EQ(ResidentKilobytes(changed), kept[0]);
   EXPECT_EQ(ResidentKilobytes(writable), kept[1]);
-  EXPECT_EQ(ResidentKilobytes(anonymous), kept[2]);
+  EXPECT_EQ(ResidentAnonymousPages(anonymous), kPages);
   // What was let go of reads as the file; the rest as it was.
   EXPECT_EQ(ReadAll(clean), whole);
   EXPECT_EQ(clean[5 * kPage + 7], ByteOf(5));
