@@ -98,8 +98,13 @@ std::string MediaLibraryPath() {
 const MediaLibrary* LoadMediaLibraryOnce() {
   const std::string path = MediaLibraryPath();
   // GStreamer's libraries stay loaded for the process: its threads and
-  // type registrations outlive any one graph.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // type registrations outlive any one graph. Their functions are bound
+  // at their first call: binding all of them at once (thousands, most
+  // never called) cost more than a third of loading them, before the
+  // first sound. A missing library still fails the load here; a function
+  // missing from one would mean packages other than those the library was
+  // built against.
+  void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "twl: no media library, nothing can play: %s\n", dlerror());
     return nullptr;
