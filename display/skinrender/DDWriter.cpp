@@ -146,19 +146,35 @@ HRESULT CDDWriter::FillSurface(const CDisplayState& display, const CBitmapFont& 
   BYTE* pixels = static_cast<BYTE*>(desc.lpSurface);
   const size_t stride = static_cast<size_t>(bitmap.GetBytesPerRow()) + bitmap.GetRowPadding();
   const DWORD sourceBytes = (bitmap.GetFormat().bitsPerPixel + 7) / 8;
-  for (INT glyph = 0; glyph < m_GlyphCount; ++glyph) {
-    const Placement& place = m_Placements[glyph];
-    if (place.surface != index || place.right == place.left) continue;
-    const INT column = font.GetGlyphs()[glyph].x;
+  // Glyphs side by side in the font's picture usually land side by side
+  // on the surface too: each such run is converted a row at a time.
+  const auto convertRun = [&](const Placement& run, INT column) {
     for (INT row = 0; row < m_GlyphHeight; ++row) {
       const DWORD imageRow = static_cast<DWORD>(font.GetFirstGlyphRow() + row);
       const DWORD stored = bitmap.IsTopDown() ? imageRow : bitmap.GetHeight() - 1 - imageRow;
       const BYTE* from = bitmap.GetPixels() + stored * stride + static_cast<size_t>(column) * sourceBytes;
-      BYTE* to = pixels + static_cast<ptrdiff_t>(place.top + row) * desc.lPitch +
-                 static_cast<ptrdiff_t>(place.left) * destinationBytes;
-      converter.ConvertRows(to, 0, from, 0, static_cast<DWORD>(place.right - place.left), 1);
+      BYTE* to = pixels + static_cast<ptrdiff_t>(run.top + row) * desc.lPitch +
+                 static_cast<ptrdiff_t>(run.left) * destinationBytes;
+      converter.ConvertRows(to, 0, from, 0, static_cast<DWORD>(run.right - run.left), 1);
     }
+  };
+  Placement run{};
+  INT runColumn = 0;
+  bool inRun = false;
+  for (INT glyph = 0; glyph < m_GlyphCount; ++glyph) {
+    const Placement& place = m_Placements[glyph];
+    if (place.surface != index || place.right == place.left) continue;
+    const INT column = font.GetGlyphs()[glyph].x;
+    if (inRun && place.top == run.top && place.left == run.right && column == runColumn + (run.right - run.left)) {
+      run.right = place.right;
+      continue;
+    }
+    if (inRun) convertRun(run, runColumn);
+    run = place;
+    runColumn = column;
+    inRun = true;
   }
+  if (inRun) convertRun(run, runColumn);
   if (HRESULT result = surface->Unlock(desc.lpSurface); FAILED(result)) return result;
   DDCOLORKEY colorKey{key, key};
   return surface->SetColorKey(DDCKEY_SRCBLT, &colorKey);

@@ -164,27 +164,44 @@ TEST_F(Writer, FailedSurfaceCreationReleasesTheWriter) {
 }
 
 TEST_F(Writer, GlyphsOfAFontWithPackedFourBitPixelsCopyTheRightColumns) {
-  // Glyphs 1, 2 and 1 pixels wide: the third starts in the middle of a byte.
-  auto* palette = new CColorPalette;
-  const DWORD colours[4] = {0, 0x0000FF, 0x00FF00, 0xFF0000};
-  palette->SetEntries(4, colours);
-  CPixelFormat format;
-  format.SetIndexed(4, palette);
-  palette->Release();
-  auto* bitmap = new CDIBitmap;
-  bitmap->Create(4, 2, 0, format, true);
-  const BYTE rows[4] = {0x00, 0x00, 0x12, 0x23};
-  std::memcpy(bitmap->GetPixels(), rows, 4);
-  bitmap->SetColorKeyFlag(true);
-  bitmap->SetColorKey(0);
-  std::unique_ptr<BitmapGlyph[]> glyphs(new BitmapGlyph[3]{{0, 1}, {1, 2}, {3, 1}});
-  FontPtr font(new CBitmapFont);
-  font->Set(bitmap, 1, 1, 3, std::move(glyphs));
-  CDDWriter writer;
-  ASSERT_EQ(writer.Create(&display, *font), DD_OK);
-  IDirectDrawSurface2* target = MakeTarget(4, 1, 0x777777);
-  DDBLTFX fx = NoEffects();
-  ASSERT_EQ(writer.WriteText(target, 0, 0, "\x02\x01\x00", DDBLT_WAIT | DDBLT_KEYSRC, &fx), DD_OK);
-  EXPECT_EQ(ReadSurface(target), (std::vector<DWORD>{display.ConvertColor(0xFF0000), display.ConvertColor(0x00FF00),
-                                                      display.ConvertColor(0x00FF00), 0x777777}));
+  // One row of pixels 1 2 2 3 (blue, green, green, red). The glyphs lie side
+  // by side on the surface; in the picture too, or in another order, and a
+  // glyph may start in the middle of a byte.
+  struct Case {
+    const char* name;
+    BitmapGlyph glyphs[3];  // column and width
+    DWORD drawn[3];         // the text of glyphs 2 and 1
+  };
+  const Case cases[] = {
+      {"side by side", {{0, 1}, {1, 2}, {3, 1}}, {0xFF0000, 0x00FF00, 0x00FF00}},
+      {"reversed", {{3, 1}, {1, 2}, {0, 1}}, {0x0000FF, 0x00FF00, 0x00FF00}},
+      {"apart", {{0, 1}, {2, 1}, {3, 1}}, {0xFF0000, 0x00FF00, 0x777777}},
+  };
+  for (const Case& layout : cases) {
+    SCOPED_TRACE(layout.name);
+    auto* palette = new CColorPalette;
+    const DWORD colours[4] = {0, 0x0000FF, 0x00FF00, 0xFF0000};
+    palette->SetEntries(4, colours);
+    CPixelFormat format;
+    format.SetIndexed(4, palette);
+    palette->Release();
+    auto* bitmap = new CDIBitmap;
+    bitmap->Create(4, 2, 0, format, true);
+    const BYTE rows[4] = {0x00, 0x00, 0x12, 0x23};
+    std::memcpy(bitmap->GetPixels(), rows, 4);
+    bitmap->SetColorKeyFlag(true);
+    bitmap->SetColorKey(0);
+    std::unique_ptr<BitmapGlyph[]> glyphs(new BitmapGlyph[3]{layout.glyphs[0], layout.glyphs[1], layout.glyphs[2]});
+    FontPtr font(new CBitmapFont);
+    font->Set(bitmap, 1, 1, 3, std::move(glyphs));
+    CDDWriter writer;
+    ASSERT_EQ(writer.Create(&display, *font), DD_OK);
+    IDirectDrawSurface2* target = MakeTarget(4, 1, 0x777777);
+    DDBLTFX fx = NoEffects();
+    ASSERT_EQ(writer.WriteText(target, 0, 0, "\x02\x01", DDBLT_WAIT | DDBLT_KEYSRC, &fx), DD_OK);
+    std::vector<DWORD> expected;
+    for (const DWORD colour : layout.drawn) expected.push_back(colour == 0x777777 ? colour : display.ConvertColor(colour));
+    expected.push_back(0x777777);
+    EXPECT_EQ(ReadSurface(target), expected);
+  }
 }
