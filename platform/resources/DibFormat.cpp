@@ -53,6 +53,35 @@ uint32_t Dib::Pixel(int32_t x, int32_t y) const {
   }
 }
 
+void Dib::Row(int32_t y, uint32_t* out) const {
+  const uint8_t* row = bits.data() + static_cast<size_t>(y) * stride;
+  switch (bitCount) {
+    case 1:
+      for (int32_t x = 0; x < width; ++x) out[x] = colors.at((row[x / 8] >> (7 - x % 8)) & 1);
+      return;
+    case 4:
+      for (int32_t x = 0; x < width; ++x) out[x] = colors.at((row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF);
+      return;
+    case 8:
+      for (int32_t x = 0; x < width; ++x) out[x] = colors.at(row[x]);
+      return;
+    case 24:
+      for (int32_t x = 0; x < width; ++x)
+        out[x] = static_cast<uint32_t>(row[3 * x]) | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+      return;
+    case 32:
+      // The usual masks leave each pixel as it is stored.
+      if (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF) {
+        for (int32_t x = 0; x < width; ++x) out[x] = ReadU32(row + 4 * x);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  for (int32_t x = 0; x < width; ++x) out[x] = Pixel(x, y);
+}
+
 bool ReadPackedDib(const uint8_t* data, size_t size, bool iconImage, Dib& dib, size_t& end, std::string& error) {
   if (size < 4) return RejectBitmap(error, "no bitmap header");
   uint32_t headerSize = ReadU32(data);

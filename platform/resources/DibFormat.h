@@ -24,6 +24,8 @@ struct Dib {
 
   // The colour at (x, y) as 0x00RRGGBB (0xAARRGGBB for 32 bits).
   uint32_t Pixel(int32_t x, int32_t y) const;
+  // The colours of row y as Pixel gives them, `width` of them into `out`.
+  void Row(int32_t y, uint32_t* out) const;
 };
 
 // The largest picture the reader accepts, in either direction.

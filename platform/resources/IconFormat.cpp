@@ -28,33 +28,31 @@ bool DecodeImage(const uint8_t* data, size_t size, IconFileImage& image, std::st
   if (!ReadPackedDib(data, size, true, dib, end, error)) return false;
   const uint64_t maskStride = (static_cast<uint64_t>(dib.width) + 31) / 32 * 4;
   const bool hasMask = size - end >= maskStride * static_cast<uint64_t>(dib.height);
-  bool alphaChannel = false;
-  if (dib.bitCount == 32) {
-    for (int32_t y = 0; y < dib.height && !alphaChannel; ++y) {
-      for (int32_t x = 0; x < dib.width && !alphaChannel; ++x) alphaChannel = dib.Pixel(x, y) >> 24 != 0;
-    }
-  }
+  const size_t pixels = static_cast<size_t>(dib.width) * dib.height;
+  std::vector<uint32_t> colours(pixels);
+  for (int32_t y = 0; y < dib.height; ++y) dib.Row(y, colours.data() + static_cast<size_t>(y) * dib.width);
+  const bool alphaChannel =
+      dib.bitCount == 32 && std::any_of(colours.begin(), colours.end(), [](uint32_t colour) { return colour >> 24 != 0; });
   if (!hasMask && !alphaChannel) return RejectIconFile(error, "icon image mask cut short");
 
   image.width = dib.width;
   image.height = dib.height;
   image.bitCount = dib.bitCount;
   image.hasAlpha = alphaChannel;
-  const size_t pixels = static_cast<size_t>(dib.width) * dib.height;
-  image.colour.resize(pixels);
   image.mask.resize(pixels);
   for (int32_t y = 0; y < dib.height; ++y) {
     // The mask is stored bottom-up like the image.
     const uint8_t* maskRow = hasMask ? data + end + (dib.height - 1 - y) * maskStride : nullptr;
     for (int32_t x = 0; x < dib.width; ++x) {
       size_t at = static_cast<size_t>(y) * dib.width + x;
-      uint32_t colour = dib.Pixel(x, y);
+      uint32_t colour = colours[at];
       bool masked = maskRow ? (maskRow[x / 8] >> (7 - x % 8)) & 1 : colour >> 24 == 0;
       uint32_t alpha = alphaChannel ? colour >> 24 : masked ? 0 : 255;
-      image.colour[at] = alpha << 24 | (colour & 0xFFFFFF);
+      colours[at] = alpha << 24 | (colour & 0xFFFFFF);
       image.mask[at] = masked ? 1 : 0;
     }
   }
+  image.colour = std::move(colours);
   return true;
 }
 
