@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang in build/fuzz and runs
 # each for the given number of seconds, seeded with the picture files of
-# the tests (and a few small files made with ImageMagick, JPEG, PNG and
-# TIFF among them, when the convert on the PATH is ImageMagick's; another
-# program of that name is passed over)
+# the tests and the program's icons and cursors (and a few small files
+# made with ImageMagick, JPEG, PNG and TIFF among them, when the convert on
+# the PATH is ImageMagick's; another program of that name is passed over)
 # and with compiled skins (the built-in one, and two python3 makes) and
 # stored proxy settings, native playlists and blocks of dragged playlist
 # entries built with python3, and update files.
@@ -39,6 +39,7 @@ seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds"
 cp tests/foundation/bitmapfiles/data/*.{bmp,gif,img,xtrmpic} tests/foundation/bitmaps/data/*.bmp "$seeds"/
+cp resources/icons/*.ico resources/cursors/*.cur "$seeds"/
 cp /proc/meminfo "$seeds/meminfo.txt"
 if convert -version 2>/dev/null | grep -q ImageMagick; then
   convert -size 16x12 -seed 5 plasma:fractal "$seeds/source.png"
