@@ -3,7 +3,8 @@
 as a second opinion on the player's own reader and writer.
 
   skin_file.py check FILE       verifies the container of a file the player
-                                wrote (packed data) and prints what it holds
+                                wrote (packed or stored data) and prints
+                                what it holds
   skin_file.py build OUT FLAGS  writes a small skin whose DATA chunk has the
                                 flags 0 (stored) or 1 (packed)
 
@@ -53,9 +54,28 @@ def check(path):
     for tag, at, length in subs[1:]:
         print(tag, data[at:at + length].decode('utf-8'))
     _, at, length = top[1]
-    flags, unpacked_size, check_value, packed_size = struct.unpack_from('<IIII', data, at)
-    if flags != 1:
+    if length < 4:
+        fail('DATA of %d bytes' % length)
+    flags, = struct.unpack_from('<I', data, at)
+    if flags == 0:
+        inner = data[at + 4:at + length]
+        print('DATA stored %d' % len(inner))
+    elif flags == 1:
+        inner = unpack(data, at, length)
+    else:
         fail('DATA flags %d' % flags)
+    for tag, at, size in chunks(inner, 0, len(inner)):
+        print('inner', tag, size)
+        if tag == 'FONT':
+            for font, _, font_size in chunks(inner, at, at + size):
+                print('font', font, font_size)
+
+
+def unpack(data, at, length):
+    """The inner stream of a packed DATA chunk at data[at:at + length]."""
+    if length < 16:
+        fail('packed DATA of %d bytes' % length)
+    _, unpacked_size, check_value, packed_size = struct.unpack_from('<IIII', data, at)
     if packed_size > length - 16:
         fail('packed size %d beyond the chunk' % packed_size)
     packed = data[at + 16:at + 16 + packed_size]
@@ -65,11 +85,7 @@ def check(path):
     if len(inner) != unpacked_size:
         fail('inflated %d bytes, announced %d' % (len(inner), unpacked_size))
     print('DATA packed %d %d' % (unpacked_size, packed_size))
-    for tag, at, size in chunks(inner, 0, len(inner)):
-        print('inner', tag, size)
-        if tag == 'FONT':
-            for font, _, font_size in chunks(inner, at, at + size):
-                print('font', font, font_size)
+    return inner
 
 
 def chunk(tag, payload):

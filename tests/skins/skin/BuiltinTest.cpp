@@ -38,7 +38,10 @@ TEST(BuiltinSkin, EmbeddedSkinIsExactlyWhatTheCompilerMakesOfTheFolder) {
   const std::string dir = twltest::MakeTempDir("builtin");
   std::string out, err;
   ASSERT_EQ(RunTool(Skinc() + " builtin " + Quote(dir + "/embedded.s4u"), &out, &err), 0) << err;
-  ASSERT_EQ(RunTool(Skinc() + " compile " + Quote(BuiltinFolder()) + " " + Quote(dir + "/compiled.s4u"), &out, &err), 0)
+  // Stored unpacked, as the build compiles it: the player reads it at every start.
+  ASSERT_EQ(RunTool(Skinc() + " compile " + Quote(BuiltinFolder()) + " " + Quote(dir + "/compiled.s4u") + " --unpacked",
+                    &out, &err),
+            0)
       << err;
   const std::string embedded = twltest::ReadFile(dir + "/embedded.s4u");
   EXPECT_EQ(embedded, twltest::ReadFile(dir + "/compiled.s4u"));
