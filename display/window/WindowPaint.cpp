@@ -39,6 +39,14 @@ bool HoldsScreenWords(const DDPIXELFORMAT& format) {
          format.dwGBitMask == 0x00FF00 && format.dwBBitMask == 0x0000FF;
 }
 
+// A tile is drawn into the back buffer and then copied (or converted) onto
+// the screen. While its pixels, and those of the pictures they were drawn
+// from, still sit in the processor's second-level cache, the second pass
+// reads them from there instead of from memory; a whole 640 x 480 tile of
+// 16 or 32 bits with its sources is larger than a cache of 1 MB. So a tile
+// holds at most this many bytes of pixels, its rows cut to fit.
+constexpr LONG kTileBytes = 256 * 1024;
+
 // Frees a copied thread error when the paint is over.
 struct ErrorCopy {
   ThreadErrorState* copy = nullptr;
@@ -146,11 +154,17 @@ bool CWindow::Paint(const RECT* rect) {
 
 bool CWindow::PaintTiles(IDirectDrawSurface2* backBuffer, const RECT& area, ThreadErrorState*& drawError) {
   const LONG tileWidth = static_cast<LONG>(CDisplaySurfaces::kBackBufferWidth);
-  const LONG tileHeight = static_cast<LONG>(CDisplaySurfaces::kBackBufferHeight);
+  LONG tileHeight = static_cast<LONG>(CDisplaySurfaces::kBackBufferHeight);
   // A whole frame handed over saves copying it onto the screen; a window
   // that does not show whole gets the copy from the frame surface instead.
   IDirectDrawSurface2* frame = WholeFrameSurface(backBuffer, area);
   IDirectDrawSurface2* target = frame ? frame : backBuffer;
+  // The frame is drawn in one tile, whatever its size.
+  const CDisplayState* display = GetHost().FindDisplayState();
+  if (!frame && display) {
+    const LONG rowBytes = std::min(tileWidth, area.right - area.left) * static_cast<LONG>(display->GetBytesPerPixel());
+    if (rowBytes > 0) tileHeight = std::clamp(kTileBytes / rowBytes, LONG{1}, tileHeight);
+  }
   bool painted = true;
   for (LONG top = area.top; top < area.bottom; top += tileHeight) {
     for (LONG left = area.left; left < area.right; left += tileWidth) {

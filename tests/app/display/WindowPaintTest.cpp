@@ -3,6 +3,7 @@
 // restored once per run of failures, and a paint without a screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,22 +63,47 @@ class WindowPaint : public DisplayTest {};
 
 }  // namespace
 
+// A 16-bit colour as the screen shows it: each channel's top bits kept and
+// repeated below them (5 bits of red and blue, 6 of green).
+DWORD ShownAt16Bits(DWORD color) {
+  const auto spread = [](DWORD channel, int bits) {
+    const DWORD top = channel >> (8 - bits) << (8 - bits);
+    return top | top >> bits;
+  };
+  return spread(color & 0xFF, 5) | spread(color >> 8 & 0xFF, 6) << 8 | spread(color >> 16 & 0xFF, 5) << 16;
+}
+
+// Tiles are as wide as the back buffer and as tall as fits 256 KB of the
+// display's pixels (rows of 640 pixels), at most as tall as the back buffer.
 TEST_F(WindowPaint, AWindowLargerThanTheBackBufferIsPaintedInTilesAtItsOrigin) {
-  TiledWindow window{ui()};
-  window.Make(4, 6, 1000, 700);
-  ASSERT_TRUE(window.Paint(nullptr));
-  const std::vector<RECT> expected = {
-      {0, 0, 640, 480}, {640, 0, 1000, 480}, {0, 480, 640, 700}, {640, 480, 1000, 700}};
-  ASSERT_EQ(window.tiles.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_TRUE(EqualRect(&window.tiles[i], &expected[i])) << "tile " << i;
-    EXPECT_EQ(window.origins[i].x, 0) << "tile " << i;
-    EXPECT_EQ(window.origins[i].y, 0) << "tile " << i;
-  }
-  HWND handle = window.GetWindowHandle();
-  for (const RECT& tile : expected) {
-    EXPECT_EQ(ScreenColor(handle, tile.left, tile.top), TiledWindow::ColorOf(tile));
-    EXPECT_EQ(ScreenColor(handle, tile.right - 1, tile.bottom - 1), TiledWindow::ColorOf(tile));
+  const struct {
+    int depth;
+    LONG tileHeight;
+  } cases[] = {{32, 102}, {16, 204}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    UseDisplay(1024, 768, c.depth);
+    TiledWindow window{ui()};
+    window.Make(4, 6, 1000, 700);
+    ASSERT_TRUE(window.Paint(nullptr));
+    std::vector<RECT> expected;
+    for (LONG top = 0; top < 700; top += c.tileHeight) {
+      expected.push_back(RECT{0, top, 640, std::min<LONG>(top + c.tileHeight, 700)});
+      expected.push_back(RECT{640, top, 1000, std::min<LONG>(top + c.tileHeight, 700)});
+    }
+    ASSERT_EQ(window.tiles.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_TRUE(EqualRect(&window.tiles[i], &expected[i])) << "tile " << i;
+      EXPECT_EQ(window.origins[i].x, 0) << "tile " << i;
+      EXPECT_EQ(window.origins[i].y, 0) << "tile " << i;
+    }
+    HWND handle = window.GetWindowHandle();
+    for (const RECT& tile : expected) {
+      const DWORD color = TiledWindow::ColorOf(tile);
+      const DWORD shown = c.depth == 16 ? ShownAt16Bits(color) : color;
+      EXPECT_EQ(ScreenColor(handle, tile.left, tile.top), shown);
+      EXPECT_EQ(ScreenColor(handle, tile.right - 1, tile.bottom - 1), shown);
+    }
   }
 }
 
