@@ -177,14 +177,14 @@ TEST_F(Writer, GlyphsOfAFontWithPackedFourBitPixelsCopyTheRightColumns) {
       {"reversed", {{3, 1}, {1, 2}, {0, 1}}, {0x0000FF, 0x00FF00, 0x00FF00}},
       {"apart", {{0, 1}, {2, 1}, {3, 1}}, {0xFF0000, 0x00FF00, 0x777777}},
   };
+  auto* palette = new CColorPalette;
+  const DWORD colours[4] = {0, 0x0000FF, 0x00FF00, 0xFF0000};
+  palette->SetEntries(4, colours);
+  CPixelFormat format;
+  format.SetIndexed(4, palette);
+  palette->Release();
   for (const Case& layout : cases) {
     SCOPED_TRACE(layout.name);
-    auto* palette = new CColorPalette;
-    const DWORD colours[4] = {0, 0x0000FF, 0x00FF00, 0xFF0000};
-    palette->SetEntries(4, colours);
-    CPixelFormat format;
-    format.SetIndexed(4, palette);
-    palette->Release();
     auto* bitmap = new CDIBitmap;
     bitmap->Create(4, 2, 0, format, true);
     const BYTE rows[4] = {0x00, 0x00, 0x12, 0x23};
