@@ -10,7 +10,11 @@ file; the CPU share of an idle headless twl over 20 s by `perf stat`,
 with each of its threads' runs a second (wake-ups) in the median run; and,
 for the Ogg file, each thread's CPU and runs a second of twl and of playbin
 in the middle of the playback (from 3 s to 11 s after exec), which shows
-where twl's extra CPU goes while it plays.
+where twl's extra CPU goes while it plays; and, exact where CPU seconds
+are noisy (a virtual machine's host), the instructions each program runs
+to play each file, exec to exit, under valgrind's callgrind (one run
+each), in all and in the main thread (where twl's own start, windows and
+ticks run).
 The programs alternate, each run pinned to one core; each figure is the
 median of the runs.
 
@@ -22,7 +26,7 @@ own there, a fresh copy of them for every run at one path (as a user's
 home stays where it is), and twl a fresh desktop folder in the session's
 runtime folder ($XDG_RUNTIME_DIR, else /dev/shm: memory, as a login's
 runtime folder is); both are removed at the end. PARTS is a comma list
-of cpu, memory, first, idle, threads. With --json the medians also go to
+of cpu, memory, first, idle, threads, instructions. With --json the medians also go to
 FILE as a benchmark program's JSON output (real_time for times,
 cpu_time for CPU, the counter rss_mb for memory, the counter core_percent
 for the idle share), for tables of benchmark figures.
@@ -370,6 +374,30 @@ def playbin_command(path):
             "video-sink=fakesink sync=true"]
 
 
+def instructions(command, env, core, scratch, ended=None):
+    """The instructions a run executes, in all and in its first thread,
+    under callgrind (a thread's counts in a file of their own). `ended`
+    tells when a program that runs on is to be stopped (SIGTERM)."""
+    folder = tempfile.mkdtemp(prefix="callgrind-", dir=scratch)
+    process = start(["valgrind", "--tool=callgrind", "--separate-threads=yes",
+                     "--callgrind-out-file=" + os.path.join(folder, "out")] + command, env, core)
+    if ended:
+        wait_until(lambda: ended() or process.ended(), "a run under callgrind to finish", step=0.25)
+    process.finish(terminate=ended is not None)
+    total, first = 0, 0
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name)) as data:
+            for line in data:
+                if line.startswith("summary:"):
+                    count = int(line.split()[1])
+                    total += count
+                    if name.endswith("-01"):
+                        first = count
+                    break
+    shutil.rmtree(folder, ignore_errors=True)
+    return total, first
+
+
 def playbin_cpu(path, core):
     return start(playbin_command(path), dict(os.environ), core).finish(terminate=False)
 
@@ -462,7 +490,8 @@ def main():
     parser.add_argument("--skip", default="")
     args = parser.parse_args()
     skip = set(filter(None, args.skip.split(",")))
-    for tool in ("gst-launch-1.0", "audacious") + (("perf",) if "idle" not in skip else ()):
+    tools = ("gst-launch-1.0", "audacious") + (("perf",) if "idle" not in skip else ())
+    for tool in tools + (("valgrind",) if "instructions" not in skip else ()):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: scripts/deps.sh bench installs it")
     if not os.access(os.path.join(args.program, "twl"), os.X_OK):
@@ -545,6 +574,23 @@ def main():
                 if load is None:
                     sys.exit(f"{label} ended before {THREADS_TO:.0f} s")
                 print_thread_load(*load, window)
+
+        if "instructions" not in skip:
+            print(f"\ninstructions playing {SECONDS} s, exec to exit (millions; callgrind, one run each)")
+            print(f"{'file':8}{'twl':>10}{'playbin':>10}{'ratio':>9}{'twl main':>11}{'playbin main':>14}")
+            for kind in played:
+                if os.path.exists(twl.log):
+                    os.remove(twl.log)
+                shutil.rmtree(twl.desktop, ignore_errors=True)
+                env = twl_environment(homes.fresh("twl", twl.template), twl.desktop, "null", twl.web)
+                ours = instructions([twl.program, "-n", "-a", media[kind], "-p"], env, args.core, scratch,
+                                    lambda: log_holds(twl.log, b"FINISHED"))
+                theirs = instructions(playbin_command(media[kind]), dict(os.environ), args.core, scratch)
+                print(f"{kind:8}{ours[0] / 1e6:10.1f}{theirs[0] / 1e6:10.1f}{ours[0] / theirs[0]:8.2f}x"
+                      f"{ours[1] / 1e6:11.1f}{theirs[1] / 1e6:14.1f}")
+                for name, value in (("twl_instructions", ours[0]), ("playbin_instructions", theirs[0])):
+                    figures.append({"name": f"{name}/{kind}", "instructions": value, "real_time": 0,
+                                    "cpu_time": 0, "time_unit": "s"})
 
         if "idle" not in skip:
             idle = [idle_share(twl, args.core) for _ in range(args.runs)]

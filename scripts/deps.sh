@@ -45,7 +45,7 @@ test_packages=(
 # idle player's CPU.
 bench_packages=(
   "${bench_libraries[@]}" curl xvfb xorriso genisoimage python3 python3-pyftpdlib
-  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good linux-perf audacious
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good linux-perf audacious valgrind
 )
 
 wanted=("${build_packages[@]}")
