@@ -2,15 +2,15 @@
 
 #include "app/core/StartHeap.h"
 #include "app/core/StartPages.h"
+#include "app/core/StartSettling.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 
 namespace {
 
-// Starting (a first song's start and first sound included) is over a
-// moment after the loop first finds nothing waiting; what only starting
-// needed is given back then. The loop wakes at least at every tick of the
-// main window.
+// How long after the thread first found nothing waiting starting counts as
+// over. The thread wakes at least at every tick of the main window, so it
+// looks again soon after.
 constexpr DWORD kStartSettlesAfter = 100;  // ms
 
 bool IsKeyMessage(UINT kind) {
@@ -19,7 +19,20 @@ bool IsKeyMessage(UINT kind) {
 
 }  // namespace
 
+void CStartSettling::Look() {
+  MSG waiting;
+  if (!m_IdleSeen && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
+    m_IdleSeen = true;
+    m_FirstIdle = GetTickCount();
+  }
+  if (!m_IdleSeen || GetTickCount() - m_FirstIdle < kStartSettlesAfter) return;
+  SettleStartHeap();
+  TrimStartPages();
+  m_Settled = true;
+}
+
 BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
+  if (system) system->GetStartSettling().BeforeWait();
   MSG message{};
   const BOOL result = GetMessageA(&message, nullptr, 0, 0);
   if (result == 0) {
@@ -40,23 +53,7 @@ BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
 }
 
 bool RunMessageLoop(CUserInterface& userInterface, CSystem& system) {
-  bool idleSeen = false;
-  bool settled = false;
-  DWORD firstIdle = 0;
-  while (!IsQuitting()) {
-    if (!settled) {
-      MSG waiting;
-      if (!idleSeen && !PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) {
-        idleSeen = true;
-        firstIdle = GetTickCount();
-      }
-      if (idleSeen && GetTickCount() - firstIdle >= kStartSettlesAfter) {
-        SettleStartHeap();
-        TrimStartPages();
-        settled = true;
-      }
-    }
+  while (!IsQuitting())
     if (PumpMessage(&userInterface, &system) == -1) return false;
-  }
   return true;
 }

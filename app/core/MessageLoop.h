@@ -8,8 +8,9 @@
 class CSystem;
 class CUserInterface;
 
-// Takes one message: the system's deferred sends go out first (there are
-// none without a system), a WM_ACTIVATEAPP is shown to the user
+// Takes one message: with a system, it first looks whether starting is
+// over (StartSettling.h); the system's deferred sends go out first (there
+// are none without a system), a WM_ACTIVATEAPP is shown to the user
 // interface, then the message is translated, through its accelerators
 // first, and dispatched; WM_QUIT sets the quit flag. Without a user
 // interface there are no accelerators and no one to show. Answers what

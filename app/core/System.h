@@ -25,6 +25,7 @@
 #include "app/core/DeferredSends.h"
 #include "app/core/OwnerWindow.h"
 #include "app/core/ProgramParts.h"
+#include "app/core/StartSettling.h"
 #include "app/core/StepTimes.h"
 #include "app/core/SystemHostEnvironment.h"
 #include "app/core/SystemLogFront.h"
@@ -141,6 +142,9 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   }
   void DeliverDeferredMessages() { m_DeferredSends.DeliverDeferredMessages(); }
   void ClearDeferredMessages() { m_DeferredSends.ClearDeferredMessages(); }
+  // The end of starting, which every pump of the user-interface thread
+  // looks for (a modal dialog's during start too).
+  CStartSettling& GetStartSettling() { return m_StartSettling; }
 
   // Step timing (on with -z): nested measurements, each ending with a
   // "PERFORMANCE:" line. Start installs the system as the step timer of
@@ -295,6 +299,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CSystemLogFront m_LogFront{*this};
   DWORD m_MainThreadId = 0;
   CDeferredSends m_DeferredSends;
+  CStartSettling m_StartSettling;
   CStepTimes m_StepTimes{*this};
   CStr m_LogFileName;
   CStr m_CrashLogFileName;

@@ -1,18 +1,22 @@
 // Letting go of the read-only file pages starting used: unchanged pages are
 // unmapped and read again from the file at their next use; a mapping that
 // holds changes of its own, one that may be written, and anonymous memory
-// keep their pages.
+// keep their pages. The pump lets go of them once starting is over, also
+// when only a modal window's loop pumps (a dialog open at the first start).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/core/MessageLoop.h"
 #include "app/core/StartPages.h"
+#include "app/core/System.h"
 #include "support/Smaps.h"
 #include "support/TestPaths.h"
 
@@ -88,6 +92,37 @@ TEST(StartPages, LetsGoOfUnchangedReadOnlyFilePagesOnly) {
   EXPECT_EQ(anonymous[kSize - 1], 0x33);
 
   for (unsigned char* at : {clean, changed, writable, anonymous}) munmap(at, kSize);
+  close(file);
+}
+
+// PumpMessage alone, as a modal dialog's loop calls it before the program's
+// own loop ever runs: it still ends the start once the thread has waited a
+// moment, and the pages starting read are let go of.
+TEST(StartPages, AModalPumpAloneLetsGoOfThemOnceStartingIsOver) {
+  const std::string path = twltest::MakeTempDir("startpump") + "/pages.bin";
+  const std::vector<unsigned char> content(kSize, 0x5a);
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, content.data(), kSize), static_cast<ssize_t>(kSize));
+  auto* pages = static_cast<unsigned char*>(mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE, file, 0));
+  ASSERT_NE(pages, MAP_FAILED);
+  ReadAll(pages);
+  ASSERT_EQ(ResidentKilobytes(pages), static_cast<long>(kSize / 1024));
+
+  CSystem system;
+  EXPECT_FALSE(system.GetStartSettling().IsSettled());
+  // The thread's timer wakes the pump as the main window's tick would.
+  const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
+  ASSERT_NE(tick, 0u);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!system.GetStartSettling().IsSettled() && std::chrono::steady_clock::now() < deadline)
+    ASSERT_EQ(PumpMessage(nullptr, &system), 1);
+  KillTimer(nullptr, tick);
+  EXPECT_TRUE(system.GetStartSettling().IsSettled());
+  EXPECT_EQ(ResidentKilobytes(pages), 0) << "the pages starting read stay mapped";
+  EXPECT_EQ(pages[kSize - 1], 0x5a);
+
+  munmap(pages, kSize);
   close(file);
 }
 
