@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// What one vector call may carry (the kernel's limit on an I/O vector).
+constexpr size_t kMostRunsACall = 1024;
 
 struct Mapping {
   uintptr_t from = 0;
@@ -101,13 +106,58 @@ std::vector<Mapping> ReadMappings() {
   return mappings;
 }
 
+// The runs of neighbouring mappings that may be let go of (a library's
+// segments lie side by side), each as one range.
+std::vector<iovec> TrimmableRuns(const std::vector<Mapping>& mappings, size_t& count) {
+  std::vector<iovec> runs;
+  count = 0;
+  for (size_t first = 0; first < mappings.size();) {
+    if (!mappings[first].candidate || mappings[first].changed) {
+      ++first;
+      continue;
+    }
+    size_t last = first;
+    while (last + 1 < mappings.size() && mappings[last + 1].candidate && !mappings[last + 1].changed &&
+           mappings[last + 1].from == mappings[last].to)
+      ++last;
+    runs.push_back({reinterpret_cast<void*>(mappings[first].from), mappings[last].to - mappings[first].from});
+    count += last - first + 1;
+    first = last + 1;
+  }
+  return runs;
+}
+
+// Asks for the runs in calls of a vector each, and answers how many of
+// them were let go of; 0 where the system does not take this advice that
+// way (older kernels) or refuses it.
+size_t LetGoOfInBatches(const std::vector<iovec>& runs) {
+  const int self = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+  if (self < 0) return 0;
+  size_t done = 0;
+  while (done < runs.size()) {
+    const size_t batch = std::min(runs.size() - done, kMostRunsACall);
+    const long advised = syscall(SYS_process_madvise, self, runs.data() + done, batch, MADV_DONTNEED, 0);
+    if (advised <= 0) break;
+    // Whole runs only: one cut short is asked for again, alone.
+    size_t bytes = static_cast<size_t>(advised);
+    size_t whole = 0;
+    while (whole < batch && runs[done + whole].iov_len <= bytes) bytes -= runs[done + whole++].iov_len;
+    done += whole;
+    if (whole < batch) break;
+  }
+  close(self);
+  return done;
+}
+
 }  // namespace
 
-size_t TrimStartPages() {
+size_t TrimStartPages(TrimCalls calls) {
   size_t trimmed = 0;
-  for (const Mapping& mapping : ReadMappings()) {
-    if (!mapping.candidate || mapping.changed) continue;
-    if (madvise(reinterpret_cast<void*>(mapping.from), mapping.to - mapping.from, MADV_DONTNEED) == 0) ++trimmed;
-  }
+  const std::vector<iovec> runs = TrimmableRuns(ReadMappings(), trimmed);
+  // Each call ends by flushing the processor's address translations, which
+  // on a virtual machine costs hundreds of microseconds: one call for all
+  // the runs where the kernel takes it, else one a run.
+  const size_t batched = calls == TrimCalls::Batched ? LetGoOfInBatches(runs) : 0;
+  for (size_t run = batched; run < runs.size(); ++run) madvise(runs[run].iov_base, runs[run].iov_len, MADV_DONTNEED);
   return trimmed;
 }

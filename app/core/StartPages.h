@@ -10,7 +10,12 @@
 
 #include <cstddef>
 
+// How the pages are handed back: in vector calls where the kernel takes
+// them (falling back to one call a range), or one call a range always
+// (what older kernels offer; tests choose it to check that way too).
+enum class TrimCalls { Batched, OneByOne };
+
 // Unmaps the pages of every private, read-only mapping of a file that
 // holds none of the process's own changes (a debugger's breakpoint, say).
-// Answers how many mappings it let go of.
-size_t TrimStartPages();
+// Answers how many mappings it asked to let go of.
+size_t TrimStartPages(TrimCalls calls = TrimCalls::Batched);

@@ -1,7 +1,7 @@
 // Letting go of the read-only file pages starting used: unchanged pages are
 // unmapped and read again from the file at their next use; a mapping that
 // holds changes of its own, one that may be written, and anonymous memory
-// keep their pages. The pump lets go of them once starting is over, also
+// keep their pages, also when they lie between ones let go of. The pump lets go of them once starting is over, also
 // when only a modal window's loop pumps (a dialog open at the first start).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -49,6 +49,10 @@ unsigned ReadAll(const unsigned char* bytes) {
   return sum;
 }
 
+// Each layout is checked with both ways of asking: the vector call and one
+// call a range. Side by side, the clean mappings lie right before and after
+// the changed one, as a library's segments do, so that a range taken
+// together must stop at the changed one.
 TEST(StartPages, LetsGoOfUnchangedReadOnlyFilePagesOnly) {
   const std::string path = twltest::MakeTempDir("startpages") + "/pages.bin";
   std::vector<unsigned char> content(kSize);
@@ -57,41 +61,62 @@ TEST(StartPages, LetsGoOfUnchangedReadOnlyFilePagesOnly) {
   ASSERT_GE(file, 0);
   ASSERT_EQ(write(file, content.data(), kSize), static_cast<ssize_t>(kSize));
 
-  auto map = [&](int protection) {
-    void* at = mmap(nullptr, kSize, protection, MAP_PRIVATE, file, 0);
-    EXPECT_NE(at, MAP_FAILED);
-    return static_cast<unsigned char*>(at);
-  };
-  unsigned char* clean = map(PROT_READ);
-  unsigned char* changed = map(PROT_READ | PROT_WRITE);
-  unsigned char* writable = map(PROT_READ | PROT_WRITE);
-  auto* anonymous =
-      static_cast<unsigned char*>(mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(anonymous, MAP_FAILED);
-  changed[3 * kPage] = 0x77;  // a copy of its own, as a breakpoint would be
-  ASSERT_EQ(mprotect(changed, kSize, PROT_READ), 0);
-  std::fill_n(anonymous, kSize, 0x33);
-  const unsigned whole = ReadAll(clean);
-  ReadAll(changed);
-  ReadAll(writable);
-  ASSERT_EQ(ResidentKilobytes(clean), static_cast<long>(kSize / 1024));
-  const long kept[] = {ResidentKilobytes(changed), ResidentKilobytes(writable)};
-  for (const long kilobytes : kept) ASSERT_GE(kilobytes, static_cast<long>(kSize / 1024));
-  ASSERT_EQ(ResidentAnonymousPages(anonymous), kPages);
+  for (const TrimCalls calls : {TrimCalls::Batched, TrimCalls::OneByOne}) {
+    for (const bool sideBySide : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (calls == TrimCalls::Batched ? "batched" : "one by one")
+                                      << (sideBySide ? ", side by side" : ", apart"));
+      // Side by side: one reserved span, the three file mappings put into it.
+      void* span = sideBySide ? mmap(nullptr, 3 * kSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) : nullptr;
+      ASSERT_NE(span, MAP_FAILED);
+      size_t placed = 0;
+      auto map = [&](int protection) {
+        void* wanted = span ? static_cast<unsigned char*>(span) + kSize * placed++ : nullptr;
+        void* at = mmap(wanted, kSize, protection, MAP_PRIVATE | (span ? MAP_FIXED : 0), file, 0);
+        EXPECT_NE(at, MAP_FAILED);
+        return static_cast<unsigned char*>(at);
+      };
+      unsigned char* clean = map(PROT_READ);
+      unsigned char* changed = map(PROT_READ | PROT_WRITE);
+      unsigned char* after = map(PROT_READ);
+      unsigned char* writable = static_cast<unsigned char*>(
+          mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE, file, 0));
+      ASSERT_NE(writable, MAP_FAILED);
+      auto* anonymous = static_cast<unsigned char*>(
+          mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+      ASSERT_NE(anonymous, MAP_FAILED);
+      changed[3 * kPage] = 0x77;  // a copy of its own, as a breakpoint would be
+      ASSERT_EQ(mprotect(changed, kSize, PROT_READ), 0);
+      std::fill_n(anonymous, kSize, 0x33);
+      const unsigned whole = ReadAll(clean);
+      for (const unsigned char* pages : {changed, after, writable}) ReadAll(pages);
+      ASSERT_EQ(ResidentKilobytes(clean), static_cast<long>(kSize / 1024));
+      ASSERT_EQ(ResidentKilobytes(after), static_cast<long>(kSize / 1024));
+      const long kept[] = {ResidentKilobytes(changed), ResidentKilobytes(writable)};
+      for (const long kilobytes : kept) ASSERT_GE(kilobytes, static_cast<long>(kSize / 1024));
+      ASSERT_EQ(ResidentAnonymousPages(anonymous), kPages);
 
-  EXPECT_GT(TrimStartPages(), 0u);
-  EXPECT_EQ(ResidentKilobytes(clean), 0);
-  EXPECT_EQ(ResidentKilobytes(changed), kept[0]);
-  EXPECT_EQ(ResidentKilobytes(writable), kept[1]);
-  EXPECT_EQ(ResidentAnonymousPages(anonymous), kPages);
-  // What was let go of reads as the file; the rest as it was.
-  EXPECT_EQ(ReadAll(clean), whole);
-  EXPECT_EQ(clean[5 * kPage + 7], ByteOf(5));
-  EXPECT_EQ(changed[3 * kPage], 0x77);
-  EXPECT_EQ(changed[4 * kPage], ByteOf(4));
-  EXPECT_EQ(anonymous[kSize - 1], 0x33);
+      EXPECT_GT(TrimStartPages(calls), 0u);
+      EXPECT_EQ(ResidentKilobytes(clean), 0);
+      EXPECT_EQ(ResidentKilobytes(after), 0);
+      EXPECT_EQ(ResidentKilobytes(changed), kept[0]);
+      EXPECT_EQ(ResidentKilobytes(writable), kept[1]);
+      EXPECT_EQ(ResidentAnonymousPages(anonymous), kPages);
+      // What was let go of reads as the file; the rest as it was.
+      EXPECT_EQ(ReadAll(clean), whole);
+      EXPECT_EQ(clean[5 * kPage + 7], ByteOf(5));
+      EXPECT_EQ(after[kSize - 1], ByteOf(kPages - 1));
+      EXPECT_EQ(changed[3 * kPage], 0x77);
+      EXPECT_EQ(changed[4 * kPage], ByteOf(4));
+      EXPECT_EQ(anonymous[kSize - 1], 0x33);
 
-  for (unsigned char* at : {clean, changed, writable, anonymous}) munmap(at, kSize);
+      if (span) {
+        munmap(span, 3 * kSize);
+      } else {
+        for (unsigned char* at : {clean, changed, after}) munmap(at, kSize);
+      }
+      for (unsigned char* at : {writable, anonymous}) munmap(at, kSize);
+    }
+  }
   close(file);
 }
 
