@@ -23,6 +23,7 @@ Surface::Surface(int width, int height, const DDPIXELFORMAT& format, DWORD caps,
       generation_(generation),
       primary_(primary),
       store_(std::move(store)),
+      memory_(dynamic_cast<MemoryStore*>(store_.get())),
       lossSeen_(display::LossCount()) {}
 
 Surface::~Surface() {

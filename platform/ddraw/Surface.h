@@ -98,6 +98,9 @@ class Surface final : public IDirectDrawSurface4 {
   const uint64_t generation_;
   const bool primary_;
   std::unique_ptr<PixelStore> store_;
+  // The store when it keeps the pixels in memory (an off-screen surface),
+  // else null: a copy between two of those needs no virtual Open or Close.
+  MemoryStore* memory_;
   uint64_t lossSeen_;
   std::optional<ColourKey> sourceKey_;
   Clipper* clipper_ = nullptr;

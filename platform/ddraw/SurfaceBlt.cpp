@@ -100,6 +100,17 @@ HRESULT Surface::Copy(const RECT& destination, Surface& source, const RECT& sour
   }
   const bool stretched = WidthOf(destination) != WidthOf(sourceRect) || HeightOf(destination) != HeightOf(sourceRect);
   const ColourKey* key = keyed ? &*source.sourceKey_ : nullptr;
+  // One rectangle from one off-screen surface into another, pixel for
+  // pixel (a control drawn into the back buffer): the pixels are where the
+  // memory stores keep them, and their accesses have nothing to end.
+  if (plainRect && !stretched && memory_ && source.memory_ && &source != this) {
+    const PixelView from = source.memory_->Open(sourceRect, true);
+    const PixelView to = memory_->Open(plain, keyed);
+    ddraw::Copy(to, plain.left, plain.top, from,
+                Shifted(plain, int64_t{sourceRect.left} - destination.left, int64_t{sourceRect.top} - destination.top),
+                key);
+    return DD_OK;
+  }
 
   std::vector<uint8_t> detached;
   const bool sameSurface = &source == this;

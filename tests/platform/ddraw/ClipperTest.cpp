@@ -130,6 +130,66 @@ TEST_F(Clipping, AListOfOneRectangleCutsEveryBlitToItAndTheSurface) {
   }
 }
 
+TEST_F(Clipping, ACopyThroughOneRectangleWritesWhatTheSameAreaInPiecesWrites) {
+  // One rectangle takes the straight way between two surfaces in memory;
+  // the same area cut in two goes through the region. Both must leave the
+  // same pixels, whatever the key, the edges and the list's reach.
+  constexpr int kSide = 12;
+  IDirectDrawSurface2* source = MakeSurface(kSide, kSide);
+  std::vector<uint32_t> pattern(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) pattern[i] = i % 5 == 0 ? 0 : (0x00010203u * static_cast<uint32_t>(i + 1)) & 0x00FFFFFF;
+  SetPixels(source, pattern);
+  DDCOLORKEY key{0, 0};
+  ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  const struct {
+    const char* name;
+    RECT list;
+    RECT target;
+    RECT from;
+    DWORD flags;
+  } cases[] = {
+      {"inside the list", {0, 0, 12, 12}, {2, 3, 9, 8}, {1, 1, 8, 6}, DDBLT_WAIT},
+      {"keyed inside the list", {0, 0, 12, 12}, {2, 3, 9, 8}, {1, 1, 8, 6}, DDBLT_WAIT | DDBLT_KEYSRC},
+      {"one pixel", {0, 0, 12, 12}, {11, 11, 12, 12}, {4, 4, 5, 5}, DDBLT_WAIT},
+      {"whole surface", {0, 0, 12, 12}, {0, 0, 12, 12}, {0, 0, 12, 12}, DDBLT_WAIT},
+      {"target past every edge", {0, 0, 12, 12}, {-3, -2, 9, 10}, {0, 0, 12, 12}, DDBLT_WAIT},
+      {"keyed, list cutting the target", {3, 2, 10, 7}, {1, 1, 11, 11}, {1, 0, 11, 10}, DDBLT_WAIT | DDBLT_KEYSRC},
+      {"list past the surface", {5, 4, 20, 30}, {2, 2, 12, 12}, {0, 2, 10, 12}, DDBLT_WAIT},
+      {"list beside the target", {0, 0, 3, 12}, {4, 0, 10, 6}, {0, 0, 6, 6}, DDBLT_WAIT},
+      {"target on the list's last column", {2, 2, 8, 8}, {7, 0, 12, 5}, {0, 0, 5, 5}, DDBLT_WAIT | DDBLT_KEYSRC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The same area twice: whole, and cut across its middle row.
+    const LONG middle = c.list.top + (c.list.bottom - c.list.top) / 2;
+    const std::vector<RECT> lists[] = {
+        {c.list},
+        {RECT{c.list.left, c.list.top, c.list.right, middle}, RECT{c.list.left, middle, c.list.right, c.list.bottom}},
+    };
+    std::vector<uint32_t> written[2];
+    for (int way = 0; way < 2; ++way) {
+      IDirectDrawSurface2* surface = MakeSurface(kSide, kSide);
+      ASSERT_EQ(FillColour(surface, nullptr, 0x00ABCDEF), DD_OK);
+      ASSERT_EQ(surface->SetClipper(MakeClipper(lists[way])), DD_OK);
+      RECT target = c.target;
+      RECT from = c.from;
+      ASSERT_EQ(surface->Blt(&target, source, &from, c.flags, nullptr), DD_OK);
+      written[way] = Pixels(surface);
+    }
+    EXPECT_EQ(written[0], written[1]);
+    // And both are the copy itself, not merely alike.
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        uint32_t expected = 0x00ABCDEF;
+        if (Inside(x, y, c.list) && Inside(x, y, c.target)) {
+          const uint32_t value = pattern[(y - c.target.top + c.from.top) * kSide + (x - c.target.left + c.from.left)];
+          if (!((c.flags & DDBLT_KEYSRC) && value == 0)) expected = value;
+        }
+        EXPECT_EQ(written[0][y * kSide + x], expected) << x << "," << y;
+      }
+  }
+}
+
 TEST_F(Clipping, EmptyListLetsNothingThrough) {
   IDirectDrawSurface2* surface = MakeSurface(4, 4);
   ASSERT_EQ(FillColour(surface, nullptr, 7), DD_OK);
