@@ -54,7 +54,9 @@ HRESULT Surface::Unlock(LPVOID) {
   if (!locked_) return DDERR_NOTLOCKED;
   // What was written into a lost surface shows nowhere.
   const bool keep = !lockReadOnly_ && !Lost();
-  store_->Close(lockView_, keep ? Region(lockedRect_) : Region(), !lockWriteOnly_, nullptr);
+  // Memory took the pixels where they were written: it has nothing to end,
+  // and the region it would be told of is not made.
+  if (!memory_) store_->Close(lockView_, keep ? Region(lockedRect_) : Region(), !lockWriteOnly_, nullptr);
   locked_ = false;
   lockView_ = PixelView{};
   return DD_OK;
