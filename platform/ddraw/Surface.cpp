@@ -63,8 +63,10 @@ ULONG Surface::Release() {
 
 bool Surface::Lost() const { return lossSeen_ != display::LossCount(); }
 
-HRESULT Surface::Unavailable() const {
-  if (Lost()) return DDERR_SURFACELOST;
+HRESULT Surface::Unavailable() const { return Unavailable(display::LossCount()); }
+
+HRESULT Surface::Unavailable(uint64_t losses) const {
+  if (lossSeen_ != losses) return DDERR_SURFACELOST;
   if (Busy()) return DDERR_SURFACEBUSY;
   return DD_OK;
 }

@@ -69,10 +69,14 @@ class Surface final : public IDirectDrawSurface4 {
   RECT Bounds() const { return RECT{0, 0, width_, height_}; }
   bool Lost() const;
   bool Busy() const { return locked_ || dc_ != nullptr; }
-  // Lost or busy: the answer an access gets before it starts.
+  // Lost or busy: the answer an access gets before it starts. A blit,
+  // which asks it of two surfaces, reads the display's loss count once and
+  // passes it.
   HRESULT Unavailable() const;
+  HRESULT Unavailable(uint64_t losses) const;
   // The source of a copy, its rectangle (null: all of it) checked.
-  HRESULT CheckSource(IDirectDrawSurface* source, const RECT* sourceRect, bool keyed, Surface** from, RECT* part);
+  HRESULT CheckSource(IDirectDrawSurface* source, const RECT* sourceRect, bool keyed, uint64_t losses, Surface** from,
+                      RECT* part);
   HRESULT Fill(const RECT& destination, DWORD colour);
   HRESULT Copy(const RECT& destination, Surface& source, const RECT& sourceRect, bool keyed);
   // The rectangles of `destination` a blit may write: all of it, or with a

@@ -7,6 +7,7 @@
 #include "Clipper.h"
 #include "Rects.h"
 #include "Surface.h"
+#include "platform/displaymode/DisplayMode.h"
 #include "platform/displaymode/PixelFormats.h"
 
 namespace twl::ddraw {
@@ -33,7 +34,8 @@ HRESULT Surface::WritableArea(const RECT& destination, Region* area) const {
 }
 
 bool Surface::PlainWritableRect(const RECT& destination, RECT* rect) const {
-  if (store_->NeedsWrittenArea()) return false;
+  // Only the screen needs what was written as a region; memory does not.
+  if (!memory_) return false;
   RECT clip = destination;
   if (clipper_ && !clipper_->ClipRect(&clip)) return false;
   // As the region would be: the list cut to the surface, then to the target.
@@ -59,11 +61,12 @@ PixelView Surface::DetachedSource(Surface& source, const RECT& sourceRect, std::
   return copy;
 }
 
-HRESULT Surface::CheckSource(IDirectDrawSurface* source, const RECT* sourceRect, bool keyed, Surface** from,
-                             RECT* part) {
+HRESULT Surface::CheckSource(IDirectDrawSurface* source, const RECT* sourceRect, bool keyed, uint64_t losses,
+                             Surface** from, RECT* part) {
   *from = SurfaceOf(source);
   if (!*from) return DDERR_INVALIDPARAMS;
-  if (HRESULT result = (*from)->Unavailable(); *from != this && FAILED(result)) return result;
+  if (*from != this)
+    if (HRESULT result = (*from)->Unavailable(losses); FAILED(result)) return result;
   if (!display::SameFormat((*from)->format_, format_)) return DDERR_INVALIDPIXELFORMAT;
   *part = sourceRect ? *sourceRect : (*from)->Bounds();
   if (!IsProper(*part) || !LiesWithin(*part, (*from)->Bounds())) return DDERR_INVALIDRECT;
@@ -144,7 +147,8 @@ HRESULT Surface::Copy(const RECT& destination, Surface& source, const RECT& sour
 HRESULT Surface::Blt(LPRECT destination, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags,
                      LPDDBLTFX fx) {
   if (flags & ~kBltFlags) return DDERR_UNSUPPORTED;
-  if (HRESULT result = Unavailable(); FAILED(result)) return result;
+  const uint64_t losses = display::LossCount();
+  if (HRESULT result = Unavailable(losses); FAILED(result)) return result;
   const RECT target = destination ? *destination : Bounds();
   // With a clipper the target may reach past the surface; the clipper cuts it.
   if (!IsProper(target) || (!clipper_ && !LiesWithin(target, Bounds()))) return DDERR_INVALIDRECT;
@@ -155,18 +159,19 @@ HRESULT Surface::Blt(LPRECT destination, IDirectDrawSurface* source, LPRECT sour
   Surface* from = nullptr;
   RECT part{};
   const bool keyed = flags & DDBLT_KEYSRC;
-  if (HRESULT result = CheckSource(source, sourceRect, keyed, &from, &part); FAILED(result)) return result;
+  if (HRESULT result = CheckSource(source, sourceRect, keyed, losses, &from, &part); FAILED(result)) return result;
   return Copy(target, *from, part, keyed);
 }
 
 HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, LPRECT sourceRect, DWORD flags) {
   if (flags & ~kBltFastFlags) return DDERR_UNSUPPORTED;
-  if (HRESULT result = Unavailable(); FAILED(result)) return result;
+  const uint64_t losses = display::LossCount();
+  if (HRESULT result = Unavailable(losses); FAILED(result)) return result;
   if (clipper_) return DDERR_BLTFASTCANTCLIP;
   Surface* from = nullptr;
   RECT part{};
   const bool keyed = flags & DDBLTFAST_SRCCOLORKEY;
-  if (HRESULT result = CheckSource(source, sourceRect, keyed, &from, &part); FAILED(result)) return result;
+  if (HRESULT result = CheckSource(source, sourceRect, keyed, losses, &from, &part); FAILED(result)) return result;
   // x and y are unsigned: a "negative" position is a large one and lies outside.
   if (static_cast<int64_t>(x) + WidthOf(part) > width_ || static_cast<int64_t>(y) + HeightOf(part) > height_)
     return DDERR_INVALIDRECT;
