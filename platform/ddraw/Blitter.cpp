@@ -27,14 +27,19 @@ template <int Bytes>
 void CopyKeyedRows(const PixelView& target, int x, int y, const PixelView& source, const RECT& rect,
                    const ColourKey& key) {
   const int width = rect.right - rect.left;
-  for (int row = rect.top; row < rect.bottom; ++row) {
-    const uint8_t* from = source.At(rect.left, row);
-    uint8_t* to = target.At(x, y + row - rect.top);
+  // The rows step by the pitches, and source and target never overlap
+  // (Blitter.h): a glyph's few pixels a row cost no checks of either.
+  const uint8_t* fromRow = source.At(rect.left, rect.top);
+  uint8_t* toRow = target.At(x, y);
+  const ColourKey span = key;
+  for (int rows = rect.bottom - rect.top; rows > 0; --rows, fromRow += source.pitch, toRow += target.pitch) {
+    const uint8_t* __restrict from = fromRow;
+    uint8_t* __restrict to = toRow;
     // A keyed pixel writes back what the target holds: without a branch
     // the compiler copies several pixels at a time.
-    for (int i = 0; i < width; ++i, from += Bytes, to += Bytes) {
-      const uint32_t value = Load<Bytes>(from);
-      Store<Bytes>(to, Keyed(value, key) ? Load<Bytes>(to) : value);
+    for (int i = 0; i < width; ++i) {
+      const uint32_t value = Load<Bytes>(from + i * Bytes);
+      Store<Bytes>(to + i * Bytes, Keyed(value, span) ? Load<Bytes>(to + i * Bytes) : value);
     }
   }
 }

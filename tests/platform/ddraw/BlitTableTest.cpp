@@ -1,6 +1,7 @@
 // Fill, keyed copy, stretch and the refusal of bad rectangles, at every
 // depth the display offers surfaces in. Each row names what it proves.
 #include <climits>
+#include <string>
 
 #include "DirectDrawFixture.h"
 
@@ -72,6 +73,40 @@ TEST_P(BlitTable, KeyedCopyLeavesTheDestinationUnderTheKey) {
         uint32_t from = inside ? pattern[(y - 2) * 6 + (x - 3)] : key;
         EXPECT_EQ(pixels[y * kWidth + x], from == key ? background : from) << x << "," << y;
       }
+  }
+}
+
+TEST_P(BlitTable, CopiesOfEveryRowWidthWriteTheirRowsAndNothingBeside) {
+  // Widths around the sizes pixels are copied in several at a time (16
+  // bytes and more), keyed and plain, into a wider target: the pixels
+  // beside each row and the rows above and below stay as they were.
+  constexpr int kTargetWidth = 44;
+  constexpr int kRows = 3;
+  const uint32_t key = 0x00010203 & Mask();
+  const uint32_t background = 0x00C0FFEE & Mask();
+  const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40};
+  for (const bool keyed : {false, true}) {
+    for (const int width : widths) {
+      SCOPED_TRACE(std::string(keyed ? "keyed, " : "plain, ") + std::to_string(width) + " wide");
+      IDirectDrawSurface2* source = MakeSurface(width, kRows);
+      std::vector<uint32_t> pattern = Pattern(width, kRows, key);
+      for (size_t i = 0; i < pattern.size(); ++i)
+        if (i % 3 == 1) pattern[i] = key;
+      SetPixels(source, pattern);
+      DDCOLORKEY colourKey{key, key};
+      ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &colourKey), DD_OK);
+      IDirectDrawSurface2* target = MakeSurface(kTargetWidth, kRows + 2);
+      ASSERT_EQ(FillColour(target, nullptr, background), DD_OK);
+      ASSERT_EQ(target->BltFast(2, 1, source, nullptr, keyed ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_WAIT), DD_OK);
+      const std::vector<uint32_t> pixels = Pixels(target);
+      for (int y = 0; y < kRows + 2; ++y)
+        for (int x = 0; x < kTargetWidth; ++x) {
+          const bool inside = x >= 2 && x < 2 + width && y >= 1 && y <= kRows;
+          const uint32_t from = inside ? pattern[(y - 1) * width + (x - 2)] : key;
+          const uint32_t expected = inside && !(keyed && from == key) ? from : background;
+          ASSERT_EQ(pixels[y * kTargetWidth + x], expected) << x << "," << y;
+        }
+    }
   }
 }
 
