@@ -68,6 +68,20 @@ void StretchRows(const PixelView& target, const RECT& whole, const RECT& clip, c
   }
 }
 
+// Rows of `Half` to 2 x `Half` bytes: each row is two copies of `Half`
+// bytes, one from its start and one ending at its end, which may overlap.
+template <size_t Half>
+void CopyShortRows(uint8_t* toRow, const uint8_t* fromRow, size_t rowBytes, int rows, ptrdiff_t toPitch,
+                   ptrdiff_t fromPitch) {
+  const size_t tail = rowBytes - Half;
+  for (; rows > 0; --rows, toRow += toPitch, fromRow += fromPitch) {
+    uint8_t* __restrict to = toRow;
+    const uint8_t* __restrict from = fromRow;
+    std::memcpy(to, from, Half);
+    std::memcpy(to + tail, from + tail, Half);
+  }
+}
+
 // A multiple of 2, 3 and 4 bytes.
 constexpr size_t kFillBlockBytes = 192;
 
@@ -128,8 +142,24 @@ void Copy(const PixelView& target, int x, int y, const PixelView& source, const 
   uint8_t* to = target.At(x, y);
   const uint8_t* from = source.At(sourceRect.left, sourceRect.top);
   const ptrdiff_t toPitch = target.pitch, fromPitch = source.pitch;
-  for (int rows = sourceRect.bottom - sourceRect.top; rows > 0; --rows, to += toPitch, from += fromPitch)
-    std::memcpy(to, from, rowBytes);
+  const int rows = sourceRect.bottom - sourceRect.top;
+  if (rowBytes >= 128) {
+    for (int left = rows; left > 0; --left, to += toPitch, from += fromPitch) std::memcpy(to, from, rowBytes);
+  } else if (rowBytes >= 64) {
+    CopyShortRows<64>(to, from, rowBytes, rows, toPitch, fromPitch);
+  } else if (rowBytes >= 32) {
+    CopyShortRows<32>(to, from, rowBytes, rows, toPitch, fromPitch);
+  } else if (rowBytes >= 16) {
+    CopyShortRows<16>(to, from, rowBytes, rows, toPitch, fromPitch);
+  } else if (rowBytes >= 8) {
+    CopyShortRows<8>(to, from, rowBytes, rows, toPitch, fromPitch);
+  } else if (rowBytes >= 4) {
+    CopyShortRows<4>(to, from, rowBytes, rows, toPitch, fromPitch);
+  } else if (rowBytes >= 2) {
+    CopyShortRows<2>(to, from, rowBytes, rows, toPitch, fromPitch);
+  } else {
+    CopyShortRows<1>(to, from, rowBytes, rows, toPitch, fromPitch);
+  }
 }
 
 void Stretch(const PixelView& target, const RECT& whole, const RECT& clip, const PixelView& source,
