@@ -18,6 +18,12 @@ set(TWL_INSTALL_FOLDER lib/velbrook-tunewell)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 function(twl_install_program_folder)
+  # The build's program folder is laid out as the installed one, so the
+  # installed search path serves both. Left to itself, CMake gives a target
+  # it installs a build path padded with an empty element, which the loader
+  # takes for the current folder: a library planted wherever twl is started
+  # from would be loaded.
+  set_target_properties(twl kilnar twlwin twlqt twlmedia PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS twl kilnar RUNTIME DESTINATION ${TWL_INSTALL_FOLDER})
   install(TARGETS twlwin twlqt twlmedia LIBRARY DESTINATION ${TWL_INSTALL_FOLDER})
   # The skins the user adds go here; the built-in one is inside the player.

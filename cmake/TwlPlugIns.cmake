@@ -25,8 +25,9 @@ function(twl_add_plugin target)
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
   endif()
   if(ARG_OUTPUT_DIRECTORY STREQUAL "${TWL_PROGRAM_DIR}/PlugIns" AND NOT ARG_NOT_SHIPPED)
-    # The platform layer lies in the folder above.
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+    # The platform layer lies in the folder above, in the build's program
+    # folder as in the installed one (see twl_install_program_folder).
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/.." BUILD_WITH_INSTALL_RPATH ON)
     install(TARGETS ${target} LIBRARY DESTINATION ${TWL_INSTALL_FOLDER}/PlugIns)
   endif()
 endfunction()
