@@ -64,46 +64,72 @@ bool StartsMapping(std::string_view line) {
   return !line.empty() && ((line[0] >= '0' && line[0] <= '9') || (line[0] >= 'a' && line[0] <= 'f'));
 }
 
-// The mappings as smaps lists them; "Anonymous:" counts a file mapping's
-// pages that are copies of its own. Read whole (tens of kilobytes) and
-// taken apart by hand: it runs once a start, over some ten thousand lines.
-std::vector<Mapping> ReadMappings() {
-  std::vector<Mapping> mappings;
-  const int file = open("/proc/self/smaps", O_RDONLY | O_CLOEXEC);
-  if (file < 0) return mappings;
-  std::string text;
-  char chunk[16384];
-  for (ssize_t got = 0; (got = read(file, chunk, sizeof chunk)) != 0;) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      text.clear();  // a part missing could leave a changed mapping looking clean
-      break;
-    }
-    text.append(chunk, static_cast<size_t>(got));
-  }
-  close(file);
-  constexpr std::string_view kAnonymous = "Anonymous:";
-  Mapping current;
-  bool inMapping = false;
-  for (std::string_view rest = text; !rest.empty();) {
-    const size_t end = std::min(rest.find('\n'), rest.size());
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
+// Takes smaps apart line by line; "Anonymous:" counts a file mapping's
+// pages that are copies of its own.
+class SmapsReader {
+ public:
+  void Line(std::string_view line) {
+    constexpr std::string_view kAnonymous = "Anonymous:";
     if (line.substr(0, kAnonymous.size()) == kAnonymous) {
       line.remove_prefix(kAnonymous.size());
       while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
       unsigned long long kilobytes = 0;
-      if (inMapping && (!ParseNumber(Field(line), kilobytes, 10) || kilobytes > 0)) current.changed = true;
-      continue;
+      if (inMapping_ && (!ParseNumber(Field(line), kilobytes, 10) || kilobytes > 0)) current_.changed = true;
+      return;
     }
     Mapping next;
-    if (!StartsMapping(line) || !ReadRange(line, next)) continue;  // another field
-    if (inMapping) mappings.push_back(current);
-    current = next;
-    inMapping = true;
+    if (!StartsMapping(line) || !ReadRange(line, next)) return;  // another field
+    if (inMapping_) mappings_.push_back(current_);
+    current_ = next;
+    inMapping_ = true;
   }
-  if (inMapping) mappings.push_back(current);
-  return mappings;
+
+  std::vector<Mapping> Finish() {
+    if (inMapping_) mappings_.push_back(current_);
+    inMapping_ = false;
+    return std::move(mappings_);
+  }
+
+ private:
+  std::vector<Mapping> mappings_;
+  Mapping current_;
+  bool inMapping_ = false;
+};
+
+// The mappings as smaps lists them, some ten thousand lines once a start.
+// Parsed as the chunks come: the whole text is most of a megabyte, and a
+// buffer that size would be fresh pages, each a fault to pay for.
+std::vector<Mapping> ReadMappings() {
+  const int file = open("/proc/self/smaps", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return {};
+  SmapsReader reader;
+  std::string partial;  // a line the last chunk ended inside
+  char chunk[16384];
+  for (ssize_t got = 0; (got = read(file, chunk, sizeof chunk)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      close(file);
+      return {};  // a part missing could leave a changed mapping looking clean
+    }
+    for (std::string_view rest(chunk, static_cast<size_t>(got)); !rest.empty();) {
+      const size_t end = rest.find('\n');
+      if (end == std::string_view::npos) {
+        partial.append(rest);
+        break;
+      }
+      if (partial.empty()) {
+        reader.Line(rest.substr(0, end));
+      } else {
+        partial.append(rest.substr(0, end));
+        reader.Line(partial);
+        partial.clear();
+      }
+      rest.remove_prefix(end + 1);
+    }
+  }
+  close(file);
+  if (!partial.empty()) reader.Line(partial);
+  return reader.Finish();
 }
 
 // The runs of neighbouring mappings that may be let go of (a library's
