@@ -71,12 +71,12 @@ void SetText(HKEY key, const char* name, const char* text) {
 
 // A text value as it is stored, or false when it is missing, not text or
 // longer than `limit`.
+// One query into room for `limit` bytes: each query is a transaction of
+// the registry's database, and the check at start reads dozens of these.
 bool ReadText(HKEY key, const char* name, DWORD limit, std::string* text) {
   DWORD type = 0;
-  DWORD size = 0;
-  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ || size > limit)
-    return false;
-  std::string bytes(size, '\0');
+  DWORD size = limit;
+  std::string bytes(limit, '\0');
   if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) != ERROR_SUCCESS ||
       type != REG_SZ)
     return false;
