@@ -1,11 +1,14 @@
 #include "foundation/emulators/GetLengthStreamEmulator.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "foundation/emulators/DeferredError.h"
 #include "foundation/emulators/Transfer.h"
 #include "foundation/filesystem/TempDiskStream.h"
+#include "foundation/runtime/Error.h"
 #include "foundation/streams/StreamError.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CGetLengthStreamEmulator, CStreamEmulator)
@@ -18,11 +21,14 @@ constexpr DWORD kScanChunk = 10000;
 constexpr DWORD kEmptyReadPauseMs = 10;
 
 // One scan buffer per thread, not per emulator: scans are rare and short.
-// Aligned so that the thread-local block never starts a few bytes before a
-// page boundary: the linker of the helpers' builds (mold 1.10) begins the
-// read-only-after-relocation range there, in a page it does not map, and
-// the program then fails to load.
-alignas(64) thread_local BYTE t_ScanBuffer[kScanChunk];
+// Made at the thread's first scan: as part of the thread's static block it
+// would be zeroed in every thread the program starts.
+BYTE* ScanBuffer() {
+  thread_local std::unique_ptr<BYTE[]> buffer;
+  if (!buffer) buffer.reset(new (std::nothrow) BYTE[kScanChunk]);
+  if (!buffer) ThrowMemoryError();
+  return buffer.get();
+}
 
 bool IsSignalled(HANDLE event) { return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
@@ -194,12 +200,13 @@ LONGLONG CGetLengthStreamEmulator::Scan(HANDLE abortEvent) {
         EndUnfinishedScan();
         return -1;
       }
-      const DWORD got = inner.ReadSome(t_ScanBuffer, kScanChunk);
+      BYTE* const buffer = ScanBuffer();
+      const DWORD got = inner.ReadSome(buffer, kScanChunk);
       if (got == 0) {
         Sleep(kEmptyReadPauseMs);
         continue;
       }
-      m_Cache->Write(t_ScanBuffer, got);
+      m_Cache->Write(buffer, got);
       m_CachedCount += got;
     }
   } catch (CError*) {

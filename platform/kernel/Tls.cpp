@@ -1,5 +1,8 @@
+#include <pthread.h>
+
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "twlwin/errors.h"
 #include "twlwin/threads.h"
@@ -30,10 +33,57 @@ struct SlotValue {
   void* value = nullptr;
 };
 
-// A plain array, not an object with a destructor: the main thread's
-// thread_local objects are destroyed when exit begins, before the static
-// destructors, and those still read and write their slots.
-thread_local SlotValue valuesOfThisThread[kSlotCount];
+// The first slots' values lie in the thread's own static block, the rest
+// on the heap from the thread's first use of one of them. Slots are handed
+// out lowest first and a program holds few at a time, while the static
+// block is zeroed, page by page, in every thread that starts (the media
+// library's threads too, which use none).
+constexpr DWORD kInlineSlots = 64;
+
+// A plain array and a plain pointer, not objects with destructors: the main
+// thread's thread_local objects are destroyed when exit begins, before the
+// static destructors, and those still read and write their slots. Another
+// thread's heap part goes when the thread ends (MoreValuesKey).
+thread_local SlotValue inlineValues[kInlineSlots];
+thread_local SlotValue* moreValues = nullptr;
+
+void FreeMoreValues(void* values) {
+  delete[] static_cast<SlotValue*>(values);
+  moreValues = nullptr;
+}
+
+// Its destructor runs when a thread other than the main one ends; the main
+// thread's part stays for the static destructors.
+pthread_key_t MoreValuesKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made{};
+    pthread_key_create(&made, &FreeMoreValues);
+    return made;
+  }();
+  return key;
+}
+
+// The value of an index below kSlotCount, or null where the thread never
+// stored one beyond the static block.
+const SlotValue* ValueOf(DWORD index) {
+  if (index < kInlineSlots) return &inlineValues[index];
+  return moreValues ? &moreValues[index - kInlineSlots] : nullptr;
+}
+
+// Null only when the heap part cannot be made.
+SlotValue* WritableValueOf(DWORD index) {
+  if (index < kInlineSlots) return &inlineValues[index];
+  if (!moreValues) {
+    SlotValue* made = new (std::nothrow) SlotValue[kSlotCount - kInlineSlots];
+    if (!made) return nullptr;
+    if (pthread_setspecific(MoreValuesKey(), made) != 0) {
+      delete[] made;
+      return nullptr;
+    }
+    moreValues = made;
+  }
+  return &moreValues[index - kInlineSlots];
+}
 
 // The slot's generation, or 0 when the index names no allocated slot.
 DWORD LiveGeneration(DWORD index) {
@@ -76,8 +126,8 @@ TWLAPI LPVOID TlsGetValue(DWORD index) {
   // Like Windows, a successful read clears the last error, so a caller can
   // tell a stored null from a failure.
   SetLastError(ERROR_SUCCESS);
-  const SlotValue& slot = valuesOfThisThread[index];
-  return slot.generation == generation ? slot.value : nullptr;
+  const SlotValue* slot = ValueOf(index);
+  return slot && slot->generation == generation ? slot->value : nullptr;
 }
 
 TWLAPI BOOL TlsSetValue(DWORD index, LPVOID value) {
@@ -86,6 +136,11 @@ TWLAPI BOOL TlsSetValue(DWORD index, LPVOID value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  valuesOfThisThread[index] = {generation, value};
+  SlotValue* slot = WritableValueOf(index);
+  if (!slot) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  *slot = {generation, value};
   return TRUE;
 }

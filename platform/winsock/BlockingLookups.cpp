@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "HostEntry.h"
 #include "HostLookup.h"
@@ -15,13 +17,27 @@ using namespace twl::winsock;
 
 namespace {
 
-alignas(HOSTENT) thread_local char threadEntry[4096];
+constexpr int kEntryBytes = 4096;
+
+// Made at the thread's first lookup: as part of the thread's static block
+// it would be zeroed in every thread the program starts. The heap's blocks
+// are aligned for any type, a HOSTENT's too.
+char* ThreadEntry() {
+  thread_local std::unique_ptr<char[]> entry;
+  if (!entry) entry.reset(new (std::nothrow) char[kEntryBytes]);
+  return entry.get();
+}
 
 HOSTENT* Answer(const HostAnswer& answer) {
   int length = 0;
-  const int error = answer.error ? answer.error : WriteHostEntry(answer, threadEntry, sizeof threadEntry, &length);
+  int error = answer.error;
+  char* entry = nullptr;
+  if (!error) {
+    entry = ThreadEntry();
+    error = entry ? WriteHostEntry(answer, entry, kEntryBytes, &length) : WSAENOBUFS;
+  }
   if (error) return FailWith(error), nullptr;
-  return reinterpret_cast<HOSTENT*>(threadEntry);
+  return reinterpret_cast<HOSTENT*>(entry);
 }
 
 // One part of a dotted address: decimal, octal (leading 0) or hex (0x).

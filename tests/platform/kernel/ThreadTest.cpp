@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -123,4 +124,55 @@ TEST(ThreadLocalSlots, HoldOneValuePerThreadAndStartEmptyAfterReallocation) {
   EXPECT_EQ(again, slot);
   EXPECT_EQ(TlsGetValue(again), nullptr) << "an old value must not show through a new slot";
   TlsFree(again);
+}
+
+// Past the first 64 slots a thread's values live apart from the others (on
+// the heap, from its first use of one): they are still one per thread, a
+// thread that never stored one reads null, and what a thread stored goes
+// with it (the sanitizer build reports it if it stays).
+TEST(ThreadLocalSlots, ManySlotsHoldOneValuePerThreadEach) {
+  std::vector<DWORD> slots;
+  for (int i = 0; i < 200; ++i) {
+    const DWORD slot = TlsAlloc();
+    ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
+    slots.push_back(slot);
+  }
+  ASSERT_GT(slots.back(), 64u) << "the slots must reach past the first 64";
+  std::vector<int> mine(slots.size());
+  for (size_t i = 0; i < slots.size(); ++i) ASSERT_TRUE(TlsSetValue(slots[i], &mine[i]));
+
+  struct Probe {
+    const std::vector<DWORD>* slots;
+    size_t seenBefore = 0;  // values another thread's stores showed here
+    size_t readBack = 0;    // own values read back as stored
+  } probe{&slots};
+  HANDLE other = CreateThread(
+      nullptr, 0,
+      [](void* raw) -> DWORD {
+        auto* probe = static_cast<Probe*>(raw);
+        const std::vector<DWORD>& slots = *probe->slots;
+        std::vector<int> own(slots.size());
+        for (DWORD slot : slots) probe->seenBefore += TlsGetValue(slot) != nullptr;
+        for (size_t i = 0; i < slots.size(); ++i) TlsSetValue(slots[i], &own[i]);
+        for (size_t i = 0; i < slots.size(); ++i) probe->readBack += TlsGetValue(slots[i]) == &own[i];
+        return 0;
+      },
+      &probe, 0, nullptr);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(WaitForSingleObject(other, 10000), WAIT_OBJECT_0);
+  CloseHandle(other);
+  EXPECT_EQ(probe.seenBefore, 0u);
+  EXPECT_EQ(probe.readBack, slots.size());
+
+  for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(TlsGetValue(slots[i]), &mine[i]) << "slot " << slots[i];
+  const DWORD high = slots.back();
+  for (DWORD slot : slots) ASSERT_TRUE(TlsFree(slot));
+  std::vector<DWORD> remade;
+  for (DWORD slot = TlsAlloc(); slot != TLS_OUT_OF_INDEXES; slot = TlsAlloc()) {
+    remade.push_back(slot);
+    if (slot == high) break;
+  }
+  ASSERT_EQ(remade.back(), high);
+  EXPECT_EQ(TlsGetValue(high), nullptr) << "an old value must not show through a slot made again";
+  for (DWORD slot : remade) TlsFree(slot);
 }
