@@ -1,13 +1,12 @@
 // Painting one 640 x 480 back-buffer tile of a 900 x 700 aux window frame
 // at 32 bits: the built-in skin's frame (stretched both ways, smoothed)
 // through the surface lock, and a frame whose middle row and column tile,
-// beside memcpy of the tile's bytes.
+// beside memcpy of the tile's bytes, in turn, the fastest of each.
 // Goal: within 2 x memcpy; the counter "memcpy_ratio" shows the factor.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +17,8 @@
 #include "foundation/bitmaps/PixelFormat.h"
 #include "foundation/streams/MemoryStream.h"
 #include "skins/skin/Skin.h"
+#include "support/MemcpyTime.h"
+#include "support/Turns.h"
 #include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
@@ -29,28 +30,13 @@ constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 700;
 constexpr size_t kTileBytes = static_cast<size_t>(kTileWidth) * kTileHeight * 4;
 
-// Seconds of one memcpy of a tile, as the yardstick.
-double MemcpySeconds() {
-  std::vector<BYTE> from(kTileBytes, 1), to(kTileBytes);
-  constexpr int kRounds = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int round = 0; round < kRounds; ++round) {
-    std::memcpy(to.data(), from.data(), kTileBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRounds;
-}
-
+// A paint of the tile and memcpy of its bytes in turn, the fastest of each.
 template <class Paint>
 void Measure(benchmark::State& state, Paint paint) {
-  const double copy = MemcpySeconds();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) paint();
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTileBytes));
-  state.counters["memcpy_ratio"] = each / copy;
+  MemcpyYardstick memcpy(kTileBytes);
+  const benchturns::Bests bests = benchturns::TakeWarmTurns(state, paint, [&] { memcpy.Copy(); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * kTileBytes));
+  state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
 }
 
 bool LoadBuiltinSkin(CSkin& skin) {

@@ -1,20 +1,20 @@
 // A full paint of a 1024 x 768 window (twelve back-buffer tiles: each
 // drawn from a picture surface into the back buffer and copied onto the
 // screen by the primary blitter) at 32 and 16 bits, and at 8 bits through
-// the palette translation, beside memcpy of the window's bytes.
+// the palette translation, beside memcpy of the window's bytes, in turn,
+// the fastest of each.
 // Goal: direct paints (16 and 32 bits) within 3 x memcpy; the counter
 // "memcpy_ratio" shows the factor.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "support/MemcpyTime.h"
+#include "support/Turns.h"
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
 #include "display/window/Window.h"
@@ -104,13 +104,11 @@ void BM_FullPaint(benchmark::State& state) {
     state.SkipWithError("the window cannot be painted");
     return;
   }
-  const double copy = MemcpySeconds(screen.Bytes());
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(screen.Paint());
-  const double each =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.Bytes()));
-  state.counters["memcpy_ratio"] = each / copy;
+  MemcpyYardstick memcpy(screen.Bytes());
+  const benchturns::Bests bests =
+      benchturns::TakeWarmTurns(state, [&] { benchmark::DoNotOptimize(screen.Paint()); }, [&] { memcpy.Copy(); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * screen.Bytes()));
+  state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
 }
 BENCHMARK(BM_FullPaint)->Arg(32)->Arg(16)->Arg(8)->Unit(benchmark::kMillisecond);
 

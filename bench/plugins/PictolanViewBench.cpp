@@ -6,12 +6,10 @@
 // surface) beside CBitmapStretcher alone scaling the same picture.
 // Goals: the repaint within 2 x memcpy, the preparation within 1.5 x the
 // stretcher; the counters "memcpy_ratio" and "stretcher_ratio" show them
-// (each side its fastest run).
+// (the sides taking turns, each its fastest run).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "plugins/pictolan/PreparedPicture.h"
 #include "plugins/pictolan/ViewerLayout.h"
 #include "support/MemcpyTime.h"
+#include "support/Turns.h"
 #include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_display.h"
 
@@ -83,20 +82,16 @@ void BM_RepaintWindowView(benchmark::State& state) {
   DDBLTFX effects{};
   effects.dwSize = sizeof effects;
   const size_t bytes = static_cast<size_t>(320) * areaHeight * 4;
-  const double copy = MemcpySeconds(bytes, 50);
-  // Both sides are the fastest of their runs, so that other work on the
-  // machine does not tilt the ratio.
-  double each = 1e9;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  MemcpyYardstick memcpy(bytes);
+  const auto repaint = [&] {
     DDSURFACEDESC description{};
     description.dwSize = sizeof description;
     target->GetSurfaceDesc(&description);
     benchmark::DoNotOptimize(target->Blt(&destination, prepared.GetSurface(), &source, DDBLT_WAIT, &effects));
-    each = std::min(each, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  state.counters["memcpy_ratio"] = each / copy;
+  };
+  const benchturns::Bests bests = benchturns::TakeWarmTurns(state, repaint, [&] { memcpy.Copy(); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * bytes));
+  state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
   target->Release();
 }
 BENCHMARK(BM_RepaintWindowView)->Unit(benchmark::kMicrosecond);
@@ -107,41 +102,49 @@ const CDIBitmap& LargePicture() {
   return picture;
 }
 
-// The fastest of a few scalings of the picture to the full screen by the
-// stretcher alone, in seconds.
-double StretcherSeconds(const CDIBitmap& picture, const RECT& place) {
-  const int width = place.right - place.left;
-  const int height = place.bottom - place.top;
-  CBitmapStretcher stretcher;
-  stretcher.SetFormat(picture.GetFormat());
-  std::vector<BYTE> scaled(static_cast<size_t>(width) * height * 3);
-  const DWORD xStep = static_cast<DWORD>(((uint64_t{picture.GetWidth()} << 16) - 65536) / (width - 1));
-  const DWORD yStep = static_cast<DWORD>(((uint64_t{picture.GetHeight()} << 16) - 65536) / (height - 1));
-  double best = 1e9;
-  for (int round = 0; round < 20; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    stretcher.StretchSmooth(scaled.data(), width * 3, width, height, picture.GetPixels(),
-                            static_cast<INT>(picture.GetBytesPerRow()), xStep, yStep, 0, 0);
-    benchmark::DoNotOptimize(scaled.data());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// The stretcher alone scaling the picture to the full screen.
+class StretcherYardstick {
+ public:
+  StretcherYardstick(const CDIBitmap& picture, const RECT& place)
+      : picture_(picture),
+        width_(place.right - place.left),
+        height_(place.bottom - place.top),
+        scaled_(static_cast<size_t>(width_) * height_ * 3),
+        xStep_(static_cast<DWORD>(((uint64_t{picture.GetWidth()} << 16) - 65536) / (width_ - 1))),
+        yStep_(static_cast<DWORD>(((uint64_t{picture.GetHeight()} << 16) - 65536) / (height_ - 1))) {
+    stretcher_.SetFormat(picture.GetFormat());
   }
-  return best;
-}
+
+  void Scale() {
+    stretcher_.StretchSmooth(scaled_.data(), width_ * 3, width_, height_, picture_.GetPixels(),
+                             static_cast<INT>(picture_.GetBytesPerRow()), xStep_, yStep_, 0, 0);
+    benchmark::DoNotOptimize(scaled_.data());
+  }
+
+ private:
+  const CDIBitmap& picture_;
+  const int width_, height_;
+  CBitmapStretcher stretcher_;
+  std::vector<BYTE> scaled_;
+  const DWORD xStep_, yStep_;
+};
 
 void BM_PrepareFullScreen(benchmark::State& state) {
   Display display;
   const CDIBitmap& picture = LargePicture();
   const RECT place = pictolan::FitIntoScreen(kScreenWidth, kScreenHeight, 4000, 3000);
-  const double stretcher = StretcherSeconds(picture, place);
-  double each = 1e9;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    pictolan::PreparedPicture prepared;
-    if (FAILED(prepared.Prepare(*GetHostApiTable(), picture, place, 1))) state.SkipWithError("not prepared");
-    benchmark::DoNotOptimize(prepared.GetSurface());
-    each = std::min(each, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.counters["stretcher_ratio"] = each / stretcher;
+  StretcherYardstick stretcher(picture, place);
+  bool prepared = true;
+  const benchturns::Bests bests = benchturns::TakeWarmTurns(
+      state,
+      [&] {
+        pictolan::PreparedPicture made;
+        prepared = prepared && SUCCEEDED(made.Prepare(*GetHostApiTable(), picture, place, 1));
+        benchmark::DoNotOptimize(made.GetSurface());
+      },
+      [&] { stretcher.Scale(); });
+  if (!prepared) return state.SkipWithError("not prepared");
+  state.counters["stretcher_ratio"] = bests.ours / bests.yardstick;
 }
 BENCHMARK(BM_PrepareFullScreen)->Unit(benchmark::kMillisecond);
 

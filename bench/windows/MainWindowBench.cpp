@@ -1,14 +1,13 @@
 // The main window on the built-in skin: one idle tick (nothing playing, so
 // every display finds its value unchanged) as a share of the 50 ms tick
 // period, and a full repaint of the normal mode's window beside memcpy of
-// its pixels.
+// its pixels, in turn, the fastest of each.
 // Goals: the idle tick under 1 % of its period (counter "period_share", in
 // per cent); the repaint within 3 x memcpy (counter "memcpy_ratio").
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/MemcpyTime.h"
+#include "support/Turns.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
@@ -82,13 +82,11 @@ void BM_FullRepaint(benchmark::State& state) {
     return;
   }
   const size_t bytes = static_cast<size_t>(window.GetWidth()) * static_cast<size_t>(window.GetHeight()) * 4;
-  const double copy = MemcpySeconds(bytes, 50);
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(window.Paint(nullptr));
-  const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                      static_cast<double>(state.iterations());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  state.counters["memcpy_ratio"] = each / copy;
+  MemcpyYardstick memcpy(bytes);
+  const benchturns::Bests bests = benchturns::TakeWarmTurns(
+      state, [&] { benchmark::DoNotOptimize(window.Paint(nullptr)); }, [&] { memcpy.Copy(); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * bytes));
+  state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 
