@@ -1,9 +1,11 @@
 // Adding a folder's worth of files to the playlist: AddUrls of 20 000 paths
 // in one call with shuffle on (every file gets its random place in the
 // play order), against python3's struct module parsing a native playlist
-// of 20 000 titled entries. The counter times_python is the first against
-// the second; the goal is at most 3.
+// of 20 000 titled entries, python3's runs among the adds. The counter
+// times_python is the fastest add against python3's fastest parse; the
+// goal is at most 3.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,22 +18,11 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "support/PythonPlayList.h"
+#include "support/Turns.h"
 
 namespace {
 
 constexpr int kFiles = 20000;
-
-// Seconds python3 takes to parse a 20 000-entry file, or a negative value
-// when python3 cannot be run.
-double PythonParseSeconds() {
-  char folder[] = "/tmp/twlbench-XXXXXX";
-  if (!mkdtemp(folder)) return -1;
-  const std::string file = std::string(folder) + "/many.p4u";
-  const double seconds = benchplaylist::WriteP4u(file, kFiles) ? benchplaylist::PythonParseSeconds(file) : -1;
-  std::remove(file.c_str());
-  std::remove(folder);
-  return seconds;
-}
 
 void BM_AddUrls20000Shuffled(benchmark::State& state) {
   std::vector<std::string> texts;
@@ -47,22 +38,34 @@ void BM_AddUrls20000Shuffled(benchmark::State& state) {
   system.SeedRandom(1);
   system.Init(nullptr);
   system.SetShuffle(true);
-  double added = 0;  // seconds spent in AddUrls
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    system.AddUrls(nullptr, -1, pointers.data(), kFiles);
-    added += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    if (system.GetPlayList().GetCounts()[1] != kFiles) state.SkipWithError("not every file was added");
-    system.RemoveAllEntries();
-    state.ResumeTiming();
-  }
-  system.Exit();
 
-  const double python = PythonParseSeconds();
-  if (python > 0) {
-    state.counters["python_ms"] = python * 1000;
-    state.counters["times_python"] = added / static_cast<double>(state.iterations()) / python;
+  char folder[] = "/tmp/twlbench-XXXXXX";
+  const bool made = mkdtemp(folder) != nullptr;
+  const std::string file = std::string(folder) + "/many.p4u";
+  const bool written = made && benchplaylist::WriteP4u(file, kFiles);
+  // The fastest AddUrls against python3's fastest parse, three runs of
+  // python3 among the rounds.
+  const benchturns::Bests bests = benchturns::TakeTurns(
+      state, written ? 3 : 1,
+      [&] {
+        const auto start = std::chrono::steady_clock::now();
+        system.AddUrls(nullptr, -1, pointers.data(), kFiles);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        const bool all = system.GetPlayList().GetCounts()[1] == kFiles;
+        system.RemoveAllEntries();
+        state.ResumeTiming();
+        if (!all) state.SkipWithError("not every file was added");
+        return took;
+      },
+      [&] { return written ? benchplaylist::PythonParseSeconds(file) : -1; });
+  system.Exit();
+  if (written) std::remove(file.c_str());
+  if (made) rmdir(folder);
+
+  if (bests.yardstick > 0 && !state.error_occurred()) {
+    state.counters["python_ms"] = bests.yardstick * 1000;
+    state.counters["times_python"] = bests.ours / bests.yardstick;
   }
 }
 BENCHMARK(BM_AddUrls20000Shuffled)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // Loading an M3U of 100 000 lines (comments, relative and absolute paths)
 // into a playlist, against python3 splitting the same file into lines and
-// joining each with the playlist's folder, timed inside python3 in the
-// same run. The counter times_python is the best load against python3's
-// best; the goal is at most 3.
+// joining each with the playlist's folder, timed inside python3, its runs
+// among the loads. The counter times_python is the best load against
+// python3's best; the goal is at most 3.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +16,8 @@
 #include "playback/playlist/PlayList.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "support/PythonSeconds.h"
+#include "support/Turns.h"
 
 namespace {
 
@@ -51,15 +53,7 @@ double PythonSplitSeconds(const std::string& file) {
       "    took = time.perf_counter() - start\n"
       "    best = took if best is None or took < best else best\n"
       "print(len(urls), best)\n";
-  FILE* pipe = popen(("python3 -c \"$(cat <<'PY'\n" + script + "PY\n)\" '" + file + "'").c_str(), "r");
-  if (!pipe) return -1;
-  char line[256] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  pclose(pipe);
-  if (!read) return -1;
-  const std::string text = line;
-  const size_t blank = text.find(' ');
-  return blank == std::string::npos ? -1 : std::atof(text.c_str() + blank + 1);
+  return benchpython::Seconds(script, {file});
 }
 
 void BM_LoadM3U100000Lines(benchmark::State& state) {
@@ -71,25 +65,27 @@ void BM_LoadM3U100000Lines(benchmark::State& state) {
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
   CFileSystem disk;
-  // The best round, as python3's figure is its best of five: on a busy
-  // machine both sides then lose the same to other programs.
-  double loading = -1;  // seconds of the fastest LoadM3U
-  for (auto _ : state) {
-    CPlayList list;
-    const auto start = std::chrono::steady_clock::now();
-    list.LoadM3U(disk, url.c_str(), files, folders);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (loading < 0 || took < loading) loading = took;
-    if (list.GetCount() != kLines - 1 - (kLines - 1) / 10) state.SkipWithError("not every line was loaded");
-  }
+  // The best round against python3's best of five, three runs of python3
+  // among the rounds: on a busy machine both sides then lose the same to
+  // other programs.
+  const benchturns::Bests bests = benchturns::TakeTurns(
+      state, 3,
+      [&] {
+        CPlayList list;
+        const auto start = std::chrono::steady_clock::now();
+        list.LoadM3U(disk, url.c_str(), files, folders);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (list.GetCount() != kLines - 1 - (kLines - 1) / 10) state.SkipWithError("not every line was loaded");
+        return took;
+      },
+      [&] { return PythonSplitSeconds(file); });
 
-  const double python = PythonSplitSeconds(file);
   std::remove(file.c_str());
   rmdir(folder);
-  if (python > 0) {
-    state.counters["python_ms"] = python * 1000;
-    state.counters["load_ms"] = loading * 1000;
-    state.counters["times_python"] = loading / python;
+  if (bests.yardstick > 0 && !state.error_occurred()) {
+    state.counters["python_ms"] = bests.yardstick * 1000;
+    state.counters["load_ms"] = bests.ours * 1000;
+    state.counters["times_python"] = bests.ours / bests.yardstick;
   }
 }
 BENCHMARK(BM_LoadM3U100000Lines)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,9 @@
 // while the playlist window is shown: reading the file, handing it to the
 // player system, and the window's list emptied and filled with a row per
 // entry (told as the user interface tells it),
-// against python3's struct module parsing the same file, timed in the same
-// run. The counter times_python is the best replacement against python3's
-// best; the goal is at most 3.
+// against python3's struct module parsing the same file, python3's runs
+// among the replacements. The counter times_python is the best replacement
+// against python3's best parse; the goal is at most 3.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <windows.h>
@@ -21,6 +21,7 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "support/BuiltInSkinDisplay.h"
 #include "support/PythonPlayList.h"
+#include "support/Turns.h"
 #include "tests/support/OwnedUserInterface.h"
 #include "twlwin/testing_user.h"
 #include "windows/playlist/PlayListWindow.h"
@@ -89,32 +90,36 @@ void BM_ReplacePlayList20000(benchmark::State& state) {
   {
     PlayListStage stage;
     HWND list = stage.Window().GetList();
-    // The best round, as python3's figure is its best: on a busy machine
-    // both sides then lose the same to other programs.
+    // The best round against python3's best parse, three runs of python3
+    // among the rounds: on a busy machine both sides then lose the same to
+    // other programs.
     double replacing = -1;
     double reading = 0;  // of which reading the file, in that round
-    for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
-      CPlayList loaded;
-      loaded.Load(stage.Players().FileSystem(), file.c_str(), stage.Players().GetFileRecords(),
-                  stage.Players().GetFolderRecords());
-      const auto read = std::chrono::steady_clock::now();
-      stage.Players().SetPlayList(loaded);
-      const auto end = std::chrono::steady_clock::now();
-      const double took = std::chrono::duration<double>(end - start).count();
-      if (replacing < 0 || took < replacing) {
-        replacing = took;
-        reading = std::chrono::duration<double>(read - start).count();
-      }
-      if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != kEntries) state.SkipWithError("not every row was made");
-      TwlTestPumpMessages();
-    }
-    const double python = benchplaylist::PythonParseSeconds(file);
-    if (python > 0) {
-      state.counters["python_ms"] = python * 1000;
+    const benchturns::Bests bests = benchturns::TakeTurns(
+        state, 3,
+        [&] {
+          const auto start = std::chrono::steady_clock::now();
+          CPlayList loaded;
+          loaded.Load(stage.Players().FileSystem(), file.c_str(), stage.Players().GetFileRecords(),
+                      stage.Players().GetFolderRecords());
+          const auto read = std::chrono::steady_clock::now();
+          stage.Players().SetPlayList(loaded);
+          const auto end = std::chrono::steady_clock::now();
+          const double took = std::chrono::duration<double>(end - start).count();
+          if (replacing < 0 || took < replacing) {
+            replacing = took;
+            reading = std::chrono::duration<double>(read - start).count();
+          }
+          if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) != kEntries) state.SkipWithError("not every row was made");
+          TwlTestPumpMessages();
+          return took;
+        },
+        [&] { return benchplaylist::PythonParseSeconds(file); });
+    if (bests.yardstick > 0 && !state.error_occurred()) {
+      state.counters["python_ms"] = bests.yardstick * 1000;
       state.counters["replace_ms"] = replacing * 1000;
       state.counters["read_ms"] = reading * 1000;
-      state.counters["times_python"] = replacing / python;
+      state.counters["times_python"] = replacing / bests.yardstick;
     }
   }
   std::remove(file.c_str());
