@@ -3,8 +3,9 @@
 // system. A session sleeps 1 ms every 51 200 bytes on purpose; this program
 // replaces the layer's SleepEx with one that measures those sleeps, so the
 // counter overhead_percent is the session's time beyond its sleeps against
-// the file system's time (best pass against best pass). The goal is at
-// most 10; sleeps and slept_ms show what was left out.
+// the file system's time (best pass against best pass, the two taking
+// turns). The goal is at most 10; sleeps and slept_ms show what was left
+// out.
 //
 // BM_SessionRead100MiB really sleeps, so its time beyond the sleeps also
 // holds what each wake-up costs the next read (caches and the processor
@@ -26,6 +27,7 @@
 #include "foundation/streams/Stream.h"
 #include "playback/data/DataSystem.h"
 #include "support/BigFile.h"
+#include "support/Turns.h"
 
 namespace {
 
@@ -60,13 +62,6 @@ Clock::duration ReadAndClose(CStream* stream, char* buffer, bool paced = false) 
   return Clock::now() - start;
 }
 
-double BestFileSystemSeconds(CFileSystem& files, const std::string& path, char* buffer) {
-  double best = std::numeric_limits<double>::infinity();
-  for (int pass = 0; pass < 5; ++pass)
-    best = std::min(best, Seconds(ReadAndClose(files.Open(path.c_str(), kReadFlags, 0), buffer)));
-  return best;
-}
-
 // A session's read of the file, or the file system's own read, paced.
 void SessionRead(benchmark::State& state, bool skipSleeps, bool withoutSession = false) {
   theSleepsSkipped = skipSleeps;
@@ -76,7 +71,6 @@ void SessionRead(benchmark::State& state, bool skipSleeps, bool withoutSession =
   CDataSystem data{files};
   data.SetSessionOwner(kPlayerSession, Player());
   data.SetSessionUrl(kPlayerSession, path.c_str());
-  static const double fileSystemSeconds = BestFileSystemSeconds(files, path, buffer.get());
   auto open = [&] {
     return withoutSession ? files.Open(path.c_str(), kReadFlags, 0)
                           : data.OpenStream(path.c_str(), kReadFlags, 0, Player());
@@ -85,17 +79,24 @@ void SessionRead(benchmark::State& state, bool skipSleeps, bool withoutSession =
   double best = std::numeric_limits<double>::infinity();
   long sleeps = 0;
   double sleptSeconds = 0;
-  for (auto _ : state) {
-    theSlept = {};
-    theSleeps = 0;
-    const Clock::duration took = ReadAndClose(open(), buffer.get(), withoutSession);
-    const double beyond = Seconds(took - theSlept);
-    if (beyond < best) {
-      best = beyond;
-      sleeps = theSleeps;
-      sleptSeconds = Seconds(theSlept);
-    }
-  }
+  // A plain read of the file system, unpaced, in turn with each pass.
+  const double fileSystemSeconds =
+      benchturns::TakeTurns(
+          state, 0,
+          [&] {
+            theSlept = {};
+            theSleeps = 0;
+            const Clock::duration took = ReadAndClose(open(), buffer.get(), withoutSession);
+            const double beyond = Seconds(took - theSlept);
+            if (beyond < best) {
+              best = beyond;
+              sleeps = theSleeps;
+              sleptSeconds = Seconds(theSlept);
+            }
+            return beyond;
+          },
+          [&] { return Seconds(ReadAndClose(files.Open(path.c_str(), kReadFlags, 0), buffer.get())); })
+          .yardstick;
   data.CloseSession(kPlayerSession, false);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
   state.counters["overhead_percent"] = 100.0 * (best - fileSystemSeconds) / fileSystemSeconds;
