@@ -33,8 +33,8 @@ constexpr size_t kTileBytes = static_cast<size_t>(kTileWidth) * kTileHeight * 4;
 // A paint of the tile and memcpy of its bytes in turn, the fastest of each.
 template <class Paint>
 void Measure(benchmark::State& state, Paint paint) {
-  MemcpyYardstick memcpy(kTileBytes);
-  const benchturns::Bests bests = benchturns::TakeWarmTurns(state, paint, [&] { memcpy.Copy(); });
+  MemcpyYardstick copy(kTileBytes);
+  const benchturns::Bests bests = benchturns::TakeWarmTurns(state, paint, [&] { copy.Copy(); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * kTileBytes));
   state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
 }

@@ -104,9 +104,9 @@ void BM_FullPaint(benchmark::State& state) {
     state.SkipWithError("the window cannot be painted");
     return;
   }
-  MemcpyYardstick memcpy(screen.Bytes());
+  MemcpyYardstick copy(screen.Bytes());
   const benchturns::Bests bests =
-      benchturns::TakeWarmTurns(state, [&] { benchmark::DoNotOptimize(screen.Paint()); }, [&] { memcpy.Copy(); });
+      benchturns::TakeWarmTurns(state, [&] { benchmark::DoNotOptimize(screen.Paint()); }, [&] { copy.Copy(); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * screen.Bytes()));
   state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
 }

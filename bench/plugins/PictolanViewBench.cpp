@@ -82,14 +82,14 @@ void BM_RepaintWindowView(benchmark::State& state) {
   DDBLTFX effects{};
   effects.dwSize = sizeof effects;
   const size_t bytes = static_cast<size_t>(320) * areaHeight * 4;
-  MemcpyYardstick memcpy(bytes);
+  MemcpyYardstick copy(bytes);
   const auto repaint = [&] {
     DDSURFACEDESC description{};
     description.dwSize = sizeof description;
     target->GetSurfaceDesc(&description);
     benchmark::DoNotOptimize(target->Blt(&destination, prepared.GetSurface(), &source, DDBLT_WAIT, &effects));
   };
-  const benchturns::Bests bests = benchturns::TakeWarmTurns(state, repaint, [&] { memcpy.Copy(); });
+  const benchturns::Bests bests = benchturns::TakeWarmTurns(state, repaint, [&] { copy.Copy(); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * bytes));
   state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
   target->Release();

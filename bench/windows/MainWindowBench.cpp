@@ -82,9 +82,9 @@ void BM_FullRepaint(benchmark::State& state) {
     return;
   }
   const size_t bytes = static_cast<size_t>(window.GetWidth()) * static_cast<size_t>(window.GetHeight()) * 4;
-  MemcpyYardstick memcpy(bytes);
+  MemcpyYardstick copy(bytes);
   const benchturns::Bests bests = benchturns::TakeWarmTurns(
-      state, [&] { benchmark::DoNotOptimize(window.Paint(nullptr)); }, [&] { memcpy.Copy(); });
+      state, [&] { benchmark::DoNotOptimize(window.Paint(nullptr)); }, [&] { copy.Copy(); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * benchturns::kWarmCalls * bytes));
   state.counters["memcpy_ratio"] = bests.ours / bests.yardstick;
 }
