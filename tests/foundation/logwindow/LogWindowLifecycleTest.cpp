@@ -1,6 +1,7 @@
 // Showing and hiding, quitting the program from the log window, and the
 // window's life: destroying or re-creating it never ends the program and
 // never loses memory.
+#include <sched.h>
 #include <twlwin/messagebox.h>
 
 #include <chrono>
@@ -53,6 +54,19 @@ TEST_F(LogWindowTest, ShowHideAndHidingForNow) {
     EXPECT_EQ(IsWindowVisible(window) != FALSE, c.visible);
     Close();
   }
+}
+
+// Its wake-ups must not take the processor from the thread that writes:
+// the window thread runs as batch work, the writer as it did, and what is
+// written still shows.
+TEST_F(LogWindowTest, TheWindowThreadRunsAsBatchWorkAndTheWriterAsBefore) {
+  const int writerPolicy = sched_getscheduler(0);
+  Open();
+  EXPECT_EQ(sched_getscheduler(static_cast<pid_t>(ThreadOf(window))), SCHED_BATCH);
+  EXPECT_EQ(sched_getscheduler(0), writerPolicy);
+  log.Write("shown\n", LOG_SEVERITY_INFORMATION);
+  Settle();
+  EXPECT_EQ(TextsOf(FullLog()), (std::vector<std::string>{"shown", ""}));
 }
 
 TEST_F(LogWindowTest, ShowBringsTheWindowToTheFront) {
