@@ -21,6 +21,17 @@ bool WaitUntilWindowGone(CLogWindow& log) {
   return true;
 }
 
+// Whether a thread may make itself batch work here (a sandbox may refuse).
+bool SystemAllowsBatchWork() {
+  bool allowed = false;
+  std::thread probe([&] {
+    const sched_param none{};
+    allowed = sched_setscheduler(0, SCHED_BATCH, &none) == 0;
+  });
+  probe.join();
+  return allowed;
+}
+
 TEST_F(LogWindowTest, ShowHideAndHidingForNow) {
   enum Call { kShow, kHide, kBeginHide, kEndHide, kPressHide };
   const struct {
@@ -60,6 +71,7 @@ TEST_F(LogWindowTest, ShowHideAndHidingForNow) {
 // the window thread runs as batch work, the writer as it did, and what is
 // written still shows.
 TEST_F(LogWindowTest, TheWindowThreadRunsAsBatchWorkAndTheWriterAsBefore) {
+  if (!SystemAllowsBatchWork()) GTEST_SKIP() << "this system refuses batch scheduling";
   const int writerPolicy = sched_getscheduler(0);
   Open();
   EXPECT_EQ(sched_getscheduler(static_cast<pid_t>(ThreadOf(window))), SCHED_BATCH);
