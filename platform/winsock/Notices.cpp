@@ -1,5 +1,7 @@
 #include "Notices.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
@@ -47,8 +49,9 @@ void PostClose(int fd, SocketEntry& entry, int error) {
   Post(fd, entry, kClose, error);
 }
 
-void CheckRead(int fd, SocketEntry& entry) {
-  if (!entry.readArmed || BytesWaiting(fd) <= 0) return;
+void CheckRead(int fd, SocketEntry& entry, DataLeft left = DataLeft::kUnknown) {
+  if (!entry.readArmed || left == DataLeft::kNone) return;
+  if (left == DataLeft::kUnknown && BytesWaiting(fd) <= 0) return;
   entry.readArmed = false;
   Post(fd, entry, kRead, 0);
 }
@@ -187,6 +190,12 @@ Poller& ThePoller() {
   return *poller;
 }
 
+// Where the kernel cannot (an older one), each read says kUnknown.
+void AskForDataLeft(int fd) {
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_INQ, &on, sizeof on);
+}
+
 // The present state's notices, then the edges the poller waits for.
 void HandleEvents(int fd, SocketEntry& entry) {
   CheckEvents(fd, entry);
@@ -202,6 +211,7 @@ void ApplySelection(int fd, SocketEntry& entry) {
   }
   entry.readArmed = entry.writeArmed = entry.acceptArmed = true;
   if (!entry.polled) {
+    AskForDataLeft(fd);
     ThePoller().Add(fd, entry);
     entry.polled = true;
   }
@@ -214,10 +224,10 @@ void StopNotices(int fd, SocketEntry& entry) {
   entry.polled = false;
 }
 
-void AfterReceive(int fd, SocketEntry& entry) {
+void AfterReceive(int fd, SocketEntry& entry, DataLeft left) {
   if (!entry.polled || !entry.connected) return;
   entry.readArmed = true;
-  CheckRead(fd, entry);
+  CheckRead(fd, entry, left);
   ThePoller().Update(fd, entry);
 }
 

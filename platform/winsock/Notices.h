@@ -18,8 +18,14 @@ void ApplySelection(int fd, SocketEntry& entry);
 // Takes the socket off the poller (before its descriptor closes).
 void StopNotices(int fd, SocketEntry& entry);
 
+// What a receive learned of the data still waiting after it. A socket with
+// notices has the kernel tell each read that (TCP_INQ), which spares a
+// FIONREAD after every read of a stream read notice by notice; kUnknown has
+// the socket asked.
+enum class DataLeft { kNone, kSome, kUnknown };
+
 // With the table's lock held, after the call named.
-void AfterReceive(int fd, SocketEntry& entry);
+void AfterReceive(int fd, SocketEntry& entry, DataLeft left);
 void AfterBlockedSend(int fd, SocketEntry& entry);
 void AfterAccept(int fd, SocketEntry& entry);
 // A connect that finished at once (the socket is connected) or that goes on

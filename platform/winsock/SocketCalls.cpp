@@ -4,6 +4,7 @@
 // descriptor. Sends never raise SIGPIPE.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,16 +31,20 @@ using Guard = std::lock_guard<std::mutex>;
 constexpr uintptr_t kInvalidSocket = ~static_cast<uintptr_t>(0);
 constexpr int kAddressLength = 16;  // a Winsock IPv4 address
 
-bool IsKnown(uintptr_t s) {
+// Whether the layer handed the socket out; and, where asked, whether it
+// has notices at this moment.
+bool IsKnown(uintptr_t s, bool* hasNotices = nullptr) {
   if (s > 0x7FFFFFFF) return false;
   Guard guard(Sockets().Lock());
-  return Sockets().FindLocked(static_cast<int>(s)) != nullptr;
+  const SocketEntry* entry = Sockets().FindLocked(static_cast<int>(s));
+  if (entry && hasNotices) *hasNotices = entry->polled;
+  return entry != nullptr;
 }
 
 // Checks the start-up and the handle; sets the error and answers false.
-bool Usable(uintptr_t s) {
+bool Usable(uintptr_t s, bool* hasNotices = nullptr) {
   if (!WinsockStarted()) return FailWith(10093), false;
-  if (!IsKnown(s)) return FailWith(10038), false;
+  if (!IsKnown(s, hasNotices)) return FailWith(10038), false;
   return true;
 }
 
@@ -71,6 +76,40 @@ bool WriteAddress(const sockaddr_in& in, void* address, int* length) {
 }
 
 int Fd(uintptr_t s) { return static_cast<int>(s); }
+
+// The count a read with TCP_INQ reports counts the end of the stream as a
+// byte once the peer has closed: one byte left may be no data at all.
+DataLeft DataLeftFrom(int reported) {
+  if (reported == 0) return DataLeft::kNone;
+  return reported > 1 ? DataLeft::kSome : DataLeft::kUnknown;
+}
+
+// One read of a socket with notices, and what it learned of the data left
+// behind it. A read that found nothing leaves nothing behind: data that
+// comes later wakes the poller.
+ssize_t ReceiveOnce(int fd, char* buffer, size_t length, int flags, DataLeft& left) {
+  iovec part{buffer, length};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t count;
+  do {
+    count = ::recvmsg(fd, &message, flags);
+  } while (count < 0 && errno == EINTR);
+  left = count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? DataLeft::kNone : DataLeft::kUnknown;
+  if (count < 0) return count;
+  for (cmsghdr* item = CMSG_FIRSTHDR(&message); item; item = CMSG_NXTHDR(&message, item)) {
+    if (item->cmsg_level != IPPROTO_TCP || item->cmsg_type != TCP_CM_INQ || item->cmsg_len < CMSG_LEN(sizeof(int)))
+      continue;
+    int reported = 0;
+    std::memcpy(&reported, CMSG_DATA(item), sizeof reported);
+    left = DataLeftFrom(reported);
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -187,17 +226,23 @@ TWLAPI uintptr_t TwlWsAccept(uintptr_t s, void* address, int* length) {
 }
 
 TWLAPI int TwlWsRecv(uintptr_t s, char* buffer, int length, int flags) {
-  if (!Usable(s)) return -1;
+  bool hasNotices = false;
+  if (!Usable(s, &hasNotices)) return -1;
   if (flags & ~MSG_PEEK) return FailWith(10045);
   if (length < 0 || (length > 0 && !buffer)) return FailWith(10014);
+  DataLeft left = DataLeft::kUnknown;
   ssize_t count;
-  do {
-    count = ::recv(Fd(s), buffer, static_cast<size_t>(length), flags & MSG_PEEK);
-  } while (count < 0 && errno == EINTR);
+  if (hasNotices) {
+    count = ReceiveOnce(Fd(s), buffer, static_cast<size_t>(length), flags & MSG_PEEK, left);
+  } else {
+    do {
+      count = ::recv(Fd(s), buffer, static_cast<size_t>(length), flags & MSG_PEEK);
+    } while (count < 0 && errno == EINTR);
+  }
   const int error = errno;
   {
     Guard guard(Sockets().Lock());
-    if (SocketEntry* entry = Sockets().FindLocked(Fd(s))) AfterReceive(Fd(s), *entry);
+    if (SocketEntry* entry = Sockets().FindLocked(Fd(s))) AfterReceive(Fd(s), *entry, left);
   }
   if (count < 0) return FailWith(WsaCodeFromErrno(error));
   return static_cast<int>(count);
