@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -136,5 +137,8 @@ void CSnapshotHook::Watch() {
 void CSnapshotHook::OnMessage(void* self, UINT message, WPARAM, LPARAM) {
   if (message != kSnapshotMessage) return;
   auto* hook = static_cast<CSnapshotHook*>(self);
-  WriteSnapshots(hook->m_Folder.c_str());
+  // A reviewer who named a folder that is not there (or not writable)
+  // would otherwise wait for pictures that never come.
+  if (!WriteSnapshots(hook->m_Folder.c_str()))
+    std::fprintf(stderr, "twl: cannot write the snapshots in %s\n", hook->m_Folder.c_str());
 }

@@ -107,6 +107,27 @@ TEST_F(TwlRun, HeadlessStartLogsTheMachineAndKeepsItsSettings) {
   EXPECT_EQ(StoredValue("HKEY_LOCAL_MACHINE", "AppDir"), "");
 }
 
+// A snapshot folder that is not there is said on stderr at each request,
+// and the program goes on: once the folder is made, the next request
+// writes its pictures (numbered after the failed one).
+TEST_F(TwlRun, SnapshotsIntoAMissingFolderSayWhyAndComeOnceItIsThere) {
+  const std::string folder = NewProgramFolder("shots");
+  const std::string shots = folder + "/not-yet";
+  const pid_t pid = programtest::Start(folder, {}, {"TWL_SNAPSHOT_DIR=" + shots});
+  programtest::RunningProgram running(pid);
+  ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", kDone)) << programtest::ReadText(folder + "/stderr.txt");
+  kill(pid, SIGUSR1);
+  EXPECT_TRUE(programtest::WaitForText(folder + "/stderr.txt", "twl: cannot write the snapshots in " + shots + "\n"))
+      << programtest::ReadText(folder + "/stderr.txt");
+  ASSERT_TRUE(std::filesystem::create_directory(shots));
+  kill(pid, SIGUSR1);
+  EXPECT_TRUE(programtest::WaitForText(shots + "/screen-2.png", "PNG"));
+  EXPECT_EQ(running.Stop(), 0);
+  EXPECT_EQ(programtest::CountLineEnds(programtest::ReadText(folder + "/stderr.txt"),
+                                       "cannot write the snapshots in " + shots),
+            1u);
+}
+
 // The log window keeps its place when it is destroyed, which the ordered
 // Exit does near its end: the value shows that Exit ran.
 TEST_F(TwlRun, StopSignalsEndItInOrderWithZero) {
