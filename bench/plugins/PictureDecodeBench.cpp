@@ -129,15 +129,26 @@ const Bytes& TiffFile() {
   return file;
 }
 
-// Runs one of our decoders over a memory stream holding the file.
+// Runs one of our decoders over a memory stream reading the file's bytes
+// where they are, as the libraries' plain decodes read them: copying the
+// file first would time the copy (and its fresh pages) too.
 template <class Decoder>
 void DecodeFromMemoryStream(benchmark::State& state, const Bytes& file, Decoder decode) {
-  for (auto _ : state) {
+  // Lent, never written (the stream has no write bit), and taken back
+  // before the stream could free it, however the decode ends.
+  struct LentStream {
     CMemoryStream stream;
-    stream.OpenCopy(file.data(), static_cast<DWORD>(file.size()), kStreamRead | kStreamSeek);
+    explicit LentStream(const Bytes& bytes) {
+      stream.Open(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), kStreamRead | kStreamSeek, 0,
+                  false);
+    }
+    ~LentStream() { stream.DetachBuffer(); }
+  };
+  for (auto _ : state) {
+    LentStream lent(file);
     CDIBitmap bitmap;
     try {
-      if (!decode(stream, bitmap, pictolan::DecodeOptions{})) state.SkipWithError("not decoded");
+      if (!decode(lent.stream, bitmap, pictolan::DecodeOptions{})) state.SkipWithError("not decoded");
     } catch (CError* error) {
       state.SkipWithError(error->GetText().c_str());
       DisposeError(error);
