@@ -303,9 +303,10 @@ DWORD CHTTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disc
     try {
       payload = static_cast<DWORD>(m_Parser.DecodeBody(target, received));
     } catch (CError* error) {
-      // What came before a broken body is the caller's; the error comes
-      // with the next call.
-      if (!delivered) throw;
+      // What came before a broken body is the caller's, and the error comes
+      // with the next call; but a reader that waits for all it asked for
+      // takes a short count as the body's end, so it gets the error now.
+      if (!delivered || waitForAll) throw;
       DisposeError(error);
       break;
     }
