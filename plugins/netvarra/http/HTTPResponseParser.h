@@ -46,8 +46,10 @@ class CHTTPResponseParser {
 
   bool IsRedirect() const { return m_Redirect; }
   bool IsChunked() const { return m_Chunked; }
-  // -1 until a Content-Length field has been read.
-  LONGLONG GetContentLength() const { return m_ContentLength; }
+  // -1 until a Content-Length field has been read, and for a chunked body:
+  // the coding gives the body's end, and a length beside it (in either
+  // order) would cut the payload short.
+  LONGLONG GetContentLength() const { return m_Chunked ? kUnknownLength : m_ContentLength; }
   const std::string& GetContentType() const { return m_ContentType; }
   const std::string& GetLocation() const { return m_Location; }
   const std::string& GetStatusCode() const { return m_StatusCode; }

@@ -113,6 +113,13 @@ TEST(HTTPResponseParserTest, HeaderFields) {
   outcome = Parse(std::string(kOk) + "Content-Length: 9223372036854775808\r\n\r\n");
   EXPECT_EQ("Corrupted response received.", outcome.error) << "above 2^63 - 1 never wraps";
 
+  for (const char* fields :
+       {"Content-Length: 3\r\nTransfer-Encoding: chunked", "Transfer-Encoding: chunked\r\nContent-Length: 3"}) {
+    outcome = Parse(std::string(kOk) + fields + "\r\n\r\n8\r\nabcdefgh\r\n0\r\n\r\n");
+    EXPECT_EQ(-1, outcome.length) << "a chunked body's end is the last chunk, not a length beside it: " << fields;
+    EXPECT_EQ("abcdefgh", outcome.payload) << fields;
+  }
+
   outcome = Parse("HTTP/1.1 302 Found\r\nLocation: http://other/x\r\n\r\n");
   EXPECT_TRUE(outcome.redirect);
   EXPECT_EQ("http://other/x", outcome.location);

@@ -137,6 +137,9 @@ TEST_F(HTTPStreamTest, AcceptedReplies) {
       {"CHUNKED in capitals", "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "hello"},
       {"no length: the body ends at the close", "HTTP/1.0 200 OK\r\n\r\nuntil close", "until close"},
       {"a length of 0", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", ""},
+      {"a length beside the chunked coding does not cut the body",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n8\r\nabcdefgh\r\n0\r\n\r\n",
+       "abcdefgh"},
   };
   for (const Row& row : rows) {
     twltest::LoopbackPeer peer("http_peer.py", {"raw", nettest::Hex(row.reply)});
