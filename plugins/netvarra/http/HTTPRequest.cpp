@@ -1,5 +1,6 @@
 #include "plugins/netvarra/http/HTTPRequest.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -40,25 +41,29 @@ bool ParseURL(const char* url, ParsedURL& parsed) {
   if (!separator) return false;
   parsed.scheme = Trimmed(std::string(url, separator));
   if (parsed.scheme.empty()) return false;
-  const std::string rest(separator + 3);
-  const size_t colon = rest.find(':');
-  size_t pathStart;
+  // The fragment is the reader's, never the server's.
+  std::string rest(separator + 3);
+  rest.erase(std::min(rest.find('#'), rest.size()));
+  // The authority ends where the path or the query begins: a colon or an
+  // '@' after it is the path's, and user data before an '@' never goes
+  // into the Host field.
+  const size_t authorityEnd = std::min(rest.find_first_of("/?"), rest.size());
+  const std::string authority = rest.substr(0, authorityEnd);
+  const size_t at = authority.rfind('@');
+  const size_t hostStart = at == std::string::npos ? 0 : at + 1;
+  const size_t colon = authority.find(':', hostStart);
+  parsed.host = authority.substr(hostStart, colon == std::string::npos ? std::string::npos : colon - hostStart);
   if (colon != std::string::npos) {
-    parsed.host = rest.substr(0, colon);
-    pathStart = rest.find('/', colon);
-    const size_t digitsEnd = pathStart == std::string::npos ? rest.size() : pathStart;
     long port = 0;
-    for (size_t i = colon + 1; i < digitsEnd; ++i) {
-      if (rest[i] < '0' || rest[i] > '9') return false;
-      port = port * 10 + (rest[i] - '0');
+    for (size_t i = colon + 1; i < authority.size(); ++i) {
+      if (authority[i] < '0' || authority[i] > '9') return false;
+      port = port * 10 + (authority[i] - '0');
       if (port > 65535) return false;
     }
     parsed.port = static_cast<int>(port);
-  } else {
-    pathStart = rest.find('/');
-    parsed.host = rest.substr(0, pathStart);
   }
-  if (pathStart != std::string::npos) parsed.path = EscapeBlanks(rest.substr(pathStart));
+  if (authorityEnd < rest.size())
+    parsed.path = EscapeBlanks((rest[authorityEnd] == '?' ? "/" : "") + rest.substr(authorityEnd));
   return true;
 }
 
@@ -74,7 +79,9 @@ bool PrepareRequest(const char* url, bool haveProxy, PreparedRequest& request) {
   // The whole URL, escaped as the direct request's path is, and the Host
   // field HTTP/1.1 asks of every request: a proxy refuses a request line
   // with a blank, or fetches another file.
-  request.proxyRequest = "GET " + EscapeBlanks(url) + " HTTP/1.1\r\nHost: " + hostField + "\r\nAccept: */*\r\n\r\n";
+  const std::string target(url, std::strcspn(url, "#"));
+  request.proxyRequest =
+      "GET " + EscapeBlanks(target) + " HTTP/1.1\r\nHost: " + hostField + "\r\nAccept: */*\r\n\r\n";
   if (parsed.path.empty())
     request.directRequest = "GET / HTTP/1.1\r\nHost: " + hostField + "\r\nAccept: */*\r\n\r\n";
   else

@@ -15,7 +15,10 @@ struct ParsedURL {
 };
 
 // False when the URL cannot be used: no "://", an empty scheme, or a port
-// that is not decimal digits (or above 65535).
+// that is not decimal digits (or above 65535). The host and port are those
+// of the authority (up to the first '/' or '?', after any user data and its
+// '@'); the path leaves out the fragment, and a query without a path gets
+// the root's '/'.
 bool ParseURL(const char* url, ParsedURL& parsed);
 
 struct PreparedRequest {

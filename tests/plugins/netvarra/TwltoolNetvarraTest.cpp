@@ -70,13 +70,17 @@ TEST_F(TwltoolNetvarra, RequestsReachServersAndStoredProxiesAsTheyShould) {
       "twltool", "proxy --plugins '" + kPlugIns + "' --set http:HTTP:127.0.0.1:" + port +
                      " --set ftp:HTTP:127.0.0.1:" + port + " --save");
   ASSERT_EQ(0, stored.exitCode) << stored.err;
-  for (const char* url : {"http://far.example/x", "ftp://files.example/pub/a.ogg"}) {
+  // User data and a fragment: the proxy logs in with the one, and neither
+  // goes into the Host field.
+  for (const char* url :
+       {"http://far.example/x", "ftp://files.example/pub/a.ogg", "ftp://me:secret@files.example/b:1.ogg#t=5"}) {
     const twltest::ToolRun run = HostCat(std::string("'") + url + "'");
     EXPECT_EQ(0, run.exitCode) << run.err;
     EXPECT_EQ("abc", run.out);
   }
   EXPECT_EQ(std::string("GET http://far.example/x HTTP/1.1\r\nHost: far.example\r\nAccept: */*\r\n----\r\n") +
-                "GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
+                "GET ftp://files.example/pub/a.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n" +
+                "GET ftp://me:secret@files.example/b:1.ogg HTTP/1.1\r\nHost: files.example\r\nAccept: */*\r\n----\r\n",
             twltest::ReadFile(proxied));
 }
 
