@@ -451,7 +451,14 @@ void CFTPStream::ProcessTransfer() {
     m_Download.Process(bits);
   } catch (CError* error) {
     if (m_State != kListing) throw;
-    // The size listing is only a help: without it the file is still fetched.
+    // The size listing is only a help: without it the file is still fetched,
+    // but not over a control connection that has failed. Its error was told
+    // once; swallowed here, the stream would wait for a reply that cannot
+    // come and end with the time-out instead of the server's fault.
+    if (CError* control = m_Client->GetError()) {
+      DisposeError(error);
+      throw control;
+    }
     DisposeError(error);
     m_Download.Close();
     m_ListingSocket.Close();

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "NetTestSupport.h"
 #include "NetvarraHost.h"
 #include "plugins/netvarra/streams/ConnectionWatch.h"
 #include "support/LoopbackPeer.h"
@@ -222,6 +223,9 @@ TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMem
        after({"250 ok", "200 ascii", "pasv-endless:" + kListingLine, "150 here", "200 binary",
               "pasv-file:" + folder + "/file.bin", "150 here|226 done"}),
        false, "", std::string(100000, 'f')},
+      {"an endless reply to the size listing's LIST: its error, not the time-out",
+       after({"250 ok", "200 ascii", "pasv:" + nettest::Hex(kListingLine + "\r\n"), "endless:150-here, and more"}),
+       false, "Unexpected FTP reply (150-", ""},
       {"an endless folder listing",
        after({"250 ok", "257 \"/pub\"", "200 ascii", "pasv-endless:" + kListingLine, "150 here"}), true, "The folder listing is too long.", ""},
   };
