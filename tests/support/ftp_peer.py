@@ -10,6 +10,8 @@ one after the next command line arrives:
   TEXT         reply lines ("|" separates lines), each sent with CR LF.
   hex:HEX      raw bytes, sent at once without waiting for a command; the
                next step follows at once as well.
+  raw-file:PATH the same with the bytes of the file PATH, in one send (for
+               more than a command line may carry).
   silent       say nothing more and keep the connection open.
   unended:N    N bytes "x" without a line end, then keep the connection open.
   close        close the connection.
@@ -135,6 +137,10 @@ def serve(conn):
     for step in steps:
         if step.startswith("hex:"):
             conn.sendall(bytes.fromhex(step[4:]))
+            continue
+        if step.startswith("raw-file:"):
+            with open(step[9:], "rb") as source:
+                conn.sendall(source.read())
             continue
         if replied and not reader.command():
             return

@@ -219,6 +219,8 @@ void CFTPClient::CollectLines(bool all) {
 
 // A server that sends without ever ending its line would otherwise fill
 // memory: what waits without a line end may not be longer than a line.
+// Whole lines that wait (a long reply that came at once, more than a pass
+// takes) are the collector's to judge, line by line.
 void CFTPClient::CheckUnendedLine() {
   CFifoBuffer& fifo = m_Socket.LockFifo();
   const bool overlong = static_cast<unsigned long long>(fifo.GetBlocksInUse()) * CBufferedSocket::kBlockSize >
@@ -229,5 +231,5 @@ void CFTPClient::CheckUnendedLine() {
     start.resize(fifo.Peek(start.data(), static_cast<DWORD>(start.size())));
   }
   m_Socket.UnlockFifo();
-  if (overlong) ThrowOversizedReply(start);
+  if (overlong && !m_Socket.HasLine()) ThrowOversizedReply(start);
 }

@@ -69,6 +69,19 @@ TEST_F(FTPConnectionTest, LoginSendsUserPassPwd) {
   EXPECT_EQ("/home", home);
 }
 
+// A greeting of `lines` whole lines, far more than the client takes in a
+// pass, sent in one piece, then the login.
+std::vector<std::string> LongGreeting(int lines) {
+  std::string bytes;
+  for (int i = 0; i < lines; ++i)
+    bytes += "220-line " + std::to_string(100000 + i) + " of a long notice, padded to eighty characters ........\r\n";
+  const std::string path = twltest::MakeTempDir("greeting") + "/greeting";
+  twltest::WriteFile(path, bytes);
+  std::vector<std::string> steps{"raw-file:" + path};
+  for (const char* step : kLogin) steps.push_back(step);
+  return steps;
+}
+
 TEST_F(FTPConnectionTest, ServerReplies) {
   struct Row {
     const char* why;
@@ -84,6 +97,8 @@ TEST_F(FTPConnectionTest, ServerReplies) {
       {"a 257 without quotes", {"220 ready", "331 pw", "230 in", "257 /home"}, "Error parsing reply.", nullptr},
       {"a doubled quote stays in the name", {"220 ready", "331 pw", "230 in", "257 \"/a\"\"b\" x"}, "", nullptr},
       {"a refused greeting", {"421 busy"}, "Unexpected FTP reply (421 busy)", nullptr},
+      {"a 850 KB greeting of whole lines that comes at once is one reply", LongGreeting(11000), "",
+       "USER alice\r\nPASS s3cret\r\nPWD\r\n"},
       {"a 200 KB greeting without a line end fails at once", {"unended:200000"},
        "Unexpected FTP reply (xxxxxxxx", nullptr},
   };
