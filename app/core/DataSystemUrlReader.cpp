@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "foundation/appcore/EndRequest.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamFlags.h"
@@ -48,12 +49,17 @@ void* OpenUrl(void* context, const char* url) {
 }
 
 // Returns as soon as some bytes are there (a player's source must not wait
-// for a whole buffer from a slow server), at the end, or on a failure.
+// for a whole buffer from a slow server), at the end, or on a failure. Once
+// the program is to end it fails at once: a graph is built on the windows'
+// thread, and until its first sound that thread waits for these reads,
+// so a server that holds back the start (up to its time-out, then again
+// for the graph's second try) would hold back the ordered end as long.
 long ReadUrl(void*, void* stream, void* buffer, unsigned long size) {
   UrlStream& url = *AsUrlStream(stream);
   const DWORD wanted = static_cast<DWORD>(std::min(size, 0x7FFFFFFFul));
   try {
     for (;;) {
+      if (IsProgramEndRequested()) return -1;
       ResetEvent(url.signal);
       const DWORD got = url.stream->ReadSome(buffer, wanted);
       if (got) return static_cast<long>(got);

@@ -4,6 +4,7 @@
 // it, and a stop while a slow server trickles never waits for the server.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -73,6 +74,24 @@ TEST(TwlNetworkPlay, AStopWhileASlowServerTricklesDoesNotWaitForIt) {
   const std::string log = programtest::LogName(folder, 0);
   ASSERT_TRUE(programtest::WaitForText(log, "playing '" + url + "'")) << programtest::ReadText(log);
   EXPECT_EQ(0, programtest::Stop(pid)) << "ended in order, long before the server";
+}
+
+// A server that takes the request and never answers holds the graph's
+// build, and with it the windows' thread, for its whole time-out (and
+// again for the graph's second try): a stop signal meanwhile still ends
+// the program at once.
+TEST(TwlNetworkPlay, AStopWhileAServerHoldsBackTheStartDoesNotWaitForIt) {
+  const std::string folder = FolderWithNetworkPlayer("heldplay");
+  const std::string record = folder + "/requests.txt";
+  twltest::LoopbackPeer server("http_peer.py", {"--record", record, "silent"});
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/song.ogg";
+  const pid_t pid = programtest::Start(folder, {url}, {"TWL_SOUND_SINK=null"});
+  programtest::KillAtExit ending(pid);
+  ASSERT_TRUE(programtest::WaitForText(record, "GET /song.ogg")) << programtest::ReadText(folder + "/stderr.txt");
+  const auto signalled = std::chrono::steady_clock::now();
+  EXPECT_EQ(0, programtest::Stop(pid));
+  const auto taken = std::chrono::steady_clock::now() - signalled;
+  EXPECT_LT(taken, std::chrono::seconds(10)) << "the connection time-out is 30 s";
 }
 
 }  // namespace
