@@ -30,7 +30,9 @@ bool ResolveFTPUrl(const char* url, bool needPath, CFTPLoginDataBase* logins, co
   std::string hostPart = rest.substr(0, slash);
   const std::string path = slash == std::string::npos ? "" : rest.substr(slash + 1);
   std::string user, password;
-  const size_t at = hostPart.find('@');
+  // The last '@' ends the login: a user name that is a mail address, or a
+  // password with an '@', stays whole instead of becoming part of the host.
+  const size_t at = hostPart.rfind('@');
   if (at != std::string::npos) {
     user = hostPart.substr(0, at);
     hostPart = hostPart.substr(at + 1);

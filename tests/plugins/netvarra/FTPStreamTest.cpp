@@ -194,6 +194,8 @@ TEST(FTPStreamProviderTest, UrlsResolveToServerLoginAndProxy) {
   } rows[] = {
       {"ftp://files.example/pub/a.mp3", nullptr, -1, "ftp://files.example/pub/a.mp3", "anonymous", "anon@x"},
       {"ftp://ann:pw:x@files.example:2121/a", nullptr, -1, "ftp://files.example:2121/a", "ann", "pw:x"},
+      {"ftp://ann@mail.example:p@ss@files.example/a", nullptr, -1, "ftp://files.example/a", "ann@mail.example",
+       "p@ss"},
       {"ftp://alice:s3cret@files.example:2121/a", "gate.example", -1, "ftp://gate.example:8021/a",
        "alice@files.example:2121", "s3cret"},
       {"ftp://files.example/a", "gate.example", 2100, "ftp://gate.example:2100/a", "anonymous@files.example",
