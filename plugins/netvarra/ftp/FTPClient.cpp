@@ -1,5 +1,7 @@
 #include "plugins/netvarra/ftp/FTPClient.h"
 
+#include <cstring>
+
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Threads.h"
 #include "plugins/netvarra/ftp/FTPError.h"
@@ -87,6 +89,13 @@ HANDLE CFTPClient::GetNotifyEvent() {
 }
 
 void CFTPClient::SendCommand(const char* command) {
+  // A line break in a name or a login (a playlist's URL can hold any byte)
+  // would end the command there and send the rest as commands of their
+  // own, with the user's login: such a command is never sent.
+  if (std::strpbrk(command, "\r\n"))
+    ThrowError<CError>(LocalText("FTPError.Caption", "FTP error"),
+                       LocalText("FTPError.LineBreakInCommand",
+                                 "A name or login holds a line break, which no FTP command can carry."));
   CriticalSectionLock outer(m_OuterLock);
   CriticalSectionLock inner(m_InnerLock);
   m_Collector.DropReplies();

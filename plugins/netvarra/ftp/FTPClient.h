@@ -34,7 +34,8 @@ class CFTPClient : public CTypedObject {
   void Close();
   void SetNotifyEvent(HANDLE event);
   HANDLE GetNotifyEvent();
-  // Drops replies nobody read, then sends the command and CR LF.
+  // Drops replies nobody read, then sends the command and CR LF; a command
+  // that holds a CR or an LF is refused (CError) and nothing is sent.
   void SendCommand(const char* command);
   bool ReadReply(std::string& reply);
   bool HasReply();

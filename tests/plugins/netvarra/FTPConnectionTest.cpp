@@ -112,6 +112,26 @@ TEST_F(FTPConnectionTest, ServerReplies) {
   }
 }
 
+// A line break in a login (or a path: every command goes the same way)
+// would send what follows it as a command of its own.
+TEST_F(FTPConnectionTest, ALineBreakNeverSendsASecondCommand) {
+  struct Row {
+    const char* user;
+    const char* password;
+    const char* sent;
+  } rows[] = {
+      {"alice\r\nDELE victim.txt", "s3cret", ""},
+      {"alice", "s3cret\nRMD folder", "USER alice\r\n"},
+      {"alice\rSITE x", "s3cret", ""},
+  };
+  for (const Row& row : rows) {
+    std::string record;
+    const std::string result = Login(LoginSteps(), row.user, row.password, &record);
+    EXPECT_EQ("A name or login holds a line break, which no FTP command can carry.", result) << row.user;
+    EXPECT_EQ(row.sent, record) << row.user;
+  }
+}
+
 TEST_F(FTPConnectionTest, OversizedGreetingShowsOnlyItsStart) {
   const std::string result = Login({"unended:200000"});
   EXPECT_EQ("Unexpected FTP reply (" + std::string(100, 'x') + ")", result);
