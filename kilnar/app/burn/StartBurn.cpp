@@ -56,6 +56,14 @@ bool FolderNameRefused(const std::string& name) {
     ShowBox(LoadKilnarString(110), MB_ICONINFORMATION);
     return true;
   }
+  // Every reader takes these two names for the folder itself and its
+  // parent: an album under either would be out of reach on the disc, and
+  // the CD playlist's paths through it would lead elsewhere.
+  if (name == "." || name == "..") {
+    ShowBox("The folder name \"" + name + "\" cannot be used: readers of the CD take it for a folder of their own.",
+            MB_ICONINFORMATION);
+    return true;
+  }
   return false;
 }
 

@@ -72,5 +72,22 @@ TEST(BurnRefusalsTest, BrokenNativePlaylistsAreRefused) {
   EXPECT_TRUE(RefusedWithoutWriting(place, "--installer 0 -n Rock"));
 }
 
+// "." and ".." are the folder itself and its parent to every reader: an
+// album under either name would be out of reach on the disc. Other names
+// of dots alone are names like any other.
+TEST(BurnRefusalsTest, TheNamesOfAFolderItselfAndItsParentAreRefused) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 13)});
+  for (const char* name : {".", ".."}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_TRUE(RefusedWithoutWriting(place, std::string("--installer 0 -n ") + name, &error));
+    EXPECT_NE(error.find(std::string("The folder name \"") + name + "\" cannot be used"), std::string::npos) << error;
+  }
+  std::string output, error;
+  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 -n ...", output, error), 0) << output << error;
+  EXPECT_NE(place.Find().find("'/.../a.mp3'"), std::string::npos) << place.Find();
+}
+
 }  // namespace
 }  // namespace kilnartest
