@@ -9,13 +9,31 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/KilnarStrings.h"
+#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/SleepSeconds.h"
 
 namespace kilnartool {
+
+// A drive that has just closed its tray spins the disc up and says for a
+// few seconds that it is becoming ready (02/04/01). The dialog's poll timer
+// sees the disc once it is; a command that looks once would take the disc
+// for missing, so it waits while the drive says so, up to 30 seconds.
+inline void WaitWhileBecomingReady(BurnJob& job) {
+  constexpr int kMostWaits = 30;
+  constexpr uint32_t kWaitMs = 1000;
+  ScsiDevice* recorder = job.GetRecorder();
+  for (int wait = 0; recorder && wait < kMostWaits && recorder->TestUnitReady() != 0; ++wait) {
+    const uint8_t* sense = recorder->GetSenseData();
+    if ((sense[2] & 0x0F) != 0x02 || sense[12] != 0x04 || sense[13] != 0x01) return;
+    WaitMilliseconds(kWaitMs);
+  }
+}
 
 inline bool ChooseBurnRecorder(BurnJob& job) {
   job.CreateScsiManager();
   if (!job.SelectNextRecorder()) return false;
   job.LoadTray();
+  WaitWhileBecomingReady(job);
   return true;
 }
 

@@ -38,7 +38,7 @@ int Refused() {
 TOOL_COMMAND(RunBurn, "burn",
              "[--speed N] [--simulation 0|1] [--multisession 0|1] [--installer 0|1] [--autorun 0|1] [--label TEXT] "
              "[--scheme N] [--image-file] [--close-open-session] [-n NAME] -p PLAYLIST  burn the playlist PLAYLIST into the CD folder NAME as Kilnar's "
-             "dialog does, after loading the tray (without -n the folder is the first \"Album NN\" the disc does "
+             "dialog does, after loading the tray and waiting while the drive says the disc is becoming ready (without -n the folder is the first \"Album NN\" the disc does "
              "not hold, printed as `name NAME`; a NAME the disc's last session holds is refused; --image-file "
              "records through a temporary image file in $TMPDIR instead of straight to the recorder; a disc whose last session a "
              "failed burn left open is refused, as the dialog's question answered no, unless --close-open-session closes "

@@ -7,7 +7,7 @@
 #include "driver/Command.h"
 
 TOOL_COMMAND(RunDisc, "disc",
-             "show the recorder and the disc as Kilnar's dialog sees them, after loading the tray: `recorder TEXT` "
+             "show the recorder and the disc as Kilnar's dialog sees them, after loading the tray and waiting while the drive says the disc is becoming ready: `recorder TEXT` "
              "(\"NAME (Host H Target T)\", or the text shown without a recorder), `ready 0|1`, `sessions N`, "
              "`free BYTES`, `label TEXT` (the volume label of the disc's last session, empty for none) and `speeds "
              "1x 2x ...`") {

@@ -54,6 +54,31 @@ TEST(BurnRefusalsTest, NoDiscInTheDriveIsSaid) {
   EXPECT_NE(error.find("kilnartool: Keine CD im Laufwerk\n"), std::string::npos) << error;
 }
 
+// A drive that has just closed its tray says for a while that it is
+// becoming ready: the disc is waited for, as the dialog's poll timer sees
+// it once it is ready; a drive without a disc is not waited for.
+TEST(BurnRefusalsTest, ADiscBecomingReadyIsWaitedForAndNoDiscIsNot) {
+  struct Row {
+    const char* faults;
+    const char* ready;
+    const char* lastLine;
+  };
+  const Row rows[] = {
+      {"TWL_RECORDER_FAULTS=notready=5", "\nready 1\n", "burn ok"},
+      {"TWL_RECORDER_FAULTS=nomedium", "\nready 0\n", "burn refused"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.faults);
+    BurnFolder place;
+    place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 14)});
+    std::string output, error;
+    place.RunHere({"disc"}, output, error, row.faults);
+    EXPECT_NE(output.find(row.ready), std::string::npos) << output;
+    place.Burn("--simulation 0 --installer 0 -n Rock", output, error, row.faults);
+    EXPECT_EQ(LastLine(output), row.lastLine) << output << error;
+  }
+}
+
 // A native playlist cut short, and one whose entry sizes lie, name no file
 // worth burning: refused, without a crash.
 TEST(BurnRefusalsTest, BrokenNativePlaylistsAreRefused) {
