@@ -1,7 +1,8 @@
 // FindFirstFileA / FindNextFileA / FindClose: the names of a folder that
 // match a pattern, listed when the search starts and sorted as NTFS lists
 // them ("." and ".." first, then ignoring case). A pattern without
-// wildcards that names an entry exactly finds that entry first.
+// wildcards that names an entry exactly finds that entry first, without
+// reading the folder; its case twins are listed when asked for.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,18 +25,33 @@
 
 namespace {
 
+std::vector<std::string> MatchingNames(const std::string& folder, const std::string& namePattern);
+
 class FileFindObject : public twl::KernelObject {
  public:
   FileFindObject(std::string folder, std::vector<std::string> names)
       : KernelObject(twl::ObjectKind::Find), folder_(std::move(folder)), names_(std::move(names)) {}
+  // A search for a name that exists as written: that entry alone is listed
+  // first, and the folder is read for its case twins only when the caller
+  // asks past it (most stop at the first entry, and reading a large folder
+  // for every file looked up made looking up its files take the square of
+  // its size).
+  FileFindObject(std::string folder, std::string exactName)
+      : KernelObject(twl::ObjectKind::Find), folder_(std::move(folder)), names_{exactName}, twinsOf_(exactName) {}
 
   // Fills `data` with the next entry that still exists; false at the end.
   bool Next(WIN32_FIND_DATAA& data) {
-    while (next_ < names_.size()) {
-      const std::string& name = names_[next_++];
-      if (Fill(name, data)) return true;
+    for (;;) {
+      while (next_ < names_.size()) {
+        const std::string& name = names_[next_++];
+        if (Fill(name, data)) return true;
+      }
+      if (twinsOf_.empty()) return false;
+      std::vector<std::string> twins = MatchingNames(folder_, twinsOf_);
+      twins.erase(std::remove(twins.begin(), twins.end(), twinsOf_), twins.end());
+      twinsOf_.clear();
+      names_.insert(names_.end(), std::make_move_iterator(twins.begin()), std::make_move_iterator(twins.end()));
     }
-    return false;
   }
 
  private:
@@ -62,6 +78,8 @@ class FileFindObject : public twl::KernelObject {
   std::string folder_;
   std::vector<std::string> names_;
   size_t next_ = 0;
+  // The name whose case twins are still to be listed; empty when none are.
+  std::string twinsOf_;
 };
 
 // "." first, ".." second, every other name after them.
@@ -92,6 +110,26 @@ void SortInListOrder(std::vector<std::string>& names) {
   names = std::move(sorted);
 }
 
+// The folder's names that match the pattern, in list order; none when the
+// folder cannot be read.
+std::vector<std::string> MatchingNames(const std::string& folder, const std::string& namePattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    if (twl::MatchesPattern(namePattern, entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  SortInListOrder(names);
+  return names;
+}
+
+// True when the folder holds an entry of exactly this name.
+bool EntryExists(const std::string& folder, const std::string& name) {
+  struct stat info {};
+  return lstat((folder + "/" + name).c_str(), &info) == 0;
+}
+
 }  // namespace
 
 TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
@@ -107,6 +145,20 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   std::string namePattern = slash == std::string::npos ? text : text.substr(slash + 1);
 
   std::string folder = twl::ResolvePath(folderPart.c_str());
+  // Names that differ only in case are two entries here: a name asked for
+  // as it is written finds that entry first, and its case twins only after
+  // it. (A trailing dot keeps its Windows meaning: the name without an
+  // extension.)
+  const bool exactAsked = literal && !namePattern.empty() && namePattern.back() != '.';
+  if (exactAsked && EntryExists(folder, namePattern)) {
+    auto find = std::make_shared<FileFindObject>(folder, namePattern);
+    if (find->Next(*data)) {
+      HANDLE handle = twl::InsertHandle(std::move(find));
+      if (!handle) return INVALID_HANDLE_VALUE;
+      SetLastError(ERROR_SUCCESS);
+      return handle;
+    }
+  }
   DIR* dir = opendir(folder.c_str());
   if (!dir) {
     SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : twl::Win32ErrorFromErrno(errno));
@@ -120,11 +172,7 @@ TWLAPI HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   }
   closedir(dir);
   SortInListOrder(names);
-  // Names that differ only in case are two entries here: a name asked for
-  // as it is written finds that entry first, and its case twins only after
-  // it. (A trailing dot keeps its Windows meaning: the name without an
-  // extension.)
-  if (literal && !namePattern.empty() && namePattern.back() != '.') {
+  if (exactAsked) {
     const auto exact = std::find(names.begin(), names.end(), namePattern);
     if (exact != names.end()) std::rotate(names.begin(), exact, exact + 1);
   }

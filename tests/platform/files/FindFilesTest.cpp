@@ -1,7 +1,10 @@
 // FindFirstFileA / FindNextFileA: patterns, errors and the data reported.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -156,4 +159,35 @@ TEST(FindFiles, AnExactNameIsFoundFirst) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileSize(file, nullptr), 7u);
   CloseHandle(file);
+}
+
+// The burner looks up each file of an album by its name: in a folder of
+// thousands of files, each lookup of a name that exists as written must
+// not cost a reading of the whole folder, which made an album of a few
+// thousand files take minutes to lay out. A name asked for in another
+// case still finds its entry by reading the folder.
+TEST(FindFiles, LookingUpNamesThatExistTakesNoReadingOfTheFolder) {
+  const std::string dir = twltest::MakeTempDir("findmany");
+  constexpr int kFiles = 10000;
+  constexpr int kLookups = 2000;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string path = dir + "/track " + std::to_string(i) + ".mp3";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ::close(fd);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLookups; ++i) {
+    const std::string name = "track " + std::to_string(i * (kFiles / kLookups)) + ".mp3";
+    WIN32_FIND_DATAA data{};
+    HANDLE find = FindFirstFileA((dir + "/" + name).c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << name;
+    EXPECT_EQ(std::string(data.cFileName), name);
+    FindClose(find);
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // Reading the folder for each lookup took about 14 seconds here; the
+  // lookups alone take a few tenths of a second at most.
+  EXPECT_LT(took.count(), 2000) << kLookups << " lookups in a folder of " << kFiles;
+  EXPECT_EQ(Search(dir + "/TRACK 17.MP3").names, std::set<std::string>{"track 17.mp3"});
 }
