@@ -7,6 +7,7 @@
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/TreeMessages.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/playlists/CdContent.h"
 #include "kilnar/app/playlists/NativePlaylist.h"
@@ -49,6 +50,13 @@ int32_t EntryOfPath(const NativePlaylist& native, const std::string& path) {
   return -1;
 }
 
+// The words for a node its folder refused: the one reason a folder of
+// this layout refuses one is that its name is taken there (an album
+// folder named as a file the burn puts beside it, such as AUTORUN.INF).
+std::string RefusedNodeText(const std::string& name) {
+  return TreeMessage("ERROR", "ERR_FILENODE_NAME_EXIST", {name});
+}
+
 }  // namespace
 
 bool BurnJob::AddSourceFile(FileNode& folder, const std::string& path, const std::string& name) {
@@ -61,8 +69,9 @@ bool BurnJob::AddSourceFile(FileNode& folder, const std::string& path, const std
   auto file = std::make_unique<FileNode>(path);
   if (!name.empty()) file->GetNames().SetLongName(name);
   std::unique_ptr<Node> node = std::move(file);
+  const std::string shown = node->GetName();
   if (folder.AddChildChecked(node, false)) return true;
-  SetError(kErrorMissing);
+  SetError(kErrorMissing, RefusedNodeText(shown));
   return false;
 }
 
@@ -74,8 +83,9 @@ bool BurnJob::AddAlbumFolder(FileNode& root, CdContent& content, int albumIndex)
   }
   std::unique_ptr<Node> node = NewFolder(Transliterated(album->GetName()));
   auto* folder = static_cast<FileNode*>(node.get());
+  const std::string shown = node->GetName();
   if (!root.AddChildChecked(node, false)) {
-    SetError(kErrorMissing);
+    SetError(kErrorMissing, RefusedNodeText(shown));
     return false;
   }
   if (!AddSourceFile(*folder, album->GetOutputPath(), "")) return false;
@@ -95,8 +105,9 @@ bool BurnJob::AddInstallerFolder(FileNode& root, CdContent& content) {
   for (int i = 0; i < content.GetInstallerCount(); ++i) {
     if (!AddSourceFile(*folder, content.GetInstaller(i), "")) return false;
   }
+  const std::string shown = node->GetName();
   if (root.AddChildChecked(node, false)) return true;
-  SetError(kErrorMissing);
+  SetError(kErrorMissing, RefusedNodeText(shown));
   return false;
 }
 

@@ -18,6 +18,7 @@ struct FailureRow {
   bool keepsTrack;
   // A failed burn's last status says what failed.
   const char* lastStatus;
+  const char* folder = "Rock";
 };
 
 std::string LastStatus(const std::string& output) {
@@ -35,6 +36,9 @@ TEST(BurnFailuresTest, EachEndsAsItsCauseSaysAndNeverCloses) {
       // Sense key 3 (medium error) of the failing WRITE.
       {"write error", "--simulation 0", "TWL_RECORDER_FAULTS=writeerror=200", "burn failed 10003", true, true,
        "status The disc has a fault or cannot be written at this place. Try another disc."},
+      // The album's folder and a file the burn puts beside it share a name.
+      {"album folder named as the autorun file", "--simulation 0 --autorun 1", "", "burn failed 10102", false, false,
+       "status The name AUTORUN.INF is already taken in this folder.", "autorun.inf"},
   };
   BurnFolder place;
   const std::string intro = place.AddMedia("01 Intro.mp3", 1600000, 5);
@@ -47,7 +51,7 @@ TEST(BurnFailuresTest, EachEndsAsItsCauseSaysAndNeverCloses) {
     std::string output, error;
     // The program itself: each row begins with a registry of its own.
     const int status =
-        place.BurnStarted(std::string(row.options) + " --installer 0 -n Rock", output, error, row.environment);
+        place.BurnStarted(std::string(row.options) + " --installer 0 -n " + row.folder, output, error, row.environment);
     EXPECT_EQ(LastLine(output), row.lastLine) << output << error;
     if (row.lastStatus) {
       EXPECT_EQ(LastStatus(output), row.lastStatus) << output;
