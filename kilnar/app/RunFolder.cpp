@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -82,10 +83,17 @@ bool RunFolder::Make() {
   std::string pattern = TemporaryFolder();
   while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
   pattern += std::string("/") + kPrefix + std::string(kUniqueLength, 'X');
-  if (!mkdtemp(pattern.data())) return false;
+  const auto failed = [this](const char* reason) {
+    m_Failure = "The folder for the burn's files cannot be made in " + TemporaryFolder() + ": " + reason + ".";
+  };
+  if (!mkdtemp(pattern.data())) {
+    failed(std::strerror(errno));
+    return false;
+  }
   const std::string owner = pattern + "/" + kOwnerFile;
   m_Lock = open(owner.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (m_Lock < 0 || flock(m_Lock, LOCK_EX | LOCK_NB) != 0) {
+    failed(std::strerror(errno));
     if (m_Lock >= 0) close(m_Lock);
     m_Lock = -1;
     unlink(owner.c_str());
@@ -93,6 +101,7 @@ bool RunFolder::Make() {
     return false;
   }
   m_Path = pattern;
+  m_Failure.clear();
   return true;
 }
 

@@ -18,14 +18,17 @@ class RunFolder {
   // Removes the folder and the files in it.
   ~RunFolder();
 
-  // Makes the folder; false (and no folder) when it cannot be made.
+  // Makes the folder; false (and no folder) when it cannot be made, with
+  // the reason in GetFailure().
   bool Make();
+  const std::string& GetFailure() const { return m_Failure; }
   bool IsMade() const { return !m_Path.empty(); }
   // The folder's path, without a separator at its end.
   const std::string& GetPath() const { return m_Path; }
 
  private:
   std::string m_Path;
+  std::string m_Failure;
   int m_Lock = -1;
 };
 

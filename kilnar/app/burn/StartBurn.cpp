@@ -173,7 +173,12 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   if (choices.autorun) AddAutorunFiles(content, programFolder);
   SaveAutoRun(choices.autorun);
   content.SetCdPlaylistPath(programFolder + "CDPLAYLIST.P4U");
-  content.SetConversionFolder("C:");
+  // The albums' playlist copies and the CD playlist are written there
+  // first: without it nothing can be burned.
+  if (!content.SetConversionFolder("C:")) {
+    ShowBox(content.GetConversionFailure(), MB_ICONEXCLAMATION);
+    return BurnOutcome::kRefused;
+  }
   CdPlaylist* album = content.AddPlaylist(choices.playlistPath);
   // A path of no playlist kind has nothing to burn (its button stays off).
   if (!album) return BurnOutcome::kRefused;

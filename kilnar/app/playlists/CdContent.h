@@ -30,8 +30,10 @@ class CdContent {
   // The albums' copies go into a folder made for this object under the
   // temporary folder, whatever folder is named (the dialog names the
   // root of a disk, whose files a copy could overwrite). False when no
-  // such folder could be made; the albums then write no copy.
+  // such folder could be made (why in GetConversionFailure()); the albums
+  // then write no copy.
   bool SetConversionFolder(const std::string& requested);
+  const std::string& GetConversionFailure() const { return m_runFolder.GetFailure(); }
   const std::string& GetConversionFolder() const { return m_conversionFolder; }
   void SetIconPath(const std::string& path) { m_iconPath = path; }
   std::string GetIconPath() const { return m_iconPath; }

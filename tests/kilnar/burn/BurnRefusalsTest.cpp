@@ -79,6 +79,27 @@ TEST(BurnRefusalsTest, ADiscBecomingReadyIsWaitedForAndNoDiscIsNot) {
   }
 }
 
+// The burn writes the albums' playlist copies into a folder of its own in
+// the temporary folder first: when that folder cannot be made the burn is
+// refused before anything is written, and says where and why.
+TEST(BurnRefusalsTest, ATemporaryFolderThatCannotHoldTheBurnsFilesIsNamed) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 15)});
+  const std::string missing = place.folder + "/missing";
+  const std::string file = place.media + "/a.mp3";
+  for (const std::string& temporary : {missing, file}) {
+    SCOPED_TRACE(temporary);
+    twltest::RunCommand("rm -f " + Quoted(place.log));
+    std::string output, error;
+    EXPECT_NE(place.Burn("--simulation 0 --installer 0 -n Rock", output, error, "TMPDIR=" + Quoted(temporary)), 0);
+    EXPECT_EQ(LastLine(output), "burn refused") << output << error;
+    EXPECT_NE(error.find("The folder for the burn's files cannot be made in " + temporary + ": "), std::string::npos)
+        << error;
+    EXPECT_EQ(place.CountLogged(kWrite12), 0);
+    EXPECT_EQ(place.CountLogged(kModeSelect10), 0);
+  }
+}
+
 // A native playlist cut short, and one whose entry sizes lie, name no file
 // worth burning: refused, without a crash.
 TEST(BurnRefusalsTest, BrokenNativePlaylistsAreRefused) {
