@@ -81,7 +81,11 @@ TWLAPI DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file
     SetLastError(ERROR_INVALID_NAME);
     return 0;
   }
-  std::string full = Lexical(twl::AbsolutePath(twl::WithSlashes(name)));
+  // A backslash is a separator only where the path does not name
+  // something as it stands: a Linux name may hold one, and the file calls
+  // open such a name as given, so its full path must keep it too.
+  const std::string given = twl::NamesExistingAsGiven(name) ? std::string(name) : twl::WithSlashes(name);
+  std::string full = Lexical(twl::AbsolutePath(given));
   DWORD result = twl::CopyOutOrNeed(full, size, buffer);
   if (result == full.size() && filePart && full.back() != '/') *filePart = buffer + full.find_last_of('/') + 1;
   return result;

@@ -162,6 +162,9 @@ TEST(CommandLine, PathsAreMadeAbsoluteAgainstTheStartsFolder) {
   const std::string here = std::filesystem::canonical(twltest::MakeTempDir("cwd")).string();
   std::filesystem::create_directories(here + "/album/sub");
   twltest::WriteFile(here + "/a.wav", "x");
+  // Linux names holding a backslash, typed as the shell gives them.
+  twltest::WriteFile(here + "/album/back\\slash.wav", "x");
+  std::filesystem::create_directories(here + "/album/dir\\name");
   ASSERT_EQ(chdir((here + "/album").c_str()), 0);
   struct Case {
     const char* why;
@@ -173,6 +176,8 @@ TEST(CommandLine, PathsAreMadeAbsoluteAgainstTheStartsFolder) {
       {"dots taken out", "-ag ./sub/../x.ogg", {"2:@/album/x.ogg"}},
       {"a missing path made absolute as given", "-a no/such/file.wav", {"1:@/album/no/such/file.wav"}},
       {"backslashes read as separators", "-a sub\\y.ogg", {"1:@/album/sub/y.ogg"}},
+      {"a name holding a backslash stays that name", "back\\slash.wav", {"2:@/album/back\\slash.wav", "5"}},
+      {"so does a folder's, added as the folder", "-a ./dir\\name", {"1:@/album/dir\\name/"}},
       {"an absolute path stays", "-a /m/z.ogg", {"1:/m/z.ogg"}},
       {"a URL stays", "-a http://host/a.ogg -a file://rel.ogg", {"1:http://host/a.ogg", "1:file://rel.ogg"}},
       {"an existing folder is added as one", "-a sub", {"1:@/album/sub/"}},

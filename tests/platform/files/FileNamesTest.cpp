@@ -328,6 +328,14 @@ TEST(FileNames, CurrentFolderAndFullPaths) {
   EXPECT_STREQ(full, "/a/c/");
   EXPECT_EQ(filePart, nullptr);
   EXPECT_EQ(GetFullPathNameA("skin.bmp", 4, full, nullptr), work.size() + 10);
+  // A name holding a backslash keeps it while it names something as given,
+  // as the file calls open it; else the backslash separates.
+  twltest::WriteFile(work + "/sub\\skin.bmp", "x");
+  EXPECT_EQ(GetFullPathNameA("sub\\skin.bmp", sizeof full, full, &filePart), work.size() + 13);
+  EXPECT_EQ(std::string(full), work + "/sub\\skin.bmp");
+  EXPECT_STREQ(filePart, "sub\\skin.bmp");
+  EXPECT_EQ(GetFullPathNameA("./sub\\..\\skin.bmp", sizeof full, full, nullptr), work.size() + 9);
+  EXPECT_EQ(std::string(full), work + "/skin.bmp");
 }
 
 TEST(FileNames, DriveTypes) {
