@@ -39,10 +39,11 @@ bool IsPlayListPath(const char* path) {
   return false;
 }
 
+// A bare path runs to the end of the line, blanks and all; one that comes
+// quoted ends at its closing quote.
 std::string RewriteBarePath(const char* path) {
-  std::string line = IsPlayListPath(path) ? "-p -l " : "-p -ag ";
-  if (path[0] == '"') return line + path;
-  return line + "\"" + path + "\"";
+  if (path[0] == '"') return (IsPlayListPath(path) ? "-p -l " : "-p -ag ") + std::string(path);
+  return BarePathItems(path);
 }
 
 class CParser {
@@ -230,6 +231,14 @@ class CParser {
 };
 
 }  // namespace
+
+std::string BarePathItems(const std::string& path) {
+  std::string items = IsPlayListPath(path.c_str()) ? "-p -l " : "-p -ag ";
+  // A word without blanks reads whole up to the next blank, quotes and
+  // all, so only a path with blanks needs quotes around it.
+  if (path.empty() || path.find(' ') != std::string::npos) return items + "\"" + path + "\"";
+  return items + path;
+}
 
 size_t ReadPathArgument(const char* text, CStr& path) {
   if (*text == '"') {

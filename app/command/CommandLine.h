@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/command/CommandBlock.h"
 #include "foundation/runtime/Str.h"
@@ -18,6 +19,11 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const char* commandLine);
+
+// The items one bare path stands for: "-p -ag PATH", or "-p -l PATH" when
+// its extension names a native playlist; the path in quotes when it holds
+// a blank (it then cannot hold a quote), else as it is.
+std::string BarePathItems(const std::string& path);
 
 // A path at `text`: quoted (up to the closing quote, both quotes consumed;
 // without one the path is empty and the rest is consumed), or up to the

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/command/CommandLine.h"
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
 #include "foundation/appcore/CrashFilter.h"
@@ -74,7 +75,13 @@ namespace {
 
 std::string Argument(char** argv, int index) { return argv[index] ? argv[index] : ""; }
 
-std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
+// An argument stays whole in double quotes when it holds a blank or a tab
+// or is empty; any other reads whole as it is, also one holding a quote,
+// which no quoted text can hold.
+std::string Whole(const std::string& argument) {
+  const bool quote = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+  return quote ? "\"" + argument + "\"" : argument;
+}
 
 // A shell's pattern or a file manager's %F gives each file as an argument
 // of its own, and no switch comes with them.
@@ -89,8 +96,8 @@ bool AreSeveralFiles(int argc, char** argv) {
 // The file association's own command for each file: the first one added
 // and made current, the others added, then play.
 std::string AddAndPlayLine(int argc, char** argv) {
-  std::string line = "-ag " + Quoted(Argument(argv, 1));
-  for (int i = 2; i < argc; ++i) line += " -a " + Quoted(Argument(argv, i));
+  std::string line = "-ag " + Whole(Argument(argv, 1));
+  for (int i = 2; i < argc; ++i) line += " -a " + Whole(Argument(argv, i));
   return line + " -p";
 }
 
@@ -102,8 +109,14 @@ std::string JoinArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string argument = Argument(argv, i);
     if (i > 1) line += ' ';
-    const bool quote = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
-    line += quote ? Quoted(argument) : argument;
+    // A bare path alone runs to the end of the line: one that switches
+    // follow is given as the items it stands for, so that it ends where
+    // its argument ends.
+    if (i == 1 && argc > 2 && !argument.starts_with('-')) {
+      line += BarePathItems(argument);
+      continue;
+    }
+    line += Whole(argument);
   }
   return line;
 }

@@ -22,7 +22,10 @@ int RunProgram(CSystem& system, CUserInterface& userInterface, HINSTANCE instanc
 
 // The command line WinMain gets: the arguments after the program's name,
 // joined by blanks; an argument holding a blank or a tab (or empty) is put
-// in double quotes so that it stays whole. Several arguments none of which
-// starts with "-" are files: each becomes an add item in quotes (the first
-// one made current), followed by play.
+// in double quotes so that it stays whole, any other (a name may hold a
+// quote) stays as it is. Several arguments none of which starts with "-"
+// are files: each becomes an add item (the first one made current),
+// followed by play. A first argument that is no switch but has switches
+// after it is given as the items a bare path stands for, so that the path
+// ends with its argument.
 std::string JoinArguments(int argc, char** argv);

@@ -17,6 +17,7 @@
 #include "app/command/CommandLine.h"
 #include "app/command/CommandPaths.h"
 #include "app/core/MessageLoop.h"
+#include "app/core/ProgramEntry.h"
 #include "app/core/System.h"
 #include "display/fullscreen/FullScreen.h"
 #include "foundation/filesystem/FileSystem.h"
@@ -199,6 +200,35 @@ TEST(CommandLine, PathsAreMadeAbsoluteAgainstTheStartsFolder) {
       expected.push_back(record);
     }
     EXPECT_EQ(Describe(ResolveCommandPaths(*parsed.block).get()), expected) << c.why;
+  }
+}
+
+// A shell hands each name over as an argument of its own: each reaches
+// the block as that name, whatever switches come after it. (A name with
+// both a blank and a quote has no form in the line's grammar.)
+TEST(CommandLine, EachArgumentAShellGivesReachesTheBlockAsThatName) {
+  struct Case {
+    const char* why;
+    std::vector<const char*> args;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"a name with switches after it", {"twl", "song.wav", "-s"}, {"4=1", "2:song.wav", "5"}},
+      {"a playlist with switches after it", {"twl", "best.p4u", "-o"}, {"3=1", "7:best.p4u", "5"}},
+      {"a name with blanks and a switch", {"twl", "my song.wav", "-m"}, {"2:my song.wav", "5", "6=1"}},
+      {"a name holding a quote", {"twl", "say\"hi.wav"}, {"2:say\"hi.wav", "5"}},
+      {"quotes alone and with a switch", {"twl", "a\"b\".wav", "-p"}, {"2:a\"b\".wav", "5"}},
+      {"several names, one with quotes", {"twl", "x.wav", "q\"y\".wav", "z z.wav"},
+       {"2:x.wav", "1:q\"y\".wav", "1:z z.wav", "5"}},
+      {"a quote after a switch", {"twl", "-a", "q\"y.wav", "-p"}, {"1:q\"y.wav", "5"}},
+      {"UTF-8 and a leading dot-slash dash", {"twl", "./-\xC3\xBC.wav", "-s"}, {"4=1", "2:./-\xC3\xBC.wav", "5"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv;
+    for (const char* arg : c.args) argv.push_back(const_cast<char*>(arg));
+    const std::string line = JoinArguments(static_cast<int>(argv.size()), argv.data());
+    const ParsedCommandLine parsed = ParseCommandLine(line.c_str());
+    EXPECT_EQ(Describe(parsed.block.get()), c.records) << c.why << ": " << line;
+    EXPECT_STREQ(parsed.errors, "") << c.why << ": " << line;
   }
 }
 

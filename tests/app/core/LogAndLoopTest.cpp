@@ -263,9 +263,9 @@ TEST(CommandLine, ArgumentsJoinedWithBlanksThoseWithBlanksQuotedSeveralFilesEach
       {{"twl", "-a", "/music/my song.mp3", "-p"}, "-a \"/music/my song.mp3\" -p"},
       {{"twl", "tab\there"}, "\"tab\there\""},
       {{"twl", "/music/a b.ogg"}, "\"/music/a b.ogg\""},
-      {{"twl", "a.ogg", "b c.ogg", "d.ogg"}, "-ag \"a.ogg\" -a \"b c.ogg\" -a \"d.ogg\" -p"},
-      {{"twl", "", "x"}, "-ag \"\" -a \"x\" -p"},
-      {{"twl", "a.ogg", "-p"}, "a.ogg -p"},
+      {{"twl", "a.ogg", "b c.ogg", "d.ogg"}, "-ag a.ogg -a \"b c.ogg\" -a d.ogg -p"},
+      {{"twl", "", "x"}, "-ag \"\" -a x -p"},
+      {{"twl", "a.ogg", "-p"}, "-p -ag a.ogg -p"},
   };
   for (const Case& c : cases) {
     std::vector<char*> argv;
