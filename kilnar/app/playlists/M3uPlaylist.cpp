@@ -15,6 +15,10 @@ std::vector<std::string> M3uPlaylist::ReadPaths() {
     // Only these two spellings: mixed case is taken for a file name.
     const std::string extension = ExtensionOf(line);
     if (extension == "cda" || extension == "CDA") continue;
+    if (IsFileUrl(line)) {
+      paths.push_back(PathOfFileUrl(line));
+      continue;
+    }
     const bool absolute = !line.empty() && (line[0] == '/' || line[0] == '\\');
     const bool withDrive = line.size() >= 2 && line[1] == ':';
     paths.push_back(absolute || withDrive ? line : folder + line);

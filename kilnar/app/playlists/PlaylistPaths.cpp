@@ -49,6 +49,32 @@ std::string LocalPathOfUrl(const std::string& url) {
   return url;
 }
 
+bool IsFileUrl(const std::string& text) {
+  return text.size() >= kFileSchemeLength && strncasecmp(text.c_str(), kFileScheme, kFileSchemeLength) == 0;
+}
+
+std::string PathOfFileUrl(const std::string& url) {
+  auto hex = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string path;
+  for (size_t i = kFileSchemeLength; i < url.size(); ++i) {
+    if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
+      const int byte = hex(url[i + 1]) * 16 + hex(url[i + 2]);
+      if (byte != 0) {
+        path += static_cast<char>(byte);
+        i += 2;
+        continue;
+      }
+    }
+    path += url[i];
+  }
+  return path;
+}
+
 uint64_t FileSizeOf(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

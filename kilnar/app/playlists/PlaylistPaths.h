@@ -20,6 +20,12 @@ std::string ExtensionOf(const std::string& text);
 // case) gives its path, another URL ("scheme://") nothing, a plain text
 // itself.
 std::string LocalPathOfUrl(const std::string& url);
+// True when a line of a text playlist (M3U, PLS) is a "file://" URL (any
+// case), as other programs write their lists and the player reads them.
+bool IsFileUrl(const std::string& text);
+// The path of such a URL with its %XX escapes decoded, as the player
+// decodes them ("%00" stays as written: a zero would cut the path short).
+std::string PathOfFileUrl(const std::string& url);
 // The file's whole size; 0 when there is no such file.
 uint64_t FileSizeOf(const std::string& path);
 

@@ -13,6 +13,10 @@ std::vector<std::string> PlsPlaylist::ReadPaths() {
   const long count = section->GetInt("NumberOfEntries");
   for (long i = 1; i <= count; ++i) {
     const std::string value = section->Get("File" + std::to_string(i));
+    if (IsFileUrl(value)) {
+      paths.push_back(PathOfFileUrl(value));
+      continue;
+    }
     const bool asItStands = (!value.empty() && value[0] == '/') || (value.size() >= 2 && value[1] == ':');
     paths.push_back(asItStands ? value : folder + value);
   }

@@ -89,6 +89,32 @@ TEST_F(AlbumReaders, PlsValuesAbsoluteOrRelative) {
   EXPECT_EQ(album.tracks, (std::vector<std::string>{folder + "/a.mp3", b}));
 }
 
+// Other programs list files as "file:" URLs, their paths %XX-escaped; the
+// player plays such lines, so each is the track of the file it names. A
+// URL of another scheme names no file to burn.
+TEST_F(AlbumReaders, FileUrlLinesAreTheFilesTheyName) {
+  const std::string spaced = MakeMedia(folder + "/c d\xC3\xBC.mp3", 3000);
+  const std::vector<std::string> lines = {"file://" + a, "FILE://" + b, "file://" + folder + "/c%20d%c3%BC.mp3",
+                                          "file://" + folder + "/nothing.mp3", "http://host/x.mp3"};
+  std::string m3u = "#EXTM3U\n";
+  std::string pls = "[playlist]\n";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    m3u += lines[i] + "\n";
+    pls += "File" + std::to_string(i + 1) + "=" + lines[i] + "\n";
+  }
+  pls += "NumberOfEntries=" + std::to_string(lines.size()) + "\n";
+  const struct {
+    const char* name;
+    const std::string& text;
+  } lists[] = {{"/list.m3u", m3u}, {"/list.pls", pls}};
+  for (const auto& list : lists) {
+    twltest::WriteFile(folder + list.name, list.text);
+    const Album album = ReadAlbum(folder + list.name);
+    EXPECT_EQ(album.tracks, (std::vector<std::string>{a, b, spaced})) << list.name;
+    EXPECT_EQ(album.size, std::to_string(1000 + 2000 + 3000)) << list.name;
+  }
+}
+
 TEST_F(AlbumReaders, PlsWithoutNumberOfEntriesIsEmpty) {
   const std::string list = folder + "/list.pls";
   twltest::WriteFile(list, "[playlist]\r\nFile1=a.mp3\r\nVersion=2\r\n");
