@@ -145,7 +145,10 @@ INT CFileBrowserWindow::AddPathItem(const std::string& item, bool integrate, boo
   isFolder = false;
   size_t start = 0;
   while (start < item.size() && IsBlankOrTab(item[start])) ++start;
-  const std::string text = item.substr(start);
+  // A name typed alone is one of the shown folder's: made a URL on its
+  // own, it would name a host ("file://b.wav") and never play.
+  const FolderInfoRecord* folder = CurrentFolderRecord();
+  const std::string text = folder ? ItemInFolder(item.substr(start), folder->key) : item.substr(start);
   const char* texts[] = {text.c_str()};
   CPlayListEntry* made = nullptr;
   CPlayerSystem& players = m_Players;

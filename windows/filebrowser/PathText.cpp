@@ -20,6 +20,15 @@ std::string PathItemOfFile(const std::string& url) {
   return url;
 }
 
+std::string ItemInFolder(const std::string& item, const std::string& folderUrl) {
+  const bool relative = !item.empty() && item.find("://") == std::string::npos && item[0] != '/' && item[0] != '\\' &&
+                        !(item.size() >= 2 && item[1] == ':');
+  const size_t scheme = folderUrl.find("://");
+  if (!relative || scheme == std::string::npos || scheme == 0 || folderUrl.compare(0, scheme, "virtual") == 0)
+    return item;
+  return PathItemOfFolder(folderUrl) + item;
+}
+
 std::string FormatPathText(const std::vector<std::string>& items) {
   if (items.size() == 1) return items[0];
   std::string text;

@@ -24,5 +24,12 @@ std::string FormatPathText(const std::vector<std::string>& items);
 // commas. A comma after an item is skipped with the blanks around it.
 std::vector<std::string> ReadPathItems(const std::string& text);
 
+// A typed item as the player system is to take it: a relative one (no
+// "scheme://", not from the root, no drive) names what lies in the shown
+// folder, so it is joined to that folder's URL; a folder of the virtual
+// roots (Computer, Network) holds no such names, and nothing is joined to
+// it. Any other item stays as it is.
+std::string ItemInFolder(const std::string& item, const std::string& folderUrl);
+
 // Whether one of the text's items ends in "/" or "\".
 bool PathTextNamesFolder(const std::string& text);

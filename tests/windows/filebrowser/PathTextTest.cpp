@@ -61,4 +61,27 @@ TEST(FileBrowserPathText, TheSelectionWritesItsItems) {
   EXPECT_EQ(ReadPathItems(FormatPathText({"file:///m/1,2.wav"})), Items{"file:///m/1,2.wav"});
 }
 
+// A name typed alone lies in the shown folder; a URL, a path from the root
+// or a drive stays as typed, and so does every item over a virtual root.
+TEST(FileBrowserPathText, ARelativeItemIsJoinedToTheShownFolder) {
+  const struct {
+    const char* name;
+    std::string item;
+    std::string folder;
+    std::string joined;
+  } cases[] = {
+      {"a name", "b.wav", "file:///m/sub/", "file:///m/sub/b.wav"},
+      {"a folder without its slash", "b.wav", "file:///m/sub", "file:///m/sub/b.wav"},
+      {"a path below and one above", "x/../c d.wav", "file:///m/", "file:///m/x/../c d.wav"},
+      {"a subfolder", "sub/", "ftp://host/pub/", "ftp://host/pub/sub/"},
+      {"a URL", "http://host/a.mp3", "file:///m/", "http://host/a.mp3"},
+      {"a path from the root", "/n/a.wav", "file:///m/", "/n/a.wav"},
+      {"a backslash root", "\\n\\a.wav", "file:///m/", "\\n\\a.wav"},
+      {"a drive", "C:\\a.wav", "file:///m/", "C:\\a.wav"},
+      {"the computer", "b.wav", "virtual://desktop", "b.wav"},
+      {"no folder URL", "b.wav", "", "b.wav"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ItemInFolder(c.item, c.folder), c.joined) << c.name;
+}
+
 }  // namespace

@@ -121,6 +121,27 @@ TEST(TwltoolFileBrowserAdding, AddAppendsTheSelectionAndEnterTheTypedPath) {
   EXPECT_EQ(lines, expected) << run.err;
 }
 
+// A name typed alone into the path field is one of the shown folder's
+// entries: Enter adds that file or folder, never a URL whose host is the
+// name ("file://b.wav"), which could not play.
+TEST(TwltoolFileBrowserAdding, NamesTypedAloneAreTheShownFoldersEntries) {
+  const MusicFolder music = MakeMusicFolder();
+  const twltest::ToolRun run = twltest::RunTool(
+      "twltool", "filebrowser 'go:" + music.url + "/' wait filter:2 settext:b.wav enter settext:sub/c.wav enter "
+                 "'settext:\"a.wav\", \"sub/../sub/d.wav\"' enter settext:sub/ enter 'settext:" + music.path +
+                 "/1,2.wav' enter playlist");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(LinesStartingWith(run.out, "entry "), (std::vector<std::string>{
+                                                      "entry 0 file " + music.url + "/b.wav",
+                                                      "entry 1 file " + music.url + "/sub/c.wav",
+                                                      "entry 2 file " + music.url + "/a.wav",
+                                                      "entry 3 file " + music.url + "/sub/../sub/d.wav",
+                                                      "entry 4 folder " + music.url + "/sub",
+                                                      "entry 5 file " + music.url + "/1,2.wav",
+                                                  }))
+      << run.out;
+}
+
 TEST(TwltoolFileBrowserAdding, AFolderInThePathAsksWhetherItStaysAFolder) {
   const MusicFolder music = MakeMusicFolder();
   // The program's plug-ins: their file filters let the folder's listing
