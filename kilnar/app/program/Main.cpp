@@ -5,22 +5,21 @@
 #include <twlwin/presenter.h>
 
 #include <string>
+#include <vector>
 
 #include "KilnarHooks.h"
 #include "kilnar/app/start/BurnerApp.h"
+#include "kilnar/app/start/CommandLineSwitches.h"
 
 namespace {
 
-// The command line after the program's name, as one text; an argument
-// with blanks is quoted again, so that it splits as it came.
+// The command line after the program's name, as one text that splits
+// back into the arguments as they came, its playlist made absolute before
+// the program moves into its own folder.
 std::string CommandLine(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    const std::string argument = argv[i];
-    line += argument.find(' ') == std::string::npos ? argument : '"' + argument + '"';
-  }
-  return line;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
+  return CommandLineOfArguments(arguments);
 }
 
 }  // namespace

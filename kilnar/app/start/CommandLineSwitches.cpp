@@ -22,7 +22,56 @@ std::vector<std::string> ArgumentsOf(const std::string& commandLine) {
   return arguments;
 }
 
+// The argument as the splitting rule reads it back: in quotes when it
+// holds a blank, a tab or a quote (or is empty), a quote inside as \",
+// backslashes doubled where a quote follows them.
+std::string QuotedArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+std::string AbsolutePathOf(const std::string& path) {
+  if (path.empty() || path.find("://") != std::string::npos) return path;
+  const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::string full(needed, '\0');
+  const DWORD length = GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return full;
+}
+
 }  // namespace
+
+std::string CommandLineOfArguments(const std::vector<std::string>& arguments) {
+  std::string line;
+  bool playlistMade = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string argument = arguments[i];
+    // The value GetSwitchValue takes: the first -p's, unless a switch.
+    if (!playlistMade && i > 0 && arguments[i - 1] == "-p" && !IsSwitch(argument)) {
+      argument = AbsolutePathOf(argument);
+      playlistMade = true;
+    } else if (argument == "-p") {
+      playlistMade = playlistMade || i + 1 >= arguments.size() || IsSwitch(arguments[i + 1]);
+    }
+    if (i > 0) line += ' ';
+    line += QuotedArgument(argument);
+  }
+  return line;
+}
 
 std::string GetSwitchValue(const std::string& commandLine, const char* switchText) {
   const std::vector<std::string> arguments = ArgumentsOf(commandLine);
