@@ -26,7 +26,8 @@ struct HeadlessKilnar : BurnFolder {
   }
   // The playlist is the copy the player writes for the burner.
   void AsPlayersCopy() { playlist = std::string(std::getenv("TMPDIR")) + "/TWLTmp0001.p4u"; }
-  // Starts kilnar in the background with the command line's -n and -p.
+  // Starts kilnar in the background with the command line's -n and -p
+  // (from the place's folder).
   void Start(const std::string& name = "Rock") {
     const std::string command = Environment("TWL_SNAPSHOT_DIR=" + Quoted(snapshots) + " TWL_INPUT=" + Quoted(input)) +
                                 "sh -c '\"$0\" -n \"$3\" -p \"$1\"; echo $? > \"$2\"' " +
@@ -117,18 +118,23 @@ TEST(KilnarProgramTest, HeadlessDialogShowsAPollAndEndsOnSigterm) {
   EXPECT_EQ(FileSize(place.playlist), -1);
 }
 
-// A playlist named by hand is the user's own: closing leaves it.
+// A playlist named by hand is the user's own: closing leaves it. Named
+// relative to the folder kilnar starts in, as typed in a terminal there,
+// it is that folder's list, though the program works in its own folder.
 TEST(KilnarProgramTest, AUsersPlaylistOutlivesTheDialog) {
   HeadlessKilnar place;
   const std::string mine = place.folder + "/mine.m3u";
   place.AddMedia("a.mp3", 2200000, 3);
   twltest::WriteFile(mine, "media/a.mp3\n");
-  place.playlist = mine;
+  place.playlist = "mine.m3u";
   place.Start("Mine");
   int number = 0;
-  ASSERT_FALSE(place.SnapUntil([](const std::string& shown) { return shown.find(" Freier Platz: ") != std::string::npos; },
-                               number)
-                   .empty());
+  const std::string shown = place.SnapUntil(
+      [](const std::string& text) {
+        return text.find(" Freier Platz: ") != std::string::npos && ParseShownDialog(text)[1013].text == "1";
+      },
+      number);
+  EXPECT_FALSE(shown.empty()) << "the list's one track never showed";
   place.Signal("TERM");
   ASSERT_TRUE(place.Ended());
   EXPECT_EQ(twltest::ReadFile(place.exitFile), "0\n");
