@@ -62,8 +62,11 @@ bool ParseURL(const char* url, ParsedURL& parsed) {
     }
     parsed.port = static_cast<int>(port);
   }
-  if (authorityEnd < rest.size())
-    parsed.path = EscapeBlanks((rest[authorityEnd] == '?' ? "/" : "") + rest.substr(authorityEnd));
+  if (authorityEnd < rest.size()) {
+    std::string path(rest[authorityEnd] == '?' ? "/" : "");
+    path.append(rest, authorityEnd, std::string::npos);
+    parsed.path = EscapeBlanks(path);
+  }
   return true;
 }
 
