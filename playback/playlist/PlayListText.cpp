@@ -8,6 +8,7 @@
 #include "foundation/runtime/WindowsText.h"
 #include "playback/playlist/PlayListErrors.h"
 #include "playback/playlist/PlayListTextLine.h"
+#include "playlistformat/PercentEscapes.h"
 
 using namespace playlisttext;
 
@@ -70,31 +71,8 @@ class LineReader {
   std::string m_Converted;
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Another program's "file:" URL carries its path %XX-escaped; ours never do.
-std::string DecodeFileUrl(std::string_view url) {
-  std::string decoded;
-  decoded.reserve(url.size());
-  for (size_t i = 0; i < url.size(); ++i) {
-    // A NUL would cut the path short: "%00" stays as written.
-    if (url[i] == '%' && i + 2 < url.size() && HexValue(url[i + 1]) >= 0 && HexValue(url[i + 2]) >= 0) {
-      const int byte = HexValue(url[i + 1]) * 16 + HexValue(url[i + 2]);
-      if (byte != 0) {
-        decoded += static_cast<char>(byte);
-        i += 2;
-        continue;
-      }
-    }
-    decoded += url[i];
-  }
-  return AsUtf8(std::move(decoded));
-}
+std::string DecodeFileUrl(std::string_view url) { return AsUtf8(playlistformat::DecodePercentEscapes(url)); }
 
 // The prefix and then the text with every "\\" made "/", in one string.
 std::string JoinSlashed(std::string_view prefix, std::string_view text) {

@@ -3,11 +3,13 @@
 #include <strings.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "kilnar/app/playlists/Transliteration.h"
 #include "platform/text/AsciiCase.h"
+#include "playlistformat/PercentEscapes.h"
 
 namespace {
 
@@ -54,25 +56,7 @@ bool IsFileUrl(const std::string& text) {
 }
 
 std::string PathOfFileUrl(const std::string& url) {
-  auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string path;
-  for (size_t i = kFileSchemeLength; i < url.size(); ++i) {
-    if (url[i] == '%' && i + 2 < url.size() && hex(url[i + 1]) >= 0 && hex(url[i + 2]) >= 0) {
-      const int byte = hex(url[i + 1]) * 16 + hex(url[i + 2]);
-      if (byte != 0) {
-        path += static_cast<char>(byte);
-        i += 2;
-        continue;
-      }
-    }
-    path += url[i];
-  }
-  return path;
+  return playlistformat::DecodePercentEscapes(std::string_view(url).substr(std::min(url.size(), kFileSchemeLength)));
 }
 
 uint64_t FileSizeOf(const std::string& path) {
