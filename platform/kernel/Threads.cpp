@@ -198,7 +198,16 @@ TWLAPI DWORD GetCurrentThreadId() {
   return id;
 }
 
-TWLAPI DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+TWLAPI DWORD GetCurrentProcessId() {
+  // Asked of the kernel once, and again in a child that fork makes: the
+  // registry and the window records ask for it at every call, and each
+  // question is a system call, costly on a virtual machine.
+  static pid_t id = [] {
+    pthread_atfork(nullptr, nullptr, [] { id = getpid(); });
+    return getpid();
+  }();
+  return static_cast<DWORD>(id);
+}
 
 TWLAPI HANDLE GetCurrentThread() { return twl::CurrentThreadPseudoHandle(); }
 

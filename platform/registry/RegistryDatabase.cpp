@@ -16,6 +16,7 @@
 
 #include "platform/kernel/PrivateFolder.h"
 #include "twlwin/errors.h"
+#include "twlwin/threads.h"
 
 namespace twl::registry {
 namespace {
@@ -81,6 +82,8 @@ LONG Win32Code(int sqliteCode, Access access) {
     default: return access == Access::Write ? ERROR_CANTWRITE : ERROR_CANTREAD;
   }
 }
+
+pid_t ProcessId() { return static_cast<pid_t>(GetCurrentProcessId()); }
 
 struct Connection {
   sqlite3* db = nullptr;
@@ -185,7 +188,7 @@ LONG PrepareDatabase(sqlite3* db) {
 void CloseAtExit() {
   std::lock_guard lock(ConnectionLock());
   Connection& connection = TheConnection();
-  if (!connection.db || connection.owner != getpid()) return;
+  if (!connection.db || connection.owner != ProcessId()) return;
   for (auto& [sql, cached] : connection.statements) sqlite3_finalize(cached.statement);
   connection.statements.clear();
   sqlite3_busy_timeout(connection.db, kExitBusyTimeoutMs);
@@ -221,7 +224,7 @@ LONG Open(Connection& connection) {
     return result;
   }
   connection.db = db;
-  connection.owner = getpid();
+  connection.owner = ProcessId();
   connection.statements.clear();
   static std::once_flag closing;
   std::call_once(closing, [] { std::atexit(CloseAtExit); });
@@ -231,7 +234,7 @@ LONG Open(Connection& connection) {
 LONG Connect(Connection& connection) {
   // A child made by fork must not use its parent's connection: it opens
   // its own and leaves the inherited one alone.
-  if (connection.db && connection.owner == getpid()) return ERROR_SUCCESS;
+  if (connection.db && connection.owner == ProcessId()) return ERROR_SUCCESS;
   connection.db = nullptr;
   return Open(connection);
 }

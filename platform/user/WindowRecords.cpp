@@ -14,6 +14,7 @@
 #include "DesktopFiles.h"
 #include "DesktopPresence.h"
 #include "HexText.h"
+#include "twlwin/threads.h"
 
 namespace twl::user {
 
@@ -70,7 +71,7 @@ std::string RecordText(const Window& w, const std::string& key) {
   text << "twl-window 1\n"
        << "id " << w.id << "\n"
        << "process " << key << "\n"
-       << "pid " << getpid() << "\n"
+       << "pid " << GetCurrentProcessId() << "\n"
        << "thread " << w.threadId << "\n"
        << "class " << HexEncode(w.cls->name) << "\n"
        << "title " << HexEncode(w.text) << "\n"

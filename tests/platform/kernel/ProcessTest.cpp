@@ -4,6 +4,7 @@
 // line rebuilt from its arguments.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -178,4 +179,18 @@ TEST(Process, RefusesWhatCannotBeStarted) {
   EXPECT_FALSE(GetExitCodeProcess(nullptr, &code));
   EXPECT_TRUE(GetExitCodeProcess(GetCurrentProcess(), &code));
   EXPECT_EQ(code, STILL_ACTIVE);
+}
+
+// The id is kept after the first question; a child made by fork has an id
+// of its own and must not answer with its parent's.
+TEST(Process, TheProcessIdIsThatOfTheProcessAskingEvenAfterAFork) {
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
