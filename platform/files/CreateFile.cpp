@@ -77,7 +77,8 @@ TWLAPI HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   // Opening never waits for the other end of a named pipe; once open, the
   // file's reads and writes block as usual.
   int fd = OpenOrCreate(path, openFlags | O_NONBLOCK, creation, mode, existed);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The flags it was opened with, less that one: no need to ask for them.
+  if (fd >= 0) fcntl(fd, F_SETFL, openFlags);
   if (fd < 0 && errno == EISDIR && (flags & FILE_FLAG_BACKUP_SEMANTICS)) {
     fd = OpenOrCreate(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, OPEN_EXISTING, mode, existed);
   }

@@ -110,6 +110,13 @@ TWLAPI BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEG
   auto file = twl::FindFile(handle);
   if (!file) return FALSE;
   int64_t target = 0;
+  if (method == FILE_END && distance.QuadPart == 0) {
+    // To the end (every append to the log): one move finds it and goes there.
+    target = lseek(file->Fd(), 0, SEEK_END);
+    if (target < 0) return twl::FailWithErrno(errno);
+    if (newPosition) newPosition->QuadPart = target;
+    return TRUE;
+  }
   if (DWORD error = TargetPosition(file->Fd(), distance.QuadPart, method, target)) {
     SetLastError(error);
     return FALSE;

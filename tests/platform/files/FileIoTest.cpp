@@ -261,6 +261,14 @@ TEST(FileIo, FilePointerMoves) {
   EXPECT_EQ(high, 1);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
 
+  distance.QuadPart = 0;  // to the end itself, as an appending writer moves
+  ASSERT_TRUE(SetFilePointerEx(file, distance, &position, FILE_END));
+  EXPECT_EQ(position.QuadPart, 10);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "ab", 2, &written, nullptr));
+  ASSERT_TRUE(SetFilePointerEx(file, distance, &position, FILE_END));
+  EXPECT_EQ(position.QuadPart, 12);
+
   EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
   ASSERT_TRUE(SetEndOfFile(file));
   LARGE_INTEGER size{};
