@@ -37,8 +37,12 @@ TOOL_COMMAND(RunVerify, "verify",
   if (!drive) return tool::Fail(kilnartool::OneLine(error));
   auto* recorder = dynamic_cast<ScsiDevice*>(drive.get());
   if (!recorder) return tool::Fail(std::string("the drive's class ") + drive->GetClassName() + " reads no disc");
-  if (track == 0) track = recorder->GetTrackCount();
+  const uint16_t tracks = recorder->GetTrackCount();
+  if (track == 0) track = tracks;
   if (track == 0) return tool::Fail("the disc holds no track");
+  // The comparison would read where no track is and report a difference.
+  if (track > tracks)
+    return tool::Fail("the disc holds no track " + std::to_string(track) + ": it has " + std::to_string(tracks));
   if (!recorder->VerifyTrack(source, static_cast<uint16_t>(track), 2048))
     return tool::Fail(kilnartool::OneLine(recorder->GetErrorText()));
   std::printf("verified\n");

@@ -93,6 +93,8 @@ TEST(WritingToolTest, ImagesBurnedSessionAfterSession) {
   EXPECT_EQ(output, "verified\n");
   ASSERT_EQ(RunKilnartool("verify " + Quoted(two), &output, place.Env(), &error), 0) << error;
   EXPECT_EQ(output, "verified\n") << "the last track by default";
+  EXPECT_EQ(WEXITSTATUS(RunKilnartool("verify " + Quoted(two) + " 3", &output, place.Env(), &error)), 1);
+  EXPECT_EQ(error, "kilnartool: the disc holds no track 3: it has 2\n");
 }
 
 TEST(WritingToolTest, RefusalsAndFailures) {
