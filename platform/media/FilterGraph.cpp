@@ -54,11 +54,15 @@ HRESULT UriFor(const std::string& url, std::string* uri) {
   if (given.empty() || given.find("://") != std::string::npos) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
   const std::string path = Host().resolvePath(given.c_str());
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
     const std::string folder = path.substr(0, path.find_last_of('/') + 1);
     const bool folderThere = stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     return HRESULT_FROM_WIN32(folderThere ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
   }
+  // A file that is there but is not one to read to its end: a named pipe
+  // (whose reading would wait for a writer), a device or a socket. It is
+  // not "cannot be found": the user can see it.
+  if (!S_ISREG(info.st_mode)) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
   gchar* made = gst_filename_to_uri(path.c_str(), nullptr);
   if (!made) return VFW_E_CANNOT_LOAD_SOURCE_FILTER;
   *uri = made;

@@ -164,6 +164,8 @@ TEST(FilterGraph, RenderFileAnswersWhatKeepsAFileFromPlaying) {
   const std::string folder = twltest::MakeTempDir("graph");
   twltest::WriteFile(folder + "/x.ogg", "plain text\n");
   twltest::WriteFile(folder + "/empty.wav", "");
+  ASSERT_EQ(mkfifo((folder + "/pipe.wav").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder + "/folder.wav");
   struct Case {
     std::string url;
     HRESULT result;
@@ -174,6 +176,10 @@ TEST(FilterGraph, RenderFileAnswersWhatKeepsAFileFromPlaying) {
       {"file://" + folder + "/x.ogg", VFW_E_UNKNOWN_FILE_TYPE},
       {"file://" + folder + "/empty.wav", VFW_E_UNKNOWN_FILE_TYPE},
       {"gopher://host/a.wav", VFW_E_CANNOT_LOAD_SOURCE_FILTER},
+      // A named pipe is there, but nothing a player can read to its end; a
+      // folder holds no file of that name.
+      {"file://" + folder + "/pipe.wav", VFW_E_CANNOT_LOAD_SOURCE_FILTER},
+      {folder + "/folder.wav", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
   };
   for (const Case& c : cases) {
     Graph graph;

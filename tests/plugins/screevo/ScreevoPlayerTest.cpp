@@ -3,6 +3,7 @@
 // pause holds the sound, the volume scales it, and failures leave the
 // filter graph's text. Files last two seconds at most.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <twlwin/testing_sound.h>
 #include <windows.h>
 
@@ -261,6 +262,7 @@ TEST_F(ScreevoPlayer, VolumeScalesTheSoundAsTheVolumeTableSays) {
 
 TEST_F(ScreevoPlayer, FailuresLeaveTheFilterGraphsTextAndPlayNothing) {
   twltest::WriteFile(folder_ + "/x.ogg", "this is text, not sound\n");
+  ASSERT_EQ(mkfifo((folder_ + "/pipe.ogg").c_str(), 0600), 0);
   struct Case {
     std::string url;
     std::string text;  // the start of the thread error's text
@@ -269,6 +271,8 @@ TEST_F(ScreevoPlayer, FailuresLeaveTheFilterGraphsTextAndPlayNothing) {
       {"file://" + folder_ + "/none.wav", "DirectShow error: The file cannot be found."},
       {"file://" + folder_ + "/x.ogg", "DirectShow error: "},
       {"file://" + folder_, "DirectShow error: The file cannot be found."},  // a folder
+      // There, so not "cannot be found"; and never read, as it would wait.
+      {"file://" + folder_ + "/pipe.ogg", "DirectShow error: The source of this file or URL could not be opened."},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(player_->PLAYER_Play(c.url.c_str())) << c.url;
