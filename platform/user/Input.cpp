@@ -145,14 +145,10 @@ uint32_t HitTestLocked(POINT screen, bool* blocked) {
   return 0;
 }
 
-bool TakeInputLocked(Guard& guard, ThreadQueue& queue, const MSG& msg) {
+void NoteInputKeysLocked(ThreadQueue& queue, const MSG& msg) {
   switch (msg.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN:
-      UpdateKeyState(queue.keys, static_cast<UINT>(msg.wParam), true);
-      return true;
-    case WM_KEYUP: case WM_SYSKEYUP:
-      UpdateKeyState(queue.keys, static_cast<UINT>(msg.wParam), false);
-      return true;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: UpdateKeyState(queue.keys, static_cast<UINT>(msg.wParam), true); break;
+    case WM_KEYUP: case WM_SYSKEYUP: UpdateKeyState(queue.keys, static_cast<UINT>(msg.wParam), false); break;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: UpdateKeyState(queue.keys, VK_LBUTTON, true); break;
     case WM_LBUTTONUP: UpdateKeyState(queue.keys, VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: UpdateKeyState(queue.keys, VK_RBUTTON, true); break;
@@ -160,6 +156,11 @@ bool TakeInputLocked(Guard& guard, ThreadQueue& queue, const MSG& msg) {
     case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: UpdateKeyState(queue.keys, VK_MBUTTON, true); break;
     case WM_MBUTTONUP: UpdateKeyState(queue.keys, VK_MBUTTON, false); break;
   }
+}
+
+bool TakeInputLocked(Guard& guard, ThreadQueue& queue, const MSG& msg) {
+  NoteInputKeysLocked(queue, msg);
+  if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) return true;
   if (!IsButtonDown(msg.message)) {
     guard.unlock();
     SendSetCursor(msg);

@@ -84,15 +84,38 @@ HWND PaintCandidateLocked(ThreadQueue& queue, HWND filter) {
   return found;
 }
 
+// An orphaned key goes to the window that has the keyboard now, as keys
+// typed ahead follow the focus; mouse input has no window left to go to.
+bool AdoptOrphanLocked(const ThreadQueue& queue, Posted& posted) {
+  const UINT message = posted.msg.message;
+  const uint32_t target = queue.focus ? queue.focus : queue.active;
+  if (message < WM_KEYFIRST || message > WM_KEYLAST || !FindLocked(target)) return false;
+  posted.msg.hwnd = HwndOf(target);
+  posted.orphaned = false;
+  return true;
+}
+
 }  // namespace
 
 // Takes the next message that matches the filter, without waiting. Lock held.
 bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input,
                        uint64_t now) {
   *input = false;
-  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+  for (auto it = queue.posted.begin(); it != queue.posted.end();) {
     bool rangeOk = it->msg.message == WM_QUIT || InRange(it->msg.message, lo, hi);
-    if (!rangeOk || !WindowMatchesLocked(it->msg.hwnd, filter)) continue;
+    if (rangeOk && it->orphaned && !AdoptOrphanLocked(queue, *it)) {
+      if (!remove) {
+        ++it;
+        continue;
+      }
+      NoteInputKeysLocked(queue, it->msg);
+      it = queue.posted.erase(it);
+      continue;
+    }
+    if (!rangeOk || !WindowMatchesLocked(it->msg.hwnd, filter)) {
+      ++it;
+      continue;
+    }
     *out = it->msg;
     *input = it->input;
     if (!remove) return true;

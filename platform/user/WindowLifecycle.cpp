@@ -40,6 +40,12 @@ void RemoveLocked(uint32_t id, RecordUpdate& records) {
   LayoutChangedLocked();
   if (Window* parent = FindLocked(w->parent)) std::erase(parent->children, id);
   if (ThreadQueue* queue = QueueLocked(w->threadId)) {
+    for (Posted& p : queue->posted) {
+      if (p.input && IdOf(p.msg.hwnd) == id) {
+        p.orphaned = true;
+        p.msg.hwnd = nullptr;
+      }
+    }
     std::erase_if(queue->posted, [id](const Posted& p) { return IdOf(p.msg.hwnd) == id; });
     std::erase_if(queue->timers, [id](const Timer& t) { return IdOf(t.window) == id; });
     TimersChangedLocked(*queue);

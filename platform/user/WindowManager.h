@@ -76,6 +76,11 @@ struct Posted {
   // A key-down from a desktop: the characters its key typed there (UTF-8,
   // perhaps none), which its translation makes instead of the model's map.
   std::optional<std::string> typed;
+  // Input whose window went away before it was read: a key goes to the
+  // window with the keyboard when it is read; what no window takes still
+  // moves the thread's key state, or a key released over a closing window
+  // would stay held for the thread.
+  bool orphaned = false;
 };
 
 struct Timer {
@@ -262,6 +267,8 @@ void FailNextGetMessage(DWORD threadId);  // 0: whichever thread asks first
 // Work the owning thread does when it takes an input message out: key
 // state, click activation. False when activation ate the message.
 bool TakeInputLocked(Guard& guard, ThreadQueue& queue, const MSG& msg);
+// The key and button state a key or button message leaves the thread in.
+void NoteInputKeysLocked(ThreadQueue& queue, const MSG& msg);
 // Keys: the character a key makes with the given key state (or 0), scan
 // codes, key message lParam, and key state bookkeeping.
 int CharForKey(UINT virtualKey, const BYTE* keyState);

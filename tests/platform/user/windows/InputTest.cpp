@@ -207,3 +207,41 @@ TEST(Input, ChildButtonPressesNotifyTheParent) {
   EXPECT_EQ(LOWORD(notes[0].wParam), WM_LBUTTONDOWN);
   EXPECT_EQ(GET_X_LPARAM(notes[0].lParam), 15);
 }
+
+// A window that closes between a press and its release (Alt+F4, a box
+// closed by a click) must not leave the key or button held for the thread:
+// the release still reaches the window with the keyboard, or, where none
+// is left, still lets the key go.
+TEST(Input, AReleaseQueuedForAClosedWindowStillReleasesTheKey) {
+  Scene scene;
+  SetFocus(scene.child);
+  TwlTestKey(VK_CONTROL, TRUE);
+  Pump();
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  TwlTestKey(VK_CONTROL, FALSE);
+  DestroyWindow(scene.child);
+  Recorder::Get().Clear();
+  Pump();
+  auto ups = Recorder::Get().Of(WM_KEYUP);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0].window, scene.front);  // the active window, as no window has the focus
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+
+  TwlTestMouseButton(VK_LBUTTON, TRUE, 50, 50);
+  Pump();
+  ASSERT_LT(GetKeyState(VK_LBUTTON), 0);
+  TwlTestMouseButton(VK_LBUTTON, FALSE, 50, 50);
+  DestroyWindow(scene.back);
+  Recorder::Get().Clear();
+  Pump();
+  EXPECT_TRUE(Recorder::Get().Of(WM_LBUTTONUP).empty());
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+
+  TwlTestKey(VK_MENU, TRUE);
+  Pump();
+  ASSERT_LT(GetKeyState(VK_MENU), 0);
+  TwlTestKey(VK_MENU, FALSE);
+  DestroyWindow(scene.front);
+  Pump();
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
