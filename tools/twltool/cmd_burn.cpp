@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "UserInterfaceCommand.h"
+#include "ShellTexts.h"
 #include "StdoutLogFront.h"
+#include "UserInterfaceCommand.h"
 #include "app/playercommands/BurnerLaunch.h"
 #include "app/program/Program.h"
 #include "driver/Command.h"
@@ -29,7 +30,8 @@ CStr AsProgramFolder(const std::string& folder) {
 TOOL_WITH_UI(RunBurn, "burn",
              "[--program-folder DIR] [--load FILE] [TEXT...]  record the playlist to CD as the player's Burn button "
              "does: the playlist is the playlist FILE (native, M3U or PLS, by its extension), or the one the TEXTs "
-             "make as dropped files do; the burner is the program of PlayListBurnerPath (user, then machine), or, "
+             "make as dropped files do (a relative path in the current folder); the burner is the program of "
+             "PlayListBurnerPath (user, then machine), or, "
              "when that names nothing, the `kilnar` in DIR, the player's program folder, which is then recorded. "
              "Message boxes take their default answers (their texts go to stderr). Prints `start COMMANDLINE` for "
              "a started burner, and the log") {
@@ -42,7 +44,7 @@ TOOL_WITH_UI(RunBurn, "burn",
       (args[i] == "--load" ? load : programFolder) = args[i + 1];
       ++i;
     } else {
-      texts.push_back(args[i]);
+      texts.push_back(twltool::FromShell(args[i]));
     }
   }
   twltool::StdoutLogFront front;

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "UserInterfaceCommand.h"
+#include "ShellTexts.h"
 #include "StdoutLogFront.h"
+#include "UserInterfaceCommand.h"
 #include "app/program/Program.h"
 #include "driver/Command.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -36,7 +37,8 @@ Identified ReadRecord(CFileInfoDataBase& files, CPlayListEntry* entry) {
 
 TOOL_WITH_UI(RunIdentify, "identify",
              "--plugins DIR URL...  start the file identifier system with the identifiers of DIR's plug-ins, add "
-             "the URLs to the playlist as the player does (so their records are queued for identification), wait "
+             "the URLs (a relative path in the current folder) to the playlist as the player does (so their records "
+             "are queued for identification), wait "
              "until the queue is empty, stop and print per URL \"URL<TAB>TEXT<TAB>TEXTPRIORITY<TAB>ICONPRIORITY\" "
              "(an empty text and 0 when unset); the log goes to stderr as it is written") {
   std::string plugIns;
@@ -46,7 +48,7 @@ TOOL_WITH_UI(RunIdentify, "identify",
       if (i + 1 == args.size()) return tool::Fail("--plugins takes a path");
       plugIns = args[++i];
     } else {
-      urls.push_back(args[i]);
+      urls.push_back(twltool::FromShell(args[i]));
     }
   }
   if (plugIns.empty()) return tool::Fail("--plugins DIR is needed");

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "UserInterfaceCommand.h"
 #include "FeedRecorder.h"
 #include "PlugInSystemsStart.h"
+#include "ShellTexts.h"
 #include "StdoutLogFront.h"
+#include "UserInterfaceCommand.h"
 #include "driver/Command.h"
 #include "playback/playersystem/PlayerSystem.h"
 
@@ -54,8 +55,8 @@ void RunUntilStopped(CPlayerSystem& system) {
 
 TOOL_WITH_UI(RunPlay, "play",
              "[--plugins DIR] [--program-folder DIR] [--loop] [--shuffle] [--list FILE] [--feed FILE] [URL...]  build "
-             "the "
-             "playlist from the URLs and the lines of FILE as the player adds dropped files (paths, URLs, "
+             "the playlist from the URLs (a relative path in the current folder) and the lines of FILE as the player "
+             "adds dropped files (paths, URLs, "
              "\"folder/\", \"name<\" for a file whatever its extension), play it from the first file of its play "
              "order with the players found in DIR's plug-ins (their sound goes where TWL_SOUND_SINK says) while the "
              "data system (DIR's stream providers, the stored proxies and time-out, the reader that hands a filter "
@@ -88,7 +89,7 @@ TOOL_WITH_UI(RunPlay, "play",
         if (!ReadList(value, options.texts)) return tool::Fail("cannot read " + value);
       }
     } else {
-      options.texts.push_back(arg);
+      options.texts.push_back(twltool::FromShell(arg));
     }
   }
 

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "ShellTexts.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
 #include "foundation/filesystem/FileSystem.h"
@@ -14,16 +15,16 @@
 #include "foundation/streams/StreamError.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "playback/playlist/PlayListEntriesDataObject.h"
 #include "playback/playlist/PlayList.h"
+#include "playback/playlist/PlayListEntriesDataObject.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
-#include "pluginhost/hostapi/HostEnumeration.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/hostapi/HostEnumeration.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 
@@ -113,6 +114,12 @@ void StartPlayerSystem(CPlayerSystem& system, CPlugInLoader& loader) {
   system.Init(&loader.GetManager());
 }
 
+std::vector<std::string> ShellTexts(tool::Args::const_iterator from, tool::Args::const_iterator to) {
+  std::vector<std::string> texts;
+  for (; from != to; ++from) texts.push_back(twltool::FromShell(*from));
+  return texts;
+}
+
 int Write(const std::string& out, const std::vector<std::string>& texts) {
   CPlugInLoader loader;
   CFileSystem disk;
@@ -155,7 +162,7 @@ int Expand(const std::vector<std::string>& arguments) {
   std::vector<std::string> texts;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] != "--plugins") {
-      texts.push_back(arguments[i]);
+      texts.push_back(twltool::FromShell(arguments[i]));
       continue;
     }
     if (i + 1 == arguments.size()) return tool::Fail("--plugins takes a value");
@@ -244,17 +251,17 @@ TOOL_COMMAND(RunPlayList, "playlist",
              "an M3U or PLS FILE (by its extension, any case) prints \"text M3U|PLS COUNT\", then \"file 100 URL\" "
              "per entry, each followed by \"title TEXT\" when the file's record holds a title; "
              "errors go to stderr with exit code 1. write: save OUT as a native playlist of the entries the player "
-             "makes of the TEXTs when they are dropped on it (paths, URLs, \"folder/\", \"name<\"). expand: the playlist "
+             "makes of the TEXTs when they are dropped on it (paths, a relative one in the current folder, URLs, "
+             "\"folder/\", \"name<\"). expand: the playlist "
              "those TEXTs make, its folder entries filled in the background as the program fills them (through "
              "the host's enumerator providers and file filters, then DIR's plug-ins'; polled every 50 ms until "
              "no listing runs or waits), printed as a tree: \"file VOLUME URL\" or \"folder FLAGS URL\", two "
              "blanks per depth; the log goes to stderr. dragdata: the block a drag of the entries those TEXTs "
              "make hands out (the playlist entries format, from GetData), written to OUT") {
   if (args.size() == 2 && args[0] == "read") return Read(args[1]);
-  if (args.size() >= 2 && args[0] == "write") return Write(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  if (args.size() >= 2 && args[0] == "write") return Write(args[1], ShellTexts(args.begin() + 2, args.end()));
   if (args.size() >= 2 && args[0] == "expand") return Expand(std::vector<std::string>(args.begin() + 1, args.end()));
-  if (args.size() >= 3 && args[0] == "dragdata")
-    return DragData(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  if (args.size() >= 3 && args[0] == "dragdata") return DragData(args[1], ShellTexts(args.begin() + 2, args.end()));
   return tool::Fail(
       "usage: playlist read FILE | playlist write OUT TEXT... | playlist expand [--plugins DIR] TEXT... | "
       "playlist dragdata OUT TEXT...");

@@ -102,6 +102,22 @@ TEST_F(TwltoolPlayList, AWrittenPlaylistReadsBackAsTheTextsWereAdded) {
   EXPECT_NE(failed.err.find("missing/x.p4u"), std::string::npos) << failed.err;
 }
 
+// Names as a shell gives them are the folder's the tool runs in, as the
+// player's command line reads them; "file://a.wav" would name a host.
+TEST_F(TwltoolPlayList, RelativeNamesAreTakenInTheFolderTheToolRunsIn) {
+  const std::string dir = twltest::MakeTempDir("relative");
+  const std::string texts = "a.wav sub/../b.ogg ../up.mp3 d/ 'c.mp3<' list.m3u http://x/y.mp3";
+  const std::string tool = "'" + twltest::ProgramPath("twltool") + "'";
+  ASSERT_EQ(twltest::RunCommand("cd '" + dir + "' && " + tool + " playlist write out.p4u " + texts), 0);
+  const ToolRun run = Tool("read '" + dir + "/out.p4u'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string parent = dir.substr(0, dir.rfind('/'));
+  EXPECT_EQ(run.out, "header 1004b 10000 0 7 file://" + dir + "/out.p4u\nfile 100 file://" + dir +
+                         "/a.wav\nfile 100 file://" + dir + "/b.ogg\nfile 100 file://" + parent +
+                         "/up.mp3\nfolder 0 file://" + dir + "/d\nfile 100 file://" + dir +
+                         "/c.mp3\nfolder 0 playlist://" + dir + "/list.m3u\nfile 100 http://x/y.mp3\n");
+}
+
 // strace (a real peer) watches the save: the new file's data is flushed
 // before it takes the playlist's name, and the folder after, both when the
 // playlist is new and when it replaces an older, different one. (The leak

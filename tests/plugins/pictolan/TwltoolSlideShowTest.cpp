@@ -35,13 +35,15 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
                                          &output);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   const std::string refused = "Reported errors:\nVelbrook Pictolan Add-On - unsupported file format\n";
-  const size_t gif = output.find("playing 'file://d.gif'Unable to play 'file://d.gif'.\n" + refused);
-  const size_t text = output.find("playing 'file://x.jpg'Unable to play 'file://x.jpg'.\n" + refused);
+  // The names given relative to the folder are played as its files.
+  const std::string at = "file://" + folder + "/";
+  const size_t gif = output.find("playing '" + at + "d.gif'Unable to play '" + at + "d.gif'.\n" + refused);
+  const size_t text = output.find("playing '" + at + "x.jpg'Unable to play '" + at + "x.jpg'.\n" + refused);
   const size_t gone = output.find("playing 'file://" + missing + "'Unable to play 'file://" + missing +
                                   "'.\nReported errors:\nVelbrook Pictolan Add-On - The file was not found.");
   // Without a viewer-window provider the picture plays unseen: the view
   // it asks for is refused once, and the slide ends all the same.
-  const size_t png = output.find("playing 'file://b.png'");
+  const size_t png = output.find("playing '" + at + "b.png'");
   const size_t refusedView = output.find("Unable to create viewer window - no viewer window provider.", png);
   const size_t finished = output.find("FINISHED\n", png);
   ASSERT_NE(gif, std::string::npos) << output;
