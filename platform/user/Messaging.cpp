@@ -153,7 +153,11 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
       *out = MSG{next->window, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->proc), twl::TickCountAt(now),
                  Model().cursor};
       if (remove) {
-        next->due = now + next->interval;
+        // Expirations missed while the thread was busy collapse into this
+        // one; otherwise the timer keeps its phase.
+        uint64_t ends = next->nominal + next->interval;
+        if (ends <= now) ends = now + next->interval;
+        ScheduleTimerLocked(queue, *next, ends);
         TimersChangedLocked(queue);
       }
       return true;

@@ -87,8 +87,9 @@ struct Timer {
   HWND window = nullptr;
   UINT_PTR id = 0;
   UINT interval = 0;
-  uint64_t due = 0;
+  uint64_t due = 0;      // when it is taken out: `nominal`, or a little later
   TIMERPROC proc = nullptr;
+  uint64_t nominal = 0;  // when its interval ends
 };
 
 // One per thread that used the window manager. Any thread may post to it;
@@ -263,6 +264,10 @@ bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT 
 void WaitForWorkLocked(Guard& guard, ThreadQueue& queue, uint64_t now);
 // Recomputes the queue's nextDue after any change of its timers.
 void TimersChangedLocked(ThreadQueue& queue);
+// Sets when `timer`, one of the queue's, ends its interval next, and so
+// when it is due: then, or a little later where that lets it share a
+// wake-up with another. TimersChangedLocked follows.
+void ScheduleTimerLocked(ThreadQueue& queue, Timer& timer, uint64_t nominal);
 void FailNextGetMessage(DWORD threadId);  // 0: whichever thread asks first
 // Work the owning thread does when it takes an input message out: key
 // state, click activation. False when activation ate the message.

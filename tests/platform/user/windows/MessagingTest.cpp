@@ -535,6 +535,78 @@ TEST_F(Timers, DispatchCallsOnlyARegisteredTimerProcedure) {
   KillTimer(nullptr, id);
 }
 
+namespace {
+
+// Timers of one thread and when each comes: a timer may come a little late
+// (a quarter of its interval, at most 50 ms) to share the thread's wake-up
+// with another, keeps its phase, and is never early.
+struct TimerSet {
+  DWORD at;  // clock time the timer is set
+  UINT_PTR id;
+  UINT interval;
+};
+
+struct TimerSharingCase {
+  const char* name;
+  std::vector<TimerSet> timers;
+  DWORD span;
+  std::vector<DWORD> firstComes;   // times timer 1 comes within the span
+  std::vector<DWORD> secondComes;  // times timer 2 comes
+};
+
+void PrintTo(const TimerSharingCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<DWORD> Every(DWORD first, DWORD step, DWORD last) {
+  std::vector<DWORD> times;
+  for (DWORD t = first; t <= last; t += step) times.push_back(t);
+  return times;
+}
+
+const TimerSharingCase kTimerSharingCases[] = {
+    // A 300 ms timer set 7 ms after a 50 ms tick comes with the tick's
+    // next wake-up after its interval, 43 ms late, each time.
+    {"ALongTimerComesWithTheShortOnesNextWakeUp", {{0, 1, 50}, {7, 2, 300}}, 700, Every(50, 50, 700), {350, 650}},
+    // A 20 ms timer may be 5 ms late: no tick is that near, it comes on
+    // time; the tick (12 ms) comes with it where it is near, and keeps its
+    // own phase.
+    {"AShortTimerComesOnTimeAndTheTickJoinsIt",
+     {{0, 1, 50}, {1, 2, 20}},
+     310,
+     {50, 101, 161, 201, 261, 301},
+     Every(21, 20, 310)},
+    {"TimersFarApartComeEachAtItsTime", {{0, 1, 100}, {40, 2, 100}}, 500, Every(100, 100, 500), Every(140, 100, 500)},
+};
+
+}  // namespace
+
+class TimerSharing : public testing::TestWithParam<TimerSharingCase> {};
+
+TEST_P(TimerSharing, EachTimerComesAtItsTimeOrWithAnother) {
+  const TimerSharingCase& c = GetParam();
+  HWND window = TimerWindowOnTheManualClock();
+  std::vector<DWORD> comes[2];
+  const DWORD start = timeGetTime();
+  for (DWORD now = 0; now <= c.span; ++now) {
+    for (const TimerSet& set : c.timers) {
+      if (set.at == now) {
+        ASSERT_EQ(SetTimer(window, set.id, set.interval, nullptr), set.id);
+      }
+    }
+    MSG msg;
+    while (PeekMessageA(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      ASSERT_TRUE(msg.wParam == 1 || msg.wParam == 2);
+      comes[msg.wParam - 1].push_back(timeGetTime() - start);
+    }
+    TwlTestAdvanceClock(1);
+  }
+  EXPECT_EQ(comes[0], c.firstComes);
+  EXPECT_EQ(comes[1], c.secondComes);
+  DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimerSharing, testing::ValuesIn(kTimerSharingCases),
+                         [](const testing::TestParamInfo<TimerSharingCase>& info) { return info.param.name; });
+
 TEST_F(Paint, SeveralInvalidationsMakeOnePaintOfTheirUnion) {
   RegisterRecordingClass("Recorder");
   RECT painted{};
