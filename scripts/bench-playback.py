@@ -6,8 +6,10 @@ sink against `gst-launch-1.0 playbin` playing it into synced fakesinks; the
 resident memory of twl and of Audacious (headless, SDL's disk driver), idle
 and playing; the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
-file; the CPU share of an idle headless twl over 20 s by `perf stat`,
-with each of its threads' runs a second (wake-ups) in the median run; and,
+file; when each step of twl's start comes, exec to its first buffer of the
+Ogg file (uprobes, placed only by root); the CPU share of an idle headless
+twl over 20 s by `perf stat`, with each of its threads' runs a second
+(wake-ups) in the median run; and,
 for the Ogg file, each thread's CPU and runs a second of twl and of playbin
 in the middle of the playback (from 3 s to 11 s after exec), which shows
 where twl's extra CPU goes while it plays; and, exact where CPU seconds
@@ -26,7 +28,7 @@ own there, a fresh copy of them for every run at one path (as a user's
 home stays where it is), and twl a fresh desktop folder in the session's
 runtime folder ($XDG_RUNTIME_DIR, else /dev/shm: memory, as a login's
 runtime folder is); both are removed at the end. PARTS is a comma list
-of cpu, memory, first, idle, threads, instructions. With --json the medians also go to
+of cpu, memory, first, steps, idle, threads, instructions. With --json the medians also go to
 FILE as a benchmark program's JSON output (real_time for times,
 cpu_time for CPU, the counter rss_mb for memory, the counter core_percent
 for the idle share), for tables of benchmark figures.
@@ -43,6 +45,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import start_steps
 
 FORMATS = {
     "ogg": "vorbisenc ! oggmux",
@@ -480,6 +484,35 @@ def median(values):
     return statistics.median(values)
 
 
+def print_start_steps(twl, path, capture, core, runs, scratch):
+    """When each step of a start that plays `path` into the WAV sink comes,
+    exec to its first buffer (scripts/start_steps.py): the medians of the
+    runs."""
+    placed, reason = start_steps.place_probes(os.path.dirname(twl.program))
+    if not placed:
+        print(f"\nstart steps: not measured ({reason or 'none of their functions is in this build'})")
+        return
+    times = {label: [] for label in placed}
+    try:
+        for _ in range(runs):
+            if os.path.exists(capture):
+                os.remove(capture)
+            recording = start_steps.Recording(os.path.join(scratch, "steps.data"))
+            process = twl.launch(["-a", path, "-p"], "wav:" + capture, core)
+            wait_for_sound(capture, wav_data_start, process)
+            process.finish()
+            for label, milliseconds in recording.stop(process.pid).items():
+                times[label].append(milliseconds)
+    finally:
+        start_steps.remove_probes()
+    reached = [(label, median(times[label])) for label in placed if times[label]]
+    print(f"\nstart steps playing {os.path.basename(path)} into the WAV sink (ms from exec; uprobes)")
+    print(f"{'step':18}{'from exec':>11}{'takes':>9}")
+    for index, (label, at) in enumerate(reached):
+        following = f"{reached[index + 1][1] - at:9.1f}" if index + 1 < len(reached) else ""
+        print(f"{label:18}{at:11.1f}{following}")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -490,7 +523,7 @@ def main():
     parser.add_argument("--skip", default="")
     args = parser.parse_args()
     skip = set(filter(None, args.skip.split(",")))
-    tools = ("gst-launch-1.0", "audacious") + (("perf",) if "idle" not in skip else ())
+    tools = ("gst-launch-1.0", "audacious") + (("perf",) if not {"idle", "steps"} <= skip else ())
     for tool in tools + (("valgrind",) if "instructions" not in skip else ()):
         if not shutil.which(tool):
             sys.exit(f"{tool} is missing: scripts/deps.sh bench installs it")
@@ -560,6 +593,9 @@ def main():
             print("\nfirst sound: exec to the first non-zero sample (s)")
             figures += side_by_side(kinds, first, ("twl", "Audacious"), ("twl_first_sound", "audacious_first_sound"),
                                     "<= 1.0x")
+
+        if "steps" not in skip:
+            print_start_steps(twl, media["ogg"], capture, args.core, args.runs, scratch)
 
         if "threads" not in skip:
             print(f"\nthreads playing ogg, {THREADS_FROM:.0f} s to {THREADS_TO:.0f} s after exec")
