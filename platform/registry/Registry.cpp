@@ -174,6 +174,22 @@ LONG PrepareOpen(HKEY handle, LPCSTR subKey, REGSAM access, OpenKey& parent, std
   return ERROR_SUCCESS;
 }
 
+// Finds the key `path` names below `parent`, in a read transaction.
+LONG FindSubKey(const OpenKey& parent, const std::vector<std::string>& path, OpenKey& opened) {
+  return RunTransaction(Access::Read, [&](Transaction& transaction) -> LONG {
+    Store store(transaction);
+    Rows rows = RowsOf(store, parent);
+    if (rows.Empty()) return ERROR_KEY_DELETED;
+    if (parent.hive == Hive::Classes) {
+      opened.path = parent.path;
+      opened.path.insert(opened.path.end(), path.begin(), path.end());
+      return ClassesRows(store, opened.path).Empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+    }
+    opened.row = store.FindPath(rows.first, path);
+    return opened.row ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  });
+}
+
 }  // namespace
 }  // namespace twl::registry
 
@@ -188,18 +204,7 @@ TWLAPI LONG RegOpenKeyExA(HKEY handle, LPCSTR subKey, DWORD options, REGSAM acce
     OpenKey opened;
     LONG checked = PrepareOpen(handle, subKey, access, parent, path, opened);
     if (checked != ERROR_SUCCESS) return checked;
-    LONG found = RunTransaction(Access::Read, [&](Transaction& transaction) -> LONG {
-      Store store(transaction);
-      Rows rows = RowsOf(store, parent);
-      if (rows.Empty()) return ERROR_KEY_DELETED;
-      if (parent.hive == Hive::Classes) {
-        opened.path = parent.path;
-        opened.path.insert(opened.path.end(), path.begin(), path.end());
-        return ClassesRows(store, opened.path).Empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
-      }
-      opened.row = store.FindPath(rows.first, path);
-      return opened.row ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    LONG found = FindSubKey(parent, path, opened);
     return found == ERROR_SUCCESS ? HandOut(std::move(opened), result) : found;
   });
 }
@@ -216,6 +221,13 @@ TWLAPI LONG RegCreateKeyExA(HKEY handle, LPCSTR subKey, DWORD, LPSTR, DWORD opti
     OpenKey opened;
     LONG checked = PrepareOpen(handle, subKey, access, parent, path, opened);
     if (checked != ERROR_SUCCESS) return checked;
+    // A key that is there is only opened: a write transaction would wait
+    // for another process's writer, and keep the others waiting, for
+    // nothing.
+    if (OpenKey existing = opened; FindSubKey(parent, path, existing) == ERROR_SUCCESS) {
+      if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+      return HandOut(std::move(existing), result);
+    }
     bool created = false;
     LONG done = RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
       Store store(transaction);

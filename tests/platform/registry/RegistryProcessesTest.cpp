@@ -1,9 +1,11 @@
 // The registry shared by processes: concurrent writers, a writer killed in
 // the middle, the database as other tools see it, and where it lives.
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -281,6 +283,46 @@ TEST_F(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {
   const std::string below = unreachable + "/registry.sqlite";
   EXPECT_TRUE(ExitedCleanly(
       RunChildWithEnvironment({{"TWL_REGISTRY", below.c_str()}}, {std::to_string(ERROR_CANTOPEN)})));
+}
+
+// A writer of another process, as far as the database's locks go: a
+// connection of this process's own that holds the write lock.
+TEST_F(RegistryProcesses, AKeyThatIsThereOpensWhileAnotherWriterHoldsTheDatabase) {
+  RegCloseKey(CreateKey(HKEY_CURRENT_USER, kSharedKey));
+  RegCloseKey(CreateKey(HKEY_CURRENT_USER, "Software\\Classes\\.mp3"));
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(std::getenv("TWL_REGISTRY"), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  struct Case {
+    HKEY root;
+    const char* path;
+    DWORD disposition = 0;
+    LONG result = -1;
+  };
+  Case cases[] = {{HKEY_CURRENT_USER, kSharedKey}, {HKEY_CLASSES_ROOT, ".mp3"},
+                  {HKEY_CURRENT_USER, "Software\\Velbrook\\Shared\\New"}};
+  std::atomic<int> done{0};
+  std::thread opener([&] {
+    for (Case& one : cases) {
+      HKEY key = nullptr;
+      one.result = RegCreateKeyExA(one.root, one.path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &one.disposition);
+      if (key) RegCloseKey(key);
+      ++done;
+    }
+  });
+  // The two that are there open at once; the new one waits for the writer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (done < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(done.load(), 2) << "opening a key that is there waited for the other writer";
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  opener.join();
+  for (const Case& one : cases) {
+    EXPECT_EQ(one.result, ERROR_SUCCESS) << one.path;
+    EXPECT_EQ(one.disposition, &one == &cases[2] ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY) << one.path;
+  }
 }
 
 }  // namespace
