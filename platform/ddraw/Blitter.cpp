@@ -90,6 +90,41 @@ void FillRow(uint8_t* row, int width, uint32_t pixel) {
   for (int i = 0; i < width; ++i) Store<Bytes>(row + static_cast<ptrdiff_t>(i) * Bytes, pixel);
 }
 
+// Writes whole rows from the block. Inlined into one function for each
+// store width: with no reads, filling runs at the speed of the widest store
+// the processor has, as memset does.
+[[gnu::always_inline]] inline void FillRowsFromBlock(const PixelView& target, const RECT& rect, size_t rowBytes,
+                                                     const uint8_t* block) {
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    uint8_t* row = target.At(rect.left, y);
+    size_t done = 0;
+    for (; done + kFillBlockBytes <= rowBytes; done += kFillBlockBytes) std::memcpy(row + done, block, kFillBlockBytes);
+    std::memcpy(row + done, block, rowBytes - done);
+  }
+}
+
+void FillRowsNarrow(const PixelView& target, const RECT& rect, size_t rowBytes, const uint8_t* block) {
+  FillRowsFromBlock(target, rect, rowBytes, block);
+}
+
+__attribute__((target("avx2"))) void FillRowsAvx2(const PixelView& target, const RECT& rect, size_t rowBytes,
+                                                  const uint8_t* block) {
+  FillRowsFromBlock(target, rect, rowBytes, block);
+}
+
+__attribute__((target("avx512f"))) void FillRowsAvx512(const PixelView& target, const RECT& rect, size_t rowBytes,
+                                                      const uint8_t* block) {
+  FillRowsFromBlock(target, rect, rowBytes, block);
+}
+
+using FillRows = void (*)(const PixelView&, const RECT&, size_t, const uint8_t*);
+
+FillRows WidestFillRows() {
+  if (__builtin_cpu_supports("avx512f")) return &FillRowsAvx512;
+  if (__builtin_cpu_supports("avx2")) return &FillRowsAvx2;
+  return &FillRowsNarrow;
+}
+
 }  // namespace
 
 void Fill(const PixelView& target, const RECT& rect, uint32_t pixel) {
@@ -109,12 +144,8 @@ void Fill(const PixelView& target, const RECT& rect, uint32_t pixel) {
     case 3: FillRow<3>(block, kFillBlockBytes / 3, pixel); break;
     default: FillRow<4>(block, kFillBlockBytes / 4, pixel); break;
   }
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    uint8_t* row = target.At(rect.left, y);
-    size_t done = 0;
-    for (; done + kFillBlockBytes <= rowBytes; done += kFillBlockBytes) std::memcpy(row + done, block, kFillBlockBytes);
-    std::memcpy(row + done, block, rowBytes - done);
-  }
+  static const FillRows fillRows = WidestFillRows();
+  fillRows(target, rect, rowBytes, block);
 }
 
 void Copy(const PixelView& target, int x, int y, const PixelView& source, const RECT& sourceRect,

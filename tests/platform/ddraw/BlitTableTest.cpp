@@ -32,18 +32,30 @@ std::string DepthName(const ::testing::TestParamInfo<int>& info) { return "Bits"
 INSTANTIATE_TEST_SUITE_P(Depths, BlitTable, ::testing::Values(8, 15, 16, 24, 32), DepthName);
 
 TEST_P(BlitTable, FillWritesTheExactPixelInsideTheRectangleOnly) {
-  IDirectDrawSurface2* surface = MakeSurface(kWidth, kHeight);
-  ASSERT_NE(surface, nullptr);
-  ASSERT_EQ(FillColour(surface, nullptr, 0x11111111), DD_OK);
-  RECT rect{2, 1, 9, 5};
-  // Bits beyond the depth are not part of the pixel.
-  ASSERT_EQ(FillColour(surface, &rect, 0xA5C3E1F7), DD_OK);
-  std::vector<uint32_t> pixels = Pixels(surface);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-      EXPECT_EQ(pixels[y * kWidth + x], (inside ? 0xA5C3E1F7 : 0x11111111) & Mask()) << x << "," << y;
-    }
+  struct Case {
+    int width;
+    int height;
+    RECT rect;
+  };
+  // A few pixels a row, and rows of several hundred bytes at every depth,
+  // which the fill writes in blocks and a shorter tail.
+  const Case cases[] = {{kWidth, kHeight, {2, 1, 9, 5}}, {203, 3, {1, 0, 202, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    IDirectDrawSurface2* surface = MakeSurface(c.width, c.height);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(FillColour(surface, nullptr, 0x11111111), DD_OK);
+    RECT rect = c.rect;
+    // Bits beyond the depth are not part of the pixel.
+    ASSERT_EQ(FillColour(surface, &rect, 0xA5C3E1F7), DD_OK);
+    std::vector<uint32_t> pixels = Pixels(surface);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(c.width) * c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+        ASSERT_EQ(pixels[y * c.width + x], (inside ? 0xA5C3E1F7 : 0x11111111) & Mask()) << x << "," << y;
+      }
+  }
 }
 
 TEST_P(BlitTable, KeyedCopyLeavesTheDestinationUnderTheKey) {
