@@ -9,7 +9,8 @@ capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
 file; when each step of twl's start comes, exec to its first buffer of the
 Ogg file (uprobes, placed only by root); the CPU share of an idle headless
 twl over 20 s by `perf stat`, with each of its threads' runs a second
-(wake-ups) in the median run; and,
+(wake-ups) in the median run, beside a program that only wakes every 50
+ms as twl's tick does (this machine's own cost of those wake-ups); and,
 for the Ogg file, each thread's CPU and runs a second of twl and of playbin
 in the middle of the playback (from 3 s to 11 s after exec), which shows
 where twl's extra CPU goes while it plays; and, exact where CPU seconds
@@ -427,15 +428,53 @@ def idle_share(twl, core):
     wait_until(lambda: log_holds(twl.log, b"START INITIALIZATIONS DONE"), "twl's start")
     time.sleep(2)
     before = thread_runs(process.pid)
-    stat = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(process.pid), "--", "sleep",
-                           str(IDLE_SECONDS)], capture_output=True, text=True)
+    milliseconds = task_clock_ms(process.pid)
     after = thread_runs(process.pid)
     process.finish()
+    return milliseconds / (IDLE_SECONDS * 1000.0) * 100.0, milliseconds, before, after
+
+
+# Wakes every 50 ms and does nothing else: what twl's tick costs before it
+# does any work, on this machine (the kernel's timer, its switches to and
+# from the program).
+WAKER_SOURCE = r"""
+#include <time.h>
+int main(void) {
+  const struct timespec tick = {0, 50000000};
+  for (;;) nanosleep(&tick, 0);
+}
+"""
+
+
+def make_waker(scratch):
+    """The waker built with the system's C compiler; None when there is none."""
+    source, program = os.path.join(scratch, "waker.c"), os.path.join(scratch, "waker")
+    with open(source, "w") as out:
+        out.write(WAKER_SOURCE)
+    try:
+        built = subprocess.run(["cc", "-O2", "-o", program, source], capture_output=True)
+    except OSError:
+        return None
+    return program if built.returncode == 0 else None
+
+
+def task_clock_ms(pid):
+    """The milliseconds of CPU a running process takes over IDLE_SECONDS
+    (perf stat's task clock)."""
+    stat = subprocess.run(["perf", "stat", "-x,", "-e", "task-clock", "-p", str(pid), "--", "sleep",
+                           str(IDLE_SECONDS)], capture_output=True, text=True)
     match = re.search(r"^([\d.]+),msec,task-clock", stat.stderr, re.M)
     if not match:
         sys.exit("perf stat gave no task clock: " + stat.stderr.strip())
-    milliseconds = float(match.group(1))
-    return milliseconds / (IDLE_SECONDS * 1000.0) * 100.0, milliseconds, before, after
+    return float(match.group(1))
+
+
+def waker_ms(program, core):
+    process = start([program], dict(os.environ), core)
+    time.sleep(2)
+    milliseconds = task_clock_ms(process.pid)
+    process.finish()
+    return milliseconds
 
 
 def make_twl_template(twl, scratch):
@@ -629,7 +668,12 @@ def main():
                                     "cpu_time": 0, "time_unit": "s"})
 
         if "idle" not in skip:
-            idle = [idle_share(twl, args.core) for _ in range(args.runs)]
+            waker = make_waker(scratch)
+            idle, floor = [], []
+            for _ in range(args.runs):
+                idle.append(idle_share(twl, args.core))
+                if waker:
+                    floor.append(waker_ms(waker, args.core))
             idle.sort(key=lambda run: run[0])
             share, milliseconds, before, after = idle[len(idle) // 2]
             print(f"\nidle twl over {IDLE_SECONDS} s (perf stat): {milliseconds:.1f} ms of CPU, "
@@ -638,6 +682,15 @@ def main():
             print_thread_runs(before, after, IDLE_SECONDS)
             figures.append({"name": "twl_idle", "core_percent": share, "real_time": 0, "cpu_time": 0,
                             "time_unit": "s"})
+            if floor:
+                floor_ms = median(floor)
+                floor_share = floor_ms / (IDLE_SECONDS * 1000.0) * 100.0
+                print(f"a program that only wakes every 50 ms, as twl's tick does: {floor_ms:.1f} ms of CPU, "
+                      f"{floor_share:.3f} % of a core (median, alternated with twl's runs)")
+                figures.append({"name": "waker_idle", "core_percent": floor_share, "real_time": 0, "cpu_time": 0,
+                                "time_unit": "s"})
+            else:
+                print("no C compiler (cc): the program that only wakes every 50 ms was not measured")
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
         shutil.rmtree(scratch, ignore_errors=True)
