@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -122,6 +123,10 @@ void FilterGraph::ReleasePipeline() {
     gst_object_unref(pipeline_);
     pipeline_ = nullptr;
   }
+  for (GstElement** sink : {&soundSink_, &pictureSink_}) {
+    if (*sink) gst_object_unref(*sink);
+    *sink = nullptr;
+  }
   urlSource_.reset();
 }
 
@@ -215,6 +220,8 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR playList) {
   g_object_set(pipeline_, "uri", uri.c_str(), "audio-sink", output.element, "video-sink", pictureSink, "flags",
                kPlayVideo | kPlayAudio | kPlaySoftVolume, "volume", outputAppliesGain_ ? 1.0 : LinearVolume(volume_),
                nullptr);
+  soundSink_ = GST_ELEMENT(gst_object_ref(output.element));
+  pictureSink_ = GST_ELEMENT(gst_object_ref(pictureSink));
   if (urlSource_) urlSource_->Attach(pipeline_);
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, &FilterGraph::OnBusMessage, this, nullptr);
@@ -505,9 +512,27 @@ HRESULT FilterGraph::get_CurrentPosition(REFTIME* time) {
   if (!time) return E_POINTER;
   gint64 nanoseconds = 0;
   if (!pipeline_) return VFW_E_WRONG_STATE;
-  if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0) return E_FAIL;
+  if (!OutputsPosition(&nanoseconds) && !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &nanoseconds))
+    return E_FAIL;
+  if (nanoseconds < 0) return E_FAIL;
   *time = static_cast<double>(nanoseconds) / GST_SECOND;
   return S_OK;
+}
+
+// Asked of the outputs themselves: the pipeline's own answer is the same
+// furthest of its outputs' positions, but found by walking playbin's bins
+// down to them, which costs ten times as much, and a player asks several
+// times a second while it plays. An output that has no stream (the
+// picture's in a sound file) does not answer.
+bool FilterGraph::OutputsPosition(gint64* nanoseconds) const {
+  bool answered = false;
+  for (GstElement* sink : {soundSink_, pictureSink_}) {
+    gint64 reached = 0;
+    if (!sink || !gst_element_query_position(sink, GST_FORMAT_TIME, &reached) || reached < 0) continue;
+    *nanoseconds = answered ? std::max(*nanoseconds, reached) : reached;
+    answered = true;
+  }
+  return answered;
 }
 
 // --- Sound

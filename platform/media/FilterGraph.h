@@ -125,9 +125,15 @@ class FilterGraph final : public IGraphBuilder,
   // has left the wait for its first picture or sound), or the stream ended.
   void WaitForSinkProgress(uint64_t arrivals);
   void ShowAutomatically();
+  // The furthest position the outputs have reached, as the pipeline would
+  // answer; false when neither answers.
+  bool OutputsPosition(gint64* nanoseconds) const;
 
   std::atomic<ULONG> references_{1};
   GstElement* pipeline_ = nullptr;
+  // The pipeline's sound and picture outputs, held while it is.
+  GstElement* soundSink_ = nullptr;
+  GstElement* pictureSink_ = nullptr;
   std::unique_ptr<UrlSource> urlSource_;  // the program's reader feeds the pipeline
   LONG volume_ = 0;
   SharedGain gain_;           // the capture's, when it applies the volume itself

@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
@@ -255,6 +257,47 @@ TEST(FilterGraph, ASoundOnlyGraphHasNoPictureAndItsWindowCallsAreHarmless) {
   EXPECT_EQ(audio->put_Volume(-10001), E_INVALIDARG);
   EXPECT_EQ(audio->put_Volume(-10000), S_OK);
   audio->Release();
+}
+
+// The position is the outputs': the sound's in a sound file, the picture's
+// in a film without sound, where the sound output has nothing to answer.
+TEST(FilterGraph, ThePositionFollowsTheOutputThatPlays) {
+  ASSERT_TRUE(TwlTestSetSoundSink("null"));
+  const std::string folder = twltest::MakeTempDir("graph");
+  const std::string film = folder + "/silent.webm";
+  ASSERT_EQ(twltest::RunCommand("gst-launch-1.0 -q videotestsrc num-buffers=45 ! "
+                                "video/x-raw,width=64,height=48,framerate=30/1 ! vp8enc ! webmmux ! filesink location='" +
+                                film + "'"),
+            0);
+  for (const std::string& path : {twltest::SoxTone(folder, "a.wav", "1.5", "440"), film}) {
+    SCOPED_TRACE(path);
+    Graph graph;
+    ASSERT_EQ(graph.Render("file://" + path), S_OK);
+    auto* position = graph.Query<IMediaPosition>(IID_IMediaPosition);
+    auto* control = graph.Query<IMediaControl>(IID_IMediaControl);
+    REFTIME at = -1;
+    REFTIME length = 0;
+    ASSERT_EQ(position->get_Duration(&length), S_OK);
+    EXPECT_EQ(position->get_CurrentPosition(&at), S_OK);
+    EXPECT_NEAR(at, 0.0, 0.001) << "prerolled at the start";
+    ASSERT_EQ(position->put_CurrentPosition(0.5), S_OK);
+    EXPECT_EQ(position->get_CurrentPosition(&at), S_OK);
+    EXPECT_NEAR(at, 0.5, 0.04) << "paused where the seek went";
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    REFTIME last = at;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (last < 1.0 && std::chrono::steady_clock::now() < deadline) {
+      ASSERT_EQ(position->get_CurrentPosition(&at), S_OK);
+      EXPECT_GE(at, last) << "a playing position never goes back";
+      EXPECT_LE(at, length + 0.001);
+      last = at;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(last, 1.0) << "the position moves on while it plays";
+    control->Stop();
+    control->Release();
+    position->Release();
+  }
 }
 
 TEST(FilterGraph, HiddenLibraryOffersNoGraph) {
