@@ -4,6 +4,9 @@
 // Used by the one thread that uses the surface.
 #pragma once
 
+#include <malloc.h>
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -49,7 +52,7 @@ class MemoryStore final : public PixelStore {
   // Rows of `pitch` bytes, all zero; the caller checked that the size
   // fits. std::bad_alloc when there is no memory for them.
   MemoryStore(int height, ptrdiff_t pitch, int bytesPerPixel)
-      : pixels_(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(height) * pitch, 1))),
+      : pixels_(ZeroedPixels(static_cast<size_t>(height) * pitch)),
         size_(static_cast<size_t>(height) * pitch),
         pitch_(pitch),
         bytesPerPixel_(bytesPerPixel) {
@@ -80,13 +83,35 @@ class MemoryStore final : public PixelStore {
 
  private:
   struct Free {
-    void operator()(uint8_t* bytes) const { std::free(bytes); }
+    bool mapped;
+    size_t size;
+    void operator()(uint8_t* bytes) const {
+      if (mapped)
+        munmap(bytes, size);
+      else
+        std::free(bytes);
+    }
   };
-  // Zeroed by calloc rather than by writing: pages fresh from the system
-  // are zero already and stay unbacked until first drawn on, so a large
-  // surface of which a corner is used (the windows' back buffer) costs
-  // memory for that corner only.
-  std::unique_ptr<uint8_t[], Free> pixels_;
+  using Pixels = std::unique_ptr<uint8_t[], Free>;
+
+  // Pages fresh from the system are zero already and stay unbacked until
+  // first drawn on, so a large surface of which a corner is used (the
+  // windows' back buffer) costs memory for that corner only. calloc takes
+  // such pages from the system itself, but a heap grown ahead of its use
+  // (the program's, while it starts) holds its reserve at its top, and
+  // calloc clears what it hands out of that, backing every page: a large
+  // surface made then gets pages mapped for it alone. Otherwise calloc
+  // serves, which reuses the memory of surfaces freed before.
+  static constexpr size_t kOwnMappingBytes = 128 * 1024;
+  static Pixels ZeroedPixels(size_t size) {
+    if (size >= kOwnMappingBytes && mallinfo2().keepcost >= size) {
+      void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (pages != MAP_FAILED) return Pixels(static_cast<uint8_t*>(pages), Free{true, size});
+    }
+    return Pixels(static_cast<uint8_t*>(std::calloc(size, 1)), Free{false, size});
+  }
+
+  Pixels pixels_;
   std::vector<uint8_t> traded_;  // the pixels once Memory was asked for
   size_t size_;
   ptrdiff_t pitch_;
