@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <windows.h>
+
 namespace {
 
 // More than the program touches before it first waits, playing included.
@@ -88,6 +90,7 @@ bool ReserveStartHeap() {
   g_ReserveFrom = from;
   g_ReserveTo = to;
   g_Filler = FillToHugePage();
+  TwlSetHeapGrownAhead(TRUE);
   return true;
 }
 
@@ -98,6 +101,7 @@ void SettleStartHeap() {
   char* const to = std::min(g_ReserveTo, HeapEnd());
   if (to > g_ReserveFrom) madvise(g_ReserveFrom, static_cast<size_t>(to - g_ReserveFrom), MADV_NOHUGEPAGE);
   g_ReserveFrom = g_ReserveTo = nullptr;
+  TwlSetHeapGrownAhead(FALSE);
   std::free(g_Filler);
   g_Filler = nullptr;
   mallopt(M_TOP_PAD, static_cast<int>(kDefaultTopPad));

@@ -5,6 +5,9 @@
 // the kernel for huge pages there; once the program first waits for
 // messages the range goes back to small pages and the heap gives back what
 // it does not use, so the resident size after start-up is what it was.
+// While the reserve is held the platform layer knows it
+// (TwlSetHeapGrownAhead), so that a large surface made then takes pages of
+// its own rather than backing the reserve's pages it would clear.
 //
 // Threading: the main thread. ReserveStartHeap before any other thread
 // starts.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Blitter.h"
+#include "HeapGrownAhead.h"
 #include "platform/user/Region.h"
 
 namespace twl::ddraw {
@@ -101,10 +102,12 @@ class MemoryStore final : public PixelStore {
   // (the program's, while it starts) holds its reserve at its top, and
   // calloc clears what it hands out of that, backing every page: a large
   // surface made then gets pages mapped for it alone. Otherwise calloc
-  // serves, which reuses the memory of surfaces freed before.
+  // serves, which reuses the memory of surfaces freed before: a fresh
+  // mapping for each would fault in every page of each new surface (a
+  // picture prepared for the full screen took twice as long so).
   static constexpr size_t kOwnMappingBytes = 128 * 1024;
   static Pixels ZeroedPixels(size_t size) {
-    if (size >= kOwnMappingBytes && mallinfo2().keepcost >= size) {
+    if (size >= kOwnMappingBytes && HeapGrownAhead() && mallinfo2().keepcost >= size) {
       void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (pages != MAP_FAILED) return Pixels(static_cast<uint8_t*>(pages), Free{true, size});
     }

@@ -377,3 +377,11 @@ typedef HRESULT(WINAPI* LPDIRECTDRAWCREATEEX)(GUID* driver, LPVOID* object, REFI
 // caller copies instead; DDERR_SURFACELOST or DDERR_SURFACEBUSY as a blit
 // would answer; DDERR_INVALIDPARAMS for what is not a surface or window.
 TWLAPI HRESULT TwlHandSurfaceToWindow(IDirectDrawSurface* surface, HWND window);
+
+// Says whether the program's heap holds memory grown ahead of its use at
+// its top (a start that grows the heap in one step). calloc clears what it
+// hands out of such memory, and so backs every page of it; while it is
+// held, a large surface gets pages of its own instead, which stay unbacked
+// until drawn on. Otherwise surfaces take calloc's memory, reusing what
+// surfaces freed before. FALSE at first; any thread.
+TWLAPI void TwlSetHeapGrownAhead(BOOL grownAhead);
