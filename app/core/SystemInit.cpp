@@ -31,6 +31,16 @@ namespace {
 constexpr WORD kDesktopIconResource = 110;
 constexpr const char* kDesktopUrl = "virtual://desktop";
 
+// The start reads a few hundred settings one after the other; they share
+// one read transaction of the settings database instead of one each.
+class HeldRegistryReads {
+ public:
+  HeldRegistryReads() { TwlHoldRegistryReads(TRUE); }
+  ~HeldRegistryReads() { TwlHoldRegistryReads(FALSE); }
+  HeldRegistryReads(const HeldRegistryReads&) = delete;
+  HeldRegistryReads& operator=(const HeldRegistryReads&) = delete;
+};
+
 // Runs one start step between BeginTiming and EndTiming.
 template <class Step>
 void Timed(CSystem& system, const char* label, Step step) {
@@ -42,6 +52,7 @@ void Timed(CSystem& system, const char* label, Step step) {
 }  // namespace
 
 void CSystem::Init() {
+  const HeldRegistryReads heldReads;
   BeginTiming();
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
   Timed(*this, "load DirectSound", [this] { Players().DirectSoundLoader().Load(); });

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Clock.h"
+#include "platform/registry/HeldReads.h"
 #include "twlwin/sync.h"
 #include "twlwin/testing_user.h"
 #include "twlwin/threads.h"
@@ -13,6 +14,7 @@
 // so tests on the manual clock decide when they end.
 
 TWLAPI void Sleep(DWORD milliseconds) {
+  twl::registry::EndHeldRead();
   if (milliseconds == 0) {
     sched_yield();
     return;

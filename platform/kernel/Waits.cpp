@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "ForcedWaits.h"
 #include "KernelObject.h"
+#include "platform/registry/HeldReads.h"
 #include "twlwin/sync.h"
 #include "twlwin/threads.h"
 
@@ -136,6 +137,8 @@ TWLAPI DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 }
 
 TWLAPI DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+  // What another program wrote before it set the object is seen after it.
+  twl::registry::EndHeldRead();
   if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;

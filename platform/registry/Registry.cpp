@@ -5,6 +5,7 @@
 #include <new>
 
 #include "KeyHandles.h"
+#include "platform/registry/HeldReads.h"
 #include "platform/text/NameFold.h"
 #include "RegistryStore.h"
 #include "twlwin/errors.h"
@@ -140,6 +141,9 @@ LONG CopyData(const std::vector<BYTE>& data, LPBYTE buffer, LPDWORD size) {
 // Whether the key's own value (where a write would go) already has this
 // type and these bytes.
 bool HoldsAlready(const OpenKey& key, std::string_view name, DWORD type, const BYTE* data, DWORD size) {
+  // Not on what a held read saw earlier: another process may have changed
+  // the value since, and skipping the write would lose this one.
+  EndHeldRead();
   bool same = false;
   RunTransaction(Access::Read, [&](Transaction& transaction) -> LONG {
     Store store(transaction);
@@ -440,3 +444,5 @@ TWLAPI LONG RegEnumValueA(HKEY handle, DWORD index, LPSTR valueName, LPDWORD val
     return CopyData(value->data, data, dataSize);
   });
 }
+
+TWLAPI void TwlHoldRegistryReads(BOOL hold) { twl::registry::HoldReads(hold != FALSE); }

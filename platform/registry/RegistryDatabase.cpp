@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/PrivateFolder.h"
+#include "platform/registry/HeldReads.h"
 #include "twlwin/errors.h"
 #include "twlwin/threads.h"
 
@@ -94,7 +95,14 @@ struct Connection {
   };
   std::unordered_map<const char*, Cached> statements;
   Access access = Access::Read;
+  // A read transaction left open for the thread that holds its reads
+  // (TwlHoldRegistryReads); only that thread's next reads share it.
+  bool readOpen = false;
+  std::thread::id readOwner;
 };
+
+// How many holds of its registry reads this thread has taken.
+thread_local int tHeldReads = 0;
 
 std::mutex& ConnectionLock() {
   static auto* lock = new std::mutex;
@@ -138,6 +146,13 @@ int RunControl(Connection& connection, const char* sql) {
   int rc = sqlite3_step(cached.statement);
   sqlite3_reset(cached.statement);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Ends the read transaction left open for a holding thread, if any.
+void EndOpenRead(Connection& connection) {
+  if (!connection.readOpen) return;
+  connection.readOpen = false;
+  RunControl(connection, kRollBack);
 }
 
 int64_t SchemaVersion(sqlite3* db, int& rc) {
@@ -189,6 +204,7 @@ void CloseAtExit() {
   std::lock_guard lock(ConnectionLock());
   Connection& connection = TheConnection();
   if (!connection.db || connection.owner != ProcessId()) return;
+  EndOpenRead(connection);
   for (auto& [sql, cached] : connection.statements) sqlite3_finalize(cached.statement);
   connection.statements.clear();
   sqlite3_busy_timeout(connection.db, kExitBusyTimeoutMs);
@@ -226,6 +242,7 @@ LONG Open(Connection& connection) {
   connection.db = db;
   connection.owner = ProcessId();
   connection.statements.clear();
+  connection.readOpen = false;
   static std::once_flag closing;
   std::call_once(closing, [] { std::atexit(CloseAtExit); });
   return ERROR_SUCCESS;
@@ -313,28 +330,57 @@ Statement Transaction::Prepare(const char* sql) {
   return Statement(statement, &cached.inUse);
 }
 
+void HoldReads(bool hold) {
+  if (hold) {
+    ++tHeldReads;
+    return;
+  }
+  if (tHeldReads == 0) return;
+  if (--tHeldReads == 0) EndHeldRead();
+}
+
+void EndHeldRead() {
+  if (tHeldReads == 0) return;
+  std::lock_guard lock(ConnectionLock());
+  auto& connection = TheConnection();
+  if (connection.readOpen && connection.readOwner == std::this_thread::get_id() && connection.owner == ProcessId())
+    EndOpenRead(connection);
+}
+
 LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work) {
   std::lock_guard lock(ConnectionLock());
   auto& connection = TheConnection();
   try {
     LONG opened = Connect(connection);
     if (opened != ERROR_SUCCESS) return opened;
+    const bool holds = access == Access::Read && tHeldReads > 0;
+    const bool shared = holds && connection.readOpen && connection.readOwner == std::this_thread::get_id();
+    // A write, or another thread's read, sees what was committed since.
+    if (!shared) EndOpenRead(connection);
     connection.access = access;
-    int rc = RunControl(connection, access == Access::Write ? kBeginWrite : kBeginRead);
-    if (rc != SQLITE_OK) return Win32Code(rc, access);
+    if (!shared) {
+      int rc = RunControl(connection, access == Access::Write ? kBeginWrite : kBeginRead);
+      if (rc != SQLITE_OK) return Win32Code(rc, access);
+    }
     LONG result = ERROR_SUCCESS;
     try {
       Transaction transaction(connection.db);
       result = work(transaction);
     } catch (...) {
+      connection.readOpen = false;
       RunControl(connection, kRollBack);
       throw;
+    }
+    if (holds) {
+      connection.readOpen = true;
+      connection.readOwner = std::this_thread::get_id();
+      return result;
     }
     if (result != ERROR_SUCCESS || access == Access::Read) {
       RunControl(connection, kRollBack);
       return result;
     }
-    rc = RunControl(connection, kCommit);
+    const int rc = RunControl(connection, kCommit);
     if (rc != SQLITE_OK) {
       RunControl(connection, kRollBack);
       return Win32Code(rc, access);

@@ -9,6 +9,7 @@
 #include "CopyDataServer.h"
 #include "PostOnce.h"
 #include "platform/kernel/Clock.h"
+#include "platform/registry/HeldReads.h"
 #include "WindowManager.h"
 #include "twlwin/errors.h"
 
@@ -325,6 +326,8 @@ TWLAPI LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 TWLAPI BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
+  // What another program wrote while this thread waits is seen after it.
+  twl::registry::EndHeldRead();
   int result = FetchMessage(message, window, filterMin, filterMax, PM_REMOVE, true);
   if (result == 1 && message->message == WM_QUIT) return 0;
   return result;
@@ -335,6 +338,7 @@ TWLAPI BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
 }
 
 TWLAPI BOOL WaitMessage() {
+  twl::registry::EndHeldRead();
   Guard guard(Lock());
   auto queue = CurrentQueueLocked();
   for (;;) {

@@ -62,6 +62,15 @@ TWLAPI LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
 TWLAPI LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 TWLAPI LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 
+// While the calling thread holds its reads (holds nest), its registry reads
+// share one read transaction, left open between them, so that a burst of
+// reads (a program's start) does not pay for a transaction each. They see
+// the settings as they stood when that transaction began: a write of this
+// process, a read of another of its threads, the thread's waits (for
+// messages, objects or time) and the last release end it, and what was
+// written meanwhile is seen from then on.
+TWLAPI void TwlHoldRegistryReads(BOOL hold);
+
 TWLAPI LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                           LPDWORD classLength, PFILETIME lastWriteTime);
 TWLAPI LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved,

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -66,7 +68,27 @@ TWLTEST_CHILD(registry_write_expecting) {
   return 1;
 }
 
+// args: value name, number.
+TWLTEST_CHILD(registry_set_number) {
+  HKEY key = CreateKey(HKEY_CURRENT_USER, kSharedKey);
+  const DWORD number = static_cast<DWORD>(std::atol(args.at(1).c_str()));
+  const LONG result =
+      RegSetValueExA(key, args.at(0).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+  RegCloseKey(key);
+  // Without the ordered exit's checkpoint, which waits for readers to end
+  // and so for the parent's held read.
+  std::_Exit(result == ERROR_SUCCESS ? 0 : 1);
+}
+
 bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+DWORD ReadNumber(HKEY key, const char* name) {
+  const StoredValue value = ReadValue(key, name);
+  DWORD number = 0;
+  if (value.result == ERROR_SUCCESS && value.data.size() == sizeof number)
+    std::memcpy(&number, value.data.data(), sizeof number);
+  return number;
+}
 
 std::string Sqlite(const std::string& database, const std::string& sql) {
   std::string output;
@@ -323,6 +345,58 @@ TEST_F(RegistryProcesses, AKeyThatIsThereOpensWhileAnotherWriterHoldsTheDatabase
     EXPECT_EQ(one.result, ERROR_SUCCESS) << one.path;
     EXPECT_EQ(one.disposition, &one == &cases[2] ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY) << one.path;
   }
+}
+
+// A thread that holds its reads shares one read transaction between them,
+// so another process's write is not seen at once; it is once the thread
+// waits (for time, an object or messages), this process writes, another of
+// its threads reads, or the hold ends.
+TEST_F(RegistryProcesses, HeldReadsSeeAnotherProcesssWriteOnceTheirTransactionEnds) {
+  ScopedKey key(CreateKey(HKEY_CURRENT_USER, kSharedKey));
+  HANDLE signalled = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  ASSERT_NE(signalled, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+  };
+  const Case cases[] = {
+      {"a sleep", [] { Sleep(1); }},
+      {"a wait for an object", [&] { WaitForSingleObject(signalled, 0); }},
+      {"a wait for messages",
+       [] {
+         MSG message;
+         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+         if (PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0)) GetMessageA(&message, nullptr, 0, 0);
+       }},
+      {"a write of this process", [&] { WriteDword(key.get(), "Own", 1); }},
+      {"another thread's read", [&] { std::thread([&] { ReadNumber(key.get(), "Number"); }).join(); }},
+      {"the end of the hold", [] { TwlHoldRegistryReads(FALSE); }},
+  };
+  DWORD number = 1;
+  WriteDword(key.get(), "Number", number);
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    TwlHoldRegistryReads(TRUE);
+    EXPECT_EQ(ReadNumber(key.get(), "Number"), number);
+    ++number;
+    ASSERT_TRUE(ExitedCleanly(twltest::WaitChild(
+        twltest::SpawnChild("registry_set_number", {"Number", std::to_string(number)}))));
+    EXPECT_EQ(ReadNumber(key.get(), "Number"), number - 1) << "the held reads' transaction was not shared";
+    one.end();
+    EXPECT_EQ(ReadNumber(key.get(), "Number"), number);
+    TwlHoldRegistryReads(FALSE);
+  }
+  // Holds nest: the reads stay held until the last one ends.
+  TwlHoldRegistryReads(TRUE);
+  TwlHoldRegistryReads(TRUE);
+  EXPECT_EQ(ReadNumber(key.get(), "Number"), number);
+  TwlHoldRegistryReads(FALSE);
+  ASSERT_TRUE(ExitedCleanly(twltest::WaitChild(
+      twltest::SpawnChild("registry_set_number", {"Number", std::to_string(number + 1)}))));
+  EXPECT_EQ(ReadNumber(key.get(), "Number"), number);
+  TwlHoldRegistryReads(FALSE);
+  EXPECT_EQ(ReadNumber(key.get(), "Number"), number + 1);
+  CloseHandle(signalled);
 }
 
 }  // namespace
