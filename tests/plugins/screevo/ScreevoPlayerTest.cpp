@@ -148,13 +148,18 @@ void AddReportedBases(std::vector<ClockBase>& bases, size_t from) {
 
 // A feed's stamp is its media time on the clock base in effect when the
 // player stamped it: one set before the feed reached the host, at the
-// earliest `since` (later feeds may have crossed a newer one on the way).
+// earliest `since` (later feeds may have crossed a newer one on the way),
+// or the one the next report tells: the player moves its base before it
+// reports, and the streaming thread may stamp and feed in between.
 // Media times are whole milliseconds of the sample's time: 1 ms either way.
 ::testing::AssertionResult StampedOnABase(const screevotest::FedSamples::Feed& feed, double mediaMs,
                                           const std::vector<ClockBase>& bases, uint64_t since) {
   const DWORD base = feed.time - static_cast<DWORD>(mediaMs);
+  uint64_t next = UINT64_MAX;
+  for (const ClockBase& candidate : bases)
+    if (candidate.sequence > feed.sequence) next = std::min(next, candidate.sequence);
   for (const ClockBase& candidate : bases) {
-    if (candidate.sequence < since || candidate.sequence > feed.sequence) continue;
+    if (candidate.sequence < since || (candidate.sequence > feed.sequence && candidate.sequence != next)) continue;
     if (std::abs(static_cast<int32_t>(base - candidate.base)) <= 1) return ::testing::AssertionSuccess();
   }
   std::string known;
