@@ -2,8 +2,10 @@
 """Playback against GStreamer's playbin and Audacious: for 15-second Ogg
 Vorbis, MP3 and FLAC files made at run time, the CPU seconds (user +
 system, exec to exit) of a headless `twl` playing the file into the null
-sink against `gst-launch-1.0 playbin` playing it into synced fakesinks; the
-resident memory of twl and of Audacious (headless, SDL's disk driver), idle
+sink against `gst-launch-1.0 playbin` playing it into synced fakesinks,
+and the same for files of 0.3 s, whose cost is each program's start and
+exit, so that what playing 15 s adds shows apart (the long file's median
+less the short one's); the resident memory of twl and of Audacious (headless, SDL's disk driver), idle
 and playing; the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
 file; when each step of twl's start comes, exec to its first buffer of the
@@ -57,18 +59,19 @@ FORMATS = {
 }
 SHIPPED_PLUGINS = ("Screevo.dll", "Pictolan.dll", "Netvarra.dll")
 SECONDS = 15
+SHORT_SECONDS = 0.3  # a file whose playing costs next to nothing beside the start
 SETTLE_SECONDS = 4  # from exec to the idle memory sample
 IDLE_SECONDS = 20
 THREADS_FROM, THREADS_TO = 3.0, 11.0  # within the 15 s file's playback, after the start
 WAIT_LIMIT = 120  # no run waits longer for what it waits for
 
 
-def make_media(folder):
+def make_media(folder, seconds=SECONDS, stem="noise"):
     """Pink noise, stereo at 44.1 kHz, encoded by GStreamer's encoders."""
     files = {}
-    buffers = SECONDS * 44100 // 1024
+    buffers = max(1, int(seconds * 44100) // 1024)
     for extension, encoder in FORMATS.items():
-        path = os.path.join(folder, "noise." + extension)
+        path = os.path.join(folder, f"{stem}.{extension}")
         pipeline = (f"audiotestsrc wave=pink-noise volume=0.5 num-buffers={buffers} samplesperbuffer=1024 ! "
                     f"audio/x-raw,rate=44100,channels=2 ! audioconvert ! {encoder} ! filesink location={path}")
         subprocess.run(["gst-launch-1.0", "-q"] + pipeline.split(), check=True)
@@ -410,10 +413,15 @@ def playbin_cpu(path, core):
 def side_by_side(kinds, samples, labels, names, goal):
     """Prints each kind's medians of twl and its peer (seconds) with their
     ratio and goal; returns them as benchmark figures."""
+    return side_by_side_medians(kinds, {kind: (median(samples[kind][0]), median(samples[kind][1])) for kind in kinds},
+                                labels, names, goal)
+
+
+def side_by_side_medians(kinds, medians, labels, names, goal):
     print(f"{'file':8}{labels[0]:>10}{labels[1]:>11}{'ratio':>9}   goal")
     figures = []
     for kind in kinds:
-        ours, theirs = median(samples[kind][0]), median(samples[kind][1])
+        ours, theirs = medians[kind]
         print(f"{kind:8}{ours:10.3f}{theirs:11.3f}{ours / theirs:8.2f}x   {goal}")
         for name, value in zip(names, (ours, theirs)):
             figures.append({"name": f"{name}/{kind}", "cpu_time": value, "real_time": value, "time_unit": "s"})
@@ -588,7 +596,9 @@ def main():
         print(f"median of {args.runs} alternate runs, each pinned to core {args.core}")
 
         if "cpu" not in skip or "memory" not in skip:
+            short = make_media(scratch, SHORT_SECONDS, "short") if "cpu" not in skip else {}
             cpu = {kind: ([], []) for kind in played}
+            start_exit = {kind: ([], []) for kind in played}
             rss = {kind: ([], []) for kind in played}
             for _ in range(args.runs):
                 for kind in played:
@@ -597,11 +607,21 @@ def main():
                     rss[kind][0].append(ours_rss)
                     if "cpu" not in skip:
                         cpu[kind][1].append(playbin_cpu(media[kind], args.core))
+                        start_exit[kind][0].append(twl.play(short[kind], args.core)[0])
+                        start_exit[kind][1].append(playbin_cpu(short[kind], args.core))
                     if "memory" not in skip:
                         rss[kind][1].append(audacious.play(media[kind], capture, args.core)[1])
             if "cpu" not in skip:
                 print(f"\nCPU seconds playing {SECONDS} s (twl: null sink; playbin: fakesinks synced)")
                 figures += side_by_side(played, cpu, ("twl", "playbin"), ("twl_play", "playbin_play"), "<= 1.1x")
+                print(f"\nof which the start and exit: CPU seconds playing {SHORT_SECONDS} s")
+                figures += side_by_side(played, start_exit, ("twl", "playbin"),
+                                        ("twl_start_exit", "playbin_start_exit"), "-")
+                print(f"\nand playing: the {SECONDS} s file's median less the {SHORT_SECONDS} s file's")
+                beyond = {kind: tuple(median(cpu[kind][side]) - median(start_exit[kind][side]) for side in (0, 1))
+                          for kind in played}
+                figures += side_by_side_medians(played, beyond, ("twl", "playbin"), ("twl_playing", "playbin_playing"),
+                                                "-")
 
         if "memory" not in skip:
             idle = ([], [])
