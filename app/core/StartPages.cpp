@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,58 +59,59 @@ bool ReadRange(std::string_view line, Mapping& mapping) {
   return true;
 }
 
-// A mapping's first line starts with its address; its fields' names start
-// with a capital.
-bool StartsMapping(std::string_view line) {
-  return !line.empty() && ((line[0] >= '0' && line[0] <= '9') || (line[0] >= 'a' && line[0] <= 'f'));
+// What /proc/self/pagemap tells of a page (one 64-bit entry a page): in
+// memory, swapped out, and whether it is the file's page (or shared memory)
+// rather than a copy of the process's own. The process may read these of
+// itself; only the frame numbers are withheld from the unprivileged.
+constexpr uint64_t kPagePresent = uint64_t{1} << 63;
+constexpr uint64_t kPageSwapped = uint64_t{1} << 62;
+constexpr uint64_t kPageOfFile = uint64_t{1} << 61;
+
+// Whether a page is a copy of the process's own, made by a write before
+// its mapping became read-only (relocated data, a debugger's breakpoint),
+// in memory or swapped out.
+bool IsCopy(uint64_t entry) {
+  return (entry & kPageSwapped) != 0 || ((entry & kPagePresent) != 0 && (entry & kPageOfFile) == 0);
 }
 
-// Takes smaps apart line by line; "Anonymous:" counts a file mapping's
-// pages that are copies of its own.
-class SmapsReader {
- public:
-  void Line(std::string_view line) {
-    constexpr std::string_view kAnonymous = "Anonymous:";
-    if (line.substr(0, kAnonymous.size()) == kAnonymous) {
-      line.remove_prefix(kAnonymous.size());
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-      unsigned long long kilobytes = 0;
-      if (inMapping_ && (!ParseNumber(Field(line), kilobytes, 10) || kilobytes > 0)) current_.changed = true;
+// Marks each mapping of [first, last), neighbours all, that holds a copy.
+// One read of the page entries serves the run (a library's segments lie
+// side by side): a call each would cost more than the pages' lookup. A
+// page whose entry cannot be read counts as a copy: letting go of it would
+// lose what was written.
+void MarkCopies(int pagemap, std::vector<Mapping>::iterator first, std::vector<Mapping>::iterator last) {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  uint64_t entries[2048];
+  auto mapping = first;
+  for (uintptr_t at = first->from; mapping != last;) {
+    const size_t wanted = std::min<size_t>((std::prev(last)->to - at) / page, std::size(entries));
+    const ssize_t got =
+        pread(pagemap, entries, wanted * sizeof(uint64_t), static_cast<off_t>(at / page * sizeof(uint64_t)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || got % static_cast<ssize_t>(sizeof(uint64_t)) != 0) {
+      for (; mapping != last; ++mapping) mapping->changed = true;
       return;
     }
-    Mapping next;
-    if (!StartsMapping(line) || !ReadRange(line, next)) return;  // another field
-    if (inMapping_) mappings_.push_back(current_);
-    current_ = next;
-    inMapping_ = true;
+    for (size_t entry = 0; entry < static_cast<size_t>(got) / sizeof(uint64_t); ++entry, at += page) {
+      while (at >= mapping->to) ++mapping;
+      if (IsCopy(entries[entry])) mapping->changed = true;
+    }
+    while (mapping != last && at >= mapping->to) ++mapping;
   }
+}
 
-  std::vector<Mapping> Finish() {
-    if (inMapping_) mappings_.push_back(current_);
-    inMapping_ = false;
-    return std::move(mappings_);
-  }
-
- private:
-  std::vector<Mapping> mappings_;
-  Mapping current_;
-  bool inMapping_ = false;
-};
-
-// The mappings as smaps lists them, some ten thousand lines once a start.
-// Parsed as the chunks come: the whole text is most of a megabyte, and a
-// buffer that size would be fresh pages, each a fault to pay for.
-std::vector<Mapping> ReadMappings() {
-  const int file = open("/proc/self/smaps", O_RDONLY | O_CLOEXEC);
-  if (file < 0) return {};
-  SmapsReader reader;
+// Calls `line` with each line of the file, parsed as the chunks come.
+template <typename LineFunction>
+bool ForEachLine(const char* path, LineFunction line) {
+  const int file = open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
   std::string partial;  // a line the last chunk ended inside
   char chunk[16384];
   for (ssize_t got = 0; (got = read(file, chunk, sizeof chunk)) != 0;) {
     if (got < 0) {
       if (errno == EINTR) continue;
       close(file);
-      return {};  // a part missing could leave a changed mapping looking clean
+      return false;
     }
     for (std::string_view rest(chunk, static_cast<size_t>(got)); !rest.empty();) {
       const size_t end = rest.find('\n');
@@ -118,18 +120,47 @@ std::vector<Mapping> ReadMappings() {
         break;
       }
       if (partial.empty()) {
-        reader.Line(rest.substr(0, end));
+        line(rest.substr(0, end));
       } else {
         partial.append(rest.substr(0, end));
-        reader.Line(partial);
+        line(std::string_view(partial));
         partial.clear();
       }
       rest.remove_prefix(end + 1);
     }
   }
   close(file);
-  if (!partial.empty()) reader.Line(partial);
-  return reader.Finish();
+  if (!partial.empty()) line(std::string_view(partial));
+  return true;
+}
+
+// The process's mappings in address order, each candidate told whether it
+// holds copies of its own. The mappings' list is cheap to read; the pages
+// are looked up for the candidates alone (smaps would walk every mapping's
+// pages, the heap's and the stacks' too, at several milliseconds a start).
+std::vector<Mapping> ReadMappings() {
+  std::vector<Mapping> mappings;
+  // Every line is a mapping's (the kernel escapes line breaks in paths);
+  // one that does not read is passed over.
+  const bool read = ForEachLine("/proc/self/maps", [&](std::string_view line) {
+    Mapping mapping;
+    if (ReadRange(line, mapping)) mappings.push_back(mapping);
+  });
+  if (!read) return {};  // a part missing could leave neighbours looking side by side
+  const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (pagemap < 0) return {};  // without it a copy cannot be told from the file's page
+  for (auto first = mappings.begin(); first != mappings.end();) {
+    if (!first->candidate) {
+      ++first;
+      continue;
+    }
+    auto last = std::next(first);
+    while (last != mappings.end() && last->candidate && last->from == std::prev(last)->to) ++last;
+    MarkCopies(pagemap, first, last);
+    first = last;
+  }
+  close(pagemap);
+  return mappings;
 }
 
 // The runs of neighbouring mappings that may be let go of (a library's
