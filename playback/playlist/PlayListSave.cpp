@@ -5,7 +5,9 @@
 // yet), and the new file keeps the old one's permissions. Each save holds
 // a lock on its own temporary until it is in place, so that saves running
 // at once, in any process, never share one and never remove another's.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,13 +174,19 @@ bool SameBytes(const std::string& first, const std::string& second) {
   LARGE_INTEGER sizes[2]{};
   same = same && GetFileSizeEx(files[0], &sizes[0]) && GetFileSizeEx(files[1], &sizes[1]) &&
          sizes[0].QuadPart == sizes[1].QuadPart;
-  constexpr DWORD kChunk = 64 * 1024;
-  std::vector<char> chunks[2] = {std::vector<char>(same ? kChunk : 0), std::vector<char>(same ? kChunk : 0)};
+  // Buffers no larger than the files (a last playlist is a few hundred
+  // bytes) and left uninitialised: this runs at every exit, and zeroing two
+  // large blocks cost more than the comparison. One byte more than the
+  // size reads the end of a file that grew meanwhile.
+  constexpr LONGLONG kMaxChunk = 64 * 1024;
+  const DWORD chunk = same ? static_cast<DWORD>(std::min(sizes[0].QuadPart + 1, kMaxChunk)) : 0;
+  const std::unique_ptr<char[]> chunks[2] = {std::make_unique_for_overwrite<char[]>(chunk),
+                                             std::make_unique_for_overwrite<char[]>(chunk)};
   while (same) {
     DWORD read[2] = {0, 0};
-    same = ReadFile(files[0], chunks[0].data(), kChunk, &read[0], nullptr) &&
-           ReadFile(files[1], chunks[1].data(), kChunk, &read[1], nullptr) && read[0] == read[1] &&
-           std::memcmp(chunks[0].data(), chunks[1].data(), read[0]) == 0;
+    same = ReadFile(files[0], chunks[0].get(), chunk, &read[0], nullptr) &&
+           ReadFile(files[1], chunks[1].get(), chunk, &read[1], nullptr) && read[0] == read[1] &&
+           std::memcmp(chunks[0].get(), chunks[1].get(), read[0]) == 0;
     if (read[0] == 0) break;
   }
   for (HANDLE file : files)

@@ -446,6 +446,44 @@ TEST_F(PlayListFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
 }
 
+// The comparison that keeps an unchanged file reads every byte: a list of
+// several reading chunks saved as it stands is left alone, and one of the
+// same length that differs only in its last entry takes its place.
+TEST_F(PlayListFileTest, ASaveComparesEveryByteOfALongList) {
+  CFileSystem disk;
+  const std::string dir = twltest::MakeTempDir("long");
+  const std::string path = dir + "/long.p4u";
+  auto fileOf = [&path] {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  auto listEndingIn = [this](char last, CPlayList& list) {
+    for (int i = 0; i < 3000; ++i) {
+      std::string url = "file:///music/a-folder-with-a-long-name/track-" + std::to_string(i) + ".mp3";
+      if (i == 2999) url[url.size() - 5] = last;
+      list.Insert(new CPlayListFileEntry(files.Get(url.c_str()), 100), -1);
+    }
+    list.Renumber();
+  };
+  CPlayList first, second;
+  listEndingIn('9', first);
+  listEndingIn('8', second);
+  ASSERT_EQ(Outcome([&] { first.Save(disk, path.c_str(), files); }), "ok");
+  const ino_t saved = fileOf();
+  const std::string bytes = twltest::ReadFile(path);
+  ASSERT_GT(bytes.size(), 3u * 64 * 1024) << "the list spans several reading chunks";
+
+  ASSERT_EQ(Outcome([&] { first.Save(disk, path.c_str(), files); }), "ok");
+  EXPECT_EQ(fileOf(), saved) << "an unchanged list is not saved again";
+
+  ASSERT_EQ(Outcome([&] { second.Save(disk, path.c_str(), files); }), "ok");
+  const std::string changed = twltest::ReadFile(path);
+  EXPECT_NE(fileOf(), saved) << "a change in the last entry is saved";
+  EXPECT_EQ(changed.size(), bytes.size());
+  EXPECT_NE(changed, bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
+}
+
 // Saving into an existing file: through a symbolic link the file it names
 // is updated and the link stays; the file keeps its permissions.
 TEST_F(PlayListFileTest, ASaveUpdatesTheFileALinkNamesAndKeepsItsMode) {
