@@ -21,10 +21,13 @@ DWORD RateOfDriveType(UINT type) {
 }
 
 // The drive type of the mount holding `path`: that of the deepest folder
-// on its way that exists. The walk goes down from the root and stops at the
-// first folder that is missing, so a path of thousands of missing folders
-// costs no more than the folders that exist.
+// on its way that exists. A path that exists (a stream's file, opened
+// already) answers at once. Otherwise the walk goes down from the root and
+// stops at the first folder that is missing, so a path of thousands of
+// missing folders costs no more than the folders that exist.
 UINT DriveTypeOfPath(const std::string& path) {
+  const UINT itself = GetDriveTypeA(path.c_str());
+  if (itself != DRIVE_NO_ROOT_DIR && itself != DRIVE_UNKNOWN) return itself;
   UINT known = DRIVE_NO_ROOT_DIR;
   bool first = true;
   for (size_t end = 0;;) {

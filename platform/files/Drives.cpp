@@ -54,11 +54,16 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
+// The deepest chosen folder holding the path decides. The path is made
+// real (links followed) only when some folder was chosen: that reads every
+// folder on the way, and a stream asks at every open.
 bool ChosenDriveType(const std::string& path, UINT& type) {
   ChosenDriveTypes& chosen = GetChosenDriveTypes();
   std::lock_guard<std::mutex> hold(chosen.lock);
-  // The deepest chosen folder holding the path decides.
-  for (std::string folder = WithoutTrailingSlash(path);;) {
+  if (chosen.byFolder.empty()) return false;
+  char absolute[4096];
+  const std::string real = realpath(path.c_str(), absolute) ? absolute : path;
+  for (std::string folder = WithoutTrailingSlash(real);;) {
     const auto found = chosen.byFolder.find(folder);
     if (found != chosen.byFolder.end()) {
       type = found->second;
@@ -87,9 +92,8 @@ TWLAPI void TwlTestSetDriveType(LPCSTR folder, UINT type) {
 
 TWLAPI UINT GetDriveTypeA(LPCSTR root) {
   std::string path = root && *root ? twl::ResolvePath(root) : ".";
-  char absolute[4096];
   UINT chosen = DRIVE_UNKNOWN;
-  if (ChosenDriveType(realpath(path.c_str(), absolute) ? absolute : path, chosen)) return chosen;
+  if (ChosenDriveType(path, chosen)) return chosen;
   struct statfs info {};
   if (statfs(path.c_str(), &info) != 0) return DRIVE_NO_ROOT_DIR;
   return DriveTypeOf(static_cast<uint64_t>(static_cast<uint32_t>(info.f_type)));
