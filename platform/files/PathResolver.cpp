@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/text/AsciiCase.h"
@@ -69,8 +70,25 @@ std::string Normalised(const std::string& path) {
   return out;
 }
 
+// A name missing in a folder that is there as given (a settings file not
+// made yet, the usual miss) looks only that folder through; any other miss
+// walks down from the root, where a missing folder ends the walk.
+bool ResolveInExistingFolder(const std::string& path, std::string& resolved) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  const std::string name = path.substr(slash + 1);
+  std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  if (name == "." || name == ".." || !Exists(folder)) return false;
+  std::string found;
+  const bool inAnotherCase = FindIgnoringCase(folder, name, found);
+  Append(folder, inAnotherCase ? found : name);
+  resolved = std::move(folder);
+  return true;
+}
+
 std::string ResolveExisting(const std::string& path) {
   if (path.empty() || Exists(path)) return path;
+  if (std::string resolved; ResolveInExistingFolder(path, resolved)) return resolved;
   const bool absolute = path[0] == '/';
   std::string resolved = absolute ? "/" : "";
   auto parts = Components(path);

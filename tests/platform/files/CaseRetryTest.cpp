@@ -93,3 +93,34 @@ TEST(CaseRetry, EveryNameCallUsesIt) {
   ASSERT_TRUE(RemoveDirectoryA("sub"));
   EXPECT_FALSE(std::filesystem::exists(root + "/Data/Sub"));
 }
+
+// Where several names differ only in case, the one written exactly wins,
+// else the smallest; the same whether the folder on the way was written
+// in its own case or not, and for a name that is missing in any case.
+TEST(CaseRetry, PrefersTheExactNameElseTheSmallestOfTheOthers) {
+  const std::string root = twltest::MakeTempDir("case");
+  std::filesystem::create_directories(root + "/Lists");
+  for (const char* name : {"song.TXT", "SONG.txt", "Song.txt"}) twltest::WriteFile(root + "/Lists/" + name, name);
+
+  struct Row {
+    const char* name;      // below root
+    const char* contents;  // of the file opened; null: none opens
+  };
+  const Row rows[] = {
+      {"/Lists/Song.txt", "Song.txt"}, {"/LISTS/Song.txt", "Song.txt"}, {"/Lists/song.TXT", "song.TXT"},
+      {"/lists/song.TXT", "song.TXT"}, {"/Lists/sONG.txt", "SONG.txt"}, {"/lists/sONG.txt", "SONG.txt"},
+      {"/Lists/other.txt", nullptr},   {"/lists/other.txt", nullptr},   {"/Lists/./Song.txt", "Song.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HANDLE file = filetest::Open(root + row.name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (!row.contents) {
+      EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+      continue;
+    }
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(filetest::ReadAll(file), row.contents);
+    CloseHandle(file);
+  }
+}
