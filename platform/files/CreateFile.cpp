@@ -77,8 +77,7 @@ TWLAPI HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
   // Opening never waits for the other end of a named pipe; once open, the
   // file's reads and writes block as usual.
   int fd = OpenOrCreate(path, openFlags | O_NONBLOCK, creation, mode, existed);
-  // The flags it was opened with, less that one: no need to ask for them.
-  if (fd >= 0) fcntl(fd, F_SETFL, openFlags);
+  const bool openedNonBlocking = fd >= 0;
   if (fd < 0 && errno == EISDIR && (flags & FILE_FLAG_BACKUP_SEMANTICS)) {
     fd = OpenOrCreate(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, OPEN_EXISTING, mode, existed);
   }
@@ -98,6 +97,13 @@ TWLAPI HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
     close(fd);
     return Fail(ERROR_ACCESS_DENIED);
   }
+  // Reads and writes of a regular file never heed the flag, and a handle
+  // that only names has no data to wait for; anything else (a pipe, a
+  // device) gets back the flags it was opened with, less that one, so that
+  // its reads and writes block. Most opens are of regular files: one call
+  // fewer each.
+  if (openedNonBlocking && !(openFlags & O_PATH) && !S_ISREG(info.st_mode))
+    fcntl(fd, F_SETFL, openFlags);
   const twl::FileIdentity identity{info.st_dev, info.st_ino};
   uint64_t ticket = twl::ShareTable::Acquire(identity, shareAccess, shareMode);
   if (ticket == 0) {

@@ -1,5 +1,6 @@
 // Calls on names: copy, move, delete, attributes, folders, temporary files,
 // the current folder, full path names and drive types.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -226,6 +228,27 @@ TEST(FileNames, Attributes) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
+namespace {
+
+// The status flags of this process's open descriptor of `path`, from
+// /proc; -1 when none is open.
+int OpenFlagsOf(const std::string& path) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != path) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    for (std::string field; info >> field;) {
+      if (field != "flags:") continue;
+      std::string octal;
+      info >> octal;
+      return static_cast<int>(std::stol(octal, nullptr, 8));
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 // A named pipe is no file: its attributes say so, and opening it for
 // reading does not wait for a writer that may never come.
 TEST(FileNames, ANamedPipeIsADeviceAndOpensWithoutWaitingForAWriter) {
@@ -236,6 +259,7 @@ TEST(FileNames, ANamedPipeIsADeviceAndOpensWithoutWaitingForAWriter) {
   EXPECT_EQ(GetFileAttributesA("/dev/null"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DEVICE));
   HANDLE file = CreateFileA(pipe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenFlagsOf(pipe) & O_NONBLOCK, 0) << "once open, its reads wait for data";
   char byte = 0;
   DWORD got = 1;
   EXPECT_TRUE(ReadFile(file, &byte, 1, &got, nullptr));
