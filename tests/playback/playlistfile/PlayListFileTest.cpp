@@ -49,6 +49,13 @@ std::string Outcome(const std::function<void()>& load) {
   }
 }
 
+// Which file stands at the path (its inode), 0 when none: a save that puts
+// a new file in place changes it.
+ino_t InodeAt(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+}
+
 class PlayListFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -422,26 +429,22 @@ TEST_F(PlayListFileTest, ASaveOfWhatTheFileHoldsLeavesItAlone) {
   CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("same");
   const std::string path = dir + "/LastPlayList.p4u";
-  auto fileOf = [&path] {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
-  };
   CPlayList list;
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/kept.mp3"), 100), -1);
   list.Renumber();
   ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
-  const ino_t first = fileOf();
+  const ino_t first = InodeAt(path);
   const std::string bytes = twltest::ReadFile(path);
 
   ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
-  EXPECT_EQ(fileOf(), first) << "an unchanged playlist is not saved again";
+  EXPECT_EQ(InodeAt(path), first) << "an unchanged playlist is not saved again";
   EXPECT_EQ(twltest::ReadFile(path), bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
 
   list.Insert(new CPlayListFileEntry(files.Get("file:///m/added.mp3"), 100), -1);
   list.Renumber();
   ASSERT_EQ(Outcome([&] { list.Save(disk, path.c_str(), files); }), "ok");
-  EXPECT_NE(fileOf(), first) << "a changed playlist is saved";
+  EXPECT_NE(InodeAt(path), first) << "a changed playlist is saved";
   EXPECT_EQ(Python("parse " + Quote(path)).substr(0, 2), "2 ");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
 }
@@ -453,10 +456,6 @@ TEST_F(PlayListFileTest, ASaveComparesEveryByteOfALongList) {
   CFileSystem disk;
   const std::string dir = twltest::MakeTempDir("long");
   const std::string path = dir + "/long.p4u";
-  auto fileOf = [&path] {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
-  };
   auto listEndingIn = [this](char last, CPlayList& list) {
     for (int i = 0; i < 3000; ++i) {
       std::string url = "file:///music/a-folder-with-a-long-name/track-" + std::to_string(i) + ".mp3";
@@ -469,16 +468,16 @@ TEST_F(PlayListFileTest, ASaveComparesEveryByteOfALongList) {
   listEndingIn('9', first);
   listEndingIn('8', second);
   ASSERT_EQ(Outcome([&] { first.Save(disk, path.c_str(), files); }), "ok");
-  const ino_t saved = fileOf();
+  const ino_t saved = InodeAt(path);
   const std::string bytes = twltest::ReadFile(path);
   ASSERT_GT(bytes.size(), 3u * 64 * 1024) << "the list spans several reading chunks";
 
   ASSERT_EQ(Outcome([&] { first.Save(disk, path.c_str(), files); }), "ok");
-  EXPECT_EQ(fileOf(), saved) << "an unchanged list is not saved again";
+  EXPECT_EQ(InodeAt(path), saved) << "an unchanged list is not saved again";
 
   ASSERT_EQ(Outcome([&] { second.Save(disk, path.c_str(), files); }), "ok");
   const std::string changed = twltest::ReadFile(path);
-  EXPECT_NE(fileOf(), saved) << "a change in the last entry is saved";
+  EXPECT_NE(InodeAt(path), saved) << "a change in the last entry is saved";
   EXPECT_EQ(changed.size(), bytes.size());
   EXPECT_NE(changed, bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary is left";
