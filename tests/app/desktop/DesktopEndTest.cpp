@@ -39,6 +39,7 @@ class TwlDesktopEnd : public desktoptest::PlayerDesktop {
     words >> kind >> x >> y >> w >> h;
     EXPECT_EQ(kind, "window") << text;
     *middle = POINT{x + w / 2, y + h / 2};
+    EXPECT_NE(desktoptest::WaitUntilMapped(desktop_, RECT{x, y, x + w, y + h}), "") << "not shown on the desktop";
     return player;
   }
 };

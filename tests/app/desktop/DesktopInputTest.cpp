@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,7 +183,8 @@ TEST_F(TwlDesktopInput, SixWheelNotchesOverTheManagersListScrollItEighteenRows) 
   Player player = desktoptest::StartPlayer(folder, 0, {});
   programtest::KillAtExit ending(player.pid);
   ManagerReviewer manager(player.fifo, player.shots);
-  ASSERT_FALSE(programtest::ShowManager(manager).empty()) << ReadText(folder + "/stderr.txt");
+  const std::optional<RECT> place = programtest::SnapshotWindowRect(programtest::ShowManager(manager));
+  ASSERT_TRUE(place) << ReadText(folder + "/stderr.txt");
   ManagerView view = manager.SnapUntil([](const ManagerView& list) { return list.rows.size() == 40; });
   ASSERT_EQ(view.rows.size(), 40u);
   // The row on top shows where the first one shows before any scrolling.
@@ -194,6 +196,8 @@ TEST_F(TwlDesktopInput, SixWheelNotchesOverTheManagersListScrollItEighteenRows) 
   };
   ASSERT_EQ(firstShown(view), 0);
   const POINT over = view.Centre(3);
+  // Notches sent before the desktop shows the manager scroll nothing.
+  ASSERT_NE(desktoptest::WaitUntilMapped(desktop_, *place), "") << "the manager never showed on the desktop";
   desktop_.Run("xdotool mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y) +
                " click --repeat 6 --delay 50 5");
   view = manager.SnapUntil([&](const ManagerView& list) { return firstShown(list) == 18; });

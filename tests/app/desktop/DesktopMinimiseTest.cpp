@@ -53,13 +53,14 @@ class TwlDesktopMinimise : public desktoptest::PlayerDesktop {
   }
 
   // The real window of the main window's size named after the player (a
-  // tray icon's window may carry the name too).
+  // tray icon's window may carry the name too), once the desktop shows it:
+  // a click before then lands on whatever the desktop still shows there.
   std::string RealMain() {
     std::string found;
     const std::string size = " " + std::to_string(window_.width) + "x" + std::to_string(window_.height);
     qttest::WaitFor([&] {
       for (const std::string& id : desktop_.X().NamedFrom("Velbrook Tunewell"))
-        if (desktop_.X().Geometry(id).ends_with(size)) found = id;
+        if (desktop_.X().Geometry(id).ends_with(size) && desktop_.X().MapState(id) == "IsViewable") found = id;
       return !found.empty();
     });
     return found;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "ProgramFolder.h"
@@ -76,6 +77,26 @@ Player StartPlayer(const std::string& folder, int instance, const std::vector<st
                                            {"TWL_HEADLESS", "TWL_SNAPSHOT_DIR=" + player.shots, "TWL_INPUT=" + player.fifo,
                                             "TWL_SOUND_SINK=null", "TWL_DISPLAY=1024x768x32", "QT_QPA_PLATFORM=xcb"});
   return player;
+}
+
+std::optional<RECT> RealRect(qttest::Desktop& desktop, const std::string& id) {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (std::sscanf(desktop.X().Geometry(id).c_str(), "%d,%d %dx%d", &x, &y, &width, &height) != 4) return std::nullopt;
+  return RECT{x, y, x + width, y + height};
+}
+
+std::string FindRealWindow(qttest::Desktop& desktop, const RECT& wanted) {
+  for (const std::string& id : desktop.X().OfClass("twl", qttest::Shown::kOnlyVisible)) {
+    const std::optional<RECT> rect = RealRect(desktop, id);
+    if (rect && EqualRect(&*rect, &wanted)) return id;
+  }
+  return "";
+}
+
+std::string WaitUntilMapped(qttest::Desktop& desktop, const RECT& wanted) {
+  std::string found;
+  qttest::WaitFor([&] { return !(found = FindRealWindow(desktop, wanted)).empty(); });
+  return found;
 }
 
 }  // namespace desktoptest

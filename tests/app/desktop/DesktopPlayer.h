@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,16 @@ struct Player {
 };
 
 Player StartPlayer(const std::string& folder, int instance, const std::vector<std::string>& args);
+
+// A real window's place and size on the desktop; none when it is gone.
+std::optional<RECT> RealRect(qttest::Desktop& desktop, const std::string& id);
+// The program's real window the desktop shows (mapped) at exactly that
+// place; "" when none does.
+std::string FindRealWindow(qttest::Desktop& desktop, const RECT& wanted);
+// The same, waited for: a snapshot can show a window a moment before the
+// desktop has mapped it, and input sent then lands on whatever the
+// desktop still shows there. "" when it never shows.
+std::string WaitUntilMapped(qttest::Desktop& desktop, const RECT& wanted);
 
 // A desktop of the test's own with a window manager, on which players start
 // as a user left them: file types settled, no questions.

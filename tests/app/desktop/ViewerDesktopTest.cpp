@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "DesktopPlayer.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/DesktopPeers.h"
@@ -19,26 +20,12 @@
 
 namespace viewerdesktop {
 
+using desktoptest::FindRealWindow;
+using desktoptest::RealRect;
 using programtest::ReadText;
 
 // The built-in skin's caption grip, from the main window's corner.
 constexpr POINT kCaptionGrip{48, 8};
-
-// A real window's place and size.
-std::optional<RECT> RealRect(qttest::Desktop& desktop, const std::string& id) {
-  int x = 0, y = 0, width = 0, height = 0;
-  if (std::sscanf(desktop.X().Geometry(id).c_str(), "%d,%d %dx%d", &x, &y, &width, &height) != 4) return std::nullopt;
-  return RECT{x, y, x + width, y + height};
-}
-
-// The program's mapped real window at that place and of that size.
-std::string FindRealWindow(qttest::Desktop& desktop, const RECT& wanted) {
-  for (const std::string& id : desktop.X().OfClass("twl", qttest::Shown::kOnlyVisible)) {
-    const std::optional<RECT> rect = RealRect(desktop, id);
-    if (rect && EqualRect(&*rect, &wanted)) return id;
-  }
-  return "";
-}
 
 void StoreNoQuestions() {
   HKEY key = nullptr;
