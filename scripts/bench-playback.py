@@ -6,7 +6,8 @@ sink against `gst-launch-1.0 playbin` playing it into synced fakesinks,
 and the same for files of 0.3 s, whose cost is each program's start and
 exit, so that what playing 15 s adds shows apart (the long file's median
 less the short one's); the resident memory of twl and of Audacious (headless, SDL's disk driver), idle
-and playing; the time from exec to the first non-zero sample of each in its
+and playing, and the most each was resident at any moment of a run that
+plays, exec to exit (the kernel's count); the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
 file; when each step of twl's start comes, exec to its first buffer of the
 Ogg file (uprobes, placed only by root); the CPU share of an idle headless
@@ -217,12 +218,19 @@ class Run:
                                         preexec_fn=lambda: os.sched_setaffinity(0, {core}))
         self.pid = self.process.pid
         self.cpu = None
+        # The most it was resident at any moment, exec to exit (MB): what
+        # sampling misses between two looks, the start's own peak above all.
+        self.peak = None
+
+    def reaped(self, usage):
+        self.cpu = usage.ru_utime + usage.ru_stime
+        self.peak = usage.ru_maxrss / 1024.0
 
     def ended(self):
         if self.cpu is None:
             pid, _, usage = os.wait4(self.pid, os.WNOHANG)
             if pid == self.pid:
-                self.cpu = usage.ru_utime + usage.ru_stime
+                self.reaped(usage)
         return self.cpu is not None
 
     def finish(self, terminate=True):
@@ -232,7 +240,7 @@ class Run:
             os.kill(self.pid, signal.SIGTERM)
         if self.cpu is None:
             _, _, usage = os.wait4(self.pid, 0)
-            self.cpu = usage.ru_utime + usage.ru_stime
+            self.reaped(usage)
         self.process.returncode = 0  # reaped here
         return self.cpu
 
@@ -282,8 +290,9 @@ class Twl:
         return start([self.program, "-n"] + arguments, env, core)
 
     def play(self, path, core):
-        """CPU seconds of a run that plays the file to its end, and the
-        largest resident size seen while it played."""
+        """CPU seconds of a run that plays the file to its end, the
+        largest resident size seen while it played and the most it was
+        resident at any moment."""
         process = self.launch(["-a", path, "-p"], "null", core)
         largest = 0.0
         def finished():
@@ -291,7 +300,7 @@ class Twl:
             largest = max(largest, resident_mb(process.pid) or 0.0)
             return log_holds(self.log, b"FINISHED") or process.ended()
         wait_until(finished, "twl to finish " + path, step=0.25)
-        return process.finish(), largest
+        return process.finish(), largest, process.peak
 
     def idle_resident(self, core):
         process = self.launch([], "null", core)
@@ -324,7 +333,7 @@ class Audacious:
             largest = max(largest, resident_mb(process.pid) or 0.0)
             return process.ended()
         wait_until(ended, "Audacious to play " + path, step=0.25)
-        return process.finish(terminate=False), largest
+        return process.finish(terminate=False), largest, process.peak
 
     def idle_resident(self, capture, core):
         process = self.launch([], capture, core)
@@ -600,17 +609,21 @@ def main():
             cpu = {kind: ([], []) for kind in played}
             start_exit = {kind: ([], []) for kind in played}
             rss = {kind: ([], []) for kind in played}
+            peak = {kind: ([], []) for kind in played}
             for _ in range(args.runs):
                 for kind in played:
-                    ours, ours_rss = twl.play(media[kind], args.core)
+                    ours, ours_rss, ours_peak = twl.play(media[kind], args.core)
                     cpu[kind][0].append(ours)
                     rss[kind][0].append(ours_rss)
+                    peak[kind][0].append(ours_peak)
                     if "cpu" not in skip:
                         cpu[kind][1].append(playbin_cpu(media[kind], args.core))
                         start_exit[kind][0].append(twl.play(short[kind], args.core)[0])
                         start_exit[kind][1].append(playbin_cpu(short[kind], args.core))
                     if "memory" not in skip:
-                        rss[kind][1].append(audacious.play(media[kind], capture, args.core)[1])
+                        _, theirs_rss, theirs_peak = audacious.play(media[kind], capture, args.core)
+                        rss[kind][1].append(theirs_rss)
+                        peak[kind][1].append(theirs_peak)
             if "cpu" not in skip:
                 print(f"\nCPU seconds playing {SECONDS} s (twl: null sink; playbin: fakesinks synced)")
                 figures += side_by_side(played, cpu, ("twl", "playbin"), ("twl_play", "playbin_play"), "<= 1.1x")
@@ -630,10 +643,13 @@ def main():
                 idle[1].append(audacious.idle_resident(capture, args.core))
             print("\nresident memory (MB)")
             print(f"{'state':14}{'twl':>8}{'Audacious':>11}{'ratio':>9}   goal")
-            rows = [("idle", idle)] + [("playing " + kind, rss[kind]) for kind in played]
-            for state, (ours_list, theirs_list) in rows:
+            rows = [("idle", idle, "<= 1.25x")] + [("playing " + kind, rss[kind], "<= 1.25x") for kind in played]
+            # The most resident at any moment of a run, start and exit
+            # included (the kernel's count, not a sample).
+            rows += [("most " + kind, peak[kind], "-") for kind in played]
+            for state, (ours_list, theirs_list), goal in rows:
                 ours, theirs = median(ours_list), median(theirs_list)
-                print(f"{state:14}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   <= 1.25x")
+                print(f"{state:14}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   {goal}")
                 name = state.replace(" ", "_")
                 figures += [{"name": f"twl_rss/{name}", "rss_mb": ours, "real_time": 0, "cpu_time": 0,
                              "time_unit": "s"},
