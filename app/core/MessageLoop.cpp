@@ -52,7 +52,7 @@ BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
   return result;
 }
 
-bool RunMessageLoop(CUserInterface& userInterface, CSystem& system) {
+[[gnu::hot]] bool RunMessageLoop(CUserInterface& userInterface, CSystem& system) {
   while (!IsQuitting())
     if (PumpMessage(&userInterface, &system) == -1) return false;
   return true;

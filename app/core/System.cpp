@@ -22,7 +22,7 @@ bool quitting = false;
 
 }  // namespace
 
-bool IsQuitting() { return quitting; }
+[[gnu::hot]] bool IsQuitting() { return quitting; }
 void SetQuitting(bool value) { quitting = value; }
 
 // The information databases are the process's and stay: threads still

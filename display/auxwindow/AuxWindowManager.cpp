@@ -85,7 +85,7 @@ void CAuxWindowManager::EnableAllExcept(bool enable, CAuxWindow* except) {
 // into a buffer kept from call to call, so that a tick allocates nothing,
 // and only when it changed since, so that a tick takes no lock. A call from
 // within a window's Update copies into a buffer of its own.
-void CAuxWindowManager::UpdateAll() {
+[[gnu::hot]] void CAuxWindowManager::UpdateAll() {
   if (m_Updating) {
     for (CAuxWindow* window : Snapshot()) window->Update();
     return;

@@ -98,7 +98,7 @@ void CDDSurfaceText::Reset() {
   MarkBoth();
 }
 
-bool CDDSurfaceText::Step() {
+[[gnu::hot]] bool CDDSurfaceText::Step() {
   if (!m_Paged) return false;
   m_PreviousPosition = m_Position;
   if (++m_Position <= m_Next.Total()) return true;

@@ -76,7 +76,7 @@ void CLineAnimationWindow::Stop() {
   m_Target = nullptr;
 }
 
-void CLineAnimationWindow::Tick() {
+[[gnu::hot]] void CLineAnimationWindow::Tick() {
   m_DrawnLine = RECT{};
   if (!m_Running || !m_Background) return;
   bool outOfPause = false;

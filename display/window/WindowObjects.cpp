@@ -15,7 +15,7 @@ thread_local LastWindow lastWindow;
 
 namespace windowobjects {
 
-CWindow* Find(HWND window) {
+[[gnu::hot]] CWindow* Find(HWND window) {
   if (window && window == lastWindow.window) return lastWindow.object;
   auto* object = reinterpret_cast<CWindow*>(GetWindowLongPtrA(window, GWL_USERDATA));
   if (object && object->GetWindowHandle() == window) lastWindow = LastWindow{window, object};

@@ -38,14 +38,14 @@ enum ControlEvent : int {
 
 }  // namespace
 
-LRESULT CALLBACK CWindow::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+[[gnu::hot]] LRESULT CALLBACK CWindow::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Until Create has stored the object, messages get default processing.
   CWindow* self = windowobjects::Find(window);
   if (self && self->m_Window) return self->WindowProc(message, wParam, lParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT CWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+[[gnu::hot]] LRESULT CWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // A handler may end the window, or the object with it (1314).
   HWND window = m_Window;
   // A timer is no input the tooltips act on, and the ticks' timers come
@@ -60,7 +60,7 @@ LRESULT CWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(DefWindowProcA, window, message, wParam, lParam);
 }
 
-LRESULT CWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+[[gnu::hot]] LRESULT CWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND window = m_Window;
   auto byDefault = [&] { return CallWindowProcA(DefWindowProcA, window, message, wParam, lParam); };
   switch (message) {

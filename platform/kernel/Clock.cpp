@@ -72,13 +72,15 @@ void TellWatchers() {
 
 }  // namespace
 
-uint64_t ClockMilliseconds() { return manualClock ? manualNow.load() : MonotonicMilliseconds(); }
+[[gnu::hot]] uint64_t ClockMilliseconds() { return manualClock ? manualNow.load() : MonotonicMilliseconds(); }
 
-bool ClockIsManual() { return manualClock; }
+[[gnu::hot]] bool ClockIsManual() { return manualClock; }
 
 uint32_t TickCount() { return TickCountAt(ClockMilliseconds()); }
 
-uint32_t TickCountAt(uint64_t milliseconds) { return static_cast<uint32_t>(milliseconds) + tickOffset.load(); }
+[[gnu::hot]] uint32_t TickCountAt(uint64_t milliseconds) {
+  return static_cast<uint32_t>(milliseconds) + tickOffset.load();
+}
 
 void SetTickOffset(uint32_t offset) { tickOffset = offset; }
 

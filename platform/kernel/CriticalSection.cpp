@@ -25,10 +25,10 @@ TWLAPI void DeleteCriticalSection(LPCRITICAL_SECTION section) {
   section->initialized = false;
 }
 
-TWLAPI void EnterCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_lock(&section->mutex); }
+TWLAPI __attribute__((hot)) void EnterCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_lock(&section->mutex); }
 
 TWLAPI BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
   return pthread_mutex_trylock(&section->mutex) == 0 ? TRUE : FALSE;
 }
 
-TWLAPI void LeaveCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_unlock(&section->mutex); }
+TWLAPI __attribute__((hot)) void LeaveCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_unlock(&section->mutex); }

@@ -188,7 +188,7 @@ TWLAPI BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
   return TRUE;
 }
 
-TWLAPI DWORD GetCurrentThreadId() {
+TWLAPI __attribute__((hot)) DWORD GetCurrentThreadId() {
   // In the threads' static block (every program links the layer) and
   // without an initialisation guard: the message loop asks for it every
   // message, and a look-up through the dynamic loader would cost more than

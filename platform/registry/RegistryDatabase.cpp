@@ -339,7 +339,7 @@ void HoldReads(bool hold) {
   if (--tHeldReads == 0) EndHeldRead();
 }
 
-void EndHeldRead() {
+[[gnu::hot]] void EndHeldRead() {
   if (tHeldReads == 0) return;
   std::lock_guard lock(ConnectionLock());
   auto& connection = TheConnection();

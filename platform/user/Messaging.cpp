@@ -99,8 +99,8 @@ bool AdoptOrphanLocked(const ThreadQueue& queue, Posted& posted) {
 }  // namespace
 
 // Takes the next message that matches the filter, without waiting. Lock held.
-bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool* input,
-                       uint64_t now) {
+[[gnu::hot]] bool TakeMessageLocked(ThreadQueue& queue, MSG* out, HWND filter, UINT lo, UINT hi, bool remove,
+                                    bool* input, uint64_t now) {
   *input = false;
   for (auto it = queue.posted.begin(); it != queue.posted.end();) {
     bool rangeOk = it->msg.message == WM_QUIT || InRange(it->msg.message, lo, hi);
@@ -202,7 +202,7 @@ void FailNextGetMessage(DWORD threadId) {
 }
 
 // Gets or peeks; wait selects GetMessageA's behaviour.
-int FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
+[[gnu::hot]] int FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags, bool wait) {
   if (!msg) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
@@ -325,7 +325,7 @@ TWLAPI LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return *result;
 }
 
-TWLAPI BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
+TWLAPI __attribute__((hot)) BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   // What another program wrote while this thread waits is seen after it.
   twl::registry::EndHeldRead();
   int result = FetchMessage(message, window, filterMin, filterMax, PM_REMOVE, true);
@@ -398,7 +398,7 @@ TWLAPI BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
-TWLAPI LRESULT DispatchMessageA(const MSG* msg) {
+TWLAPI __attribute__((hot)) LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     // Call only a procedure this thread's timer really has: a posted

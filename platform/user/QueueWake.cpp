@@ -26,7 +26,7 @@ void QueueWake::WakeAll() noexcept {
     syscall(SYS_futex, Word(m_Wakes), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
-void QueueWake::SleepFor(std::unique_lock<std::mutex>& guard, int64_t milliseconds) noexcept {
+[[gnu::hot]] void QueueWake::SleepFor(std::unique_lock<std::mutex>& guard, int64_t milliseconds) noexcept {
   const uint32_t seen = m_Wakes.load(std::memory_order_seq_cst);
   m_Sleepers.fetch_add(1, std::memory_order_seq_cst);
   guard.unlock();

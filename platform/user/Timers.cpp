@@ -29,7 +29,7 @@ uint64_t NextDueFrom(const Timer& other, uint64_t from) {
 
 }  // namespace
 
-void ScheduleTimerLocked(ThreadQueue& queue, Timer& timer, uint64_t nominal) {
+[[gnu::hot]] void ScheduleTimerLocked(ThreadQueue& queue, Timer& timer, uint64_t nominal) {
   timer.nominal = nominal;
   timer.due = nominal;
   const uint64_t latest = nominal + SlackOf(timer.interval);

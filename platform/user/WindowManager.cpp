@@ -72,29 +72,29 @@ const bool watchingClock = (AddClockWatcher(WakeQueuesForClock), true);
 
 }  // namespace
 
-WindowModel& Model() {
+[[gnu::hot]] WindowModel& Model() {
   // Never destroyed: threads and the desktop server may still run while the
   // process exits.
   static WindowModel* state = new WindowModel;
   return *state;
 }
 
-DWORD ThisThreadId() { return GetCurrentThreadId(); }
+[[gnu::hot]] DWORD ThisThreadId() { return GetCurrentThreadId(); }
 
-Window* FindLocked(uint32_t id) {
+[[gnu::hot]] Window* FindLocked(uint32_t id) {
   auto& windows = Model().windows;
   auto found = windows.find(id);
   return found == windows.end() ? nullptr : found->second.get();
 }
 
-Window* FindLocked(HWND window) { return FindLocked(IdOf(window)); }
+[[gnu::hot]] Window* FindLocked(HWND window) { return FindLocked(IdOf(window)); }
 
 ThreadQueue* QueueLocked(DWORD threadId) {
   auto found = Model().queues.find(threadId);
   return found == Model().queues.end() ? nullptr : found->second.get();
 }
 
-const std::shared_ptr<ThreadQueue>& CurrentQueueLocked() {
+[[gnu::hot]] const std::shared_ptr<ThreadQueue>& CurrentQueueLocked() {
   if (currentQueueFound) return *currentQueueFound;
   if (!currentQueue.queue) {
     auto queue = std::make_shared<ThreadQueue>();
@@ -131,7 +131,7 @@ void WakeAllLocked() {
   for (auto& [id, queue] : Model().queues) queue->wake.WakeAll();
 }
 
-uint64_t NowLocked() { return twl::ClockMilliseconds(); }
+[[gnu::hot]] uint64_t NowLocked() { return twl::ClockMilliseconds(); }
 
 int64_t NextStampLocked() { return NextZOrderStamp(); }
 
@@ -150,7 +150,7 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return proc(window, message, wParam, lParam);
 }
 
-bool RunOneIncoming(Guard& guard, ThreadQueue& queue) {
+[[gnu::hot]] bool RunOneIncoming(Guard& guard, ThreadQueue& queue) {
   if (queue.incoming.empty()) return false;
   auto item = queue.incoming.front();
   queue.incoming.pop_front();

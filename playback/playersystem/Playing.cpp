@@ -320,7 +320,7 @@ void CPlayerSystem::SeekRelative(LONG deltaMilliseconds) {
   Seek(static_cast<DWORD>(target));
 }
 
-void CPlayerSystem::GetPositionAndLength(DWORD& position, DWORD& length) {
+[[gnu::hot]] void CPlayerSystem::GetPositionAndLength(DWORD& position, DWORD& length) {
   CriticalSectionLock lock(m_PositionLock);
   position = m_Position;
   length = m_Length;

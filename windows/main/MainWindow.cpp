@@ -129,7 +129,7 @@ void CMainWindow::UnbindCurrentEntry() {
   m_CurrentFileInfo = nullptr;
 }
 
-LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+[[gnu::hot]] LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kTrayMessage: OnTrayNotify(static_cast<UINT>(lParam)); return 0;
     case kEntryInfoChangedMessage: UpdateTitle(); break;

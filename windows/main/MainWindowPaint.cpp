@@ -77,7 +77,7 @@ bool CMainWindow::Paint(const RECT* rect) {
   return CWindow::Paint(rect);
 }
 
-void CMainWindow::PaintInfoPager() {
+[[gnu::hot]] void CMainWindow::PaintInfoPager() {
   CDDSurfaceText* field = GetInfoField();
   if (!field || !IsShown() || IsMinimized()) return;
   if (!field->Step()) return;

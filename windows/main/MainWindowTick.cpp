@@ -34,7 +34,7 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
 
 }  // namespace
 
-void CMainWindow::OnTick() {
+[[gnu::hot]] void CMainWindow::OnTick() {
   try {
     RunDuties(m_Schedule.Tick());
   } catch (CError* error) {
@@ -47,7 +47,7 @@ void CMainWindow::OnTick() {
   }
 }
 
-void CMainWindow::RunDuties(uint32_t due) {
+[[gnu::hot]] void CMainWindow::RunDuties(uint32_t due) {
   using Duty = MainWindowSchedule::Duty;
   if (Due(due, Duty::kBytesRead)) UpdateBytesRead();
   if (Due(due, Duty::kPosition)) UpdatePosition();
@@ -259,7 +259,7 @@ CDDLabel* CMainWindow::GetTimeField(int index) const {
   return index >= 0 && index < kTimeFieldCount ? m_TimeFields[static_cast<size_t>(index)] : nullptr;
 }
 
-CDDSurfaceText* CMainWindow::GetInfoField() const { return static_cast<CDDSurfaceText*>(m_InfoField); }
+[[gnu::hot]] CDDSurfaceText* CMainWindow::GetInfoField() const { return static_cast<CDDSurfaceText*>(m_InfoField); }
 
 int CMainWindow::OnControlEvent(int type, CDDControl* control, void* data) {
   if (control == m_ProgressBar || control == m_VolumeBar) {

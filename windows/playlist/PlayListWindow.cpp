@@ -273,7 +273,7 @@ void CPlayListWindow::OnShow(bool shown) {
   if (shown) AskForIntro();
 }
 
-void CPlayListWindow::Update() {
+[[gnu::hot]] void CPlayListWindow::Update() {
   for (CLineAnimationWindow& animation : m_Animations)
     if (animation.IsRunning()) animation.Tick();
 }
