@@ -6,7 +6,6 @@
 #include <twlwin/presenter.h>
 #include <windows.h>
 
-#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -63,12 +62,10 @@ void CALLBACK OnDisplayLost(void*) { EndInOrder(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // malloc's arenas stay as they are, one for each thread that allocates:
+  // GStreamer's streaming threads in the main thread's arena cost some 10 %
+  // more CPU while a file plays, and held no less memory.
   ReserveStartHeap();
-  // One heap for every thread. By default each thread that allocates gets
-  // an arena of its own, whose freed memory no other thread reuses; the
-  // program's threads mostly wait and allocate little, so those arenas
-  // only held memory idle. Set before any thread starts.
-  mallopt(M_ARENA_MAX, 1);
   // The main thread's queue exists from here on, so a stop signal that
   // comes early still reaches the loop.
   MSG message;
