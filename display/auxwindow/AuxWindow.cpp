@@ -57,6 +57,7 @@ void CAuxWindow::Destroy() {
   m_Resizable = false;
   m_SkinApplied = false;
   m_SkinToReapply = false;
+  m_RegionPending = false;
   m_ModalRegistered = false;
   // A modal loop on the stack below ends with the result it has.
   if (m_ModalRunning) m_ModalEndRequested = true;
@@ -113,6 +114,8 @@ void CAuxWindow::OnRestore() {
 void CAuxWindow::OnShowWindow(bool show, LPARAM status) {
   if (show) {
     if (!m_SkinApplied) ApplySkin();
+    // Sent before the window shows, so the skin above left its region for now.
+    MakePendingRegion();
   } else {
     if (m_SkinApplied) ReleaseSkin(0);
     if (m_ModalRegistered) {
@@ -121,6 +124,15 @@ void CAuxWindow::OnShowWindow(bool show, LPARAM status) {
     }
   }
   CWindow::OnShowWindow(show, status);
+}
+
+LRESULT CAuxWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A window shown by its placement alone gets no WM_SHOWWINDOW.
+  if (message == WM_WINDOWPOSCHANGED && m_RegionPending) {
+    const auto* placement = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (placement && (placement->flags & SWP_SHOWWINDOW)) MakePendingRegion();
+  }
+  return CWindow::WindowProc(message, wParam, lParam);
 }
 
 void CAuxWindow::OnCommand(UINT notifyCode, UINT id, HWND control) {

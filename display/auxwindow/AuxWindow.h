@@ -58,6 +58,7 @@ class CAuxWindow : public CWindow {
   HBRUSH OnCtlColorEdit(HWND control, HDC dc) override;
   HBRUSH OnCtlColorListBox(HWND control, HDC dc) override;
   void OnShowWindow(bool show, LPARAM status) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override;
   bool DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override;
   bool IsMoveArea(int x, int y) override { return !HasControlAt(x, y); }
@@ -111,6 +112,11 @@ class CAuxWindow : public CWindow {
   // the region made from it.
   bool CreateWindowMask(BYTE*& mask, int width, int height) const;
   void CreateWindowRegion();
+  // The region now if the window shows, else once it shows: a region costs
+  // as much to make as the rest of the skin, and most aux windows stay
+  // hidden for a whole run. True while one waits.
+  void UpdateWindowRegion();
+  bool IsRegionPending() const { return m_RegionPending; }
 
   // The height of the font a child window draws its text in (WM_GETFONT;
   // the DC's own font without one); 20, with a warning in the log, when it
@@ -150,6 +156,7 @@ class CAuxWindow : public CWindow {
   void ConstrainSizingRect();
   HMENU CreateHelpMenu(int page);
   void DestroyHelpMenu();
+  void MakePendingRegion();
   bool FrameParts(int (&widths)[3], int (&heights)[3]) const;
 
   HCURSOR m_Cursor = nullptr;
@@ -179,6 +186,7 @@ class CAuxWindow : public CWindow {
   bool m_ColorListBoxes = true;
   bool m_SkinApplied = false;
   bool m_SkinToReapply = false;
+  bool m_RegionPending = false;
   bool m_ModalRunning = false;
   bool m_ModalEndRequested = false;
   int m_ModalResult = -1;

@@ -63,7 +63,7 @@ void CAuxWindow::ApplySkin() {
       m_HorizontalStep = m_VerticalStep = 1;
     }
   }
-  CreateWindowRegion();
+  UpdateWindowRegion();
   InvalidateRect(nullptr);
   PostMessageA(GetWindowHandle(), kWindowPaintDirtyMessage, 0, 0);
   m_SkinApplied = true;

@@ -59,4 +59,16 @@ void CAuxWindow::CreateWindowRegion() {
     delete[] bytes;
   }
   SetWindowRgn(GetWindowHandle(), region, TRUE);
+  m_RegionPending = false;
+}
+
+void CAuxWindow::UpdateWindowRegion() {
+  if (IsWindowVisible(GetWindowHandle()))
+    CreateWindowRegion();
+  else
+    m_RegionPending = true;
+}
+
+void CAuxWindow::MakePendingRegion() {
+  if (m_RegionPending) CreateWindowRegion();
 }

@@ -238,6 +238,49 @@ TEST_F(AuxTest, TransparentFramePixelsLetTheWindowBelowThrough) {
   DestroyWindow(below);
 }
 
+// A hidden window's outline is made when it shows, whichever way it is
+// shown; until then the skin's other parts are in place already.
+TEST_F(AuxTest, AHiddenWindowGetsItsOutlineWhenItShows) {
+  struct Case {
+    const char* how;
+    std::function<void(HWND)> show;
+  };
+  const Case cases[] = {
+      {"ShowWindow", [](HWND window) { ShowWindow(window, SW_SHOWNOACTIVATE); }},
+      {"a placement that shows it",
+       [](HWND window) {
+         SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND below = MakeBackdrop({50, 50, 450, 450});
+    CAuxWindow window{ui().WindowHost()};
+    window.Create("Outline", "Outline", 100, 100, 196, 150, nullptr, nullptr, true);
+    window.ApplySkin();
+    EXPECT_TRUE(window.IsSkinApplied());
+    EXPECT_GT(window.GetHorizontalStep(), 1) << "the frame's measures do not wait";
+    EXPECT_TRUE(window.IsRegionPending());
+    HRGN outline = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(window.GetWindowHandle(), outline), ERROR) << "no region while hidden";
+
+    c.show(window.GetWindowHandle());
+    TwlTestPumpMessages();
+    EXPECT_FALSE(window.IsRegionPending());
+    EXPECT_NE(GetWindowRgn(window.GetWindowHandle(), outline), ERROR);
+    EXPECT_EQ(WindowFromPoint(POINT{100, 100}), below) << "the transparent corner";
+    EXPECT_EQ(WindowFromPoint(POINT{101, 101}), window.GetWindowHandle());
+
+    // Shown, a new skin makes the outline at once.
+    window.ReleaseSkin(0);
+    window.ApplySkin();
+    EXPECT_FALSE(window.IsRegionPending());
+    DeleteObject(outline);
+    window.Destroy();
+    DestroyWindow(below);
+  }
+}
+
 TEST_F(AuxTest, ChildListsTakeTheComboColoursByClass) {
   CAuxWindow window{ui().WindowHost()};
   window.Create("Colours", "Colours", 100, 100, 196, 150, nullptr, nullptr, true);
