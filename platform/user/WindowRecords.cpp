@@ -5,11 +5,13 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 #include <sstream>
+#include <string_view>
 
 #include "DesktopFiles.h"
 #include "DesktopPresence.h"
@@ -66,21 +68,43 @@ std::optional<uint32_t> IdFromFileName(const std::string& name) {
   return id;
 }
 
+// One "name value" line; numbers in decimal.
+void AppendLine(std::string& text, const char* name, std::string_view value) {
+  text += name;
+  text += ' ';
+  text += value;
+  text += '\n';
+}
+
+template <typename... Numbers>
+void AppendNumbers(std::string& text, const char* name, Numbers... numbers) {
+  text += name;
+  for (const long long number : {static_cast<long long>(numbers)...}) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text += ' ';
+    text.append(digits, end);
+  }
+  text += '\n';
+}
+
+// Made at every change of a top-level window, most of which leave the
+// record as it was: built by appending, without a stream.
 std::string RecordText(const Window& w, const std::string& key) {
-  std::ostringstream text;
-  text << "twl-window 1\n"
-       << "id " << w.id << "\n"
-       << "process " << key << "\n"
-       << "pid " << GetCurrentProcessId() << "\n"
-       << "thread " << w.threadId << "\n"
-       << "class " << HexEncode(w.cls->name) << "\n"
-       << "title " << HexEncode(w.text) << "\n"
-       << "style " << w.style << "\n"
-       << "exstyle " << w.exStyle << "\n"
-       << "rect " << w.rect.left << " " << w.rect.top << " " << w.rect.right << " " << w.rect.bottom << "\n"
-       << "stamp " << w.zStamp << "\n"
-       << "extra " << HexEncode(std::string(w.extra.begin(), w.extra.end())) << "\n";
-  return text.str();
+  std::string text = "twl-window 1\n";
+  text.reserve(256 + 2 * (w.cls->name.size() + w.text.size() + w.extra.size()));
+  AppendNumbers(text, "id", w.id);
+  AppendLine(text, "process", key);
+  AppendNumbers(text, "pid", GetCurrentProcessId());
+  AppendNumbers(text, "thread", w.threadId);
+  AppendLine(text, "class", HexEncode(w.cls->name));
+  AppendLine(text, "title", HexEncode(w.text));
+  AppendNumbers(text, "style", w.style);
+  AppendNumbers(text, "exstyle", w.exStyle);
+  AppendNumbers(text, "rect", w.rect.left, w.rect.top, w.rect.right, w.rect.bottom);
+  AppendNumbers(text, "stamp", w.zStamp);
+  AppendLine(text, "extra", HexEncode(std::string(w.extra.begin(), w.extra.end())));
+  return text;
 }
 
 std::optional<ForeignWindow> ParseRecord(const std::string& text, uint32_t expectedId) {

@@ -99,7 +99,13 @@ TWLTEST_CHILD(second_instance) {
   std::string line = args.empty() ? "" : args[0];
   COPYDATASTRUCT data{kCommandLineTag, static_cast<DWORD>(line.size()), line.data()};
   LRESULT result = SendMessageA(first, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-  return result == 1234 ? 0 : 12;
+  if (result != 1234) return 12;
+  // The rest of its record (read after the message, which the first waits
+  // for): a place off the screen's top left, its style.
+  RECT place{};
+  if (!GetWindowRect(first, &place) || place.left != -500 || place.top != -500 || place.right != -500) return 13;
+  if ((GetWindowLongA(first, GWL_STYLE) & (WS_POPUP | WS_VISIBLE)) != (WS_POPUP | WS_VISIBLE)) return 14;
+  return 0;
 }
 
 TWLTEST_CHILD(vanishing_instance) {
