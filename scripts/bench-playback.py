@@ -58,7 +58,7 @@ FORMATS = {
     "flac": "flacenc",
     "wav": "wavenc",
 }
-SHIPPED_PLUGINS = ("Screevo.dll", "Pictolan.dll", "Netvarra.dll")
+SHIPPED_PLUGINS = ("Screevo.dll", "Pictolan.dll", "Netvarra.dll", "Viewpane.dll")
 SECONDS = 15
 SHORT_SECONDS = 0.3  # a file whose playing costs next to nothing beside the start
 SETTLE_SECONDS = 4  # from exec to the idle memory sample
