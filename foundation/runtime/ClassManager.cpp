@@ -58,27 +58,18 @@ void CClassManager::RegisterClass(CClassRecord* record, const char* baseName) {
     RegisterPendingSubclasses(record);
     return;
   }
-  for (PendingNode& node : m_Pending) {
-    if (node.baseName == baseName) {
-      node.parked.push_back(record);
-      return;
-    }
-  }
-  m_Pending.push_front(PendingNode{baseName, {record}});
+  m_Pending[baseName].push_back(record);
 }
 
 void CClassManager::RegisterPendingSubclasses(CClassRecord* record) {
-  // There is at most one node per base name: registration reuses it.
-  for (auto node = m_Pending.begin(); node != m_Pending.end(); ++node) {
-    if (node->baseName != record->className) continue;
-    // Taken out first: completing a parked class changes the list again.
-    std::vector<CClassRecord*> parked = std::move(node->parked);
-    m_Pending.erase(node);
-    for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
-      Complete(*it, record);
-      RegisterPendingSubclasses(*it);
-    }
-    return;
+  const auto node = m_Pending.find(record->className);
+  if (node == m_Pending.end()) return;
+  // Taken out first: completing a parked class changes the map again.
+  const std::vector<CClassRecord*> parked = std::move(node->second);
+  m_Pending.erase(node);
+  for (auto it = parked.rbegin(); it != parked.rend(); ++it) {
+    Complete(*it, record);
+    RegisterPendingSubclasses(*it);
   }
 }
 

@@ -8,8 +8,8 @@
 // one thread. Completed records are read-only afterwards.
 #pragma once
 
-#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/runtime/ClassRecord.h"
@@ -38,17 +38,15 @@ class CClassManager {
   size_t GetClassCount() const { return m_Classes.size(); }
 
  private:
-  struct PendingNode {
-    std::string baseName;
-    std::vector<CClassRecord*> parked;
-  };
-
   void Complete(CClassRecord* record, const CClassRecord* base);
 
   std::vector<CClassRecord*> m_Classes;  // completion order
   CStringTreeNode m_NameIndex;           // header of the name tree
   DWORD m_NextClassId = 0;
-  std::list<PendingNode> m_Pending;  // newest first
+  // The classes waiting for their base, by its name, in the order they
+  // came. Every module registers a few hundred classes as it loads, in no
+  // order, so a search through a list of bases here added up.
+  std::unordered_map<std::string, std::vector<CClassRecord*>> m_Pending;
   unsigned char m_Signature[16];
 };
 
