@@ -42,33 +42,34 @@ COLORREF ColourOr(COLORREF colour, int systemColour) {
   return colour == CLR_DEFAULT ? GetSysColor(systemColour) : colour;
 }
 
-int TextWidthIn(HWND window, HFONT font, const char* text) {
+MeasuringDc::MeasuringDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
+  if (dc_) old_ = SelectObject(dc_, FontOr(font));
+}
+
+MeasuringDc::~MeasuringDc() {
+  if (!dc_) return;
+  SelectObject(dc_, old_);
+  DeleteDC(dc_);
+}
+
+int TextWidthIn(HWND /*window*/, HFONT font, const char* text) {
   if (!text) return 0;
-  HDC dc = GetDC(window);
-  if (!dc) return 0;
-  HGDIOBJ old = SelectObject(dc, FontOr(font));
+  MeasuringDc measuring(font);
+  if (!measuring.Get()) return 0;
   SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  GetTextExtentPoint32A(measuring.Get(), text, static_cast<int>(std::strlen(text)), &size);
   return size.cx;
 }
 
-// Measured on a memory DC: a font's height is the same on every DC. A
-// window's DC would bring the window's pixels up to date first, which a
-// control resizing itself while its parent moves many children would do
-// once a move; the screen's DC stands on a screen-sized scratch bitmap,
-// megabytes cleared and kept for the life of the process by the first
-// control that measures a line.
+// The screen's DC would not do either: it stands on a screen-sized scratch
+// bitmap, megabytes cleared and kept for the life of the process by the
+// first control that measures a line.
 int LineHeightIn(HWND window, HFONT font) {
   if (!IsWindow(window)) return 16;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (!dc) return 16;
-  HGDIOBJ old = SelectObject(dc, FontOr(font));
+  MeasuringDc measuring(font);
+  if (!measuring.Get()) return 16;
   TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  GetTextMetricsA(measuring.Get(), &metrics);
   return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
 }
 

@@ -50,9 +50,27 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message);
 void CopyText(const std::string& text, LPSTR buffer, int size);
 // The colour, or the system colour while it is CLR_DEFAULT.
 COLORREF ColourOr(COLORREF colour, int systemColour);
-// Measured on the window's device context in the font (null: the
-// default): a text's width (0 when it cannot be measured) and a line's
-// height (16 when it cannot be measured).
+// A device context to measure text in a font on (null: the default), made
+// for the scope: a memory one, as text measures the same on every DC, and a
+// window's DC would bring the window's pixels up to date first (a list that
+// takes lines one by one measures at every line). Null when none could be
+// made.
+class MeasuringDc {
+ public:
+  explicit MeasuringDc(HFONT font);
+  ~MeasuringDc();
+  MeasuringDc(const MeasuringDc&) = delete;
+  MeasuringDc& operator=(const MeasuringDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+// Measured in the font (null: the default): a text's width (0 when it
+// cannot be measured) and a line's height (16 when it cannot be measured,
+// or the window is gone).
 int TextWidthIn(HWND window, HFONT font, const char* text);
 int LineHeightIn(HWND window, HFONT font);
 

@@ -57,16 +57,13 @@ void Changed(HWND window, const EditState& state) {
 
 int LineCount(HWND window, const EditState& state) {
   if (!(EditStyle(window) & ES_MULTILINE)) return 1;
-  HDC dc = GetDC(window);
-  if (!dc) return 1;
-  HGDIOBJ old = SelectObject(dc, FontOr(state.font));
+  MeasuringDc measuring(state.font);
+  if (!measuring.Get()) return 1;
   TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
+  GetTextMetricsA(measuring.Get(), &metrics);
   RECT area = TextArea(window);
   RECT measured{0, 0, std::max<LONG>(1, area.right - area.left), 0};
-  int height = DrawTextA(dc, state.model.Text().c_str(), -1, &measured, Format(window) | DT_CALCRECT);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  int height = DrawTextA(measuring.Get(), state.model.Text().c_str(), -1, &measured, Format(window) | DT_CALCRECT);
   return metrics.tmHeight > 0 ? std::max(1, height / metrics.tmHeight) : 1;
 }
 

@@ -97,13 +97,10 @@ int ListColumnWidth(HWND window, const ListViewState& state, int imageWidth) {
 Layout Measure(HWND window, const ListViewState& state) {
   Layout layout;
   GetClientRect(window, &layout.client);
-  HDC dc = GetDC(window);
-  if (!dc) return layout;
-  HGDIOBJ old = SelectObject(dc, FontOr(state.font));
+  MeasuringDc measuring(state.font);
+  if (!measuring.Get()) return layout;
   TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  GetTextMetricsA(measuring.Get(), &metrics);
   int imageHeight = 0;
   int imageWidth = 0;
   if (state.smallImages) ImageList_GetIconSize(state.smallImages, &imageWidth, &imageHeight);
