@@ -176,11 +176,10 @@ bool Region::Combined(const Region& a, const Region& b, Op op, Region* out) {
         *out = a;
       } else if (a.CoversAll(b)) {
         *out = b;
-      } else if (a.IsRect() && b.IsRect()) {
-        const RECT ra = a.Bounds();
-        const RECT rb = b.Bounds();
-        *out = Region(RECT{std::max(ra.left, rb.left), std::max(ra.top, rb.top), std::min(ra.right, rb.right),
-                           std::min(ra.bottom, rb.bottom)});
+      } else if (b.IsRect()) {
+        *out = a.ClippedTo(b.Bounds());
+      } else if (a.IsRect()) {
+        *out = b.ClippedTo(a.Bounds());
       } else {
         return false;
       }
@@ -206,6 +205,24 @@ bool Region::Combined(const Region& a, const Region& b, Op op, Region* out) {
       return true;
   }
   return false;
+}
+
+Region Region::ClippedTo(const RECT& clip) const {
+  // A window's shape or visible region, many bands high, cut to the few
+  // rows a paint touches. Cutting spans to the same columns can make
+  // neighbouring bands equal; AppendBand joins them, as the sweep would.
+  Region out;
+  auto band = std::upper_bound(bands_.begin(), bands_.end(), clip.top,
+                               [](int32_t y, const Band& b) { return y < b.bottom; });
+  for (; band != bands_.end() && band->top < clip.bottom; ++band) {
+    std::vector<Span> spans;
+    auto span = std::upper_bound(band->spans.begin(), band->spans.end(), clip.left,
+                                 [](int32_t x, const Span& s) { return x < s.right; });
+    for (; span != band->spans.end() && span->left < clip.right; ++span)
+      spans.push_back({std::max(span->left, clip.left), std::min(span->right, clip.right)});
+    out.AppendBand(std::max(band->top, clip.top), std::min(band->bottom, clip.bottom), std::move(spans));
+  }
+  return out;
 }
 
 Region& Region::operator&=(const Region& other) {

@@ -48,6 +48,9 @@ class Region {
   // True when this region is one rectangle holding every pixel of `other`.
   bool CoversAll(const Region& other) const;
   static bool Combined(const Region& a, const Region& b, Op op, Region* out);
+  // The pixels of this region inside `clip`: only the bands and spans that
+  // meet it are looked at.
+  Region ClippedTo(const RECT& clip) const;
   static std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, Op op);
   void AppendBand(int32_t top, int32_t bottom, std::vector<Span> spans);
 

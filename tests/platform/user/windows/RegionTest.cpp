@@ -131,6 +131,10 @@ TEST(Regions, EveryCombinationOfShapesAndClipsEqualsThePixelwiseResult) {
       {"covering", {{0, 0, 40, 40}}},
       {"inner", {{12, 12, 20, 18}}},
       {"disjoint", {{32, 32, 38, 38}}},
+      // Clipped to the left strip its rows become one band.
+      {"steps", {{5, 5, 15, 10}, {5, 10, 20, 15}, {5, 15, 25, 20}, {30, 15, 35, 20}}},
+      {"left strip", {{0, 0, 12, 40}}},
+      {"middle rows", {{8, 7, 33, 17}}},
   };
   std::vector<HRGN> regions;
   std::vector<std::vector<bool>> pixels;
