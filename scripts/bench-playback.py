@@ -13,7 +13,9 @@ file; when each step of twl's start comes, exec to its first buffer of the
 Ogg file (uprobes, placed only by root); the CPU share of an idle headless
 twl over 20 s by `perf stat`, with each of its threads' runs a second
 (wake-ups) in the median run, beside a program that only wakes every 50
-ms as twl's tick does (this machine's own cost of those wake-ups); and,
+ms as twl's tick does (this machine's own cost of those wake-ups) and,
+with the CPU figures, playbin's CPU with that waker's over the same 15 s
+added (the least a player with that tick costs beside playbin); and,
 for the Ogg file, each thread's CPU and runs a second of twl and of playbin
 in the middle of the playback (from 3 s to 11 s after exec), which shows
 where twl's extra CPU goes while it plays; and, exact where CPU seconds
@@ -487,11 +489,37 @@ def task_clock_ms(pid):
 
 
 def waker_ms(program, core):
+    """The waker's milliseconds of CPU over IDLE_SECONDS by perf stat, as
+    twl's idle share is taken, and its milliseconds a second over the same
+    window as the kernel counts a process's own CPU (the scheduler's run
+    time, which the CPU figures add up; on a virtual machine it holds more
+    of each switch than perf's clock does). Not exec to exit: what a
+    program launched here runs before its exec (this script's own code, in
+    a copy of its pages) counts as the program's, a few milliseconds that
+    every program measured pays alike."""
     process = start([program], dict(os.environ), core)
     time.sleep(2)
+    before, began = run_time_ns(process.pid), time.monotonic()
     milliseconds = task_clock_ms(process.pid)
+    a_second = (run_time_ns(process.pid) - before) / 1e6 / (time.monotonic() - began)
     process.finish()
-    return milliseconds
+    return milliseconds, a_second
+
+
+def run_time_ns(pid):
+    """The nanoseconds all of a process's threads have run (the scheduler's
+    count)."""
+    return sum(cpu for _, cpu, _ in thread_runs(pid).values())
+
+
+def print_tick_floor(waker_ms_a_second, playbin_play):
+    """The least a player with a 50 ms tick can cost beside playbin on this
+    machine: playbin's CPU for each long file plus the bare waker's over the
+    same seconds, as a ratio to playbin's (the playback goal's yardstick)."""
+    waker_seconds = waker_ms_a_second * SECONDS / 1000.0
+    print(f"the tick's floor: the waker takes {waker_ms_a_second:.2f} ms of CPU a second as the CPU figures count "
+          f"it, {waker_seconds:.4f} s over {SECONDS} s; playbin with it against playbin alone: " +
+          ", ".join(f"{kind} {(theirs + waker_seconds) / theirs:.2f}x" for kind, theirs in playbin_play.items()))
 
 
 def make_twl_template(twl, scratch):
@@ -593,6 +621,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="twl-playback-")
     runtime = tempfile.mkdtemp(prefix="twl-playback-", dir=runtime_root() or scratch)
     figures = []
+    playbin_play = {}  # playbin's median CPU seconds for each long file, for the tick's floor
     try:
         media = make_media(scratch)
         homes = Homes(scratch)
@@ -627,6 +656,7 @@ def main():
             if "cpu" not in skip:
                 print(f"\nCPU seconds playing {SECONDS} s (twl: null sink; playbin: fakesinks synced)")
                 figures += side_by_side(played, cpu, ("twl", "playbin"), ("twl_play", "playbin_play"), "<= 1.1x")
+                playbin_play = {kind: median(cpu[kind][1]) for kind in played}
                 print(f"\nof which the start and exit: CPU seconds playing {SHORT_SECONDS} s")
                 figures += side_by_side(played, start_exit, ("twl", "playbin"),
                                         ("twl_start_exit", "playbin_start_exit"), "-")
@@ -705,11 +735,13 @@ def main():
 
         if "idle" not in skip:
             waker = make_waker(scratch)
-            idle, floor = [], []
+            idle, floor, floor_a_second = [], [], []
             for _ in range(args.runs):
                 idle.append(idle_share(twl, args.core))
                 if waker:
-                    floor.append(waker_ms(waker, args.core))
+                    by_perf, a_second = waker_ms(waker, args.core)
+                    floor.append(by_perf)
+                    floor_a_second.append(a_second)
             idle.sort(key=lambda run: run[0])
             share, milliseconds, before, after = idle[len(idle) // 2]
             print(f"\nidle twl over {IDLE_SECONDS} s (perf stat): {milliseconds:.1f} ms of CPU, "
@@ -725,6 +757,8 @@ def main():
                       f"{floor_share:.3f} % of a core (median, alternated with twl's runs)")
                 figures.append({"name": "waker_idle", "core_percent": floor_share, "real_time": 0, "cpu_time": 0,
                                 "time_unit": "s"})
+                if playbin_play:
+                    print_tick_floor(median(floor_a_second), playbin_play)
             else:
                 print("no C compiler (cc): the program that only wakes every 50 ms was not measured")
     finally:
