@@ -3,8 +3,11 @@
 // backing store and flushing it) against a plain Qt raster blit of the
 // same pixels from a QImage: the presenter should reach at least 0.8 of
 // the plain rate. And the CPU an idle twl on a desktop uses: with nothing
-// changing, the presenter's thread sleeps in Qt's event loop and nothing
-// polls, so the figure should be 0.
+// changing, the presenter's thread sleeps in Qt's event loop and only the
+// main window's 50 ms tick wakes the program. Beside it, over the same
+// seconds, a process that does nothing but wake every 50 ms: what the
+// tick's wake-ups alone cost this machine, below which no program with the
+// tick can go (counted as twl's is, the scheduler's CPU time).
 //
 // Runs on the X server DISPLAY names, else on an Xvfb of its own.
 #include <benchmark/benchmark.h>
@@ -153,6 +156,19 @@ void BM_PlainQtRasterBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainQtRasterBlit)->Unit(benchmark::kMicrosecond);
 
+// A child that sleeps 50 ms at a time, for a minute at most, so that it
+// ends even when this program does not live to kill it; 0 when fork fails.
+// It runs nothing but nanosleep, which a child of a threaded program may.
+pid_t SpawnWaker() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const timespec period{0, 50 * 1000 * 1000};
+    for (int wake = 0; wake < 1200; ++wake) nanosleep(&period, nullptr);
+    _exit(0);
+  }
+  return pid > 0 ? pid : 0;
+}
+
 // The CPU time a process has used, all its threads, in seconds (to the
 // nanosecond: /proc's clock ticks of 10 ms are coarser than the figure's
 // goal); negative when it cannot be read.
@@ -197,19 +213,27 @@ void BM_IdleTwlCpu(benchmark::State& state) {
     return;
   }
   std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up settles
+  const pid_t waker = SpawnWaker();
   const double seconds = 3.0;
-  double used = 0.0;
+  double used = 0.0, wakerUsed = 0.0;
   for (auto _ : state) {
-    const double before = CpuSeconds(twl);
+    const double before = CpuSeconds(twl), wakerBefore = CpuSeconds(waker);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double after = CpuSeconds(twl);
+    const double after = CpuSeconds(twl), wakerAfter = CpuSeconds(waker);
     if (before < 0.0 || after < 0.0) state.SkipWithError("the CPU time of twl cannot be read");
+    if (!waker || wakerBefore < 0.0 || wakerAfter < 0.0) state.SkipWithError("the waker's CPU time cannot be read");
     used = after - before;
+    wakerUsed = wakerAfter - wakerBefore;
   }
   state.counters["presenter_loaded"] = Maps(twl, "libtwlqt") ? 1 : 0;
   state.counters["cpu_ms_per_s"] = 1000.0 * used / seconds;
+  state.counters["waker_ms_per_s"] = 1000.0 * wakerUsed / seconds;
   kill(twl, SIGTERM);
   waitpid(twl, nullptr, 0);
+  if (waker) {
+    kill(waker, SIGKILL);
+    waitpid(waker, nullptr, 0);
+  }
   std::string remove = "rm -rf '" + sandbox + "'";
   if (std::system(remove.c_str()) != 0) state.SkipWithError("sandbox not removed");
 }
