@@ -216,8 +216,16 @@ class Run:
     resource usage is kept."""
 
     def __init__(self, command, env, core):
-        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                        preexec_fn=lambda: os.sched_setaffinity(0, {core}))
+        # The child takes the core from this process at the fork. Set in the
+        # child (a preexec_fn), it would cost the program what Python does
+        # there before the exec and what the exec then frees: some 12 ms of
+        # CPU charged to every program measured.
+        kept = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, {core})
+        try:
+            self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.sched_setaffinity(0, kept)
         self.pid = self.process.pid
         self.cpu = None
         # The most it was resident at any moment, exec to exit (MB): what
