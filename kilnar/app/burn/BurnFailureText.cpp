@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kReadFailed = "Could not read last session from CD!";
-
 std::string DriveText(uint16_t senseKey) {
   char section[8] = {};
   std::snprintf(section, sizeof section, "%02x", senseKey);
@@ -42,7 +40,7 @@ std::string BurnJob::GetFailureText() const {
   if (code >= kErrorDevice && code < kErrorDevice + 16) return DriveText(static_cast<uint16_t>(code - kErrorDevice));
   switch (code) {
     case 0: return {};
-    case kErrorNoDescriptor: return std::string(kReadFailed) + " Its first blocks hold no primary volume descriptor.";
+    case kErrorNoDescriptor: return std::string(kSessionNotRead) + " Its first blocks hold no primary volume descriptor.";
     case kErrorCancelled: return "Cancel request registered.";
     case kErrorMissing: return "The burn stopped: something it needs is missing or does not fit together.";
     case kErrorBusy: return "A burn is already running.";
@@ -51,8 +49,8 @@ std::string BurnJob::GetFailureText() const {
     case kErrorNoImageDrive: return "No disk has room for the temporary image file.";
     case kErrorTooFewBlocks: return "The CD has too little free space for this album.";
     case kErrorImageFile: return "The temporary image file could not be written.";
-    case kErrorMergeTree: return std::string(kReadFailed) + " Its tree is not one root folder.";
-    case kErrorJolietRecord: return std::string(kReadFailed) + " A Joliet record names no file of its folder.";
+    case kErrorMergeTree: return std::string(kSessionNotRead) + " Its tree is not one root folder.";
+    case kErrorJolietRecord: return std::string(kSessionNotRead) + " A Joliet record names no file of its folder.";
     case kErrorNameScheme: return "The name scheme is none the burner knows.";
     case kErrorOpenSession:
       return "The last session on this CD was left open by a burn that failed, and its files cannot be read. "

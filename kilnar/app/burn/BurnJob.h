@@ -56,6 +56,9 @@ class BurnJob {
   // left it so), and closing it was not allowed.
   static constexpr uint16_t kErrorOpenSession = 10114;
 
+  // The words a failure to read the disc's last session begins with.
+  static constexpr const char* kSessionNotRead = "Could not read last session from CD!";
+
   // Phases reported while a run goes on.
   static constexpr int16_t kPhaseIdle = -1;
   static constexpr int16_t kPhaseReadingSession = 0;

@@ -31,7 +31,6 @@ constexpr uint32_t kReadyPauseMs = 10000;
 constexpr uint8_t kPrimaryType = 1;
 constexpr uint8_t kSupplementaryType = 2;
 constexpr uint8_t kTerminatorType = 255;
-constexpr const char* kReadFailed = "Could not read last session from CD!";
 
 // A supplementary descriptor is Joliet's when its escape sequence names
 // one of the three UCS-2 levels.
@@ -56,7 +55,7 @@ bool BurnJob::CheckSessionTrack(ScsiDevice& recorder, uint16_t track, SessionExt
   if (!ReadTrackRecord(recorder, track, record)) return true;
   LastSessionRecord last;
   if (ReadLastSessionRecord(recorder, last) && last.open && record.session == last.number) {
-    SetError(kErrorMissing, std::string(kReadFailed) + " The session of track " + std::to_string(track) +
+    SetError(kErrorMissing, std::string(kSessionNotRead) + " The session of track " + std::to_string(track) +
                                 " was never closed: a burn that failed left it open.");
     return false;
   }
@@ -64,7 +63,7 @@ bool BurnJob::CheckSessionTrack(ScsiDevice& recorder, uint16_t track, SessionExt
   // (a track written into a session left open) is hidden behind it.
   TrackRecord next;
   if (ReadTrackRecord(recorder, track + 1u, next) && next.session == record.session && !next.blank) {
-    SetError(kErrorMissing, std::string(kReadFailed) + " Its session holds more than one track, from track " +
+    SetError(kErrorMissing, std::string(kSessionNotRead) + " Its session holds more than one track, from track " +
                                 std::to_string(track) + " on.");
     return false;
   }
@@ -143,10 +142,10 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
       trackLength <= 0) {
     OpenSession open;
     if (FindOpenSession(*recorder, open) && open.number == 1)
-      SetError(kErrorMissing, std::string(kReadFailed) + " No session on this CD is closed: a burn that failed left "
+      SetError(kErrorMissing, std::string(kSessionNotRead) + " No session on this CD is closed: a burn that failed left "
                                                          "session 1 open.");
     else
-      SetError(kErrorMissing, std::string(kReadFailed) + " The CD's table of contents names no session to read.");
+      SetError(kErrorMissing, std::string(kSessionNotRead) + " The CD's table of contents names no session to read.");
     return false;
   }
   SessionExtent session;
@@ -182,7 +181,7 @@ bool BurnJob::ReadSessionTree(ScsiDevice* recorder, IsoTrack* image) {
   if (!reader.Read()) {
     if (reader.GetErrorCode() == 0) SetErrorFromSense(*recorder);
     else if (reader.GetReason().empty()) SetError(reader.GetErrorCode());
-    else SetError(reader.GetErrorCode(), std::string(kReadFailed) + " " + reader.GetReason());
+    else SetError(reader.GetErrorCode(), std::string(kSessionNotRead) + " " + reader.GetReason());
     return false;
   }
   ReportProgress(100);
