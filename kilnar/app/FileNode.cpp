@@ -1,9 +1,9 @@
 #include "kilnar/app/FileNode.h"
 
 #include "kilnar/app/NameCompare.h"
+#include "kilnar/app/SourceFile.h"
 #include "kilnar/app/Track.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/CwStream.h"
 #include "kilnar/recorder/FileInfo.h"
 
 namespace {
@@ -184,9 +184,11 @@ int FileNode::Compare(const Node* other) const {
 
 bool FileNode::CanOpen() const {
   if (m_FromDisc) return true;
-  CwStream source(GetSourcePath().c_str(), true);
+  const SourceFile source(GetSourcePath());
   if (source.IsOpen()) return true;
   PrintTreeMessage("ERROR", "ERR_FILENODE_CANNOT_OPEN", {GetSourcePath()});
+  // The caller takes the open's code.
+  SetLastError(source.GetOpenError());
   return false;
 }
 
@@ -239,12 +241,17 @@ void FileNode::SetArchiveBits(bool set) {
 bool FileNode::CheckReadable(const bool& cancelFlag) {
   if (cancelFlag) return false;
   if (m_IsFolder) {
-    auto* first = AsFileNode(GetChild(0));
-    return !first || first->CheckReadable(cancelFlag);
+    // Every file of the subtree: one unreadable file anywhere would fail
+    // the burn once the disc is being written.
+    for (size_t i = 0; i < GetCount(); ++i) {
+      FileNode* child = AsFileNode(GetChild(i));
+      if (child && !child->CheckReadable(cancelFlag)) return false;
+    }
+    return true;
   }
   if (m_FromDisc) return true;
-  CwStream source(GetSourcePath().c_str(), true);
-  if (!source.IsOpen()) throw SourceNotReadable(GetSourcePath());
+  const SourceFile source(GetSourcePath());
+  if (!source.IsOpen()) throw SourceNotReadable(GetSourcePath(), source.GetOpenError());
   return true;
 }
 

@@ -41,10 +41,15 @@ struct DataCopy {
   std::string failure;
 };
 
-// A source of the tree cannot be opened for reading; what() is its path.
+// A source of the tree cannot be opened for reading; what() is its path,
+// GetCode() the system's error code of the failed open.
 class SourceNotReadable : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  SourceNotReadable(const std::string& path, uint32_t code) : std::runtime_error(path), m_Code(code) {}
+  uint32_t GetCode() const { return m_Code; }
+
+ private:
+  uint32_t m_Code;
 };
 
 // Receives a count while a folder is scanned from disk.
@@ -87,7 +92,9 @@ class FileNode : public Node {
   void Print(std::FILE* out) const override;
   int Compare(const Node* other) const override;
 
-  // The source can be opened for reading (always, for a node on the disc).
+  // The source can be opened for reading (always, for a node on the disc);
+  // a file only, never a named pipe or a device. On failure the system's
+  // last error is the open's.
   virtual bool CanOpen() const;
   virtual bool HasSubfolders() const;
   // Adds a file node to this folder in its order, refusing a Joliet name
@@ -126,7 +133,8 @@ class FileNode : public Node {
   // Sets or clears the archive attribute of every source file below.
   void SetArchiveBits(bool set);
   // False when the cancel flag is set; throws SourceNotReadable for a file
-  // that cannot be opened. A folder checks its first child.
+  // that cannot be opened as CanOpen opens it. A folder checks every file
+  // of its subtree.
   bool CheckReadable(const bool& cancelFlag);
   // Maps every ISO name of the subtree by the name mode and numbers equal
   // ISO names within each folder (N1, N2, ..., the last keeps the plain

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kilnar/app/FileNode.h"
+#include "kilnar/app/SourceFile.h"
 #include "kilnar/app/TreeMessages.h"
 #include "kilnar/recorder/CwStream.h"
 #include "kilnar/recorder/SmallTransferMode.h"
@@ -15,35 +16,6 @@ namespace {
 constexpr uint32_t kSector = 2048;
 constexpr uint32_t kChunk = 61440;
 constexpr uint32_t kSmallChunk = 30720;
-
-// The source opened for reading, closed when it goes.
-class SourceFile {
- public:
-  explicit SourceFile(const std::string& path)
-      : m_Handle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
-  ~SourceFile() {
-    if (IsOpen()) CloseHandle(m_Handle);
-  }
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-
-  bool IsOpen() const { return m_Handle != INVALID_HANDLE_VALUE; }
-  // Exactly `length` bytes, or false: a source that ends early has shrunk
-  // since its size was taken.
-  bool ReadExactly(uint8_t* bytes, uint32_t length) {
-    while (length > 0) {
-      DWORD read = 0;
-      if (!ReadFile(m_Handle, bytes, length, &read, nullptr) || read == 0) return false;
-      bytes += read;
-      length -= read;
-    }
-    return true;
-  }
-
- private:
-  HANDLE m_Handle;
-};
 
 // -1 from the stream fails; 0 lets the chunk go; anything else asks again.
 bool WaitUntilReady(CwStream& stream) {

@@ -4,6 +4,9 @@
 // sources and the generated AUTORUN.INF, children cleared away and the
 // question of three values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -251,7 +254,14 @@ TEST(FileTreeTest, ScanRefreshAndListing) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             TreeMessage("ERROR", "ERR_FILENODE_CANNOT_OPEN", {folder + "/song.mp3"}) + "\n");
   bool cancel = false;
-  EXPECT_TRUE(root->CheckReadable(cancel)) << "a folder checks its first child, Sub\\in.txt";
+  // Every file of the tree, not only each folder's first child (Sub\in.txt).
+  try {
+    root->CheckReadable(cancel);
+    ADD_FAILURE() << "the missing song.mp3 after the first child is not found";
+  } catch (const SourceNotReadable& error) {
+    EXPECT_EQ(std::string(error.what()), folder + "/song.mp3");
+    EXPECT_EQ(error.GetCode(), static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+  }
   try {
     song->CheckReadable(cancel);
     ADD_FAILURE() << "a missing source is not readable";
@@ -260,6 +270,46 @@ TEST(FileTreeTest, ScanRefreshAndListing) {
   }
   cancel = true;
   EXPECT_FALSE(song->CheckReadable(cancel)) << "a cancelled check ends at once";
+}
+
+// A named pipe or a device is no file to copy: a read of one would wait for
+// ever or never end. Neither check opens it; both refuse it as the system
+// refuses to read a file (access denied), wherever it lies in the tree.
+TEST(FileTreeTest, PipesAndDevicesAreNotReadableSources) {
+  const std::string folder = twltest::MakeTempDir("devices");
+  ASSERT_EQ(mkfifo((folder + "/pipe.mp3").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", (folder + "/zero.mp3").c_str()), 0);
+  twltest::WriteFile(folder + "/good.mp3", "12345");
+  for (const char* name : {"pipe.mp3", "zero.mp3"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + name;
+    IsoTrack track;
+    auto made = std::make_unique<FileNode>();
+    FileNode* root = made.get();
+    std::unique_ptr<Node> node = std::move(made);
+    ASSERT_TRUE(track.AddChild(node));
+    std::unique_ptr<Node> sub = std::make_unique<FileNode>(folder + "/Sub", true, 0);
+    auto* subFolder = static_cast<FileNode*>(sub.get());
+    ASSERT_TRUE(root->AddChild(sub));
+    std::unique_ptr<Node> good = std::make_unique<FileNode>(folder + "/good.mp3", false, 5);
+    ASSERT_TRUE(subFolder->AddChild(good));
+    std::unique_ptr<Node> bad = std::make_unique<FileNode>(path, false, 5);
+    auto* badNode = static_cast<FileNode*>(bad.get());
+    ASSERT_TRUE(subFolder->AddChild(bad));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(badNode->CanOpen());
+    const DWORD code = GetLastError();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), TreeMessage("ERROR", "ERR_FILENODE_CANNOT_OPEN", {path}) + "\n");
+    EXPECT_EQ(code, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    bool cancel = false;
+    try {
+      root->CheckReadable(cancel);
+      ADD_FAILURE() << "not refused";
+    } catch (const SourceNotReadable& error) {
+      EXPECT_EQ(std::string(error.what()), path);
+      EXPECT_EQ(error.GetCode(), static_cast<uint32_t>(ERROR_ACCESS_DENIED));
+    }
+  }
 }
 
 TEST(FileTreeTest, MissingSourceBecomesAnEmptyFolderWithItsText) {
