@@ -207,6 +207,11 @@ class BurnJob {
   }
   void SetErrorFromDevice();
   void SetErrorFromSystem();
+  // Every source file of the image opens for reading, checked before the
+  // disc is written (kErrorCancelled on a cancel); the first that does not
+  // gives the system's code of its open and its path in the failure text.
+  bool CheckSourcesReadable();
+  void SetUnreadableSource(const std::string& path, uint32_t code);
   IsoTrack* GetImage() const { return m_Image.get(); }
 
  private:

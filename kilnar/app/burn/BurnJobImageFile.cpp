@@ -103,8 +103,7 @@ bool BurnJob::TestOpenFiles(const FileNode& folder, uint32_t& counted) {
     ++counted;
     if (m_FileCount != 0) ReportProgress(static_cast<int>(std::min<uint64_t>(100, uint64_t{counted} * 100 / m_FileCount)));
     if (!node.CanOpen()) {
-      SetErrorFromSystem();
-      if (m_ErrorCode == 0) SetError(ERROR_FILE_NOT_FOUND);
+      SetUnreadableSource(node.GetSourcePath(), GetLastError());
       return false;
     }
   }

@@ -1,10 +1,13 @@
 // One burn: the disc looked at and the new session's tree built, the image
 // written as one track and the session closed, every exit leaving the job
 // idle.
+#include <windows.h>
+
 #include <memory>
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
+#include "kilnar/app/TreeMessages.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/playlists/CdContent.h"
@@ -107,6 +110,9 @@ bool BurnJob::Run() {
     SetError(kErrorCancelled);
     return EndRun(false);
   }
+  // Before anything is written to the disc: a file that fails to open
+  // mid-track would leave the disc's session open.
+  if (!CheckSourcesReadable()) return EndRun(false);
   // After the last closed session was read, before the new session's
   // address is asked: the new track goes into a session of its own.
   if (!CloseLeftOpenSession()) return EndRun(false);
@@ -121,6 +127,28 @@ bool BurnJob::Run() {
     if (!CloseSession()) return EndRun(false);
   }
   return EndRun(true);
+}
+
+bool BurnJob::CheckSourcesReadable() {
+  FileNode* root = m_Image ? m_Image->GetRoot() : nullptr;
+  if (!root) {
+    SetError(kErrorMissing);
+    return false;
+  }
+  try {
+    if (root->CheckReadable(m_CancelRequested)) return true;
+    SetError(kErrorCancelled);
+  } catch (const SourceNotReadable& unreadable) {
+    SetUnreadableSource(unreadable.what(), unreadable.GetCode());
+  }
+  return false;
+}
+
+void BurnJob::SetUnreadableSource(const std::string& path, uint32_t code) {
+  std::string text = TreeMessage("ERROR", "ERR_FILENODE_CANNOT_OPEN", {path});
+  // Without the message file the path is still named.
+  if (text.empty()) text = "A file of the burn cannot be opened for reading: " + path;
+  SetError(static_cast<uint16_t>(code != 0 ? code : ERROR_ACCESS_DENIED), text);
 }
 
 bool BurnJob::Analyze(CdContent& content) {

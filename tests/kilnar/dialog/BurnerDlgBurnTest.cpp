@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "kilnar/UnreadableFile.h"
 #include "kilnar/dialog/DialogOnRecorder.h"
 #include "support/RegistryTree.h"
 
@@ -309,6 +310,22 @@ TEST_F(BurnerDlgBurnTest, RefusalsShowTheirBoxes) {
     EXPECT_EQ(place.CountLogged("aa "), 0) << c.why;
     EXPECT_EQ(place.Shown()[1015].flags, "e") << c.why;
   }
+}
+
+// A file the user may not read ends the burn before anything is written:
+// the status names it, the code is the system's of the failed open.
+TEST_F(BurnerDlgBurnTest, AFileThatCannotBeReadEndsTheBurnBeforeTheDiscIsWritten) {
+  ReadyToBurn place;
+  {
+    const UnreadableFile locked(place.second);
+    ASSERT_TRUE(locked.Holds());
+    place.Burn();
+  }
+  EXPECT_EQ(place.job.GetErrorCode(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(place.Shown()[1016].text, "The source " + place.second + " cannot be opened for reading.");
+  EXPECT_EQ(place.CountLogged("aa "), 0);
+  EXPECT_EQ(place.CountLogged("55 "), 0);
+  EXPECT_EQ(place.CountLogged(kCloseTrackOrSession), 0);
 }
 
 // A folder of that name in the disc's last session is refused.
