@@ -47,6 +47,8 @@ std::string Formatted(UINT id, const std::string& value) {
   return format.substr(0, place) + value + format.substr(place + 2);
 }
 
+// Takes the name as FolderNameOfBurn gives it: a name of blanks alone is
+// as empty as none.
 bool FolderNameRefused(const std::string& name) {
   if (name.empty()) {
     ShowBox(LoadKilnarString(109), MB_ICONINFORMATION);
@@ -158,12 +160,18 @@ std::string MakeDefaultFolderName(BurnJob& job) {
   return name;
 }
 
+std::string FolderNameOfBurn(const std::string& given) {
+  const size_t end = given.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : given.substr(0, end + 1);
+}
+
 BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
-  if (FolderNameRefused(choices.folderName)) return BurnOutcome::kRefused;
+  const std::string folderName = FolderNameOfBurn(choices.folderName);
+  if (FolderNameRefused(folderName)) return BurnOutcome::kRefused;
   // The disc's names are compared as the burn will show them.
   job.SetNameScheme(choices.nameScheme);
-  if (job.FolderExistsOnDisc(choices.folderName)) {
-    ShowBox(Formatted(112, choices.folderName), MB_ICONINFORMATION);
+  if (job.FolderExistsOnDisc(folderName)) {
+    ShowBox(Formatted(112, folderName), MB_ICONINFORMATION);
     return BurnOutcome::kRefused;
   }
   CdContent content;
@@ -182,7 +190,7 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   CdPlaylist* album = content.AddPlaylist(choices.playlistPath);
   // A path of no playlist kind has nothing to burn (its button stays off).
   if (!album) return BurnOutcome::kRefused;
-  album->SetName(choices.folderName);
+  album->SetName(folderName);
   if (ContentRefused(content)) return BurnOutcome::kRefused;
   if (OpenSessionRefused(job, choices.closeOpenSession)) return BurnOutcome::kRefused;
 

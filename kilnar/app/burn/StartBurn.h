@@ -49,4 +49,8 @@ std::string ReadInstallerPath();
 // The first "Album NN" (01, 02, ...) that the disc does not hold.
 std::string MakeDefaultFolderName(BurnJob& job);
 
+// The folder name as the burn takes it: blanks at its end cut (a name
+// ending in one cannot be opened on Windows); leading blanks are kept.
+std::string FolderNameOfBurn(const std::string& given);
+
 BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices);

@@ -135,5 +135,22 @@ TEST(BurnRefusalsTest, TheNamesOfAFolderItselfAndItsParentAreRefused) {
   EXPECT_NE(place.Find().find("'/.../a.mp3'"), std::string::npos) << place.Find();
 }
 
+// A folder of a name ending in blanks cannot be opened by Windows readers:
+// the blanks at the end are cut, and a name of blanks alone is refused as
+// an empty one. Blanks at the start are part of the name.
+TEST(BurnRefusalsTest, BlanksAloneAreNoNameAndBlanksAtTheEndAreCut) {
+  BurnFolder place;
+  place.WritePlaylist({place.AddMedia("a.mp3", 2200000, 16)});
+  for (const char* name : {" ", "   "}) {
+    SCOPED_TRACE(std::string("'") + name + "'");
+    std::string error;
+    EXPECT_TRUE(RefusedWithoutWriting(place, std::string("--installer 0 -n '") + name + "'", &error));
+    EXPECT_NE(error.find("Es ist kein Verzeichnisname angegeben!!! "), std::string::npos) << error;
+  }
+  std::string output, error;
+  ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 -n '  Rock  '", output, error), 0) << output << error;
+  EXPECT_EQ(place.Find(), "'/  Rock/  Rock.P4U'\n'/  Rock/a.mp3'\n'/CDPLAYLIST.P4U'\n") << place.Find();
+}
+
 }  // namespace
 }  // namespace kilnartest

@@ -289,6 +289,7 @@ TEST_F(BurnerDlgBurnTest, RefusalsShowTheirBoxes) {
   };
   const Case cases[] = {
       {"empty folder name", "", "a.mp3", "Es ist kein Verzeichnisname angegeben!!! "},
+      {"folder name of blanks alone", "   ", "a.mp3", "Es ist kein Verzeichnisname angegeben!!! "},
       {"forbidden character", "Rock?", "a.mp3", "Der Verzeichnisname beinhält verbotene Zeichen:\n\\/:*\"?<>|"},
       {"file name of 65 characters", "Rock", std::string(61, 'n') + ".mp3",
        "Stop!!! Folgende Tracks:\n"},
