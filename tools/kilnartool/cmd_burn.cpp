@@ -125,6 +125,7 @@ TOOL_COMMAND(RunBurn, "burn",
                    static_cast<unsigned long long>(freeBytes));
     return Refused();
   }
+  choices.leftOut = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   switch (StartBurn(job, choices)) {
     case BurnOutcome::kSucceeded:
       std::printf("burn ok\n");

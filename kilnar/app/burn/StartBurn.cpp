@@ -47,6 +47,16 @@ std::string Formatted(UINT id, const std::string& value) {
   return format.substr(0, place) + value + format.substr(place + 2);
 }
 
+// Every playlist entry the album does not take, named in the diagnostic
+// log and to the caller.
+void ReportLeftOut(const CdPlaylist& album, const BurnChoices& choices) {
+  for (const LeftOutEntry& entry : album.GetLeftOut()) {
+    const std::string line = "entry left out, " + entry.reason + ": " + entry.path;
+    WriteDiagnosticLog("%s", line.c_str());
+    if (choices.leftOut) choices.leftOut(line);
+  }
+}
+
 // Takes the name as FolderNameOfBurn gives it: a name of blanks alone is
 // as empty as none.
 bool FolderNameRefused(const std::string& name) {
@@ -194,6 +204,7 @@ BurnOutcome StartBurn(BurnJob& job, const BurnChoices& choices) {
   if (ContentRefused(content)) return BurnOutcome::kRefused;
   if (OpenSessionRefused(job, choices.closeOpenSession)) return BurnOutcome::kRefused;
 
+  ReportLeftOut(*album, choices);
   if (choices.beforeRun) choices.beforeRun();
   job.SetContent(&content);
   job.SetSimulation(choices.simulation);

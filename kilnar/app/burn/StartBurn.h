@@ -31,6 +31,10 @@ struct BurnChoices {
   // Called once the checks passed, just before the job runs (the dialog
   // disables its controls there).
   std::function<void()> beforeRun;
+  // Called then with each line that names a playlist entry the album does
+  // not take and why ("entry left out, WHY: PATH"), as the diagnostic log
+  // gets it.
+  std::function<void(const std::string& line)> leftOut;
 };
 
 enum class BurnOutcome { kRefused, kSucceeded, kFailed };

@@ -28,7 +28,10 @@ bool CdPlaylist::DeleteOutput() {
   return DeleteFileA(m_outputPath.c_str()) != FALSE;
 }
 
-void CdPlaylist::ClearAll() { m_all.clear(); }
+void CdPlaylist::ClearAll() {
+  m_all.clear();
+  m_leftOut.clear();
+}
 
 void CdPlaylist::ClearUnique() {
   m_unique.clear();
@@ -50,11 +53,14 @@ void CdPlaylist::Fill() {
   // One reading of the file fills both lists, and each file is looked for
   // once: a long list names a few files many times, and looking for one
   // costs more than the rest of its entry.
-  std::unordered_map<std::string, bool> found;
+  std::unordered_map<std::string, std::string> refused;
   for (const std::string& path : ReadPaths()) {
-    const auto [known, added] = found.try_emplace(path, false);
-    if (added) known->second = FileExists(path);
-    if (!known->second) continue;
+    const auto [known, added] = refused.try_emplace(path);
+    if (added) known->second = WhyNotTaken(path);
+    if (!known->second.empty()) {
+      m_leftOut.push_back({path, known->second});
+      continue;
+    }
     m_all.push_back(path);
     AddExistingToUnique(path);
   }
@@ -74,7 +80,33 @@ void CdPlaylist::AddExistingToUnique(const std::string& path) {
   m_cdNamesValid = false;
 }
 
-bool CdPlaylist::FileExists(const std::string& path) { return !path.empty() && FileSizeOf(path) > 0; }
+bool CdPlaylist::FileExists(const std::string& path) { return WhyNotTaken(path).empty(); }
+
+std::string CdPlaylist::WhyNotTaken(const std::string& path) {
+  if (path.empty()) return "not found";
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return "not found";
+    if (error == ERROR_CANT_RESOLVE_FILENAME) return "a link that leads round in a loop";
+    return "not looked up (system error " + std::to_string(error) + ")";
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder";
+  if (attributes & FILE_ATTRIBUTE_DEVICE) {
+    // What the name stands for when it is a link that cannot be followed.
+    // A handle that only names the file never opens a pipe or a device.
+    HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named != INVALID_HANDLE_VALUE) {
+      CloseHandle(named);
+      return "not a file (a named pipe, socket or device)";
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_CANT_RESOLVE_FILENAME) return "a link that leads round in a loop";
+    return "not found";
+  }
+  return FileSizeOf(path) > 0 ? std::string() : std::string("empty");
+}
 
 void CdPlaylist::ComputeTotalSize() {
   m_totalSize = 0;

@@ -16,6 +16,12 @@
 
 class BinaryFile;
 
+// A playlist entry the album does not take, and why in words.
+struct LeftOutEntry {
+  std::string path;
+  std::string reason;
+};
+
 class CdPlaylist {
  public:
   // Names the album after the file (without folder and extension). Derived
@@ -64,8 +70,14 @@ class CdPlaylist {
   void ComputeTotalSize();
   uint64_t GetTotalSize() const { return m_totalSize; }
 
-  // Found, and not empty.
+  // Found, a file (not a folder, named pipe, socket or device, looked at
+  // without opening it), and not empty.
   static bool FileExists(const std::string& path);
+  // Why the entry's path is not taken ("not found", "empty", "a folder",
+  // ...); empty when FileExists holds.
+  static std::string WhyNotTaken(const std::string& path);
+  // The entries of the file not taken, in its order, each time it names one.
+  const std::vector<LeftOutEntry>& GetLeftOut() const { return m_leftOut; }
 
  protected:
   // The paths the playlist file names, in its order, before any is checked.
@@ -90,6 +102,7 @@ class CdPlaylist {
   std::string m_path;
   std::vector<std::string> m_all;
   std::vector<std::string> m_unique;
+  std::vector<LeftOutEntry> m_leftOut;
   std::unordered_map<std::string, size_t> m_uniqueIndex;
   std::string m_outputFolder;
   std::string m_outputPath;

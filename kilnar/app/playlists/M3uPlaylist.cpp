@@ -11,7 +11,8 @@ std::vector<std::string> M3uPlaylist::ReadPaths() {
   if (!lines) return paths;
   const std::string folder = PlaylistFolder();
   for (const std::string& line : *lines) {
-    if (!line.empty() && line[0] == '#') continue;
+    // An empty line names no entry (it would name the playlist's folder).
+    if (line.empty() || line[0] == '#') continue;
     // Only these two spellings: mixed case is taken for a file name.
     const std::string extension = ExtensionOf(line);
     if (extension == "cda" || extension == "CDA") continue;

@@ -4,6 +4,9 @@
 #include <twlwin/testing_recorder.h>
 #include <twlwin/testing_user.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -11,6 +14,7 @@
 
 #include "kilnar/UnreadableFile.h"
 #include "kilnar/dialog/DialogOnRecorder.h"
+#include "kilnar/recorder/ProgramFolder.h"
 #include "support/RegistryTree.h"
 
 namespace kilnartest {
@@ -327,6 +331,38 @@ TEST_F(BurnerDlgBurnTest, AFileThatCannotBeReadEndsTheBurnBeforeTheDiscIsWritten
   EXPECT_EQ(place.CountLogged("aa "), 0);
   EXPECT_EQ(place.CountLogged("55 "), 0);
   EXPECT_EQ(place.CountLogged(kCloseTrackOrSession), 0);
+}
+
+// Entries that are no file to copy are left out as missing and empty ones
+// are: the track count leaves them out, the burn takes the rest, and
+// Kilnar's log names each with its reason. Blanks at the end of the folder
+// name are cut.
+TEST_F(BurnerDlgBurnTest, EntriesLeftOutAreNamedInKilnarsLog) {
+  DialogOnRecorder place;
+  const std::string good = place.AddMedia("good.mp3", 2200000, 7);
+  ASSERT_EQ(mkfifo((place.media + "/pipe.mp3").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/urandom", (place.media + "/random.mp3").c_str()), 0);
+  ASSERT_EQ(mkdir((place.media + "/x.mp3").c_str(), 0755), 0);
+  place.playlist = place.folder + "/x.m3u";
+  twltest::WriteFile(place.playlist, place.media + "/pipe.mp3\n" + good + "\n" + place.media + "/random.mp3\n" +
+                                         place.media + "/x.mp3\n" + good + "\n");
+  ASSERT_TRUE(place.OpenWithPlaylist());
+  place.Click(1002);
+  place.Click(1018);
+  place.Click(1019);
+  place.Poll();
+  EXPECT_EQ(place.Shown()[1013].text, "2");
+  place.SetText(1008, "Rock  ");
+  const std::string log = ProgramFolder() + "KilnarLog.txt";
+  const size_t logged = twltest::ReadFile(log).size();
+  place.Click(1015);
+  ASSERT_EQ(place.job.GetErrorCode(), 0) << place.Shown()[1016].text;
+  EXPECT_EQ(twltest::ReadFile(log).substr(logged),
+            "entry left out, not a file (a named pipe, socket or device): " + place.media + "/pipe.mp3\n" +
+                "entry left out, not a file (a named pipe, socket or device): " + place.media + "/random.mp3\n" +
+                "entry left out, a folder: " + place.media + "/x.mp3\n");
+  ASSERT_TRUE(place.Extract());
+  EXPECT_TRUE(place.Same(good, place.extracted + "/Rock/good.mp3"));
 }
 
 // A folder of that name in the disc's last session is refused.
