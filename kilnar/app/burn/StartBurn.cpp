@@ -48,13 +48,18 @@ std::string Formatted(UINT id, const std::string& value) {
 }
 
 // Every playlist entry the album does not take, named in the diagnostic
-// log and to the caller.
+// log and to the caller (past the album's bound, only their number).
 void ReportLeftOut(const CdPlaylist& album, const BurnChoices& choices) {
   for (const LeftOutEntry& entry : album.GetLeftOut()) {
     const std::string line = "entry left out, " + entry.reason + ": " + entry.path;
     WriteDiagnosticLog("%s", line.c_str());
     if (choices.leftOut) choices.leftOut(line);
   }
+  const size_t unnamed = album.GetLeftOutCount() - album.GetLeftOut().size();
+  if (unnamed == 0) return;
+  const std::string line = "entries left out beyond these: " + std::to_string(unnamed);
+  WriteDiagnosticLog("%s", line.c_str());
+  if (choices.leftOut) choices.leftOut(line);
 }
 
 // Takes the name as FolderNameOfBurn gives it: a name of blanks alone is

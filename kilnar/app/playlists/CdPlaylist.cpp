@@ -31,6 +31,7 @@ bool CdPlaylist::DeleteOutput() {
 void CdPlaylist::ClearAll() {
   m_all.clear();
   m_leftOut.clear();
+  m_leftOutCount = 0;
 }
 
 void CdPlaylist::ClearUnique() {
@@ -53,12 +54,13 @@ void CdPlaylist::Fill() {
   // One reading of the file fills both lists, and each file is looked for
   // once: a long list names a few files many times, and looking for one
   // costs more than the rest of its entry.
-  std::unordered_map<std::string, std::string> refused;
+  std::unordered_map<std::string, const char*> refused;
   for (const std::string& path : ReadPaths()) {
-    const auto [known, added] = refused.try_emplace(path);
+    const auto [known, added] = refused.try_emplace(path, nullptr);
     if (added) known->second = WhyNotTaken(path);
-    if (!known->second.empty()) {
-      m_leftOut.push_back({path, known->second});
+    if (known->second) {
+      if (m_leftOut.size() < kMostLeftOutNamed) m_leftOut.push_back({path, known->second});
+      ++m_leftOutCount;
       continue;
     }
     m_all.push_back(path);
@@ -80,16 +82,17 @@ void CdPlaylist::AddExistingToUnique(const std::string& path) {
   m_cdNamesValid = false;
 }
 
-bool CdPlaylist::FileExists(const std::string& path) { return WhyNotTaken(path).empty(); }
+bool CdPlaylist::FileExists(const std::string& path) { return WhyNotTaken(path) == nullptr; }
 
-std::string CdPlaylist::WhyNotTaken(const std::string& path) {
+const char* CdPlaylist::WhyNotTaken(const std::string& path) {
   if (path.empty()) return "not found";
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return "not found";
     if (error == ERROR_CANT_RESOLVE_FILENAME) return "a link that leads round in a loop";
-    return "not looked up (system error " + std::to_string(error) + ")";
+    if (error == ERROR_ACCESS_DENIED) return "out of reach (access denied)";
+    return "cannot be looked at";
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder";
   if (attributes & FILE_ATTRIBUTE_DEVICE) {
@@ -105,7 +108,7 @@ std::string CdPlaylist::WhyNotTaken(const std::string& path) {
     if (error == ERROR_CANT_RESOLVE_FILENAME) return "a link that leads round in a loop";
     return "not found";
   }
-  return FileSizeOf(path) > 0 ? std::string() : std::string("empty");
+  return FileSizeOf(path) > 0 ? nullptr : "empty";
 }
 
 void CdPlaylist::ComputeTotalSize() {

@@ -74,10 +74,14 @@ class CdPlaylist {
   // without opening it), and not empty.
   static bool FileExists(const std::string& path);
   // Why the entry's path is not taken ("not found", "empty", "a folder",
-  // ...); empty when FileExists holds.
-  static std::string WhyNotTaken(const std::string& path);
-  // The entries of the file not taken, in its order, each time it names one.
+  // ...); null when FileExists holds.
+  static const char* WhyNotTaken(const std::string& path);
+  // The entries of the file not taken, in its order, each time it names
+  // one: the first kMostLeftOutNamed of them, and how many there were in
+  // all (a crafted playlist may name millions).
+  static constexpr size_t kMostLeftOutNamed = 1000;
   const std::vector<LeftOutEntry>& GetLeftOut() const { return m_leftOut; }
+  size_t GetLeftOutCount() const { return m_leftOutCount; }
 
  protected:
   // The paths the playlist file names, in its order, before any is checked.
@@ -103,6 +107,7 @@ class CdPlaylist {
   std::vector<std::string> m_all;
   std::vector<std::string> m_unique;
   std::vector<LeftOutEntry> m_leftOut;
+  size_t m_leftOutCount = 0;
   std::unordered_map<std::string, size_t> m_uniqueIndex;
   std::string m_outputFolder;
   std::string m_outputPath;

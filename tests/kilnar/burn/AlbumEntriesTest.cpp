@@ -81,14 +81,21 @@ TEST(AlbumEntriesTest, EntriesLeftOutAreNamedBeforeTheResultAndInKilnarsLog) {
     lines += path + "\n";
     if (row.reason) expected.push_back(std::string("entry left out, ") + row.reason + ": " + path);
   }
+  // A playlist may name any number of them: past the first thousand only
+  // their number is said.
+  for (int i = 0; i < 1000; ++i) {
+    lines += place.media + "/gone.mp3\n";
+    if (expected.size() < 1000) expected.push_back("entry left out, not found: " + place.media + "/gone.mp3");
+  }
+  expected.push_back("entries left out beyond these: 7");
   place.playlist = place.folder + "/x.m3u";
   twltest::WriteFile(place.playlist, lines);
   const std::string log = ProgramFolder() + "KilnarLog.txt";
   const size_t logged = twltest::ReadFile(log).size();
   std::string output, error;
   ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 -n Rock", output, error), 0) << output << error;
-  EXPECT_EQ(LinesStarting(output, "entry left out, "), expected) << output;
-  EXPECT_LT(output.rfind("entry left out, "), output.find("burn ok")) << output;
+  EXPECT_EQ(LinesStarting(output, "entr"), expected) << output;
+  EXPECT_LT(output.rfind("entries left out beyond these: "), output.find("status ")) << output;
   std::string inLog;
   for (const std::string& line : expected) inLog += line + "\n";
   EXPECT_EQ(twltest::ReadFile(log).substr(logged), inLog);

@@ -58,11 +58,27 @@ TEST(LeftOutEntries, EachEntryNotTakenIsNamedWithItsReason) {
   EXPECT_EQ(album.GetUniqueCount(), 1);
   EXPECT_EQ(album.GetUniqueEntry(0), good);
   const std::vector<LeftOutEntry>& leftOut = album.GetLeftOut();
+  EXPECT_EQ(album.GetLeftOutCount(), expected.size());
   ASSERT_EQ(leftOut.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(leftOut[i].path, expected[i].path) << i;
     EXPECT_EQ(leftOut[i].reason, expected[i].reason) << expected[i].path;
   }
+}
+
+// A crafted playlist may name a missing file millions of times: the first
+// thousand entries are kept with their paths, the rest only counted.
+TEST(LeftOutEntries, OnlyTheFirstThousandAreKept) {
+  const std::string folder = twltest::MakeTempDir("leftoutmany");
+  std::string lines;
+  for (int i = 0; i < 100000; ++i) lines += "gone.mp3\n";
+  const std::string list = folder + "/list.m3u";
+  twltest::WriteFile(list, lines);
+  const M3uPlaylist album(list);
+  EXPECT_EQ(album.GetAllCount(), 0);
+  EXPECT_EQ(album.GetLeftOutCount(), 100000u);
+  ASSERT_EQ(album.GetLeftOut().size(), CdPlaylist::kMostLeftOutNamed);
+  EXPECT_EQ(album.GetLeftOut().back().path, folder + "/gone.mp3");
 }
 
 }  // namespace
