@@ -10,6 +10,7 @@
 #include "twlwin/sync.h"
 #include "twlwin/memory.h"
 #include "twlwin/dataobject.h"
+#include "twlwin/clipboard.h"
 #include "twlwin/threads.h"
 #include "twlwin/time.h"
 #include "twlwin/files.h"

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "DesktopClipboard.h"
 #include "DragMime.h"
 #include "FileDialogPopup.h"
 #include "IconImages.h"
@@ -47,6 +48,7 @@ void DesktopPresenter::Attach() {
   TwlSetFileDialogPresenter(&DesktopPresenter::OnFileDialog, this);
   TwlSetBeeper(&DesktopPresenter::OnBeep, this);
   TwlSetDragPresenter(&DesktopPresenter::OnDrag, this);
+  TwlSetClipboardPresenter(&OfferToDesktopClipboard, &FetchDesktopClipboard, this);
   std::vector<HWND> existing;
   EnumWindows(&CollectOwnWindow, reinterpret_cast<LPARAM>(&existing));
   // EnumWindows goes from the top: raise from the bottom up.
@@ -72,6 +74,7 @@ void DesktopPresenter::LetModelGo() {
   TwlSetFileDialogPresenter(nullptr, nullptr);
   TwlSetBeeper(nullptr, nullptr);
   TwlSetDragPresenter(nullptr, nullptr);
+  TwlSetClipboardPresenter(nullptr, nullptr, nullptr);
   TwlRemoveScreenListener(cookie_);
   cookie_ = 0;
 }

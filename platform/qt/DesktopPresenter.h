@@ -2,7 +2,8 @@
 // model's changes (through a ScreenInbox, so the model's threads never wait
 // for Qt), keeps one real window per top-level window of the model, shows
 // tracked menus as real menus, file dialogs as real ones and the tray
-// icons as real ones, and drags that leave the program as real drags. The model's
+// icons as real ones, drags that leave the program as real drags, and the
+// clipboard's text as the desktop's. The model's
 // threads reach it only by filing events and by asking for a menu; it
 // reaches the model only through the presenter seam's calls, which take
 // the model's locks briefly and never wait for a window's thread.

@@ -173,6 +173,19 @@ TWLAPI void TwlSetDragPresenter(TWLDRAGPRESENTER presenter, void* context);
 typedef void(CALLBACK* TWLBEEPER)(UINT type, void* context);
 TWLAPI void TwlSetBeeper(TWLBEEPER beeper, void* context);
 
+// The desktop's clipboard text (twlwin/clipboard.h). `offer` hands the
+// text the program put on the clipboard (UTF-8, CR LF line breaks; copy it
+// before returning) to the desktop, where other programs paste it; `fetch`
+// answers the desktop's clipboard text (what another program copied, or
+// this one) as a GlobalAlloc block of UTF-8 with CR LF line breaks and an
+// ending zero, which the layer takes, or null when the desktop holds no
+// text. Both run on the caller's thread with no lock of the layer held;
+// `fetch` waits for the desktop, a bounded time. Null brings back the
+// process's own clipboard.
+typedef void(CALLBACK* TWLCLIPBOARDOFFER)(LPCSTR text, void* context);
+typedef HGLOBAL(CALLBACK* TWLCLIPBOARDFETCH)(void* context);
+TWLAPI void TwlSetClipboardPresenter(TWLCLIPBOARDOFFER offer, TWLCLIPBOARDFETCH fetch, void* context);
+
 // Whether the cursor shows (ShowCursor's count is 0 or more); which one
 // shows is GetCursor's.
 TWLAPI BOOL TwlIsCursorShown(void);
