@@ -1,5 +1,8 @@
 #include "EditModel.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace twl::controls {
 namespace {
 
@@ -14,12 +17,65 @@ size_t SequenceLength(char ch) {
   return 0;
 }
 
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
 }  // namespace
+
+size_t EditModel::Boundary(size_t position) const {
+  position = std::min(position, text_.size());
+  while (position > 0 && position < text_.size() && IsContinuation(text_[position])) --position;
+  if (position > 0 && position < text_.size() && text_[position] == '\n' && text_[position - 1] == '\r') --position;
+  return position;
+}
 
 void EditModel::SetText(std::string text) {
   text_ = std::move(text);
-  caret_ = text_.size();
+  caret_ = anchor_ = text_.size();
   partial_.clear();
+}
+
+void EditModel::Select(size_t anchor, size_t caret) {
+  anchor_ = Boundary(anchor);
+  caret_ = Boundary(caret);
+}
+
+void EditModel::SelectWordAt(size_t position) {
+  position = Boundary(position);
+  if (text_.empty()) return Select(0, 0);
+  // A click past the last character picks the character before it.
+  size_t at = position < text_.size() ? position : position - 1;
+  const bool blank = IsBlank(text_[at]);
+  size_t start = at;
+  while (start > 0 && IsBlank(text_[start - 1]) == blank && (!blank || text_[start - 1] != '\n')) --start;
+  size_t end = at;
+  while (end < text_.size() && IsBlank(text_[end]) == blank && (!blank || text_[end] != '\r')) ++end;
+  // A word takes the blanks after it along, as far as the line's end.
+  if (!blank)
+    while (end < text_.size() && (text_[end] == ' ' || text_[end] == '\t')) ++end;
+  Select(start, end);
+}
+
+bool EditModel::ReplaceSelection(const std::string& text) {
+  std::string put = text;
+  if (!multiLine_) {
+    const size_t lineEnd = put.find_first_of("\r\n");
+    if (lineEnd != std::string::npos) put.resize(lineEnd);
+  }
+  const size_t start = SelectionStart();
+  const size_t end = SelectionEnd();
+  const size_t kept = text_.size() - (end - start);
+  const size_t room = kept < limit_ ? limit_ - kept : 0;
+  if (put.size() > room) {
+    // Cut at a character boundary, and never between CR and LF.
+    size_t cut = room;
+    while (cut > 0 && IsContinuation(put[cut])) --cut;
+    if (cut > 0 && put[cut] == '\n' && put[cut - 1] == '\r') --cut;
+    put.resize(cut);
+  }
+  if (put.empty() && start == end) return false;
+  text_.replace(start, end - start, put);
+  caret_ = anchor_ = start + put.size();
+  return true;
 }
 
 bool EditModel::Type(char ch) {
@@ -27,10 +83,8 @@ bool EditModel::Type(char ch) {
     if (IsContinuation(ch) && !partial_.empty()) {
       partial_ += ch;
       if (partial_.size() < partialLength_) return false;
-      text_.insert(caret_, partial_);
-      caret_ += partial_.size();
-      partial_.clear();
-      return true;
+      const std::string whole = std::exchange(partial_, std::string());
+      return ReplaceSelection(whole);
     }
     partialLength_ = SequenceLength(ch);
     partial_ = partialLength_ ? std::string(1, ch) : std::string();
@@ -38,48 +92,60 @@ bool EditModel::Type(char ch) {
   }
   partial_.clear();
   if (ch == '\b') {
+    if (HasSelection()) return ReplaceSelection(std::string());
     if (caret_ == 0) return false;
     size_t start = caret_ - 1;
     while (start > 0 && IsContinuation(text_[start])) --start;
     // CR LF goes as one.
     if (start > 0 && text_[start] == '\n' && text_[start - 1] == '\r') --start;
     text_.erase(start, caret_ - start);
-    caret_ = start;
+    caret_ = anchor_ = start;
     return true;
   }
   if (ch == '\r' || ch == '\n') {
     if (!multiLine_) return false;
-    text_.insert(caret_, "\r\n");
-    caret_ += 2;
-    return true;
+    return ReplaceSelection("\r\n");
   }
   if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') return false;
-  text_.insert(caret_, 1, ch);
-  ++caret_;
-  return true;
+  return ReplaceSelection(std::string(1, ch));
 }
 
 bool EditModel::DeleteForward() {
+  if (HasSelection()) return ReplaceSelection(std::string());
   if (caret_ >= text_.size()) return false;
   size_t end = caret_ + 1;
   if (text_[caret_] == '\r' && end < text_.size() && text_[end] == '\n') ++end;
   while (end < text_.size() && IsContinuation(text_[end])) ++end;
   text_.erase(caret_, end - caret_);
+  anchor_ = caret_;
   return true;
 }
 
-void EditModel::MoveLeft() {
-  if (caret_ == 0) return;
-  --caret_;
-  while (caret_ > 0 && IsContinuation(text_[caret_])) --caret_;
-  if (caret_ > 0 && text_[caret_] == '\n' && text_[caret_ - 1] == '\r') --caret_;
+void EditModel::MoveTo(size_t position, bool extend) {
+  caret_ = Boundary(position);
+  if (!extend) anchor_ = caret_;
 }
 
-void EditModel::MoveRight() {
-  if (caret_ >= text_.size()) return;
-  if (text_[caret_] == '\r' && caret_ + 1 < text_.size() && text_[caret_ + 1] == '\n') ++caret_;
-  ++caret_;
-  while (caret_ < text_.size() && IsContinuation(text_[caret_])) ++caret_;
+void EditModel::MoveLeft(bool extend) {
+  if (!extend && HasSelection()) return MoveTo(SelectionStart(), false);
+  size_t to = caret_;
+  if (to > 0) {
+    --to;
+    while (to > 0 && IsContinuation(text_[to])) --to;
+    if (to > 0 && text_[to] == '\n' && text_[to - 1] == '\r') --to;
+  }
+  MoveTo(to, extend);
+}
+
+void EditModel::MoveRight(bool extend) {
+  if (!extend && HasSelection()) return MoveTo(SelectionEnd(), false);
+  size_t to = caret_;
+  if (to < text_.size()) {
+    if (text_[to] == '\r' && to + 1 < text_.size() && text_[to + 1] == '\n') ++to;
+    ++to;
+    while (to < text_.size() && IsContinuation(text_[to])) ++to;
+  }
+  MoveTo(to, extend);
 }
 
 }  // namespace twl::controls

@@ -63,13 +63,27 @@ typedef struct tagNMHDR {
 #define ES_PASSWORD 0x0020L
 #define ES_AUTOVSCROLL 0x0040L
 #define ES_AUTOHSCROLL 0x0080L
+#define ES_NOHIDESEL 0x0100L
 #define ES_READONLY 0x0800L
+#define ES_NUMBER 0x2000L
 
 #define EN_CHANGE 0x0300
+// EM_GETSEL answers the selection's start in the low word and its end in
+// the high word (-1 when either is beyond 65535) and writes both, whole,
+// through wParam and lParam when they point at DWORDs. EM_SETSEL selects
+// from wParam to lParam, where the caret goes: -1 for wParam drops the
+// selection, a negative lParam stands for the text's end.
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_GETLINECOUNT 0x00BA
+// lParam: the text put in place of the selection, as pasted (the limit
+// applies, not ES_READONLY or ES_NUMBER).
+#define EM_REPLACESEL 0x00C2
+// The bytes the user may bring the text to; 0 for the most there is.
+#define EM_LIMITTEXT 0x00C5
+#define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_SETREADONLY 0x00CF
+#define EM_GETLIMITTEXT 0x00D5
 
 // ---- LISTBOX and the drop-down list of a combo box ------------------------------
 // Lists of text lines with one selection, coloured by the parent through

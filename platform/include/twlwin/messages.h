@@ -127,6 +127,12 @@ typedef struct tagMSG {
 #define WM_EXITMENULOOP 0x0212
 #define WM_CAPTURECHANGED 0x0215
 #define WM_DROPFILES 0x0233
+// The clipboard commands of an edit control: the selection cut, copied,
+// removed; the clipboard's text pasted in its place.
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
 #define WM_PALETTECHANGED 0x0311
 #define WM_USER 0x0400
 #define WM_APP 0x8000

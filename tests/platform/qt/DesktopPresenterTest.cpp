@@ -301,6 +301,76 @@ TEST_F(DesktopPresenter, TypingGivesTheCharactersOfTheDesktopsKeyboardLayout) {
   EXPECT_TRUE(WaitFor([&] { return text() == german + "\xC3\xA9"; })) << text();
 }
 
+// The desktop's clipboard both ways: what another program (GTK's) copied
+// is pasted into an edit field with Ctrl+V, and what the field copies
+// with Ctrl+C that program pastes; line breaks are CR LF in the model and
+// LF on the desktop.
+TEST_F(DesktopPresenter, EditFieldsPasteWhatOtherProgramsCopiedAndCopyForThem) {
+  ASSERT_TRUE(desktop_.Try("/usr/bin/python3 -c \"import gi; gi.require_version('Gtk', '3.0')\""))
+      << "python3-gi stands for another program (scripts/deps.sh test)";
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND notes = model_->Create("Clipboard", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{200, 200, 600, 300});
+  HWND edit = nullptr;
+  model_->Run([&] {
+    edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 360, 24, notes, nullptr,
+                           nullptr, nullptr);
+    SetFocus(edit);
+  });
+  auto text = [&] {
+    char buffer[128] = "";
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  desktop_.Run("xdotool windowactivate --sync " + XWindow("Clipboard"));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == notes; }));
+
+  const std::string script = "/usr/bin/python3 '" + twltest::SourceDir() + "/tests/platform/qt/gtk_clipboard.py'";
+  const std::string dir = twltest::MakeTempDir("clipboard");
+  std::vector<int> peers;
+  auto copyElsewhere = [&](const std::string& copied) {
+    const std::string said = dir + "/peer" + std::to_string(peers.size());
+    std::string pid;
+    desktop_.Try(script + " set '" + copied + "' >" + said + " 2>&1 & echo $!", &pid);
+    peers.push_back(std::atoi(pid.c_str()));
+    return WaitFor([&] { return desktop_.Try("grep -q owned " + said); });
+  };
+  auto pastedElsewhere = [&] {
+    std::string pasted;
+    desktop_.Try(script + " get", &pasted);
+    return pasted;
+  };
+
+  const std::string url = "http://127.0.0.1:8000/radio/stream.ogg";
+  ASSERT_TRUE(copyElsewhere(url));
+  desktop_.Run("xdotool key ctrl+v");
+  EXPECT_TRUE(WaitFor([&] { return text() == url; })) << text();
+
+  model_->Run([&] { SetWindowTextA(edit, "copied here"); });
+  desktop_.Run("xdotool key ctrl+a ctrl+c");
+  std::string pasted;
+  EXPECT_TRUE(WaitFor([&] { return (pasted = pastedElsewhere()) == "copied here"; })) << pasted;
+
+  // Line breaks, read and written through the clipboard's calls.
+  ASSERT_TRUE(copyElsewhere("one\\ntwo"));
+  std::string read;
+  model_->Run([&] {
+    if (!OpenClipboard(notes)) return;
+    if (HANDLE block = GetClipboardData(CF_TEXT)) read = static_cast<const char*>(GlobalLock(block));
+    CloseClipboard();
+  });
+  EXPECT_EQ(read, "one\r\ntwo");
+  model_->Run([&] {
+    HWND lines = CreateWindowExA(0, "EDIT", "three\r\nfour", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 10, 40, 360, 48,
+                                 notes, nullptr, nullptr, nullptr);
+    SendMessageA(lines, EM_SETSEL, 0, -1);
+    SendMessageA(lines, WM_COPY, 0, 0);
+  });
+  EXPECT_TRUE(WaitFor([&] { return (pasted = pastedElsewhere()) == "three\nfour"; })) << pasted;
+  for (int peer : peers)
+    if (peer > 0) kill(peer, SIGTERM);
+}
+
 // The pointer leaving the program's windows for the bare desktop: the
 // model learns where it went, so that what follows the pointer there
 // (tooltips, hover pictures) knows it is gone.
