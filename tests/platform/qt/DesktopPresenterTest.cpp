@@ -77,6 +77,23 @@ class DesktopPresenter : public ::testing::Test {
   bool GeometryIs(const std::string& id, const std::string& wanted) {
     return WaitFor([&] { return Geometry(id) == wanted; });
   }
+  // A window titled `title` with an edit field that has the focus, active
+  // on the desktop.
+  void ActiveEditField(const char* title, HWND* edit) {
+    HWND window = model_->Create(title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{200, 200, 600, 300});
+    model_->Run([&] {
+      *edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 360, 24, window, nullptr,
+                              nullptr, nullptr);
+      SetFocus(*edit);
+    });
+    desktop_.Run("xdotool windowactivate --sync " + XWindow(title));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  }
+  static std::string TextOf(HWND edit) {
+    char buffer[128] = "";
+    GetWindowTextA(edit, buffer, sizeof buffer);
+    return buffer;
+  }
 
   Desktop desktop_;
   std::unique_ptr<ModelThread> model_;
@@ -270,20 +287,9 @@ TEST_F(DesktopPresenter, DesktopInputReachesTheModelWhichDecidesWhatItMeans) {
 TEST_F(DesktopPresenter, TypingGivesTheCharactersOfTheDesktopsKeyboardLayout) {
   ASSERT_TRUE(desktop_.StartWindowManager());
   StartPresenter();
-  HWND notes = model_->Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{200, 200, 600, 300});
   HWND edit = nullptr;
-  model_->Run([&] {
-    edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 360, 24, notes, nullptr,
-                           nullptr, nullptr);
-    SetFocus(edit);
-  });
-  auto text = [&] {
-    char buffer[128] = "";
-    GetWindowTextA(edit, buffer, sizeof buffer);
-    return std::string(buffer);
-  };
-  desktop_.Run("xdotool windowactivate --sync " + XWindow("Typing"));
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == notes; }));
+  ASSERT_NO_FATAL_FAILURE(ActiveEditField("Typing", &edit));
+  auto text = [&] { return TextOf(edit); };
 
   const std::string punctuation = "a.b-c_d/e:f@g,h;i=j?k~l";
   desktop_.Run("xdotool type --delay 20 '" + punctuation + "'");
@@ -310,20 +316,10 @@ TEST_F(DesktopPresenter, EditFieldsPasteWhatOtherProgramsCopiedAndCopyForThem) {
       << "python3-gi stands for another program (scripts/deps.sh test)";
   ASSERT_TRUE(desktop_.StartWindowManager());
   StartPresenter();
-  HWND notes = model_->Create("Clipboard", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, RECT{200, 200, 600, 300});
   HWND edit = nullptr;
-  model_->Run([&] {
-    edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 360, 24, notes, nullptr,
-                           nullptr, nullptr);
-    SetFocus(edit);
-  });
-  auto text = [&] {
-    char buffer[128] = "";
-    GetWindowTextA(edit, buffer, sizeof buffer);
-    return std::string(buffer);
-  };
-  desktop_.Run("xdotool windowactivate --sync " + XWindow("Clipboard"));
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == notes; }));
+  ASSERT_NO_FATAL_FAILURE(ActiveEditField("Clipboard", &edit));
+  HWND notes = GetParent(edit);
+  auto text = [&] { return TextOf(edit); };
 
   const std::string script = "/usr/bin/python3 '" + twltest::SourceDir() + "/tests/platform/qt/gtk_clipboard.py'";
   const std::string dir = twltest::MakeTempDir("clipboard");
