@@ -182,6 +182,8 @@ void PaintLine(HWND window, HDC dc, const EditState& state, bool caretShown) {
   const LineMeasure measure(window, state);
   const std::string& shown = measure.ShownText();
   const int start = LineStart(window, state, measure);
+  // The caret takes the text's colour, which the parent may have set.
+  const COLORREF textColour = GetTextColor(dc);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
@@ -200,7 +202,7 @@ void PaintLine(HWND window, HDC dc, const EditState& state, bool caretShown) {
   if (caretShown) {
     const int x = start + measure.X(model.Caret());
     RECT caret{x, area.top, x + 1, area.top + metrics.tmHeight};
-    FillColour(dc, caret, GetSysColor(COLOR_WINDOWTEXT));
+    FillColour(dc, caret, textColour);
   }
 }
 
