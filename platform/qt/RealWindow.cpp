@@ -363,10 +363,11 @@ void RealWindow::mousePressEvent(QMouseEvent* event) {
   if (int button = ButtonOf(event->button())) TwlInputMouseButton(button, TRUE, at.x(), at.y());
 }
 
-void RealWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The model makes double clicks itself (for classes that want them): to
-  // it this is a second press.
-  mousePressEvent(event);
+void RealWindow::mouseDoubleClickEvent(QMouseEvent*) {
+  // The model makes double clicks itself (for classes that want them) from
+  // the second press, which Qt has delivered already: passed on, this would
+  // be a third press, a single click again that undoes what the double
+  // click did (a word an edit field selected).
 }
 
 void RealWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -367,6 +367,45 @@ TEST_F(DesktopPresenter, EditFieldsPasteWhatOtherProgramsCopiedAndCopyForThem) {
     if (peer > 0) kill(peer, SIGTERM);
 }
 
+// A double click on the desktop selects the word under it: the model makes
+// the double click of the second press, and nothing after it undoes it.
+TEST_F(DesktopPresenter, ADoubleClickInAnEditFieldSelectsAWord) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND edit = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ActiveEditField("Words", &edit));
+  const char* text = "first second third";
+  POINT origin{};
+  int middle = 0;  // of "second", from the field's left
+  model_->Run([&] {
+    SetWindowTextA(edit, text);
+    HDC dc = GetDC(edit);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE before{}, word{};
+    GetTextExtentPoint32A(dc, text, 6, &before);
+    GetTextExtentPoint32A(dc, text + 6, 6, &word);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    middle = 2 + before.cx + word.cx / 2;
+    MapWindowPoints(edit, GetParent(edit), &origin, 1);
+  });
+  // The real window shows the model window's client area.
+  const std::string place = Geometry(XWindow("Words"));
+  const int x = std::atoi(place.c_str()) + origin.x + middle;
+  const int y = std::atoi(place.c_str() + place.find(',') + 1) + origin.y + 8;
+  desktop_.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
+  DWORD start = 0, end = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start == 6 && end == 13;
+  })) << start << "," << end;
+  // And stays so once the clicks are over.
+  model_->Run([] {});
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 6u);
+  EXPECT_EQ(end, 13u);
+}
+
 // The pointer leaving the program's windows for the bare desktop: the
 // model learns where it went, so that what follows the pointer there
 // (tooltips, hover pictures) knows it is gone.
