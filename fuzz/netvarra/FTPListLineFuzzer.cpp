@@ -1,9 +1,10 @@
 // The FTP listing parser over random lines in every style: it must never
 // crash nor read past the line, a parsed entry has a known type and a
-// size of -1 or more, and a failed parse leaves an empty entry. The same
+// size of -1 or more, its name lies before the CR that ends the line, and
+// a failed parse leaves an empty entry. The same
 // bytes as a whole listing, cut into blocks at places the input chooses,
-// must give the same entries as in one block, and the line splitter never
-// holds more than its bound.
+// must give the same entries as in one block, none with a name an entry
+// cannot have, and the line splitter never holds more than its bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,9 @@ void CheckOneLine(const std::string& line) {
     }
     if (entry.type < 1 || entry.type > 3 || entry.size < -1) abort();
     if (style != -1 && entry.style != style) abort();
-    if (entry.name.find('\r') != std::string::npos) abort();
+    // The name lies before the CR that ends the line.
+    const size_t at = line.find(entry.name);
+    if (at == std::string::npos || at + entry.name.size() > line.rfind('\r')) abort();
   }
 }
 
@@ -37,7 +40,14 @@ std::vector<std::string> EntriesInBlocks(const std::string& listing, uint32_t se
   std::vector<std::string> out;
   const auto onLine = [&](std::string_view line) {
     FTPListEntry entry;
-    if (entries.HandleLine(line, entry)) out.push_back(std::to_string(entry.type) + entry.name);
+    if (!entries.HandleLine(line, entry)) return;
+    // No entry the listing hands on can name another folder's entry or be
+    // cut short where it is shown.
+    const std::string& name = entry.name;
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0\r\n", 4)) != std::string::npos)
+      abort();
+    out.push_back(std::to_string(entry.type) + name);
   };
   for (size_t at = 0; at < listing.size();) {
     size_t block = listing.size() - at;

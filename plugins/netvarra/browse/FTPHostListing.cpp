@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "foundation/runtime/AsciiCase.h"
 #include "plugins/netvarra/ftp/FTPError.h"
 #include "plugins/netvarra/ftp/FTPFileObjectEnumerator.h"
@@ -21,6 +23,20 @@ std::string WithoutFinalSlashes(const std::string& url) {
   while (end > keep && url[end - 1] == '/') --end;
   return url.substr(0, end);
 }
+
+// The URL as a log may show it: without the login a host part may carry.
+std::string WithoutLogin(const std::string& url) {
+  const size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return url;
+  const size_t hostStart = scheme + 3;
+  const size_t hostEnd = std::min(url.find('/', hostStart), url.size());
+  const size_t at = url.rfind('@', hostEnd);
+  if (at == std::string::npos || at < hostStart) return url;
+  return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
+// A warning: nothing failed, but the folder shows less than the server sent.
+constexpr DWORD kLeftOutCategory = 0x10000;
 
 }  // namespace
 
@@ -67,23 +83,36 @@ void CFTPHostListing::AddEntry(const char* name, int type) {
   // Built in a buffer that keeps its room: a long listing costs no churn.
   std::string& entryUrl = m_EntryURL;
   entryUrl.assign(m_CurrentFolderURL).append("/").append(name);
-  const std::string_view shown(name);
+  const std::string_view named(name);
+  // A control character would garble the browser's line: it shows as "?"
+  // (the URL keeps the name as the server gave it).
+  std::string& shown = m_DisplayName;
+  shown.assign(named);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   switch (type) {
     case FTPListEntry::kFile:
       m_EntriesAdded = true;
-      m_Host->HOST_EnumAddFile(m_Context, entryUrl.c_str(), name, m_Icons.file, kEntryFlags);
+      m_Host->HOST_EnumAddFile(m_Context, entryUrl.c_str(), shown.c_str(), m_Icons.file, kEntryFlags);
       break;
     case FTPListEntry::kFolder:
       m_EntriesAdded = true;
-      if (shown != "." && shown != "..") AddFolder(entryUrl, name);
+      if (named != "." && named != "..") AddFolder(entryUrl, shown.c_str());
       break;
     case FTPListEntry::kLink:
       m_EntriesAdded = true;
-      AddFolder(entryUrl, name);
+      AddFolder(entryUrl, shown.c_str());
       break;
     default: return;
   }
   if (first && WantsFolders() && m_AddParent) AddParentEntry(m_CurrentFolderURL);
+}
+
+void CFTPHostListing::OnEntriesLeftOut(uint32_t count) {
+  const std::string text = "FTP listing of " + WithoutLogin(m_URL) + ": left out " + std::to_string(count) +
+                           (count == 1 ? " entry" : " entries") +
+                           " whose name is empty, \".\" or \"..\", or holds \"/\", NUL, CR or LF\n";
+  m_Host->HOST_LogWrite(text.c_str(), kLeftOutCategory);
 }
 
 void CFTPHostListing::OnError(CError& error) {

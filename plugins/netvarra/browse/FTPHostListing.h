@@ -1,8 +1,10 @@
 // CFTPHostListing: the listing receiver that reports an FTP folder's
 // entries to the host's enumeration context, under the URL the host asked
 // for. It adds the parent entry "[..]" when asked, hides the server's "."
-// and "..", shows a URL that turned out to name a file as that one file,
-// and lists nothing when asking for the parent did not leave the folder.
+// and "..", shows a name's control characters as "?", logs how many
+// entries the listing left out for their names, shows a URL that turned
+// out to name a file as that one file, and lists nothing when asking for
+// the parent did not leave the folder.
 #pragma once
 
 #include <string>
@@ -26,6 +28,7 @@ class CFTPHostListing : public CFTPListingReceiver {
   void AddEntry(const char* name, int type) override;
   void OnError(CError& error) override;
   void OnDone(bool success) override;
+  void OnEntriesLeftOut(uint32_t count) override;
 
  private:
   void AddFolder(const std::string& url, const char* display);
@@ -37,6 +40,7 @@ class CFTPHostListing : public CFTPListingReceiver {
   std::string m_URL;
   std::string m_CurrentFolderURL;
   std::string m_EntryURL;
+  std::string m_DisplayName;
   DWORD m_TypeMask;
   bool m_AddParent;
   FTPListingIcons m_Icons;

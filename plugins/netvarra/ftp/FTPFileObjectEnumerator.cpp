@@ -30,6 +30,11 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+[[noreturn]] void ThrowListingTooLong() {
+  ThrowError<CError>(LocalText("FTPError.Caption", "FTP error"),
+                     LocalText("FTPError.ListingTooLong", "The folder listing is too long."));
+}
+
 }  // namespace
 
 // A doubled quote inside the name stands for one quote, so a folder whose
@@ -188,6 +193,7 @@ void CFTPFileObjectEnumerator::RunWorker() {
   } catch (const std::bad_alloc&) {
     failure = GetOutOfMemoryError().Clone();
   }
+  if (const uint32_t leftOut = m_Entries.GetLeftOutCount()) m_Receiver->OnEntriesLeftOut(leftOut);
   if (!failure) {
     m_Receiver->OnDone(true);
     return;
@@ -321,12 +327,14 @@ void CFTPFileObjectEnumerator::ReadLines() {
   m_Lines.Feed(m_Taken.data(), m_Taken.size(), [this](std::string_view line) { HandleLine(line); });
   // A server can send a listing without end: the folder is shown up to a
   // size no real folder reaches, then the listing fails.
-  if (m_ListingBytes > kMaxListingBytes)
-    ThrowError<CError>(LocalText("FTPError.Caption", "FTP error"),
-                       LocalText("FTPError.ListingTooLong", "The folder listing is too long."));
+  if (m_ListingBytes > kMaxListingBytes) ThrowListingTooLong();
 }
 
+// The entries are bounded apart from the bytes: short lines make many
+// entries, and each costs whoever keeps it far more than its line.
 void CFTPFileObjectEnumerator::HandleLine(std::string_view line) {
   FTPListEntry entry;
-  if (m_Entries.HandleLine(line, entry)) m_Receiver->AddEntry(entry.name.c_str(), entry.type);
+  if (!m_Entries.HandleLine(line, entry)) return;
+  if (m_Entries.GetEntriesCost() > kMaxEntriesCost) ThrowListingTooLong();
+  m_Receiver->AddEntry(entry.name.c_str(), entry.type);
 }

@@ -43,8 +43,11 @@ class CFTPFileObjectEnumerator : public CTypedObject {
   // typeMask bits.
   static constexpr DWORD kWantFiles = 1, kWantFolders = 2;
   // The longest listing taken (above a hundred thousand entries of a Unix
-  // listing); a longer one fails with "The folder listing is too long."
+  // listing), and the most its entries may cost whoever keeps them
+  // (FTPListingEntries::GetEntriesCost); a listing past either fails with
+  // "The folder listing is too long."
   static constexpr uint64_t kMaxListingBytes = 8 * 1024 * 1024;
+  static constexpr uint64_t kMaxEntriesCost = 12 * 1024 * 1024;
 
   CFTPFileObjectEnumerator() = default;
   ~CFTPFileObjectEnumerator() override;

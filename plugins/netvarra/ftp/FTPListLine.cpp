@@ -12,14 +12,20 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the line up to its first CR. Every step fails when it
 // would run into the CR: a line's fields never reach its end, only its name.
+// The name runs on to the CR that ends the line, so that a name holding a
+// CR, an LF or a NUL comes whole and its listing can tell it is no name,
+// rather than a piece of it passing for the name.
 class LineCursor {
  public:
-  explicit LineCursor(std::string_view text) : m_Text(text.substr(0, text.find('\r'))) {}
+  explicit LineCursor(std::string_view text)
+      : m_Text(text.substr(0, text.find('\r'))), m_Line(text.substr(0, text.rfind('\r'))) {}
 
   bool AtEnd() const { return m_At >= m_Text.size(); }
   char Peek() const { return AtEnd() ? '\r' : m_Text[m_At]; }
   void Advance(size_t count) { m_At = std::min(m_Text.size(), m_At + count); }
   std::string_view Rest() const { return m_Text.substr(m_At); }
+  // From here to the CR that ends the line.
+  std::string_view NameRest() const { return m_Line.substr(m_At); }
 
   bool SkipBlanks() {
     while (!AtEnd() && IsListLineBlank(m_Text[m_At])) ++m_At;
@@ -44,11 +50,9 @@ class LineCursor {
 
  private:
   std::string_view m_Text;
+  std::string_view m_Line;
   size_t m_At = 0;
 };
-
-// The rest of the line up to CR or LF.
-std::string NameToLineEnd(std::string_view rest) { return std::string(rest.substr(0, rest.find('\n'))); }
 
 bool ParseUnix(LineCursor& at, FTPListEntry& entry) {
   if (!at.SkipBlanks()) return false;
@@ -68,14 +72,14 @@ bool ParseUnix(LineCursor& at, FTPListEntry& entry) {
   // month, day, time or year
   for (int field = 0; field < 3; ++field)
     if (!at.SkipWord() || !at.SkipBlanks()) return false;
-  const std::string_view rest = at.Rest();
+  const std::string_view rest = at.NameRest();
   const size_t arrow = rest.find("->");
   if (entry.type == FTPListEntry::kLink && arrow != std::string_view::npos) {
     size_t end = arrow;
     while (end > 1 && IsListLineBlank(rest[end - 1])) --end;
     entry.name = std::string(rest.substr(0, end));
   } else {
-    entry.name = NameToLineEnd(rest);
+    entry.name = std::string(rest);
   }
   return true;
 }
@@ -98,7 +102,7 @@ bool ParseDos(LineCursor& at, FTPListEntry& entry) {
     entry.size = *size;
   }
   if (!at.SkipWord() || !at.SkipBlanks()) return false;
-  entry.name = std::string(at.Rest());
+  entry.name = std::string(at.NameRest());
   return true;
 }
 
@@ -120,7 +124,7 @@ bool ParseEplf(LineCursor& at, FTPListEntry& entry) {
     if (comma == std::string_view::npos) break;
     facts.remove_prefix(comma + 1);
   }
-  entry.name = std::string(rest.substr(tab + 1));
+  entry.name = std::string(at.NameRest().substr(tab + 1));
   return true;
 }
 
@@ -135,7 +139,7 @@ bool ParseBracketed(LineCursor& at, FTPListEntry& entry) {
   if (!size) return false;
   entry.size = *size;
   if (!at.SkipWord() || !at.SkipBlanks() || !at.SkipWord() || !at.SkipBlanks()) return false;
-  entry.name = std::string(at.Rest());
+  entry.name = std::string(at.NameRest());
   return true;
 }
 

@@ -25,8 +25,10 @@ struct FTPListEntry {
   int64_t size = -1;  // -1 when the line gives none
 };
 
-// Parses `line`, which must end with CR (normally CR LF); text after the
-// first CR is ignored. Style -1 detects the style from the line, 0 to 4
+// Parses `line`, which must end with CR (normally CR LF); the fields end at
+// the first CR, the name runs to the last (it may hold CR, LF or NUL: the
+// caller decides what such a name is worth), and text after the last CR is
+// ignored. Style -1 detects the style from the line, 0 to 4
 // use that style. False (and an entry of style -1, type 0) when the line
 // does not parse.
 bool ParseListLine(std::string_view line, FTPListEntry& entry, int32_t style);

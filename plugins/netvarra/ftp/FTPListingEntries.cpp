@@ -2,9 +2,20 @@
 
 #include <strings.h>
 
+namespace {
+
+bool NamesAnEntry(const std::string& name) {
+  constexpr std::string_view kNeverInAName("/\0\r\n", 4);
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(kNeverInAName) == std::string::npos;
+}
+
+}  // namespace
+
 void FTPListingEntries::Reset(DWORD typeMask) {
   m_TypeMask = typeMask;
   m_LineCount = 0;
+  m_LeftOut = 0;
+  m_Cost = 0;
   m_LineStyle = FTPListEntry::kUnknown;
 }
 
@@ -25,5 +36,11 @@ bool FTPListingEntries::HandleLine(std::string_view line, FTPListEntry& entry) {
                      : entry.type == FTPListEntry::kFolder ? 2u
                      : entry.type == FTPListEntry::kLink   ? 3u
                                                            : 0u;
-  return (kind & m_TypeMask) != 0;
+  if ((kind & m_TypeMask) == 0) return false;
+  if (!NamesAnEntry(entry.name)) {
+    ++m_LeftOut;
+    return false;
+  }
+  m_Cost += kEntryShare + entry.name.size();
+  return true;
 }

@@ -3,6 +3,8 @@
 // an error, and the end.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/runtime/Error.h"
 
 class CFTPListingReceiver {
@@ -15,4 +17,7 @@ class CFTPListingReceiver {
   // The error stays the caller's.
   virtual void OnError(CError& error) = 0;
   virtual void OnDone(bool success) = 0;
+  // Once a listing, before its end, when entries were left out for names
+  // that cannot name one (FTPListingEntries.h).
+  virtual void OnEntriesLeftOut(uint32_t count) { (void)count; }
 };

@@ -1,8 +1,9 @@
 // FTP folder listings against a real server (pyftpdlib) and a scripted
 // one on 127.0.0.1: the commands in order, names as the server's folder
 // holds them, a listing with a line too long to keep and a last line
-// without CR LF, a URL that names a file, failures reported once, and a
-// listing stopped midway handing its connection back.
+// without CR LF, names no entry can have left out and counted, a URL that
+// names a file, failures reported once, and a listing stopped midway
+// handing its connection back.
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -36,6 +37,10 @@ class RecordingReceiver : public CFTPListingReceiver {
     const auto* ftp = dynamic_cast<CFTPError*>(&error);
     m_Errors.push_back((ftp ? std::to_string(ftp->GetCode()) + " " : std::string()) + error.GetText().c_str());
   }
+  void OnEntriesLeftOut(uint32_t count) override {
+    std::lock_guard lock(m_Mutex);
+    m_LeftOut.push_back(count);
+  }
   void OnDone(bool success) override {
     std::lock_guard lock(m_Mutex);
     m_Outcomes.push_back(success);
@@ -59,6 +64,10 @@ class RecordingReceiver : public CFTPListingReceiver {
     std::lock_guard lock(m_Mutex);
     return m_Outcomes;
   }
+  std::vector<uint32_t> LeftOut() {
+    std::lock_guard lock(m_Mutex);
+    return m_LeftOut;
+  }
 
  private:
   std::mutex m_Mutex;
@@ -67,6 +76,7 @@ class RecordingReceiver : public CFTPListingReceiver {
   std::set<std::string> m_Entries;
   std::vector<std::string> m_Errors;
   std::vector<bool> m_Outcomes;
+  std::vector<uint32_t> m_LeftOut;
 };
 
 class FTPFileObjectEnumeratorTest : public nettest::FTPPoolTest {
@@ -145,6 +155,68 @@ TEST_F(FTPFileObjectEnumeratorTest, ADosListingWithALineTooLongToKeepGivesEveryO
   EXPECT_EQ(std::vector<bool>{true}, receiver.Outcomes());
   EXPECT_EQ("USER u\r\nPASS p\r\nPWD\r\nCWD /home/d\"q\r\nPWD\r\nTYPE A\r\nPASV\r\nLIST\r\n",
             twltest::ReadFile(record));
+}
+
+// Names a folder cannot hold, or that would put the entry elsewhere, are
+// left out whatever the entry's type, and counted once; names that merely
+// look odd stay, with the bytes the server sent.
+TEST_F(FTPFileObjectEnumeratorTest, NamesThatCannotNameAnEntryAreLeftOutAndCounted) {
+  using namespace std::string_literals;
+  const std::string folder = twltest::MakeTempDir("ftpnames");
+  const std::string unix = "total 9\r\n"
+                           "drwxr-xr-x 2 u g 4096 Jan 1 2024 .\r\n"
+                           "drwxr-xr-x 2 u g 4096 Jan 1 2024 ..\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 .\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 ..\r\n"
+                           "lrwxrwxrwx 1 u g 1 Jan 1 2024 .. -> /etc\r\n"
+                           "lrwxrwxrwx 1 u g 1 Jan 1 2024 . -> /\r\n"
+                           "lrwxrwxrwx 1 u g 1 Jan 1 2024 -> nameless\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 a/b\r\n"
+                           "drwxr-xr-x 2 u g 1 Jan 1 2024 ../up\r\n"
+                           "lrwxrwxrwx 1 u g 1 Jan 1 2024 x/.. -> /\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 cr\rcut\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 lf\ncut\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 nul\0cut\r\n"s
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 tab\there\r\n"
+                           "-rw-r--r-- 1 u g 1 Jan 1 2024 ...\r\n"
+                           "drwxr-xr-x 2 u g 1 Jan 1 2024 .hidden\r\n"
+                           "lrwxrwxrwx 1 u g 1 Jan 1 2024 latest -> v2\r\n";
+  const std::string dos = "12-11-26  04:20PM       <DIR>          .\r\n"
+                          "12-11-26  04:20PM       <DIR>          ..\r\n"
+                          "12-11-26  04:20PM                   12 ..\r\n"
+                          "12-11-26  04:20PM                   12 c:/x\r\n"
+                          "12-11-26  04:20PM                   12 kept.txt\r\n";
+  const std::string eplf = "+/,\t.\r\n+s1,\t/etc/passwd\r\n+s1,\tfine\r\n";
+  struct Row {
+    const char* why;
+    std::string listing;
+    DWORD typeMask;
+    std::set<std::string> entries;
+    std::vector<uint32_t> leftOut;
+  } rows[] = {
+      {"a Unix listing", unix, 3,
+       {"file tab\there", "file ...", "folder .hidden", "link latest"}, {13}},
+      {"files only: links count as files, folders are not counted", unix, 1,
+       {"file tab\there", "file ...", "link latest"}, {10}},
+      {"a DOS listing", dos, 3, {"file kept.txt"}, {4}},
+      {"an EPLF listing", eplf, 3, {"file fine"}, {2}},
+      {"nothing left out, nothing told", "-rw-r--r-- 1 u g 1 Jan 1 2024 one\r\n", 3, {"file one"}, {}},
+  };
+  for (const Row& row : rows) {
+    twltest::WriteFile(folder + "/listing", row.listing);
+    twltest::LoopbackPeer server("ftp_peer.py", {"220 ready", "331 pw", "230 in", "257 \"/\"", "250 ok",
+                                                 "257 \"/d\"", "200 ascii", "pasv-file:" + folder + "/listing",
+                                                 "150 here|226 done"});
+    RecordingReceiver receiver;
+    CFTPFileObjectEnumerator enumerator;
+    enumerator.Start(&receiver, FolderUrl(server, "d").c_str(), "u", "p", row.typeMask, true, &pool, 20000);
+    ASSERT_TRUE(receiver.WaitForEnd()) << row.why;
+    enumerator.Stop();
+    EXPECT_EQ(row.entries, receiver.Entries()) << row.why;
+    EXPECT_EQ(row.leftOut, receiver.LeftOut()) << row.why;
+    EXPECT_EQ(std::vector<bool>{true}, receiver.Outcomes()) << row.why;
+    pool.Clear();
+  }
 }
 
 TEST_F(FTPFileObjectEnumeratorTest, FailuresAreReportedOnceAndBadURLsNeverStart) {

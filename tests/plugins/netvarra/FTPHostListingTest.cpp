@@ -1,5 +1,6 @@
 // The FTP listing receiver against a recording host table: entry URLs
 // under the folder the server named, the parent entry, hidden dot folders,
+// control characters shown as "?", the log of entries left out,
 // a URL that names a file, the parent of the top folder, and errors.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ BOOL RecordError(HOST_ENUMCONTEXT, DWORD) {
   g_HostHeard.push_back("error " + g_HostErrorText);
   return TRUE;
 }
+void RecordLog(const char* text, DWORD category) {
+  g_HostHeard.push_back("log " + std::to_string(category) + " " + text);
+}
 BOOL RecordDone(HOST_ENUMCONTEXT) {
   g_HostHeard.push_back("done");
   return TRUE;
@@ -42,11 +46,12 @@ HostApiTable RecordingHost() {
   host.HOST_EnumReportError = &RecordError;
   host.HOST_EnumSetDone = &RecordDone;
   host.HOST_SetErrorText = &RecordErrorText;
+  host.HOST_LogWrite = &RecordLog;
   return host;
 }
 
 struct ListingStep {
-  enum Kind { kFolder, kEntry, kError550, kErrorOther } kind;
+  enum Kind { kFolder, kEntry, kError550, kErrorOther, kLeftOut } kind;
   std::string text;
   int type = 0;
 };
@@ -91,6 +96,21 @@ TEST(FTPHostListingTest, WhatTheHostHearsForEachCourseOfAListing) {
       {"a 550 after entries is an error", "ftp://srv/pub", 3, false,
        {{S::kFolder, "/pub"}, {S::kEntry, "a", 1}, {S::kError550, "550 gone"}}, false,
        {"file ftp://srv/pub/a a", "error Unexpected FTP reply (550 gone)", "done"}},
+      {"control characters show as \"?\" while the URL keeps the name", "ftp://srv/pub", 1, false,
+       {{S::kFolder, "/pub"}, {S::kEntry, "tab\there", 1}, {S::kEntry, "esc\x1b[1m\x7f", 1},
+        {S::kEntry, "caf\xc3\xa9", 1}},
+       true,
+       {"file ftp://srv/pub/tab\there tab?here", "file ftp://srv/pub/esc\x1b[1m\x7f esc?[1m?",
+        "file ftp://srv/pub/caf\xc3\xa9 caf\xc3\xa9", "done"}},
+      {"so do a folder's and a link's", "ftp://srv/pub", 2, false,
+       {{S::kFolder, "/pub"}, {S::kEntry, "d\x01", 2}, {S::kEntry, "l\x1f", 3}}, true,
+       {"folder ftp://srv/pub/d\x01 d?", "folder ftp://srv/pub/l\x1f l?", "done"}},
+      {"entries left out are logged once, without the URL's login", "ftp://ann:secret@srv/pub", 3, false,
+       {{S::kFolder, "/pub"}, {S::kEntry, "a", 1}, {S::kLeftOut, "", 3}}, true,
+       {"file ftp://ann:secret@srv/pub/a a",
+        "log 65536 FTP listing of ftp://srv/pub: left out 3 entries whose name is empty, \".\" or \"..\", or holds "
+        "\"/\", NUL, CR or LF\n",
+        "done"}},
       {"another error is reported, with no parent entry", "ftp://srv/pub", 3, true,
        {{S::kErrorOther, "The connection timed out."}}, false, {"error The connection timed out.", "done"}},
   };
@@ -112,6 +132,7 @@ TEST(FTPHostListingTest, WhatTheHostHearsForEachCourseOfAListing) {
           listing.OnError(error);
           break;
         }
+        case S::kLeftOut: listing.OnEntriesLeftOut(static_cast<uint32_t>(step.type)); break;
       }
     }
     listing.OnDone(row.success);

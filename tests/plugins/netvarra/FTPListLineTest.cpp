@@ -47,6 +47,19 @@ TEST(FTPListLineTest, LinesOfEveryStyle) {
       {"no CR at all", "-rw-r--r-- 1 u g 1 Jan 1 2024 x", -1, false, -1, 0, "", -1},
       {"a style above 4", "-rw-r--r-- 1 u g 1 Jan 1 2024 x\r\n", 5, false, -1, 0, "", -1},
       {"an empty line", "\r\n", -1, false, -1, 0, "", -1},
+      // A name runs to the CR that ends the line, whatever it holds, so
+      // that the listing sees the whole of it and not a piece.
+      {"a Unix name holding a CR comes whole", "-rw-r--r-- 1 u g 1 Jan 1 2024 a\rb\r\n", -1, true, 2, 1, "a\rb",
+       1},
+      {"a Unix name holding an LF comes whole", "-rw-r--r-- 1 u g 1 Jan 1 2024 a\nb\r\n", -1, true, 2, 1, "a\nb",
+       1},
+      {"a link's name before the arrow keeps its CR", "lrwxrwxrwx 1 u g 1 Jan 1 2024 a\rb -> c\r\n", -1, true, 2, 3,
+       "a\rb", 1},
+      {"a DOS name holding a CR comes whole", "12-11-26  04:20PM     5 x\ry\r\n", -1, true, 1, 1, "x\ry", 5},
+      {"an EPLF name holding a CR comes whole", "+s3,\tn\rm\r\n", -1, true, 3, 1, "n\rm", 3},
+      {"a bracketed name holding a CR comes whole", "- [RWCEAFMS] owner  2 2024-01-01 p\rq\r\n", -1, true, 4, 1,
+       "p\rq", 2},
+      {"a CR inside the fields still fails", "-rw-r--r-- 1 u\rg g 1 Jan 1 2024 a\r\n", -1, false, -1, 0, "", -1},
   };
   for (const Row& row : rows) {
     FTPListEntry entry;

@@ -45,7 +45,7 @@ TEST(FTPListingLinesTest, ListingsOfEveryStyleGiveTheirEntriesWhateverTheBlocks)
     DWORD typeMask;
     std::vector<ListedEntry> expected;
   } rows[] = {
-      {"Unix after a total line, with a link and the server's dot folders",
+      {"Unix after a total line, with a link, the server's dot folders left out",
        "total 12\r\n"
        "drwxr-xr-x 2 ftp ftp 4096 Jan  1  2024 .\r\n"
        "drwxr-xr-x 2 ftp ftp 4096 Jan  1  2024 ..\r\n"
@@ -53,7 +53,7 @@ TEST(FTPListingLinesTest, ListingsOfEveryStyleGiveTheirEntriesWhateverTheBlocks)
        "lrwxrwxrwx 1 ftp ftp    7 Jan  1  2024 latest -> v1.2\r\n"
        "drwxr-xr-x 2 ftp ftp 4096 Jan  1  2024 sub\r\n",
        3,
-       {{".", 2}, {"..", 2}, {"with blank.txt", 1}, {"latest", 3}, {"sub", 2}}},
+       {{"with blank.txt", 1}, {"latest", 3}, {"sub", 2}}},
       {"only files: a link still counts",
        "total 1\r\n-rw-r--r-- 1 u g 1 Jan 1 2024 a\r\nlrwxrwxrwx 1 u g 1 Jan 1 2024 l -> a\r\n"
        "drwxr-xr-x 2 u g 1 Jan 1 2024 d\r\n",
@@ -73,7 +73,8 @@ TEST(FTPListingLinesTest, ListingsOfEveryStyleGiveTheirEntriesWhateverTheBlocks)
        "12-11-26  04:20PM 5 a.txt\r\n-rw-r--r-- 1 u g 1 Jan 1 2024 b\r\n", 3, {{"a.txt", 1}}},
       {"a first line that does not parse leaves each line its own style",
        "garbage\r\n12-11-26  04:20PM 5 a.txt\r\n+s1,\tb\r\n", 3, {{"a.txt", 1}, {"b", 1}}},
-      {"a lone LF or CR does not end a line", "+s1,\ta\nb\r\n+s2,\tc\rd\r\n", 3, {{"a\nb", 1}, {"c", 1}}},
+      {"a lone LF or CR does not end a line: the names that hold one are left out",
+       "+s1,\ta\nb\r\n+s2,\tc\rd\r\n+s3,\te\r\n", 3, {{"e", 1}}},
       {"an empty listing", "", 3, {}},
   };
   for (const Row& row : rows) {

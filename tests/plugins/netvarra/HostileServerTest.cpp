@@ -3,9 +3,10 @@
 // end, and servers that send a byte a second. Each run ends with its error
 // (or its file) within the time-out plus 2 s, or, on a raced clock, once
 // the pace's period has passed and long before the time-out, while the
-// process's resident memory grows by less than 32 MB. A
-// watch ends the server at once when the memory passes that, so that a
-// fault shows as a failure instead of filling the machine.
+// process's resident memory grows by less than 32 MB, and a listing hands
+// on no more entries than its bound. A watch ends the server at once when
+// the memory passes that, so that a fault shows as a failure instead of
+// filling the machine.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 
 #include "NetTestSupport.h"
 #include "NetvarraHost.h"
+#include "plugins/netvarra/ftp/FTPFileObjectEnumerator.h"
+#include "plugins/netvarra/ftp/FTPListingEntries.h"
 #include "plugins/netvarra/streams/ConnectionWatch.h"
 #include "support/LoopbackPeer.h"
 #include "support/TestPaths.h"
@@ -199,6 +202,10 @@ class HostileServerTest : public NetvarraModuleTest {
 };
 
 const std::string kListingLine = "-rw-r--r--   1 owner    group           5 Jan 01 00:00 endless.bin";
+// The most entries of that line a listing may hand on, its parent entry
+// "[..]" among them.
+constexpr uint64_t kMostEntries =
+    CFTPFileObjectEnumerator::kMaxEntriesCost / (FTPListingEntries::kEntryShare + std::size("endless.bin") - 1) + 1;
 
 TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMemory) {
   const std::string folder = twltest::MakeTempDir("hostile");
@@ -246,6 +253,11 @@ TEST_F(HostileServerTest, RepliesListingsAndDataWithoutEndEndInBoundedTimeAndMem
       EXPECT_LT(outcome.growthKiB, kGrowthLimitKiB) << row.why;
     }
     EXPECT_NE(std::string::npos, outcome.error.find(row.error)) << row.why << ": " << outcome.error;
+    // The entries handed on are bounded too, not the bytes alone: the
+    // host keeps each entry at a cost far above its line's.
+    if (row.listing) {
+      EXPECT_LE(std::stoull(outcome.data), kMostEntries) << row.why;
+    }
     if (row.error.empty()) {
       EXPECT_EQ("", outcome.error) << row.why;
       EXPECT_TRUE(outcome.data == row.data) << row.why << ": " << outcome.data.size() << " bytes";

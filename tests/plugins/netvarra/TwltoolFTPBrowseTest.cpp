@@ -1,6 +1,7 @@
 // The file browser's view of FTP through twltool enum and filemenu with
 // Netvarra loaded: a real server's folder (pyftpdlib) as python3 lists it,
-// a scripted server's DOS listing with a line too long to keep, the
+// a scripted server's DOS listing with a line too long to keep, names no
+// entry can have and names with control characters, the
 // desktop's "FTP" folder, the saved servers of an ftplogins.dat made by
 // python3, and the saved servers' context menu with removal reaching the file.
 #include <gtest/gtest.h>
@@ -113,6 +114,33 @@ TEST(TwltoolFTPBrowse, ADosListingWithAHugeLineAndNoLastLineEndListsEveryOtherEn
   EXPECT_EQ(SortedLines("file\t" + host + "/d/report.doc\treport.doc\nfile\t" + host + "/d/last.txt\tlast.txt\n"
                         "folder\t" + host + "/d/Sub Folder\tSub Folder\ndone\n"),
             SortedLines(run.out));
+}
+
+// What the browser shows of names a server should never send: the ones no
+// entry can have are left out with one line in the log, control
+// characters show as "?" while the URL keeps the server's bytes.
+TEST(TwltoolFTPBrowse, HostileNamesAreLeftOutOrShownHarmless) {
+  using namespace std::string_literals;
+  const std::string folder = twltest::MakeTempDir("browsenames");
+  twltest::WriteFile(folder + "/listing", "drwxr-xr-x 2 u g 4096 Jan 1 2024 .\r\n"
+                                          "drwxr-xr-x 2 u g 4096 Jan 1 2024 ..\r\n"
+                                          "lrwxrwxrwx 1 u g 1 Jan 1 2024 .. -> /etc\r\n"
+                                          "-rw-r--r-- 1 u g 1 Jan 1 2024 ../../etc/passwd\r\n"
+                                          "-rw-r--r-- 1 u g 1 Jan 1 2024 cr\rcut\r\n"
+                                          "-rw-r--r-- 1 u g 1 Jan 1 2024 nul\0cut\r\n"s
+                                          "-rw-r--r-- 1 u g 1 Jan 1 2024 tab\there\r\n"
+                                          "-rw-r--r-- 1 u g 1 Jan 1 2024 esc\x1b[1m\r\n"
+                                          "-rw-r--r-- 1 u g 1 Jan 1 2024 plain.txt\r\n");
+  twltest::LoopbackPeer server("ftp_peer.py", {"220 ready", "331 pw", "230 in", "257 \"/\"", "250 ok", "257 \"/d\"",
+                                               "200 ascii", "pasv-file:" + folder + "/listing", "150 here|226 done"});
+  const std::string host = "ftp://127.0.0.1:" + std::to_string(server.Port());
+  const twltest::ToolRun run = Enum(BrowsePlugInsFolder(), "'" + host + "/d'");
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  EXPECT_EQ(SortedLines("file\t" + host + "/d/tab\there\ttab?here\nfile\t" + host + "/d/esc\x1b[1m\tesc?[1m\n" +
+                        "file\t" + host + "/d/plain.txt\tplain.txt\nfolder\t" + host + "/d/..\t[..]\ndone\n"),
+            SortedLines(run.out));
+  EXPECT_NE(std::string::npos, run.err.find("FTP listing of " + host + "/d: left out 6 entries whose name is empty"))
+      << run.err;
 }
 
 TEST(TwltoolFTPBrowse, TheDesktopAndTheSavedServers) {
