@@ -3,7 +3,8 @@
 // the bytes arrive, fed in pieces. The first byte chooses the format and
 // the piece size. Errors are expected; what else counts as a finding: a
 // crash, a sanitizer report, an exception other than an error object, an
-// M3U listed differently by the two readers, or a PLS listing that is not
+// M3U listed differently by the two readers, an M3U refused that is not
+// UTF-16 text, a UTF-16 text read, or a PLS listing that is not
 // the start of what the whole text gives. A PLS that gives one File number
 // twice is the exception: the whole-text reader keeps the last text, while
 // the arriving-text reader has already handed on the first. Every list
@@ -22,6 +23,7 @@
 
 #include "foundation/runtime/Error.h"
 #include "playback/playlist/PlayListText.h"
+#include "playback/playlist/PlayListTextLine.h"
 #include "playback/playlist/PlayListTextReader.h"
 #include "PlayListRoundTrip.h"
 
@@ -125,7 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> whole, pieces;
   const bool wholeRead = ReadWhole(text, pls, base, whole);
   const bool piecesRead = ReadInPieces(text, pls, piece, base, pieces);
-  if (!pls && (!wholeRead || !piecesRead || whole != pieces)) std::abort();
+  // An M3U is refused only when it is UTF-16 text, and then by both.
+  const bool utf16 =
+      playlisttext::Utf16OrderOf(text.substr(0, text.find_first_of("\r\n"))) != playlisttext::Utf16Order::kNone;
+  if (!pls && (wholeRead != !utf16 || piecesRead != !utf16 || whole != pieces)) std::abort();
+  if (utf16 && (wholeRead || piecesRead)) std::abort();
   if (pls && wholeRead && piecesRead && !RepeatsAFileNumber(text) &&
       (pieces.size() > whole.size() || !std::equal(pieces.begin(), pieces.end(), whole.begin())))
     std::abort();

@@ -26,7 +26,10 @@ bool HasScheme(std::string_view text) {
 // had to be converted; it is valid until the next line is read.
 class LineReader {
  public:
+  // Throws the corrupted-playlist error for a text in UTF-16.
   explicit LineReader(std::string_view text) : m_Rest(text) {
+    const Utf16Order order = Utf16OrderOf(m_Rest.substr(0, LineLength(m_Rest)));
+    if (order != Utf16Order::kNone) RefuseUtf16Text(order);
     if (m_Rest.substr(0, 3) == "\xEF\xBB\xBF") m_Rest.remove_prefix(3);
   }
   bool AtEnd() const { return m_Rest.empty(); }

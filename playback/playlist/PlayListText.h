@@ -12,7 +12,8 @@
 // - elsewhere (a network playlist) every other text is relative to the
 //   playlist's folder.
 // A UTF-8 byte-order mark at the start is passed over, and a line that is
-// not valid UTF-8 is read as Windows-1252. A file text ends at its first
+// not valid UTF-8 is read as Windows-1252. A text in UTF-16 is refused
+// with the corrupted-playlist error (PlayListTextLine.h). A file text ends at its first
 // NUL; one that is empty there gives no entry.
 //
 // Any thread; no state.
@@ -44,7 +45,8 @@ std::string ResolvePlayListText(std::string_view text, const PlayListTextBase& b
 // saved, but never loaded again.
 std::string PlayListEntryUrl(std::string_view text, const PlayListTextBase& base);
 
-// Never fails: comments and empty lines are passed over.
+// Comments and empty lines are passed over; fails only for a text in
+// UTF-16.
 std::vector<PlayListTextEntry> ParseM3U(std::string_view text, const PlayListTextBase& base);
 // Throws the corrupted-playlist error for a text without a "[Playlist]"
 // section that says its NumberOfEntries; a text whose first line is not a

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "foundation/appcore/LogFront.h"
 #include "foundation/runtime/AsciiCase.h"
+#include "playback/playlist/PlayListErrors.h"
 
 namespace playlisttext {
 
@@ -45,6 +47,38 @@ bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view
   key = CutBlanks(line.substr(0, equals));
   value = CutBlanks(SkipBlanks(line.substr(equals + 1)));
   return true;
+}
+
+namespace {
+
+// Every byte at `first`, `first` + 2, ... is NUL, and some other is not.
+bool NulEverySecondByte(std::string_view line, size_t first) {
+  bool other = false;
+  for (size_t at = 0; at < line.size(); ++at) {
+    if (at % 2 == first % 2) {
+      if (line[at] != '\0') return false;
+    } else {
+      other = other || line[at] != '\0';
+    }
+  }
+  return other;
+}
+
+}  // namespace
+
+Utf16Order Utf16OrderOf(std::string_view firstLine) {
+  if (firstLine.substr(0, 2) == "\xFF\xFE") return Utf16Order::kLittleEndian;
+  if (firstLine.substr(0, 2) == "\xFE\xFF") return Utf16Order::kBigEndian;
+  if (firstLine.size() < 2) return Utf16Order::kNone;
+  if (NulEverySecondByte(firstLine, 1)) return Utf16Order::kLittleEndian;
+  if (NulEverySecondByte(firstLine, 0)) return Utf16Order::kBigEndian;
+  return Utf16Order::kNone;
+}
+
+void RefuseUtf16Text(Utf16Order order) {
+  LogFormat(LOG_CATEGORY_ERROR, "The playlist is UTF-16 text (%s), which is not read.\n",
+            order == Utf16Order::kBigEndian ? "big-endian" : "little-endian");
+  ThrowCorruptedPlayListError();
 }
 
 }  // namespace playlisttext

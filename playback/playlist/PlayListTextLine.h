@@ -27,4 +27,13 @@ bool IsDecimalNumber(std::string_view value);
 // empty.
 bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view& value);
 
+// A text in UTF-16 is no text these readers can read: its lines would
+// become entries of garbage. Told from the text's first line (its bytes
+// before the first CR or LF): a UTF-16 byte-order mark, or, without one,
+// every second byte NUL and some other byte between them.
+enum class Utf16Order { kNone, kLittleEndian, kBigEndian };
+Utf16Order Utf16OrderOf(std::string_view firstLine);
+// Logs the text's byte order and throws the corrupted-playlist error.
+[[noreturn]] void RefuseUtf16Text(Utf16Order order);
+
 }  // namespace playlisttext

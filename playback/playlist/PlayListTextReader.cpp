@@ -45,6 +45,10 @@ bool PlayListTextReader::NextLine(std::string& line) {
     if (!m_Finished || m_Start == m_Carried.size()) return false;
   }
   line.assign(m_Carried, m_Start, end - m_Start);
+  if (m_FirstLine) {
+    const Utf16Order order = Utf16OrderOf(line);
+    if (order != Utf16Order::kNone) RefuseUtf16Text(order);
+  }
   m_Start = end < m_Carried.size() ? end + 1 : end;
   m_Scanned = m_Start;
   // Lines already taken are dropped now and then, not one by one.

@@ -8,7 +8,8 @@
 // order 1, 2, 3, ... up to its NumberOfEntries, ending at the first number
 // that never comes; a second NumberOfEntries, or one that is not a number,
 // throws the corrupted-playlist error. A PLS text that does not start
-// with a section is read as M3U.
+// with a section is read as M3U. A text in UTF-16 throws the
+// corrupted-playlist error once its first line has come.
 //
 // One thread at a time; the title callback runs inside Next.
 #pragma once

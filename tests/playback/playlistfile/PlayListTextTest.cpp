@@ -1,6 +1,7 @@
 // The M3U and PLS readers: how each file text becomes a URL on a drive
-// playlist, a local one and a network one, the PLS section rules, and the
-// fixtures a Linux player writes read through twltool.
+// playlist, a local one and a network one, the PLS section rules, UTF-16
+// texts refused, and the fixtures a Linux player writes read through
+// twltool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "foundation/runtime/Error.h"
 #include "playback/playlist/PlayListText.h"
 #include "playback/playlist/PlayListTextReader.h"
+#include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -193,6 +195,75 @@ TEST(PlayListText, TextsWithoutAUrlBeforeTheirNulGiveNoEntry) {
   EXPECT_TRUE(titles.empty()) << "no title for an entry that is not made";
 }
 
+// `text` (ASCII) as UTF-16 in either byte order, with or without the
+// byte-order mark.
+std::string Utf16(std::string_view text, bool bigEndian, bool mark) {
+  std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (char c : text) {
+    out += bigEndian ? '\0' : c;
+    out += bigEndian ? c : '\0';
+  }
+  return out;
+}
+
+// A text in UTF-16 would give entries of garbage: both readers refuse it,
+// in both formats, whether it has a byte-order mark or not. A UTF-8 mark,
+// a first line that merely starts with a NUL, and a single-byte first line
+// are no UTF-16.
+TEST(PlayListText, Utf16TextsAreRefusedAndOtherTextsStayRead) {
+  using namespace std::string_literals;
+  using UrlList = std::vector<std::string>;
+  const std::string refused = "error The file is not a valid playlist";
+  const std::string m3u = "#EXTM3U\r\na.mp3\r\n", pls = "[playlist]\r\nNumberOfEntries=1\r\nFile1=a.mp3\r\n";
+  const std::string kLittle = "little-endian", kBig = "big-endian";
+  const struct {
+    const char* behaviour;
+    std::string text;
+    bool pls;
+    UrlList urls;
+    std::string logged;  // the byte order the log names; empty: no log
+  } rows[] = {
+      {"an M3U, little-endian with its mark", Utf16(m3u, false, true), false, {refused}, kLittle},
+      {"an M3U, big-endian with its mark", Utf16(m3u, true, true), false, {refused}, kBig},
+      {"an M3U, little-endian without a mark", Utf16(m3u, false, false), false, {refused}, kLittle},
+      {"an M3U, big-endian without a mark", Utf16(m3u, true, false), false, {refused}, kBig},
+      {"a mark alone", "\xFF\xFE"s, false, {refused}, kLittle},
+      {"a PLS, little-endian with its mark", Utf16(pls, false, true), true, {refused}, kLittle},
+      {"a PLS, big-endian without a mark", Utf16(pls, true, false), true, {refused}, kBig},
+      {"a one-line M3U without a mark or line end", Utf16("a.mp3", false, false), false, {refused}, kLittle},
+      {"a UTF-8 mark is passed over", "\xEF\xBB\xBF" + m3u, false, {"file:///lists/a.mp3"}, ""},
+      {"a first line starting with a NUL is dropped", "\0x.mp3\r\nb.mp3\r\n"s, false, {"file:///lists/b.mp3"}, ""},
+      {"a first line of one NUL is dropped", "\0\nb.mp3\n"s, false, {"file:///lists/b.mp3"}, ""},
+      {"a first line of NULs only is dropped", "\0\0\0\0\nb.mp3\n"s, false, {"file:///lists/b.mp3"}, ""},
+      {"only the first line tells", "a.mp3\n"s + Utf16("b.mp3", false, false), false,
+       {"file:///lists/a.mp3", "file:///lists/b"}, ""},
+  };
+  const PlayListTextBase base = PlayListTextBase::FromUrl("file:///lists/a.pls");
+  for (const auto& row : rows) {
+    const twltest::RecordingLogFront log;
+    UrlList whole;
+    try {
+      whole = Urls(row.pls ? ParsePLS(row.text, base) : ParseM3U(row.text, base));
+    } catch (CError* error) {
+      whole.push_back(std::string("error ") + error->GetText().c_str());
+      DisposeError(error);
+    }
+    EXPECT_EQ(whole, row.urls) << row.behaviour;
+    for (const size_t piece : {size_t{1}, size_t{5}, size_t{999}})
+      EXPECT_EQ(ListArriving(row.text, row.pls, piece), row.urls) << row.behaviour << ", pieces of " << piece;
+    // One line for each of the four refusals (the whole text, three
+    // arrivals), naming the byte order.
+    const auto entries = log.Entries();
+    if (row.logged.empty()) {
+      EXPECT_TRUE(entries.empty()) << row.behaviour;
+      continue;
+    }
+    ASSERT_EQ(entries.size(), 4u) << row.behaviour;
+    for (const auto& entry : entries)
+      EXPECT_EQ(entry.text, "The playlist is UTF-16 text (" + row.logged + "), which is not read.\n") << row.behaviour;
+  }
+}
+
 TEST(TwltoolPlayListText, ListsALinuxPlayerWroteReadWithTheirTitles) {
   const std::string dir = twltest::MakeTempDir("lists");
   twltest::WriteFile(dir + "/list.M3U",
@@ -214,6 +285,23 @@ TEST(TwltoolPlayListText, ListsALinuxPlayerWroteReadWithTheirTitles) {
                          "title Two\nfile 100 file:///abs/c.ogg\ntitle Three\n");
   const twltest::ToolRun empty = twltest::RunTool("twltool", "playlist read '" + dir + "/empty.m3u'");
   EXPECT_EQ(empty.out, "text M3U 0\n");
+}
+
+// A list a Windows program wrote in UTF-16 is refused with the playlist
+// error.
+TEST(TwltoolPlayListText, Utf16ListsAreRefused) {
+  const std::string dir = twltest::MakeTempDir("utf16");
+  const struct {
+    const char* name;
+    bool bigEndian, mark;
+  } rows[] = {{"le.m3u", false, true}, {"be.pls", true, true}, {"bare.m3u", false, false}};
+  for (const auto& row : rows) {
+    twltest::WriteFile(dir + "/" + row.name, Utf16("#EXTM3U\r\nsong.mp3\r\n", row.bigEndian, row.mark));
+    const twltest::ToolRun run = twltest::RunTool("twltool", "playlist read '" + dir + "/" + row.name + "'");
+    EXPECT_EQ(run.exitCode, 1) << row.name << ": " << run.out;
+    EXPECT_EQ(run.out, "") << row.name;
+    EXPECT_NE(run.err.find("The file is not a valid playlist"), std::string::npos) << row.name << ": " << run.err;
+  }
 }
 
 TEST(TwltoolPlayListText, TenMebibytesAreReadAndOneByteMoreIsRefused) {
