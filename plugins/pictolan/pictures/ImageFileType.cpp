@@ -1,6 +1,7 @@
 #include "plugins/pictolan/pictures/ImageFileType.h"
 
 #include "foundation/runtime/AsciiCase.h"
+#include "foundation/streams/StreamError.h"
 #include "plugins/pluginsdk/HostErrors.h"
 #include "plugins/pluginsdk/NameExtension.h"
 
@@ -25,10 +26,13 @@ bool ImageFileType::MatchesExtension(const char* extension) const {
   return false;
 }
 
-bool ImageFileType::RefuseAsUnsupported() const {
+bool ImageFileType::RefuseAsUnsupported() {
+  m_RefusedForSize = m_RefusedWithReason = false;
   if (m_Host) m_Host->HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
   return false;
 }
+
+bool ImageFileType::IsStreamError(const CError* error) { return dynamic_cast<const CStreamError*>(error) != nullptr; }
 
 void ImageFileType::ReportAndDispose(CError* error) const noexcept { pluginsdk::ReportCaughtError(m_Host, error); }
 

@@ -39,6 +39,10 @@ class ImageFileType {
   // Whether the last Load refused a picture of this type for its size
   // (CPictureTooLargeError): no other type reads it either.
   bool RefusedForSize() const { return m_RefusedForSize; }
+  // Whether the last Load found data of this type it could not decode and
+  // said why (an error of its reader, not of the stream): that reason is
+  // worth more to the user than "unsupported file format".
+  bool RefusedWithReason() const { return m_RefusedWithReason; }
 
   // Skips one leading "." and compares the rest with each extension,
   // ignoring case.
@@ -50,30 +54,35 @@ class ImageFileType {
   const char* GetName() const { return m_Name; }
   // A load that gave a picture of width or height 0 counts as refused:
   // MiscError 6 is the thread error.
-  void RefuseEmptyPicture() const { RefuseAsUnsupported(); }
+  void RefuseEmptyPicture() { RefuseAsUnsupported(); }
 
  protected:
   void AddExtension(const char* extension, const char* typeText);
   // The end of a failed Load: the data is not of this type.
-  bool RefuseAsUnsupported() const;
+  bool RefuseAsUnsupported();
   // Runs a reader: true when it read the picture; its false or thrown
   // error becomes the thread error (false for unsupported data).
   template <class Reader>
   bool RunReader(Reader read) {
-    m_RefusedForSize = false;
     try {
-      if (read()) return true;
+      if (read()) {
+        m_RefusedForSize = m_RefusedWithReason = false;
+        return true;
+      }
       return RefuseAsUnsupported();
     } catch (CError* error) {
       m_RefusedForSize = dynamic_cast<CPictureTooLargeError*>(error) != nullptr;
+      m_RefusedWithReason = !IsStreamError(error);
       ReportAndDispose(error);
     } catch (const std::bad_alloc&) {
+      m_RefusedForSize = m_RefusedWithReason = false;
       ReportOutOfMemory();
     }
     return false;
   }
 
  private:
+  static bool IsStreamError(const CError* error);
   void ReportAndDispose(CError* error) const noexcept;
   void ReportOutOfMemory() const noexcept;
 
@@ -82,6 +91,7 @@ class ImageFileType {
   CStrArray m_TypeTexts;
   const HostApiTable* m_Host;
   bool m_RefusedForSize = false;
+  bool m_RefusedWithReason = false;
 };
 
 }  // namespace pictolan

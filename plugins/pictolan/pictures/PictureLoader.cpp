@@ -10,11 +10,13 @@
 namespace pictolan {
 namespace {
 
-// The type that loaded the picture; null when none did, with `sizeRefused`
-// telling whether a type refused it for its size (which ends the tries).
+// The type that loaded the picture; null when none did, with `keepReason`
+// telling whether the thread error the last type tried left says more
+// than "unsupported file format": a refusal for the picture's size (which
+// ends the tries), or the last type's reader found its data broken.
 const ImageFileType* TryEachType(const ImageFileTypeList& types, CStream& stream, const char* extension,
                                  CDIBitmap& picture, HANDLE stopEvent, const RefusalObserver& onRefused,
-                                 bool& sizeRefused) {
+                                 bool& keepReason) {
   for (const auto& type : types) {
     stream.Seek(0, kSeekFromStart, stopEvent);
     if (IsKindOf<CAPIStream>(&stream)) static_cast<CAPIStream&>(stream).ResetTransferCount();
@@ -27,8 +29,8 @@ const ImageFileType* TryEachType(const ImageFileTypeList& types, CStream& stream
       type->RefuseEmptyPicture();
     }
     if (onRefused) onRefused(*type);
-    sizeRefused = type->RefusedForSize();
-    if (sizeRefused) return nullptr;
+    keepReason = type->RefusedWithReason();
+    if (type->RefusedForSize()) return nullptr;
   }
   return nullptr;
 }
@@ -45,12 +47,13 @@ const ImageFileType* LoadPictureWithTypes(const ImageFileTypeList& types, CStrea
                                           const RefusalObserver& onRefused) {
   return pluginsdk::CatchingErrors<const ImageFileType*>(&host, nullptr, [&]() -> const ImageFileType* {
     const CStr extension = PictureExtension(path);
-    bool sizeRefused = false;
+    bool keepReason = false;
     const ImageFileType* loaded =
-        TryEachType(types, stream, extension.c_str(), picture, stopEvent, onRefused, sizeRefused);
-    // The last type's reason would only say why that type refused; a
-    // picture too large says so.
-    if (!loaded && !sizeRefused) host.HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
+        TryEachType(types, stream, extension.c_str(), picture, stopEvent, onRefused, keepReason);
+    // A type that merely found the data not its own says nothing of the
+    // file; a picture too large, or one the last type knew as its own and
+    // found broken (a PNG with a wrong checksum), says why.
+    if (!loaded && !keepReason) host.HOST_SetMiscError(HOST_MISC_UNSUPPORTED_FILE_FORMAT);
     return loaded;
   });
 }

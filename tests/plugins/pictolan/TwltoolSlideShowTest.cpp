@@ -1,6 +1,7 @@
 // `twltool play` with Pictolan alone: a playlist of pictures is a slide
-// show; files no type reads are refused with Pictolan's reason and the
-// next file plays. There is no viewer-window provider.
+// show; files no type reads are refused with Pictolan's reason (a broken
+// PNG with the PNG reader's own) and the next file plays. There is no
+// viewer-window provider.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,7 +21,9 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
   ASSERT_EQ(twltest::RunCommand("mkdir " + Quoted(plugIns) + " && cp " + Quoted(TWL_PICTOLAN_PATH) + " " +
                                 Quoted(plugIns) + " && cd " + Quoted(folder) +
                                 " && convert -size 40x30 xc:red a.jpg && convert -size 40x30 xc:blue b.png"
-                                " && cp b.png d.gif"),
+                                " && cp b.png d.gif && python3 -c \"import sys; d = bytearray(open('b.png', 'rb')"
+                                ".read()); i = d.index(b'IDAT'); n = int.from_bytes(d[i - 4:i], 'big'); "
+                                "d[i + 4 + n] ^= 1; open('crc.png', 'wb').write(d)\""),
             0);
   twltest::WriteFile(folder + "/x.jpg", "not a picture\n");
   const std::string missing = folder + "/missing.png";
@@ -31,7 +34,8 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
   std::string output;
   const int status = twltest::RunCommand("cd " + Quoted(folder) + " && TWL_SOUND_SINK=null " +
                                              Quoted(twltest::ProgramPath("twltool")) + " play --plugins " +
-                                             Quoted(plugIns) + " d.gif x.jpg " + Quoted(missing) + " b.png 2>&1",
+                                             Quoted(plugIns) + " d.gif x.jpg " + Quoted(missing) +
+                                             " crc.png b.png 2>&1",
                                          &output);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   const std::string refused = "Reported errors:\nVelbrook Pictolan Add-On - unsupported file format\n";
@@ -41,6 +45,10 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
   const size_t text = output.find("playing '" + at + "x.jpg'Unable to play '" + at + "x.jpg'.\n" + refused);
   const size_t gone = output.find("playing 'file://" + missing + "'Unable to play 'file://" + missing +
                                   "'.\nReported errors:\nVelbrook Pictolan Add-On - The file was not found.");
+  // A PNG whose image data's checksum is wrong is refused with the PNG
+  // reader's reason.
+  const size_t crc = output.find("playing '" + at + "crc.png'Unable to play '" + at + "crc.png'.\nReported errors:\n"
+                                 "Velbrook Pictolan Add-On - Image error: Error decoding PNG image: IDAT: CRC error\n");
   // Without a viewer-window provider the picture plays unseen: the view
   // it asks for is refused once, and the slide ends all the same.
   const size_t png = output.find("playing '" + at + "b.png'");
@@ -49,10 +57,11 @@ TEST(TwltoolSlideShow, PicturesPlayInOrderAndUnreadableOnesAreRefusedWithTheReas
   ASSERT_NE(gif, std::string::npos) << output;
   ASSERT_NE(text, std::string::npos) << output;
   ASSERT_NE(gone, std::string::npos) << output;
+  ASSERT_NE(crc, std::string::npos) << output;
   ASSERT_NE(png, std::string::npos) << output;
   EXPECT_NE(refusedView, std::string::npos) << output;
   EXPECT_NE(finished, std::string::npos) << output;
-  EXPECT_TRUE(gif < text && text < gone && gone < png) << output;
+  EXPECT_TRUE(gif < text && text < gone && gone < crc && crc < png) << output;
 }
 
 }  // namespace

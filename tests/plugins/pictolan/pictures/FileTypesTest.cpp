@@ -1,7 +1,9 @@
 // The four file types with the host's own table: their extensions, what
 // each refuses without reading, the thread error a failure leaves, and the
-// player's way through them.
+// player's way through them, ending with a broken PNG's own reason.
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -123,6 +125,98 @@ TEST(FileTypesTest, TheLoopTriesEveryTypeAndEndsWithUnsupportedFormat) {
   EXPECT_STREQ(loaded->GetName(), "PngFileType");
   EXPECT_EQ(pictolan::PictureExtension("a.b/c"), ".b/c");
   EXPECT_EQ(pictolan::PictureExtension("noextension"), "");
+}
+
+// The PNG's chunks again, its image data cut into `pieces` IDAT chunks,
+// with the checksum of the `nth` chunk of type `broken` (counted from 1)
+// made wrong.
+std::string RechunkedPng(const std::string& png, int pieces, const std::string& broken, int nth) {
+  struct Chunk {
+    std::string type, data;
+  };
+  std::vector<Chunk> chunks;
+  std::string image;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.data() + at);
+    const size_t length = size_t{bytes[0]} << 24 | size_t{bytes[1]} << 16 | size_t{bytes[2]} << 8 | bytes[3];
+    Chunk chunk{png.substr(at + 4, 4), png.substr(at + 8, length)};
+    at += 12 + length;
+    if (chunk.type != "IDAT") {
+      chunks.push_back(chunk);
+    } else if (image.empty()) {
+      chunks.push_back({"IDAT", ""});  // where the pieces go
+      image = chunk.data;
+    } else {
+      image += chunk.data;
+    }
+  }
+  std::string out = png.substr(0, 8);
+  int seen = 0;
+  const auto put = [&](const std::string& type, const std::string& data) {
+    const uint32_t length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(length >> shift);
+    const std::string body = type + data;
+    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+    if (type == broken && ++seen == nth) crc ^= 1;
+    out += body;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(crc >> shift);
+  };
+  for (const Chunk& chunk : chunks) {
+    if (chunk.type != "IDAT") {
+      put(chunk.type, chunk.data);
+      continue;
+    }
+    const size_t share = (image.size() + pieces - 1) / pieces;
+    for (size_t at = 0; at < image.size(); at += share) put("IDAT", image.substr(at, share));
+  }
+  return out;
+}
+
+// A PNG the PNG type knows as its own but cannot decode ends the player's
+// tries with the PNG reader's reason, not "unsupported file format"; one
+// too short to be known stays unsupported.
+TEST(FileTypesTest, ABrokenPngEndsWithThePngReadersReason) {
+  const pictolan::ImageFileTypeList types = pictolan::MakeImageFileTypes(&TheHost());
+  picturetest::PngRecipe recipe;
+  recipe.width = recipe.height = 16;
+  for (int i = 0; i < 16 * 16; ++i) recipe.samples.push_back(static_cast<uint16_t>(i * 37 % 251));
+  const std::string png = RechunkedPng(picturetest::MakePng(recipe), 3, "", 0);
+  const char* const kDecodeError = "Image error: Error decoding PNG image: ";
+  struct Row {
+    const char* why;
+    std::string bytes;
+    std::string error;  // empty: MiscError 6
+  } rows[] = {
+      {"the header's checksum", RechunkedPng(png, 3, "IHDR", 1), std::string(kDecodeError) + "IHDR: CRC error"},
+      {"the first image data's checksum", RechunkedPng(png, 3, "IDAT", 1),
+       std::string(kDecodeError) + "IDAT: CRC error"},
+      {"a later image data's checksum", RechunkedPng(png, 3, "IDAT", 3), std::string(kDecodeError) + "IDAT: CRC error"},
+      {"cut after the header", png.substr(0, 33), std::string(kDecodeError) + "read error"},
+      {"shorter than its signature", png.substr(0, 5), ""},
+  };
+  CDIBitmap bitmap;
+  {
+    BytesStream whole(png);
+    ASSERT_NE(pictolan::LoadPictureWithTypes(types, whole, "x.png", bitmap, nullptr, TheHost()), nullptr)
+        << "the image data in three chunks reads";
+  }
+  for (const Row& row : rows) {
+    BytesStream stream(row.bytes);
+    EXPECT_EQ(pictolan::LoadPictureWithTypes(types, stream, "/pictures/broken.png", bitmap, nullptr, TheHost()),
+              nullptr)
+        << row.why;
+    if (row.error.empty()) {
+      EXPECT_EQ(TheHost().HOST_GetErrorType(), static_cast<DWORD>(HOST_ERROR_MISC)) << row.why;
+      EXPECT_EQ(TheHost().HOST_GetErrorCode(), static_cast<DWORD>(HOST_MISC_UNSUPPORTED_FILE_FORMAT)) << row.why;
+    } else {
+      EXPECT_EQ(TheHost().HOST_GetErrorText(), row.error) << row.why;
+    }
+    // Named as another type's file, the PNG type does not read it: the
+    // tries end unsupported as before.
+    BytesStream renamed(row.bytes);
+    pictolan::LoadPictureWithTypes(types, renamed, "broken.gif", bitmap, nullptr, TheHost());
+    EXPECT_EQ(TheHost().HOST_GetErrorCode(), static_cast<DWORD>(HOST_MISC_UNSUPPORTED_FILE_FORMAT)) << row.why;
+  }
 }
 
 // Pictures of 8192 x 8192 pixels load; one row more is refused with the
