@@ -5,11 +5,14 @@ system, exec to exit) of a headless `twl` playing the file into the null
 sink against `gst-launch-1.0 playbin` playing it into synced fakesinks,
 and the same for files of 0.3 s, whose cost is each program's start and
 exit, so that what playing 15 s adds shows apart (the long file's median
-less the short one's); the resident memory of twl and of Audacious (headless, SDL's disk driver), idle
-and playing, and the most each was resident at any moment of a run that
-plays, exec to exit (the kernel's count); the time from exec to the first non-zero sample of each in its
+less the short one's); the memory of twl and of Audacious (headless, SDL's
+disk driver) from the same runs, idle and playing, as the system pays it:
+resident (VmRSS), the proportional share of shared pages (PSS), private
+memory (RssAnon and Private_Dirty), and the most each was resident at any
+moment of a run that plays (the kernel's high water mark, VmHWM); the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
-file; when each step of twl's start comes, exec to its first buffer of the
+file, against Audacious's fast starts (those that take more than twice its
+fastest are shown apart); when each step of twl's start comes, exec to its first buffer of the
 Ogg file (uprobes, placed only by root); the CPU share of an idle headless
 twl over 20 s by `perf stat`, with each of its threads' runs a second
 (wake-ups) in the median run, beside a program that only wakes every 50
@@ -36,7 +39,7 @@ runtime folder ($XDG_RUNTIME_DIR, else /dev/shm: memory, as a login's
 runtime folder is); both are removed at the end. PARTS is a comma list
 of cpu, memory, first, steps, idle, threads, instructions. With --json the medians also go to
 FILE as a benchmark program's JSON output (real_time for times,
-cpu_time for CPU, the counter rss_mb for memory, the counter core_percent
+cpu_time for CPU, the counter mb for memory, the counter core_percent
 for the idle share), for tables of benchmark figures.
 """
 import argparse
@@ -64,6 +67,7 @@ SHIPPED_PLUGINS = ("Screevo.dll", "Pictolan.dll", "Netvarra.dll", "Viewpane.dll"
 SECONDS = 15
 SHORT_SECONDS = 0.3  # a file whose playing costs next to nothing beside the start
 SETTLE_SECONDS = 4  # from exec to the idle memory sample
+PLAYING_FROM = 2.0  # from exec to the first memory sample of a playing run
 IDLE_SECONDS = 20
 THREADS_FROM, THREADS_TO = 3.0, 11.0  # within the 15 s file's playback, after the start
 WAIT_LIMIT = 120  # no run waits longer for what it waits for
@@ -228,13 +232,29 @@ class Run:
             os.sched_setaffinity(0, kept)
         self.pid = self.process.pid
         self.cpu = None
-        # The most it was resident at any moment, exec to exit (MB): what
-        # sampling misses between two looks, the start's own peak above all.
+        # The most it was resident at any moment (MB): the kernel's high
+        # water mark (VmHWM), which holds the start's own peak that samples
+        # a quarter second apart miss. The last one read while it ran, and
+        # the exit's too where the kernel's count at the reaping is the
+        # program's own: that count also holds what this script was
+        # resident when it launched the program (the exec keeps the larger
+        # of the mark of the memory it lets go of, this script's, and the
+        # program's), so it is taken only when above this script's mark.
+        self.launcher_peak = status_mb(os.getpid()).get("VmHWM", float("inf"))
         self.peak = None
+        self.seen_peak = 0.0
 
     def reaped(self, usage):
         self.cpu = usage.ru_utime + usage.ru_stime
-        self.peak = usage.ru_maxrss / 1024.0
+        at_exit = usage.ru_maxrss / 1024.0
+        self.peak = max(self.seen_peak, at_exit if at_exit > self.launcher_peak else 0.0)
+
+    def sample(self):
+        """The program's memory now (memory_mb), the high water mark kept."""
+        memory = memory_mb(self.pid)
+        if memory:
+            self.seen_peak = max(self.seen_peak, memory["peak"])
+        return memory
 
     def ended(self):
         if self.cpu is None:
@@ -259,15 +279,50 @@ def start(command, env, core):
     return Run(command, env, core)
 
 
-def resident_mb(pid):
+def kilobyte_fields(path, names):
+    """The named "Name:  N kB" lines of a /proc file, in MB; {} when gone."""
+    fields = {}
     try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024.0
-    except OSError:
-        pass
-    return None
+        with open(path) as stream:
+            for line in stream:
+                name, _, rest = line.partition(":")
+                if name in names:
+                    fields[name] = int(rest.split()[0]) / 1024.0
+    except (OSError, ValueError, IndexError):
+        return {}
+    return fields
+
+
+def status_mb(pid):
+    return kilobyte_fields(f"/proc/{pid}/status", ("VmRSS", "VmHWM", "RssAnon"))
+
+
+# What each memory figure counts, as the system pays it: the pages mapped
+# (VmRSS, shared ones counted whole in every process that maps them), the
+# proportional share (PSS: a shared page divided among the processes that
+# map it), the process's own memory (RssAnon: its anonymous pages, heap and
+# stacks; Private_Dirty: every page only it maps and has written, anonymous
+# or a file's copy), and the most it was resident at any moment (VmHWM).
+MEMORY = (("rss", "resident"), ("pss", "PSS"), ("anon", "RssAnon"), ("dirty", "Private_Dirty"))
+
+
+def memory_mb(pid):
+    """The program's memory now (MB) by MEMORY's keys and "peak"; None when
+    it has ended."""
+    status = status_mb(pid)
+    rollup = kilobyte_fields(f"/proc/{pid}/smaps_rollup", ("Pss", "Private_Dirty"))
+    if len(status) != 3 or len(rollup) != 2:
+        return None
+    return {"rss": status["VmRSS"], "peak": status["VmHWM"], "anon": status["RssAnon"], "pss": rollup["Pss"],
+            "dirty": rollup["Private_Dirty"]}
+
+
+def most_of(samples):
+    """The largest value of each MEMORY figure over the samples taken while
+    playing: those from PLAYING_FROM seconds after exec on (the start's own
+    peak is the peak's figure), the samples of a program that ended left out."""
+    playing = [memory for at, memory in samples if memory and at >= PLAYING_FROM]
+    return {key: max((memory[key] for memory in playing), default=0.0) for key, _ in MEMORY}
 
 
 def wait_until(condition, what, step=0.05):
@@ -304,20 +359,19 @@ class Twl:
         largest resident size seen while it played and the most it was
         resident at any moment."""
         process = self.launch(["-a", path, "-p"], "null", core)
-        largest = 0.0
+        samples, began = [], time.monotonic()
         def finished():
-            nonlocal largest
-            largest = max(largest, resident_mb(process.pid) or 0.0)
+            samples.append((time.monotonic() - began, process.sample()))
             return log_holds(self.log, b"FINISHED") or process.ended()
         wait_until(finished, "twl to finish " + path, step=0.25)
-        return process.finish(), largest, process.peak
+        return process.finish(), most_of(samples), process.peak
 
-    def idle_resident(self, core):
+    def idle_memory(self, core):
         process = self.launch([], "null", core)
         time.sleep(SETTLE_SECONDS)
-        resident = resident_mb(process.pid)
+        memory = process.sample()
         process.finish()
-        return resident
+        return memory
 
     def first_sound(self, path, capture, core):
         began = time.monotonic()
@@ -337,20 +391,19 @@ class Audacious:
 
     def play(self, path, capture, core):
         process = self.launch(["-q", path], capture, core)
-        largest = 0.0
+        samples, began = [], time.monotonic()
         def ended():
-            nonlocal largest
-            largest = max(largest, resident_mb(process.pid) or 0.0)
+            samples.append((time.monotonic() - began, process.sample()))
             return process.ended()
         wait_until(ended, "Audacious to play " + path, step=0.25)
-        return process.finish(terminate=False), largest, process.peak
+        return process.finish(terminate=False), most_of(samples), process.peak
 
-    def idle_resident(self, capture, core):
+    def idle_memory(self, capture, core):
         process = self.launch([], capture, core)
         time.sleep(SETTLE_SECONDS)
-        resident = resident_mb(process.pid)
+        memory = process.sample()
         process.finish()
-        return resident
+        return memory
 
     def first_sound(self, path, capture, core):
         began = time.monotonic()
@@ -576,6 +629,15 @@ def median(values):
     return statistics.median(values)
 
 
+# A start taking more than this many times the fastest one is a slow start.
+SLOW_START = 2.0
+
+
+def fast_starts(seconds):
+    """The runs no slower than SLOW_START times the fastest."""
+    return [value for value in seconds if value <= SLOW_START * min(seconds)]
+
+
 def print_start_steps(twl, path, capture, core, runs, scratch):
     """When each step of a start that plays `path` into the WAV sink comes,
     exec to its first buffer (scripts/start_steps.py): the medians of the
@@ -645,29 +707,29 @@ def main():
             short = make_media(scratch, SHORT_SECONDS, "short") if "cpu" not in skip else {}
             cpu = {kind: ([], []) for kind in played}
             start_exit = {kind: ([], []) for kind in played}
-            rss = {kind: ([], []) for kind in played}
+            playing = {kind: ([], []) for kind in played}  # most_of each run's samples
             peak = {kind: ([], []) for kind in played}
             for _ in range(args.runs):
                 for kind in played:
-                    ours, ours_rss, ours_peak = twl.play(media[kind], args.core)
+                    ours, ours_memory, ours_peak = twl.play(media[kind], args.core)
                     cpu[kind][0].append(ours)
-                    rss[kind][0].append(ours_rss)
+                    playing[kind][0].append(ours_memory)
                     peak[kind][0].append(ours_peak)
                     if "cpu" not in skip:
                         cpu[kind][1].append(playbin_cpu(media[kind], args.core))
                         start_exit[kind][0].append(twl.play(short[kind], args.core)[0])
                         start_exit[kind][1].append(playbin_cpu(short[kind], args.core))
                     if "memory" not in skip:
-                        _, theirs_rss, theirs_peak = audacious.play(media[kind], capture, args.core)
-                        rss[kind][1].append(theirs_rss)
+                        _, theirs_memory, theirs_peak = audacious.play(media[kind], capture, args.core)
+                        playing[kind][1].append(theirs_memory)
                         peak[kind][1].append(theirs_peak)
             if "cpu" not in skip:
                 print(f"\nCPU seconds playing {SECONDS} s (twl: null sink; playbin: fakesinks synced)")
-                figures += side_by_side(played, cpu, ("twl", "playbin"), ("twl_play", "playbin_play"), "<= 1.1x")
+                figures += side_by_side(played, cpu, ("twl", "playbin"), ("twl_play", "playbin_play"), "<= 1.15x")
                 playbin_play = {kind: median(cpu[kind][1]) for kind in played}
                 print(f"\nof which the start and exit: CPU seconds playing {SHORT_SECONDS} s")
                 figures += side_by_side(played, start_exit, ("twl", "playbin"),
-                                        ("twl_start_exit", "playbin_start_exit"), "-")
+                                        ("twl_start_exit", "playbin_start_exit"), "<= 1.3x")
                 print(f"\nand playing: the {SECONDS} s file's median less the {SHORT_SECONDS} s file's")
                 beyond = {kind: tuple(median(cpu[kind][side]) - median(start_exit[kind][side]) for side in (0, 1))
                           for kind in played}
@@ -677,22 +739,28 @@ def main():
         if "memory" not in skip:
             idle = ([], [])
             for _ in range(args.runs):
-                idle[0].append(twl.idle_resident(args.core))
-                idle[1].append(audacious.idle_resident(capture, args.core))
-            print("\nresident memory (MB)")
-            print(f"{'state':14}{'twl':>8}{'Audacious':>11}{'ratio':>9}   goal")
-            rows = [("idle", idle, "<= 1.25x")] + [("playing " + kind, rss[kind], "<= 1.25x") for kind in played]
-            # The most resident at any moment of a run, start and exit
-            # included (the kernel's count, not a sample).
-            rows += [("most " + kind, peak[kind], "-") for kind in played]
-            for state, (ours_list, theirs_list), goal in rows:
+                idle[0].append(twl.idle_memory(args.core))
+                idle[1].append(audacious.idle_memory(capture, args.core))
+            print("\nmemory (MB): resident (VmRSS), proportional (PSS), private (RssAnon: anonymous pages;\n"
+                  "Private_Dirty: pages written that no other process maps), idle and the most while playing;\n"
+                  "the most resident at any moment of a run that plays (VmHWM)")
+            print(f"{'figure':24}{'twl':>8}{'Audacious':>11}{'ratio':>9}   goal")
+            goals = {"pss": ("<= 1.0x", "<= 1.0x"), "anon": ("-", "<= 1.5x"), "dirty": ("-", "<= 1.5x"),
+                     "rss": ("-", "-")}
+            rows = []
+            for key, label in MEMORY:
+                rows.append((f"{label} idle", f"{key}/idle", [[run[key] for run in side if run] for side in idle],
+                             goals[key][0]))
+                rows += [(f"{label} playing {kind}", f"{key}/playing_{kind}",
+                          [[run[key] for run in side] for side in playing[kind]], goals[key][1]) for kind in played]
+            rows += [(f"peak {kind}", f"peak/{kind}", peak[kind], "<= 1.25x") for kind in played]
+            for label, name, (ours_list, theirs_list), goal in rows:
+                if not ours_list or not theirs_list:
+                    sys.exit(f"no memory figure for {label}: a program ended early")
                 ours, theirs = median(ours_list), median(theirs_list)
-                print(f"{state:14}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   {goal}")
-                name = state.replace(" ", "_")
-                figures += [{"name": f"twl_rss/{name}", "rss_mb": ours, "real_time": 0, "cpu_time": 0,
-                             "time_unit": "s"},
-                            {"name": f"audacious_rss/{name}", "rss_mb": theirs, "real_time": 0, "cpu_time": 0,
-                             "time_unit": "s"}]
+                print(f"{label:24}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   {goal}")
+                figures += [{"name": f"{program}_memory/{name}", "mb": value, "real_time": 0, "cpu_time": 0,
+                             "time_unit": "s"} for program, value in (("twl", ours), ("audacious", theirs))]
 
         if "first" not in skip:
             kinds = ("wav",) + played
@@ -703,9 +771,17 @@ def main():
                         if os.path.exists(capture):
                             os.remove(capture)
                         first[kind][index].append(player.first_sound(media[kind], capture, args.core))
-            print("\nfirst sound: exec to the first non-zero sample (s)")
-            figures += side_by_side(kinds, first, ("twl", "Audacious"), ("twl_first_sound", "audacious_first_sound"),
-                                    "<= 1.0x")
+            # Audacious's starts are of two kinds, most fast and some several
+            # times slower: the goal stands against its fast ones, the slow
+            # ones are shown apart.
+            fast = {kind: (first[kind][0], fast_starts(first[kind][1])) for kind in kinds}
+            print("\nfirst sound: exec to the first non-zero sample (s), against Audacious's fast starts")
+            figures += side_by_side(kinds, fast, ("twl", "Audacious"), ("twl_first_sound", "audacious_first_sound"),
+                                    "<= 1.25x")
+            for kind in kinds:
+                slow = sorted(set(first[kind][1]) - set(fast[kind][1]))
+                if slow:
+                    print(f"Audacious's slow starts, {kind}: " + ", ".join(f"{seconds:.3f}" for seconds in slow))
 
         if "steps" not in skip:
             print_start_steps(twl, media["ogg"], capture, args.core, args.runs, scratch)

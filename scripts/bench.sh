@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in the optimised build (build/release, tests off),
-# runs every benchmark program (bench/) and the folder listing script
-# (scripts/bench-listing.py), each pinned to one core, and prints one table:
+# runs every benchmark program (bench/), the folder listing script
+# (scripts/bench-listing.py) and the playback script's CPU and memory
+# figures (scripts/bench-playback.py), each pinned to one core, and prints one table:
 # every figure beside its peer's and its goal (bench/goals.txt), met or
 # missed. Arguments go to each benchmark program (for example
 # --benchmark_filter=GetString). The programs run in a scratch folder (their
@@ -45,6 +46,13 @@ listing_core=()
 (cd "$scratch/run" && TMPDIR="$scratch/tmp" "$checkout/scripts/bench-listing.py" "${listing_core[@]}" \
    --twltool "$checkout/$build/bin/twltool" --json "$results/bench-listing.json" >"$results/bench-listing.log" 2>&1) ||
   { echo "bench-listing failed" >&2; tail -n 20 "$results/bench-listing.log" >&2; status=1; }
+# Playback's CPU and memory against playbin and Audacious (the rest of that
+# script's figures are for a closer look, by hand).
+echo "running bench-playback" >&2
+(cd "$scratch/run" && TMPDIR="$scratch/tmp" "$checkout/scripts/bench-playback.py" "${listing_core[@]}" --runs 3 \
+   --skip first,steps,idle,threads,instructions --program "$checkout/$build/bin" \
+   --json "$results/bench-playback.json" >"$results/bench-playback.log" 2>&1) ||
+  { echo "bench-playback failed" >&2; tail -n 20 "$results/bench-playback.log" >&2; status=1; }
 
 scripts/bench-table.py bench/goals.txt "$results"
 exit $status
