@@ -1,7 +1,6 @@
 #include "app/core/MessageLoop.h"
 
 #include "app/core/StartHeap.h"
-#include "app/core/StartPages.h"
 #include "app/core/StartSettling.h"
 #include "app/core/System.h"
 #include "app/ui/UserInterface.h"
@@ -27,7 +26,6 @@ void CStartSettling::Look() {
   }
   if (!m_IdleSeen || GetTickCount() - m_FirstIdle < kStartSettlesAfter) return;
   SettleStartHeap();
-  TrimStartPages();
   m_Settled = true;
 }
 

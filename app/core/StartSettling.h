@@ -1,15 +1,12 @@
 // The end of starting. Starting (a first song's start and first sound
 // included) is over a moment after the user-interface thread first finds
 // nothing waiting; what only starting needed is given back then: the start
-// heap's reserve (StartHeap.h) and the read-only file pages starting used
-// (StartPages.h).
+// heap's reserve (StartHeap.h).
 //
 // Every pump of the thread looks, not only the program's own loop: at a
 // first start the file-extension dialog's modal loop pumps long before the
 // program's loop runs, and stays for as long as the user leaves the dialog
-// open. Until then the process kept every page starting touched, and on a
-// virtual machine each wake-up of an idle process (its tick, twenty times
-// a second) costs more the more pages it has mapped.
+// open; until then the reserve would stay held.
 //
 // Threading: the user-interface thread.
 #pragma once
