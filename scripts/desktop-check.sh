@@ -5,7 +5,7 @@
 # program's snapshot (SIGUSR1) shows; a drag by its caption moves it, and
 # the place stored at exit ("MainWindow_WindowRect") is where it went; a
 # hover changes a button's picture. A first start's three questions are
-# answered (file extensions, updates, the introduction); the update question
+# answered (updates, file extensions, the introduction); the update question
 # stands above the main window, and after a click on it the program's
 # screen shows each window's own picture. Usage: scripts/desktop-check.sh
 # [PROGRAM_FOLDER] (default build/release/bin). Prints one line per check
@@ -103,12 +103,8 @@ answer() { # TITLE NAME TEXT
   check "the answer closes it" wait_for gone "$1"
 }
 
-# A first start (the registry is new) asks first which file extensions to
-# associate with the player; Cancel keeps them as they are.
-answer "File extension registration" FileExtensionDialog "Cancel"
-
-# Then whether to check for updates, in a box owned by the main window: it
-# must stand above it.
+# A first start (the registry is new) asks first whether to check for
+# updates, in a box owned by the main window: it must stand above it.
 box=""
 find_box() { box=$(xdotool search --onlyvisible --name '^Automatically check for updates\?$' 2>/dev/null | head -1); [[ -n $box ]]; }
 check "a first start asks the update question" wait_for find_box
@@ -137,6 +133,10 @@ if [[ -n $box ]]; then
   box_gone() { ! xdotool search --onlyvisible --name '^Automatically check for updates\?$' >/dev/null 2>&1; }
   check "the answer closes the box" wait_for box_gone
 fi
+
+# Then which file extensions to associate with the player; Cancel keeps
+# them as they are.
+answer "File extension registration" FileExtensionDialog "Cancel"
 
 # Last, whether to introduce the main window; "No for all windows" leaves
 # the desktop to the main window.

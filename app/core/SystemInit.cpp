@@ -102,6 +102,9 @@ void CSystem::Init() {
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] {
     if (m_Parts.filters) m_Parts.filters->Init(&GetPlugInManager());
+    // A modal loop of an earlier step (a warning's box) may have let the
+    // file browser make its filter list while there were no filters yet.
+    UserInterface().RefreshFileBrowserFilters();
   });
   Data().InitProxyDataBase([this](CProxyDataBase& proxies) {
     Players().RegisterProxyTypes(proxies);
@@ -121,6 +124,9 @@ void CSystem::Init() {
     UserInterface().AskUpdateCheck();
     if (IsQuitting()) return;
   }
+  // The extension question runs a modal loop: every system, the file
+  // filters among them, is up by now.
+  associations::CheckFileAssociations(UserInterface().WindowHost(), Players(), *this);
   UserInterface().ShowStartupNotices();
   if (IsQuitting()) return;
   WriteFirstStart(false);
@@ -232,9 +238,6 @@ void CSystem::InitPlayerSystem() {
   m_PlayerConnection = std::make_unique<CPlayerSystemConnection>(players, Data());
   players.SetViewer(&ControlWindows());
   players.Init(&GetPlugInManager());
-  // Once the players are known, their extensions are checked against the
-  // associations of the last run.
-  associations::CheckFileAssociations(UserInterface().WindowHost(), players, *this);
 }
 
 // The playlist's files are identified in the background from now on; a

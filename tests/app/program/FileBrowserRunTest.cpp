@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "FreshRegistryCase.h"
 #include "PlayListManagerView.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
@@ -145,6 +146,31 @@ bool IsListed(const std::string& snapshot, const std::string& file) {
   return FindLastRow(rows, file).has_value();
 }
 
+// The entries ("  entry INDEX FLAGS TEXT") of the window's combo box with
+// the id, their texts in order.
+std::vector<std::string> ComboEntriesOf(const std::string& snapshot, int id) {
+  std::vector<std::string> entries;
+  std::istringstream in(snapshot);
+  bool inChild = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("child ", 0) == 0) {
+      std::istringstream words(line.substr(6));
+      int child = 0;
+      words >> child;
+      inChild = child == id;
+      continue;
+    }
+    if (!inChild || line.rfind("  entry ", 0) != 0) continue;
+    std::istringstream words(line.substr(8));
+    int index = 0;
+    std::string flags, text;
+    words >> index >> flags;
+    std::getline(words >> std::ws, text);
+    entries.push_back(text);
+  }
+  return entries;
+}
+
 // Waits up to 30 s for a file the program writes.
 bool WaitForRecord(const std::string& path) {
   for (int round = 0; round < 3000; ++round) {
@@ -225,6 +251,64 @@ TEST(TwlFileBrowser, ARightClickOnAFileShowsTheProvidersMenu) {
   EXPECT_EQ(program.Stop(), 0);
   const std::string errors = ReadText(folder + "/stderr.txt");
   EXPECT_FALSE(Contains(errors, "Sanitizer")) << errors;
+}
+
+// A new user's first start asks its questions with their boxes shown (the
+// extension question's modal loop among them); the browser then lists the
+// media files of a folder under "All supported file formats", and its
+// filter list holds the players' descriptions between that and "All
+// files". The questions come in their order: updates, file types, the
+// introduction.
+class TwlFileBrowserFirstStart : public programtest::FreshRegistryCase {};
+
+TEST_F(TwlFileBrowserFirstStart, AfterTheQuestionsTheBrowserListsMediaFilesUnderEveryFilter) {
+  const Home home;
+  programtest::WriteTone(home.desktop + "/tone.wav", std::chrono::milliseconds(200));
+  const programtest::ReviewedRun run = programtest::StartReviewed(
+      "browserfirst", {}, {"HOME=" + home.path}, {std::string(TWL_PLUGIN_BUILD_DIR) + "/Screevo.dll"});
+  programtest::KillAtExit ending(run.pid);
+  WindowReviewer reviewer(run.fifo, run.shots, "FileBrowser");
+  ASSERT_TRUE(reviewer.IsOpen());
+  reviewer.Send("boxes show");
+
+  // Each question answered as it shows: no update check, the file types
+  // cancelled, no introduction (Escape); each answer is awaited before the
+  // next, so that no input meant for one reaches another.
+  std::vector<std::string> asked;
+  auto shown = [&](const std::string& question) {
+    if (question == "types") return reviewer.TextOf("FileExtensionDialog");
+    const std::string box = reviewer.TextOf("AuxMessageBox");
+    const char* caption = question == "updates" ? " Automatically check for updates?\n" : " Quick introduction?\n";
+    return Contains(box, caption) ? box : std::string();
+  };
+  for (int round = 0; round < 200 && (asked.empty() || asked.back() != "introduction"); ++round) {
+    reviewer.Snap();
+    for (const char* question : {"updates", "types", "introduction"}) {
+      const std::string text = shown(question);
+      if (text.empty()) continue;
+      asked.push_back(question);
+      programtest::ShownControl button;
+      if (asked.back() == "introduction")
+        reviewer.Send("key escape");
+      else if (asked.back() == "types" ? programtest::FindShownControl(text, 53, button)
+                                       : programtest::FindShownText(text, "No, don't check for updates", button))
+        reviewer.Click(button.Centre());
+      for (int wait = 0; wait < 50 && !shown(question).empty(); ++wait) reviewer.Snap();
+      break;
+    }
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"updates", "types", "introduction"}));
+  ASSERT_TRUE(programtest::WaitForText(run.folder + "/Log.txt", programtest::kDone))
+      << ReadText(run.folder + "/stderr.txt");
+
+  ASSERT_FALSE(ShowBrowser(reviewer).empty()) << "no FileBrowser snapshot";
+  const std::string text = SnapBrowserUntil(reviewer, [](const std::string& shown) { return IsListed(shown, "tone.wav"); });
+  EXPECT_TRUE(IsListed(text, "tone.wav")) << text;
+  const std::vector<std::string> filters = ComboEntriesOf(text, kFilterComboId);
+  ASSERT_GE(filters.size(), 4u) << text;
+  EXPECT_EQ(filters.front(), "All supported file formats");
+  EXPECT_EQ(filters.back(), "All files (*.*)");
+  EXPECT_EQ(programtest::Stop(run.pid), 0);
 }
 
 // The FTP folder with Netvarra: a server added through its "Add Server"

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ProgramFolder.h"
 #include "app/associations/FileExtensionDialog.h"
@@ -28,12 +30,25 @@ TEST(TwlTypeIcons, EachRegisteredTypeGetsTheProgramsIconAsAPicture) {
   const pid_t pid = programtest::Start(folder, {"--twl-child", "FirstStartAcceptsTheFileTypes"});
   ASSERT_TRUE(programtest::WaitForText(folder + "/Log.txt", programtest::kDone))
       << programtest::ReadText(folder + "/stderr.txt");
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  const char* const types[] = {"VelbrookTunewell.MediaFile", "VelbrookTunewell.AudioFile",
+                               "VelbrookTunewell.AnimationFile", "VelbrookTunewell.VideoFile",
+                               "VelbrookTunewell.PlayList"};
+  // The file types are taken once the systems are up, after the start's
+  // last step is logged; the list of extensions is stored last.
+  auto stored = [] {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, programtest::kSettingsPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    const bool found = RegQueryValueExA(key, "FileExtensions", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return found;
+  };
+  for (int round = 0; round < 3000 && !stored(); ++round) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(stored());
   // The child runs the entry without the program's signal handling.
   programtest::Stop(pid);
 
-  const std::string data = std::getenv("XDG_DATA_HOME");
-  for (const char* type : {"VelbrookTunewell.MediaFile", "VelbrookTunewell.AudioFile", "VelbrookTunewell.AnimationFile",
-                           "VelbrookTunewell.VideoFile", "VelbrookTunewell.PlayList"}) {
+  for (const char* type : types) {
     const std::string desktop = twltest::ReadFile(data + "/applications/" + type + ".desktop");
     const std::string png = data + "/icons/" + type + ".png";
     EXPECT_TRUE(Contains(desktop, "\nIcon=" + png + "\n")) << type << "\n" << desktop;

@@ -33,7 +33,8 @@ TEST_F(TwlUpdateNotice, ANewerVersionOnTheWebHostIsAnnouncedAndItsPageOpened) {
 
 // The first start's question takes the keyboard as it shows: Enter answers
 // it by its default button (Yes: the setting stays on), and the next
-// question follows.
+// questions follow: the file types (the playlists' at least), then the
+// introduction.
 TEST_F(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) {
   const programtest::ReviewedRun run = programtest::StartReviewed("firstquestion");
   programtest::KillAtExit ending(run.pid);
@@ -43,21 +44,17 @@ TEST_F(TwlUpdateNotice, AtAFirstStartEnterAnswersTheUpdateQuestionByItsDefault) 
     return [caption](const std::string& text) { return programtest::Contains(text, std::string(" ") + caption + "\n"); };
   };
   auto text = [](const std::string& shot) { return shot; };
-  // The file types to take may be asked first: none are taken.
-  const std::string types = reviewer.SnapUntil(
-      [&](const std::string&) { return reviewer.TextOf("FileExtensionDialog"); },
-      [&](const std::string& dialog) { return !dialog.empty() || !reviewer.TextOf("AuxMessageBox").empty(); });
-  if (!types.empty()) {
-    const size_t cancel = types.find("\ncontrol 53 ");
-    ASSERT_NE(cancel, std::string::npos) << types;
-    std::istringstream words(types.substr(cancel + 12));
-    int x = 0, y = 0, w = 0, h = 0;
-    words >> x >> y >> w >> h;
-    reviewer.Click(POINT{x + w / 2, y + h / 2});
-  }
   const std::string question = reviewer.SnapUntil(text, asking("Automatically check for updates?"));
   ASSERT_TRUE(asking("Automatically check for updates?")(question)) << question;
+  EXPECT_TRUE(reviewer.TextOf("FileExtensionDialog").empty()) << "the file types are asked after the updates";
   reviewer.Send("key enter");
+  // The file types to take come next: none are taken.
+  const std::string types = reviewer.SnapUntil(
+      [&](const std::string&) { return reviewer.TextOf("FileExtensionDialog"); },
+      [&](const std::string& dialog) { return !dialog.empty(); });
+  programtest::ShownControl cancel;
+  ASSERT_TRUE(programtest::FindShownControl(types, 53, cancel)) << types;
+  reviewer.Click(cancel.Centre());
   const std::string next = reviewer.SnapUntil(text, asking("Quick introduction?"));
   EXPECT_TRUE(asking("Quick introduction?")(next)) << next;
   reviewer.Send("key escape");
