@@ -92,8 +92,8 @@ void CFileBrowserWindow::RecordListener::OnFileObjectChanged(FileObjectInfoRecor
 
 void CFileBrowserWindow::Create(HWND owner) {
   RECT place{};
-  // Centred on the player, as the program's other windows open.
-  LoadWindowRect(&place, "FileBrowser", kDefaultWidth, kDefaultHeight, owner, 0, 0);
+  // A first opening stands a little right of and below the screen's middle.
+  LoadWindowRect(&place, "FileBrowser", kDefaultWidth, kDefaultHeight, nullptr, 80, 20);
   const CStr caption = LocalText("CFileBrowserWindow.Caption", "File Browser");
   CAuxWindow::Create("FileBrowser", caption.c_str(), place.left, place.top, place.right - place.left,
                      place.bottom - place.top, owner, nullptr, true);

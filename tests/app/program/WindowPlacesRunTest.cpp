@@ -1,6 +1,7 @@
 // `twl` headless: a window with no stored place opens centred on the main
 // window (wherever the user left that), never at the screen's corner
-// where the program's hidden owner window would put it.
+// where the program's hidden owner window would put it; the file browser
+// opens beside the screen's middle.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -43,7 +44,7 @@ void StoreMainWindowPlace(int left, int top) {
   RegCloseKey(key);
 }
 
-TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindow) {
+TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindowTheBrowserBesideTheScreensMiddle) {
   StoreMainWindowPlace(300, 250);
   const programtest::ReviewedRun run = programtest::StartReviewed("places");
   programtest::KillAtExit ending(run.pid);
@@ -56,11 +57,17 @@ TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindow) {
   EXPECT_EQ(main.x, 300);
   const int middleX = main.x + main.width / 2, middleY = main.y + main.height / 2;
 
+  // The file browser's first opening stands 80 pixels right of and 20
+  // below the screen's middle instead.
+  const int screenX = GetSystemMetrics(SM_CXSCREEN) / 2, screenY = GetSystemMetrics(SM_CYSCREEN) / 2;
   const struct {
     const char* key;
     const char* window;
-  } windows[] = {{"alt+p", "PlayListEditor"}, {"alt+o", "OptionsWindow"}, {"alt+s", "SkinBrowser"},
-                 {"alt+f", "FileBrowser"}};
+    int x, y;  // where its middle stands
+  } windows[] = {{"alt+p", "PlayListEditor", middleX, middleY},
+                 {"alt+o", "OptionsWindow", middleX, middleY},
+                 {"alt+s", "SkinBrowser", middleX, middleY},
+                 {"alt+f", "FileBrowser", screenX + 80, screenY + 20}};
   for (const auto& opened : windows) {
     SCOPED_TRACE(opened.window);
     // Keys reach no window until the start brought the main window forward.
@@ -73,8 +80,8 @@ TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindow) {
     const Place place = PlaceOf(text);
     ASSERT_GT(place.width, 0) << text;
     // Centred to the pixel (halves round down on either side).
-    EXPECT_LE(std::abs(place.x + place.width / 2 - middleX), 1) << text;
-    EXPECT_LE(std::abs(place.y + place.height / 2 - middleY), 1) << text;
+    EXPECT_LE(std::abs(place.x + place.width / 2 - opened.x), 1) << text;
+    EXPECT_LE(std::abs(place.y + place.height / 2 - opened.y), 1) << text;
   }
   EXPECT_EQ(programtest::Stop(run.pid), 0);
 }
