@@ -183,7 +183,8 @@ void CPlayListWindow::BuildLayout(const LayoutSizes& sizes) {
 }
 
 // One size for the nine column buttons (the widest of their texts), the
-// find row's buttons each on its own text, the field one text line high;
+// find row's buttons each on its own text, the field one line of its font
+// high;
 // the layout is made anew at them.
 void CPlayListWindow::ComputeSizes() {
   SkinControlStyle style{};
@@ -203,9 +204,9 @@ void CPlayListWindow::ComputeSizes() {
   const char* current = m_Texts[SlotOf(kCurrentButton)].c_str();
   ui.MeasureTextExtent(style, 1, &current, &width, &height, kTextMarginX, kTextMarginY);
   sizes.current = {width, height};
-  const char* sample = "X";
-  ui.MeasureTextExtent(style, 1, &sample, &width, &height, 0, 0);
-  sizes.fieldHeight = height + 2;
+  // The field draws in the control font, not the skin's: it is as high as
+  // that font's text.
+  sizes.fieldHeight = (m_FindField ? CalcSize(m_FindField) : 1) + 2;
   BuildLayout(sizes);
   SetMinClientSize(m_Root->GetMinWidth(), m_Root->GetMinHeight());
 }

@@ -117,6 +117,24 @@ TEST_F(PlayListWindowTest, FindSelectsTheNextFileByNameOrTitleAndWraps) {
   EXPECT_EQ(TwlTestGetBeep(TwlTestBeepCount() - 1), static_cast<UINT>(MB_ICONASTERISK)) << "the asterisk beep";
 }
 
+// The find field draws in the control font, which the skin's button font
+// need not match: it is one line of its own font high, or the lower part of
+// every letter is cut.
+TEST_F(PlayListWindowTest, TheFindFieldIsOneLineOfItsOwnFontHigh) {
+  Make();
+  RECT field{};
+  ASSERT_TRUE(GetClientRect(window.GetFindField(), &field));
+  const int fontHeight = CAuxWindow::CalcSize(window.GetFindField());
+  EXPECT_EQ(field.bottom - field.top, fontHeight + 2);
+  HDC dc = GetDC(window.GetFindField());
+  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window.GetFindField(), WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+  SelectObject(dc, previous);
+  ReleaseDC(window.GetFindField(), dc);
+  EXPECT_GE(field.bottom - field.top, metrics.tmHeight) << "descenders and commas show";
+}
+
 TEST_F(PlayListWindowTest, VolumeClicksStepByTenOrOneAndAltChangesEveryFile) {
   Make();
   Add({"/m/a.wav", "/m/b.wav"});
