@@ -49,6 +49,7 @@ void DesktopPresenter::Attach() {
   TwlSetBeeper(&DesktopPresenter::OnBeep, this);
   TwlSetDragPresenter(&DesktopPresenter::OnDrag, this);
   TwlSetClipboardPresenter(&OfferToDesktopClipboard, &FetchDesktopClipboard, this);
+  TwlSetPointerQuery(&DesktopPointer::Query, &pointer_);
   std::vector<HWND> existing;
   EnumWindows(&CollectOwnWindow, reinterpret_cast<LPARAM>(&existing));
   // EnumWindows goes from the top: raise from the bottom up.
@@ -75,6 +76,7 @@ void DesktopPresenter::LetModelGo() {
   TwlSetBeeper(nullptr, nullptr);
   TwlSetDragPresenter(nullptr, nullptr);
   TwlSetClipboardPresenter(nullptr, nullptr, nullptr);
+  TwlSetPointerQuery(nullptr, nullptr);
   TwlRemoveScreenListener(cookie_);
   cookie_ = 0;
 }
@@ -260,6 +262,20 @@ void DesktopPresenter::Drain() {
   }
   if (batch.cursor) FollowCursor();
   if (batch.tray) tray_->FollowModel();
+  if (!batch.changes.empty()) FollowFullScreenPicture();
+}
+
+// A point on a full-screen window's picture is the model's point under it.
+void DesktopPresenter::FollowFullScreenPicture() {
+  for (auto& [model, window] : windows_) {
+    QRect picture;
+    double scale = 1.0;
+    QSize modelSize;
+    if (!window->ShowsFullScreen(&picture, &scale, &modelSize)) continue;
+    pointer_.FollowFullScreen(picture, scale, modelSize);
+    return;
+  }
+  pointer_.FollowFullScreen(QRect(), 1.0, QSize());
 }
 
 RealWindow* DesktopPresenter::Ensure(HWND window) {

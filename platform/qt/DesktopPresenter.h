@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include "DesktopPointer.h"
 #include "ScreenInbox.h"
 
 #include "TrayIcons.h"
@@ -66,11 +67,13 @@ class DesktopPresenter : public QObject {
   void RestackMapped(HWND model);
   void FollowCursor();
   void FollowCapture(HWND window);
+  void FollowFullScreenPicture();
 
   ScreenInbox inbox_;
   DWORD cookie_ = 0;
   std::map<HWND, std::unique_ptr<RealWindow>> windows_;
   std::unique_ptr<TrayIcons> tray_;
+  DesktopPointer pointer_;  // GetCursorPos's answer
   std::vector<QPointer<QMenu>> menus_;  // menus shown; null once gone
   std::vector<QPointer<QFileDialog>> dialogs_;  // file dialogs shown; null once gone
   bool ending_ = false;  // popups were dismissed for the end: later ones are answered at once

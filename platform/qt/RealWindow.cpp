@@ -264,6 +264,14 @@ QPoint RealWindow::ModelPoint(const QPoint& global) const {
                 std::clamp(static_cast<int>(inPicture.y()), 0, modelSize_.height() - 1));
 }
 
+bool RealWindow::ShowsFullScreen(QRect* picture, double* scale, QSize* modelSize) const {
+  if (!fullScreen_ || !isVisible()) return false;
+  *picture = picture_.translated(geometry().topLeft());
+  *scale = scale_;
+  *modelSize = modelSize_;
+  return true;
+}
+
 void RealWindow::RaiseAsModel() {
   if (!isVisible()) return;
   FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));

@@ -49,6 +49,9 @@ class RealWindow : public QWindow {
   // Takes the model's z-order place and, for the foreground window, the
   // desktop's activation.
   void RaiseAsModel();
+  // Whether the window shows as a full-screen window, and if so where on
+  // the real screen its picture (the model's window scaled) lies.
+  bool ShowsFullScreen(QRect* picture, double* scale, QSize* modelSize) const;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -4,6 +4,7 @@
 // click). Input is queued to the thread of the window it is meant for.
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "Cursors.h"
 #include "MouseTracking.h"
@@ -207,11 +208,48 @@ TWLAPI HWND WindowFromPoint(POINT point) {
   return HwndOf(HitTestLocked(point, &blocked));
 }
 
+namespace {
+
+// The presenter's answer to where the desktop's pointer is. Its own lock,
+// held through each question, so that once the presenter has let go no
+// question of its is still running.
+struct PointerQuery {
+  std::mutex lock;
+  TWLPOINTERQUERY query = nullptr;
+  void* context = nullptr;
+};
+
+PointerQuery& ThePointerQuery() {
+  static auto* query = new PointerQuery;  // never destroyed: asked until the process ends
+  return *query;
+}
+
+}  // namespace
+
+// On a desktop the pointer is where the desktop has it, also over another
+// program's window or while a menu of the desktop's holds it; headless,
+// or when the desktop cannot say, the last point the program's windows saw.
 TWLAPI BOOL GetCursorPos(LPPOINT point) {
   if (!point) return FALSE;
+  {
+    PointerQuery& desktop = ThePointerQuery();
+    std::lock_guard guard(desktop.lock);
+    POINT asked{};
+    if (desktop.query && desktop.query(&asked, desktop.context)) {
+      *point = asked;
+      return TRUE;
+    }
+  }
   Guard guard(Lock());
   *point = Model().cursor;
   return TRUE;
+}
+
+TWLAPI void TwlSetPointerQuery(TWLPOINTERQUERY query, void* context) {
+  PointerQuery& desktop = ThePointerQuery();
+  std::lock_guard guard(desktop.lock);
+  desktop.query = query;
+  desktop.context = query ? context : nullptr;
 }
 
 TWLAPI BOOL SetCursorPos(int x, int y) {

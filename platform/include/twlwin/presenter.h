@@ -186,6 +186,14 @@ typedef void(CALLBACK* TWLCLIPBOARDOFFER)(LPCSTR text, void* context);
 typedef HGLOBAL(CALLBACK* TWLCLIPBOARDFETCH)(void* context);
 TWLAPI void TwlSetClipboardPresenter(TWLCLIPBOARDOFFER offer, TWLCLIPBOARDFETCH fetch, void* context);
 
+// Where the desktop's pointer is, for GetCursorPos: the presenter answers
+// the model's screen point under it wherever it is (over another program's
+// window too), on the asking thread; FALSE when it cannot say, and the last
+// point the program's windows saw stands. Null: that point always. Once
+// the call returns, the previous query runs no more.
+typedef BOOL(CALLBACK* TWLPOINTERQUERY)(POINT* point, void* context);
+TWLAPI void TwlSetPointerQuery(TWLPOINTERQUERY query, void* context);
+
 // Whether the cursor shows (ShowCursor's count is 0 or more); which one
 // shows is GetCursor's.
 TWLAPI BOOL TwlIsCursorShown(void);

@@ -598,6 +598,43 @@ TEST_F(DesktopPresenter, TrackedMenusAreRealMenusWhoseChoiceReachesTheModel) {
   EXPECT_EQ(tracked, (std::vector<BOOL>{TRUE, FALSE}));
 }
 
+// The pointer leaving while a menu holds it (a menu's item chosen or the
+// menu dismissed with the pointer elsewhere) never passes the program's
+// windows on its way: the model still asks the desktop where it is, so
+// that a tooltip or a hover picture of the window it left lets go.
+TEST_F(DesktopPresenter, ThePointerLeavingWhileAMenuHoldsItIsWhereTheDesktopHasIt) {
+  StartPresenter();
+  HWND host = model_->Create("Menu host", WS_POPUP | WS_VISIBLE, 0, RECT{200, 200, 400, 300});
+  model_->Run([&] { Paint(host, 40); });
+  model_->Handle([&](HWND window, UINT message, WPARAM, LPARAM lParam, LRESULT* answer) {
+    if (window != host || message != WM_RBUTTONUP) return false;
+    POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    ClientToScreen(host, &at);
+    HMENU menu = PlayerMenu();
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, host, nullptr);
+    DestroyMenu(menu);
+    *answer = 0;
+    return true;
+  });
+  XWindow("Menu host");
+  auto cursorAt = [](int x, int y) {
+    POINT at{};
+    GetCursorPos(&at);
+    return at.x == x && at.y == y;
+  };
+  desktop_.Run("xdotool mousemove --sync 250 230");
+  ASSERT_TRUE(WaitFor([&] { return cursorAt(250, 230); }));
+  desktop_.Run("xdotool click 3");
+  ASSERT_TRUE(WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu window shown";
+  desktop_.Run("xdotool mousemove --sync 800 650");
+  desktop_.Run("xdotool key Escape");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.PopupWindows().empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return cursorAt(800, 650); }));
+  // And so it is after that, wherever the pointer goes.
+  desktop_.Run("xdotool mousemove --sync 20 700");
+  EXPECT_TRUE(WaitFor([&] { return cursorAt(20, 700); }));
+}
+
 // A file dialog is a real Qt dialog standing over its owner's real window,
 // the owner refused in the model while it is up; what the user types comes
 // back as the program's choice, with the default extension, and Escape
