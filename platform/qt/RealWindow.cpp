@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QExposeEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -599,6 +600,20 @@ void RealWindow::focusInEvent(QFocusEvent*) {
   if (foreground == model_) return;
   if (onMap && foreground && IsWindowVisible(foreground)) return;
   TwlInputActivate(model_);
+}
+
+// A full-screen window the desktop takes the focus from (the window
+// manager's Alt+Tab, which the program never sees as a key, a click on
+// another window, the window manager's list) is deactivated in the model
+// as another program's activation deactivates it on Windows: the program
+// leaves full screen as it decides. The model's own moves of the focus (it
+// hid the window leaving full screen, a menu of its own) are not the
+// desktop's.
+void RealWindow::focusOutEvent(QFocusEvent* event) {
+  if (!fullScreen_ || event->reason() == Qt::PopupFocusReason || GetForegroundWindow() != model_ ||
+      !IsWindowVisible(model_))
+    return;
+  TwlInputDeactivate();
 }
 
 void RealWindow::closeEvent(QCloseEvent* event) {

@@ -66,6 +66,7 @@ class RealWindow : public QWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // Drags and drops of other programs (local files and folders, or one
   // URL) and of players (formats of ours), to the model's drop targets.

@@ -874,6 +874,57 @@ class FilesTarget final : public IDropTarget {
   std::string dropped;
 };
 
+// Refuses the activation of every window but one, as a program's
+// full-screen mode does with its hook.
+HWND theOnlyActivatable = nullptr;
+LRESULT CALLBACK RefuseOtherActivations(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && reinterpret_cast<HWND>(wParam) != theOnlyActivatable) return 1;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The window manager's Alt+Tab (a key the program never sees), a click on
+// another window or the window manager's list take the focus from a
+// full-screen window, which the program's hook keeps active: the model
+// hears that the window lost the activation, so that the program leaves
+// full screen, whichever window the desktop focused (the program's own
+// too, whose activation the hook refuses).
+TEST_F(DesktopPresenter, AFullScreenWindowLosingTheDesktopsFocusIsDeactivated) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND main = model_->Create("Main", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 200});
+  HWND full = model_->Create("Full", WS_POPUP, 0, RECT{0, 0, 10, 10});
+  HHOOK hook = nullptr;
+  model_->Run([&] {
+    Paint(main, 60);
+    ShowWindow(full, SW_SHOWMAXIMIZED);
+    SetForegroundWindow(full);
+    SetWindowPos(full, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    theOnlyActivatable = full;
+    hook = SetWindowsHookExA(WH_CBT, &RefuseOtherActivations, nullptr, GetCurrentThreadId());
+  });
+  const std::string fullId = XWindow("Full");
+  const std::string mainId = desktop_.X().VisibleNamed("Main");
+  ASSERT_FALSE(mainId.empty());
+  std::string focused;
+  ASSERT_TRUE(WaitFor([&] {
+    focused.clear();
+    return desktop_.Try("xdotool getwindowfocus", &focused) && focused.substr(0, focused.find('\n')) == fullId;
+  })) << focused << " is focused, not " << fullId;
+  auto deactivated = [&] {
+    for (const Message& message : model_->Received(WM_ACTIVATE))
+      if (message.window == full && LOWORD(message.wParam) == WA_INACTIVE) return true;
+    return false;
+  };
+  ASSERT_FALSE(deactivated());
+  // The window manager's list: the program's own main window.
+  desktop_.Run("xdotool windowactivate " + mainId);
+  EXPECT_TRUE(WaitFor(deactivated)) << "the full-screen window lost the activation";
+  model_->Run([&] {
+    UnhookWindowsHookEx(hook);
+    ShowWindow(full, SW_HIDE);
+  });
+}
+
 // Files dragged out of another program's window (GTK's, as a file manager
 // drags them) onto a model window with a registered target arrive there as
 // CF_HDROP data. The system's python3 is the one Debian's GTK bindings are
