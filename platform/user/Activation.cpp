@@ -61,11 +61,15 @@ void RaiseForActivationLocked(Window& w, ScreenChanges& changes, RecordUpdate& r
   }
 }
 
-// Whether the desktop may make `root` the active window: it is there, may
-// be activated and takes input.
+// Whether the desktop may make `root` the active window: it is there and
+// shows, may be activated and takes input. A window the model has just
+// hidden may still have the desktop's focus for a moment (the window
+// manager hands it the focus before it hears of the unmap): that word is
+// stale.
 bool ActivatableByDesktopLocked(uint32_t root) {
   const Window* top = FindLocked(root);
-  return top && !top->messageOnly && !(top->style & WS_DISABLED) && !(top->exStyle & WS_EX_NOACTIVATE);
+  return top && !top->messageOnly && (top->style & WS_VISIBLE) && !(top->style & WS_DISABLED) &&
+         !(top->exStyle & WS_EX_NOACTIVATE);
 }
 
 }  // namespace

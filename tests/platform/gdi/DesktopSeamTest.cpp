@@ -200,6 +200,8 @@ TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
   HWND child = CreateWindowExA(0, "DesktopSeamWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr,
                                nullptr);
   HWND disabled = MakeWindow({60, 0, 80, 20}, WS_POPUP | WS_VISIBLE | WS_DISABLED);
+  // The desktop may still focus a window the program has just hidden.
+  HWND hidden = MakeWindow({90, 0, 110, 20}, WS_POPUP);
   RECT r{0, 0, 10, 10};
   RECT inverted{10, 10, 0, 0};
   struct Row {
@@ -208,6 +210,7 @@ TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
   } rows[] = {
       {"an unknown window is not activated", TwlInputActivate(reinterpret_cast<HWND>(0x7ffffff0))},
       {"a disabled window is not activated", TwlInputActivate(disabled)},
+      {"a hidden window is not activated", TwlInputActivate(hidden)},
       {"a child has no frame of its own", TwlInputPlaceWindow(child, &r)},
       {"no rectangle", TwlInputPlaceWindow(top, nullptr)},
       {"an inverted rectangle", TwlInputPlaceWindow(top, &inverted)},
