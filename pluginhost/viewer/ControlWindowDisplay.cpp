@@ -289,7 +289,12 @@ void CControlWindowSystem::OnOwnerWindowActivated(bool active) {
 }
 
 void CControlWindowSystem::RestoreAfterFullScreenMinimize() {
-  if (m_FullScreenSwitch == 1) {
+  // The switch is back to 0 before the windows come back: the owner window
+  // shown again by a restore that began elsewhere (the desktop's task
+  // list) is activated on the way, which must not restore a second time.
+  const int switched = m_FullScreenSwitch;
+  m_FullScreenSwitch = 0;
+  if (switched == 1) {
     if (m_HoldsDisplayForMinimize) {
       m_HoldsDisplayForMinimize = false;
       CDisplayLock::Leave();
@@ -298,7 +303,6 @@ void CControlWindowSystem::RestoreAfterFullScreenMinimize() {
   } else {
     GetHost().RestoreAll();
   }
-  m_FullScreenSwitch = 0;
   m_MessageWindow.DispatchMessages(kCompleteMinimizeMessage);
 }
 

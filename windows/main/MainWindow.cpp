@@ -14,6 +14,7 @@
 #include "playback/playlist/PlayListEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "windows/main/MainWindowDisplays.h"
 
@@ -140,10 +141,13 @@ void CMainWindow::UnbindCurrentEntry() {
       if (IsWindowEnabled(GetWindowHandle())) SetForegroundWindow(GetWindowHandle());
       break;
     // Brought back from the desktop's task list: the player's windows come
-    // back together, as from its tray icon.
+    // back together, as from its tray icon. A minimise that left full
+    // screen ends as the taskbar button ends it, through the viewer, which
+    // takes its window back from full screen first.
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_RESTORE && m_Ui.IsMinimized()) {
-        m_Ui.RestoreAll();
+        if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->OnOwnerWindowActivated(true);
+        if (m_Ui.IsMinimized()) m_Ui.RestoreAll();
         return 0;
       }
       break;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/UserInterface.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/OwnedUserInterface.h"
@@ -93,6 +95,63 @@ TEST_F(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
 
   manager.Leave();
   viewer.SetUser(CControlWindowSystem::kModePlayers, nullptr);
+  viewer.Exit();
+  viewer.SetFullScreenManager(nullptr);
+  ui.ExitDisplay();
+}
+
+// The user interface as the viewer's host: it counts the minimises and
+// restores, and a restore shows the owner window again, whose activation
+// reaches the viewer on the way, as in the player.
+class MinimizingHost : public CControlWindowHost {
+ public:
+  void MinimizeAll(bool) override {
+    ++minimized;
+    away = true;
+    ownerShown = false;
+  }
+  // As the user interface's: the windows count as away until all are
+  // back, and the owner window, shown again first, is activated as it
+  // shows.
+  void RestoreAll() override {
+    if (!away) return;
+    ++restored;
+    if (!std::exchange(ownerShown, true) && viewer) viewer->OnOwnerWindowActivated(true);
+    away = false;
+  }
+  CControlWindowSystem* viewer = nullptr;
+  bool away = false;
+  bool ownerShown = true;
+  int minimized = 0;
+  int restored = 0;
+};
+
+// Full screen left for another program minimises the player; a restore
+// that began elsewhere than at the owner window (the desktop's task list)
+// restores once, and the next deactivation leaves full screen again.
+TEST_F(FullScreenJoin, ARestoreAfterAFullScreenMinimizeRestoresOnceAndTheNextLeaveWorks) {
+  CFullScreenManager& manager = ui.GetFullScreenManager();
+  twltest::UserInterfaceViewer handed{ui};
+  CControlWindowSystem& viewer = handed.Get();
+  MinimizingHost host;
+  host.viewer = &viewer;
+  viewer.SetFullScreenManager(&manager);
+  viewer.Init(nullptr);
+  viewer.SetHost(&host);
+
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(manager.Enter(0, 0, 0, true));
+    TwlTestPumpMessages();
+    viewer.DeactivateFullScreen(false);
+    EXPECT_EQ(host.minimized, round) << "deactivated: minimised";
+    EXPECT_FALSE(manager.IsActiveOrLeaving()) << "and out of full screen";
+    viewer.OnOwnerWindowActivated(true);
+    EXPECT_EQ(host.restored, round) << "restored once";
+  }
+
+  manager.Leave();
+  viewer.SetHost(nullptr);
   viewer.Exit();
   viewer.SetFullScreenManager(nullptr);
   ui.ExitDisplay();
