@@ -51,10 +51,9 @@ struct ShownRow {
   bool IsSelected() const { return flags.find('s') != std::string::npos; }
 };
 
-// The rows ("  row INDEX X Y W H FLAGS INDENT IMAGE\tTEXT") or items
-// ("  item DEPTH X Y W H FLAGS TEXT") of the window's child with the id.
-std::vector<ShownRow> ChildRowsOf(const std::string& snapshot, int id) {
-  std::vector<ShownRow> rows;
+// The indented lines below the line of the window's child with the id.
+std::vector<std::string> ChildLinesOf(const std::string& snapshot, int id) {
+  std::vector<std::string> lines;
   std::istringstream in(snapshot);
   bool inChild = false;
   for (std::string line; std::getline(in, line);) {
@@ -63,10 +62,20 @@ std::vector<ShownRow> ChildRowsOf(const std::string& snapshot, int id) {
       int child = 0;
       words >> child;
       inChild = child == id;
-      continue;
+    } else if (inChild && line.rfind("  ", 0) == 0) {
+      lines.push_back(line);
     }
+  }
+  return lines;
+}
+
+// The rows ("  row INDEX X Y W H FLAGS INDENT IMAGE\tTEXT") or items
+// ("  item DEPTH X Y W H FLAGS TEXT") of the window's child with the id.
+std::vector<ShownRow> ChildRowsOf(const std::string& snapshot, int id) {
+  std::vector<ShownRow> rows;
+  for (const std::string& line : ChildLinesOf(snapshot, id)) {
     const bool isRow = line.rfind("  row ", 0) == 0;
-    if (!inChild || !(isRow || line.rfind("  item ", 0) == 0)) continue;
+    if (!(isRow || line.rfind("  item ", 0) == 0)) continue;
     std::istringstream words(line.substr(isRow ? 6 : 7));
     ShownRow row;
     int index = 0;
@@ -150,17 +159,8 @@ bool IsListed(const std::string& snapshot, const std::string& file) {
 // the id, their texts in order.
 std::vector<std::string> ComboEntriesOf(const std::string& snapshot, int id) {
   std::vector<std::string> entries;
-  std::istringstream in(snapshot);
-  bool inChild = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("child ", 0) == 0) {
-      std::istringstream words(line.substr(6));
-      int child = 0;
-      words >> child;
-      inChild = child == id;
-      continue;
-    }
-    if (!inChild || line.rfind("  entry ", 0) != 0) continue;
+  for (const std::string& line : ChildLinesOf(snapshot, id)) {
+    if (line.rfind("  entry ", 0) != 0) continue;
     std::istringstream words(line.substr(8));
     int index = 0;
     std::string flags, text;

@@ -406,6 +406,13 @@ TEST_F(DesktopPresenter, ADoubleClickInAnEditFieldSelectsAWord) {
   EXPECT_EQ(end, 13u);
 }
 
+// Whether GetCursorPos reports the point.
+bool CursorAt(int x, int y) {
+  POINT at{};
+  GetCursorPos(&at);
+  return at.x == x && at.y == y;
+}
+
 // The pointer leaving the program's windows for the bare desktop: the
 // model learns where it went, so that what follows the pointer there
 // (tooltips, hover pictures) knows it is gone.
@@ -415,15 +422,10 @@ TEST_F(DesktopPresenter, ThePointerLeavingForTheBareDesktopMovesTheModelsCursor)
   HWND window = model_->Create("Hover", WS_POPUP | WS_VISIBLE, 0, RECT{100, 100, 300, 300});
   model_->Run([&] { Paint(window, 80); });
   XWindow("Hover");
-  auto cursorAt = [](int x, int y) {
-    POINT at{};
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-  };
   desktop_.Run("xdotool mousemove --sync 200 200");
-  ASSERT_TRUE(WaitFor([&] { return cursorAt(200, 200); }));
+  ASSERT_TRUE(WaitFor([&] { return CursorAt(200, 200); }));
   desktop_.Run("xdotool mousemove --sync 700 600");
-  EXPECT_TRUE(WaitFor([&] { return cursorAt(700, 600); }));
+  EXPECT_TRUE(WaitFor([&] { return CursorAt(700, 600); }));
 }
 
 
@@ -617,22 +619,17 @@ TEST_F(DesktopPresenter, ThePointerLeavingWhileAMenuHoldsItIsWhereTheDesktopHasI
     return true;
   });
   XWindow("Menu host");
-  auto cursorAt = [](int x, int y) {
-    POINT at{};
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-  };
   desktop_.Run("xdotool mousemove --sync 250 230");
-  ASSERT_TRUE(WaitFor([&] { return cursorAt(250, 230); }));
+  ASSERT_TRUE(WaitFor([&] { return CursorAt(250, 230); }));
   desktop_.Run("xdotool click 3");
   ASSERT_TRUE(WaitFor([&] { return !desktop_.PopupWindows().empty(); })) << "no menu window shown";
   desktop_.Run("xdotool mousemove --sync 800 650");
   desktop_.Run("xdotool key Escape");
   ASSERT_TRUE(WaitFor([&] { return desktop_.PopupWindows().empty(); }));
-  EXPECT_TRUE(WaitFor([&] { return cursorAt(800, 650); }));
+  EXPECT_TRUE(WaitFor([&] { return CursorAt(800, 650); }));
   // And so it is after that, wherever the pointer goes.
   desktop_.Run("xdotool mousemove --sync 20 700");
-  EXPECT_TRUE(WaitFor([&] { return cursorAt(20, 700); }));
+  EXPECT_TRUE(WaitFor([&] { return CursorAt(20, 700); }));
 }
 
 // A file dialog is a real Qt dialog standing over its owner's real window,
