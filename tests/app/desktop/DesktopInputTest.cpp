@@ -113,12 +113,7 @@ TEST_F(TwlDesktopInput, PunctuationTypedOnTheDesktopReachesTheProgramsFieldsWhol
     browser.Snap();
     return browser.TextOf("FileBrowser");
   };
-  std::string shown;
-  for (int attempt = 0; attempt < 30 && shown.empty(); ++attempt) {
-    browser.Send("key alt+f");
-    shown = browserText();
-  }
-  ASSERT_FALSE(shown.empty()) << "no file browser";
+  ASSERT_FALSE(browser.ShowWithKey("alt+f").empty()) << "no file browser";
   const Child path = Focus(browserText, 35, "EDIT");
   desktop_.Run("xdotool key End key --repeat " + std::to_string(path.text.size() + 2) + " --delay 10 BackSpace");
   EXPECT_EQ(TypeInto(browserText, 35, "EDIT"), kTyped);

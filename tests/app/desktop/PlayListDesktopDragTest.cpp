@@ -19,6 +19,7 @@
 #include "PlayListManagerView.h"
 #include "ProgramFolder.h"
 #include "support/DesktopPeers.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -165,21 +166,26 @@ TEST(TwlPlayListDesktopDrag, RowsDraggedToAnotherPlayersManagerArriveThereAsCopi
   const auto bothSelected = [](const ManagerView& list) {
     return list.rows.size() == 2 && list.rows[1].flags.find('s') != std::string::npos;
   };
-  for (int attempt = 0; attempt < 5 && !bothSelected(viewOne); ++attempt) {
-    // Not synchronised: from the second attempt on the pointer is already
-    // there. The press follows the move on the same connection either way.
-    desktop.Run("xdotool mousemove " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) + " click 1");
-    reviewerOne.SnapUntil([](const ManagerView& list) {
-      return list.rows.size() == 2 && list.rows[0].flags.find('s') != std::string::npos;
-    });
-    // The keys go to the window with the X focus. Under load the window
-    // manager has been seen to leave the focus with the other player after
-    // the click, for good; the click is then made again rather than the
-    // keys sent there.
-    if (!FocusComesTo(desktop, one.pid)) continue;
-    desktop.Run("xdotool key ctrl+a");
-    viewOne = reviewerOne.SnapUntil(bothSelected);
-  }
+  twltest::PollUntil(
+      [&] {
+        if (bothSelected(viewOne)) return true;
+        // Not synchronised: from the second attempt on the pointer is
+        // already there. The press follows the move on the same connection
+        // either way.
+        desktop.Run("xdotool mousemove " + std::to_string(firstRow.x) + " " + std::to_string(firstRow.y) + " click 1");
+        reviewerOne.SnapUntil([](const ManagerView& list) {
+          return list.rows.size() == 2 && list.rows[0].flags.find('s') != std::string::npos;
+        });
+        // The keys go to the window with the X focus. Under load the window
+        // manager has been seen to leave the focus with the other player
+        // after the click, for good; the click is then made again rather
+        // than the keys sent there.
+        if (!FocusComesTo(desktop, one.pid)) return false;
+        desktop.Run("xdotool key ctrl+a");
+        viewOne = reviewerOne.SnapUntil(bothSelected);
+        return bothSelected(viewOne);
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   ASSERT_NE(viewOne.rows[1].flags.find('s'), std::string::npos) << "Ctrl+A selected no second row";
   // The insertion line below the last row, on its bottom edge.
   const POINT mark{InRow(viewTwo, 0).x, viewTwo.rows.back().y + viewTwo.rows.back().height};

@@ -9,6 +9,7 @@
 
 #include "app/playercommands/BurnerLaunch.h"
 #include "foundation/appcore/RegistryValues.h"
+#include "support/Polls.h"
 #include "support/RegistryTree.h"
 #include "support/StandInBurner.h"
 #include "support/TestPaths.h"
@@ -38,7 +39,7 @@ std::string MakeStandInBurner(const std::string& name = "burner.sh") {
 
 std::string WaitForArguments(const std::string& script) {
   const std::string folder = script.substr(0, script.find_last_of('/'));
-  for (int tries = 0; tries < 1000 && !std::filesystem::exists(folder + "/done"); ++tries) usleep(10000);
+  twltest::PollUntil([&] { return std::filesystem::exists(folder + "/done"); }, std::chrono::seconds(20));
   return twltest::ReadFile(folder + "/args.txt");
 }
 

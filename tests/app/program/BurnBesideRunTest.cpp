@@ -11,6 +11,7 @@
 
 #include "PlayListManagerView.h"
 #include "ProgramFolder.h"
+#include "support/Polls.h"
 #include "support/StandInBurner.h"
 #include "support/TestPaths.h"
 
@@ -47,8 +48,7 @@ TEST(TwlBurnBeside, TheBurnButtonStartsTheKilnarBesideThePlayer) {
   EXPECT_TRUE(programtest::WaitForText(folder + "/args.txt", "TWLTmp")) << ReadText(folder + "/stderr.txt");
   const std::string arguments = ReadText(folder + "/args.txt");
   EXPECT_EQ(arguments.rfind("-p\n", 0), 0u) << arguments;
-  for (int round = 0; round < 3000 && !std::filesystem::exists(folder + "/done"); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  twltest::PollUntil([&] { return std::filesystem::exists(folder + "/done"); }, std::chrono::seconds(30));
   EXPECT_TRUE(Contains(ReadText(folder + "/copy.p4u"), "file://" + tone)) << "the playlist went to the burner";
   EXPECT_EQ(twltest::RecordedBurner(), folder + "/kilnar");
   EXPECT_FALSE(Contains(ReadText(folder + "/stderr.txt"), "Add-on needed"));

@@ -24,6 +24,7 @@
 #include "WindowReviewer.h"
 #include "foundation/appcore/WindowRect.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
@@ -173,37 +174,27 @@ std::vector<std::string> ComboEntriesOf(const std::string& snapshot, int id) {
 
 // Waits up to 30 s for a file the program writes.
 bool WaitForRecord(const std::string& path) {
-  for (int round = 0; round < 3000; ++round) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(30));
 }
 
 // Snapshots until the browser's text satisfies the condition (input may
 // still be on its way when one is taken); the last text seen.
 std::string SnapBrowserUntil(WindowReviewer& reviewer, const std::function<bool(const std::string&)>& condition) {
-  reviewer.Snap();
-  std::string text = reviewer.TextOf("FileBrowser");
-  for (int attempt = 0; attempt < 40 && !condition(text); ++attempt) {
-    reviewer.Snap();
-    text = reviewer.TextOf("FileBrowser");
-  }
+  std::string text;
+  twltest::PollUntil(
+      [&] {
+        reviewer.Snap();
+        text = reviewer.TextOf("FileBrowser");
+        return condition(text);
+      },
+      programtest::kSnapPatience, std::chrono::milliseconds(0));
   return text;
 }
 
 // Alt+F until the file browser shows: keys reach no window until the start
 // brought the main window forward. Its snapshot text, "" when it never
 // showed.
-std::string ShowBrowser(WindowReviewer& reviewer) {
-  std::string text;
-  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-    reviewer.Send("key alt+f");
-    reviewer.Snap();
-    text = reviewer.TextOf("FileBrowser");
-  }
-  return text;
-}
+std::string ShowBrowser(WindowReviewer& reviewer) { return reviewer.ShowWithKey("alt+f", "FileBrowser"); }
 
 std::string DragLine(POINT from, POINT to) {
   return "drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " + std::to_string(to.x) + " " +
@@ -332,12 +323,16 @@ TEST(TwlFileBrowser, AServerAddedInTheFtpFolderShowsThereAtOnce) {
   std::string text;
   // The tree may still grow as the desktop's folders come in: a click that
   // landed on another folder is made again.
-  for (int attempt = 0; attempt < 5 && !row(text, "Add Server"); ++attempt) {
-    text = SnapBrowserUntil(reviewer, [&](const std::string& shown) { return folder(shown).has_value(); });
-    ASSERT_TRUE(folder(text)) << text;
-    reviewer.Click(folder(text)->Centre());
-    text = SnapBrowserUntil(reviewer, [&](const std::string& shown) { return row(shown, "Add Server").has_value(); });
-  }
+  twltest::PollUntil(
+      [&] {
+        text = SnapBrowserUntil(reviewer, [&](const std::string& shown) { return folder(shown).has_value(); });
+        if (!folder(text)) return true;
+        reviewer.Click(folder(text)->Centre());
+        text =
+            SnapBrowserUntil(reviewer, [&](const std::string& shown) { return row(shown, "Add Server").has_value(); });
+        return row(text, "Add Server").has_value();
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   ASSERT_TRUE(row(text, "Add Server")) << text;
   reviewer.Click(row(text, "Add Server")->Centre());
   text = SnapBrowserUntil(reviewer, [&](const std::string& shown) {
@@ -351,17 +346,29 @@ TEST(TwlFileBrowser, AServerAddedInTheFtpFolderShowsThereAtOnce) {
     reviewer.Snap();
     return reviewer.TextOf("Server_properties");
   };
-  std::string dialog = properties();
-  for (int attempt = 0; attempt < 30 && dialog.empty(); ++attempt) dialog = properties();
+  std::string dialog;
+  twltest::PollUntil([&] { return !(dialog = properties()).empty(); }, programtest::kSnapPatience,
+                     std::chrono::milliseconds(0));
   ASSERT_FALSE(dialog.empty()) << "no server properties";
   reviewer.Send("type Local");
   // Keys go where the focus is as they are typed: the click's move of it
   // is awaited first.
   reviewer.Click(ChildCentre(dialog, 3));
-  for (int attempt = 0; attempt < 30 && ChildFlags(dialog, 3).find('f') == std::string::npos; ++attempt)
-    dialog = properties();
+  twltest::PollUntil(
+      [&] {
+        if (ChildFlags(dialog, 3).find('f') != std::string::npos) return true;
+        dialog = properties();
+        return false;
+      },
+      programtest::kSnapPatience, std::chrono::milliseconds(0));
   reviewer.Send("type 127.0.0.1");
-  for (int attempt = 0; attempt < 30 && ChildText(dialog, 3) != "127.0.0.1"; ++attempt) dialog = properties();
+  twltest::PollUntil(
+      [&] {
+        if (ChildText(dialog, 3) == "127.0.0.1") return true;
+        dialog = properties();
+        return false;
+      },
+      programtest::kSnapPatience, std::chrono::milliseconds(0));
   EXPECT_EQ(ChildText(dialog, 3), "127.0.0.1") << dialog;
   // Tab to OK (its focus window, child 7) and press it.
   for (int attempt = 0; attempt < 10 && ChildFlags(dialog, 7).find('f') == std::string::npos; ++attempt) {

@@ -16,6 +16,7 @@
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 using programtest::Contains;
@@ -49,19 +50,21 @@ std::vector<std::string> OpenedPages(const std::string& folder) {
 // before the start brought the main window forward); the page, or "".
 std::string HelpAfter(programtest::WindowReviewer& reviewer, const std::string& folder, const std::string& line) {
   const size_t before = OpenedPages(folder).size();
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    reviewer.Send(line);
-    for (int round = 0; round < 30; ++round) {
-      const std::vector<std::string> pages = OpenedPages(folder);
-      if (pages.size() > before) {
+  std::string page;
+  twltest::PollUntil(
+      [&] {
+        reviewer.Send(line);
+        std::vector<std::string> pages;
+        if (!twltest::PollUntil([&] { return (pages = OpenedPages(folder)).size() > before; }, std::chrono::seconds(3),
+                                std::chrono::milliseconds(100)))
+          return false;
         // Whatever the input still held is handled before the next step.
         reviewer.Snap();
-        return OpenedPages(folder).size() == before + 1 ? pages.back() : "more than one help opened";
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-  return "";
+        page = OpenedPages(folder).size() == before + 1 ? pages.back() : "more than one help opened";
+        return true;
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
+  return page;
 }
 
 void ExpectShippedPage(const std::string& folder, const std::string& page, const std::string& name) {

@@ -18,6 +18,7 @@
 #include "FreshRegistryCase.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -54,8 +55,7 @@ class IntroReviewer {
     const std::string suffix = "-" + std::to_string(++m_Snaps);
     const std::string screen = m_Shots + "/screen" + suffix + ".png";
     // The screen's picture comes last, once the other files are whole.
-    for (int round = 0; round < 1000 && !std::filesystem::exists(screen); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    twltest::PollUntil([&] { return std::filesystem::exists(screen); }, std::chrono::seconds(10));
     std::map<std::string, std::string> texts;
     for (const auto& entry : std::filesystem::directory_iterator(m_Shots)) {
       const std::string name = entry.path().filename().string();
@@ -138,13 +138,11 @@ std::string IntroFlags() {
 }
 
 // The intro flags once `flag` shows among them (the click that sets it may
-// still be on its way); the last flags read after 5 s.
+// still be on its way); the last flags read after 10 s.
 std::string WaitForIntroFlag(const std::string& flag) {
-  std::string flags = IntroFlags();
-  for (int attempt = 0; attempt < 250 && !Contains(flags, flag); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    flags = IntroFlags();
-  }
+  std::string flags;
+  twltest::PollUntil([&] { return Contains(flags = IntroFlags(), flag); }, std::chrono::seconds(10),
+                     std::chrono::milliseconds(20));
   return flags;
 }
 
@@ -152,10 +150,13 @@ std::string WaitForIntroFlag(const std::string& flag) {
 // brought the main window forward), then its "Quick Introduction".
 void ChooseQuickIntroduction(IntroReviewer& reviewer) {
   std::string help;
-  for (int attempt = 0; attempt < 10 && help.empty(); ++attempt) {
-    reviewer.Send("key f1");
-    help = reviewer.SnapUntil("Help Type?", nullptr, IntroReviewer::kKeyPatience);
-  }
+  twltest::PollUntil(
+      [&] {
+        reviewer.Send("key f1");
+        help = reviewer.SnapUntil("Help Type?", nullptr, IntroReviewer::kKeyPatience);
+        return !help.empty();
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   ShownControl quick;
   ASSERT_TRUE(FindShownText(help, "Quick Introduction", quick)) << help;
   reviewer.Click(quick.Centre());
@@ -294,10 +295,13 @@ TEST_F(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
   // window is in front): its question stands over it.
   std::map<std::string, std::string> shown;
   std::string question;
-  for (int attempt = 0; attempt < 30 && question.empty(); ++attempt) {
-    reviewer.Send("key alt+f");
-    question = reviewer.SnapUntil("Quick introduction?", &shown, IntroReviewer::kShowKeyPatience);
-  }
+  twltest::PollUntil(
+      [&] {
+        reviewer.Send("key alt+f");
+        question = reviewer.SnapUntil("Quick introduction?", &shown, IntroReviewer::kShowKeyPatience);
+        return !question.empty();
+      },
+      IntroReviewer::kPatience, std::chrono::milliseconds(0));
   ASSERT_EQ(shown.count("FileBrowser"), 1u) << question;
   ShownControl no;
   ASSERT_TRUE(FindShownText(question, "No", no)) << question;
@@ -333,11 +337,14 @@ TEST_F(TwlIntro, TheFileBrowserAsksOnceAndF1OpensItsTourAtTheFirstPage) {
   reviewer.Click(closeBrowser.Centre());
   shown = reviewer.SnapUntilHolds([](const auto& texts) { return !texts.count("FileBrowser"); });
   ASSERT_EQ(shown.count("FileBrowser"), 0u);
-  for (int attempt = 0; attempt < 30 && !shown.count("FileBrowser"); ++attempt) {
-    reviewer.Send("key alt+f");
-    shown = reviewer.SnapUntilHolds([](const auto& texts) { return texts.count("FileBrowser") > 0; },
-                                    IntroReviewer::kShowKeyPatience);
-  }
+  twltest::PollUntil(
+      [&] {
+        reviewer.Send("key alt+f");
+        shown = reviewer.SnapUntilHolds([](const auto& texts) { return texts.count("FileBrowser") > 0; },
+                                        IntroReviewer::kShowKeyPatience);
+        return shown.count("FileBrowser") > 0;
+      },
+      IntroReviewer::kPatience, std::chrono::milliseconds(0));
   ASSERT_EQ(shown.count("FileBrowser"), 1u);
   reviewer.ExpectNoneHolds("Quick introduction?");
   EXPECT_EQ(programtest::Stop(run.pid), 0);

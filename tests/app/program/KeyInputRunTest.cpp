@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ProgramFolder.h"
+#include "support/Polls.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
@@ -19,12 +20,11 @@ namespace {
 using programtest::Contains;
 using programtest::ReadText;
 
-// Waits (at most `tenths` tenths of a second) until the file exists, which
-// the program renames into place whole; "" when it does not come.
-std::string TextOnceWritten(const std::string& path, int tenths = 300) {
-  for (int round = 0; round < tenths * 5 && !std::filesystem::exists(path); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (!std::filesystem::exists(path)) return "";
+// Waits (at most `limit`) until the file exists, which the program renames
+// into place whole; "" when it does not come.
+std::string TextOnceWritten(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  if (!twltest::PollUntil([&] { return std::filesystem::exists(path); }, limit, std::chrono::milliseconds(20)))
+    return "";
   return ReadText(path);
 }
 
@@ -67,10 +67,13 @@ TEST(TwlKeyInput, TheUsersBindingsRunFromTheKeyboardAndShowInTheMenu) {
   // typed before reach no window: the key is typed again until the menu
   // shows (it is dismissed, as no answer waits).
   std::string menu;
-  for (int attempt = 0; attempt < 30 && menu.empty(); ++attempt) {
-    input.Send("key Context");
-    menu = TextOnceWritten(shots + "/menu-1.txt", 10);
-  }
+  twltest::PollUntil(
+      [&] {
+        input.Send("key Context");
+        menu = TextOnceWritten(shots + "/menu-1.txt", std::chrono::seconds(1));
+        return !menu.empty();
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   EXPECT_TRUE(Contains(menu, "  1001 - Play\\t[Ctrl+P]\n")) << menu;
   EXPECT_TRUE(Contains(menu, "  1005 - Loop\\t[L]\n")) << menu;
 

@@ -17,6 +17,7 @@
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -27,11 +28,7 @@ std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 // Waits (at most 30 s) until the file exists.
 bool WaitForFile(const std::string& path) {
-  for (int round = 0; round < 3000; ++round) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(30));
 }
 
 std::string Output(const std::string& command) {
@@ -150,11 +147,14 @@ TEST(TwlMainWindow, TheMiniWindowShowsTheWholeTime) {
   // question), so the click is made again until the mini window shows.
   auto mini = [](const std::string& shot) { return Contains(shot, "window ") && Contains(shot, " 160 20 "); };
   std::string shown;
-  for (int attempt = 0; attempt < 5 && !mini(shown); ++attempt) {
-    reviewer.Send("menu 1133");
-    reviewer.Click(POINT{x + 50, y + 10}, "rclick");  // on its title strip
-    shown = reviewer.SnapUntil(text, mini);
-  }
+  twltest::PollUntil(
+      [&] {
+        reviewer.Send("menu 1133");
+        reviewer.Click(POINT{x + 50, y + 10}, "rclick");  // on its title strip
+        shown = reviewer.SnapUntil(text, mini, std::chrono::seconds(10));
+        return mini(shown);
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   ASSERT_TRUE(mini(shown)) << shown;
   const size_t time = shown.find("\ncontrol 120 ");
   ASSERT_NE(time, std::string::npos) << shown;

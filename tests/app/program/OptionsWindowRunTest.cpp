@@ -17,6 +17,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
@@ -45,9 +46,7 @@ class OptionsInputPipe {
 // The snapshot's text, which the program writes whole; "" when it does
 // not come.
 std::string SnapshotText(const std::string& path) {
-  for (int round = 0; round < 1000 && !std::filesystem::exists(path); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (!std::filesystem::exists(path)) return "";
+  if (!twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(10))) return "";
   return ReadText(path);
 }
 
@@ -99,13 +98,18 @@ TEST(TwlOptionsWindow, AltOShowsTenPagesAndTheModulePagesListScreevosObjects) {
   // is typed again until the window shows in a snapshot.
   std::string shown;
   int snap = 0;
-  while (shown.empty() && snap < 20) {
-    ++snap;
-    input.Send("key alt+o");
-    input.Send("snap");
-    ASSERT_NE(SnapshotText(shots + "/screen-" + std::to_string(snap) + ".png"), "");
-    shown = SnapshotText(shots + "/OptionsWindow-" + std::to_string(snap) + ".txt");
-  }
+  bool snapped = true;
+  twltest::PollUntil(
+      [&] {
+        ++snap;
+        input.Send("key alt+o");
+        input.Send("snap");
+        snapped = SnapshotText(shots + "/screen-" + std::to_string(snap) + ".png") != "";
+        shown = snapped ? SnapshotText(shots + "/OptionsWindow-" + std::to_string(snap) + ".txt") : "";
+        return !snapped || !shown.empty();
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(0));
+  ASSERT_TRUE(snapped) << "no snapshot " << snap;
   ASSERT_NE(shown, "") << "no options window";
   EXPECT_TRUE(std::filesystem::exists(shots + "/OptionsWindow-" + std::to_string(snap) + ".png"));
   EXPECT_TRUE(Contains(shown, " Options Window\n")) << shown;
@@ -217,10 +221,13 @@ TEST(TwlOptionsWindow, ThePagesComboBoxesChooseByClickAndKeysAndApplyKeepsTheCho
     return SnapshotText(shots + "/OptionsWindow-" + std::to_string(snap) + ".txt");
   };
   std::string shown;
-  for (int attempt = 0; attempt < 20 && shown.empty(); ++attempt) {
-    input.Send("key alt+o");
-    shown = snapshot();
-  }
+  twltest::PollUntil(
+      [&] {
+        input.Send("key alt+o");
+        shown = snapshot();
+        return !shown.empty();
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(0));
   ASSERT_NE(shown, "") << "no options window";
 
   const struct {
@@ -236,19 +243,31 @@ TEST(TwlOptionsWindow, ThePagesComboBoxesChooseByClickAndKeysAndApplyKeepsTheCho
     SCOPED_TRACE(list.offered);
     input.Send("click " + MiddleOf(ControlLine(shown, list.page)));
     std::optional<ShownCombo> combo;
-    for (int attempt = 0; attempt < 20 && !combo; ++attempt) combo = ComboOffering(shown = snapshot(), list.offered);
+    twltest::PollUntil([&] { return (combo = ComboOffering(shown = snapshot(), list.offered)).has_value(); },
+                       std::chrono::seconds(30), std::chrono::milliseconds(0));
     ASSERT_TRUE(combo) << shown;
     EXPECT_NE(combo->selected, list.chosen);
     input.Send("click " + combo->Middle());
     snapshot();  // the list is open before the keys go to it
     input.Send(std::string("key ") + list.keys);
     input.Send("key enter");
-    for (int attempt = 0; attempt < 20 && combo && combo->selected != list.chosen; ++attempt)
-      combo = ComboOffering(shown = snapshot(), list.offered);
+    twltest::PollUntil(
+        [&] {
+          if (!combo || combo->selected == list.chosen) return true;
+          combo = ComboOffering(shown = snapshot(), list.offered);
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(0));
     ASSERT_TRUE(combo && combo->selected == list.chosen) << shown;
     EXPECT_TRUE(Contains(ControlLine(shown, 50), " - Apply")) << "a change enables Apply: " << ControlLine(shown, 50);
     input.Send("click " + MiddleOf(ControlLine(shown, 50)));
-    for (int attempt = 0; attempt < 20 && !Contains(ControlLine(shown, 50), " d Apply"); ++attempt) shown = snapshot();
+    twltest::PollUntil(
+        [&] {
+          if (Contains(ControlLine(shown, 50), " d Apply")) return true;
+          shown = snapshot();
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(0));
     EXPECT_TRUE(Contains(ControlLine(shown, 50), " d Apply")) << "applied";
   }
   EXPECT_EQ(programtest::Stop(pid), 0);

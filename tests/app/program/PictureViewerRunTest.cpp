@@ -21,6 +21,7 @@
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
 #include "support/PngPixels.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -81,8 +82,7 @@ RgbImage SnapViewer(pid_t pid, const std::string& log, const std::string& url, c
     const std::string name = shots + "/TestViewer-" + std::to_string(++round) + ".png";
     const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
     // Each file comes whole, renamed into place, the screen's last.
-    for (int wait = 0; wait < 500 && !fs::exists(screen); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    twltest::PollUntil([&] { return fs::exists(screen); }, std::chrono::seconds(10), std::chrono::milliseconds(20));
     if (!fs::exists(name)) continue;
     shot = DecodeImage(name);
     if (holds(shot)) break;

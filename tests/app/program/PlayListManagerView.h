@@ -101,13 +101,6 @@ inline std::vector<std::string> ManagerFileNames(const ManagerView& view) {
 // Alt+P until the PlayList Manager shows: keys reach no window until the
 // start brought the main window forward. Its snapshot text, "" when it
 // never showed.
-inline std::string ShowManager(ManagerReviewer& reviewer) {
-  std::string text;
-  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-    reviewer.Send("key alt+p");
-    text = reviewer.Snap();
-  }
-  return text;
-}
+inline std::string ShowManager(ManagerReviewer& reviewer) { return reviewer.ShowWithKey("alt+p"); }
 
 }  // namespace programtest

@@ -20,6 +20,7 @@
 
 #include "ProgramFolder.h"
 #include "PlayListManagerView.h"
+#include "support/Polls.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
@@ -114,11 +115,13 @@ TEST(TwlPlayListWindow, AltPShowsTheManagerWhichEditsThePlayList) {
   EXPECT_TRUE(Contains(dialog, "defext p4u")) << dialog;
   std::string listed;
   const std::string tool = "'" + twltest::ProgramPath("twltool") + "' playlist ";
-  for (int attempt = 0; attempt < 50 && !Contains(listed, "folder 0"); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    listed.clear();
-    twltest::RunCommand(tool + "read '" + saved + "' 2>/dev/null", &listed);
-  }
+  twltest::PollUntil(
+      [&] {
+        listed.clear();
+        twltest::RunCommand(tool + "read '" + saved + "' 2>/dev/null", &listed);
+        return Contains(listed, "folder 0");
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(100));
   EXPECT_TRUE(Contains(listed, "file 91 file://" + media + "/a.wav\nfile 100 file://" + media +
                                    "/c.wav\nfolder 0 file://" + media + "/dir\n"))
       << listed;

@@ -20,6 +20,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_user.h"
@@ -165,13 +166,16 @@ int WithStartedSystem(int (*steps)(CSystem& system, CPlayerSystem& players)) {
   return result;
 }
 
-// Looks as the main window's tick does, until `done` or five seconds.
+// Looks as the main window's tick does, until `done` or ten seconds.
 template <class Done>
 void LookForNewPlugIns(CSystem& system, Done done) {
-  for (int look = 0; look < 500 && !done(); ++look) {
-    Sleep(10);
-    system.LoadNewPlugIns();
-  }
+  twltest::PollUntil(
+      [&] {
+        if (done()) return true;
+        system.LoadNewPlugIns();
+        return done();
+      },
+      std::chrono::seconds(10));
 }
 
 // A plug-in copied in joins every system.

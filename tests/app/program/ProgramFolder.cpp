@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace fs = std::filesystem;
@@ -75,12 +76,8 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& args,
 }
 
 bool WaitForText(const std::string& path, const std::string& text) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < end) {
-    if (Contains(ReadText(path), text)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return twltest::PollUntil([&] { return Contains(ReadText(path), text); }, std::chrono::seconds(60),
+                            std::chrono::milliseconds(20));
 }
 
 int Wait(pid_t pid) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ProgramFolder.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -31,23 +32,35 @@ class QuickPlayReviewer {
   // one is cancelled. Presses still on their way ask dialogs of their own:
   // they are counted once none came for a while. The first dialog's text.
   std::string FirstDialog() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kPressEvery = std::chrono::seconds(2);
     const std::string first = DialogPath(1);
     int presses = 0;
-    for (int attempt = 0; attempt < 300 && !std::filesystem::exists(first); ++attempt) {
-      if (attempt % 20 == 0) {
-        Send("key alt+q");
-        ++presses;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Clock::time_point pressed;
+    twltest::PollUntil(
+        [&] {
+          if (std::filesystem::exists(first)) return true;
+          if (presses == 0 || Clock::now() - pressed >= kPressEvery) {
+            Send("key alt+q");
+            ++presses;
+            pressed = Clock::now();
+          }
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(100));
     // A single press asked the one dialog there is.
     if (presses == 1 && std::filesystem::exists(first)) m_Dialogs = 1;
-    for (int quiet = 0; quiet < 20 && presses > 1; ++quiet) {
-      while (std::filesystem::exists(DialogPath(m_Dialogs + 1))) {
-        ++m_Dialogs;
-        quiet = 0;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (presses > 1) {
+      Clock::time_point quietSince = Clock::now();
+      twltest::PollUntil(
+          [&] {
+            while (std::filesystem::exists(DialogPath(m_Dialogs + 1))) {
+              ++m_Dialogs;
+              quietSince = Clock::now();
+            }
+            return Clock::now() - quietSince >= kPressEvery;
+          },
+          twltest::kPatience, std::chrono::milliseconds(100));
     }
     return m_Dialogs > 0 ? ReadText(first) : "";
   }
@@ -58,8 +71,8 @@ class QuickPlayReviewer {
     Send("key alt+q");
     const std::string path = DialogPath(++m_Dialogs);
     // The dialog's record is renamed into place whole.
-    for (int attempt = 0; attempt < 1500 && !std::filesystem::exists(path); ++attempt)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(20));
     return std::filesystem::exists(path) ? ReadText(path) : "";
   }
 

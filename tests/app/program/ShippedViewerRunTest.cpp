@@ -20,6 +20,7 @@
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
 #include "support/PngPixels.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace shippedviewer {
@@ -114,20 +115,23 @@ struct ViewerRun {
 };
 
 // Snapshots, asked again until the viewer window holds the picture; empty
-// after about 30 s.
+// after 30 s.
 std::optional<std::pair<Pixels, Pixels>> SnapUntilShown(programtest::InputPipe& input, const std::string& shots,
                                                         const std::string& window, int& round, const Pixels& picture) {
-  for (int attempt = 0; attempt < 60; ++attempt) {
-    input.Send("snap");
-    ++round;
-    const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
-    // Each file comes whole, renamed into place, the screen's last.
-    for (int wait = 0; wait < 100 && !fs::exists(screen); ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const Pixels shot = ReadPixels(shots + "/" + window + "-" + std::to_string(round) + ".png");
-    if (!shot.rgb.empty() && Holds(shot, picture)) return std::make_pair(shot, ReadPixels(screen));
-  }
-  return std::nullopt;
+  std::optional<std::pair<Pixels, Pixels>> shown;
+  twltest::PollUntil(
+      [&] {
+        input.Send("snap");
+        ++round;
+        const std::string screen = shots + "/screen-" + std::to_string(round) + ".png";
+        // Each file comes whole, renamed into place, the screen's last.
+        twltest::PollUntil([&] { return fs::exists(screen); }, std::chrono::seconds(5), std::chrono::milliseconds(50));
+        const Pixels shot = ReadPixels(shots + "/" + window + "-" + std::to_string(round) + ".png");
+        if (!shot.rgb.empty() && Holds(shot, picture)) shown = std::make_pair(shot, ReadPixels(screen));
+        return shown.has_value();
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(0));
+  return shown;
 }
 
 ViewerRun ShowPictures(const std::string& folder, const std::string& window, const std::vector<Picture>& pictures) {

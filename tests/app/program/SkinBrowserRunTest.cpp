@@ -17,6 +17,7 @@
 
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -183,11 +184,7 @@ TEST(TwlSkinBrowser, AltSListsTheSkinsWhichAreSelectedCompiledAndActivated) {
   ASSERT_TRUE(reviewer.IsOpen());
 
   // Keys reach no window until the start brought the main window forward.
-  std::string text;
-  for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-    reviewer.Send("key alt+s");
-    text = reviewer.Snap();
-  }
+  const std::string text = reviewer.ShowWithKey("alt+s");
   ASSERT_FALSE(text.empty()) << "no SkinBrowser snapshot";
   EXPECT_TRUE(std::filesystem::exists(reviewer.PicturePath()));
   SkinBrowserView view = ReadSkinBrowserView(text);
@@ -293,8 +290,9 @@ TEST(TwlSkinBrowser, AltSListsTheSkinsWhichAreSelectedCompiledAndActivated) {
   reviewer.Send("key alt+s");
   reviewer.Snap();
   reviewer.Click(view.Middle(73));
-  std::string shown = reviewer.Snap();
-  for (int attempt = 0; attempt < 30 && !shown.empty(); ++attempt) shown = reviewer.Snap();
+  std::string shown;
+  twltest::PollUntil([&] { return (shown = reviewer.Snap()).empty(); }, programtest::kSnapPatience,
+                     std::chrono::milliseconds(0));
   EXPECT_EQ(shown, "") << ReadText(folder + "/stderr.txt");
 
   EXPECT_EQ(programtest::Stop(pid), 0);

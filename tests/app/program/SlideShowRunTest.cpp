@@ -10,6 +10,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -28,11 +29,8 @@ size_t FinishedAt(const std::string& log, const std::string& url) {
 
 // Waits until the log says the file played to its end; false after 60 s.
 bool WaitUntilFinished(const std::string& path, const std::string& url) {
-  for (int round = 0; round < 600; ++round) {
-    if (FinishedAt(programtest::ReadText(path), url) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return twltest::PollUntil([&] { return FinishedAt(programtest::ReadText(path), url) != std::string::npos; },
+                            twltest::kPatience, std::chrono::milliseconds(100));
 }
 
 TEST(TwlSlideShow, PicturesOnTheCommandLinePlayOneAfterTheOther) {

@@ -21,6 +21,7 @@
 #include "ProgramFolder.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "support/PngPixels.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -29,12 +30,7 @@ using programtest::ReadText;
 
 // Checks every 20 ms until `done` holds; false after 30 s.
 bool WaitUntil(const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return twltest::PollUntil(done, std::chrono::seconds(30), std::chrono::milliseconds(20));
 }
 
 // The program has noted that its first start is over ("FirstStart" 0).

@@ -7,6 +7,7 @@
 
 #include "PlayListManagerView.h"
 #include "ProgramFolder.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST(TwlTyping, ATypeLineTypesEveryPrintableCharacterIntoTheFocusedField) {
   for (char c = '"'; c <= '~'; ++c) typed += c;
   reviewer.Send("type " + typed);
   std::string shown;
-  for (int attempt = 0; attempt < 30 && shown != typed; ++attempt) shown = FindFieldText(reviewer.Snap());
+  twltest::PollUntil([&] { return (shown = FindFieldText(reviewer.Snap())) == typed; }, programtest::kSnapPatience,
+                     std::chrono::milliseconds(0));
   EXPECT_EQ(shown, typed);
   EXPECT_EQ(programtest::Stop(run.pid), 0);
   const std::string errors = ReadText(run.folder + "/stderr.txt");

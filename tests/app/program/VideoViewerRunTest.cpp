@@ -23,6 +23,7 @@
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
 #include "support/PngPixels.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -182,12 +183,18 @@ TEST(TwlVideoViewer, SnapshotsASecondApartShowTheClipsFramesInOrder) {
     const auto snap = [&] {
       kill(pid, SIGUSR1);
       const std::string screen = shots + "/screen-" + std::to_string(++taken) + ".png";
-      for (int wait = 0; wait < 200 && !fs::exists(screen); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      twltest::PollUntil([&] { return fs::exists(screen); }, std::chrono::seconds(10), std::chrono::milliseconds(50));
     };
     const auto shotName = [&](int n) { return shots + "/" + provider.window + "-" + std::to_string(n); };
-    for (snap(); taken < 50 && !FindVideoPlace(programtest::ReadText(shotName(taken) + ".txt")); snap())
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    snap();
+    twltest::PollUntil(
+        [&] {
+          if (FindVideoPlace(programtest::ReadText(shotName(taken) + ".txt"))) return true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          snap();
+          return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(0));
     const int first = taken + 1;
     for (int round = 0; round < 3; ++round) {
       std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -12,6 +12,7 @@
 #include "HeldPicture.h"
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
+#include "support/Polls.h"
 
 namespace viewerfollows {
 
@@ -37,7 +38,8 @@ Places Snap(programtest::WindowReviewer& reviewer) {
 template <class Condition>
 Places SnapUntil(programtest::WindowReviewer& reviewer, Condition condition) {
   Places places = Snap(reviewer);
-  for (int attempt = 0; attempt < 30 && !condition(places); ++attempt) places = Snap(reviewer);
+  twltest::PollUntil([&] { return condition(places) || condition(places = Snap(reviewer)); },
+                     programtest::kSnapPatience, std::chrono::milliseconds(0));
   return places;
 }
 

@@ -17,6 +17,7 @@
 #include "ProgramFolder.h"
 #include "WindowReviewer.h"
 #include "support/PngPixels.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace viewerfullscreen {
@@ -101,7 +102,8 @@ Screen Snap(programtest::WindowReviewer& reviewer, const std::string& shots) {
 template <class Condition>
 Screen SnapUntil(programtest::WindowReviewer& reviewer, const std::string& shots, Condition condition) {
   Screen screen = Snap(reviewer, shots);
-  for (int attempt = 0; attempt < 30 && !condition(screen); ++attempt) screen = Snap(reviewer, shots);
+  twltest::PollUntil([&] { return condition(screen) || condition(screen = Snap(reviewer, shots)); },
+                     programtest::kSnapPatience, std::chrono::milliseconds(0));
   return screen;
 }
 

@@ -50,11 +50,7 @@ ViewerPage ShowViewerPage(const std::string& folder) {
   EXPECT_TRUE(programtest::WaitForText(log, programtest::kDone));
   programtest::WindowReviewer reviewer(fifo, shots, "OptionsWindow");
   // Keys typed before the main window takes the front reach nobody.
-  std::string options;
-  for (int attempt = 0; attempt < 20 && options.empty(); ++attempt) {
-    reviewer.Send("key alt+o");
-    options = reviewer.Snap();
-  }
+  const std::string options = reviewer.ShowWithKey("alt+o");
   const std::optional<POINT> button = programtest::SnapshotControlCentre(options, kViewerPageButton);
   EXPECT_TRUE(button) << options;
   if (button) {

@@ -13,6 +13,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -68,11 +69,16 @@ TEST(TwlVisualizerFullScreen, ItsTriggersRunInFullScreenAndTheKeysItPostsAsTheVi
   // listener does, so a press that fired has logged it by then).
   ASSERT_TRUE(SendUntilLogged(input, log, "key Escape", "TestTriggers: fullscreen left 1", false)) << logText();
   bool commandOff = false;
-  for (int press = 0; press < 5 && !commandOff; ++press) {
-    const size_t fired = CountLineEnds(programtest::ReadText(log), kFired);
-    ASSERT_TRUE(SendUntilLogged(input, log, "key Shift+P", kShiftPHeard, false)) << logText();
-    commandOff = CountLineEnds(programtest::ReadText(log), kFired) == fired;
-  }
+  bool heard = true;
+  twltest::PollUntil(
+      [&] {
+        const size_t fired = CountLineEnds(programtest::ReadText(log), kFired);
+        heard = SendUntilLogged(input, log, "key Shift+P", kShiftPHeard, false);
+        commandOff = heard && CountLineEnds(programtest::ReadText(log), kFired) == fired;
+        return !heard || commandOff;
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
+  ASSERT_TRUE(heard) << logText();
   EXPECT_TRUE(commandOff) << logText();
 
   EXPECT_EQ(programtest::Stop(pid), 0);

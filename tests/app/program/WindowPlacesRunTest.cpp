@@ -71,12 +71,7 @@ TEST(TwlWindowPlaces, WindowsWithoutAStoredPlaceOpenCentredOnTheMainWindowTheBro
   for (const auto& opened : windows) {
     SCOPED_TRACE(opened.window);
     // Keys reach no window until the start brought the main window forward.
-    std::string text;
-    for (int attempt = 0; attempt < 30 && text.empty(); ++attempt) {
-      reviewer.Send(std::string("key ") + opened.key);
-      reviewer.Snap();
-      text = reviewer.TextOf(opened.window);
-    }
+    const std::string text = reviewer.ShowWithKey(opened.key, opened.window);
     const Place place = PlaceOf(text);
     ASSERT_GT(place.width, 0) << text;
     // Centred to the pixel (halves round down on either side).

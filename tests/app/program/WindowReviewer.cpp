@@ -48,9 +48,20 @@ std::string WindowReviewer::Snap() {
   const std::string screen = m_Shots + "/screen-" + std::to_string(m_Snaps) + ".png";
   // The screen's picture comes last, once the snapshot's other files are
   // there whole.
-  for (int round = 0; round < 1000 && !std::filesystem::exists(screen); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  twltest::PollUntil([&] { return std::filesystem::exists(screen); }, std::chrono::seconds(10));
   return std::filesystem::exists(TextPath()) ? ReadText(TextPath()) : "";
+}
+
+std::string WindowReviewer::ShowWithKey(const std::string& key, const std::string& window) {
+  std::string text;
+  twltest::PollUntil(
+      [&] {
+        Send("key " + key);
+        Snap();
+        return !(text = TextOf(window)).empty();
+      },
+      kSnapPatience, std::chrono::milliseconds(0));
+  return text;
 }
 
 std::string WindowReviewer::TextPath() const {

@@ -4,13 +4,18 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ProgramFolder.h"
+#include "support/Polls.h"
 
 namespace programtest {
+
+// How long snapshots are taken until one shows an awaited state.
+inline constexpr std::chrono::seconds kSnapPatience{30};
 
 class WindowReviewer {
  public:
@@ -26,6 +31,11 @@ class WindowReviewer {
   // A snapshot; the window's text, "" when it did not show.
   std::string Snap();
   int Snaps() const { return m_Snaps; }
+  // Types the key until a snapshot shows `window` (keys reach no window
+  // until the start brought the main window forward), for at most
+  // kSnapPatience; that window's text, "" when it never showed.
+  std::string ShowWithKey(const std::string& key, const std::string& window);
+  std::string ShowWithKey(const std::string& key) { return ShowWithKey(key, m_Window); }
   // The last snapshot's files of the window.
   std::string TextPath() const;
   // The last snapshot's text of another window, "" when it did not show.
@@ -33,11 +43,13 @@ class WindowReviewer {
   std::string PicturePath() const;
 
   // Snapshots until the parsed text shows what is awaited (input may still
-  // be on its way when a snapshot is taken); the last view seen.
+  // be on its way when a snapshot is taken), for at most `limit`; the last
+  // view seen.
   template <class Parse, class Condition>
-  auto SnapUntil(Parse parse, Condition condition) {
+  auto SnapUntil(Parse parse, Condition condition, std::chrono::milliseconds limit = kSnapPatience) {
     auto view = parse(Snap());
-    for (int attempt = 0; attempt < 30 && !condition(view); ++attempt) view = parse(Snap());
+    twltest::PollUntil([&] { return condition(view) || condition(view = parse(Snap())); }, limit,
+                       std::chrono::milliseconds(0));
     return view;
   }
 

@@ -13,6 +13,7 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "support/BuildFolders.h"
 #include "support/LoopbackPeer.h"
+#include "support/Polls.h"
 #include "support/RegistryTree.h"
 #include "support/TestPaths.h"
 
@@ -152,8 +153,8 @@ TEST(UpdateChecker, StopEndsAFetchWhoseReadHangs) {
     checker.Stop();
     stopped = true;
   });
-  for (int round = 0; round < 2000 && !stopped; ++round) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(stopped) << "Stop waited for the read";
+  EXPECT_TRUE(twltest::PollUntil([&] { return stopped.load(); }, std::chrono::seconds(20)))
+      << "Stop waited for the read";
   if (!stopped) teststreams::ShutDownAll();
   stopper.join();
   EXPECT_TRUE(checker.IsDone());

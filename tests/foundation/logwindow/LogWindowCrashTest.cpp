@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LogWindowFixture.h"
+#include "support/Polls.h"
 
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
                                                         void (*onFree)(const volatile void*))
@@ -55,13 +56,14 @@ TEST_F(LogWindowTest, ACrashReportShowsWithoutTheCrashingThreadAllocatingOrPosti
   // The window thread looks at the report on its timer, on the manual
   // clock: moved on until the report shows (or the writer gave up).
   std::vector<std::string> lines;
-  for (int round = 0; round < 200; ++round) {
-    TwlTestAdvanceClock(250);
-    Settle();
-    lines = TextsOf(FullLog());
-    if (lines.size() > 2) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  twltest::PollUntil(
+      [&] {
+        TwlTestAdvanceClock(250);
+        Settle();
+        lines = TextsOf(FullLog());
+        return lines.size() > 2;
+      },
+      std::chrono::seconds(20));
   crashing.join();
   EXPECT_TRUE(written);
   ASSERT_GE(lines.size(), 3u);
@@ -97,11 +99,13 @@ TEST_F(LogWindowTest, ACrashReportWakesTheWindowThreadWithoutATimer) {
   EXCEPTION_POINTERS pointers{&record, &context};
   std::thread crashing([&] { log.WriteCrashReport(&pointers, "crasher.dll", nullptr, LOG_SEVERITY_ERROR); });
   std::vector<std::string> lines;
-  for (int round = 0; round < 200 && lines.size() < 3; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    Settle();
-    lines = TextsOf(FullLog());
-  }
+  twltest::PollUntil(
+      [&] {
+        Settle();
+        lines = TextsOf(FullLog());
+        return lines.size() >= 3;
+      },
+      std::chrono::seconds(20));
   crashing.join();
   ASSERT_GE(lines.size(), 3u) << "the report shows on a clock that stands still";
   EXPECT_EQ(lines[0], "before the crash");

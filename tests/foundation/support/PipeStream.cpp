@@ -12,6 +12,7 @@
 
 #include "foundation/filesystem/FileSystem.h"
 #include "foundation/streams/StreamError.h"
+#include "support/Polls.h"
 
 namespace streamtest {
 
@@ -174,12 +175,7 @@ std::string PatternBytes(size_t size, unsigned seed) {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-  const unsigned long long deadline = NowMs() + timeoutMs;
-  while (!condition()) {
-    if (NowMs() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return twltest::PollUntil(condition, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(2));
 }
 
 std::vector<std::string> TempFilesLeft() {

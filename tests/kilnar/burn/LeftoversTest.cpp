@@ -17,6 +17,7 @@
 
 #include "kilnar/app/RunFolder.h"
 #include "kilnar/burn/BurnFolder.h"
+#include "support/Polls.h"
 
 namespace kilnartest {
 namespace {
@@ -103,17 +104,14 @@ TEST_F(LeftoversTest, AKilledBurnsImageAndFolderGoAtTheNextStart) {
                                 "' burn --simulation 0 --installer 0 --image-file -n Rock -p " +
                                 Quoted(place.playlist) + " >/dev/null 2>&1 & echo $! > " + Quoted(pidFile)),
             0);
-  bool closing = false;
-  for (int tries = 0; tries < 600 && !closing; ++tries) {
-    closing = place.CountLogged(kCloseTrackSession) > 0;
-    if (!closing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const bool closing = twltest::PollUntil([&] { return place.CountLogged(kCloseTrackSession) > 0; }, twltest::kPatience,
+                                          std::chrono::milliseconds(100));
   const pid_t burner = std::stoi(twltest::ReadFile(pidFile));
   kill(burner, SIGKILL);
   ASSERT_TRUE(closing) << "the burn never reached the session's close";
   std::set<std::string> left;
-  for (int tries = 0; tries < 100 && (left = RunFolderNames()).empty(); ++tries)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  twltest::PollUntil([&] { return !(left = RunFolderNames()).empty(); }, std::chrono::seconds(10),
+                     std::chrono::milliseconds(100));
   ASSERT_FALSE(left.empty());
   // Its playlist copies and its image, each in a folder of the run's.
   std::string files;

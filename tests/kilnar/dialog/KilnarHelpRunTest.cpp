@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kilnar/dialog/DialogOnRecorder.h"
+#include "support/Polls.h"
 
 namespace kilnartest {
 namespace {
@@ -34,13 +35,17 @@ TEST(KilnarHelpRun, TheHelpButtonOpensTheShippedPage) {
 
   // The dialog's snapshot gives the button's place.
   std::map<int, ShownControl> shown;
-  for (int n = 1; n <= 60 && !shown.count(kHelpButton); ++n) {
-    send("snap");
-    const std::string path = snapshots + "/dialog-" + std::to_string(n) + ".txt";
-    for (int round = 0; round < 50 && twltest::ReadFile(path).empty(); ++round)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    shown = ParseShownDialog(twltest::ReadFile(path));
-  }
+  int snaps = 0;
+  twltest::PollUntil(
+      [&] {
+        send("snap");
+        const std::string path = snapshots + "/dialog-" + std::to_string(++snaps) + ".txt";
+        twltest::PollUntil([&] { return !twltest::ReadFile(path).empty(); }, std::chrono::seconds(5),
+                           std::chrono::milliseconds(100));
+        shown = ParseShownDialog(twltest::ReadFile(path));
+        return shown.count(kHelpButton) != 0;
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   ASSERT_TRUE(shown.count(kHelpButton)) << twltest::ReadFile(errors);
   const ShownControl& help = shown[kHelpButton];
   send("click " + std::to_string(help.x + help.width / 2) + " " + std::to_string(help.y + help.height / 2));
@@ -49,16 +54,17 @@ TEST(KilnarHelpRun, TheHelpButtonOpensTheShippedPage) {
       std::filesystem::canonical(std::filesystem::path(twltest::ProgramPath("kilnar")).parent_path()).string() +
       "/Help/Kilnar/index.htm";
   std::string told;
-  for (int round = 0; round < 300 && told.find("[shell] HtmlHelp") == std::string::npos; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    told = twltest::ReadFile(errors);
-  }
+  twltest::PollUntil(
+      [&] {
+        told = twltest::ReadFile(errors);
+        return told.find("[shell] HtmlHelp") != std::string::npos;
+      },
+      std::chrono::seconds(30), std::chrono::milliseconds(100));
   EXPECT_NE(told.find("[shell] HtmlHelp 0 " + page + "\n"), std::string::npos) << told;
   EXPECT_TRUE(std::filesystem::is_regular_file(page));
 
   kill(pid, SIGTERM);
-  for (int round = 0; round < 300 && kill(pid, 0) == 0; ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  twltest::PollUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(30), std::chrono::milliseconds(100));
   EXPECT_NE(kill(pid, 0), 0) << "kilnar ended at SIGTERM";
 }
 

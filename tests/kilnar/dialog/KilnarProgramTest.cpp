@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kilnar/dialog/DialogOnRecorder.h"
+#include "support/Polls.h"
 
 namespace kilnartest {
 namespace {
@@ -71,9 +72,8 @@ struct HeadlessKilnar : BurnFolder {
     return {};
   }
   bool Ended() const {
-    for (int tries = 0; tries < 1200 && twltest::ReadFile(exitFile).empty(); ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return !twltest::ReadFile(exitFile).empty();
+    return twltest::PollUntil([&] { return !twltest::ReadFile(exitFile).empty(); }, twltest::kPatience,
+                              std::chrono::milliseconds(50));
   }
 };
 

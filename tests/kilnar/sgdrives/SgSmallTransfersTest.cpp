@@ -19,6 +19,7 @@
 #include "kilnar/recorder/ScsiDrive.h"
 #include "kilnar/recorder/ScsiMan.h"
 #include "kilnar/recorder/SmallTransferMode.h"
+#include "support/Polls.h"
 #include "twlwin/testing_user.h"
 
 namespace {
@@ -121,11 +122,9 @@ TEST(SgSmallTransfersTest, ATransferAboveTheLimitIsBufferTooBigAndNeverReachesTh
   scsi.SetNoWait();
   ASSERT_EQ(scsi.ExecCommand(10, tooMuch, 40 * 2048, kDataIn), 0) << "started";
   // The drive's worker answers it; polled until then, for at most 10 s.
-  int16_t polled = scsi.Poll();
-  for (int poll = 0; poll < 10000 && polled == 1; ++poll) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    polled = scsi.Poll();
-  }
+  int16_t polled = 1;
+  twltest::PollUntil([&] { return (polled = scsi.Poll()) != 1; }, std::chrono::seconds(10),
+                     std::chrono::milliseconds(1));
   EXPECT_EQ(polled, -1);
   EXPECT_EQ(std::string(scsi.GetErrorText()).rfind("SCSI I/O: Buffer to big\n\n", 0), 0u) << scsi.GetErrorText();
   EXPECT_EQ(drive.Refused(), 0) << "nothing above the limit was sent";

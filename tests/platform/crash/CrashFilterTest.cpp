@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "CrashFaults.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -181,11 +182,10 @@ struct Report {
 
 // A filter that lets a fault repeat forever would hang the test.
 int WaitAtMostAMinute(pid_t child) {
-  for (int tenths = 0; tenths < 600; ++tenths) {
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) return status;
-    usleep(100000);
-  }
+  int status = 0;
+  if (twltest::PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::minutes(1),
+                         std::chrono::milliseconds(100)))
+    return status;
   kill(child, SIGKILL);
   ADD_FAILURE() << "the crashing child did not end";
   return twltest::WaitChild(child);

@@ -11,6 +11,7 @@
 
 #include "DirectDrawFixture.h"
 #include "MessageLog.h"
+#include "support/Polls.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_gdi.h"
 
@@ -187,13 +188,21 @@ TEST_F(WindowHandOver, AReaderOnAnotherThreadSeesOnePictureWholeNeverAMixture) {
   // Hands the pictures over in turn until the reader has looked often
   // enough (bounded: a reader that never gets to look fails the test).
   // Each surface takes the window's former pixels, so it is filled anew.
-  for (int round = 0; round < 200000 && reads < 200; ++round) {
-    IDirectDrawSurface2* picture = pictures[round % 2];
-    ASSERT_EQ(FillColour(picture, nullptr, words[round % 2]), DD_OK);
-    ASSERT_EQ(TwlHandSurfaceToWindow(picture, window), DD_OK);
-  }
+  int round = 0;
+  HRESULT filled = DD_OK, handed = DD_OK;
+  twltest::PollUntil(
+      [&] {
+        IDirectDrawSurface2* picture = pictures[round % 2];
+        filled = FillColour(picture, nullptr, words[round % 2]);
+        handed = filled == DD_OK ? TwlHandSurfaceToWindow(picture, window) : DD_OK;
+        ++round;
+        return filled != DD_OK || handed != DD_OK || reads >= 200;
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   done = true;
   reader.join();
+  EXPECT_EQ(filled, DD_OK);
+  EXPECT_EQ(handed, DD_OK);
   EXPECT_GE(reads.load(), 200);
   EXPECT_EQ(mixtures.load(), 0);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Polls.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
 
@@ -105,13 +106,16 @@ TWLTEST_CHILD(LoadQuartz) {
 void TouchStatusOnly(const std::string& path) {
   struct stat before {};
   ASSERT_EQ(stat(path.c_str(), &before), 0);
-  for (int tries = 0; tries < 100000; ++tries) {
-    ASSERT_EQ(chmod(path.c_str(), before.st_mode & 07777), 0);
-    struct stat now {};
-    ASSERT_EQ(stat(path.c_str(), &now), 0);
-    if (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec) return;
-  }
-  FAIL() << "the change time of " << path << " did not move";
+  bool failed = false;
+  const bool moved = twltest::PollUntil(
+      [&] {
+        struct stat now {};
+        failed = chmod(path.c_str(), before.st_mode & 07777) != 0 || stat(path.c_str(), &now) != 0;
+        return failed || now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec;
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(0));
+  ASSERT_FALSE(failed) << "chmod or stat of " << path;
+  ASSERT_TRUE(moved) << "the change time of " << path << " did not move";
 }
 
 // Loading the library starts GStreamer to record the formats only when the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FileTestHelpers.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 using filetest::Open;
@@ -95,8 +96,9 @@ TEST(CreateFile, ALinkToNothingIsCreatedThroughOrRefused) {
     std::filesystem::create_symlink(row.linkTarget, link);
     const pid_t child = twltest::SpawnChild("OpenWithCreation", {link, std::to_string(row.creation)});
     int status = 0;
-    for (int round = 0; round < 2000 && waitpid(child, &status, WNOHANG) == 0; ++round) usleep(10000);
-    if (waitpid(child, &status, WNOHANG) == 0) {
+    const bool ended =
+        twltest::PollUntil([&] { return waitpid(child, &status, WNOHANG) != 0; }, std::chrono::seconds(20));
+    if (!ended) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       ADD_FAILURE() << "the open did not end";
@@ -160,8 +162,7 @@ TEST(FileIo, RangeLocksKeepOtherHandlesAndProcessesOut) {
 
   // Another process holds the range until it ends.
   const pid_t holder = twltest::SpawnChild("HoldLockUntilKilled", {path});
-  for (int round = 0; round < 2000 && !std::filesystem::exists(path + ".held"); ++round) usleep(10000);
-  ASSERT_TRUE(std::filesystem::exists(path + ".held"));
+  ASSERT_TRUE(twltest::PollUntil([&] { return std::filesystem::exists(path + ".held"); }, std::chrono::seconds(20)));
   HANDLE third = Open(path, GENERIC_READ | GENERIC_WRITE, share);
   EXPECT_FALSE(LockFileEx(third, LOCKFILE_EXCLUSIVE_LOCK | now, 0, 1, 0, &beyond));
   kill(holder, SIGKILL);

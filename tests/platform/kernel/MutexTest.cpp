@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "SplitFlock.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -21,11 +22,8 @@ const char* kSharedName = "Local\\TwlTestMutex";
 std::string SignalFile(const std::string& name) { return twltest::SandboxDir() + "/" + name; }
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 2000; ++i) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(10),
+                            std::chrono::milliseconds(5));
 }
 
 }  // namespace

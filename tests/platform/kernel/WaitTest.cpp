@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "CountingNew.h"
+#include "support/Polls.h"
 
 namespace {
 
@@ -46,16 +47,12 @@ std::string ThreadStatus(pid_t thread, const std::string& field) {
 
 // Waits (generously, in real time) until the thread sleeps in the kernel.
 bool WaitUntilAsleep(pid_t thread) {
-  for (int i = 0; i < 10000; ++i) {
-    if (ThreadStatus(thread, "State") == "S") return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
+  return twltest::PollUntil([&] { return ThreadStatus(thread, "State") == "S"; }, std::chrono::seconds(10),
+                            std::chrono::milliseconds(1));
 }
 
 bool WaitUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 20000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return done();
+  return twltest::PollUntil(done, std::chrono::seconds(20), std::chrono::milliseconds(1));
 }
 
 }  // namespace

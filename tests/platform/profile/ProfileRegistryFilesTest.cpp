@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -32,9 +33,8 @@ sqlite3* OpenRegistryDirectly() {
 }
 
 bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 6000 && !std::filesystem::exists(path); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return std::filesystem::exists(path);
+  return twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(30),
+                            std::chrono::milliseconds(5));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NoticeWindow.h"
+#include "support/Polls.h"
 #include "twlwin/testing_net.h"
 
 using namespace winsocktest;
@@ -23,7 +24,8 @@ class WinsockLookups : public testing::Test {
     TwlTestSetHostAnswer("slow.example", "192.0.2.9", 0, 60000);
   }
   void TearDown() override {
-    for (int i = 0; i < 5000 && TwlTestLookupThreadCount(); ++i) Sleep(1);
+    twltest::PollUntil([] { return TwlTestLookupThreadCount() == 0; }, std::chrono::seconds(5),
+                       std::chrono::milliseconds(1));
     EXPECT_EQ(0u, TwlTestLookupThreadCount());
   }
 
@@ -109,8 +111,9 @@ TEST_F(WinsockLookups, NoReplyAfterACancelReturnedZero) {
   ASSERT_NE(nullptr, request);
   EXPECT_EQ(1u, TwlTestLookupThreadCount());
   EXPECT_EQ(0, WSACancelAsyncRequest(request));
-  for (int i = 0; i < 5000 && TwlTestLookupThreadCount(); ++i) Sleep(1);
-  EXPECT_EQ(0u, TwlTestLookupThreadCount()) << "the waiting lookup stops";
+  EXPECT_TRUE(twltest::PollUntil([] { return TwlTestLookupThreadCount() == 0; }, std::chrono::seconds(5),
+                                 std::chrono::milliseconds(1)))
+      << "the waiting lookup stops";
   EXPECT_FALSE(Reply(request, 100));
   EXPECT_EQ(0x5A, static_cast<unsigned char>(buffer[0]));
   EXPECT_EQ(SOCKET_ERROR, WSACancelAsyncRequest(request));

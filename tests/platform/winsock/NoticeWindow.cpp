@@ -1,4 +1,5 @@
 #include "NoticeWindow.h"
+#include "support/Polls.h"
 
 namespace winsocktest {
 
@@ -16,10 +17,9 @@ NoticeWindow::~NoticeWindow() { DestroyWindow(m_Window); }
 
 std::optional<MSG> NoticeWindow::Next(DWORD ms) {
   MSG msg;
-  for (DWORD waited = 0; waited <= ms; ++waited) {
-    if (PeekMessageA(&msg, m_Window, 0, 0, PM_REMOVE)) return msg;
-    Sleep(1);
-  }
+  if (twltest::PollUntil([&] { return PeekMessageA(&msg, m_Window, 0, 0, PM_REMOVE) != FALSE; },
+                         std::chrono::milliseconds(ms), std::chrono::milliseconds(1)))
+    return msg;
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "NoticeWindow.h"
+#include "support/Polls.h"
 #include "twlwin/testing_net.h"
 
 using namespace winsocktest;
@@ -213,10 +214,9 @@ TEST_F(WinsockNotices, BlockingReadsOnceTheSelectionHasEnded) {
 
   ASSERT_EQ(5, send(accepted, "hello", 5, 0));
   ULONG waiting = 0;
-  for (int i = 0; i < 5000 && waiting < 5; ++i) {
-    ASSERT_EQ(0, ioctlsocket(client, FIONREAD, &waiting));
-    if (waiting < 5) Sleep(1);
-  }
+  twltest::PollUntil([&] { return ioctlsocket(client, FIONREAD, &waiting) != 0 || waiting >= 5; },
+                     std::chrono::seconds(5), std::chrono::milliseconds(1));
+  ASSERT_EQ(0, ioctlsocket(client, FIONREAD, &waiting));
   EXPECT_EQ(5u, waiting);
   char buffer[16];
   EXPECT_EQ(5, recv(client, buffer, sizeof buffer, 0));
@@ -229,7 +229,8 @@ TEST_F(WinsockNotices, BlockingReadsOnceTheSelectionHasEnded) {
     reader = static_cast<long>(syscall(SYS_gettid));
     got = recv(client, buffer, sizeof buffer, 0);
   });
-  for (int i = 0; i < 5000 && (reader == 0 || ThreadState(reader) != 'S'); ++i) Sleep(1);
+  twltest::PollUntil([&] { return reader != 0 && ThreadState(reader) == 'S'; }, std::chrono::seconds(5),
+                     std::chrono::milliseconds(1));
   EXPECT_EQ(-2, got) << "still waiting for data";
   ASSERT_EQ(0, shutdown(client, SD_BOTH));
   waiter.join();
@@ -260,10 +261,14 @@ TEST_F(WinsockNotices, SendToAGonePeerFailsWithoutSignal) {
   ASSERT_EQ(0, closesocket(accepted));
   std::string chunk(4096, 'y');
   int error = 0;
-  for (int i = 0; i < 1000 && !error; ++i)
-    if (send(client, chunk.data(), static_cast<int>(chunk.size()), 0) == SOCKET_ERROR &&
-        WSAGetLastError() != WSAEWOULDBLOCK)
-      error = WSAGetLastError();
+  twltest::PollUntil(
+      [&] {
+        if (send(client, chunk.data(), static_cast<int>(chunk.size()), 0) == SOCKET_ERROR &&
+            WSAGetLastError() != WSAEWOULDBLOCK)
+          error = WSAGetLastError();
+        return error != 0;
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(0));
   EXPECT_EQ(WSAECONNRESET, error) << "and the process is still here: no SIGPIPE";
   closesocket(client);
 }

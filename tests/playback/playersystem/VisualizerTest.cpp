@@ -20,6 +20,7 @@
 #include "playback/visualizer/Visualizer.h"
 #include "playback/visualizer/VisualizerDataSampler.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "support/Polls.h"
 #include "support/RegistryTree.h"
 
 namespace playertest {
@@ -289,8 +290,9 @@ TEST_F(VisualizerSystemTest, ExitWaitsForAFeedInProgressBeforeDeleting) {
     visualizers.Exit();
     exited = true;
   });
-  for (int i = 0; i < 50 && !exited; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_FALSE(exited) << "Exit must wait for the Feed";
+  EXPECT_FALSE(
+      twltest::PollUntil([&] { return exited.load(); }, std::chrono::milliseconds(50), std::chrono::milliseconds(1)))
+      << "Exit must wait for the Feed";
   scope->holdFeed = false;
   player.join();
   exiting.join();

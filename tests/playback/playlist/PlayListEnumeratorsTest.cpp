@@ -16,6 +16,7 @@
 #include "playback/playlist/PlayListFileObjectEnumeratorProvider.h"
 #include "pluginhost/enumeration/EnumerationDoubles.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
+#include "support/Polls.h"
 #include "support/RecordingLogFront.h"
 #include "TestStreams.h"
 
@@ -83,8 +84,8 @@ TEST(PlayListEnumerators, AStopWhileTheReadHangsShutsTheStreamDown) {
       enumerator->Abort();
       stopped = true;
     });
-    for (int round = 0; round < 2000 && !stopped; ++round) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(stopped) << "the stop waited for the read";
+    EXPECT_TRUE(twltest::PollUntil([&] { return stopped.load(); }, std::chrono::seconds(20)))
+        << "the stop waited for the read";
     if (!stopped) teststreams::ShutDownAll();
     stopper.join();
     EXPECT_EQ(teststreams::CloseCount(listed), teststreams::OpenCount(listed)) << "the stream is closed";

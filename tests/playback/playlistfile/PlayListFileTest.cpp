@@ -29,6 +29,7 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -604,7 +605,7 @@ TEST_F(PlayListFileTest, SavesAtTheSameTimeKeepEachOthersTemporaries) {
   KilledAtEnd stuck(twltest::SpawnChild("SaveStuckMidway", {path}));
   // Its temporary reaches the limit and stays.
   const std::string held = path + ".0.tmp";
-  for (int round = 0; round < 2000 && SizeOf(held) != 4096; ++round) usleep(10000);
+  twltest::PollUntil([&] { return SizeOf(held) == 4096; }, std::chrono::seconds(20));
   ASSERT_EQ(SizeOf(held), 4096u);
 
   CPlayList list;

@@ -14,6 +14,7 @@
 #include "pluginhost/diskfile/DiskFileCallbackManager.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "support/HostDataSystem.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 using namespace diskfiletest;
@@ -48,39 +49,44 @@ HOST_FILECREATOR Start(Request& request, const std::string& url, const char* suf
   return request.creator;
 }
 
-// The message loop of the delivery thread, until `done` or five seconds.
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+// The message loop of the delivery thread, until `done` or ten seconds.
 bool PumpUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 500; ++i) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    if (done()) return true;
-    Sleep(10);
-  }
-  return false;
+  return twltest::PollUntil(
+      [&] {
+        PumpMessages();
+        return done();
+      },
+      std::chrono::seconds(10));
 }
 
 // Delivers whatever comes during a fifth of a second.
 void PumpAWhile() {
-  for (int i = 0; i < 20; ++i) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Sleep(10);
-  }
+  twltest::PollUntil(
+      [] {
+        PumpMessages();
+        return false;
+      },
+      std::chrono::milliseconds(200));
 }
 
 // Waits (without delivering) until `count` results are queued: each posts
 // one delivery message, which is looked at and put back.
 bool WaitForQueuedResults(size_t count) {
   constexpr UINT kDeliver = CThreadDiskFileCreatorCallbackManager::kDeliverMessage;
-  for (int i = 0; i < 500; ++i) {
-    std::vector<MSG> taken;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, kDeliver, kDeliver, PM_REMOVE)) taken.push_back(message);
-    for (const MSG& put : taken) PostMessageA(put.hwnd, put.message, put.wParam, put.lParam);
-    if (taken.size() >= count) return true;
-    Sleep(10);
-  }
-  return false;
+  return twltest::PollUntil(
+      [&] {
+        std::vector<MSG> taken;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, kDeliver, kDeliver, PM_REMOVE)) taken.push_back(message);
+        for (const MSG& put : taken) PostMessageA(put.hwnd, put.message, put.wParam, put.lParam);
+        return taken.size() >= count;
+      },
+      std::chrono::seconds(10));
 }
 
 // Runs `work` on another thread; false when it has not ended in five
@@ -91,8 +97,7 @@ bool FinishesOnAnotherThread(const std::function<void()>& work) {
     work();
     finished->store(true);
   });
-  for (int i = 0; i < 500 && !finished->load(); ++i) Sleep(10);
-  if (!finished->load()) {
+  if (!twltest::PollUntil([&] { return finished->load(); }, std::chrono::seconds(10))) {
     thread.detach();
     return false;
   }

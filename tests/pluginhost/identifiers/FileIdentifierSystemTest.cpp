@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "ScriptedIdentifier.h"
 #include <twlwin/testing_user.h>
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
+#include "support/Polls.h"
 #include "support/RecordingLogFront.h"
 
 namespace {
@@ -191,12 +193,15 @@ TEST(FileIdentifierWorker, AnIdleWorkerUsesNoTimeAndExitWakesItWithoutATimeOut) 
   // The idle mark is set just before the worker goes to sleep: wait until
   // it has stopped running at all.
   ThreadUse before = ReadThreadUse(worker);
-  for (int look = 0; look < 100; ++look) {
-    Sleep(50);
-    const ThreadUse now = ReadThreadUse(worker);
-    if (now.cpuNanoseconds == before.cpuNanoseconds && now.switches == before.switches) break;
-    before = now;
-  }
+  twltest::PollUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const ThreadUse now = ReadThreadUse(worker);
+        const bool still = now.cpuNanoseconds == before.cpuNanoseconds && now.switches == before.switches;
+        before = now;
+        return still;
+      },
+      std::chrono::seconds(10), std::chrono::milliseconds(0));
   ASSERT_GT(before.cpuNanoseconds, 0u) << "the thread's clock is readable";
   Sleep(300);  // a worker that polled would run meanwhile
   const ThreadUse after = ReadThreadUse(worker);

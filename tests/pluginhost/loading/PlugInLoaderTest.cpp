@@ -8,6 +8,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "support/Polls.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
 
@@ -17,14 +18,12 @@ using plugintest::FixturePath;
 
 namespace {
 
-// Polls as the main window's tick does until plug-ins were added or a
-// second has passed.
-bool PollForNewPlugIns(CPlugInLoader& loader, std::vector<INT>& firstNew) {
-  for (int i = 0; i < 100; ++i) {
-    if (loader.LoadNewPlugIns([&](INT index) { firstNew.push_back(index); })) return true;
-    Sleep(10);
-  }
-  return false;
+// Polls as the main window's tick does until plug-ins were added or
+// `limit` has passed: a test that expects none waits a second.
+bool PollForNewPlugIns(CPlugInLoader& loader, std::vector<INT>& firstNew,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  return twltest::PollUntil([&] { return loader.LoadNewPlugIns([&](INT index) { firstNew.push_back(index); }); },
+                            limit);
 }
 
 TEST(PlugInLoader, APlugInCopiedIntoTheWatchedFolderIsLoadedOnceAndAnnounced) {
@@ -53,7 +52,7 @@ TEST(PlugInLoader, APlugInCopiedIntoTheWatchedFolderIsLoadedOnceAndAnnounced) {
 
   log.Clear();
   ASSERT_EQ(twltest::RunCommand("cp '" + FixturePath("Api10032") + "' '" + folder + "/NEW.DLL'"), 0);
-  EXPECT_FALSE(PollForNewPlugIns(loader, firstNew)) << "the same name in another case";
+  EXPECT_FALSE(PollForNewPlugIns(loader, firstNew, std::chrono::seconds(1))) << "the same name in another case";
   EXPECT_EQ(log.Text(), "");
 }
 
@@ -69,10 +68,12 @@ TEST(PlugInLoader, APlugInCaughtHalfCopiedIsLoadedOnceItsCopyIsComplete) {
   std::fwrite(complete.data(), 1, 100, file);
   std::fflush(file);
   std::vector<INT> firstNew;
-  for (int i = 0; i < 100 && Count(log.Text(), "Can't load DLL") == 0; ++i) {
-    loader.LoadNewPlugIns([&](INT index) { firstNew.push_back(index); });
-    Sleep(10);
-  }
+  twltest::PollUntil(
+      [&] {
+        loader.LoadNewPlugIns([&](INT index) { firstNew.push_back(index); });
+        return Count(log.Text(), "Can't load DLL") != 0;
+      },
+      std::chrono::seconds(10));
   ASSERT_EQ(Count(log.Text(), "Loading plugin 'Slow.dll'...Can't load DLL"), 1u) << log.Text();
   EXPECT_EQ(loader.GetManager().GetCount(), 0);
 
@@ -103,7 +104,7 @@ TEST(PlugInLoader, AWatchedFolderThatIsRemovedStopsTheWatchWithoutLoadingAnythin
   loader.LoadPlugIns(folder.c_str());
   std::filesystem::remove_all(folder);
   std::vector<INT> firstNew;
-  EXPECT_FALSE(PollForNewPlugIns(loader, firstNew));
+  EXPECT_FALSE(PollForNewPlugIns(loader, firstNew, std::chrono::seconds(1)));
   EXPECT_FALSE(loader.IsWatching());
 }
 

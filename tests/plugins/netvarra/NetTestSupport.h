@@ -12,6 +12,7 @@
 
 #include "foundation/runtime/Threads.h"
 #include "plugins/netvarra/ftp/FTPConnectionManager.h"
+#include "support/Polls.h"
 #include "twlwin/testing_net.h"
 
 namespace nettest {
@@ -30,13 +31,10 @@ inline std::string Hex(const std::string& bytes) {
 // True when the event is set within `ms`.
 inline bool Signalled(HANDLE event, DWORD ms = 5000) { return WaitForSingleObject(event, ms) == WAIT_OBJECT_0; }
 
-// Polls `done` every millisecond for up to `ms`.
+// Polls `done` every millisecond for up to `ms` of real time (the layer's
+// sleeps may stand still on a test's clock).
 inline bool Eventually(const std::function<bool()>& done, DWORD ms = 5000) {
-  for (DWORD waited = 0; waited < ms; ++waited) {
-    if (done()) return true;
-    Sleep(1);
-  }
-  return done();
+  return twltest::PollUntil(done, std::chrono::milliseconds(ms), std::chrono::milliseconds(1));
 }
 
 inline SOCKADDR_IN LoopbackAddress(int port) {

@@ -11,6 +11,7 @@
 
 #include "NetvarraHost.h"
 #include "support/LoopbackPeer.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing_user.h"
 
@@ -208,11 +209,8 @@ TEST_F(NetvarraModuleTest, AnIdleFtpLoginEndsOnTheModulesTimerAfterAMinute) {
   TwlTestAdvanceClock(1500);
   RunQueuedMessages();
   // The layer's sleeps stand still on the test's clock: polled on real time.
-  int open = EstablishedConnectionsTo(server.Port());
-  for (int round = 0; round < 500 && open != 0; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    open = EstablishedConnectionsTo(server.Port());
-  }
+  int open = 0;
+  twltest::PollUntil([&] { return (open = EstablishedConnectionsTo(server.Port())) == 0; }, std::chrono::seconds(10));
   EXPECT_EQ(0, open) << "a minute idle: ended on the timer's tick";
   EXPECT_FALSE(TimerTicksWithin(2000)) << "the pool is empty again: the timer stopped";
   TwlTestUseManualClock(FALSE);

@@ -18,6 +18,7 @@
 #include "plugins/netvarra/sockets/MessageWindowClass.h"
 #include "plugins/netvarra/sockets/SocketError.h"
 #include "support/LoopbackPeer.h"
+#include "support/Polls.h"
 
 namespace {
 
@@ -377,10 +378,13 @@ TEST_F(SimpleSocketTest, SocketsStartWhileTheClockStandsStill) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(kStarts, started.load()) << "a start waited for the clock";
   // Lets a start that waits for the clock end, so the thread can be joined.
-  for (int i = 0; i < 100000 && started < kStarts; ++i) {
-    TwlTestAdvanceClock(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  twltest::PollUntil(
+      [&] {
+        if (started >= kStarts) return true;
+        TwlTestAdvanceClock(5);
+        return false;
+      },
+      twltest::kPatience, std::chrono::milliseconds(1));
   starter.join();
   TwlTestUseManualClock(FALSE);
 }

@@ -19,6 +19,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 #include "support/OwnedUserInterface.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -94,11 +95,7 @@ class DialogUser {
 
  private:
   static bool WaitUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 6000; ++round) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return twltest::PollUntil(done, std::chrono::seconds(30), std::chrono::milliseconds(5));
   }
   HWND m_Edit = nullptr;
 };
@@ -235,10 +232,12 @@ TEST_F(DisplayTimeDialogTest, TheViewersButtonHoldsTheSlideWhileTheDialogRunsAnd
   ASSERT_EQ(player_->PLAYER_Play(context_, path.c_str()), 1);
   ASSERT_TRUE(Reports().WaitFor(1));
   Reports().Take();
-  for (int round = 0; round < 3000 && Viewer().creates == 0; ++round) {
-    TwlTestPumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  twltest::PollUntil(
+      [&] {
+        TwlTestPumpMessages();
+        return Viewer().creates != 0;
+      },
+      std::chrono::seconds(30));
   ASSERT_EQ(Viewer().creates, 1);
   player_->PLAYER_Command(context_, 1, 1, Viewer().requestId);
   TwlTestPumpMessages();

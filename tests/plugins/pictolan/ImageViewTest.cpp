@@ -20,6 +20,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 #include "support/OwnedUserInterface.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -34,12 +35,12 @@ constexpr DWORD kMarker = 0x00123456;
 
 // Runs the thread's messages until the condition holds; false after 30 s.
 bool PumpUntil(const std::function<bool()>& done) {
-  for (int round = 0; round < 3000; ++round) {
-    TwlTestPumpMessages();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return twltest::PollUntil(
+      [&] {
+        TwlTestPumpMessages();
+        return done();
+      },
+      std::chrono::seconds(30));
 }
 
 // ImageMagick's picture from the recipe, written in the given format

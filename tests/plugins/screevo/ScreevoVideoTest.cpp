@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScreevoHost.h"
+#include "support/Polls.h"
 
 namespace {
 
@@ -105,10 +106,13 @@ TEST_F(ScreevoVideo, AVideoIsPlacedInTheViewerOnceTheHostAnswers) {
   ExpectPlacedAt(Record().viewer.viewerWindow, {7, 20, 327, 270});
   // A decoded frame is painted while the clip plays.
   bool painted = false;
-  for (int round = 0; round < 250 && !painted && !host_.Finished(); ++round) {
-    host_.Pump(20);
-    painted = TwlTestGetWindowPixel(Record().viewer.viewerWindow, 7 + 40, 20 + 30) != RGB(0, 0, 0);
-  }
+  twltest::PollUntil(
+      [&] {
+        host_.Pump(20);
+        painted = TwlTestGetWindowPixel(Record().viewer.viewerWindow, 7 + 40, 20 + 30) != RGB(0, 0, 0);
+        return painted || host_.Finished();
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(0));
   EXPECT_TRUE(painted) << "a decoded frame is painted";
   ASSERT_TRUE(host_.PumpUntilFinished());
   EXPECT_TRUE(Recorded("finished 0"));

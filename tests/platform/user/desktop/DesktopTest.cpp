@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "SteppedClock.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 #include "support/TestWindowClass.h"
 
@@ -308,8 +309,8 @@ TWLTEST_CHILD(raise_after_clock_step) {
   HWND later = CreateOwner("Later");
   SetWindowPos(later, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   twltest::WriteFile(twltest::SandboxDir() + "/raised", "");
-  for (int i = 0; i < 4000 && !std::filesystem::exists(twltest::SandboxDir() + "/done"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  twltest::PollUntil([] { return std::filesystem::exists(twltest::SandboxDir() + "/done"); }, std::chrono::seconds(20),
+                     std::chrono::milliseconds(5));
   return 0;
 }
 
