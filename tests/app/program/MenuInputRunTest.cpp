@@ -23,6 +23,7 @@
 
 #include "ProgramFolder.h"
 #include "support/BuildFolders.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -120,11 +121,7 @@ int LastStepOfRun(const std::string& sink, size_t count, const std::string& ramp
 }
 
 bool WaitFor(const std::function<bool()>& done) {
-  for (int round = 0; round < 600; ++round) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return twltest::PollUntil(done, std::chrono::seconds(30), std::chrono::milliseconds(50));
 }
 
 int Occurrences(const std::string& text, const std::string& part) {
@@ -162,6 +159,14 @@ class TwlInput {
     return WaitForFile(kind + "-" + std::to_string(m_Snaps) + ".txt");
   }
   int Snaps() const { return m_Snaps; }
+  // Snapshots until the named text shows what is awaited (what input
+  // changed may take a moment to show), for at most 30 s; the last text.
+  std::string SnapUntil(const std::string& kind, const std::function<bool(const std::string&)>& shows) {
+    std::string text;
+    twltest::PollUntil([&] { return shows(text = Snap(kind)); }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(0));
+    return text;
+  }
   // The program writes each file whole, and a snapshot's controls and
   // tray texts before its screen picture.
   std::string WaitForFile(const std::string& name) {
@@ -190,11 +195,12 @@ std::string ShownWindows(TwlInput& input, const std::string& shots) {
   return shown;
 }
 
-// Right clicks, each menu dismissed, until one shows `part`: what a click
-// changed may take a moment to show. The last menu shown.
+// Right clicks, each menu dismissed, until one shows `part` (what a click
+// changed may take a moment to show), for at most 30 s. The last menu shown.
 std::string MenuShowing(TwlInput& input, POINT at, const std::string& part) {
   std::string menu;
-  for (int attempt = 0; attempt < 20 && !Contains(menu, part); ++attempt) menu = input.MenuAt(at, "none");
+  twltest::PollUntil([&] { return Contains(menu = input.MenuAt(at, "none"), part); }, std::chrono::seconds(30),
+                     std::chrono::milliseconds(0));
   return menu;
 }
 
@@ -249,10 +255,13 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   // The files of the command line go in after the start: snapshots until
   // the title shows the first, before Play is pressed.
   std::string normalControls, title;
-  for (int attempt = 0; attempt < 40 && !Contains(title, " (1) a.wav\n"); ++attempt) {
-    normalControls = input.Snap("controls");
-    title = ReadText(shots + "/MainWindow-" + std::to_string(input.Snaps()) + ".txt");
-  }
+  twltest::PollUntil(
+      [&] {
+        normalControls = input.Snap("controls");
+        title = ReadText(shots + "/MainWindow-" + std::to_string(input.Snaps()) + ".txt");
+        return Contains(title, " (1) a.wav\n");
+      },
+      twltest::kPatience, std::chrono::milliseconds(0));
   ASSERT_TRUE(Contains(title, " (1) a.wav\n")) << title;
   auto places = Places(normalControls);
   for (const char* id : {"0", "1", "2", "3", "10", "free"}) ASSERT_TRUE(places.count(id)) << id;
@@ -287,7 +296,8 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
 
   // Minimised to the tray: hovered, pressed (its menu), double-clicked back.
   input.Click(places["10"]);
-  EXPECT_EQ(input.Snap("tray"), "0 1124 135 Velbrook Tunewell\n");
+  const std::string kTrayIcon = "0 1124 135 Velbrook Tunewell\n";
+  EXPECT_EQ(input.SnapUntil("tray", [&](const std::string& tray) { return tray == kTrayIcon; }), kTrayIcon);
   input.Send("menu none");
   input.Send("tray mousemove");
   input.Send("tray lbuttondown");
@@ -295,18 +305,20 @@ TEST(TwlMenuInput, ButtonsMenusAndTheTrayDriveAHeadlessPlayer) {
   EXPECT_TRUE(trayMenu.ends_with("1101 - Exit\n0 s\n1102 - Open the player\n0 s\n1103 - Never mind\n")) << trayMenu;
   EXPECT_FALSE(Contains(trayMenu, "1130 ") || Contains(trayMenu, "1075 ")) << trayMenu;
   input.Send("tray lbuttonup");
-  EXPECT_EQ(input.Snap("tray"), "0 1124 136 Velbrook Tunewell\n");
+  const std::string kPressedIcon = "0 1124 136 Velbrook Tunewell\n";
+  EXPECT_EQ(input.SnapUntil("tray", [&](const std::string& tray) { return tray == kPressedIcon; }), kPressedIcon);
   input.Send("menu none");
   for (const char* message : {"lbuttondown", "lbuttonup", "lbuttondblclk", "lbuttonup"})
     input.Send(std::string("tray ") + message);
   input.NextMenu();
-  EXPECT_EQ(input.Snap("tray"), "");
+  EXPECT_EQ(input.SnapUntil("tray", [](const std::string& tray) { return tray.empty(); }), "");
   EXPECT_TRUE(std::filesystem::exists(shots + "/MainWindow-" + std::to_string(input.Snaps()) + ".png"))
       << "the player is back on show";
 
   // Mini mode from the main menu: the window takes the mini size.
   input.MenuAt(places["free"], "1133");
-  const std::string miniControls = input.Snap("controls");
+  const std::string miniControls = input.SnapUntil(
+      "controls", [&](const std::string& controls) { return WindowLine(controls) != WindowLine(normalControls); });
   EXPECT_NE(WindowLine(miniControls), WindowLine(normalControls)) << miniControls;
   // Its time field (120) opens the main menu as the background does.
   const auto mini = Places(miniControls);

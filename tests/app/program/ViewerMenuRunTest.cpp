@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ProgramFolder.h"
+#include "support/Polls.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -23,8 +24,8 @@ using programtest::ReadText;
 // Waits up to 30 seconds for a file of the snapshot folder, which the
 // program writes whole.
 std::string AwaitViewerShot(const std::string& path) {
-  for (int round = 0; round < 600 && !std::filesystem::exists(path); ++round)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  twltest::PollUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(30),
+                     std::chrono::milliseconds(50));
   return ReadText(path);
 }
 
@@ -49,37 +50,53 @@ TEST(TwlViewerMenu, TheViewerSubmenuMarksTheDefaultAndAChoiceIsStoredAtExit) {
   ASSERT_GE(fd, 0);
   // The main window's top-left corner is its caption area: a right click
   // there opens the main menu.
-  // Snapshots until the main window shows: the click goes to it.
+  // Snapshots until the main window shows: the click goes to it. A
+  // snapshot's files are all there once its screen picture is.
   int snaps = 0;
   std::string controls;
-  while (snaps < 40 && !std::filesystem::exists(shots + "/MainWindow-" + std::to_string(snaps) + ".txt")) {
-    SendViewerLine(fd, "snap");
-    ++snaps;
-    controls = AwaitViewerShot(shots + "/controls-" + std::to_string(snaps) + ".txt");
-  }
+  ASSERT_TRUE(twltest::PollUntil(
+      [&] {
+        SendViewerLine(fd, "snap");
+        const std::string shot = "-" + std::to_string(++snaps);
+        AwaitViewerShot(shots + "/screen" + shot + ".png");
+        controls = ReadText(shots + "/controls" + shot + ".txt");
+        return std::filesystem::exists(shots + "/MainWindow" + shot + ".txt");
+      },
+      twltest::kPatience, std::chrono::milliseconds(0)))
+      << "no main window: " << controls;
   int x = 0, y = 0;
   ASSERT_EQ(std::sscanf(controls.c_str(), "window %d %d", &x, &y), 2) << controls;
   auto rightClickWith = [&](const std::string& answer) {
     SendViewerLine(fd, "menu " + answer);
     SendViewerLine(fd, "rclick " + std::to_string(x + 4) + " " + std::to_string(y + 4));
   };
-  rightClickWith("1033");
-  const std::string menu = AwaitViewerShot(shots + "/menu-1.txt");
-  EXPECT_TRUE(Contains(menu,
-                       "1030 p Viewer\n  1031 p Normal / small Main Window (ACTIVE)\n"
-                       "    1035 rc Players and visualizers (default)\n"))
-      << menu;
+  int menus = 0;
+  // A right click answered with `answer`; the menu it showed.
+  auto menuWith = [&](const std::string& answer) {
+    rightClickWith(answer);
+    return AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
+  };
+  // Menus, each dismissed, until one shows `part`, for at most 30 s; the
+  // last menu shown.
+  auto menuShowing = [&](const std::string& part) {
+    std::string menu;
+    twltest::PollUntil([&] { return Contains(menu = menuWith("none"), part); }, std::chrono::seconds(30),
+                       std::chrono::milliseconds(0));
+    return menu;
+  };
+  // The submenu marks the main window's kind and its default mode once the
+  // start has read the viewer's settings.
+  const std::string defaults =
+      "1030 p Viewer\n  1031 p Normal / small Main Window (ACTIVE)\n"
+      "    1035 rc Players and visualizers (default)\n";
+  const std::string menu = menuShowing(defaults);
+  EXPECT_TRUE(Contains(menu, defaults)) << menu;
+  menuWith("1033");
   // The choice reaches the viewer's settings after the menu has gone:
-  // menus, each dismissed, until one shows it; then Exit from the last.
-  std::string second;
-  int menus = 1;
-  while (menus < 20 && !Contains(second, "    1033 rc Players\n")) {
-    rightClickWith("none");
-    second = AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
-  }
+  // menus until one shows it; then Exit from the last.
+  const std::string second = menuShowing("    1033 rc Players\n");
   EXPECT_TRUE(Contains(second, "    1033 rc Players\n")) << second;
-  rightClickWith("1101");
-  AwaitViewerShot(shots + "/menu-" + std::to_string(++menus) + ".txt");
+  menuWith("1101");
   close(fd);
   // A menu that never came leaves the program waiting for it: bounded, so
   // the failure shows instead of a hang.
