@@ -92,7 +92,7 @@ endfunction()
 function(twl_kilnar_program_folder target folder)
   set(place ${CMAKE_BINARY_DIR}/tests/${folder})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${place})
-  set(sources ${PROJECT_SOURCE_DIR}/kilnar/recorder/MSG/SCSI.MSG ${PROJECT_SOURCE_DIR}/kilnar/app/MSG/TREE.MSG
+  set(sources ${PROJECT_SOURCE_DIR}/kilnar/recorder/messages/MSG/SCSI.MSG ${PROJECT_SOURCE_DIR}/kilnar/app/MSG/TREE.MSG
               ${PROJECT_SOURCE_DIR}/kilnar/app/program/AUTORUN.INF ${PROJECT_SOURCE_DIR}/resources/icons/kilnar.ico)
   set(names MSG/SCSI.MSG MSG/TREE.MSG AUTORUN.INF MAIN.ICO)
   foreach(source name IN ZIP_LISTS sources names)

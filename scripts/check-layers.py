@@ -37,7 +37,20 @@ LAYERS = [
     ("playback+pluginhost", ["playback/", "pluginhost/"], ["display", "ddcontrols", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
     ("app", ["app/"], ["playback+pluginhost", "display", "ddcontrols", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
     ("windows", ["windows/"], ["app", "playback+pluginhost", "display", "ddcontrols", "skins", "pluginabi", "playlistformat", "foundation", "platform"]),
-    ("kilnar", ["kilnar/"], ["playlistformat", "platform"]),
+    # The burner's recorder engine, bottom first: the helpers (time, text,
+    # files, message files, streams), the SCSI transport with the drive
+    # identification it runs, the recorder classes (the disc, the common
+    # classes and the families) and the factory that makes them; the
+    # burner's own classes (kilnar/app/) stand on the engine.
+    ("kilnar-helpers", ["kilnar/recorder/time/", "kilnar/recorder/text/", "kilnar/recorder/files/",
+                        "kilnar/recorder/messages/", "kilnar/recorder/streams/"], ["platform"]),
+    ("kilnar-transport", ["kilnar/recorder/transport/", "kilnar/recorder/identification/"],
+     ["kilnar-helpers", "platform"]),
+    ("kilnar-recorders", ["kilnar/recorder/disc/", "kilnar/recorder/device/", "kilnar/recorder/families/"],
+     ["kilnar-transport", "kilnar-helpers", "platform"]),
+    ("kilnar-factory", ["kilnar/recorder/"], ["kilnar-recorders", "kilnar-transport", "kilnar-helpers", "platform"]),
+    ("kilnar", ["kilnar/"], ["kilnar-factory", "kilnar-recorders", "kilnar-transport", "kilnar-helpers",
+                             "playlistformat", "platform"]),
     ("plugins", ["plugins/"], ["ddcontrols", "pluginabi", "foundation", "platform"]),
     # The program's entry, the tools, the tests, benchmarks and fuzzers may
     # use any layer.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kilnar/AgainstDd.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 namespace {
 

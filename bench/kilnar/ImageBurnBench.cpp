@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "kilnar/AgainstDd.h"
-#include "kilnar/recorder/AtapiRecorder.h"
-#include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/families/atapi/AtapiRecorder.h"
 #include "twlwin/testing_recorder.h"
 #include "twlwin/testing_user.h"
 

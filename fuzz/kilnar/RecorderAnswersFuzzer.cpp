@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "kilnar/recorder/AtapiRecorder.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/ScsiMan.h"
-#include "kilnar/recorder/SessionRecords.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/families/atapi/AtapiRecorder.h"
 #include "twlwin/testing_recorder.h"
 
 namespace {

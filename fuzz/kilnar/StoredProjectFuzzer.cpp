@@ -5,7 +5,7 @@
 
 #include "FuzzFile.h"
 #include "kilnar/app/Node.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzfile::WriteInput(data, size, ".prj");

@@ -4,8 +4,8 @@
 
 #include "kilnar/app/StoredFields.h"
 #include "kilnar/app/playlists/BinaryFile.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

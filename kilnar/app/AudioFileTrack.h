@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kilnar/app/PrjElement.h"
-#include "kilnar/recorder/SplitPath.h"
+#include "kilnar/recorder/files/SplitPath.h"
 
 class AudioFileTrack : public PrjElement {
  public:

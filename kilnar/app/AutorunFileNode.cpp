@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "kilnar/app/IsoTrack.h"
-#include "kilnar/recorder/FileInfo.h"
-#include "kilnar/recorder/IniEntry.h"
-#include "kilnar/recorder/IniFile.h"
+#include "kilnar/recorder/files/FileInfo.h"
+#include "kilnar/recorder/messages/IniEntry.h"
+#include "kilnar/recorder/messages/IniFile.h"
 
 namespace {
 

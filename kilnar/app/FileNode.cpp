@@ -4,7 +4,7 @@
 #include "kilnar/app/SourceFile.h"
 #include "kilnar/app/Track.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/FileInfo.h"
+#include "kilnar/recorder/files/FileInfo.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "kilnar/app/Node.h"
 #include "kilnar/app/NodeName.h"
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 class CwStream;
 class NameCharMap;

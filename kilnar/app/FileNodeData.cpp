@@ -8,8 +8,8 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/SourceFile.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/streams/CwStream.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 
 namespace {
 

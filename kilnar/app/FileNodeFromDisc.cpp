@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kilnar/app/FileNode.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/IsoDates.h"
+#include "kilnar/recorder/time/IsoDates.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoFields.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

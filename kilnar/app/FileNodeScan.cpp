@@ -14,7 +14,7 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/Track.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/FileInfo.h"
+#include "kilnar/recorder/files/FileInfo.h"
 
 // The real folders (every link followed) a scan has taken.
 struct FolderScan {

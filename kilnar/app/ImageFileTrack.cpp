@@ -1,7 +1,7 @@
 #include "kilnar/app/ImageFileTrack.h"
 
 #include "kilnar/app/StoredFields.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
 
 std::unique_ptr<Node> ImageFileTrack::Clone() const {
   auto copy = std::make_unique<ImageFileTrack>();

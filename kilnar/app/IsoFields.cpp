@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/IsoDates.h"
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
+#include "kilnar/recorder/time/IsoDates.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 void PutIsoText(uint8_t* field, size_t width, std::string_view text) {
   std::memset(field, ' ', width);

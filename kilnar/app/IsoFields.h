@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 // Spaces, then the text's bytes from the start, cut to the field (never
 // inside a character).

@@ -2,7 +2,7 @@
 
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/NameCompare.h"
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

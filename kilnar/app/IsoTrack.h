@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kilnar/app/Track.h"
-#include "kilnar/recorder/CwProgressStream.h"
+#include "kilnar/recorder/streams/CwProgressStream.h"
 
 // The volume's texts, each at most 99 bytes, written into the descriptors'
 // fields (cut to each field); `reserved` is kept but never written.

@@ -6,8 +6,8 @@
 #include "kilnar/app/IsoFields.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/LogicalBlockSize.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/IsoDates.h"
+#include "kilnar/recorder/time/IsoDates.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

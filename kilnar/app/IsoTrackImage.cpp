@@ -9,9 +9,9 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/DebugTrace.h"
-#include "kilnar/recorder/SmallTransferMode.h"
-#include "kilnar/recorder/SplitPath.h"
+#include "kilnar/recorder/files/SplitPath.h"
+#include "kilnar/recorder/messages/DebugTrace.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/DiskSpace.h"
-#include "kilnar/recorder/FileInfo.h"
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/files/DiskSpace.h"
+#include "kilnar/recorder/files/FileInfo.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

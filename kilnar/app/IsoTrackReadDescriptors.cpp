@@ -6,7 +6,7 @@
 
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/LogicalBlockSize.h"
-#include "kilnar/recorder/IsoDates.h"
+#include "kilnar/recorder/time/IsoDates.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/StoredFields.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "kilnar/app/NameCharMap.h"
 #include "kilnar/app/NodeName.h"
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

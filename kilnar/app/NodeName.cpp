@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

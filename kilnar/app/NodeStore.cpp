@@ -13,8 +13,8 @@
 #include "kilnar/app/ProjectDoc.h"
 #include "kilnar/app/StoredFields.h"
 #include "kilnar/app/TreeMessages.h"
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/CwStream.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
 
 namespace {
 

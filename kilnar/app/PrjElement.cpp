@@ -1,6 +1,6 @@
 #include "kilnar/app/PrjElement.h"
 
-#include "kilnar/recorder/FileInfo.h"
+#include "kilnar/recorder/files/FileInfo.h"
 
 std::string PrjElement::GetName() const { return m_Name.empty() ? "<Unbenannt>" : m_Name; }
 

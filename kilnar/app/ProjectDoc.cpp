@@ -8,7 +8,7 @@
 #include "kilnar/app/PrjElement.h"
 #include "kilnar/app/StoredFields.h"
 #include "kilnar/app/Track.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
 
 namespace {
 

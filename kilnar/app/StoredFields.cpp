@@ -1,8 +1,8 @@
 #include "kilnar/app/StoredFields.h"
 
 
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/CwStream.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
 
 bool WriteString(CwStream& stream, const std::string& text) {
   if (text.find('\0') != std::string::npos) return false;

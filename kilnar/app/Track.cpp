@@ -1,8 +1,8 @@
 #include "kilnar/app/Track.h"
 
 #include "kilnar/app/FileNode.h"
-#include "kilnar/recorder/FileInfo.h"
-#include "kilnar/recorder/SplitPath.h"
+#include "kilnar/recorder/files/FileInfo.h"
+#include "kilnar/recorder/files/SplitPath.h"
 
 bool Track::Refresh() {
   m_Cancel = false;

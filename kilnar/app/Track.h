@@ -10,7 +10,7 @@
 
 #include "kilnar/app/NameCharMap.h"
 #include "kilnar/app/PrjElement.h"
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 class FileNode;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "kilnar/recorder/IniFile.h"
-#include "kilnar/recorder/MessageFigures.h"
+#include "kilnar/recorder/messages/IniFile.h"
+#include "kilnar/recorder/messages/MessageFigures.h"
 
 std::string TreeMessage(const char* section, const char* key, std::initializer_list<std::string> figures) {
   IniFile messages("MSG\\TREE.MSG", nullptr);

@@ -34,7 +34,11 @@ class LayerCheckTest(unittest.TestCase):
         self.write("app/ui/UserInterface.h", "#include <display/window/WindowHost.h>\n#include <memory>\n")
         self.write("windows/main/MainWindow.cpp", '#include "app/ui/UserInterface.h"\n')
         self.write("plugins/screevo/Entry.cpp", '#include "pluginhost/abi/PlugInAbi.h"\n')
-        self.write("kilnar/app/Burner.cpp", '#include "twlwin/api.h"\n')
+        self.write("kilnar/recorder/time/TimeStamp.h", '#include "twlwin/api.h"\n')
+        self.write("kilnar/recorder/transport/ScsiDrive.h", '#include "kilnar/recorder/time/TimeStamp.h"\n')
+        self.write("kilnar/recorder/device/ScsiDevice.h", '#include "kilnar/recorder/transport/ScsiDrive.h"\n')
+        self.write("kilnar/recorder/factory/ScsiMan.h", '#include "kilnar/recorder/device/ScsiDevice.h"\n')
+        self.write("kilnar/app/Burner.cpp", '#include "twlwin/api.h"\n#include "kilnar/recorder/factory/ScsiMan.h"\n')
         self.write("tests/display/AuxWindowTest.cpp", '#include "windows/main/MainWindow.cpp"\n')
         self.write("tools/twltool/cmd_skin.cpp", '#include "app/ui/UserInterface.h"\n')
 
@@ -60,6 +64,15 @@ class LayerCheckTest(unittest.TestCase):
             ("foundation/log/Log.cpp", '"display/window/WindowHost.h"', "foundation may not include"),
             ("plugins/screevo/Player.cpp", '"playback/player/Player.h"', "plugins may not include"),
             ("kilnar/app/Job.cpp", '"foundation/runtime/Str.h"', "kilnar may not include"),
+            # The recorder engine's folders keep their order, and none reaches
+            # the burner's own classes.
+            ("kilnar/recorder/streams/CwStream.h", '"kilnar/recorder/transport/ScsiDrive.h"',
+             "kilnar-helpers may not include"),
+            ("kilnar/recorder/transport/ScsiDrive.cpp", '"kilnar/recorder/device/ScsiDevice.h"',
+             "kilnar-transport may not include"),
+            ("kilnar/recorder/families/e/FamilyE.cpp", '"kilnar/recorder/factory/ScsiMan.h"',
+             "kilnar-recorders may not include"),
+            ("kilnar/recorder/factory/Makers.cpp", '"kilnar/app/Burner.cpp"', "kilnar-factory may not include"),
             # A platform file naming a subsystem's folder where it meant its own.
             ("platform/gdi/Dc.cpp", '"display/window/WindowHost.h"', "platform may not include"),
             # Angle brackets reach the project's folders as quotes do.

@@ -9,8 +9,8 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/KilnarStrings.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/SleepSeconds.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/time/SleepSeconds.h"
 
 namespace kilnartool {
 

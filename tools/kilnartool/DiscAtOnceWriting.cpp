@@ -6,8 +6,8 @@
 
 #include "RawSector.h"
 #include "ReadWhole.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
 
 namespace kilnartool {
 namespace {

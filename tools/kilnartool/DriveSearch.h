@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "driver/Numbers.h"
-#include "kilnar/recorder/AspiTarget.h"
-#include "kilnar/recorder/ScsiDrive.h"
-#include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/transport/AspiTarget.h"
+#include "kilnar/recorder/transport/ScsiDrive.h"
 
 namespace kilnartool {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DriveSearch.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
 
 namespace kilnartool {
 

@@ -3,9 +3,9 @@
 
 #include "QuotedText.h"
 #include "driver/Command.h"
-#include "kilnar/recorder/AspiTarget.h"
-#include "kilnar/recorder/ScsiMan.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/transport/AspiTarget.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 
 TOOL_COMMAND(RunAdapters, "adapters",
              " find the ASPI host adapters and print `adapter H \"IDENT\" targets N` for each, after its host "

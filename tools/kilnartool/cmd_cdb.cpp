@@ -8,8 +8,8 @@
 #include "QuotedText.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/ScsiDrive.h"
-#include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/transport/ScsiDrive.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/IsoDates.h"
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/IsoDates.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 TOOL_COMMAND(RunDateFields, "datefields",
              "SECONDS  the ISO 9660 date fields of a Unix time (0: now, as a time stamp reads it) in the local "

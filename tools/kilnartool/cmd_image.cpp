@@ -9,7 +9,7 @@
 #include "driver/Numbers.h"
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
-#include "kilnar/recorder/FileInfo.h"
+#include "kilnar/recorder/files/FileInfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "driver/Command.h"
-#include "kilnar/recorder/IniFile.h"
+#include "kilnar/recorder/messages/IniFile.h"
 
 TOOL_COMMAND(RunMsg, "msg",
              "FILE SECTION KEY [VALUE]  read a key of a message file (`value TEXT`), or write VALUE to it; FILE "

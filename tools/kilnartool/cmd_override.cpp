@@ -6,7 +6,7 @@
 #include "QuotedText.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/DriveIdentification.h"
+#include "kilnar/recorder/identification/DriveIdentification.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "QuotedText.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 TOOL_COMMAND(RunReadTrack, "read-track",
              "TRACK OUT [--block-size N] [--drive H:T]  copy a track of the disc into the file OUT (block size "

@@ -6,7 +6,7 @@
 #include "BurnerRecorder.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/FileInfo.h"
+#include "kilnar/recorder/files/FileInfo.h"
 
 namespace {
 

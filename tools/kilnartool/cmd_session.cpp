@@ -11,9 +11,9 @@
 #include "driver/Numbers.h"
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/SessionRecords.h"
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/CwProgressStream.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwProgressStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 TOOL_COMMAND(RunTime, "time",
              "VALUE | Y M D H M S  a time stamp from its 32-bit value (0: now) or from a local date: prints "

@@ -5,8 +5,8 @@
 #include "DriveSearch.h"
 #include "QuotedText.h"
 #include "driver/Command.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "RecorderChoice.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "kilnar/app/burn/SpeedCode.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "kilnar/app/burn/BurnJob.h"
-#include "kilnar/recorder/IniFile.h"
+#include "kilnar/recorder/messages/IniFile.h"
 
 namespace {
 

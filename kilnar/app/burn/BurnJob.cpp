@@ -7,11 +7,11 @@
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
-#include "kilnar/recorder/AspiTarget.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/ScsiMan.h"
-#include "kilnar/recorder/SessionRecords.h"
-#include "kilnar/recorder/SleepSeconds.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/time/SleepSeconds.h"
+#include "kilnar/recorder/transport/AspiTarget.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kilnar/recorder/CwProgressStream.h"
-#include "kilnar/recorder/SessionRecords.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
+#include "kilnar/recorder/streams/CwProgressStream.h"
 
 class BlockBufferSet;
 class CdContent;

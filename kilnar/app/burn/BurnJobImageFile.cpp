@@ -14,13 +14,13 @@
 #include "kilnar/app/RunFolder.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
-#include "kilnar/recorder/BlockBufferSet.h"
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/DiskSpace.h"
-#include "kilnar/recorder/FileInfo.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/SleepSeconds.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/files/DiskSpace.h"
+#include "kilnar/recorder/files/FileInfo.h"
+#include "kilnar/recorder/streams/BlockBufferSet.h"
+#include "kilnar/recorder/streams/CwStream.h"
+#include "kilnar/recorder/time/SleepSeconds.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "kilnar/app/playlists/PlaylistCodes.h"
 #include "kilnar/app/playlists/PlaylistPaths.h"
 #include "kilnar/app/playlists/Transliteration.h"
-#include "kilnar/recorder/FileInfo.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/files/FileInfo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/burn/BurnJob.h"
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/burn/SpeedCode.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
 
 bool BurnJob::PrepareWriteConfig() {
   if (!m_Recorder) {

@@ -11,8 +11,8 @@
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/playlists/CdContent.h"
-#include "kilnar/recorder/SessionRecords.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "kilnar/app/burn/DiagnosticLog.h"
 #include "kilnar/app/burn/SessionTreeReader.h"
 #include "kilnar/app/playlists/Transliteration.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/SessionRecords.h"
-#include "kilnar/recorder/SleepSeconds.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
+#include "kilnar/recorder/time/SleepSeconds.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

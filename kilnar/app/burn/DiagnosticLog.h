@@ -6,6 +6,6 @@
 
 #include <string>
 
-#include "kilnar/recorder/ProgramFolder.h"
+#include "kilnar/recorder/files/ProgramFolder.h"
 
 void WriteDiagnosticLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -10,9 +10,9 @@
 #include "kilnar/app/FileNode.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/burn/BurnJob.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/IsoDates.h"
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/time/IsoDates.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

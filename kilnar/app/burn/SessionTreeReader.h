@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "kilnar/app/NodeName.h"
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 class FileNode;
 class IsoTrack;

@@ -13,7 +13,7 @@
 #include "kilnar/app/playlists/Transliteration.h"
 #include "kilnar/app/start/BurnerSettings.h"
 #include "kilnar/app/start/KilnarStrings.h"
-#include "kilnar/recorder/SessionRecords.h"
+#include "kilnar/recorder/disc/SessionRecords.h"
 
 namespace {
 

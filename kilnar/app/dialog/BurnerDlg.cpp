@@ -11,7 +11,7 @@
 #include "kilnar/app/start/CommandLineSwitches.h"
 #include "kilnar/app/start/KilnarStrings.h"
 #include "kilnar/app/start/PlayersCopy.h"
-#include "kilnar/recorder/SleepSeconds.h"
+#include "kilnar/recorder/time/SleepSeconds.h"
 #include "platform/mfc/WinApp.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "kilnar/app/playlists/BinaryFile.h"
-#include "kilnar/recorder/ByteOrder.h"
 #include "kilnar/app/playlists/PlaylistCodes.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 #include "playlistformat/PlayListFileFormat.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "kilnar/app/playlists/Transliteration.h"
 
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kilnar/recorder/WideText.h"
+#include "kilnar/recorder/text/WideText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "kilnar/recorder/DriveIdentification.h"
-#include "kilnar/recorder/ProgramFolder.h"
+#include "kilnar/recorder/files/ProgramFolder.h"
+#include "kilnar/recorder/identification/DriveIdentification.h"
 #include "support/TestPaths.h"
 
 namespace {

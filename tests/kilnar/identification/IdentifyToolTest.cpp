@@ -11,9 +11,9 @@
 
 #include "kilnar/EmulatedRecorder.h"
 #include "kilnar/EmulatedToolHere.h"
-#include "kilnar/recorder/DriveIdentification.h"
-#include "kilnar/recorder/ModelTable.h"
-#include "kilnar/recorder/RecorderClassTable.h"
+#include "kilnar/recorder/identification/DriveIdentification.h"
+#include "kilnar/recorder/identification/ModelTable.h"
+#include "kilnar/recorder/identification/RecorderClassTable.h"
 #include "support/RegistryTree.h"
 
 namespace {

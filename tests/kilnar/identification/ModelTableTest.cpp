@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "kilnar/recorder/ModelTable.h"
-#include "kilnar/recorder/RecorderClassTable.h"
+#include "kilnar/recorder/identification/ModelTable.h"
+#include "kilnar/recorder/identification/RecorderClassTable.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "kilnar/EmulatedRecorder.h"
-#include "kilnar/recorder/ScsiDrive.h"
-#include "kilnar/recorder/ScsiMan.h"
-#include "kilnar/recorder/SharedDriveOperations.h"
+#include "kilnar/recorder/device/SharedDriveOperations.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/transport/ScsiDrive.h"
 #include "twlwin/testing_recorder.h"
 #include "twlwin/testing_user.h"
 

@@ -15,7 +15,7 @@
 #include "kilnar/app/ImageFileTrack.h"
 #include "kilnar/app/IsoTrack.h"
 #include "kilnar/app/ProjectDoc.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
 #include "support/TestPaths.h"
 
 namespace {

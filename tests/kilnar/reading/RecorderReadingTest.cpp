@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "kilnar/EmulatedRecorder.h"
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/IniFile.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/ScsiMan.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/messages/IniFile.h"
+#include "kilnar/recorder/streams/CwStream.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 #include "twlwin/testing_recorder.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/CdAddress.h"
-#include "kilnar/recorder/DiscLayout.h"
+#include "kilnar/recorder/disc/CdAddress.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

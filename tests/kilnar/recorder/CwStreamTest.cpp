@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kilnar/KilnarTestTool.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/streams/CwStream.h"
 #include "twlwin/testing.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "kilnar/recorder/BufferEdits.h"
-#include "kilnar/recorder/ByteOrder.h"
-#include "kilnar/recorder/DiskSpace.h"
-#include "kilnar/recorder/FileInfo.h"
-#include "kilnar/recorder/IsoDates.h"
-#include "kilnar/recorder/MessageFigures.h"
-#include "kilnar/recorder/Ucs2Text.h"
+#include "kilnar/recorder/files/DiskSpace.h"
+#include "kilnar/recorder/files/FileInfo.h"
+#include "kilnar/recorder/messages/MessageFigures.h"
+#include "kilnar/recorder/text/BufferEdits.h"
+#include "kilnar/recorder/text/Ucs2Text.h"
+#include "kilnar/recorder/time/IsoDates.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 #include "support/TestPaths.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "kilnar/KilnarTestTool.h"
 #include "kilnar/KilnartoolHere.h"
-#include "kilnar/recorder/IsoDates.h"
+#include "kilnar/recorder/time/IsoDates.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "kilnar/KilnarTestTool.h"
 #include "kilnar/KilnartoolHere.h"
-#include "kilnar/recorder/IniEntry.h"
-#include "kilnar/recorder/IniFile.h"
+#include "kilnar/recorder/messages/IniEntry.h"
+#include "kilnar/recorder/messages/IniFile.h"
 
 namespace {
 

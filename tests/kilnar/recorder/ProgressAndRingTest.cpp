@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "kilnar/KilnarTestTool.h"
-#include "kilnar/recorder/BlockBufferSet.h"
-#include "kilnar/recorder/CwProgressStream.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/streams/BlockBufferSet.h"
+#include "kilnar/recorder/streams/CwProgressStream.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 #include "twlwin/testing.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kilnar/KilnarTestTool.h"
-#include "kilnar/recorder/StreamPrimitives.h"
+#include "kilnar/recorder/streams/StreamPrimitives.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "kilnar/EmulatedToolHere.h"
 #include "kilnar/KilnarTestTool.h"
-#include "kilnar/recorder/TimeStamp.h"
+#include "kilnar/recorder/time/TimeStamp.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "kilnar/burn/JobOnEmulatedRecorder.h"
-#include "kilnar/recorder/SmallTransferMode.h"
+#include "kilnar/recorder/transport/SmallTransferMode.h"
 #include "kilnar/session/SessionFolder.h"
 
 namespace kilnartest {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kilnar/recorder/ScsiDevice.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
 
 class SessionDiscStandIn : public ScsiDevice {
  public:

@@ -10,9 +10,9 @@
 
 #include "FakeSgRecorder.h"
 #include "kilnar/KilnarTestTool.h"
-#include "kilnar/recorder/AtapiRecorder.h"
-#include "kilnar/recorder/CwStream.h"
-#include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/families/atapi/AtapiRecorder.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <thread>
 
 #include "kilnar/EmulatedRecorder.h"
-#include "kilnar/recorder/AspiLayer.h"
-#include "kilnar/recorder/AspiTarget.h"
-#include "kilnar/recorder/ScsiDrive.h"
-#include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
+#include "kilnar/recorder/transport/AspiLayer.h"
+#include "kilnar/recorder/transport/AspiTarget.h"
+#include "kilnar/recorder/transport/ScsiDrive.h"
 #include "twlwin/testing_recorder.h"
 #include "twlwin/testing_user.h"
 

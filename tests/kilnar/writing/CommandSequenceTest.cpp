@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/AtapiRecorder.h"
+#include "kilnar/recorder/families/atapi/AtapiRecorder.h"
 
 namespace {
 

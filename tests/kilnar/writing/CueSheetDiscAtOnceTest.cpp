@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/CueSheet.h"
-#include "kilnar/recorder/CueSheetRecorders.h"
-#include "kilnar/recorder/DiscLayout.h"
+#include "kilnar/recorder/disc/CueSheet.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/atapi/CueSheetRecorders.h"
 
 namespace cue_sheet_at_once {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyBRecorders.h"
-#include "kilnar/recorder/PageFiveRecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/b/FamilyBRecorders.h"
+#include "kilnar/recorder/families/pagefive/PageFiveRecorders.h"
 #include "tools/kilnartool/RawSector.h"
 
 namespace family_edge_cases {

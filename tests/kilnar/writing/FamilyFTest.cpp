@@ -10,8 +10,8 @@
 
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyFRecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/f/FamilyFRecorders.h"
 
 namespace sequence_tables::family_f {
 

@@ -12,8 +12,8 @@
 
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyGRecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/g/FamilyGRecorders.h"
 
 namespace sequence_tables::family_g {
 

@@ -10,8 +10,8 @@
 
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/PageFiveRecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/pagefive/PageFiveRecorders.h"
 #include "tools/kilnartool/RawSector.h"
 
 namespace sequence_tables::family_sequences {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyARecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/a/FamilyARecorders.h"
 #include "tools/kilnartool/RawSector.h"
 
 namespace raw_disc_at_once {

@@ -10,7 +10,7 @@
 
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
-#include "kilnar/recorder/FamilyARecorders.h"
+#include "kilnar/recorder/families/a/FamilyARecorders.h"
 
 namespace sequence_tables::raw_family_sequences {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/AtapiRecorder.h"
-#include "kilnar/recorder/ByteOrder.h"
+#include "kilnar/recorder/families/atapi/AtapiRecorder.h"
+#include "kilnar/recorder/transport/ByteOrder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyDRecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/d/FamilyDRecorders.h"
 
 namespace sequence_tables::track_page_family {
 

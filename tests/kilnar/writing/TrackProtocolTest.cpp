@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/AtapiRecorder.h"
-#include "kilnar/recorder/CwStream.h"
+#include "kilnar/recorder/families/atapi/AtapiRecorder.h"
+#include "kilnar/recorder/streams/CwStream.h"
 
 namespace {
 

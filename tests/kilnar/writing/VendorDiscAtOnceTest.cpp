@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/RicohMP6200A.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/atapi/RicohMP6200A.h"
 
 namespace vendor_at_once {
 

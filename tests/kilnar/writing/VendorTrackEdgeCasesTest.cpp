@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyERecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/e/FamilyERecorders.h"
 
 namespace vendor_track_edges {
 

@@ -11,8 +11,8 @@
 
 #include "LoggedCommandLines.h"
 #include "WritingFixture.h"
-#include "kilnar/recorder/DiscLayout.h"
-#include "kilnar/recorder/FamilyERecorders.h"
+#include "kilnar/recorder/disc/DiscLayout.h"
+#include "kilnar/recorder/families/e/FamilyERecorders.h"
 
 namespace sequence_tables::vendor_track_family {
 

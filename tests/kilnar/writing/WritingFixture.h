@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "kilnar/EmulatedRecorder.h"
-#include "kilnar/recorder/ScsiDevice.h"
-#include "kilnar/recorder/ScsiMan.h"
+#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/factory/ScsiMan.h"
 #include "twlwin/testing_recorder.h"
 #include "twlwin/testing_user.h"
 
