@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 class MmcDevice : public ScsiDevice {
  public:
@@ -29,8 +29,7 @@ class MmcDevice : public ScsiDevice {
   int16_t Load() override;
   void ProbeLoad() override;
   bool ReservedFlagB() override { return false; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
   // The page in the transfer buffer (valid until the drive's next
   // command), or null when the drive does not give it.
   virtual uint8_t* ModeSense(uint8_t page);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kilnar/recorder/device/MmcDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 // The pause a track of audio gets in page 05h, in blocks.
 constexpr uint16_t kAudioPause = 150;
@@ -28,14 +29,7 @@ class Dev_ATAPIRecorder : public MmcDevice {
   int16_t GetMaxSpeed() override;
   bool SetSpeed(uint16_t factor) override;
   uint32_t GetFreeBlocks() override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t ignored) override;
-  int32_t FirstWriteAdress(int = 0, int = 1, int = 0, int = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
+  TWL_RECORDER_WRITES_TRACKS
   bool CanBlank() override { return false; }
   bool ReservedFlagB() override { return true; }
   bool ReservedFlagC() override { return true; }

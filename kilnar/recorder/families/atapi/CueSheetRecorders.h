@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kilnar/recorder/device/RecorderShapes.h"
 #include "kilnar/recorder/families/atapi/AtapiRecorder.h"
 
 class Dev_Delta : public Dev_ATAPIRecorder {
@@ -18,9 +19,9 @@ class Dev_Delta : public Dev_ATAPIRecorder {
   const uint32_t* GetSpeeds() override;
   // WRITE(10), handed over as a 12-byte command block.
   int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  // The post-gap of 150 zero blocks after the last track, then the flush.
-  bool EndDAO(const DiscInfo& disc) override;
+  // EndDAO: the post-gap of 150 zero blocks after the last track, then the
+  // flush.
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
   uint16_t GetDataBlockSize() override { return 2352; }
   uint16_t GetMode2BlockSize() override { return 2352; }
 
@@ -36,10 +37,7 @@ class Dev_MMP3Ver8RW : public Dev_Delta {
 
   const char* GetClassName() const override { return "Dev_MMP3Ver8RW"; }
 
-  bool CanBlank() override { return true; }
-  bool ReservedFlagD() override { return false; }
-  bool BlankDisc() override;
-  bool BlankSession() override;
+  TWL_RECORDER_BLANKS
   int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
   bool PrepareDAO(const DiscInfo& disc, int ignored) override;
 };

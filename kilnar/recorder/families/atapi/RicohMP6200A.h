@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "kilnar/recorder/device/RecorderShapes.h"
 #include "kilnar/recorder/families/atapi/AtapiRecorder.h"
 
 class Dev_RicohMP6200A : public Dev_ATAPIRecorder {
@@ -25,16 +26,9 @@ class Dev_RicohMP6200A : public Dev_ATAPIRecorder {
   bool CanLoad() override { return true; }
   bool ReservedFlagC() override { return false; }
   int16_t SetConfig(const WriteConfig& config, uint16_t ignored) override;
-  bool CanBlank() override { return true; }
-  bool ReservedFlagD() override { return false; }
-  bool BlankDisc() override;
-  bool BlankSession() override;
+  TWL_RECORDER_BLANKS
   int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  bool ReservedFlagF() override { return true; }
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
-  uint16_t GetDataBlockSize() override { return 2352; }
-  uint16_t GetMode2BlockSize() override { return 2352; }
+  TWL_RECORDER_WRITES_RAW_DISC_AT_ONCE
 
   // The vendor query EEh; both lengths 0 when it fails.
   bool QueryLeadLengths(uint32_t& leadIn, uint32_t& leadOut);

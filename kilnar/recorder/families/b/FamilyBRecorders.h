@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kilnar/recorder/device/RecorderShapes.h"
 #include "kilnar/recorder/families/atapi/AtapiRecorder.h"
 
 struct FamilyBMember {
@@ -43,7 +44,7 @@ class FamilyBRecorder : public Dev_ATAPIRecorder {
   bool CanLoad() override;
   bool ReservedFlagB() override { return true; }
   bool ReservedFlagC() override { return false; }
-  bool ReservedFlagF() override { return true; }
+  TWL_RECORDER_WRITES_RAW_DISC_AT_ONCE
   bool CanBlank() override { return m_Member.blanking == FamilyBMember::Blanking::Shared; }
   bool ReservedFlagD() override { return m_Member.blanking == FamilyBMember::Blanking::Shared ? false : CanBlank(); }
   int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
@@ -53,10 +54,6 @@ class FamilyBRecorder : public Dev_ATAPIRecorder {
                      uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
   int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
   int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
-  uint16_t GetDataBlockSize() override { return 2352; }
-  uint16_t GetMode2BlockSize() override { return 2352; }
 
   uint16_t GetDaoSpeed() const { return m_DaoSpeed; }
   // The speed factor SetConfig asks for a speed code.

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 class FamilyDRecorder : public ScsiDevice {
  public:
@@ -88,20 +88,12 @@ class PlextorLineRecorder : public FamilyDRecorder {
 
   const char* GetClassName() const override { return m_Member.className; }
   const uint32_t* GetSpeeds() override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_WRITES_TRACKS
   bool CanBlank() override { return m_Member.canBlank; }
   bool ReservedFlagD() override { return m_Member.canBlank ? false : CanBlank(); }
   bool BlankDisc() override;
   bool BlankSession() override;
-  int32_t FirstWriteAdress(int = 0, int = 1, int = 0, int = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
 
  private:
   // Page 05h in a 64-byte list from zero: its length and write type.
@@ -133,18 +125,11 @@ class Dev_Yamaha400 : public FamilyDRecorder {
   const char* GetClassName() const override { return "Dev_Yamaha400"; }
   const uint32_t* GetSpeeds() override;
   bool CanLoad() override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  // Fixation: the third argument, when not 0, keeps the disc open for a
+  // further session.
+  TWL_RECORDER_WRITES_TRACKS
   int16_t ReadToc(uint16_t form, uint16_t number) override;
-  int32_t FirstWriteAdress(int = 0, int = 1, int = 0, int = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  // The third argument, when not 0, keeps the disc open for a further session.
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
 
   // The test write of the configuration the last PrepareDAO of the line
   // used, shared by every recorder object of the process.
@@ -190,10 +175,7 @@ class Dev_Yamaha4260 : public Dev_Yamaha400 {
 
   const char* GetClassName() const override { return "Dev_Yamaha4260"; }
   bool CanLoad() override { return true; }
-  bool CanBlank() override { return true; }
-  bool ReservedFlagD() override { return false; }
-  bool BlankDisc() override;
-  bool BlankSession() override;
+  TWL_RECORDER_BLANKS
   bool BlankTrack() override { return BlankFirstTrack(); }
 };
 
@@ -227,13 +209,11 @@ class Dev_RicohMP6200 : public Dev_Yamaha400 {
   bool BlankDisc() override;
   bool BlankSession() override;
   bool BlankTrack() override { return BlankFirstTrack(); }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
   int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
                      uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
   int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
 
   uint32_t GetLeadOutLength() const { return m_LeadOutLength; }
 

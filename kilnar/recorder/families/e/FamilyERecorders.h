@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 class Dev_IMS521 : public ScsiDevice {
  public:
@@ -25,16 +25,9 @@ class Dev_IMS521 : public ScsiDevice {
   uint16_t GetLastSessionStart(int32_t& start) override;
   int16_t Eject() override;
   int16_t Load() override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_WRITES_TRACKS
   int16_t ReadTrackInformation(uint16_t track) override;
   int16_t ReadToc(uint16_t form, uint16_t number) override;
-  int32_t FirstWriteAdress(int audioFlag = 0, int mode = 1, int = 0, int = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t immediate, uint32_t type, uint32_t openNext, uint32_t ignored) override;
   bool ReservedFlagF() override { return false; }
 
   // From this address on, 2352-byte blocks are audio and sent swapped;
@@ -54,13 +47,8 @@ class Dev_IMS522 : public Dev_IMS521 {
   const char* GetClassName() const override { return "Dev_IMS522"; }
   const uint32_t* GetSpeeds() override;
   int16_t GetMaxSpeed() override { return 1; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
-  bool ReservedFlagF() override { return true; }
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
-  uint16_t GetDataBlockSize() override { return 2352; }
-  uint16_t GetMode2BlockSize() override { return 2352; }
+  TWL_RECORDER_KEEPS_CONFIG
+  TWL_RECORDER_WRITES_RAW_DISC_AT_ONCE
   // The vendor query EEh of the lead-in and lead-out lengths in blocks.
   virtual bool ReadLeadLengths(uint32_t& leadIn, uint32_t& leadOut);
 
@@ -91,8 +79,7 @@ class Dev_HP6020 : public Dev_IMS522 {
   // This drive moves its tray with the common START STOP UNIT.
   int16_t Eject() override { return ScsiDevice::Eject(); }
   int16_t Load() override { return ScsiDevice::Load(); }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
 };
 
 class Dev_IMS2000 : public Dev_IMS522 {
@@ -102,8 +89,7 @@ class Dev_IMS2000 : public Dev_IMS522 {
   const char* GetClassName() const override { return "Dev_IMS2000"; }
   const uint32_t* GetSpeeds() override;
   int16_t GetMaxSpeed() override { return 2; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
 };
 
 // The Plasmon drive: the vendor commands of the family, but its data
@@ -117,15 +103,8 @@ class Dev_Plasmon : public ScsiDevice {
   const uint32_t* GetSpeeds() override;
   int16_t Eject() override;
   int16_t Load() override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_WRITES_TRACKS
   int16_t ReadTrackInformation(uint16_t track) override;
   int16_t ReadToc(uint16_t form, uint16_t number) override;
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t immediate, uint32_t type, uint32_t openNext, uint32_t ignored) override;
   bool ReservedFlagF() override { return false; }
 };

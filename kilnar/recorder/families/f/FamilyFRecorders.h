@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 class Dev_Sony920 : public ScsiDevice {
  public:
@@ -26,15 +26,9 @@ class Dev_Sony920 : public ScsiDevice {
   // The capacity of page 22h less the next writable address.
   uint32_t GetFreeBlocks() override;
   bool CanLoad() override { return false; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
-  // The next writable address of the mode data (bytes 124-127).
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t mode, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
+  // FirstWriteAdress: the next writable address of the mode data (bytes
+  // 124-127).
+  TWL_RECORDER_WRITES_TRACKS
   bool ReservedFlagF() override { return false; }
   // F6h with `value` in byte 5.
   virtual int16_t VendorCommandF6(uint8_t value);
@@ -74,8 +68,7 @@ class Dev_Sony948S : public Dev_Sony920 {
   const char* GetClassName() const override { return "Dev_Sony948S"; }
   const uint32_t* GetSpeeds() override;
   int16_t GetMaxSpeed() override { return 2; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
   int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
   int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
                      uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
@@ -98,21 +91,10 @@ class Dev_RicohRO1420 : public ScsiDevice {
   int16_t ReadCDDA(uint32_t address, uint16_t count, bool subchannel = false) override;
   uint32_t GetFreeBlocks() override;
   bool CanLoad() override { return false; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  // WRITE(6) without an address; 2352-byte blocks go with the two bytes
-  // of every sample exchanged, all of them however many.
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool ReservedFlagF() override { return true; }
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
-  uint16_t GetDataBlockSize() override { return 2352; }
-  uint16_t GetMode2BlockSize() override { return 2352; }
+  // Write_1: wRITE(6) without an address; 2352-byte blocks go with the two
+  // bytes of every sample exchanged, all of them however many.
+  TWL_RECORDER_WRITES_TRACKS
+  TWL_RECORDER_WRITES_RAW_DISC_AT_ONCE
   // The vendor query EEh of the lead-in and lead-out lengths in blocks.
   virtual bool ReadLeadLengths(uint32_t& leadIn, uint32_t& leadOut);
 

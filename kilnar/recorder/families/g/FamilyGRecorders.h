@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 class Dev_JVC2010 : public ScsiDevice {
  public:
@@ -29,27 +29,17 @@ class Dev_JVC2010 : public ScsiDevice {
   int16_t Load() override;
   bool ReservedFlagB() override { return false; }
   bool ReservedFlagC() override { return true; }
-  int16_t GetConfig(int first, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  // FirstWriteAdress: the write position once a track of the session is
+  // written; on a blank disc 0, else after the last session's lead-out (full
+  // TOC B0h).
+  // Fixation: sends the session's table of contents and closes it. More
+  // tracks than the table's one-byte length can tell are refused before any
+  // command.
+  TWL_RECORDER_WRITES_TRACKS
   // Answers 0 whatever the drive says; a blank disc clears the record.
   int16_t ReadTrackInformation(uint16_t track) override;
-  // The write position once a track of the session is written; on a
-  // blank disc 0, else after the last session's lead-out (full TOC B0h).
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
   bool VerifyTrack(CwStream&, uint16_t, uint32_t) override { return true; }
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  // Sends the session's table of contents and closes it. More tracks
-  // than the table's one-byte length can tell are refused before any
-  // command.
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool ReservedFlagF() override { return true; }
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
-  uint16_t GetDataBlockSize() override { return 2352; }
-  uint16_t GetMode2BlockSize() override { return 2352; }
+  TWL_RECORDER_WRITES_RAW_DISC_AT_ONCE
   void ResetState() override;
 
   // B3h: the area the next blocks are written to. Never fails.
@@ -95,8 +85,7 @@ class Dev_JVC2020 : public Dev_JVC2010 {
   const uint32_t* GetSpeeds() override;
   int16_t GetMaxSpeed() override { return 6; }
   int16_t Load() override;
-  int16_t GetConfig(int first, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
 
  protected:
   bool DensityOf(uint16_t blockSize, int16_t mediumKind, uint8_t& density) const override;
@@ -119,8 +108,7 @@ class Dev_TEAC50S : public Dev_JVC2010 {
   const char* GetClassName() const override { return "Dev_TEAC50S"; }
   const uint32_t* GetSpeeds() override;
   int16_t Load() override { return ScsiDevice::Load(); }
-  int16_t GetConfig(int first, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
   int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
   int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
   // EDh with a fixed 3-byte parameter list.
@@ -138,16 +126,14 @@ class Dev_TEAC55S : public Dev_TEAC50S {
   explicit Dev_TEAC55S(ScsiMan* manager) : Dev_TEAC50S(manager) {}
 
   const char* GetClassName() const override { return "Dev_TEAC55S"; }
-  int16_t GetConfig(int first, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_KEEPS_CONFIG
   int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
                      uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
   // The write of slot 75 with the last-block flag 0.
   int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
   int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  // True when SYNCHRONIZE CACHE succeeded.
-  bool EndDAO(const DiscInfo& disc) override;
+  // EndDAO: true when SYNCHRONIZE CACHE succeeded.
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
   // WRITE(10) whose link bit follows the last-block flag alone.
   virtual int16_t WriteWithLastFlag(uint32_t address, uint16_t count, bool last, uint16_t blockSize);
 
@@ -165,14 +151,6 @@ class Dev_TEAC56S : public Dev_TEAC50S {
   const uint32_t* GetSpeeds() override;
   uint32_t GetFreeBlocks() override;
   bool ReservedFlagB() override { return true; }
-  int16_t GetConfig(int first, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
+  TWL_RECORDER_WRITES_TRACKS
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
 };

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 class Dev_Panasonic7501 : public ScsiDevice {
  public:
@@ -21,14 +21,7 @@ class Dev_Panasonic7501 : public ScsiDevice {
   const uint32_t* GetSpeeds() override;
   int16_t GetMaxSpeed() override { return 2; }
   int16_t ReadCDDA(uint32_t address, uint16_t count, bool subchannel = false) override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
+  TWL_RECORDER_WRITES_TRACKS
   bool ReservedFlagE() override { return false; }
   bool ReservedFlagF() override { return false; }
 
@@ -47,21 +40,13 @@ class Dev_Yamaha100 : public ScsiDevice {
   const uint32_t* GetSpeeds() override;
   int16_t ReadCDDA(uint32_t address, uint16_t count, bool subchannel = false) override;
   bool CanLoad() override { return false; }
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  // Write_1: wRITE(10), sent again while the drive answers busy (sense key
+  // 9), a tenth of a second apart and at most for the longest drive wait.
+  TWL_RECORDER_WRITES_TRACKS
   int16_t ReadTrackInformation(uint16_t track) override;
-  int32_t FirstWriteAdress(int first = 0, int second = 1, int third = 0, int fourth = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  // WRITE(10), sent again while the drive answers busy (sense key 9), a
-  // tenth of a second apart and at most for the longest drive wait.
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
   bool ReservedFlagE() override { return true; }
   bool ReservedFlagF() override { return true; }
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
+  TWL_RECORDER_WRITES_DISC_AT_ONCE
 
  private:
   bool SendCueSheet(const DiscInfo& disc);

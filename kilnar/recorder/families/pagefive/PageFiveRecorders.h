@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "kilnar/recorder/device/ScsiDevice.h"
+#include "kilnar/recorder/device/RecorderShapes.h"
 
 // The configuration a shadow-configured class keeps.
 struct ConfigShadow {
@@ -51,23 +51,12 @@ class PageFiveRecorder : public ScsiDevice {
   bool SetSpeed(uint16_t factor) override;
   int16_t ReadCDDA(uint32_t address, uint16_t count, bool subchannel = false) override;
   uint32_t GetFreeBlocks() override;
-  int16_t GetConfig(int ignored, WriteConfig& config) override;
-  int16_t SetConfig(const WriteConfig& config, uint16_t flag) override;
+  TWL_RECORDER_WRITES_TRACKS
   bool CanBlank() override { return m_Member.canBlank; }
   bool ReservedFlagD() override { return m_Member.canBlank ? false : CanBlank(); }
   bool BlankDisc() override;
   bool BlankSession() override;
-  int32_t FirstWriteAdress(int = 0, int = 1, int = 0, int = 0) override;
-  int16_t WriteTrack(uint8_t audioFlag, uint16_t mode, uint16_t track, uint32_t value1, uint32_t value2,
-                     uint32_t blocks, uint32_t nextAddress, uint8_t testWrite) override;
-  int16_t Write_1(uint32_t address, uint16_t count, bool last, uint16_t blockSize) override;
-  int16_t FlushCache(int, int, uint16_t track, uint32_t nextAddress, uint8_t audioFlag, uint8_t testWrite) override;
-  int16_t Fixation(uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) override;
-  bool ReservedFlagF() override { return true; }
-  bool PrepareDAO(const DiscInfo& disc, int ignored) override;
-  bool EndDAO(const DiscInfo& disc) override;
-  uint16_t GetDataBlockSize() override { return 2352; }
-  uint16_t GetMode2BlockSize() override { return 2352; }
+  TWL_RECORDER_WRITES_RAW_DISC_AT_ONCE
 
   const ConfigShadow& Shadow() const { return *m_Shadow; }
   // Puts every class-wide shadow back to its construction values.
