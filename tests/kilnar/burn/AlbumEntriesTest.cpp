@@ -13,7 +13,7 @@
 
 #include "kilnar/UnreadableFile.h"
 #include "kilnar/burn/BurnFolder.h"
-#include "kilnar/recorder/ProgramFolder.h"
+#include "kilnar/recorder/files/ProgramFolder.h"
 
 namespace kilnartest {
 namespace {

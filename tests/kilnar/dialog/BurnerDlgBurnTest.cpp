@@ -14,7 +14,7 @@
 
 #include "kilnar/UnreadableFile.h"
 #include "kilnar/dialog/DialogOnRecorder.h"
-#include "kilnar/recorder/ProgramFolder.h"
+#include "kilnar/recorder/files/ProgramFolder.h"
 #include "support/RegistryTree.h"
 
 namespace kilnartest {
