@@ -15,13 +15,8 @@
 
 namespace {
 
-// A user interface handed no player system gets none of the windows that
-// show or fill the playlist.
 CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  CPlayerSystem* players = ui.GetParts().players;
-  if (!players) return nullptr;
-  auto window = std::make_unique<CMainWindow>(ui, ui.GetParts().data, ui.System(), *players,
-                                              ui.GetParts().controlWindows);
+  auto window = std::make_unique<CMainWindow>(ui, &ui.Data(), ui.System(), ui.Players(), &ui.ControlWindows());
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
@@ -29,28 +24,24 @@ CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
 CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  CPlayerSystem* players = ui.GetParts().players;
-  if (!players) return nullptr;
-  auto window = std::make_unique<CPlayListWindow>(ui, ui.System(), *players);
+  auto window = std::make_unique<CPlayListWindow>(ui, ui.System(), ui.Players());
   window->Create(owner);
   return window.release();
 }
 
 // Made hidden: Alt+O, the menu and the main window's button show it.
 CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<COptionsWindow>(ui, ui.GetParts());
+  auto window = std::make_unique<COptionsWindow>(
+      ui, OptionsPageSystems{ui.System(), ui.Players(), ui.Data(), ui.Visualizers(), ui.ControlWindows(),
+                             ui.Identifiers(), ui.Filters(), ui.Enumeration()});
   window->Create(owner, nullptr);
   return window.release();
 }
 
 // Made hidden: shown when the user asks for it.
 CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  CPlayerSystem* players = ui.GetParts().players;
-  CFileFilterSystem* filters = ui.GetParts().filters;
-  CFileObjectEnumerationSystem* enumeration = ui.GetParts().enumeration;
-  if (!players || !filters || !enumeration) return nullptr;
-  auto window =
-      std::make_unique<CFileBrowserWindow>(ui, *players, ui.System().GetIconManager(), *filters, *enumeration);
+  auto window = std::make_unique<CFileBrowserWindow>(ui, ui.Players(), ui.System().GetIconManager(), ui.Filters(),
+                                                     ui.Enumeration());
   window->Create(owner);
   return window.release();
 }

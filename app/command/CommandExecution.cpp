@@ -43,10 +43,8 @@ struct AddItem {
 // The items go to the end of the playlist in one insertion, so a line of
 // ten thousand files costs one renumbering, not ten thousand; the entries
 // to make current are then made so in their order, as one by one.
-// Without a player system the player's commands do nothing.
-void AddUrls(CPlayerSystem* system, const std::vector<AddItem>& items) {
-  if (!system || items.empty()) return;
-  CPlayerSystem& players = *system;
+void AddUrls(CPlayerSystem& players, const std::vector<AddItem>& items) {
+  if (items.empty()) return;
   std::vector<const char*> texts;
   texts.reserve(items.size());
   for (const AddItem& item : items) texts.push_back(item.url.c_str());
@@ -58,23 +56,17 @@ void AddUrls(CPlayerSystem* system, const std::vector<AddItem>& items) {
   }
 }
 
-void AddUrl(CPlayerSystem* players, const CStr& text, bool makeCurrent) {
+void AddUrl(CPlayerSystem& players, const CStr& text, bool makeCurrent) {
   AddUrls(players, {AddItem{AsUrl(text), makeCurrent}});
 }
 
 // The reader follows the extension. The playlist's entries take their
-// records from the player system's databases; without a player system the
-// file is still read, for its errors, into records of its own, through
-// the program's file system.
-void LoadPlayList(CPlayerSystem* players, CFileSystem* files, const CStr& path) {
-  InfoDataBases unplayed;
+// records from the player system's databases.
+void LoadPlayList(CPlayerSystem& players, const CStr& path) {
   try {
-    CFileSystem* fileSystem = players ? &players->FileSystem() : files;
-    if (!fileSystem) ThrowError<CError>("Program error", "A playlist was to be loaded without a file system.");
     CPlayList list;
-    list.LoadAny(*fileSystem, path, players ? players->GetFileRecords() : unplayed.files,
-                 players ? players->GetFolderRecords() : unplayed.folders);
-    if (players) players->SetPlayList(list);
+    list.LoadAny(players.FileSystem(), path, players.GetFileRecords(), players.GetFolderRecords());
+    players.SetPlayList(list);
   } catch (CError* error) {
     StoreThreadError(error);
     DisposeError(error);
@@ -107,11 +99,11 @@ void CSystem::ExecuteCommandBlock(const CommandBlock& block) {
       adds.push_back({AsUrl(text), record->type == COMMAND_ADD_AND_SELECT});
       continue;
     }
-    AddUrls(m_Parts.players, adds);
+    AddUrls(m_Players, adds);
     adds.clear();
     ExecuteCommand(*record);
   }
-  AddUrls(m_Parts.players, adds);
+  AddUrls(m_Players, adds);
 }
 
 void CSystem::ExecuteCommand(const CommandRecordView& record) {
@@ -136,21 +128,21 @@ void CSystem::ExecuteCommand(const CommandRecordView& record) {
   switch (record.type) {
     case COMMAND_ADD:
     case COMMAND_ADD_AND_SELECT:
-      AddUrl(m_Parts.players, text, record.type == COMMAND_ADD_AND_SELECT);
+      AddUrl(m_Players, text, record.type == COMMAND_ADD_AND_SELECT);
       break;
     case COMMAND_LOOP:
-      if (m_Parts.players) m_Parts.players->SetLoop(value != 0);
+      m_Players.SetLoop(value != 0);
       break;
     case COMMAND_SHUFFLE:
-      if (m_Parts.players) m_Parts.players->SetShuffle(value != 0);
+      m_Players.SetShuffle(value != 0);
       break;
     case COMMAND_PLAY:
-      if (m_Parts.players) m_Parts.players->StartPlayback();
+      m_Players.StartPlayback();
       break;
     case COMMAND_MINIMIZE:
       SetMinimized(GetUserInterfaceLink(), value != 0);
       break;
-    case COMMAND_LOAD_PLAYLIST: LoadPlayList(m_Parts.players, m_Parts.files, text); break;
+    case COMMAND_LOAD_PLAYLIST: LoadPlayList(m_Players, text); break;
     case COMMAND_INSTALL_SKIN:
     case COMMAND_INSTALL_AND_ACTIVATE_SKIN:
       InstallSkinOrLog(*this, text, record.type == COMMAND_INSTALL_AND_ACTIVATE_SKIN);

@@ -25,6 +25,23 @@ bool quitting = false;
 [[gnu::hot]] bool IsQuitting() { return quitting; }
 void SetQuitting(bool value) { quitting = value; }
 
+CSystem::CSystem(CUserInterface& userInterface, InfoDataBases& infos, CDataSystem& data,
+                 CFileObjectEnumerationSystem& enumeration, CControlWindowSystem& viewer,
+                 CVisualizerSystem& visualizers, CFileIdentifierSystem& identifiers, CPlayerSystem& players,
+                 CFileFilterSystem& filters, CPlayListFolderContentEnumerationSystem& folderListings)
+    : m_UserInterface(userInterface),
+      m_Infos(infos),
+      m_Data(data),
+      m_Enumeration(enumeration),
+      m_ControlWindows(viewer),
+      m_Visualizers(visualizers),
+      m_Identifiers(identifiers),
+      m_Players(players),
+      m_Filters(filters),
+      m_FolderListings(folderListings) {
+  m_OwnerWindow->SetViewer(&viewer);
+}
+
 // The information databases are the process's and stay: threads still
 // ending during the process's exit may hold their records.
 CSystem::~CSystem() {
@@ -39,32 +56,27 @@ CSystem::~CSystem() {
 // unloaded only after every system let go of their objects.
 void CSystem::Exit() {
   // A fetch of the update file must not outlive what it reports to.
-  CUserInterface* ui = m_Parts.userInterface;
-  if (ui) ui->StopUpdateCheck();
-  if (m_Parts.filters) m_Parts.filters->Exit();
+  m_UserInterface.StopUpdateCheck();
+  m_Filters.Exit();
   ExitPlayerSystem();
   ExitFileIdentifierSystem();
-  if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
-    visualizers->Exit();
-    visualizers->SetViewer(nullptr);
-    visualizers->SetDiscovery(nullptr);
-  }
-  if (m_ViewerReady && m_Parts.controlWindows) m_Parts.controlWindows->Exit();
+  m_Visualizers.Exit();
+  m_Visualizers.SetViewer(nullptr);
+  m_Visualizers.SetDiscovery(nullptr);
+  if (m_ViewerReady) m_ControlWindows.Exit();
   m_ViewerReady = false;
   // The full-screen manager and the viewer's host are the user
   // interface's, which may go first.
-  if (m_Parts.controlWindows) {
-    m_Parts.controlWindows->SetFullScreenManager(nullptr);
-    m_Parts.controlWindows->SetHost(nullptr);
-  }
-  if (ui) ui->PrepareExit();
+  m_ControlWindows.SetFullScreenManager(nullptr);
+  m_ControlWindows.SetHost(nullptr);
+  m_UserInterface.PrepareExit();
   DetachInfoListeners();
   FreeInfoDataBases();
-  if (m_Parts.enumeration) m_Parts.enumeration->Exit();
+  m_Enumeration.Exit();
   UnregisterDataSystemUrlReader();
-  if (m_Parts.data) m_Parts.data->Exit();
+  m_Data.Exit();
   m_PlugIns.UnloadPlugIns();
-  if (ui) ui->Exit();
+  m_UserInterface.Exit();
   CloseLogs();
   m_OwnerWindow->Destroy();
   if (m_IconManagerReady) m_IconManager.Clear();

@@ -24,7 +24,6 @@
 #include "app/command/CommandBlock.h"
 #include "app/core/DeferredSends.h"
 #include "app/core/OwnerWindow.h"
-#include "app/core/ProgramParts.h"
 #include "app/core/StartSettling.h"
 #include "app/core/StepTimes.h"
 #include "app/core/SystemHostEnvironment.h"
@@ -43,6 +42,17 @@
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
+
+class CControlWindowSystem;
+class CDataSystem;
+class CFileFilterSystem;
+class CFileIdentifierSystem;
+class CFileObjectEnumerationSystem;
+class CPlayerSystem;
+class CPlayListFolderContentEnumerationSystem;
+class CUserInterface;
+class CVisualizerSystem;
+struct InfoDataBases;
 
 // Posted once to the main window when the start is complete.
 constexpr UINT kStartCompleteMessage = 1190;
@@ -70,7 +80,13 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   static constexpr const char* kSettingsKeyPath = kProductSettingsPath;
   static constexpr const char* kPlayerName = kProductName;
 
-  CSystem() = default;
+  // The subsystems it brings up in its start and takes down in Exit, in
+  // that order; the program's (app/core/ProgramSystems.h), which outlive
+  // it and are used only from its start on.
+  CSystem(CUserInterface& userInterface, InfoDataBases& infos, CDataSystem& data,
+          CFileObjectEnumerationSystem& enumeration, CControlWindowSystem& viewer, CVisualizerSystem& visualizers,
+          CFileIdentifierSystem& identifiers, CPlayerSystem& players, CFileFilterSystem& filters,
+          CPlayListFolderContentEnumerationSystem& folderListings);
   CSystem(const CSystem&) = delete;
   CSystem& operator=(const CSystem&) = delete;
   ~CSystem() override;
@@ -79,12 +95,6 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   // because its commands went to a running instance; failures of both are
   // thrown as CError pointers.
   bool Start(HINSTANCE instance, const char* commandLine);
-  // The program object's subsystems, handed before Start and taken back
-  // (an empty set) after Exit; Init brings them up with the others.
-  void SetParts(const ProgramParts& parts) {
-    m_Parts = parts;
-    m_OwnerWindow->SetViewer(parts.controlWindows);
-  }
   void Init();
   // The user interface, from when it is up until it goes: the commands
   // and the owner window's notifications reach it here; while it is not
@@ -236,10 +246,9 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   bool HasLogWindow() { return m_LogWindow.GetWindowHandle() != nullptr; }
   CPlugInManager& GetPlugInManager() { return m_PlugIns.GetManager(); }
   bool IsWatchingPlugIns() const { return m_PlugIns.IsWatching(); }
-  // The program's file and folder information databases (the parts' pair)
-  // while the system is up (from the start step that makes the desktop
-  // record until Exit frees their records); null otherwise, and when it
-  // was handed none.
+  // The program's file and folder information databases while the system
+  // is up (from the start step that makes the desktop record until Exit
+  // frees their records); null otherwise.
   CFileInfoDataBase* GetFileInfoDataBase() { return m_FileInfoDataBase; }
   CFolderInfoDataBase* GetFolderInfoDataBase() { return m_FolderInfoDataBase; }
   CIconManager& GetIconManager() { return m_IconManager; }
@@ -252,12 +261,6 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void SetInstance(HINSTANCE instance) { m_Instance = instance; }
 
  private:
-  // The handed data system, viewer window system, player system and user
-  // interface; a CError when there is none.
-  CDataSystem& Data();
-  CControlWindowSystem& ControlWindows();
-  CPlayerSystem& Players();
-  CUserInterface& UserInterface();
   void ChooseSettingsRoot();
   void ChooseClassesRoot();
   void InitFolderInfoDataBase();
@@ -284,7 +287,16 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CLogFile m_LogFile;
   CLogWindow m_LogWindow;
   CPlugInLoader m_PlugIns;
-  ProgramParts m_Parts;
+  CUserInterface& m_UserInterface;
+  InfoDataBases& m_Infos;
+  CDataSystem& m_Data;
+  CFileObjectEnumerationSystem& m_Enumeration;
+  CControlWindowSystem& m_ControlWindows;
+  CVisualizerSystem& m_Visualizers;
+  CFileIdentifierSystem& m_Identifiers;
+  CPlayerSystem& m_Players;
+  CFileFilterSystem& m_Filters;
+  CPlayListFolderContentEnumerationSystem& m_FolderListings;
   CUserInterfaceLink* m_UserInterfaceLink = nullptr;
   std::unique_ptr<CPlayerSystemConnection> m_PlayerConnection;
   bool m_ViewerReady = false;

@@ -55,7 +55,7 @@ void CSystem::Init() {
   const HeldRegistryReads heldReads;
   BeginTiming();
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
-  Timed(*this, "load DirectSound", [this] { Players().DirectSoundLoader().Load(); });
+  Timed(*this, "load DirectSound", [this] { m_Players.DirectSoundLoader().Load(); });
   Timed(*this, "init plugin API", [this] {
     SetHostEnvironment(&m_HostEnvironment);
     InitHostApi();
@@ -69,46 +69,41 @@ void CSystem::Init() {
   });
   Timed(*this, "init folder info database", [this] { InitFolderInfoDataBase(); });
   Timed(*this, "load options", [this] { LoadOptions(); });
-  Timed(*this, "init user interface", [this] { UserInterface().Init(); });
+  Timed(*this, "init user interface", [this] { m_UserInterface.Init(); });
   Timed(*this, "load plugins", [this] { LoadPlugIns(); });
   Timed(*this, "init data system", [this] {
-    Data().Init(GetPlugInManager());
-    RegisterDataSystemUrlReader(Data());
+    m_Data.Init(GetPlugInManager());
+    RegisterDataSystemUrlReader(m_Data);
   });
   Timed(*this, "init file object enumeration system", [this] {
-    if (m_Parts.enumeration) m_Parts.enumeration->Init(&GetPlugInManager(), m_Parts.infos, m_HostEnvironment,
-                                                    Data().FileSystem());
+    m_Enumeration.Init(&GetPlugInManager(), &m_Infos, m_HostEnvironment, m_Data.FileSystem());
   });
   Timed(*this, "init control window system", [this] {
-    ControlWindows().Init(&GetPlugInManager());
+    m_ControlWindows.Init(&GetPlugInManager());
     m_ViewerReady = true;
   });
   Timed(*this, "init visualizer system", [this] {
-    if (CVisualizerSystem* visualizers = m_Parts.visualizers) {
-      visualizers->SetViewer(&ControlWindows());
-      visualizers->SetDiscovery(&m_VisualizerDiscovery);
-      visualizers->Init(&GetPlugInManager());
-    }
+    m_Visualizers.SetViewer(&m_ControlWindows);
+    m_Visualizers.SetDiscovery(&m_VisualizerDiscovery);
+    m_Visualizers.Init(&GetPlugInManager());
   });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
   Timed(*this, "init playlist folder content enumeration system", [this] {
-    CPlayListFolderContentEnumerationSystem* folders = m_Parts.folderListings;
-    if (!folders) return;
-    folders->SetOwnerWindow(UserInterface().GetMessageWindowHandle());
-    folders->Init();
-    folders->SetPlayerSystem(&Players());
-    Players().SetFolderEnumeration(folders);
+    m_FolderListings.SetOwnerWindow(m_UserInterface.GetMessageWindowHandle());
+    m_FolderListings.Init();
+    m_FolderListings.SetPlayerSystem(&m_Players);
+    m_Players.SetFolderEnumeration(&m_FolderListings);
   });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] {
-    if (m_Parts.filters) m_Parts.filters->Init(&GetPlugInManager());
+    m_Filters.Init(&GetPlugInManager());
     // A modal loop of an earlier step (a warning's box) may have let the
     // file browser make its filter list while there were no filters yet.
-    UserInterface().RefreshFileBrowserFilters();
+    m_UserInterface.RefreshFileBrowserFilters();
   });
-  Data().InitProxyDataBase([this](CProxyDataBase& proxies) {
-    Players().RegisterProxyTypes(proxies);
-    if (m_Parts.enumeration) m_Parts.enumeration->RegisterProxyTypes(proxies);
+  m_Data.InitProxyDataBase([this](CProxyDataBase& proxies) {
+    m_Players.RegisterProxyTypes(proxies);
+    m_Enumeration.RegisterProxyTypes(proxies);
   });
   EndTiming("complete start initialization");
   LogFormat(LOGCODE_INFO, "%s\n\n",
@@ -121,61 +116,24 @@ void CSystem::Init() {
   if (HWND mainWindow = GetMainWindowHandle()) PostMessageA(mainWindow, kStartCompleteMessage, 0, 0);
   if (IsQuitting()) return;
   if (m_FirstStart) {
-    UserInterface().AskUpdateCheck();
+    m_UserInterface.AskUpdateCheck();
     if (IsQuitting()) return;
   }
   // The extension question runs a modal loop: every system, the file
   // filters among them, is up by now.
-  associations::CheckFileAssociations(UserInterface().WindowHost(), Players(), *this);
-  UserInterface().ShowStartupNotices();
+  associations::CheckFileAssociations(m_UserInterface.WindowHost(), m_Players, *this);
+  m_UserInterface.ShowStartupNotices();
   if (IsQuitting()) return;
   WriteFirstStart(false);
   if (m_PendingCommands) m_OwnerWindow->PostCommands(m_PendingCommands.release());
 }
 
-namespace {
-
-// The program object hands its parts before the start; a start without
-// one cannot go on.
-template <class Part>
-Part& Required(Part* part, const char* captionKey, const char* textKey, const char* text) {
-  if (!part) ThrowError<CError>(LocalText(captionKey, "Generic error"), LocalText(textKey, text));
-  return *part;
-}
-
-}  // namespace
-
-// Without a data system no file can be read.
-CDataSystem& CSystem::Data() {
-  return Required(m_Parts.data, "CSystem.NoDataSystem.Caption", "CSystem.NoDataSystem.Text",
-                  "The program has no data system.");
-}
-
-// Without a viewer window system neither players nor visualizers can show.
-CControlWindowSystem& CSystem::ControlWindows() {
-  return Required(m_Parts.controlWindows, "CSystem.NoViewer.Caption", "CSystem.NoViewer.Text",
-                  "The program has no viewer window system.");
-}
-
-// Without a player system nothing plays.
-CPlayerSystem& CSystem::Players() {
-  return Required(m_Parts.players, "CSystem.NoPlayerSystem.Caption", "CSystem.NoPlayerSystem.Text",
-                  "The program has no player system.");
-}
-
-// Without a user interface nothing shows.
-CUserInterface& CSystem::UserInterface() {
-  return Required(m_Parts.userInterface, "CSystem.NoUserInterface.Caption", "CSystem.NoUserInterface.Text",
-                  "The program has no user interface.");
-}
-
 // The program's two information databases are the program object's: the
 // player system, the file browser and the host's slots reach the same
-// records. A system handed none keeps no file information.
+// records.
 void CSystem::InitInfoDataBases() {
-  if (!m_Parts.infos) return;
-  m_FileInfoDataBase = &m_Parts.infos->files;
-  m_FolderInfoDataBase = &m_Parts.infos->folders;
+  m_FileInfoDataBase = &m_Infos.files;
+  m_FolderInfoDataBase = &m_Infos.folders;
 }
 
 // Whoever shows a record listens to it; the records go in the next step,
@@ -196,7 +154,6 @@ void CSystem::FreeInfoDataBases() {
 // localised name and the desktop icon.
 void CSystem::InitFolderInfoDataBase() {
   InitInfoDataBases();
-  if (!m_FolderInfoDataBase) return;
   INT index = 0;
   if (HICON icon = LoadIconA(m_Instance, MAKEINTRESOURCEA(kDesktopIconResource))) index = m_IconManager.GetIconIndex(icon);
   if (index == 0) {
@@ -221,54 +178,47 @@ void CSystem::InitFolderInfoDataBase() {
 }
 
 void CSystem::LoadOptions() {
-  UserInterface().LoadOptions();
-  Data().LoadOptions();
+  m_UserInterface.LoadOptions();
+  m_Data.LoadOptions();
   // The viewer takes its settings for the main window kind just read.
-  ControlWindows().SetHost(&UserInterface().GetViewerHost());
-  ControlWindows().SetFullScreenManager(&UserInterface().GetFullScreenManager());
-  ControlWindows().LoadSettings();
-  if (m_Parts.visualizers) m_Parts.visualizers->LoadOptions();
-  Players().LoadOptions();
+  m_ControlWindows.SetHost(&m_UserInterface.GetViewerHost());
+  m_ControlWindows.SetFullScreenManager(&m_UserInterface.GetFullScreenManager());
+  m_ControlWindows.LoadSettings();
+  m_Visualizers.LoadOptions();
+  m_Players.LoadOptions();
 }
 
 // The player system hears the host's player reports and finds its players
 // among the plug-ins' objects once it is connected.
 void CSystem::InitPlayerSystem() {
-  CPlayerSystem& players = Players();
-  m_PlayerConnection = std::make_unique<CPlayerSystemConnection>(players, Data());
-  players.SetViewer(&ControlWindows());
+  CPlayerSystem& players = m_Players;
+  m_PlayerConnection = std::make_unique<CPlayerSystemConnection>(players, m_Data);
+  players.SetViewer(&m_ControlWindows);
   players.Init(&GetPlugInManager());
 }
 
-// The playlist's files are identified in the background from now on; a
-// program that handed no identifier system leaves them unidentified.
+// The playlist's files are identified in the background from now on.
 void CSystem::InitFileIdentifierSystem() {
-  CFileIdentifierSystem* identifiers = m_Parts.identifiers;
-  if (!identifiers) return;
-  CPlayerSystem& players = Players();
-  players.SetFileIdentifier(identifiers);
-  identifiers->Init(&GetPlugInManager(), players.GetFileRecords(), Data());
+  m_Players.SetFileIdentifier(&m_Identifiers);
+  m_Identifiers.Init(&GetPlugInManager(), m_Players.GetFileRecords(), m_Data);
 }
 
 void CSystem::ExitFileIdentifierSystem() {
-  if (m_Parts.identifiers) m_Parts.identifiers->Exit();
-  if (m_Parts.players) m_Parts.players->SetFileIdentifier(nullptr);
+  m_Identifiers.Exit();
+  m_Players.SetFileIdentifier(nullptr);
 }
 
 // The folder listings go after the player system, whose playlist their
 // entries belong to, and before the enumeration system they list through.
 void CSystem::ExitPlayerSystem() {
-  CPlayerSystem* players = m_Parts.players;
-  if (players) players->Exit();
+  m_Players.Exit();
   if (m_PlayerConnection) {
     m_PlayerConnection.reset();
-    if (players) players->SetViewer(nullptr);
+    m_Players.SetViewer(nullptr);
   }
-  if (CPlayListFolderContentEnumerationSystem* folders = m_Parts.folderListings) {
-    folders->Exit();
-    folders->SetPlayerSystem(nullptr);
-    if (players) players->SetFolderEnumeration(nullptr);
-  }
+  m_FolderListings.Exit();
+  m_FolderListings.SetPlayerSystem(nullptr);
+  m_Players.SetFolderEnumeration(nullptr);
 }
 
 void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }
@@ -278,13 +228,13 @@ void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }
 void CSystem::LoadNewPlugIns() {
   m_PlugIns.LoadNewPlugIns([this](INT firstNew) {
     CPlugInManager& plugIns = GetPlugInManager();
-    Data().InitNewStreamProviders(plugIns, firstNew);
-    if (m_Parts.enumeration) m_Parts.enumeration->InitNewPlugIns(plugIns, firstNew);
-    ControlWindows().InitNewPlugIns(plugIns, firstNew);
-    if (m_Parts.visualizers) m_Parts.visualizers->InitNewVisualizers(plugIns, firstNew);
-    if (m_Parts.identifiers) m_Parts.identifiers->InitNewPlugIns(plugIns, firstNew);
-    Players().InitNewPlayers(plugIns, firstNew);
-    if (m_Parts.filters) m_Parts.filters->InitNewPlugIns(plugIns, firstNew);
-    UserInterface().RefreshFileBrowserFilters();
+    m_Data.InitNewStreamProviders(plugIns, firstNew);
+    m_Enumeration.InitNewPlugIns(plugIns, firstNew);
+    m_ControlWindows.InitNewPlugIns(plugIns, firstNew);
+    m_Visualizers.InitNewVisualizers(plugIns, firstNew);
+    m_Identifiers.InitNewPlugIns(plugIns, firstNew);
+    m_Players.InitNewPlayers(plugIns, firstNew);
+    m_Filters.InitNewPlugIns(plugIns, firstNew);
+    m_UserInterface.RefreshFileBrowserFilters();
   });
 }

@@ -81,7 +81,7 @@ bool CSystem::Start(HINSTANCE instance, const char* commandLine) {
   }
   m_PendingCommands = std::move(block);
   // Files of the command line make the playlist: the last one stays unread.
-  if (m_PendingCommands && CommandBlockFillsPlayList(*m_PendingCommands)) Players().SetLoadLastPlayList(false);
+  if (m_PendingCommands && CommandBlockFillsPlayList(*m_PendingCommands)) m_Players.SetLoadLastPlayList(false);
   ExtractVersion();
   WriteAppDir();
   InitLogs();

@@ -5,11 +5,11 @@
 TWL_IMPLEMENT_CLASS(CPlugInKeyEventListener, CKeyEventListener)
 
 CPlugInKeyEventListener::CPlugInKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue,
-                                                 PLUGIN_HANDLE owner, CControlWindowSystem* viewer)
+                                                 PLUGIN_HANDLE owner, CControlWindowSystem& viewer)
     : m_Callback(callback), m_UserValue(userValue), m_Owner(owner), m_Viewer(viewer) {}
 
 void CPlugInKeyEventListener::OnKeyEvent(DWORD key, DWORD flags) {
-  if (!m_Owner || !m_Viewer || !m_Viewer->IsCurrentUser(m_Owner)) return;
+  if (!m_Owner || !m_Viewer.IsCurrentUser(m_Owner)) return;
   CriticalSectionLock lock(m_Lock);
   if (m_Callback) m_Callback(m_UserValue, GetHandle(), key, flags);
 }

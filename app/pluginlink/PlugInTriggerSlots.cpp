@@ -41,10 +41,9 @@ bool IsHotkeyIndex(int32_t index) { return index >= 0 && index < kHotkeyCount; }
 
 // A partitioned trigger acts only while its owner is the current one: the
 // viewer's user for a visualizer, the current player for a player.
-bool IsOwnersTurn(const ProgramParts& parts, int ownerKind, PLUGIN_HANDLE owner) {
-  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER)
-    return parts.controlWindows && parts.controlWindows->IsCurrentUser(owner);
-  if (ownerKind == PLUGIN_REGISTRY_PLAYER) return parts.players && parts.players->GetCurrentPlayerHandle() == owner;
+bool IsOwnersTurn(CUserInterface& ui, int ownerKind, PLUGIN_HANDLE owner) {
+  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER) return ui.ControlWindows().IsCurrentUser(owner);
+  if (ownerKind == PLUGIN_REGISTRY_PLAYER) return ui.Players().GetCurrentPlayerHandle() == owner;
   return true;
 }
 
@@ -64,22 +63,22 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
                   HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
                   PLUGIN_HANDLE caller) {
   if (!name || !description || !trigger) return FailInvalidParameter();
-  CPlugInRegistry* registry = ui.GetParts().plugInRegistry;
+  CPlugInRegistry& registry = ui.PlugInRegistry();
   PlugInRegistryEntry entry;
-  if (!caller || !registry || !registry->Lookup(caller, entry)) return FailInvalidParameter();
+  if (!caller || !registry.Lookup(caller, entry)) return FailInvalidParameter();
   const bool partitioned = (flags & CTrigger::kPartitioned) != 0;
   if (partitioned && entry.kind != PLUGIN_REGISTRY_PLAYER && entry.kind != PLUGIN_REGISTRY_VISUALIZER)
     return FailPartitionedKind();
   CPlugInTrigger* made = new CPlugInTrigger;
   const BOOL created = RunSlot(FALSE, [&]() -> BOOL {
-    made->Init(*registry, caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback,
+    made->Init(registry, caller, entry.plugInName.c_str(), id, subCategory, name, description, flags, callback,
                userValue);
     if (!(flags & CTrigger::kKeysFixed)) {
       bool found = false;
       made->LoadKeys(ui.GetTriggerDatabase(), false, &found);
       if (!found) made->SaveKeys(ui.GetTriggerDatabase());
     }
-    if (partitioned && !IsOwnersTurn(ui.GetParts(), entry.kind, caller)) made->Deactivate();
+    if (partitioned && !IsOwnersTurn(ui, entry.kind, caller)) made->Deactivate();
     ui.GetTriggerManager().AddTrigger(made);
     return TRUE;
   });
@@ -145,7 +144,7 @@ BOOL EndTrigger(CUserInterface& ui, HOST_TRIGGER handle, bool deleteKeys) {
 BOOL AddKeyEventListener(CUserInterface& ui, HOST_KeyEventCallback callback, uintptr_t userValue,
                          HOST_KEYLISTENER* listener, PLUGIN_HANDLE caller) {
   if (!listener || !caller) return FailInvalidParameter();
-  auto* made = new CPlugInKeyEventListener(callback, userValue, caller, ui.GetParts().controlWindows);
+  auto* made = new CPlugInKeyEventListener(callback, userValue, caller, ui.ControlWindows());
   ui.GetKeyEventManager().AddListener(made);
   *listener = Listeners().Add(made);
   return TRUE;

@@ -1,5 +1,6 @@
 #include "app/program/EntryPoints.h"
 
+#include "app/program/Program.h"
 #include "app/snapshot/Snapshots.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostDataSystem.h"
@@ -7,10 +8,18 @@
 #include "pluginhost/hostapi/HostFileInfo.h"
 #include "pluginhost/hostapi/HostViewer.h"
 
-void InstallEntryPoints(const ProgramParts& parts) {
-  SetHostDataSystem(parts.data);
-  SetHostFileInfoDataBase(parts.infos ? &parts.infos->files : nullptr);
-  SetHostViewer(parts.controlWindows);
-  SetHostEnumeration(parts.enumeration);
-  SetSnapshotUserInterface(parts.userInterface);
+void InstallEntryPoints(CProgram& program) {
+  SetHostDataSystem(&program.Data());
+  SetHostFileInfoDataBase(&program.Infos().files);
+  SetHostViewer(&program.ControlWindows());
+  SetHostEnumeration(&program.Enumeration());
+  SetSnapshotUserInterface(&program.UserInterface());
+}
+
+void RemoveEntryPoints() {
+  SetHostDataSystem(nullptr);
+  SetHostFileInfoDataBase(nullptr);
+  SetHostViewer(nullptr);
+  SetHostEnumeration(nullptr);
+  SetSnapshotUserInterface(nullptr);
 }

@@ -61,7 +61,7 @@
 //   unloaded, because a plug-in may ask its key from its init on, and
 //   every tool loads its plug-ins through a loader of its own. Nothing but
 //   those slots reads it (pluginhost/hostapi/PlugInRegistrySlots.h); the
-//   trigger slots take the registry from the user interface's parts.
+//   trigger slots take the registry the user interface was made with.
 // - the host table's display and palette slots (HOST_LockDirectDraw,
 //   HOST_GetPrimarySurface, HOST_IsDisplayAvailable, HOST_GetColorKey,
 //   HOST_ColorToPixel, HOST_GetPaletteEntries...) are called by plug-ins
@@ -122,7 +122,8 @@
 // unloaded, on the user-interface thread.
 #pragma once
 
-#include "app/core/ProgramParts.h"
+class CProgram;
 
-// An empty set removes every entry.
-void InstallEntryPoints(const ProgramParts& parts);
+// The program object's subsystems; RemoveEntryPoints takes every entry out.
+void InstallEntryPoints(CProgram& program);
+void RemoveEntryPoints();

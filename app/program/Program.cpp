@@ -7,45 +7,34 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
-CProgram::CProgram() : CProgram(nullptr) {}
+CProgram::CProgram() : CProgram(nullptr, nullptr) {}
 
-CProgram::CProgram(CUserInterface& userInterface) : CProgram(&userInterface) {}
+CProgram::CProgram(CHostEnvironment& windowOwner, CPlugInRegistry& plugIns) : CProgram(&windowOwner, &plugIns) {}
 
-CProgram::CProgram(CUserInterface* handed)
-    : m_UserInterface(handed ? *handed : m_OwnUserInterface.emplace()) {
-  m_Parts.system = &m_System;
-  m_Players.KeepLastPlayListInProgramFolder(m_System.HostEnvironment());
-  m_Parts.data = &m_Data;
-  m_Parts.controlWindows = &m_ControlWindows;
-  m_Parts.visualizers = &m_Visualizers;
-  m_Parts.players = &m_Players;
-  m_Parts.folderListings = &m_FolderListings;
-  m_Parts.userInterface = &m_UserInterface;
-  m_Parts.infos = &m_InfoDataBases;
-  m_Parts.hostEnvironment = &m_System.HostEnvironment();
-  m_Parts.identifiers = &m_Identifiers;
-  m_Parts.filters = &m_Filters;
-  m_Parts.enumeration = &m_Enumeration;
-  m_Parts.files = &m_FileSystem;
-  m_Parts.plugInRegistry = &m_System.GetPlugInManager().GetRegistry();
-  HandParts(m_Parts, &m_VisualizerPlayback);
+// Without a driver's owner or registry, the system's.
+CProgram::CProgram(CHostEnvironment* windowOwner, CPlugInRegistry* plugIns)
+    : m_UserInterface(m_Subsystems.ForUserInterface(
+          windowOwner ? *windowOwner : m_Subsystems.System().HostEnvironment(),
+          plugIns ? *plugIns : m_Subsystems.System().GetPlugInManager().GetRegistry())) {
+  CPlayerSystem& players = Players();
+  players.KeepLastPlayListInProgramFolder(System().HostEnvironment());
+  players.SetVisualizers(&m_VisualizerPlayback);
+  ControlWindows().SetVisualizers(&Visualizers());
+  ControlWindows().SetPlayerSystem(&players);
+  InstallEntryPoints(*this);
 }
 
-// After the run every subsystem has let go of the parts' objects; an
-// empty set puts the absent parts back.
-CProgram::~CProgram() { HandParts(ProgramParts{}, nullptr); }
-
-void CProgram::HandParts(const ProgramParts& parts, CPlayerVisualizers* playback) {
-  InstallEntryPoints(parts);
-  m_ControlWindows.SetVisualizers(parts.visualizers);
-  m_ControlWindows.SetPlayerSystem(parts.players);
-  m_System.SetParts(parts);
-  m_UserInterface.SetParts(parts);
-  m_Players.SetVisualizers(playback);
+// After the run every subsystem has let go of the others: what the
+// constructor joined and installed is taken back before any of them goes.
+CProgram::~CProgram() {
+  RemoveEntryPoints();
+  ControlWindows().SetPlayerSystem(nullptr);
+  ControlWindows().SetVisualizers(nullptr);
+  Players().SetVisualizers(nullptr);
 }
 
 int CProgram::Run(HINSTANCE instance, const char* commandLine) {
-  return RunProgram(m_System, m_UserInterface, instance, commandLine);
+  return RunProgram(System(), m_UserInterface, instance, commandLine);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {

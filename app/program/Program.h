@@ -2,11 +2,10 @@
 // hands them to the subsystems that use them, runs the start, the message
 // loop and the ordered shut-down, and takes back what it handed in reverse
 // when it goes. twl's entry makes one for the process; twltool makes one
-// for its commands that start the player's systems, handing it the user
-// interface its main owns for the whole run.
+// for its commands that start the player's systems.
 //
-// The user interface is made last and goes first; it hands itself to the
-// windows it makes and to its own parts.
+// The user interface is made last and goes first; it hands the program's
+// subsystems to the windows it makes and to its own parts.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -14,29 +13,21 @@
 
 #include <windows.h>
 
-#include <optional>
-
-#include "app/core/ProgramParts.h"
-#include "app/core/System.h"
+#include "app/core/ProgramSubsystems.h"
 #include "app/ui/UserInterface.h"
-#include "foundation/filesystem/FileSystem.h"
-#include "playback/data/DataSystem.h"
-#include "playback/folders/PlayListFolderContentEnumerationSystem.h"
-#include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
-#include "playback/visualizer/VisualizerSystem.h"
-#include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
-#include "pluginhost/filters/FileFilterSystem.h"
-#include "pluginhost/identifiers/FileIdentifierSystem.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
+
+class CHostEnvironment;
+class CPlugInRegistry;
 
 class CProgram {
  public:
-  // Owns its user interface.
   CProgram();
-  // Uses `userInterface`, which outlives it.
-  explicit CProgram(CUserInterface& userInterface);
+  // For a driver that owns the windows by a window of its own and loads
+  // plug-ins with a loader of its own: the user interface takes its owner
+  // from `windowOwner` and its callers from `plugIns`, both of which
+  // outlive the program object.
+  CProgram(CHostEnvironment& windowOwner, CPlugInRegistry& plugIns);
   ~CProgram();
   CProgram(const CProgram&) = delete;
   CProgram& operator=(const CProgram&) = delete;
@@ -46,48 +37,28 @@ class CProgram {
   // the message loop failed.
   int Run(HINSTANCE instance, const char* commandLine);
 
-  const ProgramParts& GetParts() const { return m_Parts; }
-  CSystem& System() { return m_System; }
-  CDataSystem& Data() { return m_Data; }
-  CControlWindowSystem& ControlWindows() { return m_ControlWindows; }
-  CVisualizerSystem& Visualizers() { return m_Visualizers; }
-  CPlayerSystem& Players() { return m_Players; }
-  CPlayListFolderContentEnumerationSystem& FolderListings() { return m_FolderListings; }
+  CSystem& System() { return m_Subsystems.System(); }
+  CDataSystem& Data() { return m_Subsystems.Data(); }
+  CControlWindowSystem& ControlWindows() { return m_Subsystems.ControlWindows(); }
+  CVisualizerSystem& Visualizers() { return m_Subsystems.Visualizers(); }
+  CPlayerSystem& Players() { return m_Subsystems.Players(); }
+  CPlayListFolderContentEnumerationSystem& FolderListings() { return m_Subsystems.FolderListings(); }
   CUserInterface& UserInterface() { return m_UserInterface; }
-  InfoDataBases& Infos() { return m_InfoDataBases; }
-  CFileIdentifierSystem& Identifiers() { return m_Identifiers; }
-  CFileFilterSystem& Filters() { return m_Filters; }
-  CFileObjectEnumerationSystem& Enumeration() { return m_Enumeration; }
-  CFileSystem& FileSystem() { return m_FileSystem; }
+  InfoDataBases& Infos() { return m_Subsystems.Infos(); }
+  CFileIdentifierSystem& Identifiers() { return m_Subsystems.Identifiers(); }
+  CFileFilterSystem& Filters() { return m_Subsystems.Filters(); }
+  CFileObjectEnumerationSystem& Enumeration() { return m_Subsystems.Enumeration(); }
+  CFileSystem& FileSystem() { return m_Subsystems.FileSystem(); }
 
  private:
-  explicit CProgram(CUserInterface* handed);
-  void HandParts(const ProgramParts& parts, CPlayerVisualizers* playback);
+  CProgram(CHostEnvironment* windowOwner, CPlugInRegistry* plugIns);
 
-  // First, so that they go last: every subsystem below may hold records,
-  // and every URL the program opens goes through the file system (the data
-  // system adds the plug-ins' providers to it and takes them out again).
-  CFileSystem m_FileSystem;
-  InfoDataBases m_InfoDataBases;
-  // In the order they start; they go in reverse. The system is the start
-  // and keeps the log the others write to until they are gone.
-  CSystem m_System;
-  CDataSystem m_Data{m_FileSystem};
-  CFileObjectEnumerationSystem m_Enumeration;
-  CControlWindowSystem m_ControlWindows;
-  CVisualizerSystem m_Visualizers;
-  CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
-  // Before the player system, which queues its playlist's records in it.
-  CFileIdentifierSystem m_Identifiers;
-  CPlayerSystem m_Players{m_FileSystem, m_InfoDataBases.files, m_InfoDataBases.folders};
-  // Started last, but made before the folder listings, which filter by it.
-  CFileFilterSystem m_Filters;
-  // After the player system, whose playlist its entries fill.
-  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters, m_Enumeration};
-  ProgramParts m_Parts;
+  // First, so that they go last; in the order they start.
+  CProgramSubsystems m_Subsystems{m_UserInterface};
+  // What the player system tells the visualizers while a file plays.
+  CVisualizerPlayback m_VisualizerPlayback{m_Subsystems.Visualizers()};
   // Last, so that it goes first: while it lives it uses all the others.
-  std::optional<CUserInterface> m_OwnUserInterface;
-  CUserInterface& m_UserInterface;
+  CUserInterface m_UserInterface;
 };
 
 // `commandLine` holds the arguments after the program's name, joined by

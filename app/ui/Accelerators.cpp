@@ -105,8 +105,8 @@ void CUserInterface::ExecuteAccelerator(int index) {
       break;
     case kContextHelp: ShowContextHelp(); break;
     case kQuickPlay:
-      if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle() && m_Parts.players)
-        ::QuickPlay(m_WindowHost, main->GetWindowHandle(), *m_Parts.players);
+      if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle())
+        ::QuickPlay(m_WindowHost, main->GetWindowHandle(), Players());
       break;
     default: break;
   }

@@ -4,19 +4,19 @@
 #include "display/window/Window.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
-CControlWindowSystem* CUserInterfaceFullScreenLink::Viewer() const { return m_Ui.GetParts().controlWindows; }
+CControlWindowSystem& CUserInterfaceFullScreenLink::Viewer() const { return m_Ui.ControlWindows(); }
 
 void CUserInterfaceFullScreenLink::OnWindowActivated(bool active) {
-  if (CControlWindowSystem* viewer = Viewer()) viewer->OnFullScreenWindowActivated(active);
+  Viewer().OnFullScreenWindowActivated(active);
 }
 
 void CUserInterfaceFullScreenLink::MinimizeFromFullScreen(bool deferred) {
-  if (CControlWindowSystem* viewer = Viewer()) viewer->MinimizeFromFullScreen(deferred);
+  Viewer().MinimizeFromFullScreen(deferred);
 }
 
 // Whichever button: the viewer's user goes back to the normal display.
 void CUserInterfaceFullScreenLink::LeaveByButton(int) {
-  if (CControlWindowSystem* viewer = Viewer()) viewer->SetDisplayMode(0);
+  Viewer().SetDisplayMode(0);
 }
 
 void CUserInterfaceFullScreenLink::OnKey(UINT virtualKey, LPARAM keyData) {
@@ -42,14 +42,13 @@ CDisplaySurfaces* CUserInterfaceFullScreenLink::FindDisplaySurfaces() { return m
 // the window asks it, through the viewer's queue, to draw that area again.
 void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {
   constexpr DWORD kFullScreenRepaintEvent = 50;
-  if (CControlWindowSystem* viewer = Viewer())
-    viewer->PostFullScreenEvent(kFullScreenRepaintEvent, reinterpret_cast<uintptr_t>(&area), 0);
+  Viewer().PostFullScreenEvent(kFullScreenRepaintEvent, reinterpret_cast<uintptr_t>(&area), 0);
 }
 
 bool CUserInterface::IsFullScreenInactive() {
-  return !m_Parts.controlWindows || !m_Parts.controlWindows->GetFullScreenManager().IsActiveOrLeaving();
+  return !ControlWindows().GetFullScreenManager().IsActiveOrLeaving();
 }
 
 bool CUserInterface::IsFullScreenActivityOn() {
-  return m_Parts.controlWindows && m_Parts.controlWindows->GetFullScreenManager().IsActivityOn();
+  return ControlWindows().GetFullScreenManager().IsActivityOn();
 }

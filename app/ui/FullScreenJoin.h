@@ -31,9 +31,8 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void RepaintView(const RECT& area) override;
 
  private:
-  // The full-screen window belongs to the viewer the user interface was
-  // handed; without one what it asks of the viewer goes nowhere.
-  CControlWindowSystem* Viewer() const;
+  // The full-screen window belongs to the user interface's viewer.
+  CControlWindowSystem& Viewer() const;
 
   CUserInterface& m_Ui;
 };

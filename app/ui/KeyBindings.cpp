@@ -6,7 +6,6 @@
 #include "app/core/System.h"
 #include "app/keys/BuiltInTriggers.h"
 #include "app/keys/Hotkey.h"
-#include "app/core/ProgramParts.h"
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/MainWindowSet.h"
 #include "app/ui/UserInterface.h"
@@ -82,9 +81,7 @@ void CKeyBindings::ReleaseKeyBindings() noexcept {
 
 void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
   if (!trigger) return;
-  // Without a player system the player's keys do nothing; the others still act.
-  CPlayerSystem* players = m_Parts.players;
-  if (players && RunPlayerTrigger(*players, trigger->GetId())) return;
+  if (RunPlayerTrigger(m_Players, trigger->GetId())) return;
   switch (trigger->GetId()) {
     case TRIGGER_MENU:
       if (auto* window = dynamic_cast<CMainWindowNotices*>(m_Windows.GetMainWindow(0))) window->ShowMenuCentered();
@@ -92,17 +89,15 @@ void CKeyBindings::ExecuteTrigger(CTrigger* trigger) {
     case TRIGGER_EXIT: PostQuitMessage(0); break;
     case TRIGGER_FULLSCREEN:
     case TRIGGER_FULLSCREEN_LEAVE:
-    case TRIGGER_FULLSCREEN_DEACTIVATE: ExecuteViewerTrigger(trigger->GetId(), players && players->IsPlaying()); break;
+    case TRIGGER_FULLSCREEN_DEACTIVATE: ExecuteViewerTrigger(trigger->GetId(), m_Players.IsPlaying()); break;
     default: break;
   }
 }
 
 void CKeyBindings::ExecuteViewerTrigger(int id, bool playing) {
-  CControlWindowSystem* viewer = m_Parts.controlWindows;
-  if (!viewer) return;
-  if (id == TRIGGER_FULLSCREEN && playing) viewer->ToggleDisplayMode();
-  if (id == TRIGGER_FULLSCREEN_LEAVE) viewer->SetDisplayMode(0);
-  if (id == TRIGGER_FULLSCREEN_DEACTIVATE) viewer->DeactivateFullScreen(false);
+  if (id == TRIGGER_FULLSCREEN && playing) m_Viewer.ToggleDisplayMode();
+  if (id == TRIGGER_FULLSCREEN_LEAVE) m_Viewer.SetDisplayMode(0);
+  if (id == TRIGGER_FULLSCREEN_DEACTIVATE) m_Viewer.DeactivateFullScreen(false);
 }
 
 void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory(kFullscreenTriggerCategory, on); }
@@ -111,17 +106,13 @@ void CKeyBindings::EnableFullscreenTriggers(bool on) { m_Triggers.EnableCategory
 // with the viewer shown or in full screen.
 void CKeyBindings::ActivateVisualizerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Visualizer", false);
-  CControlWindowSystem* viewer = m_Parts.controlWindows;
-  if (!viewer) return;
-  auto* visualizer = dynamic_cast<CVisualizer*>(viewer->GetCurrentUser());
-  if (visualizer && viewer->IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
+  auto* visualizer = dynamic_cast<CVisualizer*>(m_Viewer.GetCurrentUser());
+  if (visualizer && m_Viewer.IsFullScreenActive()) m_Triggers.ActivateOwner(visualizer->GetHandle(), true);
 }
 
 void CKeyBindings::ActivatePlayerTriggers() {
   m_Triggers.ActivateCategory("Plugin/Player", false);
-  CPlayerSystem* players = m_Parts.players;
-  if (!players) return;
-  if (PLUGIN_HANDLE player = players->GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
+  if (PLUGIN_HANDLE player = m_Players.GetCurrentPlayerHandle()) m_Triggers.ActivateOwner(player, true);
 }
 
 CStr CKeyBindings::GetMainTriggerKeyText(int id) {

@@ -14,15 +14,18 @@
 #include "app/keys/TriggerManager.h"
 #include "foundation/runtime/Str.h"
 
+class CControlWindowSystem;
 class CMainWindowSet;
+class CPlayerSystem;
 class CTrigger;
-struct ProgramParts;
 
 class CKeyBindings {
  public:
-  // `parts`: the user interface's, which change as the program hands
-  // them; `windows`: its main windows, whose main window shows the menu.
-  CKeyBindings(const ProgramParts& parts, const CMainWindowSet& windows) : m_Parts(parts), m_Windows(windows) {}
+  // `players` and `viewer` run the player's and the full-screen triggers;
+  // `windows`: the user interface's main windows, whose main window shows
+  // the menu.
+  CKeyBindings(CPlayerSystem& players, CControlWindowSystem& viewer, const CMainWindowSet& windows)
+      : m_Players(players), m_Viewer(viewer), m_Windows(windows) {}
   CKeyBindings(const CKeyBindings&) = delete;
   CKeyBindings& operator=(const CKeyBindings&) = delete;
 
@@ -48,11 +51,11 @@ class CKeyBindings {
   void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster);
 
  private:
-  // The full-screen triggers act on the viewer; without one they do
-  // nothing.
+  // The full-screen triggers act on the viewer.
   void ExecuteViewerTrigger(int id, bool playing);
 
-  const ProgramParts& m_Parts;
+  CPlayerSystem& m_Players;
+  CControlWindowSystem& m_Viewer;
   const CMainWindowSet& m_Windows;
   // The key events' listeners go before the triggers they run.
   CTriggerManager m_Triggers;

@@ -2,7 +2,6 @@
 // listeners: the trigger listener made at start, and those of plug-ins.
 #include "app/keys/KeyEvents.h"
 #include "app/ui/KeyBindings.h"
-#include "app/core/ProgramParts.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace {
@@ -36,7 +35,6 @@ void CKeyBindings::ExitKeyEvents() noexcept { m_KeyEvents.RemoveAllListeners(); 
 
 // A plug-in object that lost the viewer since it posted is no longer heard.
 void CKeyBindings::OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
-  CControlWindowSystem* viewer = m_Parts.controlWindows;
-  if (!viewer || !viewer->IsCurrentUser(poster)) return;
+  if (!m_Viewer.IsCurrentUser(poster)) return;
   DispatchKeyEvent(key, flags);
 }

@@ -2,7 +2,6 @@
 
 #include "app/ui/MainWindowNotices.h"
 #include "app/ui/PlayListWindowNotices.h"
-#include "app/core/ProgramParts.h"
 #include "app/ui/MainWindowSet.h"
 #include "app/ui/UserInterfaceDisplay.h"
 #include "display/window/Window.h"
@@ -60,17 +59,13 @@ void CPlayerNotices::OnEntryChanged(CPlayListEntry* entry, INT) {
 }
 
 void CPlayerNotices::Connect() {
-  CPlayerSystem* players = m_Parts.players;
-  if (!players) return;
-  players->SetUserInterfaceWindow(m_Display.GetMessageWindowHandle());
-  players->SetPlayListObserver(this);
+  m_Players.SetUserInterfaceWindow(m_Display.GetMessageWindowHandle());
+  m_Players.SetPlayListObserver(this);
 }
 
 void CPlayerNotices::Disconnect() noexcept {
-  CPlayerSystem* players = m_Parts.players;
-  if (!players) return;
-  players->SetUserInterfaceWindow(nullptr);
-  players->SetPlayListObserver(nullptr);
+  m_Players.SetUserInterfaceWindow(nullptr);
+  m_Players.SetPlayListObserver(nullptr);
 }
 
 void CPlayerNotices::OnPlayerNotice(UINT message) {
@@ -88,12 +83,10 @@ void CPlayerNotices::OnPlayerNotice(UINT message) {
     }
   }
   // The visualizer hears of both whether or not a main window shows them.
-  CControlWindowSystem* viewer = m_Parts.controlWindows;
-  if (!viewer) return;
   if (message == PLAYER_NOTICE_CURRENT_ENTRY) {
-    viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ENTRY_CHANGED, 0);
-    viewer->ReapplyPlayerModeOverride();
+    m_Viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ENTRY_CHANGED, 0);
+    m_Viewer.ReapplyPlayerModeOverride();
   } else if (message == PLAYER_NOTICE_VOLUME) {
-    viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_VOLUME_CHANGED, 0);
+    m_Viewer.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_VOLUME_CHANGED, 0);
   }
 }

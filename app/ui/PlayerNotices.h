@@ -13,16 +13,19 @@
 
 #include "playback/playersystem/PlayerSystemPeers.h"
 
+class CControlWindowSystem;
 class CMainWindowSet;
+class CPlayerSystem;
 class CUserInterfaceDisplay;
-struct ProgramParts;
 
 class CPlayerNotices final : public CPlayListObserver {
  public:
-  // `parts`: the user interface's, which change as the program hands
-  // them; `windows` hear the changes; `display` has the message window.
-  CPlayerNotices(const ProgramParts& parts, const CMainWindowSet& windows, const CUserInterfaceDisplay& display)
-      : m_Parts(parts), m_Windows(windows), m_Display(display) {}
+  // `players` reports; `viewer` shows the visualizer that hears of the
+  // current entry and the volume; `windows` hear the changes; `display`
+  // has the message window.
+  CPlayerNotices(CPlayerSystem& players, CControlWindowSystem& viewer, const CMainWindowSet& windows,
+                 const CUserInterfaceDisplay& display)
+      : m_Players(players), m_Viewer(viewer), m_Windows(windows), m_Display(display) {}
   CPlayerNotices(const CPlayerNotices&) = delete;
   CPlayerNotices& operator=(const CPlayerNotices&) = delete;
 
@@ -41,7 +44,8 @@ class CPlayerNotices final : public CPlayListObserver {
   void OnEntryChanged(CPlayListEntry* entry, INT volume) override;
 
  private:
-  const ProgramParts& m_Parts;
+  CPlayerSystem& m_Players;
+  CControlWindowSystem& m_Viewer;
   const CMainWindowSet& m_Windows;
   const CUserInterfaceDisplay& m_Display;
 };

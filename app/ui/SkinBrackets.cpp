@@ -26,27 +26,25 @@ void CSkinLoader::BeginSkinChange() {
   if (m_ChangingSkin) return;
   m_ChangingSkin = true;
   TellWindows(m_Ui, 0, false);
-  if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->BeginSkinChange();
-  if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->BeginSkinChange();
-  if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginSkinChange();
-  if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->BeginSkinChange();
-  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) {
-    viewer->IncBusyCount();
-    viewer->BeginSkinChange();
-  }
-  if (CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration) enumeration->BeginSkinChange();
+  m_Ui.Identifiers().BeginSkinChange();
+  m_Ui.Filters().BeginSkinChange();
+  m_Ui.Players().BeginSkinChange();
+  m_Ui.Visualizers().BeginSkinChange();
+  m_Ui.ControlWindows().IncBusyCount();
+  m_Ui.ControlWindows().BeginSkinChange();
+  m_Ui.Enumeration().BeginSkinChange();
   m_Ui.GetAuxWindowManager().ReleaseSkins();
 }
 
 void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
   m_Ui.GetAuxWindowManager().ApplySkins();
-  if (CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration) enumeration->EndSkinChange();
-  if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndSkinChange();
-  if (CFileFilterSystem* filters = m_Ui.GetParts().filters) filters->EndSkinChange();
-  if (CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers) visualizers->EndSkinChange();
-  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndSkinChange();
-  if (CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers) identifiers->EndSkinChange();
+  m_Ui.Enumeration().EndSkinChange();
+  m_Ui.Players().EndSkinChange();
+  m_Ui.Filters().EndSkinChange();
+  m_Ui.Visualizers().EndSkinChange();
+  m_Ui.ControlWindows().EndSkinChange();
+  m_Ui.Identifiers().EndSkinChange();
   TellWindows(m_Ui, 1, false);
   m_Ui.UpdateViewerHook();
   m_ChangingSkin = false;
@@ -54,14 +52,14 @@ void CSkinLoader::EndSkinChange() {
 
 void CSkinLoader::BeginModeChange() {
   TellWindows(m_Ui, 2, true);
-  if (CPlayerSystem* players = m_Ui.GetParts().players) players->BeginModeChange();
-  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->BeginMainWindowModeChange();
+  m_Ui.Players().BeginModeChange();
+  m_Ui.ControlWindows().BeginMainWindowModeChange();
 }
 
 void CSkinLoader::EndModeChange() {
-  if (CPlayerSystem* players = m_Ui.GetParts().players) players->EndModeChange();
+  m_Ui.Players().EndModeChange();
   // The viewer takes the settings of the new kind.
-  if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->EndMainWindowModeChange();
+  m_Ui.ControlWindows().EndMainWindowModeChange();
   TellWindows(m_Ui, 3, true);
   m_Ui.UpdateViewerHook();
 }

@@ -52,12 +52,11 @@ void ReadDefaultSkin(const BYTE* data, DWORD size, Read read) {
 
 }  // namespace
 
-// The default skin is a resource of the program's module; a user interface
-// handed no system (a tool's, a test's) finds it in the process's own.
+// The default skin is a resource of the program's module; a system not
+// started (a tool's, a test's) finds it in the process's own.
 void CSkinLoader::FindDefaultSkinData() {
   if (m_DefaultSkinData) return;
-  const CSystem* system = m_Ui.GetParts().system;
-  HINSTANCE instance = system ? system->GetInstance() : nullptr;
+  HINSTANCE instance = m_Ui.System().GetInstance();
   HMODULE module = instance ? instance : GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(kDefaultSkinResource), "RAWDATA");
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;

@@ -43,18 +43,12 @@ bool CUserInterfaceDisplay::RestoreMainWindows() {
 // Every system that draws with its own surfaces restores them; each is
 // asked even when one before failed.
 bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
-  CFileObjectEnumerationSystem* enumeration = m_Ui.GetParts().enumeration;
-  bool restored = !enumeration || enumeration->RestoreSurfaces();
-  CVisualizerSystem* visualizers = m_Ui.GetParts().visualizers;
-  if (visualizers && !visualizers->RestoreSurfaces()) restored = false;
-  CPlayerSystem* players = m_Ui.GetParts().players;
-  if (players && !players->RestorePlayerSurfaces()) restored = false;
-  CFileFilterSystem* filters = m_Ui.GetParts().filters;
-  if (filters && !filters->RestoreSurfaces()) restored = false;
-  CFileIdentifierSystem* identifiers = m_Ui.GetParts().identifiers;
-  if (identifiers && !identifiers->RestoreSurfaces()) restored = false;
-  CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows;
-  if (viewer && !viewer->RestoreSurfaces()) restored = false;
+  bool restored = m_Ui.Enumeration().RestoreSurfaces();
+  if (!m_Ui.Visualizers().RestoreSurfaces()) restored = false;
+  if (!m_Ui.Players().RestorePlayerSurfaces()) restored = false;
+  if (!m_Ui.Filters().RestoreSurfaces()) restored = false;
+  if (!m_Ui.Identifiers().RestoreSurfaces()) restored = false;
+  if (!m_Ui.ControlWindows().RestoreSurfaces()) restored = false;
   return restored;
 }
 

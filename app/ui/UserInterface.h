@@ -21,10 +21,10 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/core/ProgramParts.h"
 #include "app/core/UserInterfaceLink.h"
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/HelpPages.h"
@@ -44,10 +44,45 @@
 
 class CAuxWindow;
 class CColorTable;
+class CControlWindowSystem;
+class CDataSystem;
+class CFileFilterSystem;
+class CFileIdentifierSystem;
+class CFileObjectEnumerationSystem;
 class CFileSystem;
+class CHostEnvironment;
+class CPlayerSystem;
+class CPlayListFolderContentEnumerationSystem;
+class CPlugInRegistry;
+class CProgramSubsystems;
 class CSkin;
+class CSystem;
 class CTrigger;
+class CVisualizerSystem;
 class CWindow;
+
+// What the user interface uses of the program (app/core/ProgramSystems.h),
+// all of which outlive it: the subsystems its skin and mode brackets, its
+// notices and keys reach, and those its windows are made with.
+struct UserInterfaceSystems {
+  CSystem& system;
+  // Skins and the update check are read through it.
+  CFileSystem& files;
+  // Its window owns the user interface's windows.
+  CHostEnvironment& windowOwner;
+  // Who the plug-ins' objects are: the trigger slots learn the kind and
+  // name of the plug-in that calls them.
+  CPlugInRegistry& plugIns;
+  CDataSystem& data;
+  CPlayerSystem& players;
+  CControlWindowSystem& controlWindows;
+  CVisualizerSystem& visualizers;
+  CFileIdentifierSystem& identifiers;
+  CFileFilterSystem& filters;
+  CFileObjectEnumerationSystem& enumeration;
+  // Fills the playlist's folder entries; the main window's tick polls it.
+  CPlayListFolderContentEnumerationSystem& folderListings;
+};
 
 class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUserInterfaceLink {
   TWL_DECLARE_CLASS(CUserInterface)
@@ -58,7 +93,14 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   static constexpr int kMainWindowCount = CMainWindowSet::kWindowCount;
   static constexpr int kFileBrowserWindowIndex = 2;
 
+  // Over subsystems of its own, as a test or a driver drives a user
+  // interface without the whole player (and as the class manager makes
+  // one). Its windows are owned by its system's owner window, or by
+  // `windowOwner`'s window, which outlives it.
   CUserInterface();
+  explicit CUserInterface(CHostEnvironment& windowOwner);
+  // Over the program's subsystems.
+  explicit CUserInterface(const UserInterfaceSystems& systems);
   CUserInterface(const CUserInterface&) = delete;
   CUserInterface& operator=(const CUserInterface&) = delete;
   ~CUserInterface() override;
@@ -185,16 +227,20 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // records it listens to, so that nothing is left attached to them when
   // they are freed and Exit's window destruction finds nothing to detach.
   void Init();
-  // The program object's subsystems, which the user interface hands to the
-  // windows it makes; an empty set (the default) has none of them.
-  void SetParts(const ProgramParts& parts) { m_Parts = parts; }
-  const ProgramParts& GetParts() const { return m_Parts; }
-  // The system the parts hold. Whoever starts the user interface hands
-  // one first; asking without throws a CError that says so.
-  CSystem& System() const;
-  // The file system the parts hold, which skins and the update check are
-  // read through; asking without one throws a CError that says so.
-  CFileSystem& FileSystem() const;
+  // The program's subsystems it was made with, which it hands to the
+  // windows it makes.
+  CSystem& System() const { return m_Systems.system; }
+  CFileSystem& FileSystem() const { return m_Systems.files; }
+  CHostEnvironment& WindowOwner() const { return m_Systems.windowOwner; }
+  CPlugInRegistry& PlugInRegistry() const { return m_Systems.plugIns; }
+  CDataSystem& Data() const { return m_Systems.data; }
+  CPlayerSystem& Players() const { return m_Systems.players; }
+  CControlWindowSystem& ControlWindows() const { return m_Systems.controlWindows; }
+  CVisualizerSystem& Visualizers() const { return m_Systems.visualizers; }
+  CFileIdentifierSystem& Identifiers() const { return m_Systems.identifiers; }
+  CFileFilterSystem& Filters() const { return m_Systems.filters; }
+  CFileObjectEnumerationSystem& Enumeration() const { return m_Systems.enumeration; }
+  CPlayListFolderContentEnumerationSystem& FolderListings() const { return m_Systems.folderListings; }
   void PrepareExit() { m_MainWindowSet.PrepareExit(); }
   void Exit() noexcept;
   // The main windows in their index order, each with the main owner
@@ -451,10 +497,15 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   }
 
  private:
+  explicit CUserInterface(CHostEnvironment* windowOwner);
+  void Join();
   const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
 
-  ProgramParts m_Parts;
+  // Only when made without the program's: the subsystems it then owns,
+  // which go after everything else here.
+  std::unique_ptr<CProgramSubsystems> m_OwnSubsystems;
+  const UserInterfaceSystems m_Systems;
   CUserInterfaceDisplay m_DisplayPart{*this};
   int m_Mode = 0;
   CMainWindowSet m_MainWindowSet{*this};
@@ -475,8 +526,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   bool m_MainWindowOnTop = false;
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
-  CKeyBindings m_KeyBindings{m_Parts, m_MainWindowSet};
-  CPlayerNotices m_PlayerNotices{m_Parts, m_MainWindowSet, m_DisplayPart};
+  CKeyBindings m_KeyBindings{m_Systems.players, m_Systems.controlWindows, m_MainWindowSet};
+  CPlayerNotices m_PlayerNotices{m_Systems.players, m_Systems.controlWindows, m_MainWindowSet, m_DisplayPart};
   CUserInterfaceViewerHost m_ViewerHost{*this};
   CUserInterfaceFullScreenLink m_FullScreenLink{*this};
   CFullScreenManager m_FullScreen;

@@ -26,7 +26,7 @@ HFONT CUserInterface::GetControlFont(int which) {
 void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
   // No viewer window while the main windows are away.
-  if (m_Parts.controlWindows) m_Parts.controlWindows->Suspend();
+  ControlWindows().Suspend();
   CSystem& system = System();
   if (system.HasLogWindow()) system.GetLogWindow().BeginHide();
   if (toTray)
@@ -41,7 +41,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
 
 void CUserInterface::RestoreAll() {
   if (!m_Minimized) return;
-  if (m_Parts.controlWindows) m_Parts.controlWindows->Resume();
+  ControlWindows().Resume();
   CSystem& system = System();
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
@@ -52,22 +52,13 @@ void CUserInterface::RestoreAll() {
   m_MinimizedToTray = false;
 }
 
-namespace {
-
-// The window the palette is realised through. A user interface handed no
-// system (a tool's, a test's) has no owner window and realises it into the
-// screen's context.
-HWND OwnerWindowOf(const ProgramParts& parts) {
-  return parts.system ? parts.system->GetOwnerWindow().GetWindowHandle() : nullptr;
-}
-
-}  // namespace
-
 void CUserInterface::RealizePalette() {
   DisplayLockScope lock;
   HPALETTE palette = GetDisplayState().GetPalette();
   if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
-  HWND owner = OwnerWindowOf(m_Parts);
+  // The system's owner window; a system not started (a tool's, a test's)
+  // has none, and the palette goes into the screen's context.
+  HWND owner = System().GetOwnerWindow().GetWindowHandle();
   HDC dc = GetWindowDC(owner);
   if (!dc) {
     LogText(LOGCODE_RESOURCES, "CUserInterface.RealizePaletteFailed.GetWindowDC",
@@ -85,7 +76,7 @@ void CUserInterface::RealizePalette() {
 // Another window's realisation changed the system palette: ours goes in
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
-  bool ours = window && window == OwnerWindowOf(m_Parts);
+  bool ours = window && window == System().GetOwnerWindow().GetWindowHandle();
   for (CWindow* main : MainWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();
@@ -102,24 +93,21 @@ void CUserInterface::OnPaletteChanged(HWND window) {
 
 void CUserInterface::OnOwnerActivate(bool active) {
   if (active) RealizePalette();
-  CControlWindowSystem* viewer = m_Parts.controlWindows;
-  if (!viewer) return;
-  viewer->NotifyProviderRefresh();
-  viewer->ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
+  ControlWindows().NotifyProviderRefresh();
+  ControlWindows().ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
 }
 
 void CUserInterface::OnActivateApp(const MSG& message) {
-  if (m_Parts.controlWindows) m_Parts.controlWindows->OnActivateApp(message.wParam);
+  ControlWindows().OnActivateApp(message.wParam);
 }
 
 void CUserInterface::OnMainWindowActivate(bool active) {
-  if (active && m_Parts.controlWindows) m_Parts.controlWindows->NotifyProviderRefresh();
+  if (active) ControlWindows().NotifyProviderRefresh();
 }
 
 // The viewer's provider hears of a hook that moved.
 void CUserInterface::UpdateViewerHook() {
-  if (m_ViewerHost.UpdateHook() && m_Parts.controlWindows)
-    m_Parts.controlWindows->NotifyProviderLayout();
+  if (m_ViewerHost.UpdateHook()) ControlWindows().NotifyProviderLayout();
 }
 
 void CUserInterface::OnDisplayChange() {

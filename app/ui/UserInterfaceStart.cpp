@@ -60,8 +60,7 @@ void CUserInterface::Init() {
 }
 
 void CUserInterface::Exit() noexcept {
-  if (CSystem* system = m_Parts.system; system && system->GetUserInterfaceLink() == this)
-    system->SetUserInterfaceLink(nullptr);
+  if (System().GetUserInterfaceLink() == this) System().SetUserInterfaceLink(nullptr);
   RemoveUserInterfaceForPlugIns();
   ExitKeyEvents();
   ReleaseKeyBindings();

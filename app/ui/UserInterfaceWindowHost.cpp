@@ -19,11 +19,7 @@ HBRUSH CUserInterfaceWindowHost::GetTooltipBorderBrush() { return m_Ui.GetToolti
 
 HFONT CUserInterfaceWindowHost::GetControlFont() { return m_Ui.GetControlFont(0); }
 
-// Without a system there is no icon list, and no deferred sends to deliver.
-HIMAGELIST CUserInterfaceWindowHost::GetSmallIconList() {
-  CSystem* system = m_Ui.GetParts().system;
-  return system ? system->GetIconManager().GetImageList() : nullptr;
-}
+HIMAGELIST CUserInterfaceWindowHost::GetSmallIconList() { return m_Ui.System().GetIconManager().GetImageList(); }
 
 bool CUserInterfaceWindowHost::IsFullScreenActiveOrLeaving() { return !m_Ui.IsFullScreenInactive(); }
 
@@ -31,14 +27,9 @@ int CUserInterfaceWindowHost::BeginModal(CAuxWindow* window) { return m_Ui.Begin
 
 bool CUserInterfaceWindowHost::EndModal(CAuxWindow* window) { return m_Ui.EndModal(window); }
 
-BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, m_Ui.GetParts().system); }
+BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, &m_Ui.System()); }
 
-// A user interface handed no environment (a tool's, a test's) makes its
-// windows without an owner.
-HWND CUserInterfaceWindowHost::GetOwnerWindow() {
-  CHostEnvironment* environment = m_Ui.GetParts().hostEnvironment;
-  return environment ? environment->GetOwnerWindow() : nullptr;
-}
+HWND CUserInterfaceWindowHost::GetOwnerWindow() { return m_Ui.WindowOwner().GetOwnerWindow(); }
 
 std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }
 

@@ -1,10 +1,11 @@
 // A test's own user interface: a fixture that drives the user interface
 // owns one and hands it to what it tests, as the program object hands its
-// own. It is handed a file system of its own (the disk provider), through
-// which it reads skins and update files.
+// own. Made on its own, it owns subsystems of its own (a system never
+// started, a player system, a viewer, a file system with the disk
+// provider through which it reads skins and update files, ...), which a
+// test reaches through it.
 #pragma once
 
-#include "app/core/ProgramParts.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/filesystem/FileSystem.h"
 
@@ -12,20 +13,14 @@ namespace twltest {
 
 class OwnedUserInterface {
  public:
-  OwnedUserInterface() {
-    ProgramParts parts;
-    parts.files = &m_Files;
-    m_UserInterface.SetParts(parts);
-  }
+  OwnedUserInterface() = default;
   OwnedUserInterface(const OwnedUserInterface&) = delete;
   OwnedUserInterface& operator=(const OwnedUserInterface&) = delete;
 
   CUserInterface& Get() { return m_UserInterface; }
-  CFileSystem& Files() { return m_Files; }
+  CFileSystem& Files() { return m_UserInterface.FileSystem(); }
 
  private:
-  // Before the user interface, which uses it until it goes.
-  CFileSystem m_Files;
   CUserInterface m_UserInterface;
 };
 

@@ -46,7 +46,7 @@ void StartProxies(CDataSystem& data, const ProxyTypeRegistrar& others) {
   }
 }
 
-PlugInDataStart::PlugInDataStart(CUserInterface& ui, const std::string& folder) : m_Program(ui), m_Environment(folder) {
+PlugInDataStart::PlugInDataStart(const std::string& folder) : m_Environment(folder) {
   if (folder.empty()) return;
   m_Started = true;
   m_Loader.LoadPlugIns(folder.c_str());

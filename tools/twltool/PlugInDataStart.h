@@ -48,7 +48,7 @@ void StartProxies(CDataSystem& data, const ProxyTypeRegistrar& others = nullptr)
 class PlugInDataStart {
  public:
   // An empty folder loads nothing and leaves the data system unstarted.
-  PlugInDataStart(CUserInterface& ui, const std::string& folder);
+  explicit PlugInDataStart(const std::string& folder);
   ~PlugInDataStart();
   PlugInDataStart(const PlugInDataStart&) = delete;
   PlugInDataStart& operator=(const PlugInDataStart&) = delete;

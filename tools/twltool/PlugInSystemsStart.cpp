@@ -14,15 +14,15 @@ PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWin
 
 PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { SetHostEnvironment(nullptr); }
 
-PlugInSystemsStart::PlugInSystemsStart(CUserInterface& ui, const std::string& folder,
-                                       const std::function<void(CPlayerSystem&)>& preparePlayers)
-    : m_Program(ui) {
-  // The hidden window owns the user interface's windows too.
-  ProgramParts parts = m_Program.GetParts();
-  parts.hostEnvironment = &m_Environment;
-  // The plug-ins come from this start's loader, not the program's system.
-  parts.plugInRegistry = &m_Loader.GetManager().GetRegistry();
-  ui.SetParts(parts);
+PlugInSystemsStart::PlugInSystemsStart() = default;
+
+PlugInSystemsStart::PlugInSystemsStart(const std::string& folder,
+                                       const std::function<void(CPlayerSystem&)>& preparePlayers) {
+  Start(folder, preparePlayers);
+}
+
+void PlugInSystemsStart::Start(const std::string& folder, const std::function<void(CPlayerSystem&)>& preparePlayers) {
+  m_Started = true;
   // The viewer and the visualizers come up as in the player, so that the
   // current visualizer is shown and fed while a file plays.
   CControlWindowSystem& viewer = m_Program.ControlWindows();
@@ -46,7 +46,11 @@ PlugInSystemsStart::PlugInSystemsStart(CUserInterface& ui, const std::string& fo
   StartProxies(m_Program.Data(), [&players](CProxyDataBase& proxies) { players.RegisterProxyTypes(proxies); });
 }
 
-PlugInSystemsStart::~PlugInSystemsStart() {
+PlugInSystemsStart::~PlugInSystemsStart() { Stop(); }
+
+void PlugInSystemsStart::Stop() {
+  if (!m_Started) return;
+  m_Started = false;
   CPlayerSystem& players = m_Program.Players();
   CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
@@ -58,7 +62,6 @@ PlugInSystemsStart::~PlugInSystemsStart() {
   m_Program.ControlWindows().Exit();
   StopDataSystem(m_Program.Data());
   m_Loader.UnloadPlugIns();
-  m_Program.UserInterface().SetParts(m_Program.GetParts());
 }
 
 }  // namespace twltool

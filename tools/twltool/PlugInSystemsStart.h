@@ -22,14 +22,26 @@ namespace twltool {
 
 class PlugInSystemsStart {
  public:
-  // An empty folder loads no plug-ins. `preparePlayers` runs on the player
-  // system just before its Init (its last playlist's settings).
-  PlugInSystemsStart(CUserInterface& ui, const std::string& folder,
-                     const std::function<void(CPlayerSystem&)>& preparePlayers);
+  // The program object alone, made with the tool's environment and
+  // loader, for a command that prepares its user interface before the
+  // plug-ins load; Start brings the systems up.
+  PlugInSystemsStart();
+  // Made and started at once.
+  PlugInSystemsStart(const std::string& folder, const std::function<void(CPlayerSystem&)>& preparePlayers);
+  // Ends the systems when they were started.
   ~PlugInSystemsStart();
+  // An empty folder loads no plug-ins. `preparePlayers` runs on the player
+  // system just before its Init (its last playlist's settings). Once.
+  void Start(const std::string& folder, const std::function<void(CPlayerSystem&)>& preparePlayers);
+  // Ends the systems in the player's order and unloads the plug-ins; the
+  // program object stays. Nothing when they are not started.
+  void Stop();
   PlugInSystemsStart(const PlugInSystemsStart&) = delete;
   PlugInSystemsStart& operator=(const PlugInSystemsStart&) = delete;
 
+  // The program's user interface, whose windows the tool's hidden window
+  // owns and whose trigger slots know the folder's plug-ins.
+  CUserInterface& UserInterface() { return m_Program.UserInterface(); }
   // The folder's plug-ins, for the systems a command starts beside these.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
   CPlayerSystem& Players() { return m_Program.Players(); }
@@ -55,11 +67,12 @@ class PlugInSystemsStart {
     HWND m_Owner;
   };
 
-  // The systems the program object owns, handed to the others as twl
-  // hands them.
-  CProgram m_Program;
   OwnedEnvironment m_Environment;
   CPlugInLoader m_Loader;
+  // The systems the program object owns, handed to the others as twl
+  // hands them.
+  CProgram m_Program{m_Environment, m_Loader.GetManager().GetRegistry()};
+  bool m_Started = false;
   CPlugInVisualizerDiscovery m_VisualizerDiscovery;
   std::optional<CPlayerSystemConnection> m_PlayerConnection;
 };

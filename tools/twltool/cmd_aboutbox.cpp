@@ -85,7 +85,7 @@ void PrintBox(CAuxMessageBox& box) {
 
 int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
   twltool::StdoutLogFront front;
-  CSystem system;
+  CSystem& system = ui.System();
   system.InitDirectories();
   system.ExtractVersion();
   system.WriteAppDir();

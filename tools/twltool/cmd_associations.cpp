@@ -63,14 +63,15 @@ int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   OwnerEnvironment environment;
   // The system and the data system the player's session slot and the
   // host's slots read through.
-  CProgram program(ui);
+  CProgram program;
+  CUserInterface& programUi = program.UserInterface();
   CSystem& system = program.System();
   system.InitDirectories();
   system.WriteAppDir();
-  ui.InitDisplay();
+  programUi.InitDisplay();
   CSkin skin;
-  ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)))
+  programUi.LoadDefaultSkin(skin);
+  if (FAILED(programUi.GetDDSkin().Create(programUi.FindDisplayState(), programUi.FindDisplaySurfaces(), skin)))
     return tool::Fail("associations: the built-in skin cannot be built");
   CFileExtensionDialog::SetUnseenScript(
       [&options](CFileExtensionDialog& dialog) { return AnswerDialog(dialog, options); });
@@ -81,13 +82,13 @@ int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   players.SetLastPlayListFolder("");
   players.SetLoadLastPlayList(false);
   players.Init(&loader.GetManager());
-  associations::CheckFileAssociations(ui.WindowHost(), players, system);
+  associations::CheckFileAssociations(programUi.WindowHost(), players, system);
   players.Exit();
   connection.reset();
   loader.UnloadPlugIns();
   CFileExtensionDialog::SetUnseenScript(nullptr);
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  programUi.GetDDSkin().Release();
+  programUi.ExitDisplay();
   return 0;
 }
 

@@ -49,7 +49,7 @@ TOOL_WITH_UI(RunBurn, "burn",
   }
   twltool::StdoutLogFront front;
   // The data system the player's session slot and the host's slots read through.
-  CProgram program(ui);
+  CProgram program;
   CPlayerSystem& players = program.Players();
   std::optional<CPlayerSystemConnection> connection(std::in_place, players, program.Data());
   players.SetLastPlayListFolder("");
@@ -70,7 +70,7 @@ TOOL_WITH_UI(RunBurn, "burn",
     std::vector<const char*> urls;
     for (const std::string& text : texts) urls.push_back(text.c_str());
     if (!urls.empty()) players.AddUrls(nullptr, -1, urls.data(), static_cast<INT>(urls.size()));
-    const CStr command = RecordPlayListToCD(ui.WindowHost(), nullptr, AsProgramFolder(programFolder),
+    const CStr command = RecordPlayListToCD(program.UserInterface().WindowHost(), nullptr, AsProgramFolder(programFolder),
                                             players.FileSystem(), players.GetPlayList(), players.GetFileRecords());
     if (*command.c_str()) std::printf("start %s\n", command.c_str());
   }

@@ -134,7 +134,7 @@ TOOL_WITH_UI(RunDiskFile, "diskfile",
   std::string message;
   if (!ParseOptions(args, options, message)) return tool::Fail(message);
   // The data system the host's file creators read through.
-  CProgram program(ui);
+  CProgram program;
   HOST_FILECREATOR creator = nullptr;
   const bool made = options.thread ? MakeOnThread(options, creator, message) : MakeAtOnce(options, creator, message);
   if (!made) {

@@ -105,7 +105,7 @@ TOOL_WITH_UI(RunEnum, "enum",
   if (url.empty()) return tool::Fail("enum takes a URL");
 
   twltool::StdoutLogFront front(stderr);
-  twltool::PlugInDataStart start(ui, plugIns);
+  twltool::PlugInDataStart start(plugIns);
   if (!plugIns.empty()) start.StartProxies();
   InfoDataBases infos;
   CFileObjectEnumerationSystem& system = start.Enumeration();

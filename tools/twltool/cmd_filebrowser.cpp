@@ -407,8 +407,12 @@ bool RunStep(CFileBrowserWindow& window, CPlayerSystem& players, CPlayListFolder
   return false;
 }
 
-int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::vector<std::string>& steps) {
+int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& steps) {
   twltool::StdoutLogFront front(stderr);
+  // The program's user interface shows the window, owned by the tool's
+  // hidden window.
+  twltool::PlugInSystemsStart start;
+  CUserInterface& ui = start.UserInterface();
   tool::ControlStage stage(ui);
   std::string problem;
   if (!stage.Start(problem)) return tool::Fail("filebrowser: " + problem);
@@ -416,7 +420,7 @@ int RunFileBrowser(CUserInterface& ui, const std::string& plugIns, const std::ve
   // folder entries fill through the command's folder listings, which list
   // through the program's enumeration system and go before it.
   CFileFilterSystem filters;
-  twltool::PlugInSystemsStart start(ui, plugIns, [](CPlayerSystem& players) {
+  start.Start(plugIns, [](CPlayerSystem& players) {
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
   });
@@ -496,7 +500,7 @@ TOOL_WITH_UI(RunFileBrowserCommand, "filebrowser",
     steps.push_back(args[i]);
   }
   try {
-    return RunFileBrowser(ui, plugIns, steps);
+    return RunFileBrowser(plugIns, steps);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

@@ -70,7 +70,7 @@ TOOL_WITH_UI(RunFileMenu, "filemenu",
   if (files.empty() && folders.empty()) return tool::Fail("filemenu takes at least one URL");
 
   twltool::StdoutLogFront front(stderr);
-  twltool::PlugInDataStart start(ui, plugIns);
+  twltool::PlugInDataStart start(plugIns);
   if (!plugIns.empty()) start.StartProxies();
   CFileObjectEnumerationSystem& system = start.Enumeration();
   system.Init(&start.GetManager(), nullptr, start.Environment(), start.GetData().FileSystem());  // a menu lists nothing

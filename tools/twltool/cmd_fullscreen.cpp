@@ -95,27 +95,17 @@ class StandInPlayer : public CControlWindowUser {
 };
 
 // The hidden window owns the full-screen window, as the program's owner
-// window does in the player: handed to the user interface and installed
-// for the host slots while it lives.
+// window does in the player: the user interface is made with it, and it
+// is installed for the host slots while it lives.
 class OwnerEnvironment : public CHostEnvironment {
  public:
-  OwnerEnvironment(CUserInterface& ui, HWND owner) : m_Ui(ui), m_BeforeParts(ui.GetParts()), m_Owner(owner) {
-    ProgramParts parts = m_BeforeParts;
-    parts.hostEnvironment = this;
-    ui.SetParts(parts);
-    SetHostEnvironment(this);
-  }
-  ~OwnerEnvironment() override {
-    SetHostEnvironment(nullptr);
-    m_Ui.SetParts(m_BeforeParts);
-  }
+  explicit OwnerEnvironment(HWND owner) : m_Owner(owner) { SetHostEnvironment(this); }
+  ~OwnerEnvironment() override { SetHostEnvironment(nullptr); }
   OwnerEnvironment(const OwnerEnvironment&) = delete;
   OwnerEnvironment& operator=(const OwnerEnvironment&) = delete;
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:
-  CUserInterface& m_Ui;
-  ProgramParts m_BeforeParts;
   HWND m_Owner;
 };
 
@@ -294,7 +284,7 @@ void RunStep(const Step& step, CFullScreenManager& manager, HWND main) {
   PumpFullScreen();
 }
 
-int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& modeText) {
+int Run(const std::vector<Step>& steps, const std::string& modeText) {
   if (!modeText.empty()) {
     int width = 0, height = 0, bits = 0;
     if (!ParseDisplayMode(modeText, width, height, bits) || !TwlTestSetDisplayMode(width, height, bits))
@@ -306,7 +296,8 @@ int Run(CUserInterface& ui, const std::vector<Step>& steps, const std::string& m
   TwlTestThreadSleepAdvancesClock(TRUE);
   const bool presenter = TwlStartPresenter();
   HWND owner = twltool::MakeHiddenWindow();
-  OwnerEnvironment environment(ui, owner);
+  OwnerEnvironment environment(owner);
+  CUserInterface ui(environment);
   HWND counter = MakeCounterWindow();
   ui.InitDisplay();
   CSkin skin;
@@ -394,7 +385,7 @@ TOOL_WITH_UI(RunFullScreen, "fullscreen",
     steps.push_back(step);
   }
   try {
-    return Run(ui, steps, mode);
+    return Run(steps, mode);
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);

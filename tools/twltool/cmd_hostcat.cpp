@@ -124,7 +124,7 @@ TOOL_WITH_UI(RunHostCat, "hostcat",
   if (!ParseHostCatOptions(args, options, message)) return tool::Fail(message);
   std::unique_ptr<twltool::StdoutLogFront> log;
   if (!options.plugIns.empty()) log = std::make_unique<twltool::StdoutLogFront>(stderr);
-  twltool::PlugInDataStart start(ui, options.plugIns);
+  twltool::PlugInDataStart start(options.plugIns);
   if (!options.plugIns.empty()) start.StartProxies();
 
   using Clock = std::chrono::steady_clock;

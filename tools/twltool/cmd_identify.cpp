@@ -57,7 +57,7 @@ TOOL_WITH_UI(RunIdentify, "identify",
   CPlugInLoader loader;
   loader.LoadPlugIns(plugIns.c_str());
   // The data system the identifiers and the host's slots read through.
-  CProgram program(ui);
+  CProgram program;
   CFileIdentifierSystem& identifiers = program.Identifiers();
   identifiers.Init(&loader.GetManager(), program.Infos().files, program.Data());
   // A player system without players: only its playlist is used.

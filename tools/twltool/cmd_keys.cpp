@@ -84,25 +84,30 @@ TOOL_WITH_UI(RunKeys, "keys",
     hotkeys.push_back(hotkey);
   }
 
-  ui.LoadKeyBindings(folder.c_str());
+  // With plug-ins, the bindings are the user interface of the program
+  // object that starts them, whose trigger slots know them.
+  std::unique_ptr<twltool::PlugInSystemsStart> start;
+  if (!plugIns.empty()) start = std::make_unique<twltool::PlugInSystemsStart>();
+  CUserInterface& bindings = start ? start->UserInterface() : ui;
+  bindings.LoadKeyBindings(folder.c_str());
   // The plug-ins reach the bindings through the host slots, as after the
   // user interface's start.
-  InstallUserInterfaceForPlugIns(ui);
+  InstallUserInterfaceForPlugIns(bindings);
   {
     // The plug-ins' objects make their triggers as they start and end them
     // as they exit, while the key bindings are loaded.
     twltool::StdoutLogFront front(stderr);
-    std::unique_ptr<twltool::PlugInSystemsStart> start;
-    if (!plugIns.empty())
-      start = std::make_unique<twltool::PlugInSystemsStart>(ui, plugIns, [](CPlayerSystem& players) {
+    if (start)
+      start->Start(plugIns, [](CPlayerSystem& players) {
         players.SetLastPlayListFolder("");
         players.SetLoadLastPlayList(false);
       });
-    CTriggerManager& triggers = ui.GetTriggerManager();
+    CTriggerManager& triggers = bindings.GetTriggerManager();
     PrintTriggers(triggers);
     for (size_t i = 0; i < fired.size(); ++i) PrintFired(triggers, fired[i], hotkeys[i]);
+    if (start) start->Stop();
   }
   RemoveUserInterfaceForPlugIns();
-  ui.ReleaseKeyBindings();
+  bindings.ReleaseKeyBindings();
   return 0;
 }

@@ -111,7 +111,7 @@ TOOL_WITH_UI(RunPicture, "picture",
              "order; the exit code is 1 when any picture was not read") {
   if (args.empty() || args.size() % 2 != 0) return tool::Fail("picture takes URL OUT.png [URL OUT.png]...");
   // The data system the host's stream slots read through.
-  CProgram program(ui);
+  CProgram program;
   int exitCode = 0;
   for (size_t i = 0; i < args.size(); i += 2) exitCode |= ReadPicture(args[i], args[i + 1]);
   return exitCode;

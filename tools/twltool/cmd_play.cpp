@@ -97,7 +97,7 @@ TOOL_WITH_UI(RunPlay, "play",
   // Made over the program's visualizers once they are up, and kept until
   // the player system has gone down with `start`.
   std::unique_ptr<twltool::FeedRecorder> recorder;
-  twltool::PlugInSystemsStart start(ui, options.plugIns, [&](CPlayerSystem& system) {
+  twltool::PlugInSystemsStart start(options.plugIns, [&](CPlayerSystem& system) {
     system.SetLastPlayListFolder(options.hasProgramFolder ? options.programFolder.c_str() : "");
     // Files given on the command line take the last playlist's place.
     if (options.listed || !options.texts.empty()) system.SetLoadLastPlayList(false);

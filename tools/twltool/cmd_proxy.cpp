@@ -168,7 +168,7 @@ TOOL_WITH_UI(RunProxy, "proxy",
   if (!ParseOptions(args, options, message)) return tool::Fail(message);
   std::unique_ptr<twltool::StdoutLogFront> log;
   if (!options.plugIns.empty()) log = std::make_unique<twltool::StdoutLogFront>(stderr);
-  twltool::PlugInDataStart start(ui, options.plugIns);
+  twltool::PlugInDataStart start(options.plugIns);
   CDataSystem& data = start.GetData();
   CProxyDataBase& proxies = data.GetProxyDataBase();
   try {

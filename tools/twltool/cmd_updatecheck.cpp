@@ -47,7 +47,7 @@ TOOL_WITH_UI(RunUpdateCheck, "updatecheck",
   }
   if (host.empty()) return tool::Fail("updatecheck needs a HOST");
   twltool::StdoutLogFront log(stderr);
-  twltool::PlugInDataStart start(ui, plugIns);
+  twltool::PlugInDataStart start(plugIns);
   start.System().InitDirectories();
   CUpdateChecker checker;
   try {

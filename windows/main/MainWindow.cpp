@@ -203,11 +203,10 @@ void CMainWindow::OnMove(int x, int y) {
 
 void CMainWindow::OnActivate(bool active, HWND) { m_Ui.OnMainWindowActivate(active); }
 
-void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(&m_Players, urls, count); }
+void CMainWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(m_Players, urls, count); }
 
-void AppendDroppedFiles(CPlayerSystem* system, const char* const* urls, int count) {
-  if (count < 1 || !urls || !system) return;
-  CPlayerSystem& players = *system;
+void AppendDroppedFiles(CPlayerSystem& players, const char* const* urls, int count) {
+  if (count < 1 || !urls) return;
   std::vector<CPlayListEntry*> made(static_cast<size_t>(count), nullptr);
   if (players.AddUrls(nullptr, -1, urls, count, made.data()) < 0) return;
   for (CPlayListEntry* entry : made) {

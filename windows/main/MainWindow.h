@@ -300,5 +300,4 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
 
 // Files dropped on the main window or any aux window: appended to the
 // playlist; the first new file entry (not a folder) becomes current.
-// Without a player system they are ignored.
-void AppendDroppedFiles(CPlayerSystem* players, const char* const* urls, int count);
+void AppendDroppedFiles(CPlayerSystem& players, const char* const* urls, int count);

@@ -58,8 +58,7 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
   if (Due(due, Duty::kNewPlugIns)) m_System.LoadNewPlugIns();
   if (Due(due, Duty::kFullScreen) && m_Viewer && m_Viewer->IsFullScreenLeaveOwed()) m_Viewer->RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
-  if (Due(due, Duty::kFolderPoll))
-    if (CPlayListFolderContentEnumerationSystem* folders = m_Ui.GetParts().folderListings) folders->Poll();
+  if (Due(due, Duty::kFolderPoll)) m_Ui.FolderListings().Poll();
   if (m_AnimationRunning) NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
   if (Due(due, Duty::kAuxWindows)) m_Ui.GetAuxWindowManager().UpdateAll();

@@ -4,8 +4,28 @@
 
 #include <memory>
 
-#include "app/core/ProgramParts.h"
 #include "windows/options/OptionsPage.h"
 
-// `parts` are the subsystems the pages show and change.
-std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const ProgramParts& parts);
+class CControlWindowSystem;
+class CDataSystem;
+class CFileFilterSystem;
+class CFileIdentifierSystem;
+class CFileObjectEnumerationSystem;
+class CPlayerSystem;
+class CSystem;
+class CVisualizerSystem;
+
+// The subsystems the pages show and change, which outlive the options
+// window.
+struct OptionsPageSystems {
+  CSystem& system;
+  CPlayerSystem& players;
+  CDataSystem& data;
+  CVisualizerSystem& visualizers;
+  CControlWindowSystem& controlWindows;
+  CFileIdentifierSystem& identifiers;
+  CFileFilterSystem& filters;
+  CFileObjectEnumerationSystem& enumeration;
+};
+
+std::unique_ptr<COptionsPage> MakeOptionsPage(int index, const OptionsPageSystems& systems);

@@ -48,8 +48,8 @@ std::unique_ptr<CLayoutItem> Item(INT width, INT height, double horizontal, doub
 
 }  // namespace
 
-COptionsWindow::COptionsWindow(CUserInterface& ui, const ProgramParts& parts)
-    : CAuxWindow(ui.WindowHost()), m_Ui(ui), m_Parts(parts) {}
+COptionsWindow::COptionsWindow(CUserInterface& ui, const OptionsPageSystems& systems)
+    : CAuxWindow(ui.WindowHost()), m_Ui(ui), m_Systems(systems) {}
 
 COptionsWindow::~COptionsWindow() { COptionsWindow::Destroy(); }
 
@@ -73,7 +73,7 @@ void COptionsWindow::CreatePages() {
   TimedStep all("create options pages");
   for (const PageStep& step : kPageSteps) {
     TimedStep timed(step.label);
-    auto page = MakeOptionsPage(step.index, m_Parts);
+    auto page = MakeOptionsPage(step.index, m_Systems);
     page->Create(this, step.index);
     m_Pages[static_cast<size_t>(step.index)] = std::move(page);
   }
@@ -281,7 +281,7 @@ LRESULT COptionsWindow::OnNotify(WPARAM id, NMHDR* header) {
   return 0;
 }
 
-void COptionsWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(m_Parts.players, urls, count); }
+void COptionsWindow::OnFilesDropped(const char* const* urls, int count) { AppendDroppedFiles(m_Systems.players, urls, count); }
 
 bool COptionsWindow::DrawTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) {
   if (!CAuxWindow::DrawTile(backBuffer, x, y, tile)) return false;

@@ -13,7 +13,7 @@
 #include <array>
 #include <memory>
 
-#include "app/core/ProgramParts.h"
+#include "windows/options/OptionsPages.h"
 #include "app/ui/OptionsWindowNotices.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/layout/LayoutBox.h"
@@ -35,8 +35,8 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
 
   // `ui`: the user interface whose skin styles the window and its pages
   // and whose settings the General page shows and changes; not owned, it
-  // outlives the window. `parts`: the subsystems its pages show and change.
-  COptionsWindow(CUserInterface& ui, const ProgramParts& parts);
+  // outlives the window. `systems`: what its pages show and change.
+  COptionsWindow(CUserInterface& ui, const OptionsPageSystems& systems);
   ~COptionsWindow() override;
 
   // Makes the window (hidden) and its ten pages; a CError of a page or of
@@ -94,7 +94,7 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   COptionsPage* CurrentPage() const;
 
   CUserInterface& m_Ui;
-  ProgramParts m_Parts;
+  const OptionsPageSystems m_Systems;
   std::array<std::unique_ptr<COptionsPage>, kPageCount> m_Pages;
   std::array<CDDToggleButton*, kPageCount> m_PageButtons{};
   CDDControl* m_ApplyButton = nullptr;

@@ -28,7 +28,6 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfacePart.h"
 #include "windows/owner/MainOwnerWindow.h"
 
 namespace {
@@ -298,14 +297,10 @@ class OwnerWindow : public ::testing::Test {
     m_System.GetLogFile().SetFileName(m_Log.c_str());
     SetLogFront(&m_System);
     SetQuitting(false);
-    ProgramParts parts;
-    parts.players = &players;
-    m_System.SetParts(parts);
     m_System.GetOwnerWindow().Create(3);
   }
   void TearDown() override {
     m_System.GetOwnerWindow().Destroy();
-    m_System.SetParts(ProgramParts{});
     SetLogFront(nullptr);
     m_System.GetLogFile().ClearFileName();
   }
@@ -321,13 +316,10 @@ class OwnerWindow : public ::testing::Test {
   }
   std::string Log() { return twltest::ReadFile(m_Log); }
 
-  // What the commands play: the test's own.
-  InfoDataBases infos;
-  CFileSystem disk;
-  CPlayerSystem players{disk, infos.files, infos.folders};
   twltest::OwnedUserInterface m_UserInterface;
-  twltest::UserInterfaceSystem m_Handed{m_UserInterface.Get()};
-  CSystem& m_System = m_Handed.Get();
+  CSystem& m_System = m_UserInterface.Get().System();
+  // What the commands play: the user interface's.
+  CPlayerSystem& players = m_UserInterface.Get().Players();
   std::string m_Log;
 };
 

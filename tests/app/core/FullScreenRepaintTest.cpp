@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/program/Program.h"
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/UserInterface.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
-#include "support/OwnedUserInterface.h"
 #include "support/RecordingLogFront.h"
 #include "support/StubViewerUser.h"
-#include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 
@@ -51,30 +51,27 @@ class RepaintOwner : public CHostEnvironment {
   HWND m_Owner = nullptr;
 };
 
-// A user interface with its display up, handed the environment whose
+// A user interface with its display up, made with the environment whose
 // window owns its windows: the full-screen window is owned by the
 // program's owner window, as in the player.
 class FullScreenJoin : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(modeSet);
-    ProgramParts parts;
-    parts.hostEnvironment = &owner;
-    ui.SetParts(parts);
     ui.InitDisplay();
   }
 
   const bool modeSet = TwlTestSetDisplayMode(1024, 768, 32);
   twltest::RecordingLogFront log;
   RepaintOwner owner;
-  twltest::OwnedUserInterface owned;
-  CUserInterface& ui = owned.Get();
+  CPlugInRegistry plugIns;
+  CProgram program{owner, plugIns};
+  CUserInterface& ui = program.UserInterface();
 };
 
 TEST_F(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   CFullScreenManager& manager = ui.GetFullScreenManager();
-  twltest::UserInterfaceViewer handed{ui};
-  CControlWindowSystem& viewer = handed.Get();
+  CControlWindowSystem& viewer = ui.ControlWindows();
   viewer.SetFullScreenManager(&manager);
   viewer.Init(nullptr);
   RepaintedPlayer player;

@@ -14,8 +14,8 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfacePart.h"
 #include "twlwin/testing_user.h"
+#include "support/OwnedSystem.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ class SystemLog : public ::testing::Test {
   std::string Log() { return twltest::ReadFile(m_Path); }
 
   std::string m_Path;
-  CSystem m_System;
+  twltest::OwnedSystem m_OwnedSystem;
+  CSystem& m_System = m_OwnedSystem.Get();
 };
 
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -176,7 +177,8 @@ HWND MakeRecordingWindow() {
 }  // namespace
 
 TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass) {
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   deferringSystem = &system;
   HWND window = MakeRecordingWindow();
   ASSERT_NE(window, nullptr);
@@ -199,8 +201,8 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
 }
 
 TEST(MessageLoop, QuitEndsItAFailingGetMessageFailsIt) {
-  CSystem system;
   twltest::OwnedUserInterface owned;
+  CSystem& system = owned.Get().System();
   SetQuitting(false);
   PostQuitMessage(0);
   EXPECT_TRUE(RunMessageLoop(owned.Get(), system));
@@ -227,11 +229,11 @@ class LeaveRecorder : public CFullScreen {
 // hands every WM_ACTIVATEAPP to the user interface: full screen is left at
 // once, and nothing happens when the program becomes active.
 TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
-  CSystem system;
   LeaveRecorder fullScreen;
   twltest::OwnedUserInterface owned;
-  twltest::UserInterfaceViewer handed{owned.Get()};
-  handed.Get().SetFullScreenManager(&fullScreen);
+  CSystem& system = owned.Get().System();
+  CControlWindowSystem& viewer = owned.Get().ControlWindows();
+  viewer.SetFullScreenManager(&fullScreen);
   HWND window = MakeWindow("activation", WS_POPUP);
   ASSERT_NE(window, nullptr);
   const struct {
@@ -249,7 +251,7 @@ TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
     while (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) ASSERT_EQ(PumpMessage(&owned.Get(), &system), 1);
     EXPECT_EQ(fullScreen.leaves, c.leaves) << c.why;
   }
-  handed.Get().SetFullScreenManager(nullptr);
+  viewer.SetFullScreenManager(nullptr);
   DestroyWindow(window);
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "twlwin/testing.h"
+#include "support/OwnedSystem.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST(SettingsRoot, ChosenByWhereTheKeyIs) {
     if (c.inMachine) RegCloseKey(Create(HKEY_LOCAL_MACHINE, kSettings));
     TwlTestSetVersion(c.platform == VER_PLATFORM_WIN32_NT ? 5 : 4, c.platform == VER_PLATFORM_WIN32_NT ? 1 : 10,
                       2600, c.platform, "");
-    CSystem system;
+    twltest::OwnedSystem ownedSystem;
+    CSystem& system = ownedSystem.Get();
     StartSettings(system);
     EXPECT_EQ(system.GetSettingsRoot(), c.expected) << c.why;
     const HKEY other = c.expected == HKEY_CURRENT_USER ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -94,7 +96,8 @@ TEST(SettingsRoot, ChosenByWhereTheKeyIs) {
 }
 
 TEST(AppDir, ProgramFolderWithItsSeparatorKeptWhenSet) {
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   StartSettings(system);
   const std::string folder = system.GetProgramFolder().c_str();
   ASSERT_FALSE(folder.empty());
@@ -131,7 +134,8 @@ TEST(FirstStart, OnlyAFourByteZeroEndsIt) {
       {"a text", REG_SZ, {'0', 0}, true},
       {"two binary bytes", REG_BINARY, {0, 0}, true},
   };
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   StartSettings(system);
   EXPECT_TRUE(system.IsFirstStart()) << "nothing stored";
   HKEY key = Create(HKEY_CURRENT_USER, kSettings);
@@ -202,7 +206,9 @@ TEST(RegistryFunctions, KeysWithDefaultTextAndClassesRoot) {
   EXPECT_EQ(key, nullptr);
   EXPECT_EQ(ThreadErrorText(), "Error opening registry key.");
 
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+
+  CSystem& system = ownedSystem.Get();
   system.InitDirectories();
   EXPECT_EQ(system.GetClassesRoot(), HKEY_CURRENT_USER) << "NT 5";
   EXPECT_EQ(system.GetClassesPath(), "Software\\Classes");
@@ -237,7 +243,8 @@ TEST(Version, TextsAndPacking) {
       EXPECT_EQ(version.packed, c.packed) << c.text;
     }
   }
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   system.ExtractVersion();
   EXPECT_EQ(system.GetVersionText(), "1.75 build 64");
   EXPECT_EQ(system.GetPackedVersion(), 0x1004Bu);
@@ -245,7 +252,8 @@ TEST(Version, TextsAndPacking) {
 }
 
 TEST(Version, SupportedUnlessBothAreNewer) {
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   system.ExtractVersion();
   struct Case {
     DWORD first, second;

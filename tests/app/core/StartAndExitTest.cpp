@@ -28,6 +28,7 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
+#include "support/OwnedSystem.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ TEST(SystemInit, StepsRunInOrderAndTheDesktopGetsItsRecord) {
 }
 
 TEST(SystemExit, SafeWithoutAStartAndTwice) {
-  CSystem system;
+  twltest::OwnedSystem owned;
+  CSystem& system = owned.Get();
   system.Exit();
   system.Exit();
   EXPECT_TRUE(system.GetLogFileName().IsEmpty());
@@ -168,42 +170,6 @@ TEST(SystemInit, MissingEssentialsEndTheStart) {
     system.Exit();
   }
   TwlTestHideSystemLibrary("dsound.dll", FALSE);
-}
-
-// A start needs the parts the program object owns; one it did not hand
-// ends the start with its reason, and the shut-down copes.
-TEST(SystemInit, APartTheProgramDidNotHandEndsTheStart) {
-  struct Case {
-    const char* why;
-    void (*drop)(ProgramParts&);
-    const char* text;
-  } cases[] = {
-      {"no data system", [](ProgramParts& parts) { parts.data = nullptr; }, "The program has no data system."},
-      {"no viewer window system", [](ProgramParts& parts) { parts.controlWindows = nullptr; },
-       "The program has no viewer window system."},
-      {"no player system", [](ProgramParts& parts) { parts.players = nullptr; }, "The program has no player system."},
-      {"no user interface", [](ProgramParts& parts) { parts.userInterface = nullptr; },
-       "The program has no user interface."},
-  };
-  for (const Case& c : cases) {
-    CProgram program;
-    KeepLastPlayListInSandbox(program);
-    ProgramParts parts = program.GetParts();
-    c.drop(parts);
-    CSystem system;
-    system.SetParts(parts);
-    system.SetInstance(GetModuleHandleA(nullptr));
-    system.InitDirectories();
-    std::string text;
-    try {
-      system.Init();
-    } catch (CError* error) {
-      text = error->GetText().c_str();
-      DisposeError(error);
-    }
-    EXPECT_EQ(text, c.text) << c.why;
-    system.Exit();
-  }
 }
 
 // The program's information databases are the program object's: the
@@ -279,49 +245,19 @@ TEST(SystemInit, TheProgramsFolderListingsFillItsPlayListsFolderEntries) {
 }
 
 // The playlist's files are identified by the program's own identifier
-// system, which the start brings up and the exit takes down; a program
-// that hands none starts without identification.
+// system, which the start brings up and the exit takes down.
 TEST(SystemInit, TheProgramsIdentifierSystemRunsFromTheStartToTheExit) {
-  struct Case {
-    const char* why;
-    bool handed;
-  } cases[] = {{"handed", true}, {"not handed", false}};
-  for (const Case& c : cases) {
-    CProgram program;
-    KeepLastPlayListInSandbox(program);
-    CSystem& system = program.System();
-    if (!c.handed) {
-      ProgramParts parts = program.GetParts();
-      parts.identifiers = nullptr;
-      system.SetParts(parts);
-    }
-    const std::string log = StartWithLog(system, "identifiers");
-    system.Init();
-    CFileIdentifierSystem& identifiers = program.Identifiers();
-    EXPECT_EQ(identifiers.GetWorkerThreadId() != 0, c.handed) << c.why;
-    const std::string text = twltest::ReadFile(log);
-    EXPECT_EQ(text.find("-------- initializing file identifiers --------") != std::string::npos, c.handed) << c.why;
-    system.Exit();
-    EXPECT_EQ(identifiers.GetWorkerThreadId(), 0u) << c.why;
-  }
-}
-
-// A system handed no databases keeps no records: the findings it is told
-// go nowhere, and nothing of it reaches for a pair it was not handed.
-TEST(SystemInit, ASystemHandedNoDataBasesStartsWithoutRecords) {
   CProgram program;
   KeepLastPlayListInSandbox(program);
-  ProgramParts parts = program.GetParts();
-  parts.infos = nullptr;
   CSystem& system = program.System();
-  system.SetParts(parts);
-  StartWithLog(system, "norecords");
+  const std::string log = StartWithLog(system, "identifiers");
   system.Init();
-  EXPECT_EQ(system.GetFileInfoDataBase(), nullptr);
-  EXPECT_EQ(system.GetFolderInfoDataBase(), nullptr);
-  system.UpdateFileInfo("file:///music/four.wav", "Four", 10, 0, 0, 0, 0);
-  EXPECT_EQ(program.Infos().files.Find("file:///music/four.wav"), nullptr);
+  CFileIdentifierSystem& identifiers = program.Identifiers();
+  EXPECT_NE(identifiers.GetWorkerThreadId(), 0u);
+  const std::string text = twltest::ReadFile(log);
+  EXPECT_NE(text.find("-------- initializing file identifiers --------"), std::string::npos) << text;
   system.Exit();
+  EXPECT_EQ(identifiers.GetWorkerThreadId(), 0u);
 }
 
 // A window showing a record listens to it. Exit frees the records, so every

@@ -16,6 +16,7 @@
 #include "app/system/TextConversion.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "support/TestPaths.h"
+#include "support/OwnedSystem.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ TEST(SystemFiles, AStartedProcessRunsInItsOwnSession) {
 TEST(SystemFiles, TheFolderTestLeavesTheCurrentFolder) {
   const std::string folder = twltest::MakeTempDir("folders");
   twltest::WriteFile(folder + "/file.txt", "x");
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   const std::string before = system.GetCurrentDirectory().c_str();
   EXPECT_TRUE(CSystem::DirectoryExists(folder.c_str()));
   EXPECT_TRUE(CSystem::IsDirectory((folder + "/").c_str()));

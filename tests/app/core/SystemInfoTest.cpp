@@ -11,6 +11,7 @@
 #include "display/directx/DirectXInfo.h"
 #include "foundation/runtime/Error.h"
 #include "twlwin/testing.h"
+#include "support/OwnedSystem.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ TEST(DirectXLine, ExactOrLowerBound) {
 }
 
 TEST(Requirements, OldCommonControlsEndTheStart) {
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   TwlTestSetFileVersion("comctl32.dll", MAKELONG(70, 4), 0);
   std::string caption;
   const std::string text = ThrownText([&] { system.CheckCommonControls(); }, &caption);
@@ -147,7 +149,8 @@ TEST(Requirements, DirectXBelowThreeEndsTheStart) {
             ERROR_SUCCESS);
   BYTE value[8] = {0, 0, 0, 2, 0, 0, 0, 0};
   ASSERT_EQ(RegSetValueExA(key, "InstalledVersion", 0, REG_BINARY, value, 8), ERROR_SUCCESS);
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   std::string caption;
   EXPECT_EQ(ThrownText([&] { system.RetrieveSystemInfo(); }, &caption),
             "The player needs DirectX 3 or higher (DirectX 2 was detected). Please install DirectX 3 or higher.");

@@ -16,7 +16,6 @@
 #include "support/OwnedUserInterface.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfacePart.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_user.h"
@@ -27,8 +26,8 @@ namespace {
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    handed.Get().SetInstance(GetModuleHandleA(nullptr));
-    handed.Get().InitDirectories();
+    owned.Get().System().SetInstance(GetModuleHandleA(nullptr));
+    owned.Get().System().InitDirectories();
     RegDeleteKeyA(::GetSettingsRoot(), ::GetSettingsPath());
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(::GetSettingsRoot(), ::GetSettingsPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -79,12 +78,11 @@ class OptionsTest : public ::testing::Test {
     RegCloseKey(key);
     return text;
   }
-  std::string Skins() { return handed.Get().GetSkinsFolder().c_str(); }
+  std::string Skins() { return owned.Get().System().GetSkinsFolder().c_str(); }
   CUserInterface& ui() { return owned.Get(); }
 
   twltest::RecordingLogFront log;
   twltest::OwnedUserInterface owned;
-  twltest::UserInterfaceSystem handed{owned.Get()};
 };
 
 }  // namespace

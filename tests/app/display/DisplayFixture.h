@@ -14,7 +14,6 @@
 #include "display/window/Window.h"
 #include "support/OwnedUserInterface.h"
 #include "support/RecordingLogFront.h"
-#include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_gdi.h"
 #include "twlwin/testing_user.h"
@@ -52,9 +51,9 @@ class DisplayTest : public ::testing::Test {
   CUserInterface& ui() { return owned.Get(); }
 
   twltest::OwnedUserInterface owned;
-  // Handed to the user interface for what it asks of its system: the
-  // owner window it hides and the log window its keys show.
-  twltest::UserInterfaceSystem handed{owned.Get()};
+  // What the user interface asks of its system: the owner window it hides
+  // and the log window its keys show.
+  CSystem& system() { return ui().System(); }
 
   void UseDisplay(int width, int height, int depth) {
     ui().ExitDisplay();

@@ -22,7 +22,6 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "twlwin/drawnbox.h"
 #include "twlwin/testing_desktop.h"
-#include "support/UserInterfacePart.h"
 
 namespace displaytest {
 namespace {
@@ -183,7 +182,7 @@ TEST_F(BoxTest, AQuitInTheLoopEndsTheBoxWithoutAnAnswer) {
 }
 
 TEST_F(BoxTest, AccelaratorsReachTheMessageWindowWhateverHasTheFocus) {
-  CLogWindow& logWindow = handed.Get().GetLogWindow();
+  CLogWindow& logWindow = system().GetLogWindow();
   logWindow.Create(nullptr);
   const HWND logHandle = logWindow.GetWindowHandle();
   const DWORD logThread = GetWindowThreadProcessId(logHandle, nullptr);
@@ -346,8 +345,8 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
   ui().SetMainWindow(0, &main);
   CFullScreenManager manager;
   manager.Init();
-  twltest::UserInterfaceViewer handed{ui()};
-  handed.Get().SetFullScreenManager(&manager);
+  CControlWindowSystem& viewer = ui().ControlWindows();
+  viewer.SetFullScreenManager(&manager);
   TwlTestRecordShellLaunches(TRUE);
   ASSERT_TRUE(manager.Enter(0, 0, 0, true));
   struct Step {
@@ -369,7 +368,7 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
     EXPECT_EQ(TwlTestShellLaunchCount(), step.launches) << step.why;
   }
   TwlTestResetShellLaunches();
-  handed.Get().SetFullScreenManager(nullptr);
+  viewer.SetFullScreenManager(nullptr);
   manager.Exit();
   ui().SetMainWindow(0, nullptr);
   main.Destroy();

@@ -13,7 +13,6 @@
 #include "foundation/runtime/ClassManager.h"
 #include "foundation/runtime/Error.h"
 #include "support/OwnedUserInterface.h"
-#include "support/UserInterfacePart.h"
 #include "twlwin/testing.h"
 
 using namespace displaytest;
@@ -179,7 +178,6 @@ TEST_F(UserInterfaceDisplay, ModeDataIsTakenAgainOnlyWhenTheModeChanged) {
 }
 
 TEST_F(UserInterfaceDisplay, LostSurfacesAreRestoredAndAModeChangeRemakesThem) {
-  twltest::UserInterfaceViewer handed{ui()};
   TwlTestLoseSurfaces();
   EXPECT_EQ(ui().GetPrimarySurface()->IsLost(), DDERR_SURFACELOST);
   IDirectDrawSurface2* primary = ui().GetPrimarySurface();

@@ -10,7 +10,6 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfacePart.h"
 
 namespace {
 
@@ -146,8 +145,7 @@ TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
 
 TEST_F(KeyBindings, BuiltInTriggersRunThePlayersCommands) {
   Load("[Main]\r\nLoop=Ctrl+L\r\n");
-  twltest::UserInterfacePlayers handed{ui()};
-  CPlayerSystem& players = handed.Get();
+  CPlayerSystem& players = ui().Players();
   CTriggerManager& triggers = ui().GetTriggerManager();
   const bool loop = players.GetLoop();
   triggers.FireKey('L', 0);

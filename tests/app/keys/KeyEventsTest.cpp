@@ -12,7 +12,6 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/OwnedUserInterface.h"
 #include "support/StubViewerUser.h"
-#include "support/UserInterfacePart.h"
 
 using keytest::Journal;
 using keytest::JournalListener;
@@ -144,8 +143,7 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
   // object or from the viewer's current user (the visualizer by default).
   int plugInObject = 0;
   KeyViewerUser visualizer;
-  twltest::UserInterfaceViewer handed{ui};
-  CControlWindowSystem& viewer = handed.Get();
+  CControlWindowSystem& viewer = ui.ControlWindows();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer);
   journal.clear();
   ui.OnMessage(CUserInterface::kPostedKeyEventMessage, 0x0B000021, 0);

@@ -20,7 +20,6 @@
 #include "support/OwnedUserInterface.h"
 #include "support/StubViewerUser.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfacePart.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ class PlugInTriggers : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = twltest::MakeTempDir("program") + "/";
-    CPlugInRegistry& registry = registry_.Get();
+    CPlugInRegistry& registry = registry_;
     const CClassManager& classes = GetClassManager();
     registry.Register(kPlayer, "Player", "player", "TestTriggers", classes.FindClass("CPlayer"), nullptr);
     registry.Register(kVisualizer, "Visualizer", "vis", "TestTriggers", classes.FindClass("CVisualizer"), nullptr);
@@ -88,7 +87,7 @@ class PlugInTriggers : public ::testing::Test {
   std::string folder_;
   twltest::OwnedUserInterface owned;
   // The registry the user interface hands the trigger slots.
-  twltest::UserInterfacePlugInRegistry registry_{owned.Get()};
+  CPlugInRegistry& registry_ = owned.Get().PlugInRegistry();
 };
 
 TEST_F(PlugInTriggers, HotkeyRulesKeepPlayersOnCtrlAndVisualizersOnShiftWithTheirReasons) {
@@ -227,8 +226,7 @@ using ListeningUser = twltest::StubViewerUser;
 
 TEST_F(PlugInTriggers, OnlyTheViewersCurrentUserHearsItsKeysUntilItsListenerIsRemoved) {
   ListeningUser user;
-  twltest::UserInterfaceViewer handed{owned.Get()};
-  CControlWindowSystem& viewer = handed.Get();
+  CControlWindowSystem& viewer = owned.Get().ControlWindows();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &user);
   CUserInterface& ui = owned.Get();
 

@@ -24,6 +24,7 @@
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_user.h"
+#include "support/OwnedSystem.h"
 
 using programtest::Contains;
 
@@ -256,7 +257,8 @@ class SkinRecorder : public CUserInterfaceLink {
 
 // Answers 0 when every step went as expected, else the step's number.
 TWLTEST_CHILD(InstallSkins) {
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   system.SetInstance(GetModuleHandleA(nullptr));
   system.InitDirectories();
   const std::string skins = system.GetSkinsFolder().c_str();

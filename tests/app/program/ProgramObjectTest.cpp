@@ -10,7 +10,6 @@
 #include "app/program/Program.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
@@ -20,6 +19,8 @@
 #include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/loading/PlugInRegistry.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 
@@ -50,26 +51,13 @@ std::string RefreshThroughTheHost() {
   return std::string("error: ") + GetThreadErrorText().c_str();
 }
 
-// The text of the CError `use` throws; "" when it throws none.
-template <class Use>
-std::string ErrorText(Use use) {
-  try {
-    use();
-  } catch (CError* error) {
-    const std::string text = error->GetText().c_str();
-    DisposeError(error);
-    return text;
-  }
-  return "";
-}
-
 }  // namespace
 
 TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   const std::string path = twltest::MakeTempDir("program") + "/four.bin";
   twltest::WriteFile(path, "four");
-  // What was installed before the program object is back after it.
-  twltest::OwnedUserInterface before;
+  // A user interface made on its own owns subsystems of its own.
+  twltest::OwnedUserInterface apart;
   std::optional<CProgram> program;
   program.emplace();
   CUserInterface& ui = program->UserInterface();
@@ -78,20 +66,18 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CControlWindowSystem* controlWindows = &program->ControlWindows();
   CPlayerSystem* players = &program->Players();
   CSystem* system = &program->System();
-  EXPECT_NE(&ui, &before.Get()) << "it makes its own";
-  EXPECT_EQ(program->GetParts().userInterface, &ui);
-  EXPECT_EQ(ui.GetParts().userInterface, &ui);
-  EXPECT_EQ(program->GetParts().system, system);
-  EXPECT_EQ(ui.GetParts().system, system);
+  EXPECT_NE(&ui, &apart.Get()) << "it makes its own";
+  EXPECT_NE(&apart.Get().System(), system);
+  EXPECT_NE(&apart.Get().Players(), players);
   EXPECT_EQ(&ui.System(), system);
-  EXPECT_EQ(program->GetParts().visualizers, visualizers);
-  EXPECT_EQ(program->GetParts().data, data);
-  EXPECT_EQ(program->GetParts().controlWindows, controlWindows);
-  EXPECT_EQ(ui.GetParts().controlWindows, controlWindows);
-  EXPECT_EQ(program->GetParts().players, players);
-  EXPECT_EQ(ui.GetParts().players, players);
-  EXPECT_EQ(ui.GetParts().visualizers, visualizers);
-  EXPECT_EQ(ui.GetParts().data, data);
+  EXPECT_EQ(&ui.ControlWindows(), controlWindows);
+  EXPECT_EQ(&ui.Players(), players);
+  EXPECT_EQ(&ui.Visualizers(), visualizers);
+  EXPECT_EQ(&ui.Data(), data);
+  EXPECT_EQ(&ui.FileSystem(), &program->FileSystem());
+  EXPECT_EQ(&ui.FolderListings(), &program->FolderListings());
+  EXPECT_EQ(&ui.WindowOwner(), &system->HostEnvironment());
+  EXPECT_EQ(&ui.PlugInRegistry(), &system->GetPlugInManager().GetRegistry());
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers(*players));
   EXPECT_EQ(FindHostDataSystem(), data);
@@ -100,39 +86,32 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CFileIdentifierSystem* identifiers = &program->Identifiers();
   CFileFilterSystem* filters = &program->Filters();
   CFileObjectEnumerationSystem* enumeration = &program->Enumeration();
-  EXPECT_EQ(program->GetParts().identifiers, identifiers);
-  EXPECT_EQ(ui.GetParts().identifiers, identifiers);
-  EXPECT_EQ(program->GetParts().filters, filters);
-  EXPECT_EQ(ui.GetParts().filters, filters);
-  EXPECT_EQ(program->GetParts().enumeration, enumeration);
-  EXPECT_EQ(ui.GetParts().enumeration, enumeration);
+  EXPECT_EQ(&ui.Identifiers(), identifiers);
+  EXPECT_EQ(&ui.Filters(), filters);
+  EXPECT_EQ(&ui.Enumeration(), enumeration);
   enumeration->Init(nullptr, nullptr, program->System().HostEnvironment(), program->FileSystem());
   EXPECT_EQ(RefreshThroughTheHost(), "ok");
   enumeration->Exit();
 
   program.reset();
   EXPECT_EQ(RefreshThroughTheHost(), "error: the host has no enumeration system");
-  EXPECT_EQ(before.Get().GetParts().system, nullptr);
-  EXPECT_EQ(ErrorText([&] { before.Get().System(); }), "The user interface was used before it was handed its system.");
   EXPECT_EQ(FindHostViewer(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
 }
 
-// twltool's main owns one user interface for its whole run and hands it to
-// the program objects its commands make: they hand it their parts while
-// they live and take them back, and it outlives them.
-TEST(ProgramObject, AHandedUserInterfaceGetsItsPartsAndOutlivesIt) {
-  twltest::OwnedUserInterface owned;
-  CUserInterface& ui = owned.Get();
-  {
-    CProgram program(ui);
-    EXPECT_EQ(&program.UserInterface(), &ui);
-      EXPECT_EQ(ui.GetParts().system, &program.System());
-    EXPECT_EQ(ui.GetParts().players, &program.Players());
-    EXPECT_EQ(ui.GetParts().userInterface, &ui);
-  }
-  EXPECT_EQ(ui.GetParts().system, nullptr);
-  EXPECT_EQ(ui.GetParts().players, nullptr);
-  EXPECT_EQ(ui.GetParts().userInterface, nullptr);
+// A driver that owns the windows by a window of its own and loads plug-ins
+// with a loader of its own makes the program object with them: the user
+// interface takes its windows' owner and its callers from them.
+TEST(ProgramObject, ADriversOwnerAndRegistryReachItsUserInterface) {
+  class Owner : public CHostEnvironment {
+   public:
+    HWND GetOwnerWindow() override { return reinterpret_cast<HWND>(this); }
+  } owner;
+  CPlugInRegistry registry;
+  CProgram program(owner, registry);
+  CUserInterface& ui = program.UserInterface();
+  EXPECT_EQ(&ui.WindowOwner(), &owner);
+  EXPECT_EQ(ui.WindowHost().GetOwnerWindow(), owner.GetOwnerWindow());
+  EXPECT_EQ(&ui.PlugInRegistry(), &registry);
+  EXPECT_EQ(&ui.System(), &program.System());
 }
-

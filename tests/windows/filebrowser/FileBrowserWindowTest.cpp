@@ -84,10 +84,8 @@ class FileBrowserWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
-    // The window's rows and the lists' icons come from the test's system.
-    ProgramParts parts = ui.GetParts();
-    parts.system = &system;
-    ui.SetParts(parts);
+    // The window's rows and the lists' icons come from the user
+    // interface's system.
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     const std::string plugIns = twltest::MakeTempDir("plugins");
     std::filesystem::copy_file(std::string(TWL_TEST_ENUM_DIR) + "/TestEnum.dll", plugIns + "/TestEnum.dll");
@@ -103,7 +101,6 @@ class FileBrowserWindowTest : public ::testing::Test {
     loader.UnloadPlugIns();
     ui.GetDDSkin().Release();
     ui.ExitDisplay();
-    ui.SetParts(ProgramParts{});
   }
 
   void Make() {
@@ -163,7 +160,7 @@ class FileBrowserWindowTest : public ::testing::Test {
   CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
-  CSystem system;
+  CSystem& system = ui.System();
   InfoDataBases infos;
   // The listings' own icons: none, so each entry shows icon 0.
   CHostEnvironment environment;

@@ -22,7 +22,6 @@
 #include "support/BuiltInSkinDisplay.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
-#include "support/UserInterfacePart.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "windows/main/MainWindow.h"
@@ -59,10 +58,9 @@ class MainWindowTest : public ::testing::Test {
   CDataSystem data{disk};
   // Installed for the window under test, which finds it by itself.
   twltest::OwnedUserInterface owned;
-  // Whose owner window carries the caption: the test's own, never created,
-  // handed to the user interface too, whose minimise and restore reach it.
-  twltest::UserInterfaceSystem handed{owned.Get()};
-  CSystem& system = handed.Get();
+  // Whose owner window carries the caption: the user interface's own,
+  // never created, which its minimise and restore reach.
+  CSystem& system = owned.Get().System();
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
   // What it plays and shows of the playlist: the test's own.

@@ -123,7 +123,7 @@ class OptionsTest : public maintest::MainWindowTest {
 
   OptionsHostEnvironment host;
   // What the pages show and change: systems of the test's own (the data
-  // system is the main window's).
+  // system and the system are the main window's).
   CVisualizerSystem visualizers;
   CControlWindowSystem controlWindows;
   InfoDataBases infos;
@@ -132,16 +132,8 @@ class OptionsTest : public maintest::MainWindowTest {
   CFileIdentifierSystem identifiers;
   CFileFilterSystem filters;
   CFileObjectEnumerationSystem enumeration;
-  COptionsWindow options{ui(), Parts()};
-
- private:
-  ProgramParts Parts() {
-    ProgramParts parts{&data, &visualizers, &controlWindows, &players, &system};
-    parts.identifiers = &identifiers;
-    parts.filters = &filters;
-    parts.enumeration = &enumeration;
-    return parts;
-  }
+  COptionsWindow options{
+      ui(), OptionsPageSystems{system, players, data, visualizers, controlWindows, identifiers, filters, enumeration}};
 };
 
 }  // namespace optionstest

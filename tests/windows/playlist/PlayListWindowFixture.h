@@ -25,6 +25,7 @@
 #include "support/RecordingLogFront.h"
 #include "twlwin/testing_user.h"
 #include "windows/playlist/PlayListWindow.h"
+#include "support/OwnedSystem.h"
 
 namespace playlisttest {
 
@@ -208,7 +209,8 @@ class PlayListWindowTest : public ::testing::Test {
   }
 
   twltest::RecordingLogFront log;
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   InfoDataBases infos;
   CFileSystem disk;
   CPlayerSystem playerSystem{disk, infos.files, infos.folders};

@@ -27,10 +27,8 @@ class SkinBrowserWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
-    // The window's rows and the lists' icons come from the test's system.
-    ProgramParts parts = ui.GetParts();
-    parts.system = &system;
-    ui.SetParts(parts);
+    // The window's rows and the lists' icons come from the user
+    // interface's system.
     InitIconManager(system.GetIconManager(), GetModuleHandleA(nullptr));
     window.Create(nullptr);
     window.Show(true);
@@ -40,7 +38,6 @@ class SkinBrowserWindowTest : public ::testing::Test {
     window.Destroy();
     ui.GetDDSkin().Release();
     ui.ExitDisplay();
-    ui.SetParts(ProgramParts{});
   }
 
   RECT ControlRect(int id) {
@@ -56,7 +53,7 @@ class SkinBrowserWindowTest : public ::testing::Test {
   // The fixture's own user interface, which the display and the window share.
   CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
-  CSystem system;
+  CSystem& system = ui.System();
   CSkinBrowserWindow window{ui, system};
 };
 
