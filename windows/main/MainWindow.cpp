@@ -146,7 +146,7 @@ void CMainWindow::UnbindCurrentEntry() {
     // takes its window back from full screen first.
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_RESTORE && m_Ui.IsMinimized()) {
-        if (CControlWindowSystem* viewer = m_Ui.GetParts().controlWindows) viewer->OnOwnerWindowActivated(true);
+        m_Ui.ControlWindows().OnOwnerWindowActivated(true);
         if (m_Ui.IsMinimized()) m_Ui.RestoreAll();
         return 0;
       }

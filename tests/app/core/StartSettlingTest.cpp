@@ -7,6 +7,7 @@
 
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
+#include "support/OwnedSystem.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ namespace {
 // own loop ever runs: it still ends the start once the thread has waited a
 // moment.
 TEST(StartSettling, AModalPumpAloneEndsTheStartOnceTheThreadHasWaited) {
-  CSystem system;
+  twltest::OwnedSystem ownedSystem;
+  CSystem& system = ownedSystem.Get();
   EXPECT_FALSE(system.GetStartSettling().IsSettled());
   // The thread's timer wakes the pump as the main window's tick would.
   const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
