@@ -128,8 +128,7 @@ class MinimizingHost : public CControlWindowHost {
 // restores once, and the next deactivation leaves full screen again.
 TEST_F(FullScreenJoin, ARestoreAfterAFullScreenMinimizeRestoresOnceAndTheNextLeaveWorks) {
   CFullScreenManager& manager = ui.GetFullScreenManager();
-  twltest::UserInterfaceViewer handed{ui};
-  CControlWindowSystem& viewer = handed.Get();
+  CControlWindowSystem& viewer = ui.ControlWindows();
   MinimizingHost host;
   host.viewer = &viewer;
   viewer.SetFullScreenManager(&manager);
