@@ -1,6 +1,9 @@
 // The bar window: half a second after a user got the viewer without asking
 // for a window, the provider is asked for a window that holds the bar
-// alone; any window the system asks for ends it first.
+// alone; any window the system asks for ends it first. While the user's
+// picture fills the screen it waits: a window of the bar would stand beside
+// the full screen, and a desktop that hands it the focus takes the focus
+// from the full screen, which leaves it.
 #include "display/controls/DDControlServices.h"
 #include "display/state/DisplayLock.h"
 #include "pluginhost/viewer/ControlWindowController.h"
@@ -32,8 +35,24 @@ void CControlWindowController::KillTimer() {
 
 void CControlWindowController::OnTimer(UINT_PTR id) {
   if (id != m_Timer || !m_Timer) return;
+  // The timer goes on: the bar window comes once full screen is left
+  // unless a window is asked for meanwhile.
+  if (System().GetFullScreenManager().IsActiveOrLeaving()) return;
   KillTimer();
   RequestBarWindow();
+}
+
+// A bar window asked for before the user's picture went full screen goes,
+// and waits for the full screen's end as one not yet asked for does.
+void CControlWindowController::OnFullScreenEntered() {
+  bool up = false;
+  {
+    CriticalSectionLock lock(m_WindowLock);
+    up = m_BarWindowPending || m_BarWindowShown;
+  }
+  if (!up) return;
+  EndBarWindow();
+  StartTimer();
 }
 
 void CControlWindowController::RequestBarWindow() {

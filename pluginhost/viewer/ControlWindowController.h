@@ -71,6 +71,9 @@ class CControlWindowController : public CTypedObject {
   void ReleaseSurfaces() { ReleaseBar(); }
   void EndSkinChange() { BuildLayout(); }
   void UpdateFullScreenButton();
+  // The user's picture went full screen: a bar window up or asked for goes
+  // until full screen is left.
+  void OnFullScreenEntered();
   // The bar window was reported ready.
   bool IsBarShown();
   bool IsBarWindowPending();

@@ -60,6 +60,7 @@ void CControlWindowSystem::HandleEnterFullScreen(ViewerRequest& request) {
     }
     success = m_FullScreen->Enter(request.width, request.height, request.bitsPerPixel,
                                   (request.flags & kNotExclusiveFlag) == 0);
+    if (success) m_Controller.OnFullScreenEntered();
   }
   if (!success && tookOver) UndoTakeOver();
   PostCompletion(VIEWER_REQUEST_ENTER_FULL_SCREEN_DONE, request, nullptr, 0, success);

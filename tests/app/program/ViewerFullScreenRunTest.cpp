@@ -3,7 +3,8 @@
 // the picture full screen without a Next; Escape brings back the windowed viewer,
 // Alt+Enter enters again and Space leaves, a click on the full-screen
 // window leaves too, and Alt+Tab leaves full screen and minimises the
-// player.
+// player, which its taskbar button brings back in full screen, where
+// Escape leaves again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,6 +170,20 @@ TEST(TwlViewerFullScreen, TheButtonAndTheKeysEnterAndLeaveFullScreenWithAHeldPic
   EXPECT_FALSE(away.fullScreen) << "Alt+Tab leaves full screen";
   EXPECT_FALSE(away.viewer);
   EXPECT_TRUE(!away.main || away.main->left <= -32000) << "and minimises the player";
+
+  // Its taskbar button brings the player back in full screen, the picture
+  // alone on the screen: no viewer window comes up beside it.
+  reviewer.Send("activate");
+  const auto restored = [&](const Screen& screen) {
+    return screen.main && screen.main->left > -32000 && showsPicture(screen);
+  };
+  const Screen back = SnapUntil(reviewer, shots, restored);
+  EXPECT_TRUE(restored(back));
+  EXPECT_FALSE(back.viewer);
+  reviewer.Send("key Escape");
+  const Screen left = SnapUntil(reviewer, shots, Windowed);
+  EXPECT_TRUE(Windowed(left)) << "Escape leaves full screen again";
+  EXPECT_TRUE(left.main && left.main->left > -32000) << "and the player stays on the screen";
 
   EXPECT_EQ(run.Stop(), 0);
 }

@@ -1,6 +1,7 @@
 // The viewer's control bar in process, on the display with the built-in
 // skin: the bar's own window for a user that asked for none, a late
-// completion of a bar window that was ended, the mode menu and its choice,
+// completion of a bar window that was ended, the bar window held back while
+// the user's picture fills the screen, the mode menu and its choice,
 // and the bar drawn into the user's target below the content; and the
 // bar's class, which its name makes.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "display/frames/FramePainting.h"
+#include "display/fullscreen/FullScreen.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/runtime/ClassManager.h"
 #include "pluginhost/hostapi/HostApi.h"
@@ -95,6 +97,23 @@ class BarHost : public CControlWindowHost {
   CWindowHost& m_Windows;
 };
 
+// A full-screen manager the test switches on and off.
+class SwitchedFullScreen : public CFullScreen {
+ public:
+  bool Enter(INT, INT, INT, bool) override {
+    active = true;
+    return true;
+  }
+  void RequestLeave() override { active = false; }
+  bool Leave() override {
+    active = false;
+    return true;
+  }
+  bool IsActive() override { return active; }
+  bool IsActiveOrLeaving() override { return active; }
+  bool active = false;
+};
+
 // A window of this thread that owns the menus, as the main window does.
 HWND MakeMenuOwner() {
   WNDCLASSA windowClass{};
@@ -123,6 +142,7 @@ class ViewerControlBar : public ::testing::Test {
     InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
     host_.owner = MakeMenuOwner();
     system_.SetHost(&host_);
+    system_.SetFullScreenManager(&fullScreen_);
     system_.LoadSettings();
     system_.Init(nullptr);
     provider_ = new BarProvider;
@@ -157,6 +177,7 @@ class ViewerControlBar : public ::testing::Test {
 
   CSkin skin_;
   BarHost host_{ui_.Get().WindowHost()};
+  SwitchedFullScreen fullScreen_;  // before the system that asks it
   CControlWindowSystem system_;
   BarProvider* provider_ = nullptr;  // the system's
   IDirectDrawSurface2* provider_target_ = nullptr;
@@ -198,6 +219,41 @@ TEST_F(ViewerControlBar, AUserWithoutAWindowGetsTheBarsOwnWindowAndALateOneIsFre
   system_.ProcessRequests();
   EXPECT_FALSE(Bar().IsBarShown()) << "a late completion is ignored";
   // Its record was freed with it; the leak checker watches.
+}
+
+// A user whose picture fills the screen has no bar window beside it, in
+// either order of the bar's tick and the entry; the bar window comes once
+// full screen is left without a window asked for.
+TEST_F(ViewerControlBar, TheBarWindowWaitsWhileTheUsersPictureFillsTheScreen) {
+  const std::string create = "create " + std::to_string(system_.GetWindowHeightFor(0, nullptr)) + " 0";
+  int32_t id = 0;
+  ASSERT_TRUE(system_.PostEnterFullScreenRequest(0, 0, 0, 0, &id, &visualizer_));
+  system_.ProcessRequests();
+  ASSERT_TRUE(fullScreen_.active);
+  Bar().OnTimer(CControlWindowController::kBarTimerId);
+  EXPECT_TRUE(provider_->calls.empty()) << "no bar window in full screen";
+  EXPECT_TRUE(Bar().IsArmed()) << "it waits for the end of full screen";
+  fullScreen_.active = false;
+  Bar().OnTimer(CControlWindowController::kBarTimerId);
+  EXPECT_EQ(provider_->calls, std::vector<std::string>{create});
+  system_.OnProviderRequestDone(true, provider_->records.back(), provider_->GetHandle());
+  RunQueuedMessages();
+  ASSERT_TRUE(Bar().IsBarShown());
+
+  // The bar window already up when the picture goes full screen.
+  provider_->calls.clear();
+  ASSERT_TRUE(system_.PostEnterFullScreenRequest(0, 0, 0, 0, &id, &visualizer_));
+  system_.ProcessRequests();
+  EXPECT_EQ(provider_->calls, std::vector<std::string>{"close"});
+  EXPECT_FALSE(Bar().IsBarShown());
+  EXPECT_FALSE(Bar().IsBarWindowPending());
+  Bar().OnTimer(CControlWindowController::kBarTimerId);
+  EXPECT_EQ(provider_->calls.size(), 1u) << "not asked again in full screen";
+  fullScreen_.active = false;
+  Bar().OnTimer(CControlWindowController::kBarTimerId);
+  EXPECT_EQ(provider_->calls.back(), create) << "back after full screen";
+  system_.OnProviderRequestDone(true, provider_->records.back(), provider_->GetHandle());
+  RunQueuedMessages();
 }
 
 TEST_F(ViewerControlBar, TheModeMenuChoosesModeAndOverrideAndTheMiniWindowMarksItsDefault) {
