@@ -401,7 +401,17 @@ TWLAPI BOOL TwlInputDeactivate(void) {
     if (!foreground) return FALSE;
     threadId = foreground->threadId;
     Model().foreground = 0;
+    // The keys held now are let go in the other program, whose key-ups
+    // never come here (the window manager keeps the Alt of its Alt+Tab):
+    // still seen down, Alt would make the next Escape an Alt+Escape.
+    ReleaseHeldKeys(Model().asyncKeys);
   }
-  RunOnThread(threadId, DeactivateThisThread);
+  RunOnThread(threadId, [] {
+    {
+      Guard guard(Lock());
+      ReleaseHeldKeys(CurrentQueueLocked()->keys);
+    }
+    DeactivateThisThread();
+  });
   return TRUE;
 }

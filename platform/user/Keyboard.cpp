@@ -116,6 +116,11 @@ void UpdateKeyState(BYTE* keys, UINT vk, bool down) {
   }
 }
 
+void ReleaseHeldKeys(BYTE* keys) {
+  for (UINT vk = 0; vk <= 0xFF; ++vk)
+    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON) keys[vk] &= static_cast<BYTE>(~0x80);
+}
+
 int CharForKey(UINT vk, const BYTE* keys) {
   const bool shift = keys[VK_SHIFT] & 0x80;
   const bool control = keys[VK_CONTROL] & 0x80;

@@ -280,6 +280,8 @@ int CharForKey(UINT virtualKey, const BYTE* keyState);
 UINT ScanCode(UINT virtualKey);
 LPARAM KeyLParam(UINT virtualKey, bool down, bool wasDown, bool alt);
 void UpdateKeyState(BYTE* keys, UINT virtualKey, bool down);
+// Every key of the state up again (the mouse buttons and the toggles stay).
+void ReleaseHeldKeys(BYTE* keys);
 // The window a mouse event at a screen point goes to: the topmost visible
 // window whose shape holds the point, down to the deepest enabled child.
 // blocked is set when that window is a disabled top-level window.

@@ -195,6 +195,37 @@ TEST(DesktopSeam, ADeactivationFromTheDesktopRunsOnTheWindowsThread) {
   EXPECT_FALSE(again) << "no window is in the foreground any more";
 }
 
+// The window manager's Alt+Tab: the program sees Alt go down, and the
+// other program its key-up. Alt is up again for the program, so that the
+// next Escape is a plain Escape.
+TEST(DesktopSeam, AKeyHeldWhenAnotherProgramTakesTheFocusIsLetGo) {
+  HWND window = MakeWindow({0, 0, 50, 50});
+  SetActiveWindow(window);
+  SetFocus(window);
+  ASSERT_TRUE(TwlInputKey(VK_MENU, TRUE));
+  TwlTestPumpMessages();
+  ASSERT_LT(GetKeyState(VK_MENU), 0);
+
+  RunOtherThread([] { TwlInputDeactivate(); });
+  EXPECT_EQ(GetAsyncKeyState(VK_MENU), 0);
+  TwlTestPumpMessages();
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  EXPECT_GE(GetKeyState(VK_LMENU), 0);
+
+  SetActiveWindow(window);
+  SetFocus(window);
+  ASSERT_TRUE(TwlInputKey(VK_ESCAPE, TRUE));
+  MSG message{};
+  UINT escape = 0;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.wParam == VK_ESCAPE) escape = message.message;
+    DispatchMessageA(&message);
+  }
+  EXPECT_EQ(escape, static_cast<UINT>(WM_KEYDOWN)) << "not an Alt+Escape";
+  TwlInputKey(VK_ESCAPE, FALSE);
+  TwlTestPumpMessages();
+}
+
 TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
   HWND top = MakeWindow({0, 0, 50, 50});
   HWND child = CreateWindowExA(0, "DesktopSeamWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr,
