@@ -35,7 +35,8 @@ void TakeSortKey(FileObjectEntry& entry) {
   if (entry.item) {
     entry.sortFlags = entry.item->GetFlags();
     const char* name = entry.item->GetName();
-    entry.sortName = name ? name : "";
+    entry.sortText = name ? name : "";
+    entry.sortName = entry.sortText;
     return;
   }
   if (!entry.info) {
@@ -45,10 +46,14 @@ void TakeSortKey(FileObjectEntry& entry) {
   }
   const FileObjectInfoRecord& record = *entry.info;
   entry.sortFlags = record.flags;
-  if ((record.flags & FILEOBJECT_SORTBYTEXT) && record.displayText)
-    entry.sortName = *record.displayText;
-  else
+  if ((record.flags & FILEOBJECT_SORTBYTEXT) && record.displayText) {
+    entry.sortText = *record.displayText;
+    entry.sortName = entry.sortText;
+  } else {
+    // The name part of the record's key, which stays until the database
+    // frees every record: no copy per entry.
     entry.sortName = record.name;
+  }
 }
 
 namespace {

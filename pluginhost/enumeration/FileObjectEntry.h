@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "pluginhost/enumeration/FileBrowserControlItem.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
@@ -36,7 +37,11 @@ struct FileObjectEntry {
   INT sortedIndex = -1;
   FileObjectEntry* nextSorted = nullptr;
   // The ordering key, taken when the entry is merged: its name and flags.
-  std::string sortName;
+  // The name is a view of text that stays as it is while the entry lives
+  // (a record's name part of its key, a raw entry's URL) or of sortText, the
+  // entry's own copy of a text that may change (a display text, an item's).
+  std::string_view sortName;
+  std::string sortText;
   DWORD sortFlags = 0;
 };
 
