@@ -68,6 +68,12 @@ TWLAPI int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int text
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   Output<WCHAR> out(wide, wideLength);
   for (size_t i = 0; i < length;) {
+    // A run of ASCII bytes is the same in every code page taken here.
+    if (bytes[i] < 0x80) {
+      if (!out.Put(static_cast<WCHAR>(bytes[i]))) return Fail(ERROR_INSUFFICIENT_BUFFER);
+      ++i;
+      continue;
+    }
     char32_t code = 0;
     int used = IsUtf8(codePage) ? static_cast<int>(twl::DecodeUtf8(std::string_view(text + i, length - i), code)) : 0;
     if (used == 0) {
@@ -111,6 +117,11 @@ TWLAPI int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
   const std::string fallback = defaultChar && *defaultChar ? std::string(1, *defaultChar) : "?";
   for (size_t i = 0; i < length; ++i) {
     char16_t unit = wide[i];
+    // ASCII is one byte alike in UTF-8 and Windows-1252.
+    if (unit < 0x80) {
+      if (!out.Put(static_cast<char>(unit))) return Fail(ERROR_INSUFFICIENT_BUFFER);
+      continue;
+    }
     char32_t code = unit;
     bool unpaired = false;
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < length && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
