@@ -138,7 +138,7 @@ void CFileObjectEnumerationManager::TakeSortKeys(List list, FileObjectEntry* hea
 }
 
 bool CFileObjectEnumerationManager::IsDuplicate(MergedList& list, const FileObjectEntry& entry) const {
-  if (entry.info) return list.records.count(entry.info) != 0;
+  if (entry.info) return list.records.Contains(entry.info);
   if (!entry.item) return list.urls.count(entry.url) != 0;
   for (FileObjectEntry* earlier = list.arrival.head; earlier; earlier = earlier->next)
     if (AreEntriesEqual(*earlier, entry)) return true;
@@ -147,7 +147,7 @@ bool CFileObjectEnumerationManager::IsDuplicate(MergedList& list, const FileObje
 
 void CFileObjectEnumerationManager::Remember(MergedList& list, const FileObjectEntry& entry) const {
   if (entry.info)
-    list.records.insert(entry.info);
+    list.records.Insert(entry.info);
   else if (!entry.item)
     list.urls.insert(entry.url);
 }

@@ -24,6 +24,7 @@
 #include "foundation/runtime/TypedObject.h"
 #include "pluginhost/enumeration/FileObjectEntry.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
+#include "pluginhost/enumeration/PointerSet.h"
 
 class CFileObjectEnumerator;
 class CFileObjectEnumeratorProvider;
@@ -74,7 +75,7 @@ class CFileObjectEnumerationManager : public CTypedObject {
     FileObjectEntry* sortedHead = nullptr;
     std::vector<FileObjectEntry*> pending;  // chains taken over, not merged yet
     // The duplicate test's memory of what the list holds.
-    std::unordered_set<const FileObjectInfoRecord*> records;
+    PointerSet records;
     std::unordered_set<std::string_view> urls;
   };
 
