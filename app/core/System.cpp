@@ -13,6 +13,7 @@
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 TWL_IMPLEMENT_CLASS(CSystem, CTypedObject)
 
@@ -83,7 +84,7 @@ void CSystem::Exit() {
   m_IconManagerReady = false;
   if (m_HostApiReady) {
     ExitHostApi();
-    SetHostEnvironment(nullptr);
+    HostContext().SetEnvironment(nullptr);
   }
   m_HostApiReady = false;
   ClearDeferredMessages();

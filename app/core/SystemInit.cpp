@@ -25,6 +25,7 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void CSystem::Init() {
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
   Timed(*this, "load DirectSound", [this] { m_Players.DirectSoundLoader().Load(); });
   Timed(*this, "init plugin API", [this] {
-    SetHostEnvironment(&m_HostEnvironment);
+    HostContext().SetEnvironment(&m_HostEnvironment);
     InitHostApi();
     // The windows' controls draw their text through the same table.
     InitDDControls(GetHostApiTable(), m_Instance);

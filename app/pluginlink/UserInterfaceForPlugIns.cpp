@@ -3,6 +3,7 @@
 #include "app/pluginlink/PlugInTriggerSlots.h"
 #include "app/ui/UserInterface.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ CUserInterfaceForPlugIns* installed = nullptr;
 void InstallUserInterfaceForPlugIns(CUserInterface& userInterface) {
   RemoveUserInterfaceForPlugIns();
   installed = new CUserInterfaceForPlugIns(userInterface);
-  SetHostUserInterface(installed);
+  HostContext().SetUserInterface(installed);
 }
 
 void RemoveUserInterfaceForPlugIns() noexcept {
   if (!installed) return;
-  SetHostUserInterface(nullptr);
+  HostContext().SetUserInterface(nullptr);
   delete installed;
   installed = nullptr;
 }

@@ -3,23 +3,22 @@
 #include "app/program/Program.h"
 #include "app/snapshot/Snapshots.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
-#include "pluginhost/hostapi/HostDataSystem.h"
-#include "pluginhost/hostapi/HostEnumeration.h"
-#include "pluginhost/hostapi/HostFileInfo.h"
-#include "pluginhost/hostapi/HostViewer.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 void InstallEntryPoints(CProgram& program) {
-  SetHostDataSystem(&program.Data());
-  SetHostFileInfoDataBase(&program.Infos().files);
-  SetHostViewer(&program.ControlWindows());
-  SetHostEnumeration(&program.Enumeration());
+  CHostContext& host = HostContext();
+  host.SetDataSystem(&program.Data());
+  host.SetFileInfoDataBase(&program.Infos().files);
+  host.SetViewer(&program.ControlWindows());
+  host.SetEnumeration(&program.Enumeration());
   SetSnapshotUserInterface(&program.UserInterface());
 }
 
 void RemoveEntryPoints() {
-  SetHostDataSystem(nullptr);
-  SetHostFileInfoDataBase(nullptr);
-  SetHostViewer(nullptr);
-  SetHostEnumeration(nullptr);
+  CHostContext& host = HostContext();
+  host.SetDataSystem(nullptr);
+  host.SetFileInfoDataBase(nullptr);
+  host.SetViewer(nullptr);
+  host.SetEnumeration(nullptr);
   SetSnapshotUserInterface(nullptr);
 }

@@ -1,78 +1,23 @@
-// The entry points: the program's objects installed where a C function of
+// The entry points: the program's objects reached where a C function of
 // a plug-in or of the platform calls in with no object of ours in hand.
 // Everything else receives what it needs through its constructor or an
 // Init argument; these are the exceptions, each with the reason it has no
-// other way in, and installed here unless it says where:
-// - the host table's stream, proxy and bitmap slots (HOST_OpenStream,
-//   HOST_GetFileSystemInfo, HOST_GetProxy, HOST_GetConnectionTimeout,
-//   HOST_LoadBitmap...) are called by plug-ins as plain functions: they
-//   reach the data system, and through it the file system whose providers
-//   open their URLs, through SetHostDataSystem.
-// - the host table's viewer and full-screen slots (HOST_Viewer...,
-//   HOST_GetFullScreenWindowHandle, HOST_FullScreen...) are called by
-//   plug-ins as plain functions, from any of their threads: they reach the
-//   viewer window system through SetHostViewer.
-// - the host table's player slots (the players' reports, questions,
-//   exclusive file access and mixer controls) and the sound buffers players
-//   make are called by plug-ins as plain functions: they reach the player
-//   system through SetPlayerServices. The player system's connection to the
-//   host (CPlayerSystemConnection, made by the system's start) installs it,
-//   because the slots may answer only while the players are joined.
-// - the host table's refresh slots (HOST_RefreshFolder,
-//   HOST_RefreshFileObject, HOST_RefreshFileObjectEx) are called by
-//   plug-ins as plain functions, from any of their threads: they reach the
-//   enumeration system, which carries the notices to the user-interface
-//   thread, through SetHostEnumeration.
-// - the host table's trigger, hotkey, key listener and posted command
-//   slots are called by plug-ins as plain functions: they reach the user
-//   interface's trigger and key event systems and its message window
-//   through SetHostUserInterface. The user interface installs it
-//   (app/pluginlink/UserInterfaceForPlugIns.h) while its key bindings are
-//   loaded, so that plug-ins started after them find the triggers' file
-//   open.
-// - the host table's file information slot (HOST_SetFileInfo) is called by
-//   plug-ins' identifiers as a plain function, from their threads, and
-//   the host environment the system installs at its start is not there
-//   before it or in a tool that starts no system: the default environment
-//   reaches the program's file records through SetHostFileInfoDataBase.
-// - the host table's folder, window, font, message box, icon, file
-//   information, aux window and sound buffer slots (HOST_GetFolder,
-//   HOST_GetWindowHandle, HOST_GetControlFont, HOST_MessageBox,
-//   HOST_AddIcon..., HOST_SetFileInfo, HOST_CreateAuxWindow and the shared
-//   sound device's owner window) are called by plug-ins as plain
-//   functions, from any of their threads: they reach the system's host
-//   environment through SetHostEnvironment. The system installs it in the
-//   start step that initialises the host table, because its folders are
-//   known only from its start, and removes it when the table is released.
-//   Nothing but those slots reads it (pluginhost/hostapi/
-//   HostEnvironmentSlots.h); everything else is handed the environment.
-// - the host table's aux window slot (HOST_CreateAuxWindow) is called by
-//   plug-ins as a plain function: the windows it makes reach the user
-//   interface's window host through SetPlugInAuxWindowHost. The user
-//   interface installs it (pluginhost/hostapi/AuxWindowHost.h) for its
-//   whole life, because the system's start may load plug-ins that make
-//   windows before the user interface starts.
-// - the host table's plug-in data key slots (HOST_GetPluginDataKey,
-//   HOST_OpenPluginDataKey, HOST_CreatePluginDataKey) are called by
-//   plug-ins as plain functions with only their object's handle: they
-//   learn which plug-in calls from the plug-in registry installed with
-//   SetHostPlugInRegistry. The plug-in loader installs its manager's
-//   registry before its first plug-in loads and removes it after its last
-//   unloaded, because a plug-in may ask its key from its init on, and
-//   every tool loads its plug-ins through a loader of its own. Nothing but
-//   those slots reads it (pluginhost/hostapi/PlugInRegistrySlots.h); the
-//   trigger slots take the registry the user interface was made with.
-// - the host table's display and palette slots (HOST_LockDirectDraw,
-//   HOST_GetPrimarySurface, HOST_IsDisplayAvailable, HOST_GetColorKey,
-//   HOST_ColorToPixel, HOST_GetPaletteEntries...) are called by plug-ins
-//   as plain functions, from any of their threads: they reach the user
-//   interface's display state and surfaces (the primary surface, the
-//   primary blitter, the drawable skin) through SetHostDisplayState and
-//   SetHostDisplaySurfaces. The user interface's DirectDraw start installs
-//   them and its end removes them, under the display lock, because the
-//   slots may draw only while the display is up. Nothing but those slots
-//   reads them (pluginhost/hostapi/HostDisplaySlots.h); everything else is
-//   handed the state and surfaces.
+// other way in:
+// - the host table's slots are called by plug-ins as plain functions, from
+//   any of their threads: they reach the program through the one host
+//   context (pluginhost/hostapi/HostContext.h), which lists its entries,
+//   what each serves and who puts it in. The program object fills the
+//   entries it owns outright (the data system, the file records, the
+//   viewer window system and the enumeration system) here; the start and
+//   stop steps put in and take out the ones that live only while their
+//   object is up: the system's environment from its start until the host
+//   table is released, the user interface's aux window host for its whole
+//   life, its display state and surfaces while DirectDraw is up (under the
+//   display lock), its triggers and key listeners while its key bindings
+//   are loaded, the plug-in loader's registry while its plug-ins are
+//   loaded, and the player services while the players are joined. A tool
+//   or test that starts no program object fills what it uses; an empty
+//   entry answers as a program without that object.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
 //   the program object, so it reaches the user interface through

@@ -9,7 +9,7 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
-#include "pluginhost/hostapi/HostDisplay.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ void CUserInterfaceDisplay::InitDirectDraw() {
     m_Display.SetDirectDraw(draw);
     draw->Release();
     m_DirectDrawUp = true;
-    SetHostDisplayState(m_Display);
-    SetHostDisplaySurfaces(m_Ui);
+    HostContext().SetDisplayState(m_Display);
+    HostContext().SetDisplaySurfaces(m_Ui);
   }
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw.Done", "done", "\n");
   m_Ui.DecideWindowAnimation(m_HardwareColorKey);
@@ -83,8 +83,8 @@ void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw", "deinitializing DirectDraw...");
   {
     DisplayLockScope lock;
-    RemoveHostDisplaySurfaces(m_Ui);
-    RemoveHostDisplayState(m_Display);
+    HostContext().RemoveDisplaySurfaces(m_Ui);
+    HostContext().RemoveDisplayState(m_Display);
     m_DirectDrawUp = false;
     m_Display.Exit();
   }

@@ -3,7 +3,7 @@
 #include "app/core/ProgramSubsystems.h"
 #include "app/core/System.h"
 #include "display/window/Window.h"
-#include "pluginhost/hostapi/AuxWindowHost.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CUserInterface, CTypedObject)
 
@@ -24,7 +24,7 @@ CUserInterface::CUserInterface(const UserInterfaceSystems& systems) : m_Systems(
 // start may load plug-ins whose windows are aux windows of this user
 // interface before it starts.
 void CUserInterface::Join() {
-  SetPlugInAuxWindowHost(m_WindowHost);
+  HostContext().SetAuxWindowHost(m_WindowHost);
   m_FullScreen.SetLink(&m_FullScreenLink);
 }
 
@@ -33,7 +33,7 @@ CUserInterface::~CUserInterface() {
   m_FullScreen.Exit();
   DestroyAcceleratorTable();
   ExitDisplay();
-  RemovePlugInAuxWindowHost(m_WindowHost);
+  HostContext().RemoveAuxWindowHost(m_WindowHost);
 }
 
 void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }

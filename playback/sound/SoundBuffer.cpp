@@ -9,6 +9,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/sound/DirectSoundCalls.h"
 #include "pluginhost/players/PlayerServices.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CSoundBuffer, CTypedObject)
 
@@ -95,7 +96,7 @@ bool CSoundBuffer::Create(IDirectSound* directSound, DWORD bytes, DWORD frequenc
 void CSoundBuffer::Release() {
   if (!m_Buffer) return;
   if (m_VisualizationPaused) {
-    GetPlayerServices().StopVisualization(m_Player);
+    HostContext().PlayerServices().StopVisualization(m_Player);
     m_VisualizationPaused = false;
   }
   m_Buffer->Release();
@@ -153,7 +154,7 @@ DWORD CSoundBuffer::MillisecondsOf(ULONGLONG bytes) const {
 
 void CSoundBuffer::UpdatePosition() {
   m_Position = MillisecondsOf(m_StreamBytes - std::min<ULONGLONG>(m_Queued, m_StreamBytes));
-  if (m_ReportsPositions) GetPlayerServices().SetPosition(m_Position, m_Player);
+  if (m_ReportsPositions) HostContext().PlayerServices().SetPosition(m_Position, m_Player);
 }
 
 bool CSoundBuffer::GetFreeSpace(DWORD* bytes) {
@@ -200,7 +201,7 @@ bool CSoundBuffer::WaitForSpace(DWORD bytes, HANDLE abortEvent) {
 // heard: after everything pending before it.
 void CSoundBuffer::Feed(const void* samples, DWORD bytes, DWORD pendingBefore) {
   const DWORD playTime = timeGetTime() + MillisecondsOf(pendingBefore);
-  GetPlayerServices().FeedVisualization(samples, bytes, playTime, m_Frequency, m_BitsPerSample, m_Channels,
+  HostContext().PlayerServices().FeedVisualization(samples, bytes, playTime, m_Frequency, m_BitsPerSample, m_Channels,
                                              m_Player);
 }
 
@@ -275,7 +276,7 @@ bool CSoundBuffer::Play() {
     return FailWithDirectSoundError(result);
   }
   if (m_FeedsVisualizers && m_VisualizationPaused) {
-    GetPlayerServices().ResumeVisualization(m_Player);
+    HostContext().PlayerServices().ResumeVisualization(m_Player);
     m_VisualizationPaused = false;
   }
   m_Playing = true;
@@ -306,7 +307,7 @@ bool CSoundBuffer::Stop(bool drain, HANDLE abortEvent) {
     return FailWithDirectSoundError(result);
   }
   if (m_FeedsVisualizers) {
-    GetPlayerServices().PauseVisualization(m_Player);
+    HostContext().PlayerServices().PauseVisualization(m_Player);
     m_VisualizationPaused = true;
   }
   const bool updated = UpdateCursors(false);
@@ -319,7 +320,7 @@ bool CSoundBuffer::Reset(float startMilliseconds) {
   if (!m_Buffer) return FailWithDirectSoundError(DSERR_INVALIDCALL);
   if (m_Playing && !Stop(false, nullptr)) return false;
   if (m_FeedsVisualizers) {
-    GetPlayerServices().StopVisualization(m_Player);
+    HostContext().PlayerServices().StopVisualization(m_Player);
     m_VisualizationPaused = false;
   }
   if (!CallRestoring([&] { return m_Buffer->SetCurrentPosition(0); })) return false;
@@ -334,7 +335,7 @@ bool CSoundBuffer::Reset(float startMilliseconds) {
   m_Gap = 0;
   if (m_ReportsPositions) {
     const DWORD position = start < 4294967295.0 ? static_cast<DWORD>(start) : 0xFFFFFFFFu;
-    GetPlayerServices().SetPosition(position, m_Player);
+    HostContext().PlayerServices().SetPosition(position, m_Player);
   }
   return true;
 }

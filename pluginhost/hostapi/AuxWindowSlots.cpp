@@ -6,16 +6,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <memory>
 #include <new>
 
-#include "display/window/PlainWindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "pluginhost/auxwindows/PlugInAuxWindow.h"
-#include "pluginhost/hostapi/AuxWindowHost.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostEnvironmentSlots.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -23,15 +20,6 @@ namespace hostapi {
 namespace {
 
 constexpr int kControlColorCount = 5;
-
-constinit std::atomic<CWindowHost*> thePlugInAuxWindowHost{nullptr};
-
-// The installed host, or the plain one of windows without a user interface.
-CWindowHost& AuxWindowHost() {
-  static auto* plain = new CPlainWindowHost;  // never freed: its windows may outlive static destruction
-  CWindowHost* installed = thePlugInAuxWindowHost.load();
-  return installed ? *installed : *plain;
-}
 
 // The thread that started the program is the process's first: its thread
 // id is the process id.
@@ -61,10 +49,10 @@ BOOL HOST_CreateAuxWindow(HOST_AuxWindowProc procedure, uintptr_t userValue, con
                    LocalText("AuxWindowCreate.OnlyFromMainThread", "AuxWindows can only be created from the main thread."));
     return FALSE;
   }
-  std::unique_ptr<CPlugInAuxWindow> made(new (std::nothrow) CPlugInAuxWindow(AuxWindowHost()));
+  std::unique_ptr<CPlugInAuxWindow> made(new (std::nothrow) CPlugInAuxWindow(HostContext().AuxWindowHost()));
   if (!made) return FailWithMiscError(MISC_ERROR_OUT_OF_MEMORY);
   return RunSlot(FALSE, [&]() -> BOOL {
-    made->Create(procedure, userValue, text, x, y, width, height, flags, FindHostEnvironment().GetOwnerWindow());
+    made->Create(procedure, userValue, text, x, y, width, height, flags, HostContext().Environment().GetOwnerWindow());
     *window = made.release()->GetHandle();
     return TRUE;
   });
@@ -153,10 +141,3 @@ void HOST_DestroyAuxWindow(HOST_AUXWINDOW handle) {
 }
 
 }  // namespace hostapi
-
-void SetPlugInAuxWindowHost(CWindowHost& host) { hostapi::thePlugInAuxWindowHost.store(&host); }
-
-void RemovePlugInAuxWindowHost(CWindowHost& host) {
-  CWindowHost* expected = &host;
-  hostapi::thePlugInAuxWindowHost.compare_exchange_strong(expected, nullptr);
-}

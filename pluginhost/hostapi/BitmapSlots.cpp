@@ -21,7 +21,7 @@
 #include "foundation/streams/Stream.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -124,7 +124,7 @@ void ConvertBlock(const CPixelConverter& converter, BYTE* destination, ptrdiff_t
 // The BMP picture of a URL, opened through the data system's file system
 // (plug-ins' providers too); the stream is closed whatever happens.
 void LoadPicture(const char* url, CDIBitmap& bitmap) {
-  CDataSystem* data = FindHostDataSystem();
+  CDataSystem* data = HostContext().FindDataSystem();
   if (!data) RaiseThreadError();
   CStream* stream = data->FileSystem().Open(url, kLoadFlags, 0);
   try {

@@ -6,6 +6,7 @@
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/hostapi/SlotErrors.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 namespace {
@@ -18,7 +19,7 @@ constexpr DWORD kCommandMask = 0x00FFFFFF;
 BOOL HOST_PostCommand(DWORD command, DWORD parameter, PLUGIN_HANDLE poster) {
   if (command & ~kCommandMask) return FailInvalidParameter();
   // A null window would post to the caller's own thread instead.
-  HWND window = FindHostUserInterface().GetCommandWindow();
+  HWND window = HostContext().UserInterface().GetCommandWindow();
   if (!window) return FALSE;
   const WPARAM first = command | ((parameter & 0xFF) << 24);
   return PostMessageA(window, kPostedCommandMessage, first, reinterpret_cast<LPARAM>(poster));

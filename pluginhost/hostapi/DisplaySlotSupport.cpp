@@ -5,18 +5,18 @@
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "pluginhost/hostapi/HostDisplaySlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
 
 bool IsDisplayModeUnusable() {
-  const CDisplayState* display = FindHostDisplayState();
+  const CDisplayState* display = HostContext().FindDisplayState();
   return display && !CDisplayState::IsSupportedFormat(display->GetPixelFormat());
 }
 
 CDDSkin* GetDrawableSkin() {
-  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
+  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
   return surfaces ? surfaces->GetDrawableSkin() : nullptr;
 }
 

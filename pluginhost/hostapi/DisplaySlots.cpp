@@ -10,7 +10,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "pluginhost/hostapi/DisplaySlotSupport.h"
-#include "pluginhost/hostapi/HostDisplaySlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -19,14 +19,14 @@ namespace {
 
 // The blitter while it can copy; null otherwise. Under the display lock.
 CPrimaryBlitter* UsableBlitter() {
-  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
+  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
   if (!surfaces) return nullptr;
   CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   return blitter.IsInitialized() && !blitter.IsUnsupported() ? &blitter : nullptr;
 }
 
 IDirectDrawSurface2* PrimarySurface() {
-  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
+  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
   return surfaces ? surfaces->GetPrimarySurface() : nullptr;
 }
 
@@ -65,7 +65,7 @@ HRESULT HOST_PrimaryBlitDC(HDC dc, int32_t x, int32_t y, IDirectDrawSurface2* so
 
 IDirectDraw2* HOST_LockDirectDraw() {
   CDisplayLock::Enter();
-  const CDisplayState* display = FindHostDisplayState();
+  const CDisplayState* display = HostContext().FindDisplayState();
   return display ? display->GetDirectDraw() : nullptr;
 }
 
@@ -108,11 +108,11 @@ void HOST_GetPrimarySurfaceDesc(DDSURFACEDESC* description) {
 
 BOOL HOST_IsDisplayAvailable() {
   DisplayLockScope lock;
-  return FindHostDisplayState() && !IsDisplayModeUnusable();
+  return HostContext().FindDisplayState() && !IsDisplayModeUnusable();
 }
 
 void HOST_RequestRestoreSurfaces() {
-  if (CDisplaySurfaces* surfaces = FindHostDisplaySurfaces()) surfaces->RequestRestoreSurfaces();
+  if (CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces()) surfaces->RequestRestoreSurfaces();
 }
 
 void HOST_LockDisplay() { CDisplayLock::Enter(); }

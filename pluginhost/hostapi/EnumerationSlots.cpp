@@ -5,8 +5,6 @@
 // wildcards and tell the host that a folder's
 // contents or an object's display information changed. Contexts and
 // batches are honoured only while handed out.
-#include <atomic>
-
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/WildcardMatch.h"
 #include "pluginhost/enumeration/EnumerationHandles.h"
@@ -18,30 +16,12 @@
 #include "pluginhost/enumeration/PlugInFileObjectEnumeratorProvider.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/hostapi/HostEnumeration.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
-namespace {
-
-std::atomic<CFileObjectEnumerationSystem*> theHostEnumeration{nullptr};
-
-}  // namespace
-
-CFileObjectEnumerationSystem* SetHostEnumeration(CFileObjectEnumerationSystem* enumeration) {
-  return theHostEnumeration.exchange(enumeration, std::memory_order_acq_rel);
-}
-
 namespace hostapi {
 namespace {
-
-// The installed enumeration system; null, with the calling thread's error
-// set, when there is none.
-CFileObjectEnumerationSystem* FindHostEnumeration() {
-  CFileObjectEnumerationSystem* enumeration = theHostEnumeration.load(std::memory_order_acquire);
-  if (!enumeration) SetThreadError(THREAD_ERROR_GENERAL, 0, "the host has no enumeration system");
-  return enumeration;
-}
 
 constexpr DWORD kFileInfoMask = HOST_FILEINFO_URL | HOST_FILEINFO_FLAGS | HOST_FILEINFO_DISPLAYTEXT | HOST_FILEINFO_ICON;
 constexpr DWORD kFolderInfoMask = kFileInfoMask | HOST_FILEINFO_OPENICON;
@@ -209,14 +189,14 @@ BOOL HOST_MatchWildcard(const char* text, const char* pattern, BOOL caseSensitiv
 
 BOOL HOST_RefreshFolder(const char* url, PLUGIN_HANDLE caller) {
   if (!caller || !url) return FailInvalidParameter();
-  CFileObjectEnumerationSystem* enumeration = FindHostEnumeration();
+  CFileObjectEnumerationSystem* enumeration = HostContext().FindEnumeration();
   if (!enumeration) return FALSE;
   return RunSlot(FALSE, [&] { return enumeration->PostFolderRefresh(url) ? TRUE : FALSE; });
 }
 
 BOOL HOST_RefreshFileObject(const char* url, const char* displayText, int32_t iconIndex, PLUGIN_HANDLE caller) {
   if (!caller || !url) return FailInvalidParameter();
-  CFileObjectEnumerationSystem* enumeration = FindHostEnumeration();
+  CFileObjectEnumerationSystem* enumeration = HostContext().FindEnumeration();
   if (!enumeration) return FALSE;
   return RunSlot(FALSE, [&] { return enumeration->PostFileInfoUpdate(url, displayText, iconIndex) ? TRUE : FALSE; });
 }
@@ -224,7 +204,7 @@ BOOL HOST_RefreshFileObject(const char* url, const char* displayText, int32_t ic
 BOOL HOST_RefreshFileObjectEx(const char* url, const char* displayText, int32_t iconIndex, int32_t openIconIndex,
                               PLUGIN_HANDLE caller) {
   if (!caller || !url) return FailInvalidParameter();
-  CFileObjectEnumerationSystem* enumeration = FindHostEnumeration();
+  CFileObjectEnumerationSystem* enumeration = HostContext().FindEnumeration();
   if (!enumeration) return FALSE;
   return RunSlot(FALSE, [&] {
     return enumeration->PostFolderInfoUpdate(url, displayText, iconIndex, openIconIndex) ? TRUE : FALSE;

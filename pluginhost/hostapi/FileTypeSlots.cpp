@@ -6,7 +6,7 @@
 #include "pluginhost/filters/FileFilterDesc.h"
 #include "pluginhost/handles/HandedOutFilterList.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostEnvironmentSlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -23,7 +23,7 @@ BOOL HOST_SetFileInfo(const char* path, const char* typeText, DWORD typePriority
                       DWORD iconPriority, int32_t thirdValue, DWORD thirdPriority, PLUGIN_HANDLE caller) {
   if (!caller || !path) return FailInvalidParameter();
   return RunSlot(FALSE, [&] {
-    FindHostEnvironment().UpdateFileInfo(path, typeText, ClampPriority(typePriority), std::max(typeIcon, 0),
+    HostContext().Environment().UpdateFileInfo(path, typeText, ClampPriority(typePriority), std::max(typeIcon, 0),
                                         ClampPriority(iconPriority), thirdValue, ClampPriority(thirdPriority));
     return TRUE;
   });

@@ -1,6 +1,5 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "foundation/appcore/MainWindow.h"
@@ -8,19 +7,7 @@
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/hostapi/HostEnvironmentSlots.h"
-#include "pluginhost/hostapi/HostFileInfo.h"
-
-namespace {
-
-std::atomic<CHostEnvironment*> theEnvironment{nullptr};
-
-CHostEnvironment& DefaultEnvironment() {
-  static CHostEnvironment environment;
-  return environment;
-}
-
-}  // namespace
+#include "pluginhost/hostapi/HostContext.h"
 
 CStr CHostEnvironment::GetProgramFolder() {
   char path[MAX_PATH];
@@ -66,18 +53,7 @@ INT CHostEnvironment::GetProgramIconIndex(WORD resource) {
 
 void CHostEnvironment::UpdateFileInfo(const char* path, const char* typeText, int textPriority, int typeIcon,
                                       int iconPriority, int thirdValue, int thirdPriority) {
-  CFileInfoDataBase* files = FindHostFileInfoDataBase();
+  CFileInfoDataBase* files = HostContext().FindFileInfoDataBase();
   if (!files) return;
   files->UpdateFileInfo(path, typeText, textPriority, typeIcon, iconPriority, thirdValue, thirdPriority);
 }
-
-void SetHostEnvironment(CHostEnvironment* environment) { theEnvironment.store(environment); }
-
-namespace hostapi {
-
-CHostEnvironment& FindHostEnvironment() {
-  CHostEnvironment* environment = theEnvironment.load();
-  return environment ? *environment : DefaultEnvironment();
-}
-
-}  // namespace hostapi

@@ -1,14 +1,14 @@
 // What the host API hands out of the program around it: its folders, its
 // windows, its control font, its message box, its icon list and its file
 // information. The system owns one of its own, which the program hands to
-// the classes that ask it; the system's start installs it for the host
-// slots, which plug-ins call as plain functions (see app/program/
-// EntryPoints.h), before plug-ins are loaded. Until then the defaults
-// answer the slots: the folders beside the program ("PlugIns/" and "Skins/"
-// in the program's folder), no owner window, the main window the
-// application core has set, the system's GUI font, the platform's message
-// box and no icon list; file information goes to the file records
-// installed for the host (pluginhost/hostapi/HostFileInfo.h).
+// the classes that ask it; the system's start puts it in the host context
+// for the host slots, which plug-ins call as plain functions
+// (pluginhost/hostapi/HostContext.h), before plug-ins are loaded. Until
+// then this base answers the slots: the folders beside the program
+// ("PlugIns/" and "Skins/" in the program's folder), no owner window, the
+// main window the application core has set, the system's GUI font, the
+// platform's message box and no icon list; file information goes to the
+// file records in the host context.
 //
 // Threading: install before any plug-in runs; the answers may be asked
 // from any thread.
@@ -47,7 +47,3 @@ class CHostEnvironment {
   virtual void UpdateFileInfo(const char* path, const char* typeText, int textPriority, int typeIcon,
                               int iconPriority, int thirdValue, int thirdPriority);
 };
-
-// The environment the host slots answer from. Not owned; null puts the
-// defaults back.
-void SetHostEnvironment(CHostEnvironment* environment);

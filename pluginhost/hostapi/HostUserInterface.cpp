@@ -1,14 +1,6 @@
 #include "pluginhost/hostapi/HostUserInterface.h"
 
-#include <atomic>
-
 #include "pluginhost/hostapi/SlotErrors.h"
-
-namespace {
-
-std::atomic<CHostUserInterface*> theHostUserInterface{nullptr};
-
-}  // namespace
 
 BOOL CHostUserInterface::CreateHotkey(int32_t, const char*, const char*, const char*, HOST_TriggerCallback, uintptr_t,
                                       DWORD, HOST_TRIGGER*, PLUGIN_HANDLE) {
@@ -30,11 +22,3 @@ BOOL CHostUserInterface::AddKeyEventListener(HOST_KeyEventCallback, uintptr_t, H
 }
 
 BOOL CHostUserInterface::RemoveKeyEventListener(HOST_KEYLISTENER) { return hostapi::FailInvalidParameter(); }
-
-void SetHostUserInterface(CHostUserInterface* userInterface) { theHostUserInterface.store(userInterface); }
-
-CHostUserInterface& FindHostUserInterface() {
-  static CHostUserInterface none;
-  CHostUserInterface* installed = theHostUserInterface.load();
-  return installed ? *installed : none;
-}

@@ -1,9 +1,10 @@
 // CHostUserInterface: what the host slots of posted commands, triggers and
 // key listeners need of the user interface above the host, which owns the
 // trigger and key event systems. Those slots are C functions a plug-in calls
-// with no object of ours in hand, so the user interface installs its own
-// here while its key bindings are loaded (see app/program/EntryPoints.h);
-// until then (and in tools and tests that install none) this base answers
+// with no object of ours in hand, so the user interface puts its own in the
+// host context while its key bindings are loaded (pluginhost/hostapi/
+// HostContext.h); until then (and in tools and tests that put none in)
+// this base answers
 // for a program without one: there is no window to post commands to, and
 // every trigger and listener slot fails with an invalid parameter.
 //
@@ -38,8 +39,3 @@ class CHostUserInterface {
                                    PLUGIN_HANDLE caller);
   virtual BOOL RemoveKeyEventListener(HOST_KEYLISTENER listener);
 };
-
-// Not owned; null puts the base back.
-void SetHostUserInterface(CHostUserInterface* userInterface);
-// For the slots only: the installed one, or the base while none is.
-CHostUserInterface& FindHostUserInterface();

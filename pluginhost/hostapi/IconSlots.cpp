@@ -4,7 +4,7 @@
 // thrown error is stored as the thread's error.
 #include "foundation/icons/IconManager.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostEnvironmentSlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 template <class Work>
 int32_t WithIconManager(Work&& work) {
-  CIconManager* icons = FindHostEnvironment().GetIconManager();
+  CIconManager* icons = HostContext().Environment().GetIconManager();
   if (!icons) return 0;
   return RunSlot<int32_t>(0, [&] { return static_cast<int32_t>(work(*icons)); });
 }

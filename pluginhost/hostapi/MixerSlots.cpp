@@ -9,6 +9,7 @@
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/players/PlayerServices.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 namespace {
@@ -30,7 +31,7 @@ BOOL HOST_GetMixerVolumeControl(DWORD componentType, PLUGIN_HANDLE player, HOST_
   *out = nullptr;
   return RunSlot(FALSE, [&] {
     CMixerVolumeControl* control = nullptr;
-    if (!GetPlayerServices().GetMixerVolumeControl(componentType, &control, player)) return FALSE;
+    if (!HostContext().PlayerServices().GetMixerVolumeControl(componentType, &control, player)) return FALSE;
     *out = reinterpret_cast<HOST_MIXERCONTROL>(control->GetHandle());
     return TRUE;
   });

@@ -10,7 +10,7 @@
 #include "display/state/DisplayState.h"
 #include "display/state/DisplaySurfaces.h"
 #include "pluginhost/hostapi/DisplaySlotSupport.h"
-#include "pluginhost/hostapi/HostDisplaySlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 
 namespace hostapi {
@@ -21,13 +21,13 @@ constexpr size_t kConversionTableBytes = 65536;
 
 // A palettized display that can be drawn on; null otherwise.
 const CDisplayState* UsablePalettizedDisplay() {
-  const CDisplayState* display = FindHostDisplayState();
+  const CDisplayState* display = HostContext().FindDisplayState();
   return display && display->IsPalettized() && !IsDisplayModeUnusable() ? display : nullptr;
 }
 
 DWORD TranslatePaletteIndex(DWORD index) {
-  const CDisplayState* display = FindHostDisplayState();
-  CDisplaySurfaces* surfaces = FindHostDisplaySurfaces();
+  const CDisplayState* display = HostContext().FindDisplayState();
+  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
   if (!display || !surfaces || !display->IsPalettized()) return index;
   const CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   if (!blitter.IsConversionActive() || index >= CPrimaryBlitter::kTableSize) return index;
@@ -38,7 +38,7 @@ DWORD TranslatePaletteIndex(DWORD index) {
 
 DWORD HOST_GetColorKey() {
   DisplayLockScope lock;
-  const CDisplayState* display = FindHostDisplayState();
+  const CDisplayState* display = HostContext().FindDisplayState();
   return display ? display->GetColorKey() : 0;
 }
 
@@ -46,13 +46,13 @@ DWORD HOST_GetColorKey() {
 // entry nearest black stands in for it.
 DWORD HOST_GetBlackPixel() {
   DisplayLockScope lock;
-  const CDisplayState* display = FindHostDisplayState();
+  const CDisplayState* display = HostContext().FindDisplayState();
   return display && display->IsPalettized() ? display->GetSubstituteColor() : 0;
 }
 
 DWORD HOST_ColorToPixel(DWORD color, BOOL map) {
   DisplayLockScope lock;
-  const CDisplayState* display = FindHostDisplayState();
+  const CDisplayState* display = HostContext().FindDisplayState();
   if (!display) return 0;
   const DWORD pixel = display->ConvertColor(color);
   return map && display->IsPalettized() ? TranslatePaletteIndex(pixel) : pixel;

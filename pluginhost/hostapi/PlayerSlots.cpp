@@ -3,6 +3,7 @@
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/players/PlayerServices.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 
@@ -10,7 +11,7 @@ namespace hostapi {
 // the file; the call waits until the file identification has let go.
 BOOL GetExclusiveFileAccess(const char* url, PLUGIN_HANDLE player) {
   if (!url) return FailInvalidParameter();
-  return RunSlot(FALSE, [&] { return GetPlayerServices().GetExclusiveFileAccess(url, player) ? TRUE : FALSE; });
+  return RunSlot(FALSE, [&] { return HostContext().PlayerServices().GetExclusiveFileAccess(url, player) ? TRUE : FALSE; });
 }
 
 }  // namespace hostapi

@@ -6,7 +6,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostSlots.h"
-#include "pluginhost/hostapi/PlugInRegistrySlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 // The caller's data key, or false for a handle nobody registered.
 bool FindPluginDataKey(PLUGIN_HANDLE caller, HKEY& root, CStr& path) {
-  CPlugInRegistry* registry = FindPlugInRegistry();
+  CPlugInRegistry* registry = HostContext().FindPlugInRegistry();
   PlugInRegistryEntry entry;
   if (!caller || !registry || !registry->Lookup(caller, entry)) return false;
   root = GetSettingsRoot();

@@ -5,7 +5,7 @@
 #include "foundation/appcore/ProductName.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostEnvironmentSlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -22,7 +22,7 @@ struct FolderTexts {
 
 const FolderTexts& Folders() {
   static const FolderTexts folders = [] {
-    CHostEnvironment& environment = FindHostEnvironment();
+    CHostEnvironment& environment = HostContext().Environment();
     return FolderTexts{environment.GetProgramFolder(), environment.GetPlugInsFolder(), environment.GetSkinsFolder()};
   }();
   return folders;
@@ -35,13 +35,13 @@ HFONT HOST_GetControlFont(DWORD index) {
     FailInvalidParameter();
     return nullptr;
   }
-  return FindHostEnvironment().GetControlFont();
+  return HostContext().Environment().GetControlFont();
 }
 
 // Any other value answers null and leaves the thread error alone.
 HWND HOST_GetWindowHandle(DWORD which) {
-  if (which == 0) return FindHostEnvironment().GetOwnerWindow();
-  if (which == 1) return FindHostEnvironment().GetCurrentMainWindow();
+  if (which == 0) return HostContext().Environment().GetOwnerWindow();
+  if (which == 1) return HostContext().Environment().GetCurrentMainWindow();
   return nullptr;
 }
 

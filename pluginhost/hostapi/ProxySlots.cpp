@@ -5,7 +5,7 @@
 #include "playback/proxy/ProxyDataBase.h"
 #include "pluginhost/handles/HandedOutProxyList.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -21,7 +21,7 @@ BOOL HOST_RegisterProxyType(HOST_PROXYTYPELIST list, const char* protocol, const
 
 BOOL HOST_GetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE caller) {
   if (!protocol || !info || !caller) return FailInvalidParameter();
-  CDataSystem* data = FindHostDataSystem();
+  CDataSystem* data = HostContext().FindDataSystem();
   if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
     const ProxySetting setting = data->GetProxyDataBase().GetProxy(protocol);
@@ -54,7 +54,7 @@ DWORD HOST_GetConnectionTimeout(PLUGIN_HANDLE caller) {
     FailInvalidParameter();
     return 0;
   }
-  CDataSystem* data = FindHostDataSystem();
+  CDataSystem* data = HostContext().FindDataSystem();
   return data ? data->GetDefaultConnectionTimeout() : 0;
 }
 

@@ -15,7 +15,7 @@
 #include "playback/sound/SoundOptions.h"
 #include "pluginhost/handles/HandedOutObjects.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostEnvironmentSlots.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostSoundTesting.h"
@@ -34,7 +34,7 @@ class SharedSound {
       IDirectSound* directSound = nullptr;
       if (!CreateDirectSoundObject(loader, options.GetDevice(), &directSound)) return nullptr;
       const HRESULT result =
-          directSound->SetCooperativeLevel(FindHostEnvironment().GetOwnerWindow(), options.cooperativeLevel);
+          directSound->SetCooperativeLevel(HostContext().Environment().GetOwnerWindow(), options.cooperativeLevel);
       if (FAILED(result)) {
         directSound->Release();
         FailWithDirectSoundError(result);
@@ -135,7 +135,7 @@ BOOL HOST_CreateSoundBuffer(DWORD bytes, DWORD frequency, DWORD bitsPerSample, D
   if (!out) return FailInvalidParameter();
   *out = nullptr;
   return RunSlot(FALSE, [&] {
-    CPlayerServices& services = GetPlayerServices();
+    CPlayerServices& services = HostContext().PlayerServices();
     SoundOptions options;
     services.GetSoundOptions(options);
     frequency = Preferred(frequency, options.frequency);

@@ -2,7 +2,7 @@
 
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
-#include "pluginhost/hostapi/HostPlugInRegistry.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void CPlugInLoader::LoadPlugIns(const char* folder) {
                   .c_str());
   }
   // Before the first plug-in: its init may already ask its data key.
-  SetHostPlugInRegistry(&m_Manager.GetRegistry());
+  HostContext().SetPlugInRegistry(&m_Manager.GetRegistry());
   LogFormat(LOG_CATEGORY_INFO, "%s\n",
             LocalText("CSystem.LoadingPluginsHeader", "-------- loading plugins --------").c_str());
   m_Manager.ScanFolder(m_Folder, false);
@@ -50,7 +50,7 @@ bool CPlugInLoader::LoadNewPlugIns(const std::function<void(INT firstNew)>& disc
 
 void CPlugInLoader::UnloadPlugIns() {
   m_Manager.UnloadAll();
-  RemoveHostPlugInRegistry(&m_Manager.GetRegistry());
+  HostContext().RemovePlugInRegistry(&m_Manager.GetRegistry());
   if (m_Notification != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_Notification);
   m_Notification = INVALID_HANDLE_VALUE;
 }

@@ -8,7 +8,8 @@
 // the watch ends, so a poll never spins on a notification that can no
 // longer be re-armed; new plug-ins are then found at the next start.
 // From its start to its end its manager's registry is the one the host
-// slots ask who calls them (SetHostPlugInRegistry).
+// slots ask who calls them (the host context's plug-in registry,
+// pluginhost/hostapi/HostContext.h).
 //
 // Threading: the user-interface thread only.
 #pragma once

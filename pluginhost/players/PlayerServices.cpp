@@ -1,7 +1,5 @@
 #include "pluginhost/players/PlayerServices.h"
 
-#include <atomic>
-
 #include "display/directx/DirectSoundLoader.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
@@ -32,7 +30,6 @@ class CDefaultPlayerServices final : public CPlayerServices {
 };
 
 CDefaultPlayerServices theDefaultServices;
-std::atomic<CPlayerServices*> thePlayerServices{nullptr};
 
 }  // namespace
 
@@ -60,9 +57,4 @@ bool CPlayerServices::GetMixerVolumeControl(DWORD, CMixerVolumeControl** control
   return false;
 }
 
-void SetPlayerServices(CPlayerServices* services) { thePlayerServices = services; }
-
-CPlayerServices& GetPlayerServices() {
-  CPlayerServices* services = thePlayerServices;
-  return services ? *services : theDefaultServices;
-}
+CPlayerServices& NoPlayerServices() { return theDefaultServices; }

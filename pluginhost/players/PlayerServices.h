@@ -4,8 +4,10 @@
 // effective volume, the current player's exclusive file access and mixer
 // controls, and the reports of players (visualization paused, resumed,
 // stopped and fed, position, length, the end of playback), each with the
-// handle of the player that reports. The player system installs itself;
-// until it does, there is no current player (file access and mixer
+// handle of the player that reports. The player system's connection puts
+// its own in the host context (pluginhost/hostapi/HostContext.h), which
+// the slots and the buffers ask; until it does, the context answers with
+// NoPlayerServices: there is no current player (file access and mixer
 // controls are refused), the options are the defaults, the DirectSound
 // entry points are the defaults' own and the reports go nowhere.
 //
@@ -69,6 +71,5 @@ class CPlayerServices {
 // ("" when the player is unknown), in the thread error state.
 void RefuseExclusiveFileAccess(const char* plugInName);
 
-// Not owned; null puts the defaults back.
-void SetPlayerServices(CPlayerServices* services);
-CPlayerServices& GetPlayerServices();
+// The answers of a program whose player system is not joined.
+CPlayerServices& NoPlayerServices();

@@ -6,6 +6,7 @@
 #include "playback/sound/SoundOptions.h"
 #include "pluginhost/players/PlayerDiscovery.h"
 #include "pluginhost/players/PlayerServices.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ struct CPlayerSystemConnection::Parts {
 
 CPlayerSystemConnection::CPlayerSystemConnection(CPlayerSystem& system, CDataSystem& data)
     : m_System(system), m_Parts(std::make_unique<Parts>(system, data)) {
-  SetPlayerServices(&m_Parts->services);
+  HostContext().SetPlayerServices(&m_Parts->services);
   system.SetDiscovery(&m_Parts->discovery);
   system.SetSessions(&m_Parts->sessions);
   system.SetMixer(&m_Parts->mixer);
@@ -109,6 +110,6 @@ CPlayerSystemConnection::~CPlayerSystemConnection() {
   m_System.SetMixer(nullptr);
   m_System.SetSessions(nullptr);
   m_System.SetDiscovery(nullptr);
-  SetPlayerServices(nullptr);
+  HostContext().SetPlayerServices(nullptr);
   m_Parts.reset();  // the mixer manager gives every line its value back
 }

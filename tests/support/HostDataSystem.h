@@ -12,15 +12,15 @@
 
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
-#include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace twltest {
 
 class HostDataSystem {
  public:
-  HostDataSystem() : m_Before(SetHostDataSystem(&m_Data)) {}
+  HostDataSystem() : m_Before(HostContext().SetDataSystem(&m_Data)) {}
   ~HostDataSystem() {
-    SetHostDataSystem(m_Before);
+    HostContext().SetDataSystem(m_Before);
     m_Data.Exit();
   }
   HostDataSystem(const HostDataSystem&) = delete;

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/hostapi/HostFileInfo.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace twltest {
 
 class HostFileInfo {
  public:
-  HostFileInfo() : m_Before(SetHostFileInfoDataBase(&m_Files)) {}
-  ~HostFileInfo() { SetHostFileInfoDataBase(m_Before); }
+  HostFileInfo() : m_Before(HostContext().SetFileInfoDataBase(&m_Files)) {}
+  ~HostFileInfo() { HostContext().SetFileInfoDataBase(m_Before); }
   HostFileInfo(const HostFileInfo&) = delete;
   HostFileInfo& operator=(const HostFileInfo&) = delete;
 

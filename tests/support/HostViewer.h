@@ -3,15 +3,15 @@
 // end the one installed before is back.
 #pragma once
 
-#include "pluginhost/hostapi/HostViewer.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace twltest {
 
 class HostViewer {
  public:
-  explicit HostViewer(CControlWindowSystem& viewer) : m_Before(SetHostViewer(&viewer)) {}
-  ~HostViewer() { SetHostViewer(m_Before); }
+  explicit HostViewer(CControlWindowSystem& viewer) : m_Before(HostContext().SetViewer(&viewer)) {}
+  ~HostViewer() { HostContext().SetViewer(m_Before); }
   HostViewer(const HostViewer&) = delete;
   HostViewer& operator=(const HostViewer&) = delete;
 

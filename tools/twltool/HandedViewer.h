@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/ui/UserInterface.h"
-#include "pluginhost/hostapi/HostViewer.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 namespace twltool {
@@ -14,8 +14,8 @@ namespace twltool {
 class HandedViewer {
  public:
   explicit HandedViewer(CUserInterface& ui)
-      : m_Viewer(ui.ControlWindows()), m_BeforeHost(SetHostViewer(&m_Viewer)) {}
-  ~HandedViewer() { SetHostViewer(m_BeforeHost); }
+      : m_Viewer(ui.ControlWindows()), m_BeforeHost(HostContext().SetViewer(&m_Viewer)) {}
+  ~HandedViewer() { HostContext().SetViewer(m_BeforeHost); }
   HandedViewer(const HandedViewer&) = delete;
   HandedViewer& operator=(const HandedViewer&) = delete;
 

@@ -7,7 +7,7 @@
 
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace twltool {
 
@@ -29,9 +29,9 @@ inline std::string HostErrorText() {
 // one installed before is back afterwards.
 class HostDataSystemScope {
  public:
-  explicit HostDataSystemScope(CFileSystem& files) : m_Data(files), m_Before(SetHostDataSystem(&m_Data)) {}
+  explicit HostDataSystemScope(CFileSystem& files) : m_Data(files), m_Before(HostContext().SetDataSystem(&m_Data)) {}
   ~HostDataSystemScope() {
-    SetHostDataSystem(m_Before);
+    HostContext().SetDataSystem(m_Before);
     m_Data.Exit();
   }
   HostDataSystemScope(const HostDataSystemScope&) = delete;

@@ -3,6 +3,7 @@
 #include "app/core/DataSystemUrlReader.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/runtime/Error.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace twltool {
 
@@ -17,11 +18,11 @@ CStr WithSeparator(const std::string& folder) {
 
 PlugInsFolderEnvironment::PlugInsFolderEnvironment(const std::string& folder)
     : m_Folder(WithSeparator(folder)), m_Installed(!folder.empty()) {
-  if (m_Installed) SetHostEnvironment(this);
+  if (m_Installed) HostContext().SetEnvironment(this);
 }
 
 PlugInsFolderEnvironment::~PlugInsFolderEnvironment() {
-  if (m_Installed) SetHostEnvironment(nullptr);
+  if (m_Installed) HostContext().SetEnvironment(nullptr);
 }
 
 void StartDataSystem(CDataSystem& data, CPlugInManager& plugIns) {

@@ -7,12 +7,13 @@
 #include "playback/visualizer/VisualizerSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace twltool {
 
-PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWindow()) { SetHostEnvironment(this); }
+PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWindow()) { HostContext().SetEnvironment(this); }
 
-PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { SetHostEnvironment(nullptr); }
+PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { HostContext().SetEnvironment(nullptr); }
 
 PlugInSystemsStart::PlugInSystemsStart() = default;
 

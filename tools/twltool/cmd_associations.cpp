@@ -23,6 +23,7 @@
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "skins/skin/Skin.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ struct AssociationOptions {
 
 class OwnerEnvironment : public CHostEnvironment {
  public:
-  OwnerEnvironment() : m_Owner(twltool::MakeHiddenWindow()) { SetHostEnvironment(this); }
-  ~OwnerEnvironment() override { SetHostEnvironment(nullptr); }
+  OwnerEnvironment() : m_Owner(twltool::MakeHiddenWindow()) { HostContext().SetEnvironment(this); }
+  ~OwnerEnvironment() override { HostContext().SetEnvironment(nullptr); }
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:

@@ -36,6 +36,7 @@
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
 #include "display/window/Window.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ class StandInPlayer : public CControlWindowUser {
 // is installed for the host slots while it lives.
 class OwnerEnvironment : public CHostEnvironment {
  public:
-  explicit OwnerEnvironment(HWND owner) : m_Owner(owner) { SetHostEnvironment(this); }
-  ~OwnerEnvironment() override { SetHostEnvironment(nullptr); }
+  explicit OwnerEnvironment(HWND owner) : m_Owner(owner) { HostContext().SetEnvironment(this); }
+  ~OwnerEnvironment() override { HostContext().SetEnvironment(nullptr); }
   OwnerEnvironment(const OwnerEnvironment&) = delete;
   OwnerEnvironment& operator=(const OwnerEnvironment&) = delete;
   HWND GetOwnerWindow() override { return m_Owner; }

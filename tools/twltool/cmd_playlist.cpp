@@ -24,7 +24,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
-#include "pluginhost/hostapi/HostEnumeration.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 
@@ -180,7 +180,7 @@ int Expand(const std::vector<std::string>& arguments) {
   // No icon list: the listings' entries show icon 0.
   CHostEnvironment environment;
   CFileObjectEnumerationSystem enumeration;
-  CFileObjectEnumerationSystem* const hostEnumeration = SetHostEnumeration(&enumeration);
+  CFileObjectEnumerationSystem* const hostEnumeration = HostContext().SetEnumeration(&enumeration);
   enumeration.Init(&loader.GetManager(), &infos, environment, disk);
   CFileFilterSystem filters;
   filters.Init(&loader.GetManager());
@@ -205,7 +205,7 @@ int Expand(const std::vector<std::string>& arguments) {
   system.SetFolderEnumeration(nullptr);
   filters.Exit();
   enumeration.Exit();
-  SetHostEnumeration(hostEnumeration);
+  HostContext().SetEnumeration(hostEnumeration);
   loader.UnloadPlugIns();
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "twlwin/ddraw.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_display.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ class KindHost : public CControlWindowHost {
 // Plug-ins' owner window for the provider's windows.
 class OwnerHost : public CHostEnvironment {
  public:
-  explicit OwnerHost(HWND owner) : m_Owner(owner) { SetHostEnvironment(this); }
-  ~OwnerHost() override { SetHostEnvironment(nullptr); }
+  explicit OwnerHost(HWND owner) : m_Owner(owner) { HostContext().SetEnvironment(this); }
+  ~OwnerHost() override { HostContext().SetEnvironment(nullptr); }
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:

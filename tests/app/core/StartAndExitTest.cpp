@@ -24,7 +24,7 @@
 #include "playback/playlist/PlayListFolderEntry.h"
 #include "playback/support/StubViewerUsers.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
-#include "pluginhost/hostapi/HostFileInfo.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
@@ -181,7 +181,7 @@ TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   InfoDataBases& infos = program.Infos();
-  EXPECT_EQ(FindHostFileInfoDataBase(), &infos.files);
+  EXPECT_EQ(HostContext().FindFileInfoDataBase(), &infos.files);
   StartWithLog(system, "databases");
   system.Init();
   ASSERT_EQ(system.GetFileInfoDataBase(), &infos.files);

@@ -14,9 +14,8 @@
 #include "playback/playersystem/VisualizerPlayback.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
-#include "pluginhost/hostapi/HostDataSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
-#include "pluginhost/hostapi/HostViewer.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
@@ -80,8 +79,8 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(&ui.PlugInRegistry(), &system->GetPlugInManager().GetRegistry());
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers(*players));
-  EXPECT_EQ(FindHostDataSystem(), data);
-  EXPECT_EQ(FindHostViewer(), controlWindows);
+  EXPECT_EQ(HostContext().FindDataSystem(), data);
+  EXPECT_EQ(HostContext().FindViewer(), controlWindows);
   EXPECT_EQ(OpenThroughTheHost(path), "four");
   CFileIdentifierSystem* identifiers = &program->Identifiers();
   CFileFilterSystem* filters = &program->Filters();
@@ -95,7 +94,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
 
   program.reset();
   EXPECT_EQ(RefreshThroughTheHost(), "error: the host has no enumeration system");
-  EXPECT_EQ(FindHostViewer(), nullptr);
+  EXPECT_EQ(HostContext().FindViewer(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
 }
 

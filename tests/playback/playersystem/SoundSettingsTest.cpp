@@ -17,6 +17,7 @@
 #include "pluginhost/players/PlayerServices.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "support/RecordingLogFront.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST_F(SoundSettingsTest, TheHostHandsOutThePlayerSystemsOptions) {
   SoundOptions handedOut;
   {
     CPlayerSystemConnection connection(system, data);
-    GetPlayerServices().GetSoundOptions(handedOut);
+    HostContext().PlayerServices().GetSoundOptions(handedOut);
   }
   ASSERT_NE(handedOut.GetDevice(), nullptr);
   EXPECT_TRUE(IsEqualGUID(*handedOut.GetDevice(), kCard));

@@ -18,6 +18,7 @@
 #include "playback/sound/SoundOptions.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace soundtest {
 
@@ -100,14 +101,14 @@ class SoundBufferTest : public SoundTest {
     SoundTest::SetUp();
     TwlTestSleepAdvancesClock(TRUE);
     CSoundBuffer::InitVolumeTable();
-    SetPlayerServices(&services_);
+    HostContext().SetPlayerServices(&services_);
   }
 
   void TearDown() override {
     buffer_.Release();
     if (recorder_) recorder_->Release();
     recorder_ = nullptr;
-    SetPlayerServices(nullptr);
+    HostContext().SetPlayerServices(nullptr);
     TwlTestSleepAdvancesClock(FALSE);
     SoundTest::TearDown();
   }

@@ -17,7 +17,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/hostapi/HostEnumeration.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "support/RecordingLogFront.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST_F(NoticeTest, TheRefreshSlotsReachTheInstalledSystemOnly) {
   FileInfoRecord* file = infos.files.Get("file:///a.ogg");
   FolderInfoRecord* folder = infos.folders.Get("ftp://host/");
   int caller = 0;  // any plug-in's handle
-  CFileObjectEnumerationSystem* const before = SetHostEnumeration(nullptr);
+  CFileObjectEnumerationSystem* const before = HostContext().SetEnumeration(nullptr);
   const struct {
     const char* slot;
     BOOL (*call)(const HostApiTable&, void*);
@@ -145,10 +145,10 @@ TEST_F(NoticeTest, TheRefreshSlotsReachTheInstalledSystemOnly) {
     const char* reason = GetThreadErrorState()->text;
     EXPECT_STREQ(reason ? reason : "", "the host has no enumeration system") << slot.slot;
   }
-  SetHostEnumeration(&system);
+  HostContext().SetEnumeration(&system);
   for (const auto& slot : slots) EXPECT_TRUE(slot.call(host, &caller)) << slot.slot;
   PumpMessages();
-  SetHostEnumeration(before);
+  HostContext().SetEnumeration(before);
   ExitHostApi();
   EXPECT_EQ(browser.refreshed, std::vector<std::string>{"ftp://host/"});
   EXPECT_EQ(*file->displayText, "A");

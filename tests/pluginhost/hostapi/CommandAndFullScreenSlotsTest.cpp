@@ -14,6 +14,7 @@
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/HostViewer.h"
 #include "support/StubViewerUser.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ class CommandWindowInterface : public CHostUserInterface {
  public:
   CommandWindowInterface() {
     window.Create([](void*, UINT, WPARAM, LPARAM) {}, nullptr);
-    SetHostUserInterface(this);
+    HostContext().SetUserInterface(this);
   }
-  ~CommandWindowInterface() override { SetHostUserInterface(nullptr); }
+  ~CommandWindowInterface() override { HostContext().SetUserInterface(nullptr); }
   HWND GetCommandWindow() override { return window.GetWindowHandle(); }
 
   // Every posted command waiting in the window's queue, as "first second".

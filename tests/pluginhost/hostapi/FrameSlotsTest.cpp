@@ -11,6 +11,7 @@
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/RecordingLogFront.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -209,13 +210,13 @@ class TestEnvironment : public CHostEnvironment {
 
 TEST(HostApiTable, WindowsAndMessageBoxesComeFromTheInstalledEnvironment) {
   TestEnvironment environment;
-  SetHostEnvironment(&environment);
+  HostContext().SetEnvironment(&environment);
   const HostApiTable& h = Host();
   EXPECT_EQ(h.HOST_GetWindowHandle(0), reinterpret_cast<HWND>(0x1234));
   EXPECT_EQ(h.HOST_GetWindowHandle(1), reinterpret_cast<HWND>(0x5678));
   EXPECT_EQ(h.HOST_MessageBox(h.HOST_GetWindowHandle(0), "Really?", "Question", MB_YESNO), IDYES);
   EXPECT_EQ(environment.shown, "Really?|Question|4");
-  SetHostEnvironment(nullptr);
+  HostContext().SetEnvironment(nullptr);
 }
 
 TEST(HostApiTable, LogSlotsWriteThroughTheLogFrontWithTheirCategory) {

@@ -7,6 +7,7 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/SolidIcons.h"
 #include "support/TestPaths.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ class IconListEnvironment : public CHostEnvironment {
  public:
   IconListEnvironment() {
     m_Icons.Init();
-    SetHostEnvironment(this);
+    HostContext().SetEnvironment(this);
   }
-  ~IconListEnvironment() override { SetHostEnvironment(nullptr); }
+  ~IconListEnvironment() override { HostContext().SetEnvironment(nullptr); }
   CIconManager* GetIconManager() override { return &m_Icons; }
   CIconManager& Icons() { return m_Icons; }
 

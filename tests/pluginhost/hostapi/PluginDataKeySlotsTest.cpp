@@ -7,7 +7,7 @@
 
 #include "foundation/appcore/SettingsKey.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostPlugInRegistry.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 
 namespace {
@@ -20,10 +20,10 @@ PLUGIN_HANDLE const kStranger = reinterpret_cast<PLUGIN_HANDLE>(0x5239);
 struct RegisteredCaller {
   RegisteredCaller() {
     registry.Register(kDataKeyCaller, "Data Player", "", "Datalan", nullptr, nullptr);
-    SetHostPlugInRegistry(&registry);
+    HostContext().SetPlugInRegistry(&registry);
   }
   ~RegisteredCaller() {
-    RemoveHostPlugInRegistry(&registry);
+    HostContext().RemovePlugInRegistry(&registry);
     RegDeleteKeyA(GetSettingsRoot(), (GetSettingsPath() + "\\PluginData\\Datalan").c_str());
   }
 
@@ -127,14 +127,14 @@ TEST(PluginDataKeySlots, OnlyTheInstalledRegistryNamesTheCaller) {
   };
   EXPECT_TRUE(knows(kDataKeyCaller));
   EXPECT_FALSE(knows(kStranger)) << "registered, but not in the installed registry";
-  RemoveHostPlugInRegistry(&elsewhere);
+  HostContext().RemovePlugInRegistry(&elsewhere);
   EXPECT_TRUE(knows(kDataKeyCaller)) << "removing another registry leaves the installed one";
-  RemoveHostPlugInRegistry(&registered.registry);
+  HostContext().RemovePlugInRegistry(&registered.registry);
   EXPECT_FALSE(knows(kDataKeyCaller)) << "no registry installed";
-  SetHostPlugInRegistry(&elsewhere);
+  HostContext().SetPlugInRegistry(&elsewhere);
   EXPECT_TRUE(knows(kStranger));
   EXPECT_FALSE(knows(kDataKeyCaller));
-  RemoveHostPlugInRegistry(&elsewhere);
+  HostContext().RemovePlugInRegistry(&elsewhere);
 }
 
 }  // namespace

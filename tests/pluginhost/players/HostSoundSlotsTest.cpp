@@ -15,6 +15,7 @@
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSoundTesting.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ class HostSoundSlots : public ::testing::Test {
  protected:
   void SetUp() override {
     TwlTestUseManualClock(TRUE);
-    SetHostEnvironment(&environment_);
-    SetPlayerServices(&services_);
+    HostContext().SetEnvironment(&environment_);
+    HostContext().SetPlayerServices(&services_);
     InitHostApi();
     ASSERT_TRUE(TwlTestSetSoundSink("null"));
   }
   void TearDown() override {
-    SetPlayerServices(nullptr);
-    SetHostEnvironment(nullptr);
+    HostContext().SetPlayerServices(nullptr);
+    HostContext().SetEnvironment(nullptr);
     TwlTestSetSoundSink(nullptr);
   }
 

@@ -15,6 +15,7 @@
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/players/HandedOutLists.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ class PlayerReportSlots : public ::testing::Test {
  protected:
   void SetUp() override {
     InitHostApi();
-    SetPlayerServices(&services_);
+    HostContext().SetPlayerServices(&services_);
   }
-  void TearDown() override { SetPlayerServices(nullptr); }
+  void TearDown() override { HostContext().SetPlayerServices(nullptr); }
 
   soundtest::RecordingServices services_;
 };

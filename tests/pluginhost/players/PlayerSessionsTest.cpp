@@ -24,6 +24,7 @@
 #include "support/HostDataSystem.h"
 #include "support/RecordingLogFront.h"
 #include "support/BuildFolders.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   twltest::HostDataSystem data;
   teststreams::AddTo(data.Get().FileSystem());
   OwnedEnvironment environment;
-  SetHostEnvironment(&environment);
+  HostContext().SetEnvironment(&environment);
   InitHostApi();
   CPlugInManager plugIns;
   plugIns.ScanFolder(TWL_WAV_PLAYER_DIR, false);
@@ -110,7 +111,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   connection.reset();
   plugIns.UnloadAll();
   ExitHostApi();
-  SetHostEnvironment(nullptr);
+  HostContext().SetEnvironment(nullptr);
 }
 
 }  // namespace

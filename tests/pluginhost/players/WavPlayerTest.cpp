@@ -21,6 +21,7 @@
 #include "pluginhost/players/PlayerDiscovery.h"
 #include "pluginhost/loading/PlugInManager.h"
 #include "support/BuildFolders.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ class WavPlayer : public ::testing::Test {
   void SetUp() override {
     TwlTestUseManualClock(TRUE);
     TwlTestSleepAdvancesClock(TRUE);  // the player's waits are what moves the sound
-    SetHostEnvironment(&environment_);
-    SetPlayerServices(&services_);
+    HostContext().SetEnvironment(&environment_);
+    HostContext().SetPlayerServices(&services_);
     InitHostApi();
     folder_ = twltest::MakeTempDir("wavplayer");
     manager_.ScanFolder(TWL_WAV_PLAYER_DIR, false);
@@ -94,8 +95,8 @@ class WavPlayer : public ::testing::Test {
   void TearDown() override {
     player_.reset();
     manager_.UnloadAll();
-    SetPlayerServices(nullptr);
-    SetHostEnvironment(nullptr);
+    HostContext().SetPlayerServices(nullptr);
+    HostContext().SetEnvironment(nullptr);
     TwlTestSetSoundSink(nullptr);
     TwlTestSleepAdvancesClock(FALSE);
   }

@@ -29,6 +29,7 @@
 #include "twlwin/testing_user.h"
 #include "windows/main/MainWindowFixture.h"
 #include "windows/options/OptionsWindow.h"
+#include "pluginhost/hostapi/HostContext.h"
 
 namespace optionstest {
 
@@ -40,9 +41,9 @@ class OptionsHostEnvironment : public CHostEnvironment {
   OptionsHostEnvironment() {
     m_Icons.Init();
     m_Icons.AddIcon(twltest::SolidIcon(RGB(200, 60, 60)));
-    SetHostEnvironment(this);
+    HostContext().SetEnvironment(this);
   }
-  ~OptionsHostEnvironment() override { SetHostEnvironment(nullptr); }
+  ~OptionsHostEnvironment() override { HostContext().SetEnvironment(nullptr); }
   CIconManager* GetIconManager() override { return &m_Icons; }
 
  private:
