@@ -47,19 +47,14 @@ twl_add_layer(twlplayback FOLDERS playback pluginhost
 twl_add_layer(twlapp FOLDERS app EXCLUDE "/app/program/" USES twlplayback twlreviewer)
 twl_add_layer(twlwindows FOLDERS windows USES twlapp)
 
-# twlcore: every layer of the player, for the program and the drivers that
-# run all of it, with the application windows installed into the core.
-# The installing file is compiled once and its object handed to every
-# program that links the core (an archive would leave it out: nothing names
-# it).
-add_library(twlcorewindowsinstall OBJECT ${PROJECT_SOURCE_DIR}/app/program/ApplicationWindowsInstall.cpp)
-target_link_libraries(twlcorewindowsinstall PRIVATE twlwindows)
 # The program object (app/program/Program.cpp) builds and runs the whole
 # player: a library above every layer, for twl, twltool and the tests that
 # run the player.
 add_library(twlprogram STATIC ${PROJECT_SOURCE_DIR}/app/program/Program.cpp
                               ${PROJECT_SOURCE_DIR}/app/program/EntryPoints.cpp)
 target_link_libraries(twlprogram PUBLIC twlwindows)
+# twlcore: every layer of the player, for the program and the drivers that
+# run all of it; the program object hands the application windows to the
+# core, and so does a driver or test that makes a user interface of its own.
 add_library(twlcore INTERFACE)
 target_link_libraries(twlcore INTERFACE twlprogram twlwindows)
-target_sources(twlcore INTERFACE $<TARGET_OBJECTS:twlcorewindowsinstall>)

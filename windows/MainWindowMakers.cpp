@@ -73,7 +73,7 @@ class CApplicationWindowMakers final : public CApplicationWindows {
 
 }  // namespace
 
-void InstallApplicationWindows() {
+CApplicationWindows& ApplicationWindowMakers() {
   static CApplicationWindowMakers makers;
-  SetApplicationWindows(&makers);
+  return makers;
 }

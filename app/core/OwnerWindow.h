@@ -65,8 +65,3 @@ class COwnerWindow {
 bool IsOwnerWindowOfAnInstance(HWND window);
 // The instance number an owner window carries.
 INT GetOwnerWindowInstance(HWND window);
-
-// The system's one owner window, which hands what it receives to `system`;
-// the installed application windows make it (app/ui/ApplicationWindows.h),
-// so the core never names the window class that carries it out.
-std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system);

@@ -24,14 +24,17 @@
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
+class CApplicationWindows;
 class CHostEnvironment;
 class CPlugInRegistry;
 
 class CProgramSubsystems {
  public:
   // `userInterface` is the one the system starts; it is made after these
-  // and goes before them.
-  explicit CProgramSubsystems(CUserInterface& userInterface);
+  // and goes before them. `windows` (app/ui/ApplicationWindows.h) make the
+  // system's owner window and the user interface's main windows, and
+  // outlive them.
+  CProgramSubsystems(CUserInterface& userInterface, CApplicationWindows& windows);
   ~CProgramSubsystems();
   CProgramSubsystems(const CProgramSubsystems&) = delete;
   CProgramSubsystems& operator=(const CProgramSubsystems&) = delete;
@@ -55,6 +58,7 @@ class CProgramSubsystems {
   CFileSystem& FileSystem() { return m_FileSystem; }
 
  private:
+  CApplicationWindows& m_Windows;
   // First, so that they go last: every subsystem below may hold records,
   // and every URL the program opens goes through the file system (the data
   // system adds the plug-ins' providers to it and takes them out again).

@@ -1,5 +1,7 @@
 #include "app/core/System.h"
 
+#include "app/ui/ApplicationWindows.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,11 +28,12 @@ bool quitting = false;
 [[gnu::hot]] bool IsQuitting() { return quitting; }
 void SetQuitting(bool value) { quitting = value; }
 
-CSystem::CSystem(CUserInterface& userInterface, InfoDataBases& infos, CDataSystem& data,
+CSystem::CSystem(CUserInterface& userInterface, CApplicationWindows& windows, InfoDataBases& infos, CDataSystem& data,
                  CFileObjectEnumerationSystem& enumeration, CControlWindowSystem& viewer,
                  CVisualizerSystem& visualizers, CFileIdentifierSystem& identifiers, CPlayerSystem& players,
                  CFileFilterSystem& filters, CPlayListFolderContentEnumerationSystem& folderListings)
-    : m_UserInterface(userInterface),
+    : m_OwnerWindow(windows.MakeOwnerWindow(*this)),
+      m_UserInterface(userInterface),
       m_Infos(infos),
       m_Data(data),
       m_Enumeration(enumeration),

@@ -43,6 +43,7 @@
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
+class CApplicationWindows;
 class CControlWindowSystem;
 class CDataSystem;
 class CFileFilterSystem;
@@ -82,8 +83,10 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
 
   // The subsystems it brings up in its start and takes down in Exit, in
   // that order; the program's (app/core/ProgramSystems.h), which outlive
-  // it and are used only from its start on.
-  CSystem(CUserInterface& userInterface, InfoDataBases& infos, CDataSystem& data,
+  // it and are used only from its start on. `windows` makes its owner
+  // window (app/ui/ApplicationWindows.h), so that the core never names the
+  // window class that carries it out.
+  CSystem(CUserInterface& userInterface, CApplicationWindows& windows, InfoDataBases& infos, CDataSystem& data,
           CFileObjectEnumerationSystem& enumeration, CControlWindowSystem& viewer, CVisualizerSystem& visualizers,
           CFileIdentifierSystem& identifiers, CPlayerSystem& players, CFileFilterSystem& filters,
           CPlayListFolderContentEnumerationSystem& folderListings);
@@ -275,7 +278,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void CloseLogs();
 
   INT m_InstanceNumber = 0;
-  std::unique_ptr<COwnerWindow> m_OwnerWindow = MakeOwnerWindow(*this);
+  std::unique_ptr<COwnerWindow> m_OwnerWindow;
   std::unique_ptr<CommandBlock> m_PendingCommands;
   CStr m_ProgramFolder;
   CStr m_SkinsFolder;

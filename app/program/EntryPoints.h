@@ -44,13 +44,6 @@
 //   the handles handed out to plug-ins, checked when they come back, and
 //   the disk file creators' callback manager; only host slots and the
 //   objects they hand out use them.
-// - the application's windows (app/ui/ApplicationWindows.h): the makers of
-//   the main windows and of the owner window live in windows/, the layer
-//   above the application core, which must not link upward. Every program
-//   that links all the layers installs them once, before main
-//   (ApplicationWindowsInstall.cpp), because the core's tests and drivers
-//   start the core without a program object; a program of the lower
-//   layers has none and gets a plain owner window.
 // - the surface-drawn controls' services (display/controls/
 //   DDControlServices.h): the host API table and module instance given to
 //   InitDDControls. The same control library is linked into plug-ins,

@@ -5,7 +5,10 @@
 // for its commands that start the player's systems.
 //
 // The user interface is made last and goes first; it hands the program's
-// subsystems to the windows it makes and to its own parts.
+// subsystems to the windows it makes and to its own parts. The program
+// object hands the application windows (windows/) to the subsystems: the
+// system makes its owner window with them, the user interface its main
+// windows.
 //
 // Threading: made, run and destroyed on the user-interface thread; one
 // program object at a time.
@@ -16,6 +19,7 @@
 #include "app/core/ProgramSubsystems.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/VisualizerPlayback.h"
+#include "windows/ApplicationWindowMakers.h"
 
 class CHostEnvironment;
 class CPlugInRegistry;
@@ -54,7 +58,7 @@ class CProgram {
   CProgram(CHostEnvironment* windowOwner, CPlugInRegistry* plugIns);
 
   // First, so that they go last; in the order they start.
-  CProgramSubsystems m_Subsystems{m_UserInterface};
+  CProgramSubsystems m_Subsystems{m_UserInterface, ApplicationWindowMakers()};
   // What the player system tells the visualizers while a file plays.
   CVisualizerPlayback m_VisualizerPlayback{m_Subsystems.Visualizers()};
   // Last, so that it goes first: while it lives it uses all the others.

@@ -4,8 +4,6 @@
 
 namespace {
 
-CApplicationWindows* theApplicationWindows = nullptr;
-
 // The owner window of a program without application windows: there is no
 // window, so the commands handed to it are freed, as an owner window
 // without its window frees them.
@@ -22,16 +20,18 @@ class CPlainOwnerWindow final : public COwnerWindow {
   HWND GetChildWindowHandle() const override { return nullptr; }
 };
 
+class CPlainApplicationWindows final : public CApplicationWindows {
+ public:
+  const MainWindowMaker& GetMainWindowMaker(int) override {
+    static constexpr MainWindowMaker kNoMaker = {"", nullptr};
+    return kNoMaker;
+  }
+  std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem&) override { return std::make_unique<CPlainOwnerWindow>(); }
+};
+
 }  // namespace
 
-void SetApplicationWindows(CApplicationWindows* windows) { theApplicationWindows = windows; }
-
-const MainWindowMaker& GetMainWindowMaker(int index) {
-  static constexpr MainWindowMaker kNoMaker = {"", nullptr};
-  return theApplicationWindows ? theApplicationWindows->GetMainWindowMaker(index) : kNoMaker;
-}
-
-std::unique_ptr<COwnerWindow> MakeOwnerWindow(CSystem& system) {
-  if (theApplicationWindows) return theApplicationWindows->MakeOwnerWindow(system);
-  return std::make_unique<CPlainOwnerWindow>();
+CApplicationWindows& PlainApplicationWindows() {
+  static CPlainApplicationWindows windows;
+  return windows;
 }

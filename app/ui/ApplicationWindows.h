@@ -1,13 +1,14 @@
 // CApplicationWindows: the windows the application core drives but does
 // not make: the five main windows' makers and the program's hidden owner
 // window. The application windows (windows/), a layer above the core,
-// implement it and the program installs theirs before the core starts;
-// until then (and in programs without them) the plain answers hold: no
-// main window has a maker, and the owner window is a plain one that makes
-// no window and frees the commands handed to it.
+// implement it, and the program object hands theirs to the subsystems it
+// makes (the system makes its owner window with it, the user interface its
+// main windows); a test or a driver that makes a user interface of its own
+// hands the ones it uses. PlainApplicationWindows answers for a program
+// without them: no main window has a maker, and the owner window is a
+// plain one that makes no window and frees the commands handed to it.
 //
-// Threading: installed before any other thread starts; read on the
-// user-interface thread.
+// Threading: the user-interface thread.
 #pragma once
 
 #include <memory>
@@ -25,5 +26,6 @@ class CApplicationWindows {
   ~CApplicationWindows() = default;
 };
 
-// Not owned; null puts the plain answers back.
-void SetApplicationWindows(CApplicationWindows* windows);
+// The windows of a program without application windows; they live until
+// the process ends.
+CApplicationWindows& PlainApplicationWindows();

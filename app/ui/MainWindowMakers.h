@@ -1,7 +1,7 @@
 // The five main windows' makers, one entry per window in index order
 // (0 main window, 1 playlist, 2 file browser, 3 skin browser, 4 options).
-// An entry without a maker (every entry while no application windows are
-// installed, app/ui/ApplicationWindows.h) is skipped by CreateWindows. The
+// An entry without a maker (every entry of a program without application
+// windows, app/ui/ApplicationWindows.h) is skipped by CreateWindows. The
 // application windows define the table (windows/MainWindowMakers.cpp): the
 // core names no window class.
 #pragma once
@@ -21,6 +21,3 @@ struct MainWindowMaker {
   // Throws a CError when the window cannot be made.
   CWindow* (*create)(CUserInterface& ui, HWND owner, CWindow* mainWindow);
 };
-
-// The installed application windows' entry, or one without a maker.
-const MainWindowMaker& GetMainWindowMaker(int index);

@@ -3,6 +3,7 @@
 #include "app/ui/MainWindowSet.h"
 
 #include "app/core/System.h"
+#include "app/ui/ApplicationWindows.h"
 #include "app/ui/FileBrowserNotices.h"
 #include "app/ui/MainWindowMakers.h"
 #include "app/ui/UserInterface.h"
@@ -27,7 +28,7 @@ std::vector<std::string> CMainWindowSet::GetMainWindowNames() const {
 void CMainWindowSet::CreateWindows() {
   HWND owner = m_Ui.System().GetOwnerWindow().GetWindowHandle();
   for (int index = 0; index < kWindowCount; ++index) {
-    const MainWindowMaker& maker = GetMainWindowMaker(index);
+    const MainWindowMaker& maker = m_Ui.ApplicationWindows().GetMainWindowMaker(index);
     if (!maker.create) continue;
     {
       TimedStep timed(maker.label);

@@ -2,17 +2,24 @@
 
 #include "app/core/ProgramSubsystems.h"
 #include "app/core/System.h"
+#include "app/ui/ApplicationWindows.h"
 #include "display/window/Window.h"
 #include "pluginhost/hostapi/HostContext.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CUserInterface, CTypedObject)
 
-CUserInterface::CUserInterface() : CUserInterface(nullptr) {}
+CUserInterface::CUserInterface() : CUserInterface(PlainApplicationWindows(), nullptr) {}
 
-CUserInterface::CUserInterface(CHostEnvironment& windowOwner) : CUserInterface(&windowOwner) {}
+CUserInterface::CUserInterface(CHostEnvironment& windowOwner)
+    : CUserInterface(PlainApplicationWindows(), &windowOwner) {}
 
-CUserInterface::CUserInterface(CHostEnvironment* windowOwner)
-    : m_OwnSubsystems(std::make_unique<CProgramSubsystems>(*this)),
+CUserInterface::CUserInterface(CApplicationWindows& windows) : CUserInterface(windows, nullptr) {}
+
+CUserInterface::CUserInterface(CApplicationWindows& windows, CHostEnvironment& windowOwner)
+    : CUserInterface(windows, &windowOwner) {}
+
+CUserInterface::CUserInterface(CApplicationWindows& windows, CHostEnvironment* windowOwner)
+    : m_OwnSubsystems(std::make_unique<CProgramSubsystems>(*this, windows)),
       m_Systems(m_OwnSubsystems->ForUserInterface(windowOwner ? *windowOwner : m_OwnSubsystems->System().HostEnvironment(),
                                                   m_OwnSubsystems->System().GetPlugInManager().GetRegistry())) {
   Join();

@@ -42,6 +42,7 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 
+class CApplicationWindows;
 class CAuxWindow;
 class CColorTable;
 class CControlWindowSystem;
@@ -66,6 +67,8 @@ class CWindow;
 // notices and keys reach, and those its windows are made with.
 struct UserInterfaceSystems {
   CSystem& system;
+  // Make the main windows.
+  CApplicationWindows& windows;
   // Skins and the update check are read through it.
   CFileSystem& files;
   // Its window owns the user interface's windows.
@@ -96,9 +99,13 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // Over subsystems of its own, as a test or a driver drives a user
   // interface without the whole player (and as the class manager makes
   // one). Its windows are owned by its system's owner window, or by
-  // `windowOwner`'s window, which outlives it.
+  // `windowOwner`'s window, which outlives it. `windows` make its system's
+  // owner window and its main windows; without them, the plain ones
+  // (app/ui/ApplicationWindows.h).
   CUserInterface();
   explicit CUserInterface(CHostEnvironment& windowOwner);
+  explicit CUserInterface(CApplicationWindows& windows);
+  CUserInterface(CApplicationWindows& windows, CHostEnvironment& windowOwner);
   // Over the program's subsystems.
   explicit CUserInterface(const UserInterfaceSystems& systems);
   CUserInterface(const CUserInterface&) = delete;
@@ -230,6 +237,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The program's subsystems it was made with, which it hands to the
   // windows it makes.
   CSystem& System() const { return m_Systems.system; }
+  CApplicationWindows& ApplicationWindows() const { return m_Systems.windows; }
   CFileSystem& FileSystem() const { return m_Systems.files; }
   CHostEnvironment& WindowOwner() const { return m_Systems.windowOwner; }
   CPlugInRegistry& PlugInRegistry() const { return m_Systems.plugIns; }
@@ -497,7 +505,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   }
 
  private:
-  explicit CUserInterface(CHostEnvironment* windowOwner);
+  CUserInterface(CApplicationWindows& windows, CHostEnvironment* windowOwner);
   void Join();
   const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);

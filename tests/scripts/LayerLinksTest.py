@@ -38,9 +38,10 @@ void SetQuitting(bool quitting);
 void PlantedCallIntoTheCore() { SetQuitting(false); }
 """, "SetQuitting(bool)"),
     "windows": ("""
-void InstallApplicationWindows();
-void PlantedCallIntoTheWindows() { InstallApplicationWindows(); }
-""", "InstallApplicationWindows()"),
+class CApplicationWindows;
+CApplicationWindows& ApplicationWindowMakers();
+void PlantedCallIntoTheWindows() { ApplicationWindowMakers(); }
+""", "ApplicationWindowMakers()"),
 }
 
 

@@ -11,6 +11,9 @@ namespace twltest {
 class OwnedSystem {
  public:
   OwnedSystem() = default;
+  // Its owner window made by `windows` (app/ui/ApplicationWindows.h);
+  // without, the plain one.
+  explicit OwnedSystem(CApplicationWindows& windows) : m_UserInterface(windows) {}
   OwnedSystem(const OwnedSystem&) = delete;
   OwnedSystem& operator=(const OwnedSystem&) = delete;
 

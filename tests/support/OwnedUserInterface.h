@@ -14,6 +14,10 @@ namespace twltest {
 class OwnedUserInterface {
  public:
   OwnedUserInterface() = default;
+  // Its system's owner window and its main windows made by `windows`
+  // (app/ui/ApplicationWindows.h), as the program object hands them;
+  // without, the plain ones.
+  explicit OwnedUserInterface(CApplicationWindows& windows) : m_UserInterface(windows) {}
   OwnedUserInterface(const OwnedUserInterface&) = delete;
   OwnedUserInterface& operator=(const OwnedUserInterface&) = delete;
 

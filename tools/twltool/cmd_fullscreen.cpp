@@ -18,6 +18,7 @@
 #include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "app/ui/FullScreenJoin.h"
+#include "windows/ApplicationWindowMakers.h"
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
 #include "display/controls/DDControlServices.h"
@@ -298,7 +299,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   const bool presenter = TwlStartPresenter();
   HWND owner = twltool::MakeHiddenWindow();
   OwnerEnvironment environment(owner);
-  CUserInterface ui(environment);
+  CUserInterface ui(ApplicationWindowMakers(), environment);
   HWND counter = MakeCounterWindow();
   ui.InitDisplay();
   CSkin skin;

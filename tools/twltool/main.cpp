@@ -1,4 +1,5 @@
 #include "app/ui/UserInterface.h"
+#include "windows/ApplicationWindowMakers.h"
 #include "driver/Command.h"
 
 // One user interface for the whole run, over subsystems of its own (a
@@ -6,8 +7,8 @@
 // The commands that drive it by hand (skins, displays, keys, the viewer)
 // find them in it, as the player's windows find the program object's; a
 // command that starts the player's systems makes a program object of its
-// own.
+// own. Its windows are the player's.
 int main(int argc, char** argv) {
-  CUserInterface ui;
+  CUserInterface ui(ApplicationWindowMakers());
   return tool::RunDriver("twltool", argc, argv, &ui);
 }

@@ -28,6 +28,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
+#include "windows/ApplicationWindowMakers.h"
 #include "windows/owner/MainOwnerWindow.h"
 
 namespace {
@@ -316,7 +317,7 @@ class OwnerWindow : public ::testing::Test {
   }
   std::string Log() { return twltest::ReadFile(m_Log); }
 
-  twltest::OwnedUserInterface m_UserInterface;
+  twltest::OwnedUserInterface m_UserInterface{ApplicationWindowMakers()};
   CSystem& m_System = m_UserInterface.Get().System();
   // What the commands play: the user interface's.
   CPlayerSystem& players = m_UserInterface.Get().Players();
