@@ -1,21 +1,20 @@
 #include "app/core/System.h"
 
-#include "app/ui/ApplicationWindows.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "app/core/DataSystemUrlReader.h"
+#include "app/ui/ApplicationWindows.h"
 #include "app/ui/UserInterface.h"
 #include "foundation/appcore/Directories.h"
 #include "playback/data/DataSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostApiModule.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 
 TWL_IMPLEMENT_CLASS(CSystem, CTypedObject)
 

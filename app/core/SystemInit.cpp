@@ -21,11 +21,11 @@
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "app/pluginlink/PlugInTriggerSlots.h"
 #include "app/ui/UserInterface.h"
-#include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostUserInterface.h"
 
 namespace {
 

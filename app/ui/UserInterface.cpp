@@ -20,8 +20,9 @@ CUserInterface::CUserInterface(CApplicationWindows& windows, CHostEnvironment& w
 
 CUserInterface::CUserInterface(CApplicationWindows& windows, CHostEnvironment* windowOwner)
     : m_OwnSubsystems(std::make_unique<CProgramSubsystems>(*this, windows)),
-      m_Systems(m_OwnSubsystems->ForUserInterface(windowOwner ? *windowOwner : m_OwnSubsystems->System().HostEnvironment(),
-                                                  m_OwnSubsystems->System().GetPlugInManager().GetRegistry())) {
+      m_Systems(
+          m_OwnSubsystems->ForUserInterface(windowOwner ? *windowOwner : m_OwnSubsystems->System().HostEnvironment(),
+                                            m_OwnSubsystems->System().GetPlugInManager().GetRegistry())) {
   Join();
 }
 

@@ -8,8 +8,8 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/sound/DirectSoundCalls.h"
-#include "pluginhost/players/PlayerServices.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/players/PlayerServices.h"
 
 TWL_IMPLEMENT_CREATABLE_CLASS(CSoundBuffer, CTypedObject)
 
@@ -202,7 +202,7 @@ bool CSoundBuffer::WaitForSpace(DWORD bytes, HANDLE abortEvent) {
 void CSoundBuffer::Feed(const void* samples, DWORD bytes, DWORD pendingBefore) {
   const DWORD playTime = timeGetTime() + MillisecondsOf(pendingBefore);
   HostContext().PlayerServices().FeedVisualization(samples, bytes, playTime, m_Frequency, m_BitsPerSample, m_Channels,
-                                             m_Player);
+                                                   m_Player);
 }
 
 // Write (samples) and WriteSilence (no samples) alike.

@@ -3,10 +3,10 @@
 // posting object. The command fills the low 24 bits of the message's first
 // value and the parameter byte the high 8, so a command that does not fit
 // is refused rather than posted with its top bits lost.
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/hostapi/SlotErrors.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 namespace {

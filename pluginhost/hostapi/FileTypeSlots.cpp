@@ -5,8 +5,8 @@
 
 #include "pluginhost/filters/FileFilterDesc.h"
 #include "pluginhost/handles/HandedOutFilterList.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -24,7 +24,7 @@ BOOL HOST_SetFileInfo(const char* path, const char* typeText, DWORD typePriority
   if (!caller || !path) return FailInvalidParameter();
   return RunSlot(FALSE, [&] {
     HostContext().Environment().UpdateFileInfo(path, typeText, ClampPriority(typePriority), std::max(typeIcon, 0),
-                                        ClampPriority(iconPriority), thirdValue, ClampPriority(thirdPriority));
+                                               ClampPriority(iconPriority), thirdValue, ClampPriority(thirdPriority));
     return TRUE;
   });
 }

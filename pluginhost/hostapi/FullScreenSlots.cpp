@@ -1,8 +1,8 @@
 // Host API slots of the viewer's display mode and of a plug-in's activity
 // over the full-screen window. The viewer window system decides whether
 // the caller may: only its current user is heard.
-#include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 

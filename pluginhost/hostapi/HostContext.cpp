@@ -28,9 +28,7 @@ void RemoveIfInstalled(std::atomic<Object*>& installed, Object* object) {
 
 CHostContext& HostContext() { return theHostContext; }
 
-CDataSystem* CHostContext::SetDataSystem(CDataSystem* data) {
-  return m_Data.exchange(data, std::memory_order_acq_rel);
-}
+CDataSystem* CHostContext::SetDataSystem(CDataSystem* data) { return m_Data.exchange(data, std::memory_order_acq_rel); }
 
 CFileInfoDataBase* CHostContext::SetFileInfoDataBase(CFileInfoDataBase* files) {
   return m_FileInfo.exchange(files, std::memory_order_acq_rel);

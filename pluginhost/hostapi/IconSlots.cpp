@@ -3,8 +3,8 @@
 // list. Every failure answers 0, the index of the list's default icon; a
 // thrown error is stored as the thread's error.
 #include "foundation/icons/IconManager.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 

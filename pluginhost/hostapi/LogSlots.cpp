@@ -6,8 +6,8 @@
 #include "foundation/appcore/DateTimeText.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
@@ -46,7 +46,8 @@ void HOST_LogWriteParams(const char* format, va_list* arguments, DWORD category)
 void HOST_LogError(const char* leadingText, DWORD category) { LogThreadError(category, leadingText); }
 
 int HOST_MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
-  return RunSlot(0, [&] { return HostContext().Environment().ShowMessageBox(owner, text ? text : "", caption, style); });
+  return RunSlot(0,
+                 [&] { return HostContext().Environment().ShowMessageBox(owner, text ? text : "", caption, style); });
 }
 
 void HOST_LogWriteTime() {

@@ -6,10 +6,10 @@
 // refused with an invalid parameter (releasing it does nothing).
 #include "playback/mixer/MixerLock.h"
 #include "playback/mixer/MixerVolumeControl.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/players/PlayerServices.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 namespace {

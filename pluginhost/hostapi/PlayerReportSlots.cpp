@@ -8,11 +8,11 @@
 #include "playback/player/FileExtensionEnum.h"
 #include "playback/sound/SoundOptions.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/players/HandedOutLists.h"
 #include "pluginhost/players/PlayerServices.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 namespace {

@@ -5,8 +5,8 @@
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/loading/PlugInRegistry.h"
 

@@ -4,8 +4,8 @@
 
 #include "foundation/appcore/ProductName.h"
 #include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 

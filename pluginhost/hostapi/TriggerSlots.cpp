@@ -1,17 +1,17 @@
 // Host API slots of plug-ins' triggers, hotkeys and key event listeners.
 // The trigger and key event systems belong to the user interface above the
 // host, so each slot hands its call to the user interface installed.
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace hostapi {
 
 BOOL HOST_CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
                        HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
                        PLUGIN_HANDLE caller) {
-  return HostContext().UserInterface().CreateHotkey(id, subCategory, name, description, callback, userValue, flags, trigger,
-                                             caller);
+  return HostContext().UserInterface().CreateHotkey(id, subCategory, name, description, callback, userValue, flags,
+                                                    trigger, caller);
 }
 
 BOOL HOST_SetDefaultHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers) {
@@ -26,7 +26,9 @@ BOOL HOST_GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modi
   return HostContext().UserInterface().GetHotkey(trigger, index, key, modifiers);
 }
 
-BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on) { return HostContext().UserInterface().EnableTrigger(trigger, on); }
+BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on) {
+  return HostContext().UserInterface().EnableTrigger(trigger, on);
+}
 
 BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger) { return HostContext().UserInterface().EndTrigger(trigger, true); }
 

@@ -1,8 +1,8 @@
 // The viewer window's host slots: thin front ends of the viewer window
 // system, which queues the requests and lends drawing and handle access.
 #include "display/state/DisplayLock.h"
-#include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"

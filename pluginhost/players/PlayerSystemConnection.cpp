@@ -4,9 +4,9 @@
 #include "playback/mixer/MixerManager.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/sound/SoundOptions.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/players/PlayerDiscovery.h"
 #include "pluginhost/players/PlayerServices.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

@@ -2,16 +2,17 @@
 
 #include "HiddenWindow.h"
 #include "PlugInDataStart.h"
-
 #include "playback/playersystem/PlayerSystem.h"
 #include "playback/visualizer/VisualizerSystem.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace twltool {
 
-PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWindow()) { HostContext().SetEnvironment(this); }
+PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWindow()) {
+  HostContext().SetEnvironment(this);
+}
 
 PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { HostContext().SetEnvironment(nullptr); }
 

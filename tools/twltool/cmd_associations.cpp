@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "UserInterfaceCommand.h"
 #include "HiddenWindow.h"
 #include "StdoutLogFront.h"
+#include "UserInterfaceCommand.h"
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileExtensionDialog.h"
 #include "app/core/System.h"
@@ -19,11 +19,11 @@
 #include "driver/Command.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/players/PlayerSystemConnection.h"
-#include "pluginhost/loading/PlugInLoader.h"
-#include "skins/skin/Skin.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/loading/PlugInLoader.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
+#include "skins/skin/Skin.h"
 
 namespace {
 

@@ -13,20 +13,21 @@
 #include <thread>
 #include <vector>
 
-#include "UserInterfaceCommand.h"
 #include "DisplayModeText.h"
 #include "HandedViewer.h"
 #include "HiddenWindow.h"
+#include "UserInterfaceCommand.h"
 #include "app/ui/FullScreenJoin.h"
-#include "windows/ApplicationWindowMakers.h"
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
 #include "display/controls/DDControlServices.h"
+#include "display/window/Window.h"
 #include "driver/Command.h"
 #include "driver/Numbers.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -36,8 +37,7 @@
 #include "twlwin/testing_desktop.h"
 #include "twlwin/testing_display.h"
 #include "twlwin/testing_user.h"
-#include "display/window/Window.h"
-#include "pluginhost/hostapi/HostContext.h"
+#include "windows/ApplicationWindowMakers.h"
 
 namespace {
 

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "UserInterfaceCommand.h"
 #include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "StdoutLogFront.h"
+#include "UserInterfaceCommand.h"
 #include "app/ui/UserInterface.h"
 #include "display/controls/DDControlServices.h"
 #include "display/frames/FramePainting.h"
-#include "foundation/errors/ThreadErrorState.h"
 #include "driver/Command.h"
+#include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
@@ -26,7 +27,6 @@
 #include "twlwin/ddraw.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_display.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/ui/UserInterface.h"
-#include "windows/ApplicationWindowMakers.h"
 #include "driver/Command.h"
+#include "windows/ApplicationWindowMakers.h"
 
 // One user interface for the whole run, over subsystems of its own (a
 // system never started, a player system, a viewer, the disk's files...).

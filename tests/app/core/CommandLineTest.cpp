@@ -3,9 +3,8 @@
 // end) and their execution through the main owner window, and what the
 // owner window's activation does for the viewer.
 #include <gtest/gtest.h>
-#include <windows.h>
-
 #include <unistd.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +21,8 @@
 #include "display/fullscreen/FullScreen.h"
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "playback/playlist/PlayListEntry.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"

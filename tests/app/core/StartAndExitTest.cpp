@@ -26,9 +26,9 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
+#include "support/OwnedSystem.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
-#include "support/OwnedSystem.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInRegistry.h"
+#include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 

@@ -14,10 +14,10 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/players/PlayerServices.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "support/RecordingLogFront.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

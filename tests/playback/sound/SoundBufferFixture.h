@@ -13,12 +13,12 @@
 #include "SoundFixture.h"
 #include "display/directx/DirectSoundLoader.h"
 #include "foundation/errors/ThreadErrorState.h"
-#include "pluginhost/players/PlayerServices.h"
 #include "playback/sound/SoundBuffer.h"
 #include "playback/sound/SoundOptions.h"
+#include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/players/PlayerServices.h"
 #include "support/RecordingLogFront.h"
 #include "support/TestPaths.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace soundtest {
 

@@ -16,8 +16,8 @@
 #include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/RecordingLogFront.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include "display/MessageWindow.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/HostViewer.h"
 #include "support/StubViewerUser.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

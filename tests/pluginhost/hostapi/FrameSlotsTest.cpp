@@ -9,9 +9,9 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/RecordingLogFront.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "foundation/icons/IconManager.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "support/SolidIcons.h"
 #include "support/TestPaths.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

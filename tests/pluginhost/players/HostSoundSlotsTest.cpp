@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "SoundBufferFixture.h"
 #include "PlayerTestHost.h"
+#include "SoundBufferFixture.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostSoundTesting.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

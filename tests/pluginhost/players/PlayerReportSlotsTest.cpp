@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "PlayerTestHost.h"
 #include "SoundBufferFixture.h"
 #include "playback/player/FileExtensionEnum.h"
-#include "PlayerTestHost.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
 #include "pluginhost/hostapi/HostApiTesting.h"
-#include "pluginhost/players/HandedOutLists.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/players/HandedOutLists.h"
 
 namespace {
 

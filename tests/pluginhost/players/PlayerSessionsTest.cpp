@@ -10,21 +10,21 @@
 #include <string>
 #include <thread>
 
+#include "PlayerTestHost.h"
 #include "SoundFixture.h"
 #include "TestStreams.h"
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/InfoDataBases.h"
-#include "PlayerTestHost.h"
 #include "pluginhost/hostapi/HostApiModule.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/loading/PlugInManager.h"
+#include "pluginhost/players/PlayerSystemConnection.h"
+#include "support/BuildFolders.h"
 #include "support/HostDataSystem.h"
 #include "support/RecordingLogFront.h"
-#include "support/BuildFolders.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "PlayedInOrder.h"
+#include "PlayerTestHost.h"
 #include "SoundBufferFixture.h"
 #include "playback/player/FileExtensionEnum.h"
 #include "playback/player/Player.h"
-#include "PlayerTestHost.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostApiModule.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
-#include "pluginhost/players/PlayerDiscovery.h"
-#include "pluginhost/loading/PlugInManager.h"
-#include "support/BuildFolders.h"
 #include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
+#include "pluginhost/loading/PlugInManager.h"
+#include "pluginhost/players/PlayerDiscovery.h"
+#include "support/BuildFolders.h"
 
 namespace {
 

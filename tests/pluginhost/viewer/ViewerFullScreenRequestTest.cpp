@@ -11,6 +11,7 @@
 
 #include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -18,7 +19,6 @@
 #include "support/HostViewer.h"
 #include "support/StubViewerProvider.h"
 #include "support/StubViewerUser.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace {
 

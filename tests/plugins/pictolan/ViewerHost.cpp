@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ViewerHost.h"
+
+#include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>

@@ -3,8 +3,8 @@
 // controls as a user's, and the settings key is read back.
 #pragma once
 
-#include <windows.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>
@@ -17,19 +17,19 @@
 #include "foundation/filesystem/FileSystem.h"
 #include "foundation/icons/IconManager.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "playback/visualizer/VisualizerSystem.h"
-#include "pluginhost/hostapi/HostApi.h"
-#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/fileinfo/InfoDataBases.h"
 #include "pluginhost/filters/FileFilterSystem.h"
+#include "pluginhost/hostapi/HostApi.h"
+#include "pluginhost/hostapi/HostContext.h"
+#include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/SolidIcons.h"
 #include "twlwin/testing_user.h"
 #include "windows/main/MainWindowFixture.h"
 #include "windows/options/OptionsWindow.h"
-#include "pluginhost/hostapi/HostContext.h"
 
 namespace optionstest {
 
