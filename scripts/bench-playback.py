@@ -101,6 +101,18 @@ def copy_program(source, target):
         plugin = os.path.join(source, "PlugIns", name)
         if os.path.exists(plugin):
             shutil.copy2(plugin, os.path.join(target, "PlugIns"))
+    # Written to disk, as an installer leaves them: the pages of a file
+    # not yet written back count as dirty in every process that maps them,
+    # so until the kernel wrote the copy back (vm.dirty_expire_centisecs:
+    # minutes) its code showed in twl's Private_Dirty as if twl had
+    # written it.
+    for folder, _, names in os.walk(target):
+        for name in names:
+            descriptor = os.open(os.path.join(folder, name), os.O_RDONLY)
+            try:
+                os.fsync(descriptor)
+            finally:
+                os.close(descriptor)
     return os.path.join(target, "twl")
 
 
