@@ -8,6 +8,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -62,6 +63,13 @@ void CALLBACK OnDisplayLost(void*) { EndInOrder(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // GLib (the media framework's, and the desktop presenter's) takes its
+  // small blocks from malloc rather than from slabs and per-thread caches
+  // of its own, which each streaming thread filled while a file played and
+  // which held some 0.4 MB of private memory that malloc does not hold (the
+  // newer GLib does so always). GLib reads this once, at its first small
+  // block, so it is set before any thread starts; a user's own choice stays.
+  setenv("G_SLICE", "always-malloc", 0);
   // malloc's arenas stay as they are, one for each thread that allocates:
   // GStreamer's streaming threads in the main thread's arena cost some 10 %
   // more CPU while a file plays, and held no less memory.
