@@ -25,7 +25,12 @@ where twl's extra CPU goes while it plays; and, exact where CPU seconds
 are noisy (a virtual machine's host), the instructions each program runs
 to play each file, exec to exit, under valgrind's callgrind (one run
 each), in all and in the main thread (where twl's own start, windows and
-ticks run).
+ticks run); and where each program's memory lies while it plays the Ogg
+file (one run each, 5 s after exec, from its smaps):
+its own files (twl's folder; Audacious's program, libraries and
+plug-ins), GStreamer's libraries and plug-ins, the other files, the main
+thread's heap, and the other anonymous mappings (the other threads'
+malloc arenas, the stacks, blocks mapped on their own).
 The programs alternate, each run pinned to one core; each figure is the
 median of the runs.
 
@@ -37,7 +42,7 @@ own there, a fresh copy of them for every run at one path (as a user's
 home stays where it is), and twl a fresh desktop folder in the session's
 runtime folder ($XDG_RUNTIME_DIR, else /dev/shm: memory, as a login's
 runtime folder is); both are removed at the end. PARTS is a comma list
-of cpu, memory, first, steps, idle, threads, instructions. With --json the medians also go to
+of cpu, memory, mappings, first, steps, idle, threads, instructions. With --json the medians also go to
 FILE as a benchmark program's JSON output (real_time for times,
 cpu_time for CPU, the counter mb for memory, the counter core_percent
 for the idle share), for tables of benchmark figures.
@@ -335,6 +340,51 @@ def most_of(samples):
     peak is the peak's figure), the samples of a program that ended left out."""
     playing = [memory for at, memory in samples if memory and at >= PLAYING_FROM]
     return {key: max((memory[key] for memory in playing), default=0.0) for key, _ in MEMORY}
+
+
+MAPPINGS_AT = 5.0  # seconds after exec: playing, long after the start's peak
+MAPPING_KINDS = ("own files", "GStreamer", "other files", "main heap", "other anonymous")
+MAPPING_FIGURES = (("Rss", "resident"), ("Pss", "PSS"), ("Anonymous", "anon"), ("Private_Dirty", "dirty"))
+
+
+def mapping_kind(path, own):
+    if path == "[heap]":
+        return "main heap"
+    if not path.startswith("/"):
+        return "other anonymous"  # [anon], [stack] and the kernel's own
+    if own(path):
+        return "own files"
+    if "gstreamer" in path or "/libgst" in path:
+        return "GStreamer"
+    return "other files"
+
+
+def mapping_shares(pid, own):
+    """The program's memory now (MB) by MAPPING_KINDS and MAPPING_FIGURES,
+    from /proc/PID/smaps; None when it has ended."""
+    shares = {kind: dict.fromkeys((name for name, _ in MAPPING_FIGURES), 0.0) for kind in MAPPING_KINDS}
+    kind = None
+    try:
+        with open(f"/proc/{pid}/smaps") as stream:
+            for line in stream:
+                fields = line.split()
+                if re.match(r"[0-9a-f]+-[0-9a-f]+ ", line):
+                    kind = mapping_kind(fields[5] if len(fields) > 5 else "", own)
+                elif kind and fields[0].rstrip(":") in shares[kind]:
+                    shares[kind][fields[0].rstrip(":")] += int(fields[1]) / 1024.0
+    except (OSError, ValueError, IndexError):
+        return None
+    return shares
+
+
+def print_mapping_shares(twl_shares, audacious_shares):
+    labels = [label for _, label in MAPPING_FIGURES]
+    print(f"{'':16}{'twl':^36}   {'Audacious':^36}")
+    print(f"{'':16}" + "".join(f"{label:>9}" for label in labels) + "   " +
+          "".join(f"{label:>9}" for label in labels))
+    for kind in MAPPING_KINDS:
+        print(f"{kind:16}" + "".join(f"{twl_shares[kind][name]:9.2f}" for name, _ in MAPPING_FIGURES) + "   " +
+              "".join(f"{audacious_shares[kind][name]:9.2f}" for name, _ in MAPPING_FIGURES))
 
 
 def wait_until(condition, what, step=0.05):
@@ -773,6 +823,22 @@ def main():
                 print(f"{label:24}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   {goal}")
                 figures += [{"name": f"{program}_memory/{name}", "mb": value, "real_time": 0, "cpu_time": 0,
                              "time_unit": "s"} for program, value in (("twl", ours), ("audacious", theirs))]
+
+        if "mappings" not in skip:
+            print(f"\nwhere the memory lies playing ogg, {MAPPINGS_AT:.0f} s after exec (MB, one run each)")
+            folder = os.path.dirname(twl.program) + os.sep
+            shares = []
+            for own, process in ((lambda path: path.startswith(folder),
+                                  lambda: twl.launch(["-a", media["ogg"], "-p"], "null", args.core)),
+                                 (lambda path: "audacious" in path or "/libaud" in path,
+                                  lambda: audacious.launch(["-q", media["ogg"]], capture, args.core))):
+                running = process()
+                time.sleep(MAPPINGS_AT)
+                shares.append(mapping_shares(running.pid, own))
+                running.finish()
+                if shares[-1] is None:
+                    sys.exit(f"a program ended before {MAPPINGS_AT:.0f} s")
+            print_mapping_shares(*shares)
 
         if "first" not in skip:
             kinds = ("wav",) + played
