@@ -25,6 +25,9 @@ TEST(ResourceImages, IconsLoadAtTheSystemSizeAndOnceOnly) {
   EXPECT_EQ(smallPicture.width, 16);
   EXPECT_EQ(smallPicture.At(1, 2), 0x102080u);
   EXPECT_EQ(LoadImageA(Program(), MAKEINTRESOURCEA(101), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE), icon);
+  EXPECT_EQ(LoadImageA(Program(), MAKEINTRESOURCEA(101), IMAGE_ICON, 16, 16, 0), small);
+  EXPECT_EQ(LoadImageA(Program(), MAKEINTRESOURCEA(101), IMAGE_ICON, 30, 30, 0), icon)
+      << "a size without an image of its own shares the nearest image's icon";
 }
 
 TEST(ResourceImages, PalettedIconsTakeTransparencyFromTheirMask) {
