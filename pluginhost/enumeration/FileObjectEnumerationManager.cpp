@@ -152,11 +152,98 @@ void CFileObjectEnumerationManager::Remember(MergedList& list, const FileObjectE
     list.urls.insert(entry.url);
 }
 
-// Walks the sorted order forward from where the previous entry of the
-// chain went, so a chain sorted as SortEntryChain leaves it is placed in
-// one pass.
+// Places a new entry by walking the sorted order forward from where the
+// previous entry of the chain went, so a chain sorted as SortEntryChain
+// leaves it is placed in one pass; `before` and `count` carry the walk from
+// one entry of the chain to the next.
+void CFileObjectEnumerationManager::PlaceByWalk(MergedList& list, FileObjectEntry* entry, FileObjectEntry*& before,
+                                                INT& count) {
+  FileObjectEntry* at = before ? before->nextSorted : list.sortedHead;
+  while (at && CompareEntries(*entry, at) >= 0) {
+    before = at;
+    at = at->nextSorted;
+    ++count;
+  }
+  entry->nextSorted = at;
+  (before ? before->nextSorted : list.sortedHead) = entry;
+  entry->sortedIndex = count;
+}
+
+// The list stays truly ordered when the chain is in order and every entry
+// takes letter case as the list's do. Room for the chain is made here, so
+// that placing it cannot fail halfway.
+bool CFileObjectEnumerationManager::CanPlaceBySearch(MergedList& list, FileObjectEntry* head) {
+  if (!list.ordered) return false;
+  const DWORD noCase = (list.sortedHead ? list.sortedHead->sortFlags : head->sortFlags) & FILEOBJECT_NOCASE;
+  size_t length = 0;
+  bool inOrder = true;
+  for (const FileObjectEntry* entry = head; entry && inOrder; entry = entry->next, ++length)
+    inOrder = (entry->sortFlags & FILEOBJECT_NOCASE) == noCase &&
+              (!entry->next || CompareEntries(*entry, entry->next) <= 0);
+  if (inOrder) {
+    try {
+      const size_t wanted = list.sorted.size() + length;
+      if (list.sorted.capacity() < wanted) list.sorted.reserve(std::max(wanted, list.sorted.capacity() * 2));
+      m_Placed.clear();
+      m_Placed.reserve(length);
+      return true;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  list.ordered = false;
+  list.sorted = {};
+  return false;
+}
+
+// The chain's new entries (m_Placed, in order) into the ordered list: each
+// goes where the walk would have put it, after the entries it ties with,
+// found by a search forward from where the previous one went; then the
+// order by position is merged from its end and the links follow it.
+void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
+  std::vector<FileObjectEntry*>& sorted = list.sorted;
+  const auto comesBefore = [](const FileObjectEntry* value, const FileObjectEntry* element) {
+    return CompareEntries(*value, element) < 0;
+  };
+  const size_t oldSize = sorted.size();
+  size_t from = 0;
+  for (size_t i = 0; i < m_Placed.size(); ++i) {
+    // Galloping: steps of 1, 2, 4, ... until an entry the new one comes
+    // before, then a binary search of the last step. A poll's entries
+    // usually land close to each other's places.
+    size_t low = from;
+    size_t step = 1;
+    size_t high = from;
+    while (high < oldSize && !comesBefore(m_Placed[i], sorted[high])) {
+      low = high + 1;
+      high = std::min(oldSize, high + step);
+      step *= 2;
+    }
+    from = static_cast<size_t>(std::upper_bound(sorted.begin() + static_cast<ptrdiff_t>(low),
+                                                sorted.begin() + static_cast<ptrdiff_t>(high), m_Placed[i],
+                                                comesBefore) -
+                               sorted.begin());
+    m_Placed[i]->sortedIndex = static_cast<INT>(from + i);
+  }
+  sorted.resize(oldSize + m_Placed.size());  // within the room reserved
+  auto read = sorted.begin() + static_cast<ptrdiff_t>(oldSize);
+  auto write = sorted.end();
+  for (size_t i = m_Placed.size(); i-- > 0;) {
+    const auto at = sorted.begin() + (m_Placed[i]->sortedIndex - static_cast<ptrdiff_t>(i));
+    write = std::move_backward(at, read, write);
+    read = at;
+    *--write = m_Placed[i];
+  }
+  for (FileObjectEntry* entry : m_Placed) {
+    const auto position = static_cast<size_t>(entry->sortedIndex);
+    entry->nextSorted = position + 1 < sorted.size() ? sorted[position + 1] : nullptr;
+    (position ? sorted[position - 1]->nextSorted : list.sortedHead) = entry;
+  }
+  m_Placed.clear();
+}
+
 void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head, bool positions) {
   MergedList& list = m_Lists[index];
+  const bool search = positions && head && CanPlaceBySearch(list, head);
   FileObjectEntry* before = nullptr;  // the sorted entry ahead of the walk
   INT count = 0;                      // the walk's position
   for (FileObjectEntry* entry = head; entry;) {
@@ -171,19 +258,13 @@ void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head
     if (!list.firstNew) list.firstNew = entry;
     entry->nextSorted = nullptr;
     entry->sortedIndex = -1;
-    if (positions) {
-      FileObjectEntry* at = before ? before->nextSorted : list.sortedHead;
-      while (at && CompareEntries(*entry, at) >= 0) {
-        before = at;
-        at = at->nextSorted;
-        ++count;
-      }
-      entry->nextSorted = at;
-      (before ? before->nextSorted : list.sortedHead) = entry;
-      entry->sortedIndex = count;
-    }
+    if (search)
+      m_Placed.push_back(entry);  // within the room reserved
+    else if (positions)
+      PlaceByWalk(list, entry, before, count);
     entry = next;
   }
+  if (search) PlaceBySearch(list);
 }
 
 void CFileObjectEnumerationManager::Deliver(bool allFinished) {

@@ -73,6 +73,13 @@ class CFileObjectEnumerationManager : public CTypedObject {
     FileObjectEntryChain arrival;
     FileObjectEntry* firstNew = nullptr;
     FileObjectEntry* sortedHead = nullptr;
+    // The sorted order again, by position, while it is truly ordered: every
+    // entry's letter-case flag alike (names then compare one consistent
+    // way) and every chain placed in order. A chain in order is then placed
+    // by binary searches instead of a walk along the whole list; once that
+    // stops holding the list goes back to walks and this stays empty.
+    std::vector<FileObjectEntry*> sorted;
+    bool ordered = true;
     std::vector<FileObjectEntry*> pending;  // chains taken over, not merged yet
     // The duplicate test's memory of what the list holds.
     PointerSet records;
@@ -84,6 +91,9 @@ class CFileObjectEnumerationManager : public CTypedObject {
   void MergeContext(CFileObjectEnumerationContext& context, bool& brought, bool& open);
   void TakeSortKeys(List list, FileObjectEntry* head) const;
   void MergeChain(List list, FileObjectEntry* head, bool positions);
+  static void PlaceByWalk(MergedList& list, FileObjectEntry* entry, FileObjectEntry*& before, INT& count);
+  bool CanPlaceBySearch(MergedList& list, FileObjectEntry* head);
+  void PlaceBySearch(MergedList& list);
   bool IsDuplicate(MergedList& list, const FileObjectEntry& entry) const;
   void Remember(MergedList& list, const FileObjectEntry& entry) const;
   void Deliver(bool allFinished);
@@ -98,6 +108,7 @@ class CFileObjectEnumerationManager : public CTypedObject {
   bool m_Done = false;
   bool m_RawFiles = false;
   bool m_RawFolders = false;
+  std::vector<FileObjectEntry*> m_Placed;  // a chain's new entries while they are placed by search
 };
 
 // Reorders a context's chain as the listing sorts it: plain entries by

@@ -66,31 +66,47 @@ TEST(EnumerationOrder, EachPollPlacesFilesInTheListingsOrder) {
 }
 
 TEST(EnumerationOrder, InsertingEachPollsNewEntriesAtTheirIndexRebuildsTheSortedOrder) {
-  std::mt19937 random(59);
-  const std::string letters = "aAbBzZ _.\xc3\xa4";
-  FakeListing listing(2);
-  listing.Start();
-  std::vector<std::string> rebuilt;
-  std::vector<std::string> all;
-  for (int poll = 0; poll < 12; ++poll) {
-    for (int i = 0; i < 40; ++i) {
-      std::string name;
-      for (size_t length = 1 + random() % 6; name.size() < length;) name += letters[random() % letters.size()];
-      all.push_back(name);
-      const DWORD flags = poll % 3 == 2 ? FILEOBJECT_NOCASE : 0;
-      listing.Context(random() % 2).AddFile(FakeUrl(name).c_str(), nullptr, 0, flags);
+  // One letter-case flag throughout places by search; a mix goes back to
+  // walking the list from the poll the flags first differ.
+  const struct {
+    const char* behaviour;
+    DWORD (*flagsOf)(int poll);
+  } rows[] = {
+      {"every entry NOCASE", [](int) -> DWORD { return FILEOBJECT_NOCASE; }},
+      {"no entry NOCASE", [](int) -> DWORD { return 0; }},
+      {"NOCASE every third poll", [](int poll) -> DWORD { return poll % 3 == 2 ? FILEOBJECT_NOCASE : 0; }},
+  };
+  for (const auto& row : rows) {
+    std::mt19937 random(59);
+    const std::string letters = "aAbBzZ _.\xc3\xa4";
+    FakeListing listing(2);
+    listing.Start();
+    std::vector<std::string> rebuilt;
+    std::vector<std::string> all;
+    for (int poll = 0; poll < 12; ++poll) {
+      for (int i = 0; i < 40; ++i) {
+        std::string name;
+        for (size_t length = 1 + random() % 6; name.size() < length;) name += letters[random() % letters.size()];
+        all.push_back(name);
+        listing.Context(random() % 2).AddFile(FakeUrl(name).c_str(), nullptr, 0, row.flagsOf(poll));
+      }
+      listing.manager.MergeResults();
+      for (const FileObjectEntry* entry = listing.manager.GetNew(kFiles); entry; entry = entry->next) {
+        ASSERT_GE(entry->sortedIndex, 0) << row.behaviour;
+        ASSERT_LE(static_cast<size_t>(entry->sortedIndex), rebuilt.size()) << row.behaviour;
+        rebuilt.insert(rebuilt.begin() + entry->sortedIndex, FakeListing::NameOf(*entry));
+      }
     }
-    listing.manager.MergeResults();
-    for (const FileObjectEntry* entry = listing.manager.GetNew(kFiles); entry; entry = entry->next) {
-      ASSERT_GE(entry->sortedIndex, 0);
-      ASSERT_LE(static_cast<size_t>(entry->sortedIndex), rebuilt.size());
-      rebuilt.insert(rebuilt.begin() + entry->sortedIndex, FakeListing::NameOf(*entry));
-    }
+    EXPECT_EQ(rebuilt, listing.Sorted(kFiles)) << row.behaviour;
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    EXPECT_EQ(rebuilt.size(), all.size()) << row.behaviour << ": every name once";
+    if (row.flagsOf(2) != row.flagsOf(0)) continue;
+    const bool noCase = row.flagsOf(0) != 0;
+    EXPECT_TRUE(std::is_sorted(rebuilt.begin(), rebuilt.end(), [noCase](const std::string& a, const std::string& b) {
+      return CompareFileObjectNames(a, b, noCase) < 0;
+    })) << row.behaviour;
   }
-  EXPECT_EQ(rebuilt, listing.Sorted(kFiles));
-  std::sort(all.begin(), all.end());
-  all.erase(std::unique(all.begin(), all.end()), all.end());
-  EXPECT_EQ(rebuilt.size(), all.size()) << "every name once";
 }
 
 TEST(EnumerationMerge, DuplicatesKeepTheEntryMergedFirstAndTheLastAddsRecord) {
