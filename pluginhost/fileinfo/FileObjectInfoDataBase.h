@@ -11,9 +11,9 @@
 #pragma once
 
 #include <functional>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/TypedObject.h"
@@ -49,15 +49,35 @@ class CFileObjectInfoDataBase : public CTypedObject {
   virtual FileObjectInfoRecord* CreateInfo(const char* key) = 0;
 
  private:
-  // Looked up by any text of the URL without a copy of it.
-  struct UrlHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view url) const { return std::hash<std::string_view>{}(url); }
+  // One place of the table: the URL's hash, kept so that a lookup compares
+  // the text of a record only on equal hashes and the table grows without
+  // looking at any record; an empty place has no record.
+  struct Slot {
+    size_t hash = 0;
+    FileObjectInfoRecord* record = nullptr;
   };
-  // Every record by its URL, which is the record's key: a lookup hashes the
-  // URL once, where long URLs of one folder share most of their bytes. A
-  // null record is left by a CreateInfo that failed; the next Get tries
-  // again.
-  std::unordered_map<std::string, FileObjectInfoRecord*, UrlHash, std::equal_to<>> m_Records;
+
+  // The place of the URL's record, or the empty place where it would go.
+  Slot& Locate(std::string_view url, size_t hash);
+  // Room for one more record; false without memory.
+  bool MakeRoom();
+  // The database's own copy of the URL, in one of its blocks of URLs
+  // (records are never removed one by one, so no URL is ever freed alone);
+  // null without memory.
+  char* CopyUrl(std::string_view url);
+  void ForgetLastUrl(std::string_view url);
+
+  // Every record by its URL, which is the record's key: open addressing
+  // with linear probing over a power-of-two table at most half full. A
+  // lookup hashes the URL once, where long URLs of one folder share most of
+  // their bytes.
+  std::vector<Slot> m_Slots;
+  size_t m_Count = 0;
+  // The URLs, packed one after another into blocks of the same size, the
+  // last one being filled; a URL longer than a quarter of a block has a
+  // block of its own.
+  std::vector<std::unique_ptr<char[]>> m_UrlBlocks;
+  size_t m_UrlBlockUsed = 0;  // bytes used of the last block
+  std::vector<std::unique_ptr<char[]>> m_LongUrls;
   CriticalSection m_Lock;
 };

@@ -33,6 +33,29 @@ TEST(InfoDataBase, KeysCompareByteByByte) {
   EXPECT_STREQ(lower->key, "file:///a/b.mp3");
 }
 
+// Many records, URLs that are prefixes of each other and URLs of every
+// length up to ones far longer than usual: each keeps its record and its
+// own copy of the URL however many come after it.
+TEST(InfoDataBase, EveryUrlKeepsItsRecordAsTheDataBaseGrows) {
+  CFileInfoDataBase files;
+  std::vector<std::string> urls;
+  for (int i = 0; i < 3000; ++i) urls.push_back("file:///music/track " + std::to_string(i) + ".mp3");
+  urls.push_back("file:///music/track 1");
+  urls.push_back("file:///music/track 1.mp");
+  for (size_t length : {size_t{15000}, size_t{17000}, size_t{70000}}) urls.push_back("file:///" + std::string(length, 'x'));
+  std::vector<FileInfoRecord*> records;
+  for (const std::string& url : urls) records.push_back(files.Get(url.c_str()));
+  for (size_t i = 0; i < urls.size(); ++i) {
+    ASSERT_NE(records[i], nullptr) << urls[i].substr(0, 40);
+    EXPECT_EQ(files.Find(urls[i].c_str()), records[i]) << urls[i].substr(0, 40);
+    EXPECT_EQ(files.Get(urls[i].c_str()), records[i]) << urls[i].substr(0, 40);
+    EXPECT_EQ(records[i]->key, urls[i]) << urls[i].substr(0, 40);
+    EXPECT_NE(records[i]->key, urls[i].c_str()) << "the database's own copy";
+  }
+  EXPECT_EQ(files.Find("file:///music/track"), nullptr) << "a prefix of a URL names no record";
+  EXPECT_EQ(files.Find("file:///music/track 1.mp3x"), nullptr) << "nor a URL one longer";
+}
+
 TEST(InfoDataBase, FindNeverCreates) {
   CFolderInfoDataBase folders;
   EXPECT_EQ(folders.Find("file:///music"), nullptr);
