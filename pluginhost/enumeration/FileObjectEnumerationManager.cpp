@@ -26,6 +26,35 @@ bool NameBefore(const FileObjectEntry* a, const FileObjectEntry* b) {
   return CompareFileObjectNames(a->sortName, b->sortName, noCase) < 0;
 }
 
+// Sorts by name, stable. With one letter-case flag throughout, each entry
+// takes a short key of its name from past the start every name shares:
+// most comparisons are then of keys held in the array being sorted, and
+// only equal keys look at the names themselves.
+void SortByName(std::vector<FileObjectEntry*>& entries) {
+  if (entries.size() < 2) return;
+  const DWORD noCase = entries.front()->sortFlags & FILEOBJECT_NOCASE;
+  size_t shared = entries.front()->sortName.size();
+  for (const FileObjectEntry* entry : entries) {
+    if ((entry->sortFlags & FILEOBJECT_NOCASE) != noCase) {
+      std::stable_sort(entries.begin(), entries.end(), NameBefore);
+      return;
+    }
+    shared = std::min(shared, SharedStartOf(entries.front()->sortName, entry->sortName));
+  }
+  struct Keyed {
+    uint64_t key;
+    FileObjectEntry* entry;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (FileObjectEntry* entry : entries)
+    keyed.push_back({FileObjectNameKey(entry->sortName, shared, noCase != 0), entry});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.key != b.key ? a.key < b.key : NameBefore(a.entry, b.entry);
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].entry;
+}
+
 // Retires a context's handle, which deletes it.
 void DeleteEnumerationContext(CFileObjectEnumerationContext* context) {
   GetHandedOutEnumContexts().Retire(context->GetHandle());
@@ -38,8 +67,8 @@ FileObjectEntryChain SortEntryChain(FileObjectEntryChain chain) {
   std::vector<FileObjectEntry*> plain, grouped, trailing;
   for (FileObjectEntry* entry = chain.head; entry; entry = entry->next)
     (IsTrailing(entry) ? trailing : IsGrouped(entry) ? grouped : plain).push_back(entry);
-  std::stable_sort(plain.begin(), plain.end(), NameBefore);
-  std::stable_sort(grouped.begin(), grouped.end(), NameBefore);
+  SortByName(plain);
+  SortByName(grouped);
   FileObjectEntryChain sorted;
   for (auto* part : {&plain, &grouped, &trailing})
     for (FileObjectEntry* entry : *part) sorted.Append(entry);

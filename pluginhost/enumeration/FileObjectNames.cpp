@@ -38,3 +38,17 @@ int CompareFileObjectNames(std::string_view a, std::string_view b, bool noCase) 
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
+
+size_t SharedStartOf(std::string_view a, std::string_view b) {
+  return FirstDifference(a, b, 0, std::min(a.size(), b.size()));
+}
+
+uint64_t FileObjectNameKey(std::string_view name, size_t from, bool noCase) {
+  uint64_t key = 0;
+  for (size_t i = from; i < from + 8; ++i) {
+    unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+    if (noCase) c = FoldAsciiUpper(c);
+    key = key << 8 | c;
+  }
+  return key;
+}

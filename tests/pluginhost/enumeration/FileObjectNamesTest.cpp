@@ -34,6 +34,21 @@ TEST(FileObjectNames, OrderByBytesOrWithAToZFolded) {
     EXPECT_EQ(CompareFileObjectNames(row.b, row.a, false), -row.exact) << row.name << ", turned round";
     EXPECT_EQ(CompareFileObjectNames(row.a, row.b, true), row.noCase) << row.name << ", A-Z folded";
     EXPECT_EQ(CompareFileObjectNames(row.b, row.a, true), -row.noCase) << row.name << ", A-Z folded, turned round";
+    // Short keys from any place within the shared start: when they differ
+    // they order the names as the whole comparison does.
+    const size_t shared = SharedStartOf(row.a, row.b);
+    for (size_t from = 0; from <= shared; ++from) {
+      for (const bool noCase : {false, true}) {
+        const uint64_t a = FileObjectNameKey(row.a, from, noCase);
+        const uint64_t b = FileObjectNameKey(row.b, from, noCase);
+        if (a != b) {
+          EXPECT_EQ(a < b ? -1 : 1, noCase ? row.noCase : row.exact) << row.name << ", key from " << from;
+        }
+      }
+    }
+    const uint64_t atDifference = FileObjectNameKey(row.a, shared, false);
+    EXPECT_EQ(atDifference != FileObjectNameKey(row.b, shared, false), row.exact != 0)
+        << row.name << ": keys from the first difference tell the names apart";
   }
   // A difference, or a difference of case only, at every place of the
   // first three words.
