@@ -199,39 +199,77 @@ void CFileObjectEnumerationManager::PlaceByWalk(MergedList& list, FileObjectEntr
 }
 
 // The list stays truly ordered when the chain is in order and every entry
-// takes letter case as the list's do. Room for the chain is made here, so
-// that placing it cannot fail halfway.
+// takes letter case as the list's do. While every entry is a plain one,
+// the list also keeps a short key of each name (FileObjectNameKey) from
+// past the start all its names share; a chain whose names share less
+// takes the keys anew. Room for the chain is made here, so that placing it
+// cannot fail halfway.
 bool CFileObjectEnumerationManager::CanPlaceBySearch(MergedList& list, FileObjectEntry* head) {
   if (!list.ordered) return false;
   const DWORD noCase = (list.sortedHead ? list.sortedHead->sortFlags : head->sortFlags) & FILEOBJECT_NOCASE;
+  const std::string_view start = list.sorted.empty() ? head->sortName : std::string_view(list.sharedStart);
+  size_t shared = start.size();
   size_t length = 0;
   bool inOrder = true;
-  for (const FileObjectEntry* entry = head; entry && inOrder; entry = entry->next, ++length)
+  bool plain = true;
+  for (const FileObjectEntry* entry = head; entry && inOrder; entry = entry->next, ++length) {
     inOrder = (entry->sortFlags & FILEOBJECT_NOCASE) == noCase &&
               (!entry->next || CompareEntries(*entry, entry->next) <= 0);
+    plain = plain && !(entry->sortFlags & (FILEOBJECT_GROUPED | FILEOBJECT_TRAILING));
+    shared = std::min(shared, SharedStartOf(start, entry->sortName));
+  }
   if (inOrder) {
     try {
       const size_t wanted = list.sorted.size() + length;
       if (list.sorted.capacity() < wanted) list.sorted.reserve(std::max(wanted, list.sorted.capacity() * 2));
       m_Placed.clear();
       m_Placed.reserve(length);
+      const bool keyed = plain && (list.sorted.empty() || list.keyed);
+      if (keyed) {
+        if (list.keys.capacity() < wanted) list.keys.reserve(std::max(wanted, list.keys.capacity() * 2));
+        m_PlacedKeys.clear();
+        m_PlacedKeys.reserve(length);
+        if (list.sorted.empty() || shared < list.sharedStart.size()) {
+          if (list.sorted.empty())
+            list.sharedStart.assign(start.substr(0, shared));
+          else
+            list.sharedStart.resize(shared);
+          for (size_t i = 0; i < list.sorted.size(); ++i)
+            list.keys[i] = FileObjectNameKey(list.sorted[i]->sortName, shared, noCase != 0);
+        }
+      } else {
+        list.keys = {};
+      }
+      list.keyed = keyed;
       return true;
     } catch (const std::bad_alloc&) {
     }
   }
   list.ordered = false;
+  list.keyed = false;
   list.sorted = {};
+  list.keys = {};
   return false;
 }
 
 // The chain's new entries (m_Placed, in order) into the ordered list: each
 // goes where the walk would have put it, after the entries it ties with,
 // found by a search forward from where the previous one went; then the
-// order by position is merged from its end and the links follow it.
+// order by position is merged from its end and the links follow it. With
+// keys, entries whose keys differ are ordered without a look at them.
 void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
+  if (m_Placed.empty()) return;  // every entry of the chain was a duplicate
   std::vector<FileObjectEntry*>& sorted = list.sorted;
-  const auto comesBefore = [](const FileObjectEntry* value, const FileObjectEntry* element) {
-    return CompareEntries(*value, element) < 0;
+  std::vector<uint64_t>& keys = list.keys;
+  const bool keyed = list.keyed;
+  const bool noCase = sorted.empty() ? (m_Placed.front()->sortFlags & FILEOBJECT_NOCASE) != 0
+                                     : (sorted.front()->sortFlags & FILEOBJECT_NOCASE) != 0;
+  if (keyed)
+    for (const FileObjectEntry* entry : m_Placed)
+      m_PlacedKeys.push_back(FileObjectNameKey(entry->sortName, list.sharedStart.size(), noCase));
+  const auto comesBefore = [&](size_t value, size_t element) {
+    if (keyed && m_PlacedKeys[value] != keys[element]) return m_PlacedKeys[value] < keys[element];
+    return CompareEntries(*m_Placed[value], sorted[element]) < 0;
   };
   const size_t oldSize = sorted.size();
   size_t from = 0;
@@ -242,25 +280,39 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
     size_t low = from;
     size_t step = 1;
     size_t high = from;
-    while (high < oldSize && !comesBefore(m_Placed[i], sorted[high])) {
+    while (high < oldSize && !comesBefore(i, high)) {
       low = high + 1;
       high = std::min(oldSize, high + step);
       step *= 2;
     }
-    from = static_cast<size_t>(std::upper_bound(sorted.begin() + static_cast<ptrdiff_t>(low),
-                                                sorted.begin() + static_cast<ptrdiff_t>(high), m_Placed[i],
-                                                comesBefore) -
-                               sorted.begin());
+    while (low < high) {  // the first of [low, high) the entry comes before, or high
+      const size_t middle = low + (high - low) / 2;
+      if (comesBefore(i, middle))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    from = low;
     m_Placed[i]->sortedIndex = static_cast<INT>(from + i);
   }
-  sorted.resize(oldSize + m_Placed.size());  // within the room reserved
-  auto read = sorted.begin() + static_cast<ptrdiff_t>(oldSize);
-  auto write = sorted.end();
+  // Merged from the end, the keys (when kept) alongside.
+  const size_t newSize = oldSize + m_Placed.size();
+  sorted.resize(newSize);  // within the room reserved
+  if (keyed) keys.resize(newSize);
+  size_t read = oldSize;
+  size_t write = newSize;
   for (size_t i = m_Placed.size(); i-- > 0;) {
-    const auto at = sorted.begin() + (m_Placed[i]->sortedIndex - static_cast<ptrdiff_t>(i));
-    write = std::move_backward(at, read, write);
+    const auto at = static_cast<size_t>(m_Placed[i]->sortedIndex) - i;
+    std::move_backward(sorted.begin() + static_cast<ptrdiff_t>(at), sorted.begin() + static_cast<ptrdiff_t>(read),
+                       sorted.begin() + static_cast<ptrdiff_t>(write));
+    if (keyed)
+      std::move_backward(keys.begin() + static_cast<ptrdiff_t>(at), keys.begin() + static_cast<ptrdiff_t>(read),
+                         keys.begin() + static_cast<ptrdiff_t>(write));
+    write -= read - at;
     read = at;
-    *--write = m_Placed[i];
+    --write;
+    sorted[write] = m_Placed[i];
+    if (keyed) keys[write] = m_PlacedKeys[i];
   }
   for (FileObjectEntry* entry : m_Placed) {
     const auto position = static_cast<size_t>(entry->sortedIndex);
@@ -268,6 +320,7 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
     (position ? sorted[position - 1]->nextSorted : list.sortedHead) = entry;
   }
   m_Placed.clear();
+  m_PlacedKeys.clear();
 }
 
 void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head, bool positions) {

@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +82,11 @@ class CFileObjectEnumerationManager : public CTypedObject {
     // stops holding the list goes back to walks and this stays empty.
     std::vector<FileObjectEntry*> sorted;
     bool ordered = true;
+    // While every entry is a plain one: a short key of each name of
+    // `sorted`, taken past the start all of them share.
+    std::vector<uint64_t> keys;
+    std::string sharedStart;
+    bool keyed = false;
     std::vector<FileObjectEntry*> pending;  // chains taken over, not merged yet
     // The duplicate test's memory of what the list holds.
     PointerSet records;
@@ -108,7 +115,9 @@ class CFileObjectEnumerationManager : public CTypedObject {
   bool m_Done = false;
   bool m_RawFiles = false;
   bool m_RawFolders = false;
-  std::vector<FileObjectEntry*> m_Placed;  // a chain's new entries while they are placed by search
+  // A chain's new entries and their keys while they are placed by search.
+  std::vector<FileObjectEntry*> m_Placed;
+  std::vector<uint64_t> m_PlacedKeys;
 };
 
 // Reorders a context's chain as the listing sorts it: plain entries by

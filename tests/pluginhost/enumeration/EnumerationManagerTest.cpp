@@ -68,13 +68,20 @@ TEST(EnumerationOrder, EachPollPlacesFilesInTheListingsOrder) {
 TEST(EnumerationOrder, InsertingEachPollsNewEntriesAtTheirIndexRebuildsTheSortedOrder) {
   // One letter-case flag throughout places by search; a mix goes back to
   // walking the list from the poll the flags first differ.
+  // Names that share a start longer than a short key, and from one poll
+  // on names that share less of it, test the keys of the names kept past
+  // the shared start.
   const struct {
     const char* behaviour;
     DWORD (*flagsOf)(int poll);
+    std::string (*startOf)(int poll);
   } rows[] = {
-      {"every entry NOCASE", [](int) -> DWORD { return FILEOBJECT_NOCASE; }},
-      {"no entry NOCASE", [](int) -> DWORD { return 0; }},
-      {"NOCASE every third poll", [](int poll) -> DWORD { return poll % 3 == 2 ? FILEOBJECT_NOCASE : 0; }},
+      {"every entry NOCASE", [](int) -> DWORD { return FILEOBJECT_NOCASE; }, [](int) { return std::string(); }},
+      {"no entry NOCASE", [](int) -> DWORD { return 0; }, [](int) { return std::string(); }},
+      {"NOCASE every third poll", [](int poll) -> DWORD { return poll % 3 == 2 ? FILEOBJECT_NOCASE : 0; },
+       [](int) { return std::string(); }},
+      {"a long shared start, shorter from the fifth poll", [](int) -> DWORD { return FILEOBJECT_NOCASE; },
+       [](int poll) { return std::string(poll < 4 ? "Track 0001 - A" : poll % 2 ? "track 00" : "TRACK 0001 - b"); }},
   };
   for (const auto& row : rows) {
     std::mt19937 random(59);
@@ -85,8 +92,9 @@ TEST(EnumerationOrder, InsertingEachPollsNewEntriesAtTheirIndexRebuildsTheSorted
     std::vector<std::string> all;
     for (int poll = 0; poll < 12; ++poll) {
       for (int i = 0; i < 40; ++i) {
-        std::string name;
-        for (size_t length = 1 + random() % 6; name.size() < length;) name += letters[random() % letters.size()];
+        std::string name = row.startOf(poll);
+        for (size_t length = name.size() + 1 + random() % 6; name.size() < length;)
+          name += letters[random() % letters.size()];
         all.push_back(name);
         listing.Context(random() % 2).AddFile(FakeUrl(name).c_str(), nullptr, 0, row.flagsOf(poll));
       }
