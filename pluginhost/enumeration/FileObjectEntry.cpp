@@ -35,20 +35,20 @@ void TakeSortKey(FileObjectEntry& entry) {
   if (entry.item) {
     entry.sortFlags = entry.item->GetFlags();
     const char* name = entry.item->GetName();
-    entry.sortText = name ? name : "";
-    entry.sortName = entry.sortText;
+    entry.text = name ? name : "";
+    entry.sortName = entry.text;
     return;
   }
   if (!entry.info) {
     entry.sortFlags = 0;
-    entry.sortName = GetNamePart(entry.url.c_str());
+    entry.sortName = GetNamePart(entry.text.c_str());
     return;
   }
   const FileObjectInfoRecord& record = *entry.info;
   entry.sortFlags = record.flags;
   if ((record.flags & FILEOBJECT_SORTBYTEXT) && record.displayText) {
-    entry.sortText = *record.displayText;
-    entry.sortName = entry.sortText;
+    entry.text = *record.displayText;
+    entry.sortName = entry.text;
   } else {
     // The name part of the record's key, which stays until the database
     // frees every record: no copy per entry.
@@ -89,5 +89,5 @@ int CompareEntries(const FileObjectEntry& a, const FileObjectEntry* b) {
 bool AreEntriesEqual(const FileObjectEntry& a, const FileObjectEntry& b) {
   if (a.info || b.info) return a.info == b.info;
   if (a.item || b.item) return a.item && b.item && a.item->IsEqual(b.item);
-  return a.url == b.url;
+  return a.text == b.text;
 }

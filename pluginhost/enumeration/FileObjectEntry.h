@@ -26,23 +26,26 @@ struct FileObjectEntry {
 
   bool IsRaw() const { return info == nullptr && item == nullptr; }
   // The URL of a file or folder: its own copy, or its record's key.
-  const char* GetUrl() const { return info ? info->key : url.c_str(); }
+  const char* GetUrl() const { return info ? info->key : item ? "" : text.c_str(); }
 
-  INT providerIndex = -1;
   FileObjectInfoRecord* info = nullptr;  // not owned
-  std::string url;                       // raw entries only
   CFileBrowserControlItem* item = nullptr;
   FileObjectEntry* next = nullptr;  // arrival order
+  FileObjectEntry* nextSorted = nullptr;
+  INT providerIndex = -1;
   INT order = 0;
   INT sortedIndex = -1;
-  FileObjectEntry* nextSorted = nullptr;
   // The ordering key, taken when the entry is merged: its name and flags.
   // The name is a view of text that stays as it is while the entry lives
-  // (a record's name part of its key, a raw entry's URL) or of sortText, the
-  // entry's own copy of a text that may change (a display text, an item's).
-  std::string_view sortName;
-  std::string sortText;
+  // (a record's name part of its key, a raw entry's URL) or of `text`
+  // holding the entry's own copy of a text that may change (a display
+  // text, an item's).
   DWORD sortFlags = 0;
+  std::string_view sortName;
+  // A raw entry's URL; for an item or a record ordered by its display
+  // text, the copy of that text the ordering key views. No entry needs
+  // both.
+  std::string text;
 };
 
 // A chain in arrival order; the holder owns its entries.

@@ -82,7 +82,7 @@ bool CFileObjectEnumerationContext::AddFile(const char* url, const char* display
   if (iconIndex == -1) iconIndex = m_Icons.fileTypes ? m_Icons.fileTypes->GetFileTypeIconIndex(url) : 0;
   std::unique_ptr<FileObjectEntry> entry(NewEntry(m_Order));
   if (m_EnumFlags & FOE_RAWFILES) {
-    entry->url = url;
+    entry->text = url;
     return Append(kFiles, entry.release());
   }
   entry->info = m_Files.Get(url);
@@ -105,7 +105,7 @@ bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displ
   if (openIconIndex == -1) openIconIndex = m_Icons.open;
   std::unique_ptr<FileObjectEntry> entry(NewEntry(m_Order));
   if (m_EnumFlags & FOE_RAWFOLDERS) {
-    entry->url = url;
+    entry->text = url;
     return Append(kFolders, entry.release());
   }
   FolderInfoRecord* record = m_Folders.Get(url);
