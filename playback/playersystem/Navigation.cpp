@@ -48,8 +48,8 @@ void CPlayerSystem::RefreshPlayingInfo() {
   if (FileInfoRecord* file = GetCurrentFileObject()) {
     CriticalSectionLock files(m_Files.GetLock());
     url = file->key;
-    displayName = file->displayText && !file->displayText->empty() ? file->displayText->c_str() : file->name;
-    if (file->typeText) title = file->typeText->c_str();
+    displayName = file->displayText && !file->displayText.empty() ? file->displayText.c_str() : file->name;
+    if (file->typeText) title = file->typeText.c_str();
   }
   CriticalSectionLock lock(m_PlayingInfoLock);
   m_PlayingUrl = url;

@@ -119,7 +119,7 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
       }
       const auto* file = static_cast<const CPlayListFileEntry*>(entry);
       const FileInfoRecord* info = file->GetFileInfo();
-      const std::string title = info && info->typeText ? *info->typeText : std::string();
+      const std::string title(info && info->typeText ? *info->typeText : std::string_view());
       const DWORD titlePriority = title.empty() ? 0 : (info ? info->typeTextPriority : 0);
       const DWORD duration = info ? static_cast<DWORD>(info->thirdValue) : kUnknownDuration;
       const DWORD durationPriority = info ? info->thirdValuePriority : 0;

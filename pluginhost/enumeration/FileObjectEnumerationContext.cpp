@@ -23,7 +23,8 @@ void UpdateRecord(FileObjectInfoRecord& record, const char* displayText, INT ico
     record.flags = flags;
     NotifyFileObjectListeners(&record, FILEOBJECT_CHANGED_FLAGS);
   }
-  if (displayText && SetFileObjectString(record.displayText, displayText))
+  // A display text that is the name (the usual one) is the name's bytes, not a copy.
+  if (displayText && SetFileObjectString(record.displayText, displayText, record.name))
     NotifyFileObjectListeners(&record, FILEOBJECT_CHANGED_DISPLAYTEXT);
   if (iconIndex != -1 && record.iconIndex != iconIndex) {
     record.iconIndex = iconIndex;

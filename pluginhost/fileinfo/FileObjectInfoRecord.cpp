@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 FileObjectInfoRecord::FileObjectInfoRecord(const char* key) : key(key), name(GetNamePart(key)) {}
 
@@ -60,13 +61,51 @@ void DetachFileObjectListeners(FileObjectInfoRecord* record) {
   for (const auto& node : detached) node.listener->OnFileObjectDetached(record);
 }
 
-bool SetFileObjectString(FileObjectText& field, const char* text) {
+FileObjectText::FileObjectText(const FileObjectText& other) {
+  if (other) Assign(*other);
+}
+
+FileObjectText& FileObjectText::operator=(const FileObjectText& other) {
+  if (this == &other) return *this;
+  if (other)
+    Assign(*other);
+  else
+    reset();
+  return *this;
+}
+
+void FileObjectText::reset() {
+  if (m_Owned) delete[] m_Text;
+  m_Text = nullptr;
+  m_Size = 0;
+  m_Owned = false;
+}
+
+void FileObjectText::Assign(std::string_view text, const char* lasting) {
+  if (text.size() >= UINT32_MAX) throw std::bad_alloc();
+  const auto size = static_cast<uint32_t>(text.size());
+  if (lasting && std::string_view(lasting) == text) {
+    reset();
+    m_Text = lasting;
+    m_Size = size;
+    return;
+  }
+  char* copy = new char[text.size() + 1];
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  reset();
+  m_Text = copy;
+  m_Size = size;
+  m_Owned = true;
+}
+
+bool SetFileObjectString(FileObjectText& field, const char* text, const char* lasting) {
   if (!text) {
     if (!field) return false;
     field.reset();
     return true;
   }
   if (field && *field == text) return false;
-  field = std::string(text);
+  field.Assign(text, lasting);
   return true;
 }

@@ -11,8 +11,8 @@
 
 #include <windows.h>
 
-#include <optional>
-#include <string>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 struct FileObjectInfoRecord;
@@ -39,8 +39,41 @@ class FileObjectListener {
   ~FileObjectListener() = default;
 };
 
-// An owned text that may also be absent (null), which differs from empty.
-using FileObjectText = std::optional<std::string>;
+// A text of a record that may also be absent (null), which differs from
+// empty: one block of its bytes, or none while absent; a text equal to one
+// that outlives the record (the record's name) is borrowed, not copied. A
+// copy of a FileObjectText owns its bytes.
+class FileObjectText {
+ public:
+  FileObjectText() = default;
+  FileObjectText(const FileObjectText& other);
+  FileObjectText& operator=(const FileObjectText& other);
+  // A copy of the text.
+  FileObjectText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  // Present and equal.
+  friend bool operator==(const FileObjectText& a, std::string_view b) { return a && *a == b; }
+  ~FileObjectText() { reset(); }
+
+  bool has_value() const { return m_Text != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  std::string_view operator*() const { return {m_Text ? m_Text : "", m_Size}; }
+  const char* c_str() const { return m_Text ? m_Text : ""; }
+  bool empty() const { return m_Size == 0; }
+
+  void reset();
+  // Holds `text` from now on: borrows `lasting` (which must outlive this
+  // field) when it holds the same bytes, else copies it. Throws
+  // std::bad_alloc without memory, leaving the field as it was.
+  void Assign(std::string_view text, const char* lasting = nullptr);
+
+ private:
+  const char* m_Text = nullptr;
+  uint32_t m_Size = 0;
+  bool m_Owned = false;
+};
 
 struct FileObjectInfoRecord {
   struct ListenerNode {
@@ -79,6 +112,8 @@ void NotifyFileObjectListeners(FileObjectInfoRecord* record, DWORD changes);
 // often it was added) that it is detached.
 void DetachFileObjectListeners(FileObjectInfoRecord* record);
 
-// Replaces an owned text; null frees it. True when the stored text changed
-// (compared byte by byte, case-sensitive; absent and empty differ).
-bool SetFileObjectString(FileObjectText& field, const char* text);
+// Replaces a record's text; null frees it. True when the stored text
+// changed (compared byte by byte, case-sensitive; absent and empty
+// differ). `lasting`, a text that outlives the field, is borrowed when it
+// equals `text`.
+bool SetFileObjectString(FileObjectText& field, const char* text, const char* lasting = nullptr);

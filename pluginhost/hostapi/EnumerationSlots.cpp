@@ -53,7 +53,7 @@ void FillInfo(HostFileObjectInfo& info, const FileObjectEntry& entry, CFileObjec
   const FileObjectInfoRecord* record = entry.info ? entry.info : records.Get(entry.GetUrl());
   if (info.mask & HOST_FILEINFO_FLAGS) info.flags = record->flags;
   if (info.mask & HOST_FILEINFO_DISPLAYTEXT)
-    info.displayText = HOST_AllocString(record->displayText ? record->displayText->c_str() : record->name);
+    info.displayText = HOST_AllocString(record->displayText ? record->displayText.c_str() : record->name);
   if (info.mask & HOST_FILEINFO_ICON) info.iconIndex = record->iconIndex;
   if (info.mask & HOST_FILEINFO_OPENICON) info.openIconIndex = static_cast<const FolderInfoRecord*>(record)->openIconIndex;
 }

@@ -62,7 +62,7 @@ int ReadText(const std::string& path, bool pls) {
     std::printf("file %d %s\n", entry->GetVolume(), entry->GetURL());
     CriticalSectionLock lock(infos.files.GetLock());
     const FileInfoRecord* record = infos.files.Find(entry->GetURL());
-    if (record && record->typeText) std::printf("title %s\n", record->typeText->c_str());
+    if (record && record->typeText) std::printf("title %s\n", record->typeText.c_str());
   }
   return 0;
 }

@@ -46,7 +46,7 @@ bool IsExpanded(HWND tree, HTREEITEM item) {
 // The shown text of a record: its display text, else its name part. The
 // caller holds the record's database lock.
 const char* ShownText(const FileObjectInfoRecord& record) {
-  return record.displayText ? record.displayText->c_str() : record.name;
+  return record.displayText ? record.displayText.c_str() : record.name;
 }
 
 // Tree children in sorted order: the loading child first, then the

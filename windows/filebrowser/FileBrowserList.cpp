@@ -24,7 +24,7 @@ struct FilterEntry {
 };
 
 const char* RecordText(const FileObjectInfoRecord& record) {
-  return record.displayText ? record.displayText->c_str() : record.name;
+  return record.displayText ? record.displayText.c_str() : record.name;
 }
 
 std::string RowText(HWND list, int row) {

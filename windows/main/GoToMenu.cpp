@@ -60,7 +60,7 @@ CStr GoToText(const CPlayListEntry* entry, size_t number) {
   std::string name;
   std::string title;
   if (file) {
-    name = file->displayText && !file->displayText->empty() ? *file->displayText : std::string(file->name);
+    name = file->displayText && !file->displayText.empty() ? *file->displayText : std::string(file->name);
     if (file->typeText) title = std::string(TrimmedMenuText(*file->typeText));
   }
   if (title.empty()) return CStr::Format("(%zu) %s", number, name.c_str());

@@ -201,9 +201,9 @@ void CMainWindow::UpdateTitle() {
   {
     CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
     if (const FileInfoRecord* info = m_CurrentFileInfo) {
-      const char* name = info->displayText && !info->displayText->empty() ? info->displayText->c_str() : info->name;
+      const char* name = info->displayText && !info->displayText.empty() ? info->displayText.c_str() : info->name;
       const bool known = info->thirdValuePriority != 0 && info->thirdValue >= 0;
-      title = maindisplay::EntryTitle(m_CurrentEntry, name ? name : "", info->typeText ? *info->typeText : "", known,
+      title = maindisplay::EntryTitle(m_CurrentEntry, name ? name : "", info->typeText ? std::string(*info->typeText) : "", known,
                                       known ? static_cast<DWORD>(info->thirdValue) : 0)
                   .c_str();
     }

@@ -60,7 +60,7 @@ bool MatchesFile(const CPlayListFileEntry& file, const std::string& pattern, CFi
   if (MatchWildcard(GetNamePart(file.GetURL()), pattern.c_str(), false)) return true;
   CriticalSectionLock lock(files.GetLock());
   const FileInfoRecord* record = file.GetFileInfo();
-  return record && record->typeText && MatchWildcard(record->typeText->c_str(), pattern.c_str(), false);
+  return record && record->typeText && MatchWildcard(record->typeText.c_str(), pattern.c_str(), false);
 }
 
 // The first file entry that matches in the list from `index` on, folders

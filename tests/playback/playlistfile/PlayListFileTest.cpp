@@ -288,7 +288,7 @@ std::string Describe(const CPlayListEntry& entry) {
   const auto& file = static_cast<const CPlayListFileEntry&>(entry);
   const FileInfoRecord* info = file.GetFileInfo();
   return std::string("file ") + entry.GetURL() + " " + std::to_string(file.GetVolume()) +
-         (info && info->typeText ? " '" + *info->typeText + "'" : "");
+         (info && info->typeText ? " '" + std::string(*info->typeText) + "'" : "");
 }
 
 // Every kind of entry a list can hold, also one whose URL is empty (a

@@ -279,6 +279,28 @@ TEST(InfoDataBase, SetFileObjectStringReportsChanges) {
   }
 }
 
+// A text equal to one that outlives the field is borrowed; any other is
+// copied, and a copy of a borrowed text owns its bytes.
+TEST(InfoDataBase, ATextEqualToALastingOneIsBorrowed) {
+  const std::string name = "track 01.mp3";
+  FileObjectText field;
+  ASSERT_TRUE(SetFileObjectString(field, "track 01.mp3", name.c_str()));
+  EXPECT_EQ(field.c_str(), name.c_str()) << "the name's own bytes";
+  EXPECT_FALSE(SetFileObjectString(field, "track 01.mp3", name.c_str())) << "nothing changed";
+  FileObjectText copy = field;
+  EXPECT_NE(copy.c_str(), name.c_str());
+  EXPECT_EQ(copy, "track 01.mp3");
+  ASSERT_TRUE(SetFileObjectString(field, "Track 01", name.c_str()));
+  EXPECT_NE(field.c_str(), name.c_str()) << "another text is copied";
+  EXPECT_EQ(field, "Track 01");
+  EXPECT_EQ(copy, "track 01.mp3");
+  ASSERT_TRUE(SetFileObjectString(field, "", name.c_str()));
+  EXPECT_TRUE(field.has_value() && field.empty()) << "empty is present";
+  ASSERT_TRUE(SetFileObjectString(field, nullptr, name.c_str()));
+  EXPECT_FALSE(field.has_value());
+  EXPECT_FALSE(field == "") << "absent equals no text";
+}
+
 TEST(InfoDataBase, FreeAllForgetsEveryRecord) {
   CFolderInfoDataBase folders;
   for (int i = 0; i < 100; ++i) folders.Get(("file:///f" + std::to_string(i)).c_str())->iconIndex = i;
