@@ -15,7 +15,10 @@ bool Applies(BYTE offered, BYTE stored) { return offered != 0 && offered >= stor
 
 }  // namespace
 
-FileObjectInfoRecord* CFileInfoDataBase::CreateInfo(const char* key) { return new (std::nothrow) FileInfoRecord(key); }
+FileObjectInfoRecord* CFileInfoDataBase::CreateInfo(const char* key) {
+  void* room = RecordRoom(sizeof(FileInfoRecord), alignof(FileInfoRecord));
+  return room ? new (room) FileInfoRecord(key) : nullptr;
+}
 
 bool CFileInfoDataBase::UpdateFileInfo(const char* url, const char* typeText, int textPriority, int typeIcon,
                                        int iconPriority, int thirdValue, int thirdPriority) {

@@ -10,7 +10,7 @@ TWL_IMPLEMENT_CLASS(CFileObjectInfoDataBase, CTypedObject)
 
 namespace {
 
-constexpr size_t kUrlBlock = 64 * 1024;
+constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kFirstTable = 64;
 
 size_t HashOf(std::string_view url) { return std::hash<std::string_view>{}(url); }
@@ -50,37 +50,41 @@ bool CFileObjectInfoDataBase::MakeRoom() {
   return true;
 }
 
-char* CFileObjectInfoDataBase::CopyUrl(std::string_view url) {
-  const size_t size = url.size() + 1;
-  char* copy = nullptr;
+void* CFileObjectInfoDataBase::Allocate(size_t size, size_t align) {
   try {
-    if (size > kUrlBlock / 4) {
-      m_LongUrls.emplace_back(new char[size]);
-      copy = m_LongUrls.back().get();
-    } else {
-      if (m_UrlBlocks.empty() || kUrlBlock - m_UrlBlockUsed < size) {
-        m_UrlBlocks.emplace_back(new char[kUrlBlock]);
-        m_UrlBlockUsed = 0;
-      }
-      copy = m_UrlBlocks.back().get() + m_UrlBlockUsed;
-      m_UrlBlockUsed += size;
+    if (size > kBlock / 4) {
+      std::unique_ptr<char[]> own(new char[size]);
+      m_OwnBlocks.push_back(std::move(own));
+      return m_OwnBlocks.back().get();
     }
+    size_t at = (m_BlockUsed + align - 1) & ~(align - 1);
+    if (m_Blocks.empty() || at + size > kBlock) {
+      std::unique_ptr<char[]> block(new char[kBlock]);
+      m_Blocks.push_back(std::move(block));
+      at = 0;
+    }
+    m_BlockUsed = at + size;
+    return m_Blocks.back().get() + at;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+char* CFileObjectInfoDataBase::CopyUrl(std::string_view url) {
+  auto* copy = static_cast<char*>(Allocate(url.size() + 1, 1));
+  if (!copy) return nullptr;
   std::memcpy(copy, url.data(), url.size());
   copy[url.size()] = '\0';
   return copy;
 }
 
-// Gives back the room of the URL copied last, whose record could not be
-// made: a failing Get leaves nothing behind.
+// The URL's record could not be made: a failing Get leaves nothing behind.
 void CFileObjectInfoDataBase::ForgetLastUrl(std::string_view url) {
   const size_t size = url.size() + 1;
-  if (size > kUrlBlock / 4)
-    m_LongUrls.pop_back();
+  if (size > kBlock / 4)
+    m_OwnBlocks.pop_back();
   else
-    m_UrlBlockUsed -= size;
+    m_BlockUsed -= size;
 }
 
 FileObjectInfoRecord* CFileObjectInfoDataBase::Find(const char* url) {
@@ -135,12 +139,15 @@ void CFileObjectInfoDataBase::ForEachRecord(const std::function<void(FileObjectI
 
 void CFileObjectInfoDataBase::FreeAll() {
   CriticalSectionLock lock(m_Lock);
-  for (const Slot& slot : m_Slots) delete slot.record;  // the records first: their keys live in the blocks
+  // Each record is destroyed in place before the blocks that hold it and
+  // its key go.
+  for (const Slot& slot : m_Slots)
+    if (slot.record) slot.record->~FileObjectInfoRecord();
   m_Slots = {};
   m_Count = 0;
-  m_UrlBlocks.clear();
-  m_UrlBlocks.shrink_to_fit();
-  m_UrlBlockUsed = 0;
-  m_LongUrls.clear();
-  m_LongUrls.shrink_to_fit();
+  m_Blocks.clear();
+  m_Blocks.shrink_to_fit();
+  m_BlockUsed = 0;
+  m_OwnBlocks.clear();
+  m_OwnBlocks.shrink_to_fit();
 }

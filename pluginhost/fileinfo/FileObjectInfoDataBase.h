@@ -10,6 +10,7 @@
 // every read or write of record fields.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -45,8 +46,12 @@ class CFileObjectInfoDataBase : public CTypedObject {
   CriticalSection& GetLock() { return m_Lock; }
 
  protected:
-  // A new record for the key, which is the database's own copy of the URL.
+  // A new record for the key, which is the database's own copy of the URL,
+  // made in RecordRoom; null without memory.
   virtual FileObjectInfoRecord* CreateInfo(const char* key) = 0;
+  // Room for a record among the database's blocks, where FreeAll destroys
+  // it (no record is ever freed alone); null without memory.
+  void* RecordRoom(size_t size, size_t align) { return Allocate(size, align); }
 
  private:
   // One place of the table: the URL's hash, kept so that a lookup compares
@@ -61,10 +66,11 @@ class CFileObjectInfoDataBase : public CTypedObject {
   Slot& Locate(std::string_view url, size_t hash);
   // Room for one more record; false without memory.
   bool MakeRoom();
-  // The database's own copy of the URL, in one of its blocks of URLs
-  // (records are never removed one by one, so no URL is ever freed alone);
-  // null without memory.
+  // Room in the blocks; null without memory.
+  void* Allocate(size_t size, size_t align);
+  // The database's own copy of the URL, in the blocks; null without memory.
   char* CopyUrl(std::string_view url);
+  // Gives back the room of the URL copied last.
   void ForgetLastUrl(std::string_view url);
 
   // Every record by its URL, which is the record's key: open addressing
@@ -73,11 +79,12 @@ class CFileObjectInfoDataBase : public CTypedObject {
   // their bytes.
   std::vector<Slot> m_Slots;
   size_t m_Count = 0;
-  // The URLs, packed one after another into blocks of the same size, the
-  // last one being filled; a URL longer than a quarter of a block has a
+  // The URLs and the records, packed one after another into blocks of the
+  // same size, the last one being filled: one allocation for many records
+  // and none to free each. What is longer than a quarter of a block has a
   // block of its own.
-  std::vector<std::unique_ptr<char[]>> m_UrlBlocks;
-  size_t m_UrlBlockUsed = 0;  // bytes used of the last block
-  std::vector<std::unique_ptr<char[]>> m_LongUrls;
+  std::vector<std::unique_ptr<char[]>> m_Blocks;
+  size_t m_BlockUsed = 0;  // bytes used of the last block
+  std::vector<std::unique_ptr<char[]>> m_OwnBlocks;
   CriticalSection m_Lock;
 };

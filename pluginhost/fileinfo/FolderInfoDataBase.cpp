@@ -9,5 +9,6 @@ void CFolderInfoDataBase::ForgetCachedListings() {
 }
 
 FileObjectInfoRecord* CFolderInfoDataBase::CreateInfo(const char* key) {
-  return new (std::nothrow) FolderInfoRecord(key);
+  void* room = RecordRoom(sizeof(FolderInfoRecord), alignof(FolderInfoRecord));
+  return room ? new (room) FolderInfoRecord(key) : nullptr;
 }
