@@ -156,7 +156,7 @@ IconImage Draw(GenericIcon icon) {
 
 IconImage DrawGenericIcon(GenericIcon icon, int size) { return ScaleIconImage(Draw(icon), size, size); }
 
-GenericIcon IconForFileName(const std::string& name) {
+GenericIcon IconForFileName(std::string_view name) {
   static const auto* byExtension = new std::unordered_map<std::string, GenericIcon>{
       {"exe", GenericIcon::Program},   {"com", GenericIcon::Program},   {"bat", GenericIcon::Program},
       {"cmd", GenericIcon::Program},   {"dll", GenericIcon::Program},   {"so", GenericIcon::Program},
@@ -183,8 +183,8 @@ GenericIcon IconForFileName(const std::string& name) {
   };
   size_t slash = name.find_last_of("/\\");
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return GenericIcon::Document;
-  const std::string extension = LowerAscii(std::string_view(name).substr(dot + 1));
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return GenericIcon::Document;
+  const std::string extension = LowerAscii(name.substr(dot + 1));
   auto found = byExtension->find(extension);
   return found == byExtension->end() ? GenericIcon::Document : found->second;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/IconObject.h"
 
@@ -30,6 +31,6 @@ enum class GenericIcon {
 IconImage DrawGenericIcon(GenericIcon icon, int size);
 
 // The document icon for a file name, by its extension (case ignored).
-GenericIcon IconForFileName(const std::string& name);
+GenericIcon IconForFileName(std::string_view name);
 
 }  // namespace twl::shell

@@ -57,7 +57,7 @@ LPITEMIDLIST MakeEmptyItemList() {
   return reinterpret_cast<LPITEMIDLIST>(bytes);
 }
 
-bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item) {
+bool ReadLastItemView(LPCITEMIDLIST list, ShellItemView& item) {
   if (!list) return false;
   const BYTE* last = LastItem(list);
   if (!last) return false;
@@ -66,18 +66,27 @@ bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item) {
   const char kind = static_cast<char>(last[2]);
   item.kind = kind == kListedFile || kind == kListedFolder ? ItemKind::Path : static_cast<ItemKind>(kind);
   item.listed = kind == kListedFile ? Listed::File : kind == kListedFolder ? Listed::Folder : Listed::Unknown;
-  item.path.assign(reinterpret_cast<const char*>(last + kHeader), size - kHeader - 1);
-  return item.path.find('\0') == std::string::npos;
+  item.path = std::string_view(reinterpret_cast<const char*>(last + kHeader), size - kHeader - 1);
+  return item.path.find('\0') == std::string_view::npos;
+}
+
+bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item) {
+  ShellItemView view;
+  if (!ReadLastItemView(list, view)) return false;
+  item.kind = view.kind;
+  item.listed = view.listed;
+  item.path.assign(view.path);
+  return true;
 }
 
 UINT InFolderNameOffset(LPCITEMIDLIST list) {
-  ShellItem item;
-  if (!ReadLastItem(list, item)) return 0;
+  ShellItemView item;
+  if (!ReadLastItemView(list, item)) return 0;
   const BYTE* last = LastItem(list);
   const auto base = static_cast<UINT>(last - reinterpret_cast<const BYTE*>(list)) + kHeader;
   if (item.kind != ItemKind::Path) return base;
   const size_t slash = item.path.find_last_of('/');
-  if (slash == std::string::npos || slash + 1 == item.path.size()) return base;
+  if (slash == std::string_view::npos || slash + 1 == item.path.size()) return base;
   return base + static_cast<UINT>(slash + 1);
 }
 

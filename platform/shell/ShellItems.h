@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "twlwin/shell.h"
 
@@ -30,6 +31,14 @@ struct ShellItem {
   Listed listed = Listed::Unknown;  // paths only
 };
 
+// What ReadLastItemView reads: the path views the list's own bytes, which
+// end with a terminating zero right after it.
+struct ShellItemView {
+  ItemKind kind = ItemKind::Path;
+  std::string_view path;
+  Listed listed = Listed::Unknown;
+};
+
 // A one-item list; null without memory or for a path too long for an item.
 LPITEMIDLIST MakeItemList(const ShellItem& item);
 // The empty list (the desktop).
@@ -37,6 +46,8 @@ LPITEMIDLIST MakeEmptyItemList();
 // Reads the last item of a list; false for the empty list or a malformed
 // one (too short, unknown kind, unterminated path).
 bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item);
+// The same without a copy of the path; valid while the list is.
+bool ReadLastItemView(LPCITEMIDLIST list, ShellItemView& item);
 // The byte offset, inside the list's last item, of the name the item shows
 // in its folder (the last path component; a mount point's whole path).
 UINT InFolderNameOffset(LPCITEMIDLIST list);

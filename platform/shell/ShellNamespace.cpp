@@ -34,15 +34,18 @@ HRESULT FailWithErrnoOf(int error, const std::string& path) {
 }
 
 // Follows symbolic links; a dangling one is a file.
-bool IsFolderPath(const std::string& path) {
+bool IsFolderPath(const char* path) {
   struct stat status{};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool IsFolderItem(const ShellItem& item) {
+// An item's view; a string's text ends with a zero, as a list's path does.
+ShellItemView ViewOf(const ShellItem& item) { return {item.kind, item.path, item.listed}; }
+
+bool IsFolderItem(const ShellItemView& item) {
   if (item.kind == ItemKind::Computer || item.kind == ItemKind::Network) return true;
   if (item.listed != Listed::Unknown) return item.listed == Listed::Folder;
-  return IsFolderPath(item.path);
+  return IsFolderPath(item.path.data());
 }
 
 // What a folder's entry is, where the entry itself says so without a look
@@ -145,7 +148,7 @@ class ItemList final : public RefCounted<IEnumIDList> {
   }
 
   bool Wanted(const ShellItem& item) const {
-    const bool folder = IsFolderItem(item);
+    const bool folder = IsFolderItem(ViewOf(item));
     return (m_Flags & (folder ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)) != 0;
   }
 
@@ -156,8 +159,16 @@ class ItemList final : public RefCounted<IEnumIDList> {
       const char* name = entry->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
       if (name[0] == '.' && !(m_Flags & SHCONTF_INCLUDEHIDDEN)) continue;
-      item = {ItemKind::Path, JoinPath(m_Directory, name), ListedOf(entry->d_type)};
-      if (item.listed == Listed::Unknown) item.listed = IsFolderPath(item.path) ? Listed::Folder : Listed::File;
+      // The item's path is made anew in the text it already holds.
+      item.kind = ItemKind::Path;
+      item.listed = ListedOf(entry->d_type);
+      if (m_Directory == "/")
+        item.path.clear();
+      else
+        item.path.assign(m_Directory);
+      item.path += '/';
+      item.path += name;
+      if (item.listed == Listed::Unknown) item.listed = IsFolderPath(item.path.c_str()) ? Listed::Folder : Listed::File;
       if (Wanted(item)) return true;
     }
     while (m_FixedNext < m_Fixed.size()) {
@@ -176,7 +187,7 @@ class ItemList final : public RefCounted<IEnumIDList> {
 
 // --- Icons ---
 
-GenericIcon IconOf(const ShellItem& item, bool open) {
+GenericIcon IconOf(const ShellItemView& item, bool open) {
   switch (item.kind) {
     case ItemKind::MountPoint:
     case ItemKind::Computer:
@@ -205,7 +216,7 @@ class ItemIconLocation final : public RefCounted<IExtractIconA> {
   HRESULT GetIconLocation(UINT flags, LPSTR file, UINT size, int* index, UINT* outFlags) override {
     if (!file || size < 2 || !index) return E_INVALIDARG;
     std::strcpy(file, "*");
-    *index = static_cast<int>(IconOf(m_Item, (flags & GIL_OPENICON) != 0));
+    *index = static_cast<int>(IconOf(ViewOf(m_Item), (flags & GIL_OPENICON) != 0));
     if (outFlags) *outFlags = GIL_NOTFILENAME;
     return S_OK;
   }
@@ -219,12 +230,16 @@ class ItemIconLocation final : public RefCounted<IExtractIconA> {
 
 enum class FolderKind { Desktop, Computer, Network, Directory };
 
-HRESULT CopyWide(const std::string& text, STRRET* name) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return FailWith(GetLastError());
-  auto* wide = static_cast<LPWSTR>(CoTaskMemAlloc(static_cast<SIZE_T>(length) * sizeof(WCHAR)));
+// `text` ends with a zero. One pass: UTF-8 never takes fewer bytes than
+// UTF-16 takes units, so its length and zero are room enough.
+HRESULT CopyWide(std::string_view text, STRRET* name) {
+  auto* wide = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
   if (!wide) return E_OUTOFMEMORY;
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide, length);
+  if (MultiByteToWideChar(CP_UTF8, 0, text.data(), -1, wide, static_cast<int>(text.size() + 1)) <= 0) {
+    const DWORD error = GetLastError();
+    CoTaskMemFree(wide);
+    return FailWith(error);
+  }
   name->uType = STRRET_WSTR;
   name->pOleStr = wide;
   return S_OK;
@@ -334,8 +349,8 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
     if (!attributes || (count && !items)) return E_INVALIDARG;
     ULONG common = *attributes;
     for (UINT i = 0; i < count; ++i) {
-      ShellItem item;
-      if (!ReadLastItem(items[i], item)) return E_INVALIDARG;
+      ShellItemView item;
+      if (!ReadLastItemView(items[i], item)) return E_INVALIDARG;
       common &= AttributesOf(item);
     }
     *attributes = common;
@@ -354,8 +369,8 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
 
   HRESULT GetDisplayNameOf(LPCITEMIDLIST list, DWORD flags, STRRET* name) override {
     if (!name) return E_POINTER;
-    ShellItem item;
-    if (!ReadLastItem(list, item)) return E_INVALIDARG;
+    ShellItemView item;
+    if (!ReadLastItemView(list, item)) return E_INVALIDARG;
     const bool parsing = (flags & SHGDN_FORPARSING) != 0;
     if (item.kind == ItemKind::Computer) {
       CopyInline(parsing ? "::computer" : "Computer", name);
@@ -378,8 +393,8 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
 
   HRESULT GetIconOf(LPCITEMIDLIST list, UINT flags, int* index) override {
     if (!index) return E_POINTER;
-    ShellItem item;
-    if (!ReadLastItem(list, item)) return E_INVALIDARG;
+    ShellItemView item;
+    if (!ReadLastItemView(list, item)) return E_INVALIDARG;
     *index = static_cast<int>(IconOf(item, (flags & GIL_OPENICON) != 0));
     return S_OK;
   }
@@ -387,7 +402,7 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
  private:
   ~ShellFolder() override = default;
 
-  static ULONG AttributesOf(const ShellItem& item) {
+  static ULONG AttributesOf(const ShellItemView& item) {
     if (item.kind == ItemKind::Computer) return SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
     if (item.kind == ItemKind::Network) return SFGAO_FOLDER;
     if (IsFolderItem(item)) return SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;

@@ -246,6 +246,13 @@ class CShellFileObjectEnumerator::Listing {
   }
 
   bool FromWide(LPWSTR wide, CStr& name) {
+    // Most names fit a buffer on the stack: one conversion, no measuring.
+    char buffer[1024];
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr) > 0) {
+      m_Malloc->Free(wide);
+      name = buffer;
+      return true;
+    }
     const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
     std::vector<char> text(length > 0 ? static_cast<size_t>(length) : 1);
     const bool converted =
