@@ -43,6 +43,21 @@ class Output {
     ++count_;
     return true;
   }
+  // A run of units as they are (ASCII in either direction): as many as fit,
+  // false when not all did, as Put one by one would leave it.
+  template <class From>
+  bool PutRun(const From* from, size_t count) {
+    if (capacity_ > 0) {
+      const size_t room = static_cast<size_t>(capacity_ - count_);
+      const size_t taken = count < room ? count : room;
+      Unit* to = buffer_ + count_;
+      for (size_t k = 0; k < taken; ++k) to[k] = static_cast<Unit>(from[k]);
+      count_ += static_cast<int>(taken);
+      return taken == count;
+    }
+    count_ += static_cast<int>(count);
+    return true;
+  }
   int Count() const { return count_; }
 
  private:
@@ -70,8 +85,10 @@ TWLAPI int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int text
   for (size_t i = 0; i < length;) {
     // A run of ASCII bytes is the same in every code page taken here.
     if (bytes[i] < 0x80) {
-      if (!out.Put(static_cast<WCHAR>(bytes[i]))) return Fail(ERROR_INSUFFICIENT_BUFFER);
-      ++i;
+      size_t end = i + 1;
+      while (end < length && bytes[end] < 0x80) ++end;
+      if (!out.PutRun(bytes + i, end - i)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+      i = end;
       continue;
     }
     char32_t code = 0;
@@ -117,9 +134,12 @@ TWLAPI int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
   const std::string fallback = defaultChar && *defaultChar ? std::string(1, *defaultChar) : "?";
   for (size_t i = 0; i < length; ++i) {
     char16_t unit = wide[i];
-    // ASCII is one byte alike in UTF-8 and Windows-1252.
+    // ASCII is one byte alike in UTF-8 and Windows-1252: a run at once.
     if (unit < 0x80) {
-      if (!out.Put(static_cast<char>(unit))) return Fail(ERROR_INSUFFICIENT_BUFFER);
+      size_t end = i + 1;
+      while (end < length && wide[end] < 0x80) ++end;
+      if (!out.PutRun(wide + i, end - i)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+      i = end - 1;
       continue;
     }
     char32_t code = unit;

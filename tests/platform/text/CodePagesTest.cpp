@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,38 @@ TEST(CodePages, TooSmallBuffersFail) {
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"ab\u20AC", 3, bytes, 4, nullptr, nullptr), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a\u20AC", 2, bytes, 4, nullptr, nullptr), 4);
+}
+
+// Runs of ASCII between other characters, in buffers of exactly the room
+// the text takes and of one unit less, both ways.
+TEST(CodePages, AsciiRunsFillABufferExactlyOrFail) {
+  const struct {
+    const char* bytes;
+    std::u16string wide;
+  } rows[] = {
+      {"plain ascii name.mp3", u"plain ascii name.mp3"},
+      {"caf\xC3\xA9 and more text", u"caf\u00E9 and more text"},
+      {"\xE2\x82\xAC at the start", u"\u20AC at the start"},
+      {"at the end \xF0\x9F\x8E\xB5", u"at the end \U0001F3B5"},
+  };
+  for (const auto& row : rows) {
+    const int units = static_cast<int>(row.wide.size()) + 1;
+    std::vector<WCHAR> wide(static_cast<size_t>(units) + 1, 0x7777);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, row.bytes, -1, nullptr, 0), units) << row.bytes;
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, row.bytes, -1, wide.data(), units), units) << row.bytes;
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide.data())), row.wide) << row.bytes;
+    EXPECT_EQ(wide[static_cast<size_t>(units)], 0x7777) << row.bytes << ": nothing past the room";
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, row.bytes, -1, wide.data(), units - 1), 0) << row.bytes;
+
+    const auto* from = reinterpret_cast<LPCWSTR>(row.wide.c_str());
+    const int size = static_cast<int>(std::strlen(row.bytes)) + 1;
+    std::string bytes(static_cast<size_t>(size) + 1, 'z');
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, from, -1, nullptr, 0, nullptr, nullptr), size) << row.bytes;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, from, -1, bytes.data(), size, nullptr, nullptr), size) << row.bytes;
+    EXPECT_STREQ(bytes.c_str(), row.bytes);
+    EXPECT_EQ(bytes[static_cast<size_t>(size)], 'z') << row.bytes << ": nothing past the room";
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, from, -1, bytes.data(), size - 1, nullptr, nullptr), 0) << row.bytes;
+  }
 }
 
 TEST(CodePages, StrictModeRefusesInvalidBytes) {
