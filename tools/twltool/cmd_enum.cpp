@@ -40,17 +40,37 @@ void PrintNew(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
               static_cast<unsigned long>(entry.info->flags), entry.info->iconIndex, entry.GetUrl());
 }
 
-void PrintFinal(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
+// Called with stdout locked (PrintAll); `display` is a buffer kept from
+// one entry to the next. The line goes out piece by piece: no format to
+// read for each of many thousand entries.
+void PrintFinal(InfoDataBases& infos, List list, const FileObjectEntry& entry, std::string& display) {
   if (entry.item) {
-    std::printf("item\t%s\n", entry.item->GetName());
+    const char* name = entry.item->GetName();
+    fputs_unlocked("item\t", stdout);
+    fputs_unlocked(name ? name : "(null)", stdout);
+    putc_unlocked('\n', stdout);
     return;
   }
-  std::string display;
+  display.clear();
   if (entry.info) {
     CriticalSectionLock lock(RecordsOf(infos, list).GetLock());
     if (entry.info->displayText) display = *entry.info->displayText;
   }
-  std::printf("%s\t%s\t%s\n", kKinds[list], entry.GetUrl(), display.c_str());
+  fputs_unlocked(kKinds[list], stdout);
+  putc_unlocked('\t', stdout);
+  fputs_unlocked(entry.GetUrl(), stdout);
+  putc_unlocked('\t', stdout);
+  fputs_unlocked(display.c_str(), stdout);
+  putc_unlocked('\n', stdout);
+}
+
+void PrintAll(InfoDataBases& infos, const CFileObjectEnumerationManager& manager) {
+  std::string display;
+  flockfile(stdout);
+  for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list)
+    for (const FileObjectEntry* entry = manager.GetHead(static_cast<List>(list)); entry; entry = entry->next)
+      PrintFinal(infos, static_cast<List>(list), *entry, display);
+  funlockfile(stdout);
 }
 
 bool BroughtEntries(const CFileObjectEnumerationManager& manager) {
@@ -121,9 +141,7 @@ TOOL_WITH_UI(RunEnum, "enum",
       for (const FileObjectEntry* entry = manager->GetNew(static_cast<List>(list)); entry; entry = entry->next)
         PrintNew(infos, static_cast<List>(list), *entry);
   }
-  for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list)
-    for (const FileObjectEntry* entry = manager->GetHead(static_cast<List>(list)); entry; entry = entry->next)
-      PrintFinal(infos, static_cast<List>(list), *entry);
+  PrintAll(infos, *manager);
   std::printf("done\n");
   std::fflush(stdout);
   manager.reset();
