@@ -181,11 +181,21 @@ GenericIcon IconForFileName(std::string_view name) {
       {"7z", GenericIcon::Archive},    {"gz", GenericIcon::Archive},    {"tar", GenericIcon::Archive},
       {"cab", GenericIcon::Archive},   {"iso", GenericIcon::Disc},      {"cue", GenericIcon::Disc},
   };
-  size_t slash = name.find_last_of("/\\");
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return GenericIcon::Document;
-  const std::string extension = LowerAscii(name.substr(dot + 1));
-  auto found = byExtension->find(extension);
+  static const size_t longest = [] {
+    size_t length = 0;
+    for (const auto& entry : *byExtension) length = std::max(length, entry.first.size());
+    return length;
+  }();
+  // Back from the end to the last dot; a slash or the start first means
+  // the name has no extension.
+  size_t start = name.size();
+  while (start > 0 && name[start - 1] != '.' && name[start - 1] != '/' && name[start - 1] != '\\') --start;
+  if (start == 0 || name[start - 1] != '.') return GenericIcon::Document;
+  // An extension longer than any in the table is a document without a
+  // lowercase copy and a lookup.
+  const std::string_view extension = name.substr(start);
+  if (extension.size() > longest) return GenericIcon::Document;
+  auto found = byExtension->find(LowerAscii(extension));
   return found == byExtension->end() ? GenericIcon::Document : found->second;
 }
 

@@ -192,13 +192,21 @@ class CShellFileObjectEnumerator::Listing {
     const DWORD flags = m_Owner.m_Flags;
     if (folder && !(flags & (FOE_FOLDERS | FOE_RAWFOLDERS))) return;
     if (!folder && !(flags & (FOE_FILES | FOE_RAWFILES))) return;
-    CStr path = fixedUrl ? fixedUrl : "";
+    // The texts go into buffers kept from one object to the next.
+    std::string& path = m_Path;
+    path = fixedUrl ? fixedUrl : "";
     if (!fixedUrl && !GetName(item, SHGDN_FORPARSING | SHGDN_INCLUDE_NONFILESYS, path))
       return Fail(LocalText("CShellFileObjectEnumerator.ErrorGetObjectPath", "Unable to retrieve the file objects's path."));
     const char* slash = std::strrchr(path.c_str(), '/');
     const char* name = slash ? slash + 1 : path.c_str();
     if (!m_Host.HOST_MatchWildcard(name, m_Owner.m_Pattern.c_str(), FALSE)) return;
-    const CStr url = fixedUrl ? CStr(fixedUrl) : CStr(fileSystem ? kFileScheme : kShellScheme) + path;
+    std::string& url = m_Url;
+    if (fixedUrl) {
+      url = fixedUrl;
+    } else {
+      url = fileSystem ? kFileScheme : kShellScheme;
+      url += path;
+    }
     const DWORD entryFlags = fileSystem ? FILEOBJECT_NOCASE : FILEOBJECT_TRAILING;
     const bool raw = (flags & (folder ? FOE_RAWFOLDERS : FOE_RAWFILES)) != 0;
     const HOST_ENUMCONTEXT context = m_Owner.m_Context;
@@ -209,7 +217,7 @@ class CShellFileObjectEnumerator::Listing {
         m_Host.HOST_EnumAddFile(context, url.c_str(), nullptr, -1, entryFlags);
       return;
     }
-    CStr display;
+    std::string& display = m_Display;
     if (!GetName(item, SHGDN_INFOLDER | SHGDN_INCLUDE_NONFILESYS, display))
       return Fail(LocalText("CShellFileObjectEnumerator.ErrorGetFileDisplayName",
                             "Unable to retrieve the file's displayname."));
@@ -221,7 +229,7 @@ class CShellFileObjectEnumerator::Listing {
   }
 
   // A name of the item in one of the shell's three text forms.
-  bool GetName(LPCITEMIDLIST item, DWORD kind, CStr& name) {
+  bool GetName(LPCITEMIDLIST item, DWORD kind, std::string& name) {
     STRRET text{};
     if (FAILED(m_Folder->GetDisplayNameOf(item, kind, &text))) {
       m_Host.HOST_SetErrorText(LocalText("CShellFileObjectEnumerator.ErrorGetFolderDisplayName",
@@ -245,7 +253,7 @@ class CShellFileObjectEnumerator::Listing {
     }
   }
 
-  bool FromWide(LPWSTR wide, CStr& name) {
+  bool FromWide(LPWSTR wide, std::string& name) {
     // Most names fit a buffer on the stack: one conversion, no measuring.
     char buffer[1024];
     if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr) > 0) {
@@ -295,6 +303,9 @@ class CShellFileObjectEnumerator::Listing {
 
   CShellFileObjectEnumerator& m_Owner;
   const HostApiTable& m_Host;
+  std::string m_Path;
+  std::string m_Url;
+  std::string m_Display;
   ShellRef<IShellFolder> m_Desktop;
   ShellRef<IMalloc> m_Malloc;
   ShellRef<IShellFolder> m_Bound;
