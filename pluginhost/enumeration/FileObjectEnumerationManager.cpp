@@ -149,7 +149,12 @@ void CFileObjectEnumerationManager::MergeContext(CFileObjectEnumerationContext& 
       TakeSortKeys(list, chain.head);
       chain = SortEntryChain(chain);
     }
-    MergeChain(list, chain.head, positions);
+    // A chain of one order value, as a provider's is, leaves SortEntryChain
+    // in the listing's order.
+    bool oneOrder = positions;
+    for (const FileObjectEntry* entry = chain.head; entry && oneOrder; entry = entry->next)
+      oneOrder = entry->order == chain.head->order;
+    MergeChain(list, chain.head, positions, oneOrder);
   }
 }
 
@@ -199,12 +204,13 @@ void CFileObjectEnumerationManager::PlaceByWalk(MergedList& list, FileObjectEntr
 }
 
 // The list stays truly ordered when the chain is in order and every entry
-// takes letter case as the list's do. While every entry is a plain one,
+// takes letter case as the list's do (`sorted`: the chain is known to be in
+// order once the letter case is alike). While every entry is a plain one,
 // the list also keeps a short key of each name (FileObjectNameKey) from
 // past the start all its names share; a chain whose names share less
 // takes the keys anew. Room for the chain is made here, so that placing it
 // cannot fail halfway.
-bool CFileObjectEnumerationManager::CanPlaceBySearch(MergedList& list, FileObjectEntry* head) {
+bool CFileObjectEnumerationManager::CanPlaceBySearch(MergedList& list, FileObjectEntry* head, bool sorted) {
   if (!list.ordered) return false;
   const DWORD noCase = (list.sortedHead ? list.sortedHead->sortFlags : head->sortFlags) & FILEOBJECT_NOCASE;
   const std::string_view start = list.sorted.empty() ? head->sortName : std::string_view(list.sharedStart);
@@ -214,7 +220,7 @@ bool CFileObjectEnumerationManager::CanPlaceBySearch(MergedList& list, FileObjec
   bool plain = true;
   for (const FileObjectEntry* entry = head; entry && inOrder; entry = entry->next, ++length) {
     inOrder = (entry->sortFlags & FILEOBJECT_NOCASE) == noCase &&
-              (!entry->next || CompareEntries(*entry, entry->next) <= 0);
+              (sorted || !entry->next || CompareEntries(*entry, entry->next) <= 0);
     plain = plain && !(entry->sortFlags & (FILEOBJECT_GROUPED | FILEOBJECT_TRAILING));
     shared = std::min(shared, SharedStartOf(start, entry->sortName));
   }
@@ -323,9 +329,9 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
   m_PlacedKeys.clear();
 }
 
-void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head, bool positions) {
+void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head, bool positions, bool sorted) {
   MergedList& list = m_Lists[index];
-  const bool search = positions && head && CanPlaceBySearch(list, head);
+  const bool search = positions && head && CanPlaceBySearch(list, head, sorted);
   FileObjectEntry* before = nullptr;  // the sorted entry ahead of the walk
   INT count = 0;                      // the walk's position
   for (FileObjectEntry* entry = head; entry;) {

@@ -97,9 +97,11 @@ class CFileObjectEnumerationManager : public CTypedObject {
   bool HasPositions(List list) const;
   void MergeContext(CFileObjectEnumerationContext& context, bool& brought, bool& open);
   void TakeSortKeys(List list, FileObjectEntry* head) const;
-  void MergeChain(List list, FileObjectEntry* head, bool positions);
+  // `sorted`: the chain is in the listing's order when its entries take
+  // letter case alike.
+  void MergeChain(List list, FileObjectEntry* head, bool positions, bool sorted = false);
   static void PlaceByWalk(MergedList& list, FileObjectEntry* entry, FileObjectEntry*& before, INT& count);
-  bool CanPlaceBySearch(MergedList& list, FileObjectEntry* head);
+  bool CanPlaceBySearch(MergedList& list, FileObjectEntry* head, bool sorted);
   void PlaceBySearch(MergedList& list);
   bool IsDuplicate(MergedList& list, const FileObjectEntry& entry) const;
   void Remember(MergedList& list, const FileObjectEntry& entry) const;

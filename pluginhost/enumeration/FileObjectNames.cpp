@@ -1,6 +1,7 @@
 #include "pluginhost/enumeration/FileObjectNames.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -44,6 +45,22 @@ size_t SharedStartOf(std::string_view a, std::string_view b) {
 }
 
 uint64_t FileObjectNameKey(std::string_view name, size_t from, bool noCase) {
+  if (from <= name.size() && name.size() - from >= 8) {
+    // Eight bytes at once: A-Z found and folded in every byte together
+    // (a byte of 0x80 or above is left alone), then read as big-endian.
+    uint64_t bytes;
+    std::memcpy(&bytes, name.data() + from, 8);
+    if (noCase) {
+      constexpr uint64_t kOnes = 0x0101010101010101ull;
+      const uint64_t low = bytes & (0x7F * kOnes);
+      const uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+      const uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+      const uint64_t upper = atLeastA & ~aboveZ & ~bytes & (0x80 * kOnes);
+      bytes |= upper >> 2;
+    }
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
+    return bytes;
+  }
   uint64_t key = 0;
   for (size_t i = from; i < from + 8; ++i) {
     unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
