@@ -36,7 +36,7 @@ void TakeSortKey(FileObjectEntry& entry) {
     entry.sortFlags = entry.item->GetFlags();
     const char* name = entry.item->GetName();
     entry.text = name ? name : "";
-    entry.sortName = entry.text;
+    entry.sortName = *entry.text;
     return;
   }
   if (!entry.info) {
@@ -48,7 +48,7 @@ void TakeSortKey(FileObjectEntry& entry) {
   entry.sortFlags = record.flags;
   if ((record.flags & FILEOBJECT_SORTBYTEXT) && record.displayText) {
     entry.text = *record.displayText;
-    entry.sortName = entry.text;
+    entry.sortName = *entry.text;
   } else {
     // The name part of the record's key, which stays until the database
     // frees every record: no copy per entry.
@@ -89,5 +89,5 @@ int CompareEntries(const FileObjectEntry& a, const FileObjectEntry* b) {
 bool AreEntriesEqual(const FileObjectEntry& a, const FileObjectEntry& b) {
   if (a.info || b.info) return a.info == b.info;
   if (a.item || b.item) return a.item && b.item && a.item->IsEqual(b.item);
-  return a.text == b.text;
+  return *a.text == *b.text;
 }

@@ -44,8 +44,8 @@ struct FileObjectEntry {
   std::string_view sortName;
   // A raw entry's URL; for an item or a record ordered by its display
   // text, the copy of that text the ordering key views. No entry needs
-  // both.
-  std::string text;
+  // both. One block of the text's bytes: most entries hold none.
+  FileObjectText text;
 };
 
 // A chain in arrival order; the holder owns its entries.
