@@ -7,6 +7,7 @@
 #include "foundation/runtime/ClassManager.h"
 #include "playback/playlist/FileTitle.h"
 #include "playback/playlist/PlayList.h"
+#include "playback/playlist/PlayListExtensions.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
 
@@ -156,6 +157,20 @@ TEST(PlayList, FileTitle) {
   list.SetURL("file:///home/u/Music/Best of.p4u");
   list.UpdateName();
   EXPECT_STREQ(list.GetName(), "Best of");
+}
+
+TEST(PlayList, PlayListExtensions) {
+  const struct {
+    const char* name;
+    bool playList;
+  } rows[] = {
+      {"file:///music/list.m3u", true},   {"file:///music/LIST.M3U", true},     {"a.Pp4U", true},
+      {"a.wpl", true},                    {"file:///music/track.mp3", false},   {"a.m3u8", false},
+      {"a.m3", false},                    {"a.", false},                        {"m3u", false},
+      {"a.m3u.mp3", false},               {"a.mp3.pls", true},                  {"a.p\xC3\xA9u", false},
+      {nullptr, false},
+  };
+  for (const auto& row : rows) EXPECT_EQ(HasPlayListExtension(row.name), row.playList) << (row.name ? row.name : "null");
 }
 
 TEST(PlayList, RunningEnumerationsOfNestedFolders) {
