@@ -17,7 +17,10 @@ namespace {
 RECT WholeBitmap(const Bitmap& bitmap) { return RECT{0, 0, bitmap.Width(), bitmap.Height()}; }
 
 void SelectBitmapInto(DeviceContext& dc, HGDIOBJ handle, std::shared_ptr<Bitmap> bitmap) {
-  if (dc.surface) dc.surface->selectedIn = nullptr;
+  // The stock bitmap stands in every memory DC that holds no bitmap of its
+  // own, on any thread at once: it is never marked as selected, and never
+  // unmarked either (a write there, even of null, races another thread's).
+  if (dc.surface && !dc.surface->stock) dc.surface->selectedIn = nullptr;
   if (!bitmap->stock) bitmap->selectedIn = &dc;
   dc.bitmap = handle;
   dc.surface = std::move(bitmap);

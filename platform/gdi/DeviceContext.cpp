@@ -88,7 +88,7 @@ std::shared_ptr<DeviceContext> MakeSurfaceDc(std::shared_ptr<Bitmap> surface, RE
 }
 
 void DeselectAll(DeviceContext& dc) {
-  if (dc.isMemory && dc.surface) dc.surface->selectedIn = nullptr;
+  if (dc.isMemory && dc.surface && !dc.surface->stock) dc.surface->selectedIn = nullptr;
   dc.surface.reset();
   dc.bitmap = nullptr;
   dc.brushObject.reset();

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <future>
+#include <vector>
 
 #include "GdiFixture.h"
 
@@ -30,6 +32,27 @@ TEST_F(Objects, ABitmapLivesInOneDcAtATime) {
   EXPECT_NE(SelectObject(other, bitmap), nullptr);
   DeleteDC(other);  // deleting the DC lets the bitmap go
   EXPECT_NE(SelectObject(dc, bitmap), nullptr);
+}
+
+// Every memory DC starts with the one stock bitmap, on whatever thread
+// makes it (the log window's thread measures its lines while the main
+// thread measures an edit field's): threads making, switching and deleting
+// DCs at once must leave each bitmap's selection as its own thread left it
+// (the thread sanitizer's run of this test watches the stock bitmap).
+TEST(Bitmaps, MemoryDcsOnSeveralThreadsShareTheStockBitmap) {
+  auto churn = [] {
+    HBITMAP own = CreateBitmap(4, 4, 1, 32, nullptr);
+    bool ok = own != nullptr;
+    for (int round = 0; round < 200 && ok; ++round) {
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ stock = SelectObject(dc, own);
+      ok = dc && stock && SelectObject(dc, stock) == own && DeleteDC(dc);
+    }
+    return ok && DeleteObject(own);
+  };
+  std::vector<std::future<bool>> threads;
+  for (int i = 0; i < 4; ++i) threads.push_back(std::async(std::launch::async, churn));
+  for (auto& thread : threads) EXPECT_TRUE(thread.get());
 }
 
 TEST_F(Objects, ADeletedBrushKeepsPaintingUntilReplaced) {
