@@ -168,7 +168,8 @@ TEST(PlayList, PlayListExtensions) {
       {"a.wpl", true},                    {"file:///music/track.mp3", false},   {"a.m3u8", false},
       {"a.m3", false},                    {"a.", false},                        {"m3u", false},
       {"a.m3u.mp3", false},               {"a.mp3.pls", true},                  {"a.p\xC3\xA9u", false},
-      {nullptr, false},
+      {".pls", true},                     {"a.xvp4u", false},                   {"a.vp4u.", false},
+      {"dir.p4u/track", false},           {nullptr, false},
   };
   for (const auto& row : rows) EXPECT_EQ(HasPlayListExtension(row.name), row.playList) << (row.name ? row.name : "null");
 }
