@@ -1,6 +1,7 @@
 // MultiByteToWideChar and WideCharToMultiByte for UTF-8 (also the system
 // code page, CP_ACP) and Windows-1252. Bytes that are not valid UTF-8 are
 // read as Windows-1252, the code page of text files made on Windows.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -58,6 +59,29 @@ class Output {
     count_ += static_cast<int>(count);
     return true;
   }
+  // The ASCII units at the start of `from` (all of it, for most texts), as
+  // many as fit, in one pass that takes a word of them at a time; the
+  // number taken. What follows is for the caller to convert.
+  template <class From>
+  size_t PutAsciiHead(const From* from, size_t count) {
+    const size_t room = capacity_ > 0 ? static_cast<size_t>(capacity_ - count_) : count;
+    const size_t most = count < room ? count : room;
+    constexpr size_t kPerWord = sizeof(uint64_t) / sizeof(From);
+    constexpr uint64_t kHighBits = sizeof(From) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
+    Unit* to = capacity_ > 0 ? buffer_ + count_ : nullptr;
+    size_t k = 0;
+    for (; k + kPerWord <= most; k += kPerWord) {
+      uint64_t word;
+      std::memcpy(&word, from + k, sizeof word);
+      if (word & kHighBits) break;
+      if (to)
+        for (size_t j = 0; j < kPerWord; ++j) to[k + j] = static_cast<Unit>(from[k + j]);
+    }
+    for (; k < most && static_cast<uint32_t>(from[k]) < 0x80; ++k)
+      if (to) to[k] = static_cast<Unit>(from[k]);
+    count_ += static_cast<int>(k);
+    return k;
+  }
   int Count() const { return count_; }
 
  private:
@@ -82,7 +106,7 @@ TWLAPI int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int text
   const size_t length = textLength == -1 ? std::strlen(text) + 1 : static_cast<size_t>(textLength);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   Output<WCHAR> out(wide, wideLength);
-  for (size_t i = 0; i < length;) {
+  for (size_t i = out.PutAsciiHead(bytes, length); i < length;) {
     // A run of ASCII bytes is the same in every code page taken here.
     if (bytes[i] < 0x80) {
       size_t end = i + 1;
@@ -131,8 +155,8 @@ TWLAPI int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
     for (int k = 0; k < count; ++k) out.Put(bytes[k]);
     return true;
   };
-  const std::string fallback = defaultChar && *defaultChar ? std::string(1, *defaultChar) : "?";
-  for (size_t i = 0; i < length; ++i) {
+  const char fallback = defaultChar && *defaultChar ? *defaultChar : '?';
+  for (size_t i = out.PutAsciiHead(wide, length); i < length; ++i) {
     char16_t unit = wide[i];
     // ASCII is one byte alike in UTF-8 and Windows-1252: a run at once.
     if (unit < 0x80) {
@@ -157,7 +181,7 @@ TWLAPI int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wid
         ok = put(&single, 1);
       } else {
         if (usedDefaultChar) *usedDefaultChar = TRUE;
-        ok = put(fallback.data(), 1);
+        ok = put(&fallback, 1);
       }
       if (!ok) return Fail(ERROR_INSUFFICIENT_BUFFER);
       continue;  // a pair becomes two default characters, one per unit
