@@ -26,7 +26,7 @@ FileObjectEntryChain FileObjectEntryChain::Take() {
 void DeleteEntryChain(FileObjectEntry* head) {
   while (head) {
     FileObjectEntry* next = head->next;
-    delete head;
+    DestroyEntry(head);
     head = next;
   }
 }

@@ -1,6 +1,7 @@
 // FileObjectEntry: one result of a folder listing, a file, a folder or a
 // control item, linked in arrival order and (once merged) in sorted order.
-// An entry belongs to exactly one chain at a time, whose holder deletes it.
+// An entry belongs to exactly one chain at a time, whose holder destroys it
+// (DestroyEntry) in the store of the context that made it.
 // A non-raw file or folder refers to its record in the information
 // database; a raw one holds its URL; a control item holds one reference.
 //
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "pluginhost/enumeration/FileBrowserControlItem.h"
+#include "pluginhost/enumeration/FileObjectEntryStore.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 struct FileObjectEntry {
@@ -32,6 +34,7 @@ struct FileObjectEntry {
   CFileBrowserControlItem* item = nullptr;
   FileObjectEntry* next = nullptr;  // arrival order
   FileObjectEntry* nextSorted = nullptr;
+  FileObjectEntryStore* store = nullptr;  // where its room is
   INT providerIndex = -1;
   INT order = 0;
   INT sortedIndex = -1;
@@ -59,7 +62,7 @@ struct FileObjectEntryChain {
   FileObjectEntryChain Take();
 };
 
-// Deletes every entry from `head` on, following the arrival links.
+// Destroys every entry from `head` on, following the arrival links.
 void DeleteEntryChain(FileObjectEntry* head);
 
 // Takes the entry's ordering key from its record or control item. For a

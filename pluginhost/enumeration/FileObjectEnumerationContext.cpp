@@ -36,9 +36,15 @@ void SetAccessDenied() {
   SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_ACCESS_DENIED, GetMiscErrorText(MISC_ERROR_ACCESS_DENIED));
 }
 
+// Destroys an entry in its store when it goes out of scope unreleased.
+struct EntryDestroyer {
+  void operator()(FileObjectEntry* entry) const { DestroyEntry(entry); }
+};
+using EntryHolder = std::unique_ptr<FileObjectEntry, EntryDestroyer>;
+
 // An add to a done context: the entry goes (releasing its item).
 bool Refuse(FileObjectEntry* entry) {
-  delete entry;
+  DestroyEntry(entry);
   SetAccessDenied();
   return false;
 }
@@ -62,7 +68,7 @@ CFileObjectEnumerationContext::~CFileObjectEnumerationContext() {
 }
 
 FileObjectEntry* CFileObjectEnumerationContext::NewEntry(INT order) const {
-  auto* entry = new FileObjectEntry;
+  FileObjectEntry* entry = m_Entries->New();
   entry->providerIndex = GetProviderIndex();
   entry->order = order;
   return entry;
@@ -81,7 +87,7 @@ bool CFileObjectEnumerationContext::Append(List list, FileObjectEntry* entry) {
 
 bool CFileObjectEnumerationContext::AddFile(const char* url, const char* displayText, INT iconIndex, DWORD flags) {
   if (iconIndex == -1) iconIndex = m_Icons.fileTypes ? m_Icons.fileTypes->GetFileTypeIconIndex(url) : 0;
-  std::unique_ptr<FileObjectEntry> entry(NewEntry(m_Order));
+  EntryHolder entry(NewEntry(m_Order));
   if (m_EnumFlags & FOE_RAWFILES) {
     entry->text = url;
     return Append(kFiles, entry.release());
@@ -104,7 +110,7 @@ bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displ
                                               INT openIconIndex, DWORD flags) {
   if (iconIndex == -1) iconIndex = m_Icons.closed;
   if (openIconIndex == -1) openIconIndex = m_Icons.open;
-  std::unique_ptr<FileObjectEntry> entry(NewEntry(m_Order));
+  EntryHolder entry(NewEntry(m_Order));
   if (m_EnumFlags & FOE_RAWFOLDERS) {
     entry->text = url;
     return Append(kFolders, entry.release());
@@ -181,5 +187,6 @@ CFileObjectEnumerationContext::Taken CFileObjectEnumerationContext::TakeChains()
   Taken taken;
   for (int list = 0; list < kListCount; ++list) taken.lists[list] = m_Lists[list].Take();
   taken.done = m_Done;
+  taken.store = m_Entries;
   return taken;
 }

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/TypedObject.h"
@@ -79,6 +80,8 @@ class CFileObjectEnumerationContext : public CTypedObject {
   struct Taken {
     FileObjectEntryChain lists[kListCount];
     bool done = false;
+    // Where the entries' room is: the taker holds it while it holds them.
+    std::shared_ptr<FileObjectEntryStore> store;
   };
   Taken TakeChains();
 
@@ -100,6 +103,7 @@ class CFileObjectEnumerationContext : public CTypedObject {
   CFolderInfoDataBase& m_Folders;
   const EnumerationIcons m_Icons;
   CriticalSection m_Lock;
+  const std::shared_ptr<FileObjectEntryStore> m_Entries = std::make_shared<FileObjectEntryStore>();
   FileObjectEntryChain m_Lists[kListCount];  // under m_Lock
   // Moved by the user-interface thread when another manager takes this
   // context over, while the provider's thread stamps its entries with it;

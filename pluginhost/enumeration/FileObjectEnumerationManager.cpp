@@ -139,6 +139,10 @@ void CFileObjectEnumerationManager::MergeResults() {
 void CFileObjectEnumerationManager::MergeContext(CFileObjectEnumerationContext& context, bool& brought, bool& open) {
   CFileObjectEnumerationContext::Taken taken = context.TakeChains();
   if (!taken.done && context.GetProviderIndex() != -1) open = true;
+  bool any = false;
+  for (const FileObjectEntryChain& chain : taken.lists) any = any || !chain.IsEmpty();
+  if (any && std::find(m_Stores.begin(), m_Stores.end(), taken.store) == m_Stores.end())
+    m_Stores.push_back(taken.store);
   for (int index = 0; index < kListCount; ++index) {
     const auto list = static_cast<List>(index);
     FileObjectEntryChain chain = taken.lists[index];
@@ -337,7 +341,7 @@ void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head
   for (FileObjectEntry* entry = head; entry;) {
     FileObjectEntry* next = entry->next;
     if (IsDuplicate(list, *entry)) {
-      delete entry;
+      DestroyEntry(entry);
       entry = next;
       continue;
     }
@@ -388,6 +392,7 @@ void CFileObjectEnumerationManager::FreeLists() {
     for (FileObjectEntry* head : list.pending) DeleteEntryChain(head);
     list = MergedList();
   }
+  m_Stores.clear();
 }
 
 void CFileObjectEnumerationManager::Clear() {
@@ -431,6 +436,8 @@ void CFileObjectEnumerationManager::CopyResults(CFileObjectEnumerationManager& o
     for (FileObjectEntry* head : from.pending) m_Lists[index].pending.push_back(head);
     from = MergedList();
   }
+  m_Stores.insert(m_Stores.end(), other.m_Stores.begin(), other.m_Stores.end());
+  other.m_Stores.clear();
   for (CFileObjectEnumerationContext* context : other.m_Contexts) {
     if (context->GetProviderIndex() != -1) context->SetProviderIndex(static_cast<INT>(m_Contexts.size()));
     m_Contexts.push_back(context);

@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -112,6 +113,9 @@ class CFileObjectEnumerationManager : public CTypedObject {
   std::vector<CFileObjectEnumerationContext*> m_Contexts;  // handed out; [0] the host's
   std::vector<CFileObjectEnumerator*> m_Enumerators;
   MergedList m_Lists[kListCount];
+  // The stores of the contexts whose entries the lists hold, kept until
+  // those entries are destroyed.
+  std::vector<std::shared_ptr<FileObjectEntryStore>> m_Stores;
   CFileInfoDataBase* m_FileInfos = nullptr;
   CFolderInfoDataBase* m_FolderInfos = nullptr;
   bool m_Done = false;
