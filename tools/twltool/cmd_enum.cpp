@@ -3,7 +3,6 @@
 #include <string>
 #include <thread>
 
-#include "UserInterfaceCommand.h"
 #include "PlugInDataStart.h"
 #include "StdoutLogFront.h"
 #include "driver/Command.h"
@@ -81,7 +80,7 @@ bool BroughtEntries(const CFileObjectEnumerationManager& manager) {
 
 }  // namespace
 
-TOOL_WITH_UI(RunEnum, "enum",
+TOOL_COMMAND(RunEnum, "enum",
              "[--plugins DIR] [--flags N] [--pattern P] [--polls] URL  list URL as the file browser does, through "
              "the host's file-object enumerator providers and then DIR's plug-ins' (DIR is the host's plug-ins folder; "
              "the data system and the stored proxy settings start as the player starts them; the log goes to stderr), "
