@@ -15,6 +15,7 @@
 #include "ShellItems.h"
 #include "ShellPlaces.h"
 #include "platform/kernel/ErrnoMap.h"
+#include "platform/text/Utf8Decode.h"
 #include "twlwin/errors.h"
 #include "twlwin/shell.h"
 #include "twlwin/text.h"
@@ -380,7 +381,16 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
       CopyInline(parsing ? "::network" : "Network", name);
       return S_OK;
     }
-    if (parsing) return CopyWide(item.path, name);
+    if (parsing) {
+      // A path of valid UTF-8 is already the system code page's text of
+      // its UTF-16 name: handed where it lies in the item, not copied to
+      // UTF-16 for the caller to convert back (a listing asks for every
+      // object's). Other bytes are read as Windows-1252 in the copy.
+      if (!IsValidUtf8(item.path)) return CopyWide(item.path, name);
+      name->uType = STRRET_OFFSET;
+      name->uOffset = static_cast<UINT>(item.path.data() - reinterpret_cast<const char*>(list));
+      return S_OK;
+    }
     name->uType = STRRET_OFFSET;
     name->uOffset = InFolderNameOffset(list);
     return S_OK;

@@ -1,4 +1,4 @@
-// Reading one UTF-8 character. Only the shortest encoding of a scalar value
+// Reading UTF-8 text, one character at a time or whole. Only the shortest encoding of a scalar value
 // counts: overlong forms (leads C0, C1 and the short values behind E0 and
 // F0), surrogates (D800-DFFF), values above 10FFFF, stray continuation
 // bytes, leads F5-FF and sequences cut short by the end of the text are
@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace twl {
@@ -32,6 +34,27 @@ constexpr size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
   if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
   codePoint = value;
   return length;
+}
+
+// Whether the whole text is characters DecodeUtf8 accepts: such text goes
+// to UTF-16 and back unchanged. ASCII is taken a word at a time.
+inline bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!(word & 0x8080808080808080ull)) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    char32_t codePoint = 0;
+    const size_t length = DecodeUtf8(text.substr(i), codePoint);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
 }
 
 }  // namespace twl

@@ -4,10 +4,12 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestPaths.h"
@@ -103,7 +105,7 @@ TEST(ShellNamespace, NamesComeInTheirThreeFormsAndAttributesFollowLinks) {
     EXPECT_EQ(attributes, row.attributes) << row.path;
     UINT form = 99;
     EXPECT_EQ(NameText(*folders.desktop, item, SHGDN_FORPARSING, &form), row.path);
-    EXPECT_EQ(form, static_cast<UINT>(STRRET_WSTR));
+    EXPECT_EQ(form, static_cast<UINT>(STRRET_OFFSET)) << "valid UTF-8: the item's own bytes";
     EXPECT_EQ(NameText(*folders.desktop, item, SHGDN_INFOLDER, &form), row.path.substr(dir.size() + 1));
     EXPECT_EQ(form, static_cast<UINT>(STRRET_OFFSET));
     CoTaskMemFree(item);
@@ -114,6 +116,45 @@ TEST(ShellNamespace, NamesComeInTheirThreeFormsAndAttributesFollowLinks) {
   EXPECT_EQ(NameText(*folders.desktop, computer, SHGDN_INFOLDER, &form), "Computer");
   EXPECT_EQ(form, static_cast<UINT>(STRRET_CSTR));
   CoTaskMemFree(computer);
+}
+
+TEST(ShellNamespace, ParsingNamesOfBytesThatAreNotUtf8ComeAsTheirWindows1252Reading) {
+  // Valid UTF-8 is handed as it lies in the item; a name with other bytes
+  // comes as UTF-16 that reads them as Windows-1252, as every conversion of
+  // the system code page does.
+  const std::string dir = twltest::MakeTempDir("parsing");
+  struct Row {
+    const char* name;
+    const char* parsed;  // after the folder's path
+    UINT form;
+  };
+  const Row rows[] = {
+      {"plain.ogg", "plain.ogg", STRRET_OFFSET},
+      {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5.ogg", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5.ogg", STRRET_OFFSET},
+      {"stray\xFF.ogg", "stray\xC3\xBF.ogg", STRRET_WSTR},
+      {"euro\x80.ogg", "euro\xE2\x82\xAC.ogg", STRRET_WSTR},
+      {"overlong\xC0\xAF.ogg", "overlong\xC3\x80\xC2\xAF.ogg", STRRET_WSTR},
+      {"surrogate\xED\xA0\x80.ogg", "surrogate\xC3\xAD\xC2\xA0\xE2\x82\xAC.ogg", STRRET_WSTR},
+  };
+  for (const Row& row : rows) twltest::WriteFile(dir + "/" + row.name, "");
+  Folders folders;
+  IShellFolder& folder = folders.Bind(dir);
+  IEnumIDList* list = nullptr;
+  ASSERT_EQ(folder.EnumObjects(nullptr, SHCONTF_NONFOLDERS, &list), S_OK);
+  std::vector<std::pair<std::string, UINT>> named;
+  LPITEMIDLIST item = nullptr;
+  while (list->Next(1, &item, nullptr) == S_OK) {
+    UINT form = 99;
+    named.emplace_back(NameText(folder, item, SHGDN_FORPARSING, &form), form);
+    CoTaskMemFree(item);
+  }
+  list->Release();
+  ASSERT_EQ(named.size(), std::size(rows));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::pair<std::string, UINT> expected(dir + "/" + row.parsed, row.form);
+    EXPECT_NE(std::find(named.begin(), named.end(), expected), named.end());
+  }
 }
 
 TEST(ShellNamespace, ListedItemsAnswerAsTheListingSawThem) {

@@ -1,5 +1,6 @@
 // Reading one UTF-8 character: only the shortest encoding of a scalar value
-// is accepted, whatever the bytes around it.
+// is accepted, whatever the bytes around it; a whole text is valid when all
+// its characters are, wherever a bad one lies among ASCII words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,31 @@ TEST(Utf8Decode, AcceptsOnlyShortestEncodingsOfScalarValues) {
     char32_t codePoint = 0xFFFFFFFF;
     EXPECT_EQ(twl::DecodeUtf8(c.bytes, codePoint), c.length);
     EXPECT_EQ(codePoint, c.length ? c.codePoint : 0xFFFFFFFF) << "an invalid start leaves the value alone";
+  }
+}
+
+TEST(Utf8Decode, WholeTextIsValidOnlyWhenEveryCharacterIs) {
+  const std::string ascii = "0123456789abcdefghijklmnopqrstuvwxyz";  // more than four words
+  struct TextCase {
+    const char* name;
+    std::string text;
+    bool valid;
+  };
+  const TextCase cases[] = {
+      {"empty", "", true},
+      {"ASCII, words and a tail", ascii, true},
+      {"characters of every length", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5z", true},
+      {"a character across a word's end", ascii.substr(0, 7) + "\xE2\x82\xAC" + ascii, true},
+      {"stray byte in the first word", "ab\xFF" + ascii, false},
+      {"stray byte after whole words", ascii + "\xFF", false},
+      {"stray byte in a later word", ascii.substr(0, 16) + "x\x80" + ascii, false},
+      {"surrogate among ASCII", ascii.substr(0, 9) + "\xED\xA0\x80" + ascii, false},
+      {"overlong among ASCII", ascii + "\xC0\xAF" + ascii, false},
+      {"cut short at the end", ascii + "\xF0\x9F\x8E", false},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(twl::IsValidUtf8(c.text), c.valid);
   }
 }
 
