@@ -92,14 +92,16 @@ bool CFileObjectEnumerationContext::AddFile(const char* url, const char* display
     entry->text = url;
     return Append(kFiles, entry.release());
   }
-  entry->info = m_Files.Get(url);
   CriticalSectionLock lock(m_Lock);
   if (m_Done) {
     lock.Leave();
     return Refuse(entry.release());
   }
   {
+    // One hold of the database's lock finds (or makes) the record and
+    // stores what the add brings; a refused add makes none.
     CriticalSectionLock records(m_Files.GetLock());
+    entry->info = m_Files.Get(url);
     UpdateRecord(*entry->info, displayText, iconIndex, flags);
   }
   m_Lists[kFiles].Append(entry.release());
@@ -115,8 +117,6 @@ bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displ
     entry->text = url;
     return Append(kFolders, entry.release());
   }
-  FolderInfoRecord* record = m_Folders.Get(url);
-  entry->info = record;
   CriticalSectionLock lock(m_Lock);
   if (m_Done) {
     lock.Leave();
@@ -124,6 +124,8 @@ bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displ
   }
   {
     CriticalSectionLock records(m_Folders.GetLock());
+    FolderInfoRecord* record = m_Folders.Get(url);
+    entry->info = record;
     UpdateRecord(*record, displayText, iconIndex, flags);
     if (record->openIconIndex != openIconIndex) {
       record->openIconIndex = openIconIndex;
