@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "PlugInDataStart.h"
@@ -39,10 +40,11 @@ void PrintNew(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
               static_cast<unsigned long>(entry.info->flags), entry.info->iconIndex, entry.GetUrl());
 }
 
-// Called with stdout locked (PrintAll); `display` is a buffer kept from
-// one entry to the next. The line goes out piece by piece: no format to
-// read for each of many thousand entries.
-void PrintFinal(InfoDataBases& infos, List list, const FileObjectEntry& entry, std::string& display) {
+// Called with stdout and the list's records locked (PrintAll). The line
+// goes out piece by piece, each of known length, the display text straight
+// from its record: no format to read and no copy for each of many
+// thousand entries.
+void PrintFinal(List list, const FileObjectEntry& entry) {
   if (entry.item) {
     const char* name = entry.item->GetName();
     fputs_unlocked("item\t", stdout);
@@ -50,25 +52,26 @@ void PrintFinal(InfoDataBases& infos, List list, const FileObjectEntry& entry, s
     putc_unlocked('\n', stdout);
     return;
   }
-  display.clear();
-  if (entry.info) {
-    CriticalSectionLock lock(RecordsOf(infos, list).GetLock());
-    if (entry.info->displayText) display = *entry.info->displayText;
-  }
-  fputs_unlocked(kKinds[list], stdout);
+  const std::string_view kind = kKinds[list];
+  const std::string_view url = entry.GetUrl();
+  const std::string_view display = entry.info ? *entry.info->displayText : std::string_view();
+  fwrite_unlocked(kind.data(), 1, kind.size(), stdout);
   putc_unlocked('\t', stdout);
-  fputs_unlocked(entry.GetUrl(), stdout);
+  fwrite_unlocked(url.data(), 1, url.size(), stdout);
   putc_unlocked('\t', stdout);
-  fputs_unlocked(display.c_str(), stdout);
+  fwrite_unlocked(display.data(), 1, display.size(), stdout);
   putc_unlocked('\n', stdout);
 }
 
+// The listing is done: no provider adds any more, and what else may touch
+// a record (a plug-in telling of a change) waits for the end of its list.
 void PrintAll(InfoDataBases& infos, const CFileObjectEnumerationManager& manager) {
-  std::string display;
   flockfile(stdout);
-  for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list)
+  for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list) {
+    CriticalSectionLock records(RecordsOf(infos, static_cast<List>(list)).GetLock());
     for (const FileObjectEntry* entry = manager.GetHead(static_cast<List>(list)); entry; entry = entry->next)
-      PrintFinal(infos, static_cast<List>(list), *entry, display);
+      PrintFinal(static_cast<List>(list), *entry);
+  }
   funlockfile(stdout);
 }
 
