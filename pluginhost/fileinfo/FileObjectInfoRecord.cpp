@@ -14,6 +14,24 @@ const char* GetNamePart(const char* url) {
   return *after ? after : url;
 }
 
+void FileObjectListenerList::PushFront(Node node) {
+  if (!m_Nodes) m_Nodes = std::make_unique<std::vector<Node>>();
+  m_Nodes->insert(m_Nodes->begin(), node);
+}
+
+// The last one gone, the list is one pointer again.
+void FileObjectListenerList::Erase(Node* node) {
+  m_Nodes->erase(m_Nodes->begin() + (node - m_Nodes->data()));
+  if (m_Nodes->empty()) m_Nodes.reset();
+}
+
+std::vector<FileObjectListenerList::Node> FileObjectListenerList::Take() {
+  std::vector<Node> taken;
+  if (m_Nodes) taken.swap(*m_Nodes);
+  m_Nodes.reset();
+  return taken;
+}
+
 namespace {
 
 auto FindListener(FileObjectInfoRecord* record, FileObjectListener* listener) {
@@ -30,19 +48,19 @@ void AddFileObjectListener(FileObjectInfoRecord* record, FileObjectListener* lis
     ++found->count;
     return;
   }
-  record->listeners.insert(record->listeners.begin(), {listener, 1});
+  record->listeners.PushFront({listener, 1});
 }
 
 bool RemoveFileObjectListener(FileObjectInfoRecord* record, FileObjectListener* listener) {
   if (!record) return false;
   const auto found = FindListener(record, listener);
   if (found == record->listeners.end()) return false;
-  if (--found->count == 0) record->listeners.erase(found);
+  if (--found->count == 0) record->listeners.Erase(found);
   return true;
 }
 
 void NotifyFileObjectListeners(FileObjectInfoRecord* record, DWORD changes) {
-  if (!record) return;
+  if (!record || record->listeners.empty()) return;
   // A listener may change the list while it is told (a window that stops
   // showing the record), so walk a copy and skip whoever has left since.
   std::vector<FileObjectListener*> snapshot;
@@ -56,8 +74,7 @@ void NotifyFileObjectListeners(FileObjectInfoRecord* record, DWORD changes) {
 
 void DetachFileObjectListeners(FileObjectInfoRecord* record) {
   if (!record) return;
-  std::vector<FileObjectInfoRecord::ListenerNode> detached;
-  detached.swap(record->listeners);
+  const std::vector<FileObjectInfoRecord::ListenerNode> detached = record->listeners.Take();
   for (const auto& node : detached) node.listener->OnFileObjectDetached(record);
 }
 

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -75,11 +76,31 @@ class FileObjectText {
   bool m_Owned = false;
 };
 
-struct FileObjectInfoRecord {
-  struct ListenerNode {
+// The listeners of a record, front first. Most records never have one: the
+// list is one pointer until the first comes, not an empty vector's three.
+class FileObjectListenerList {
+ public:
+  struct Node {
     FileObjectListener* listener;
     int count;
   };
+
+  bool empty() const { return !m_Nodes || m_Nodes->empty(); }
+  size_t size() const { return m_Nodes ? m_Nodes->size() : 0; }
+  Node* begin() const { return m_Nodes ? m_Nodes->data() : nullptr; }
+  Node* end() const { return m_Nodes ? m_Nodes->data() + m_Nodes->size() : nullptr; }
+  // Throws std::bad_alloc without memory, leaving the list as it was.
+  void PushFront(Node node);
+  void Erase(Node* node);
+  // Hands the nodes over and leaves the list empty.
+  std::vector<Node> Take();
+
+ private:
+  std::unique_ptr<std::vector<Node>> m_Nodes;
+};
+
+struct FileObjectInfoRecord {
+  using ListenerNode = FileObjectListenerList::Node;
 
   // `key` is the database's own copy of the URL, which outlives the record.
   explicit FileObjectInfoRecord(const char* key);
@@ -92,7 +113,7 @@ struct FileObjectInfoRecord {
   FileObjectText displayText;
   DWORD flags = 0;  // FileObjectFlags
   INT iconIndex = 0;
-  std::vector<ListenerNode> listeners;  // front first: the newest listener is told first
+  FileObjectListenerList listeners;  // the newest listener is told first
 };
 
 // The name part of a URL: the text after the last "/" or "\"; the whole URL
