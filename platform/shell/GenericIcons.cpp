@@ -1,10 +1,9 @@
 #include "GenericIcons.h"
 
 #include <algorithm>
-#include <cctype>
-#include <unordered_map>
-
-#include "platform/text/AsciiCase.h"
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace twl::shell {
 namespace {
@@ -156,47 +155,74 @@ IconImage Draw(GenericIcon icon) {
 
 IconImage DrawGenericIcon(GenericIcon icon, int size) { return ScaleIconImage(Draw(icon), size, size); }
 
-GenericIcon IconForFileName(std::string_view name) {
-  static const auto* byExtension = new std::unordered_map<std::string, GenericIcon>{
-      {"exe", GenericIcon::Program},   {"com", GenericIcon::Program},   {"bat", GenericIcon::Program},
-      {"cmd", GenericIcon::Program},   {"dll", GenericIcon::Program},   {"so", GenericIcon::Program},
-      {"sh", GenericIcon::Program},    {"txt", GenericIcon::Text},      {"ini", GenericIcon::Text},
-      {"log", GenericIcon::Text},      {"nfo", GenericIcon::Text},      {"cfg", GenericIcon::Text},
-      {"csv", GenericIcon::Text},      {"mp3", GenericIcon::Audio},     {"mp2", GenericIcon::Audio},
-      {"wav", GenericIcon::Audio},     {"ogg", GenericIcon::Audio},     {"flac", GenericIcon::Audio},
-      {"wma", GenericIcon::Audio},     {"mid", GenericIcon::Audio},     {"midi", GenericIcon::Audio},
-      {"aif", GenericIcon::Audio},     {"aiff", GenericIcon::Audio},    {"au", GenericIcon::Audio},
-      {"cda", GenericIcon::Audio},     {"m4a", GenericIcon::Audio},     {"aac", GenericIcon::Audio},
-      {"mod", GenericIcon::Audio},     {"xm", GenericIcon::Audio},      {"s3m", GenericIcon::Audio},
-      {"it", GenericIcon::Audio},      {"avi", GenericIcon::Video},     {"mpg", GenericIcon::Video},
-      {"mpeg", GenericIcon::Video},    {"mp4", GenericIcon::Video},     {"mkv", GenericIcon::Video},
-      {"wmv", GenericIcon::Video},     {"mov", GenericIcon::Video},     {"asf", GenericIcon::Video},
-      {"vob", GenericIcon::Video},     {"webm", GenericIcon::Video},    {"bmp", GenericIcon::Picture},
-      {"jpg", GenericIcon::Picture},   {"jpeg", GenericIcon::Picture},  {"png", GenericIcon::Picture},
-      {"gif", GenericIcon::Picture},   {"tif", GenericIcon::Picture},   {"tiff", GenericIcon::Picture},
-      {"ico", GenericIcon::Picture},   {"pcx", GenericIcon::Picture},   {"tga", GenericIcon::Picture},
-      {"m3u", GenericIcon::Playlist},  {"pls", GenericIcon::Playlist},  {"p4u", GenericIcon::Playlist},
-      {"asx", GenericIcon::Playlist},  {"htm", GenericIcon::WebPage},   {"html", GenericIcon::WebPage},
-      {"url", GenericIcon::WebPage},   {"zip", GenericIcon::Archive},   {"rar", GenericIcon::Archive},
-      {"7z", GenericIcon::Archive},    {"gz", GenericIcon::Archive},    {"tar", GenericIcon::Archive},
-      {"cab", GenericIcon::Archive},   {"iso", GenericIcon::Disc},      {"cue", GenericIcon::Disc},
-  };
-  static const size_t longest = [] {
-    size_t length = 0;
-    for (const auto& entry : *byExtension) length = std::max(length, entry.first.size());
-    return length;
+namespace {
+
+// An extension of one to four letters as one number, its bytes lowercase
+// from the highest used one down: no two extensions share a number, as no
+// byte of a name is zero.
+constexpr uint32_t PackedExtension(std::string_view extension) {
+  uint32_t packed = 0;
+  for (char c : extension) packed = (packed << 8) | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return packed;
+}
+
+struct ExtensionIcon {
+  uint32_t packed;
+  GenericIcon icon;
+};
+
+// Sorted by the packed number: a listing looks up every file's extension.
+const std::vector<ExtensionIcon>& ExtensionIcons() {
+  static const auto* table = [] {
+    const std::pair<const char*, GenericIcon> named[] = {
+        {"exe", GenericIcon::Program},   {"com", GenericIcon::Program},   {"bat", GenericIcon::Program},
+        {"cmd", GenericIcon::Program},   {"dll", GenericIcon::Program},   {"so", GenericIcon::Program},
+        {"sh", GenericIcon::Program},    {"txt", GenericIcon::Text},      {"ini", GenericIcon::Text},
+        {"log", GenericIcon::Text},      {"nfo", GenericIcon::Text},      {"cfg", GenericIcon::Text},
+        {"csv", GenericIcon::Text},      {"mp3", GenericIcon::Audio},     {"mp2", GenericIcon::Audio},
+        {"wav", GenericIcon::Audio},     {"ogg", GenericIcon::Audio},     {"flac", GenericIcon::Audio},
+        {"wma", GenericIcon::Audio},     {"mid", GenericIcon::Audio},     {"midi", GenericIcon::Audio},
+        {"aif", GenericIcon::Audio},     {"aiff", GenericIcon::Audio},    {"au", GenericIcon::Audio},
+        {"cda", GenericIcon::Audio},     {"m4a", GenericIcon::Audio},     {"aac", GenericIcon::Audio},
+        {"mod", GenericIcon::Audio},     {"xm", GenericIcon::Audio},      {"s3m", GenericIcon::Audio},
+        {"it", GenericIcon::Audio},      {"avi", GenericIcon::Video},     {"mpg", GenericIcon::Video},
+        {"mpeg", GenericIcon::Video},    {"mp4", GenericIcon::Video},     {"mkv", GenericIcon::Video},
+        {"wmv", GenericIcon::Video},     {"mov", GenericIcon::Video},     {"asf", GenericIcon::Video},
+        {"vob", GenericIcon::Video},     {"webm", GenericIcon::Video},    {"bmp", GenericIcon::Picture},
+        {"jpg", GenericIcon::Picture},   {"jpeg", GenericIcon::Picture},  {"png", GenericIcon::Picture},
+        {"gif", GenericIcon::Picture},   {"tif", GenericIcon::Picture},   {"tiff", GenericIcon::Picture},
+        {"ico", GenericIcon::Picture},   {"pcx", GenericIcon::Picture},   {"tga", GenericIcon::Picture},
+        {"m3u", GenericIcon::Playlist},  {"pls", GenericIcon::Playlist},  {"p4u", GenericIcon::Playlist},
+        {"asx", GenericIcon::Playlist},  {"htm", GenericIcon::WebPage},   {"html", GenericIcon::WebPage},
+        {"url", GenericIcon::WebPage},   {"zip", GenericIcon::Archive},   {"rar", GenericIcon::Archive},
+        {"7z", GenericIcon::Archive},    {"gz", GenericIcon::Archive},    {"tar", GenericIcon::Archive},
+        {"cab", GenericIcon::Archive},   {"iso", GenericIcon::Disc},      {"cue", GenericIcon::Disc},
+    };
+    auto* sorted = new std::vector<ExtensionIcon>;
+    for (const auto& [extension, icon] : named) sorted->push_back({PackedExtension(extension), icon});
+    std::sort(sorted->begin(), sorted->end(),
+              [](const ExtensionIcon& a, const ExtensionIcon& b) { return a.packed < b.packed; });
+    return sorted;
   }();
+  return *table;
+}
+
+}  // namespace
+
+GenericIcon IconForFileName(std::string_view name) {
   // Back from the end to the last dot; a slash or the start first means
   // the name has no extension.
   size_t start = name.size();
   while (start > 0 && name[start - 1] != '.' && name[start - 1] != '/' && name[start - 1] != '\\') --start;
   if (start == 0 || name[start - 1] != '.') return GenericIcon::Document;
-  // An extension longer than any in the table is a document without a
-  // lowercase copy and a lookup.
+  // No extension in the table is empty or longer than four letters.
   const std::string_view extension = name.substr(start);
-  if (extension.size() > longest) return GenericIcon::Document;
-  auto found = byExtension->find(LowerAscii(extension));
-  return found == byExtension->end() ? GenericIcon::Document : found->second;
+  if (extension.empty() || extension.size() > 4) return GenericIcon::Document;
+  const uint32_t packed = PackedExtension(extension);
+  const std::vector<ExtensionIcon>& table = ExtensionIcons();
+  const auto found = std::lower_bound(table.begin(), table.end(), packed,
+                                      [](const ExtensionIcon& entry, uint32_t key) { return entry.packed < key; });
+  return found != table.end() && found->packed == packed ? found->icon : GenericIcon::Document;
 }
 
 }  // namespace twl::shell

@@ -54,6 +54,24 @@ TEST(SystemImageList, IndicesAreStableAndByKind) {
   EXPECT_EQ(height, 16);
 }
 
+TEST(SystemImageList, AnExtensionIsMatchedWholeAndWithoutRegardToCase) {
+  const int audio = SystemIndex("a.mp3", SHGFI_USEFILEATTRIBUTES);
+  const int picture = SystemIndex("a.jpg", SHGFI_USEFILEATTRIBUTES);
+  const int archive = SystemIndex("a.zip", SHGFI_USEFILEATTRIBUTES);
+  const int document = SystemIndex("a.xyz", SHGFI_USEFILEATTRIBUTES);
+  ASSERT_EQ((std::set<int>{audio, picture, archive, document}).size(), 4u);
+  const struct {
+    const char* name;
+    int icon;
+  } rows[] = {
+      {"song.MP3", audio},      {"song.Flac", audio},   {"tune.it", audio},       {"pic.TIFF", picture},
+      {"pic.jpeg", picture},    {"pack.7z", archive},   {"pack.GZ", archive},     {"song.mp", document},
+      {"song.mp3x", document},  {"pic.jpegs", document}, {"song.", document},     {"mp3", document},
+      {"dir.mp3/name", document}, {"a.b.zip", archive}, {"song.m\u00e9", document},
+  };
+  for (const auto& row : rows) EXPECT_EQ(SystemIndex(row.name, SHGFI_USEFILEATTRIBUTES), row.icon) << row.name;
+}
+
 TEST(SystemImageList, CannotBeDestroyedOrChanged) {
   HIMAGELIST list = nullptr;
   SystemIndex("C:\\", 0, 0, &list);
