@@ -82,8 +82,12 @@ bool ReadLastItem(LPCITEMIDLIST list, ShellItem& item) {
 UINT InFolderNameOffset(LPCITEMIDLIST list) {
   ShellItemView item;
   if (!ReadLastItemView(list, item)) return 0;
-  const BYTE* last = LastItem(list);
-  const auto base = static_cast<UINT>(last - reinterpret_cast<const BYTE*>(list)) + kHeader;
+  return InFolderNameOffset(list, item);
+}
+
+UINT InFolderNameOffset(LPCITEMIDLIST list, const ShellItemView& item) {
+  // The path starts right after the last item's header.
+  const auto base = static_cast<UINT>(item.path.data() - reinterpret_cast<const char*>(list));
   if (item.kind != ItemKind::Path) return base;
   const size_t slash = item.path.find_last_of('/');
   if (slash == std::string_view::npos || slash + 1 == item.path.size()) return base;

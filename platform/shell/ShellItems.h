@@ -51,5 +51,7 @@ bool ReadLastItemView(LPCITEMIDLIST list, ShellItemView& item);
 // The byte offset, inside the list's last item, of the name the item shows
 // in its folder (the last path component; a mount point's whole path).
 UINT InFolderNameOffset(LPCITEMIDLIST list);
+// The same for the list's last item as ReadLastItemView read it.
+UINT InFolderNameOffset(LPCITEMIDLIST list, const ShellItemView& item);
 
 }  // namespace twl::shell

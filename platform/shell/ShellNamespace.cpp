@@ -392,7 +392,7 @@ class ShellFolder final : public RefCounted<IShellFolder>, public IShellIcon {
       return S_OK;
     }
     name->uType = STRRET_OFFSET;
-    name->uOffset = InFolderNameOffset(list);
+    name->uOffset = InFolderNameOffset(list, item);
     return S_OK;
   }
 
