@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "PlugInDataStart.h"
@@ -40,11 +39,12 @@ void PrintNew(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
               static_cast<unsigned long>(entry.info->flags), entry.info->iconIndex, entry.GetUrl());
 }
 
-// Called with stdout and the list's records locked (PrintAll). The line
-// goes out piece by piece, each of known length, the display text straight
-// from its record: no format to read and no copy for each of many
-// thousand entries.
-void PrintFinal(List list, const FileObjectEntry& entry) {
+// Called with stdout and the list's records locked (PrintAll); `line` is
+// a buffer kept from one entry to the next. The line is put together and
+// written at once, the display text taken straight from its record: no
+// format to read, no copy, and one write for each of many thousand
+// entries.
+void PrintFinal(List list, const FileObjectEntry& entry, std::string& line) {
   if (entry.item) {
     const char* name = entry.item->GetName();
     fputs_unlocked("item\t", stdout);
@@ -52,25 +52,24 @@ void PrintFinal(List list, const FileObjectEntry& entry) {
     putc_unlocked('\n', stdout);
     return;
   }
-  const std::string_view kind = kKinds[list];
-  const std::string_view url = entry.GetUrl();
-  const std::string_view display = entry.info ? *entry.info->displayText : std::string_view();
-  fwrite_unlocked(kind.data(), 1, kind.size(), stdout);
-  putc_unlocked('\t', stdout);
-  fwrite_unlocked(url.data(), 1, url.size(), stdout);
-  putc_unlocked('\t', stdout);
-  fwrite_unlocked(display.data(), 1, display.size(), stdout);
-  putc_unlocked('\n', stdout);
+  line.assign(kKinds[list]);
+  line += '\t';
+  line += entry.GetUrl();
+  line += '\t';
+  if (entry.info) line += *entry.info->displayText;
+  line += '\n';
+  fwrite_unlocked(line.data(), 1, line.size(), stdout);
 }
 
 // The listing is done: no provider adds any more, and what else may touch
 // a record (a plug-in telling of a change) waits for the end of its list.
 void PrintAll(InfoDataBases& infos, const CFileObjectEnumerationManager& manager) {
+  std::string line;
   flockfile(stdout);
   for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list) {
     CriticalSectionLock records(RecordsOf(infos, static_cast<List>(list)).GetLock());
     for (const FileObjectEntry* entry = manager.GetHead(static_cast<List>(list)); entry; entry = entry->next)
-      PrintFinal(static_cast<List>(list), *entry);
+      PrintFinal(static_cast<List>(list), *entry, line);
   }
   funlockfile(stdout);
 }
