@@ -15,7 +15,7 @@ bool Applies(BYTE offered, BYTE stored) { return offered != 0 && offered >= stor
 
 }  // namespace
 
-FileObjectInfoRecord* CFileInfoDataBase::CreateInfo(const char* key) {
+FileObjectInfoRecord* CFileInfoDataBase::CreateInfo(std::string_view key) {
   void* room = RecordRoom(sizeof(FileInfoRecord), alignof(FileInfoRecord));
   return room ? new (room) FileInfoRecord(key) : nullptr;
 }

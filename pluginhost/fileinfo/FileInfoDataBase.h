@@ -25,5 +25,5 @@ class CFileInfoDataBase : public CFileObjectInfoDataBase {
                       int thirdValue, int thirdPriority);
 
  protected:
-  FileObjectInfoRecord* CreateInfo(const char* key) override;
+  FileObjectInfoRecord* CreateInfo(std::string_view key) override;
 };

@@ -8,7 +8,7 @@
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 struct FileInfoRecord : FileObjectInfoRecord {
-  explicit FileInfoRecord(const char* key) : FileObjectInfoRecord(key) {}
+  explicit FileInfoRecord(std::string_view key) : FileObjectInfoRecord(key) {}
 
   FileObjectText typeText;
   INT typeIcon = -1;    // image-list index

@@ -1,6 +1,7 @@
 #include "pluginhost/fileinfo/FileObjectInfoDataBase.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,31 @@ namespace {
 constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kFirstTable = 64;
 
-size_t HashOf(std::string_view url) { return std::hash<std::string_view>{}(url); }
+// Eight bytes at a time, each word folded in with a multiply, the bytes
+// after the last whole word as one more word, then the bits spread over
+// the low ones the table takes: a listing hashes every URL it adds, and a
+// byte at a time cost three times as much for a URL of a few dozen bytes.
+size_t HashOf(std::string_view url) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = url.size() * kMultiplier;
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= url.size(); at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, url.data() + at, sizeof word);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  if (at < url.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, url.data() + at, url.size() - at);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 29;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return static_cast<size_t>(hash);
+}
 
 bool IsKey(const FileObjectInfoRecord& record, std::string_view url) {
   return std::strncmp(record.key, url.data(), url.size()) == 0 && record.key[url.size()] == '\0';
@@ -106,7 +131,7 @@ FileObjectInfoRecord* CFileObjectInfoDataBase::Get(const char* url) {
   if (!MakeRoom()) ThrowMemoryError();
   const char* key = CopyUrl(text);
   if (!key) ThrowMemoryError();
-  FileObjectInfoRecord* record = CreateInfo(key);
+  FileObjectInfoRecord* record = CreateInfo(std::string_view(key, text.size()));
   if (!record) {
     ForgetLastUrl(text);
     ThrowMemoryError();

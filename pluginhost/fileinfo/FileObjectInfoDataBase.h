@@ -46,9 +46,9 @@ class CFileObjectInfoDataBase : public CTypedObject {
   CriticalSection& GetLock() { return m_Lock; }
 
  protected:
-  // A new record for the key, which is the database's own copy of the URL,
-  // made in RecordRoom; null without memory.
-  virtual FileObjectInfoRecord* CreateInfo(const char* key) = 0;
+  // A new record for the key, the database's own copy of the URL (a zero
+  // byte follows the view), made in RecordRoom; null without memory.
+  virtual FileObjectInfoRecord* CreateInfo(std::string_view key) = 0;
   // Room for a record among the database's blocks, where FreeAll destroys
   // it (no record is ever freed alone); null without memory.
   void* RecordRoom(size_t size, size_t align) { return Allocate(size, align); }

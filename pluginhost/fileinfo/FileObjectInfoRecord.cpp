@@ -4,14 +4,16 @@
 #include <cstring>
 #include <new>
 
-FileObjectInfoRecord::FileObjectInfoRecord(const char* key) : key(key), name(GetNamePart(key)) {}
+FileObjectInfoRecord::FileObjectInfoRecord(std::string_view key) : key(key.data()), name(GetNamePart(key)) {}
 
-// Looked for from the end: a long URL costs one strlen, and only its name
-// part is looked at byte by byte.
-const char* GetNamePart(const char* url) {
-  const char* after = url + std::strlen(url);
-  while (after != url && after[-1] != '/' && after[-1] != '\\') --after;
-  return *after ? after : url;
+const char* GetNamePart(const char* url) { return GetNamePart(std::string_view(url)); }
+
+// Looked for from the end: only the name part is looked at byte by byte.
+const char* GetNamePart(std::string_view url) {
+  const char* const start = url.data();
+  const char* after = start + url.size();
+  while (after != start && after[-1] != '/' && after[-1] != '\\') --after;
+  return after != start + url.size() ? after : start;
 }
 
 void FileObjectListenerList::PushFront(Node node) {

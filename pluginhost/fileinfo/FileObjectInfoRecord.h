@@ -102,8 +102,9 @@ class FileObjectListenerList {
 struct FileObjectInfoRecord {
   using ListenerNode = FileObjectListenerList::Node;
 
-  // `key` is the database's own copy of the URL, which outlives the record.
-  explicit FileObjectInfoRecord(const char* key);
+  // `key` is the database's own copy of the URL, which outlives the record
+  // and ends with a zero byte after the view.
+  explicit FileObjectInfoRecord(std::string_view key);
   FileObjectInfoRecord(const FileObjectInfoRecord&) = delete;
   FileObjectInfoRecord& operator=(const FileObjectInfoRecord&) = delete;
   virtual ~FileObjectInfoRecord() = default;
@@ -119,6 +120,8 @@ struct FileObjectInfoRecord {
 // The name part of a URL: the text after the last "/" or "\"; the whole URL
 // when that text is empty or the URL has neither character.
 const char* GetNamePart(const char* url);
+// The same for a URL whose length is known.
+const char* GetNamePart(std::string_view url);
 
 // A listener already in the list is counted once more; a new one goes to
 // the front with count 1.

@@ -8,7 +8,7 @@ void CFolderInfoDataBase::ForgetCachedListings() {
   ForEachRecord([](FileObjectInfoRecord& record) { static_cast<FolderInfoRecord&>(record).ClearCache(); });
 }
 
-FileObjectInfoRecord* CFolderInfoDataBase::CreateInfo(const char* key) {
+FileObjectInfoRecord* CFolderInfoDataBase::CreateInfo(std::string_view key) {
   void* room = RecordRoom(sizeof(FolderInfoRecord), alignof(FolderInfoRecord));
   return room ? new (room) FolderInfoRecord(key) : nullptr;
 }

@@ -20,5 +20,5 @@ class CFolderInfoDataBase : public CFileObjectInfoDataBase {
   void ForgetCachedListings();
 
  protected:
-  FileObjectInfoRecord* CreateInfo(const char* key) override;
+  FileObjectInfoRecord* CreateInfo(std::string_view key) override;
 };

@@ -24,7 +24,7 @@ struct FolderInfoRecord : FileObjectInfoRecord {
     DWORD order;
   };
 
-  explicit FolderInfoRecord(const char* key) : FileObjectInfoRecord(key) {}
+  explicit FolderInfoRecord(std::string_view key) : FileObjectInfoRecord(key) {}
   // Releases the cached control items.
   ~FolderInfoRecord() override;
 

@@ -33,15 +33,23 @@ TEST(InfoDataBase, KeysCompareByteByByte) {
   EXPECT_STREQ(lower->key, "file:///a/b.mp3");
 }
 
-// Many records, URLs that are prefixes of each other and URLs of every
-// length up to ones far longer than usual: each keeps its record and its
-// own copy of the URL however many come after it.
+// Many records, URLs that are prefixes of each other, URLs that differ in
+// one byte anywhere (in a whole word of eight or among the bytes after
+// the last) and URLs of every length up to ones far longer than usual:
+// each keeps its record and its own copy of the URL however many come
+// after it.
 TEST(InfoDataBase, EveryUrlKeepsItsRecordAsTheDataBaseGrows) {
   CFileInfoDataBase files;
   std::vector<std::string> urls;
   for (int i = 0; i < 3000; ++i) urls.push_back("file:///music/track " + std::to_string(i) + ".mp3");
   urls.push_back("file:///music/track 1");
   urls.push_back("file:///music/track 1.mp");
+  const std::string base = "file:///music/a.ogg";  // two words and three bytes
+  for (size_t at = 0; at < base.size(); ++at) {
+    std::string changed = base;
+    changed[at] ^= 0x20;
+    urls.push_back(changed);
+  }
   for (size_t length : {size_t{15000}, size_t{17000}, size_t{70000}}) urls.push_back("file:///" + std::string(length, 'x'));
   std::vector<FileInfoRecord*> records;
   for (const std::string& url : urls) records.push_back(files.Get(url.c_str()));
