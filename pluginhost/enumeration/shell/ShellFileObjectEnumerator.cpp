@@ -192,21 +192,23 @@ class CShellFileObjectEnumerator::Listing {
     const DWORD flags = m_Owner.m_Flags;
     if (folder && !(flags & (FOE_FOLDERS | FOE_RAWFOLDERS))) return;
     if (!folder && !(flags & (FOE_FILES | FOE_RAWFILES))) return;
-    // The texts go into buffers kept from one object to the next.
-    std::string& path = m_Path;
-    path = fixedUrl ? fixedUrl : "";
-    if (!fixedUrl && !GetName(item, SHGDN_FORPARSING | SHGDN_INCLUDE_NONFILESYS, path))
-      return Fail(LocalText("CShellFileObjectEnumerator.ErrorGetObjectPath", "Unable to retrieve the file objects's path."));
-    const char* slash = std::strrchr(path.c_str(), '/');
-    const char* name = slash ? slash + 1 : path.c_str();
-    if (!m_Host.HOST_MatchWildcard(name, m_Owner.m_Pattern.c_str(), FALSE)) return;
+    // The texts go into buffers kept from one object to the next; the path
+    // goes straight after the URL's scheme.
     std::string& url = m_Url;
+    size_t pathStart = 0;
     if (fixedUrl) {
       url = fixedUrl;
     } else {
       url = fileSystem ? kFileScheme : kShellScheme;
-      url += path;
+      pathStart = url.size();
+      if (!GetName(item, SHGDN_FORPARSING | SHGDN_INCLUDE_NONFILESYS, url))
+        return Fail(
+            LocalText("CShellFileObjectEnumerator.ErrorGetObjectPath", "Unable to retrieve the file objects's path."));
     }
+    const char* path = url.c_str() + pathStart;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    if (!m_Host.HOST_MatchWildcard(name, m_Owner.m_Pattern.c_str(), FALSE)) return;
     const DWORD entryFlags = fileSystem ? FILEOBJECT_NOCASE : FILEOBJECT_TRAILING;
     const bool raw = (flags & (folder ? FOE_RAWFOLDERS : FOE_RAWFILES)) != 0;
     const HOST_ENUMCONTEXT context = m_Owner.m_Context;
@@ -218,6 +220,7 @@ class CShellFileObjectEnumerator::Listing {
       return;
     }
     std::string& display = m_Display;
+    display.clear();
     if (!GetName(item, SHGDN_INFOLDER | SHGDN_INCLUDE_NONFILESYS, display))
       return Fail(LocalText("CShellFileObjectEnumerator.ErrorGetFileDisplayName",
                             "Unable to retrieve the file's displayname."));
@@ -228,7 +231,8 @@ class CShellFileObjectEnumerator::Listing {
       m_Host.HOST_EnumAddFile(context, url.c_str(), display.c_str(), IconOf(item, false, false), entryFlags);
   }
 
-  // A name of the item in one of the shell's three text forms.
+  // A name of the item in one of the shell's three text forms, added to
+  // the end of `name`.
   bool GetName(LPCITEMIDLIST item, DWORD kind, std::string& name) {
     STRRET text{};
     if (FAILED(m_Folder->GetDisplayNameOf(item, kind, &text))) {
@@ -241,11 +245,11 @@ class CShellFileObjectEnumerator::Listing {
       case STRRET_WSTR:
         return FromWide(text.pOleStr, name);
       case STRRET_OFFSET:
-        name = reinterpret_cast<const char*>(item) + text.uOffset;
+        name += reinterpret_cast<const char*>(item) + text.uOffset;
         return true;
       case STRRET_CSTR:
         text.cStr[sizeof text.cStr - 1] = '\0';
-        name = text.cStr;
+        name += text.cStr;
         return true;
       default:
         Fail(LocalText("CShellFileObjectEnumerator.InvalidStringType", "Shell returned invalid string type."));
@@ -258,7 +262,7 @@ class CShellFileObjectEnumerator::Listing {
     char buffer[1024];
     if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr) > 0) {
       m_Malloc->Free(wide);
-      name = buffer;
+      name += buffer;
       return true;
     }
     const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -271,7 +275,7 @@ class CShellFileObjectEnumerator::Listing {
                      "Error converting string from WIDECHAR to ANSI."));
       return false;
     }
-    name = text.data();
+    name += text.data();
     return true;
   }
 
@@ -303,7 +307,6 @@ class CShellFileObjectEnumerator::Listing {
 
   CShellFileObjectEnumerator& m_Owner;
   const HostApiTable& m_Host;
-  std::string m_Path;
   std::string m_Url;
   std::string m_Display;
   ShellRef<IShellFolder> m_Desktop;
