@@ -1,6 +1,7 @@
 #include "pluginhost/fileinfo/FileObjectInfoDataBase.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,13 @@ namespace {
 
 constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kFirstTable = 64;
+// A record's place: 1 + its block's number and its offset in eight-byte
+// units, the offset in the low bits. Records lie at offsets aligned to
+// eight bytes, and 2^19 blocks of 64 KiB are more than a process holds.
+constexpr uint32_t kRecordAlign = 8;
+constexpr uint32_t kOffsetBits = 13;
+static_assert((size_t{1} << kOffsetBits) * kRecordAlign == kBlock);
+constexpr size_t kMostBlocks = size_t{1} << (32 - kOffsetBits);
 
 // Eight bytes at a time, each word folded in with a multiply, the bytes
 // after the last whole word as one more word, then the bits spread over
@@ -48,11 +56,26 @@ bool IsKey(const FileObjectInfoRecord& record, std::string_view url) {
 
 CFileObjectInfoDataBase::~CFileObjectInfoDataBase() { FreeAll(); }
 
-CFileObjectInfoDataBase::Slot& CFileObjectInfoDataBase::Locate(std::string_view url, size_t hash) {
+FileObjectInfoRecord* CFileObjectInfoDataBase::RecordAt(uint32_t place) const {
+  const uint32_t at = place - 1;
+  return reinterpret_cast<FileObjectInfoRecord*>(m_Blocks[at >> kOffsetBits].get() +
+                                                 (at & ((1u << kOffsetBits) - 1)) * kRecordAlign);
+}
+
+void* CFileObjectInfoDataBase::RecordRoom(size_t size, size_t align) {
+  if (size > kBlock / 4 || m_Blocks.size() >= kMostBlocks) return nullptr;
+  char* room = static_cast<char*>(Allocate(size, std::max<size_t>(align, kRecordAlign)));
+  if (!room) return nullptr;
+  const size_t offset = static_cast<size_t>(room - m_Blocks.back().get());
+  m_LastRecord = static_cast<uint32_t>((((m_Blocks.size() - 1) << kOffsetBits) | offset / kRecordAlign) + 1);
+  return room;
+}
+
+CFileObjectInfoDataBase::Slot& CFileObjectInfoDataBase::Locate(std::string_view url, uint32_t hash) {
   const size_t mask = m_Slots.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = m_Slots[at];
-    if (!slot.record || (slot.hash == hash && IsKey(*slot.record, url))) return slot;
+    if (!slot.record || (slot.hash == hash && IsKey(*RecordAt(slot.record), url))) return slot;
   }
 }
 
@@ -117,28 +140,31 @@ FileObjectInfoRecord* CFileObjectInfoDataBase::Find(const char* url) {
   CriticalSectionLock lock(m_Lock);
   if (m_Slots.empty()) return nullptr;
   const std::string_view text(url);
-  return Locate(text, HashOf(text)).record;
+  const uint32_t place = Locate(text, static_cast<uint32_t>(HashOf(text))).record;
+  return place ? RecordAt(place) : nullptr;
 }
 
 FileObjectInfoRecord* CFileObjectInfoDataBase::Get(const char* url) {
   if (!url) return nullptr;
   CriticalSectionLock lock(m_Lock);
   const std::string_view text(url);
-  const size_t hash = HashOf(text);
+  const auto hash = static_cast<uint32_t>(HashOf(text));
   if (!m_Slots.empty()) {
-    if (FileObjectInfoRecord* found = Locate(text, hash).record) return found;
+    if (const uint32_t found = Locate(text, hash).record) return RecordAt(found);
   }
   if (!MakeRoom()) ThrowMemoryError();
   const char* key = CopyUrl(text);
   if (!key) ThrowMemoryError();
+  m_LastRecord = 0;
   FileObjectInfoRecord* record = CreateInfo(std::string_view(key, text.size()));
   if (!record) {
     ForgetLastUrl(text);
     ThrowMemoryError();
   }
+  assert(m_LastRecord && RecordAt(m_LastRecord) == record && "a record is made in RecordRoom");
   Slot& slot = Locate(text, hash);
   slot.hash = hash;
-  slot.record = record;
+  slot.record = m_LastRecord;
   ++m_Count;
   return record;
 }
@@ -150,7 +176,7 @@ void CFileObjectInfoDataBase::DetachAllListeners() {
   std::vector<FileObjectInfoRecord*> records;
   records.reserve(m_Count);
   for (const Slot& slot : m_Slots)
-    if (slot.record) records.push_back(slot.record);
+    if (slot.record) records.push_back(RecordAt(slot.record));
   std::sort(records.begin(), records.end(),
             [](const FileObjectInfoRecord* a, const FileObjectInfoRecord* b) { return std::strcmp(a->key, b->key) < 0; });
   for (FileObjectInfoRecord* record : records) DetachFileObjectListeners(record);
@@ -159,7 +185,7 @@ void CFileObjectInfoDataBase::DetachAllListeners() {
 void CFileObjectInfoDataBase::ForEachRecord(const std::function<void(FileObjectInfoRecord&)>& visit) {
   CriticalSectionLock lock(m_Lock);
   for (const Slot& slot : m_Slots)
-    if (slot.record) visit(*slot.record);
+    if (slot.record) visit(*RecordAt(slot.record));
 }
 
 void CFileObjectInfoDataBase::FreeAll() {
@@ -167,7 +193,7 @@ void CFileObjectInfoDataBase::FreeAll() {
   // Each record is destroyed in place before the blocks that hold it and
   // its key go.
   for (const Slot& slot : m_Slots)
-    if (slot.record) slot.record->~FileObjectInfoRecord();
+    if (slot.record) RecordAt(slot.record)->~FileObjectInfoRecord();
   m_Slots = {};
   m_Count = 0;
   m_Blocks.clear();

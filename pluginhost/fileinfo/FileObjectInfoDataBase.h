@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -50,20 +51,24 @@ class CFileObjectInfoDataBase : public CTypedObject {
   // byte follows the view), made in RecordRoom; null without memory.
   virtual FileObjectInfoRecord* CreateInfo(std::string_view key) = 0;
   // Room for a record among the database's blocks, where FreeAll destroys
-  // it (no record is ever freed alone); null without memory.
-  void* RecordRoom(size_t size, size_t align) { return Allocate(size, align); }
+  // it (no record is ever freed alone); null without memory, or when the
+  // blocks hold as many records as a place of the table can name.
+  void* RecordRoom(size_t size, size_t align);
 
  private:
-  // One place of the table: the URL's hash, kept so that a lookup compares
-  // the text of a record only on equal hashes and the table grows without
-  // looking at any record; an empty place has no record.
+  // One place of the table, eight bytes where a large folder's listing
+  // makes hundreds of thousands: the low half of the URL's hash, kept so
+  // that a lookup compares the text of a record only on equal hashes and
+  // the table grows without looking at any record, and where the record
+  // lies (RecordAt); 0 for an empty place.
   struct Slot {
-    size_t hash = 0;
-    FileObjectInfoRecord* record = nullptr;
+    uint32_t hash = 0;
+    uint32_t record = 0;
   };
 
+  FileObjectInfoRecord* RecordAt(uint32_t place) const;
   // The place of the URL's record, or the empty place where it would go.
-  Slot& Locate(std::string_view url, size_t hash);
+  Slot& Locate(std::string_view url, uint32_t hash);
   // Room for one more record; false without memory.
   bool MakeRoom();
   // Room in the blocks; null without memory.
@@ -85,6 +90,7 @@ class CFileObjectInfoDataBase : public CTypedObject {
   // block of its own.
   std::vector<std::unique_ptr<char[]>> m_Blocks;
   size_t m_BlockUsed = 0;  // bytes used of the last block
+  uint32_t m_LastRecord = 0;  // where RecordRoom made room last, as a Slot names it
   std::vector<std::unique_ptr<char[]>> m_OwnBlocks;
   CriticalSection m_Lock;
 };
