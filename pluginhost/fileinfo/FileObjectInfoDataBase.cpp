@@ -191,9 +191,15 @@ void CFileObjectInfoDataBase::ForEachRecord(const std::function<void(FileObjectI
 void CFileObjectInfoDataBase::FreeAll() {
   CriticalSectionLock lock(m_Lock);
   // Each record is destroyed in place before the blocks that hold it and
-  // its key go.
-  for (const Slot& slot : m_Slots)
-    if (slot.record) RecordAt(slot.record)->~FileObjectInfoRecord();
+  // its key go. The table lists them in no order of their addresses: the
+  // record some places ahead is fetched while this one goes, or each would
+  // wait for memory in turn.
+  constexpr size_t kAhead = 8;
+  for (size_t at = 0; at < m_Slots.size(); ++at) {
+    if (at + kAhead < m_Slots.size() && m_Slots[at + kAhead].record)
+      __builtin_prefetch(RecordAt(m_Slots[at + kAhead].record));
+    if (m_Slots[at].record) RecordAt(m_Slots[at].record)->~FileObjectInfoRecord();
+  }
   m_Slots = {};
   m_Count = 0;
   m_Blocks.clear();
