@@ -68,8 +68,17 @@ void PrintAll(InfoDataBases& infos, const CFileObjectEnumerationManager& manager
   flockfile(stdout);
   for (int list = 0; list < CFileObjectEnumerationManager::kListCount; ++list) {
     CriticalSectionLock records(RecordsOf(infos, static_cast<List>(list)).GetLock());
-    for (const FileObjectEntry* entry = manager.GetHead(static_cast<List>(list)); entry; entry = entry->next)
+    // The entries lie in no order of their addresses (each poll's chain
+    // came sorted by name): while a line is written, the next entry and
+    // the record of the one after it are fetched, or each line would wait
+    // for memory twice in turn.
+    for (const FileObjectEntry* entry = manager.GetHead(static_cast<List>(list)); entry; entry = entry->next) {
+      if (const FileObjectEntry* next = entry->next) {
+        if (next->next) __builtin_prefetch(next->next);
+        if (next->info) __builtin_prefetch(next->info);
+      }
       PrintFinal(static_cast<List>(list), *entry, line);
+    }
   }
   funlockfile(stdout);
 }
