@@ -14,9 +14,17 @@ CFileObjectEnumeration::CFileObjectEnumeration(Range files, Range folders, CFile
       m_FolderInfos(folderInfos) {}
 
 // Never reads past `last`: the manager may be appending after it.
+// A merged list lies in no order of its entries' addresses: the entry
+// after the next (up to `last`) and the next one's record are fetched
+// while the caller reads this one (the next entry itself was fetched a
+// step earlier), or each step would wait for memory twice in turn.
 FileObjectEntry* CFileObjectEnumeration::Advance(const Range& range, FileObjectEntry*& cursor) {
   FileObjectEntry* entry = cursor;
   if (entry) cursor = entry == range.last ? nullptr : entry->next;
+  if (cursor) {
+    if (cursor != range.last) __builtin_prefetch(cursor->next);
+    __builtin_prefetch(cursor->info);
+  }
   return entry;
 }
 
