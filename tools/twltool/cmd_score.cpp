@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +40,17 @@ bool ParseAnswer(const std::string& line, CanPlayAnswer& answer, bool& blank) {
   return true;
 }
 
+// The next line of stdin without its end; false at the end of the input.
+// Read through stdio: a stream object on stdin would set up the C++
+// streams' locale machinery in every twltool start, whatever the command.
+bool ReadLine(std::string& line) {
+  line.clear();
+  int c = std::getchar();
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = std::getchar()) line.push_back(static_cast<char>(c));
+  return true;
+}
+
 }  // namespace
 
 TOOL_COMMAND(RunScore, "score",
@@ -51,7 +61,7 @@ TOOL_COMMAND(RunScore, "score",
   if (!args.empty()) return tool::Fail("score takes no arguments; it reads the answers from stdin");
   std::vector<CanPlayAnswer> answers;
   std::string line;
-  for (int number = 1; std::getline(std::cin, line); ++number) {
+  for (int number = 1; ReadLine(line); ++number) {
     std::replace(line.begin(), line.end(), '\r', ' ');
     CanPlayAnswer answer{};
     bool blank = false;
