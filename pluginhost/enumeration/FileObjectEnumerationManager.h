@@ -27,7 +27,7 @@
 #include "foundation/runtime/TypedObject.h"
 #include "pluginhost/enumeration/FileObjectEntry.h"
 #include "pluginhost/enumeration/FileObjectEnumerationContext.h"
-#include "pluginhost/enumeration/PointerSet.h"
+#include "pluginhost/enumeration/RecordSet.h"
 
 class CFileObjectEnumerator;
 class CFileObjectEnumeratorProvider;
@@ -90,7 +90,7 @@ class CFileObjectEnumerationManager : public CTypedObject {
     bool keyed = false;
     std::vector<FileObjectEntry*> pending;  // chains taken over, not merged yet
     // The duplicate test's memory of what the list holds.
-    PointerSet records;
+    RecordSet records;
     std::unordered_set<std::string_view> urls;
   };
 

@@ -30,6 +30,7 @@ class PointerSet {
   }
 
   size_t Count() const { return m_Count; }
+  size_t Footprint() const { return m_Slots.capacity() * sizeof(const void*); }
 
  private:
   size_t Home(const void* pointer) const { return Mix(reinterpret_cast<uintptr_t>(pointer)) & (m_Slots.size() - 1); }

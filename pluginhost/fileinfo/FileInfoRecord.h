@@ -10,8 +10,10 @@
 struct FileInfoRecord : FileObjectInfoRecord {
   explicit FileInfoRecord(std::string_view key) : FileObjectInfoRecord(key) {}
 
+  // First, in the four bytes the shared part leaves after its serial: a
+  // listing makes one of these per file.
+  INT typeIcon = -1;  // image-list index
   FileObjectText typeText;
-  INT typeIcon = -1;    // image-list index
   INT thirdValue = -1;  // announced with FILEOBJECT_CHANGED_THIRDVALUE
   // 0 = not set; a part is replaced only by a priority at least as high.
   BYTE typeTextPriority = 0;

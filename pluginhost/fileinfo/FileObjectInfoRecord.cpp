@@ -1,10 +1,23 @@
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
-FileObjectInfoRecord::FileObjectInfoRecord(std::string_view key) : key(key.data()), name(GetNamePart(key)) {}
+namespace {
+
+// A process makes records by the million at most, far from the 4 billion
+// after which numbers would come round again.
+uint32_t NextSerial() {
+  static std::atomic<uint32_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+FileObjectInfoRecord::FileObjectInfoRecord(std::string_view key)
+    : key(key.data()), name(GetNamePart(key)), serial(NextSerial()) {}
 
 const char* GetNamePart(const char* url) { return GetNamePart(std::string_view(url)); }
 

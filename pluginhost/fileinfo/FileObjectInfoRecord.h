@@ -115,6 +115,10 @@ struct FileObjectInfoRecord {
   DWORD flags = 0;  // FileObjectFlags
   INT iconIndex = 0;
   FileObjectListenerList listeners;  // the newest listener is told first
+  // Given as records are made, in every database of the process, one after
+  // another: the records of one listing were mostly made together, and a
+  // listing remembers them by these numbers (RecordSet).
+  const uint32_t serial;
 };
 
 // The name part of a URL: the text after the last "/" or "\"; the whole URL
