@@ -1,6 +1,7 @@
 #include "pluginhost/enumeration/FileObjectEnumerationManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/runtime/Error.h"
@@ -26,33 +27,40 @@ bool NameBefore(const FileObjectEntry* a, const FileObjectEntry* b) {
   return CompareFileObjectNames(a->sortName, b->sortName, noCase) < 0;
 }
 
-// Sorts by name, stable. With one letter-case flag throughout, each entry
-// takes a short key of its name from past the start every name shares:
-// most comparisons are then of keys held in the array being sorted, and
-// only equal keys look at the names themselves.
-void SortByName(std::vector<FileObjectEntry*>& entries) {
-  if (entries.size() < 2) return;
-  const DWORD noCase = entries.front()->sortFlags & FILEOBJECT_NOCASE;
-  size_t shared = entries.front()->sortName.size();
+// Appends the entries to `sorted` by name, stable. With one letter-case
+// flag throughout, each entry takes a short key of its name from past the
+// start every name shares: most comparisons are then of keys held in the
+// array being sorted, and only equal keys look at the names themselves.
+// Equal names keep their order by their places, so the sort needs no room
+// beyond the keys: a chain's sort is the peak of a large listing.
+void AppendByName(std::vector<FileObjectEntry*>& entries, FileObjectEntryChain& sorted) {
+  const DWORD noCase = entries.empty() ? 0 : entries.front()->sortFlags & FILEOBJECT_NOCASE;
+  size_t shared = entries.empty() ? 0 : entries.front()->sortName.size();
+  bool alike = entries.size() <= UINT32_MAX;
   for (const FileObjectEntry* entry : entries) {
-    if ((entry->sortFlags & FILEOBJECT_NOCASE) != noCase) {
-      std::stable_sort(entries.begin(), entries.end(), NameBefore);
-      return;
-    }
+    if (!alike) break;
+    alike = (entry->sortFlags & FILEOBJECT_NOCASE) == noCase;
     shared = std::min(shared, SharedStartOf(entries.front()->sortName, entry->sortName));
+  }
+  if (entries.size() < 2 || !alike) {
+    std::stable_sort(entries.begin(), entries.end(), NameBefore);
+    for (FileObjectEntry* entry : entries) sorted.Append(entry);
+    return;
   }
   struct Keyed {
     uint64_t key;
-    FileObjectEntry* entry;
+    uint32_t at;  // in `entries`
   };
   std::vector<Keyed> keyed;
   keyed.reserve(entries.size());
-  for (FileObjectEntry* entry : entries)
-    keyed.push_back({FileObjectNameKey(entry->sortName, shared, noCase != 0), entry});
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    return a.key != b.key ? a.key < b.key : NameBefore(a.entry, b.entry);
+  for (size_t at = 0; at < entries.size(); ++at)
+    keyed.push_back({FileObjectNameKey(entries[at]->sortName, shared, noCase != 0), static_cast<uint32_t>(at)});
+  std::sort(keyed.begin(), keyed.end(), [&entries, noCase](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int names = CompareFileObjectNames(entries[a.at]->sortName, entries[b.at]->sortName, noCase != 0);
+    return names != 0 ? names < 0 : a.at < b.at;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) entries[i] = keyed[i].entry;
+  for (const Keyed& entry : keyed) sorted.Append(entries[entry.at]);
 }
 
 // Retires a context's handle, which deletes it.
@@ -64,14 +72,20 @@ void DeleteEnumerationContext(CFileObjectEnumerationContext* context) {
 
 FileObjectEntryChain SortEntryChain(FileObjectEntryChain chain) {
   if (!chain.head || chain.head == chain.tail) return chain;
+  // Counted first: each part takes the room it needs and no more.
+  size_t counts[3] = {};
+  for (const FileObjectEntry* entry = chain.head; entry; entry = entry->next)
+    ++counts[IsTrailing(entry) ? 2 : IsGrouped(entry) ? 1 : 0];
   std::vector<FileObjectEntry*> plain, grouped, trailing;
+  plain.reserve(counts[0]);
+  grouped.reserve(counts[1]);
+  trailing.reserve(counts[2]);
   for (FileObjectEntry* entry = chain.head; entry; entry = entry->next)
     (IsTrailing(entry) ? trailing : IsGrouped(entry) ? grouped : plain).push_back(entry);
-  SortByName(plain);
-  SortByName(grouped);
   FileObjectEntryChain sorted;
-  for (auto* part : {&plain, &grouped, &trailing})
-    for (FileObjectEntry* entry : *part) sorted.Append(entry);
+  AppendByName(plain, sorted);
+  AppendByName(grouped, sorted);
+  for (FileObjectEntry* entry : trailing) sorted.Append(entry);
   return sorted;
 }
 

@@ -65,6 +65,53 @@ TEST(EnumerationOrder, EachPollPlacesFilesInTheListingsOrder) {
   }
 }
 
+// Names that compare equal (letter case ignored, or one display text for
+// all) keep the order they arrived in, among more entries than a sort
+// handles one by one.
+TEST(EnumerationOrder, EqualNamesKeepTheirArrivalOrder) {
+  const struct {
+    const char* behaviour;
+    DWORD flags;
+    bool sameText;
+  } rows[] = {
+      {"names alike but for letter case, NOCASE", FILEOBJECT_NOCASE, false},
+      {"one display text, SORTBYTEXT", FILEOBJECT_SORTBYTEXT, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.behaviour);
+    // Every way of writing "track" in two cases, in a shuffled order, with
+    // other names around them.
+    std::vector<std::string> alike;
+    for (unsigned mask = 0; mask < 32; ++mask) {
+      std::string name = "track";
+      for (unsigned bit = 0; bit < 5; ++bit)
+        if (mask & (1u << bit)) name[bit] = static_cast<char>(name[bit] - 'a' + 'A');
+      alike.push_back(name);
+    }
+    std::shuffle(alike.begin(), alike.end(), std::mt19937(7));
+    FakeListing listing;
+    listing.Start();
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < alike.size(); ++i) {
+      const std::string before = "a" + std::to_string(100 + i);
+      const std::string after = "z" + std::to_string(100 + i);
+      const char* text = row.sameText ? "same" : nullptr;
+      const std::string* names[] = {&after, &alike[i], &before};
+      for (const std::string* name : names)
+        ASSERT_TRUE(listing.Context().AddFile(FakeUrl(name->c_str()).c_str(),
+                                              name == &alike[i] ? text : row.sameText ? name->c_str() : nullptr, 0,
+                                              row.flags));
+    }
+    listing.manager.MergeResults();
+    std::vector<std::string> sorted = listing.Sorted(kFiles);
+    std::vector<std::string> middle;
+    for (const std::string& name : sorted)
+      if (name[0] == 't' || name[0] == 'T') middle.push_back(name);
+    EXPECT_EQ(middle, alike) << "the alike names in arrival order";
+    ASSERT_EQ(sorted.size(), 3 * alike.size());
+  }
+}
+
 TEST(EnumerationOrder, InsertingEachPollsNewEntriesAtTheirIndexRebuildsTheSortedOrder) {
   // One letter-case flag throughout places by search; a mix goes back to
   // walking the list from the poll the flags first differ.
