@@ -5,7 +5,7 @@
 #include "pluginhost/enumeration/FileObjectNames.h"
 
 FileObjectEntry::~FileObjectEntry() {
-  if (item) item->Release();
+  if (CFileBrowserControlItem* held = item()) held->Release();
 }
 
 void FileObjectEntryChain::Append(FileObjectEntry* entry) {
@@ -32,19 +32,19 @@ void DeleteEntryChain(FileObjectEntry* head) {
 }
 
 void TakeSortKey(FileObjectEntry& entry) {
-  if (entry.item) {
-    entry.sortFlags = entry.item->GetFlags();
-    const char* name = entry.item->GetName();
+  if (entry.item()) {
+    entry.sortFlags = entry.item()->GetFlags();
+    const char* name = entry.item()->GetName();
     entry.text = name ? name : "";
     entry.sortName = *entry.text;
     return;
   }
-  if (!entry.info) {
+  if (!entry.info()) {
     entry.sortFlags = 0;
     entry.sortName = GetNamePart(entry.text.c_str());
     return;
   }
-  const FileObjectInfoRecord& record = *entry.info;
+  const FileObjectInfoRecord& record = *entry.info();
   entry.sortFlags = record.flags;
   if ((record.flags & FILEOBJECT_SORTBYTEXT) && record.displayText) {
     entry.text = *record.displayText;
@@ -87,7 +87,7 @@ int CompareEntries(const FileObjectEntry& a, const FileObjectEntry* b) {
 }
 
 bool AreEntriesEqual(const FileObjectEntry& a, const FileObjectEntry& b) {
-  if (a.info || b.info) return a.info == b.info;
-  if (a.item || b.item) return a.item && b.item && a.item->IsEqual(b.item);
+  if (a.info() || b.info()) return a.info() == b.info();
+  if (a.item() || b.item()) return a.item() && b.item() && a.item()->IsEqual(b.item());
   return *a.text == *b.text;
 }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,12 +27,25 @@ struct FileObjectEntry {
   // Releases the control item.
   ~FileObjectEntry();
 
-  bool IsRaw() const { return info == nullptr && item == nullptr; }
+  bool IsRaw() const { return m_Refers == 0; }
   // The URL of a file or folder: its own copy, or its record's key.
-  const char* GetUrl() const { return info ? info->key : item ? "" : text.c_str(); }
+  const char* GetUrl() const { return info() ? info()->key : item() ? "" : text.c_str(); }
 
-  FileObjectInfoRecord* info = nullptr;  // not owned
-  CFileBrowserControlItem* item = nullptr;
+  // A file's or folder's record (not owned), or null.
+  FileObjectInfoRecord* info() const {
+    return m_Refers & kItemBit ? nullptr : reinterpret_cast<FileObjectInfoRecord*>(m_Refers);
+  }
+  // A control item's entry's item (one reference held), or null.
+  CFileBrowserControlItem* item() const {
+    return m_Refers & kItemBit ? reinterpret_cast<CFileBrowserControlItem*>(m_Refers & ~kItemBit) : nullptr;
+  }
+  // Makes the entry one of the record, or of the item, whose reference it
+  // then holds; on an entry that refers to nothing yet.
+  void SetInfo(FileObjectInfoRecord* record) { m_Refers = reinterpret_cast<uintptr_t>(record); }
+  void SetItem(CFileBrowserControlItem* item) {
+    m_Refers = item ? reinterpret_cast<uintptr_t>(item) | kItemBit : 0;
+  }
+
   FileObjectEntry* next = nullptr;  // arrival order
   FileObjectEntry* nextSorted = nullptr;
   FileObjectEntryStore* store = nullptr;  // where its room is
@@ -49,6 +63,14 @@ struct FileObjectEntry {
   // text, the copy of that text the ordering key views. No entry needs
   // both. One block of the text's bytes: most entries hold none.
   FileObjectText text;
+
+ private:
+  // An entry refers to a record, to a control item or to neither; the two
+  // share one word, the low bit telling an item (both lie at even
+  // addresses): a large folder's listing makes hundreds of thousands of
+  // entries, which are 80 bytes instead of 88.
+  static constexpr uintptr_t kItemBit = 1;
+  uintptr_t m_Refers = 0;
 };
 
 // A chain in arrival order; the holder owns its entries.

@@ -23,7 +23,7 @@ FileObjectEntry* CFileObjectEnumeration::Advance(const Range& range, FileObjectE
   if (entry) cursor = entry == range.last ? nullptr : entry->next;
   if (cursor) {
     if (cursor != range.last) __builtin_prefetch(cursor->next);
-    __builtin_prefetch(cursor->info);
+    __builtin_prefetch(cursor->info());
   }
   return entry;
 }

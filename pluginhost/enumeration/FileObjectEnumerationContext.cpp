@@ -101,8 +101,8 @@ bool CFileObjectEnumerationContext::AddFile(const char* url, const char* display
     // One hold of the database's lock finds (or makes) the record and
     // stores what the add brings; a refused add makes none.
     CriticalSectionLock records(m_Files.GetLock());
-    entry->info = m_Files.Get(url);
-    UpdateRecord(*entry->info, displayText, iconIndex, flags);
+    entry->SetInfo(m_Files.Get(url));
+    UpdateRecord(*entry->info(), displayText, iconIndex, flags);
   }
   m_Lists[kFiles].Append(entry.release());
   return true;
@@ -125,7 +125,7 @@ bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displ
   {
     CriticalSectionLock records(m_Folders.GetLock());
     FolderInfoRecord* record = m_Folders.Get(url);
-    entry->info = record;
+    entry->SetInfo(record);
     UpdateRecord(*record, displayText, iconIndex, flags);
     if (record->openIconIndex != openIconIndex) {
       record->openIconIndex = openIconIndex;
@@ -138,20 +138,20 @@ bool CFileObjectEnumerationContext::AddFolder(const char* url, const char* displ
 
 bool CFileObjectEnumerationContext::AddFileInfo(FileInfoRecord* record, INT order) {
   FileObjectEntry* entry = NewEntry(order);
-  entry->info = record;
+  entry->SetInfo(record);
   return Append(kFiles, entry);
 }
 
 bool CFileObjectEnumerationContext::AddFolderInfo(FolderInfoRecord* record, INT order) {
   FileObjectEntry* entry = NewEntry(order);
-  entry->info = record;
+  entry->SetInfo(record);
   return Append(kFolders, entry);
 }
 
 bool CFileObjectEnumerationContext::AddControlItem(CFileBrowserControlItem* item, INT order) {
   FileObjectEntry* entry = NewEntry(order);
   item->AddRef();
-  entry->item = item;
+  entry->SetItem(item);
   return Append(kItems, entry);
 }
 

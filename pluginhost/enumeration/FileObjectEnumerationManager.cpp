@@ -190,17 +190,17 @@ void CFileObjectEnumerationManager::TakeSortKeys(List list, FileObjectEntry* hea
 }
 
 bool CFileObjectEnumerationManager::IsDuplicate(MergedList& list, const FileObjectEntry& entry) const {
-  if (entry.info) return list.records.Contains(entry.info);
-  if (!entry.item) return list.urls.count(*entry.text) != 0;
+  if (entry.info()) return list.records.Contains(entry.info());
+  if (!entry.item()) return list.urls.count(*entry.text) != 0;
   for (FileObjectEntry* earlier = list.arrival.head; earlier; earlier = earlier->next)
     if (AreEntriesEqual(*earlier, entry)) return true;
   return false;
 }
 
 void CFileObjectEnumerationManager::Remember(MergedList& list, const FileObjectEntry& entry) const {
-  if (entry.info)
-    list.records.Insert(entry.info);
-  else if (!entry.item)
+  if (entry.info())
+    list.records.Insert(entry.info());
+  else if (!entry.item())
     list.urls.insert(*entry.text);
 }
 

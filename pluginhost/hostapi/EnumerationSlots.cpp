@@ -50,7 +50,7 @@ void FillInfo(HostFileObjectInfo& info, const FileObjectEntry& entry, CFileObjec
   if (info.mask & HOST_FILEINFO_URL) info.url = HOST_AllocString(entry.GetUrl());
   if (!(info.mask & ~HOST_FILEINFO_URL)) return;
   CriticalSectionLock lock(records.GetLock());
-  const FileObjectInfoRecord* record = entry.info ? entry.info : records.Get(entry.GetUrl());
+  const FileObjectInfoRecord* record = entry.info() ? entry.info() : records.Get(entry.GetUrl());
   if (info.mask & HOST_FILEINFO_FLAGS) info.flags = record->flags;
   if (info.mask & HOST_FILEINFO_DISPLAYTEXT)
     info.displayText = HOST_AllocString(record->displayText ? record->displayText.c_str() : record->name);

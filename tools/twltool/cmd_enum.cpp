@@ -26,17 +26,17 @@ CFileObjectInfoDataBase& RecordsOf(InfoDataBases& infos, List list) {
 // "new<TAB>KIND<TAB>INDEX<TAB>FLAGS<TAB>ICON<TAB>URL"; raw entries and items
 // have no flags or icon of their own, an item shows its text.
 void PrintNew(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
-  if (entry.item) {
-    std::printf("new\titem\t%d\t-\t-\t%s\n", entry.sortedIndex, entry.item->GetName());
+  if (entry.item()) {
+    std::printf("new\titem\t%d\t-\t-\t%s\n", entry.sortedIndex, entry.item()->GetName());
     return;
   }
-  if (!entry.info) {
+  if (!entry.info()) {
     std::printf("new\t%s\t%d\t-\t-\t%s\n", kKinds[list], entry.sortedIndex, entry.GetUrl());
     return;
   }
   CriticalSectionLock lock(RecordsOf(infos, list).GetLock());
   std::printf("new\t%s\t%d\t%lu\t%d\t%s\n", kKinds[list], entry.sortedIndex,
-              static_cast<unsigned long>(entry.info->flags), entry.info->iconIndex, entry.GetUrl());
+              static_cast<unsigned long>(entry.info()->flags), entry.info()->iconIndex, entry.GetUrl());
 }
 
 // Called with stdout and the list's records locked (PrintAll); `line` is
@@ -45,8 +45,8 @@ void PrintNew(InfoDataBases& infos, List list, const FileObjectEntry& entry) {
 // format to read, no copy, and one write for each of many thousand
 // entries.
 void PrintFinal(List list, const FileObjectEntry& entry, std::string& line) {
-  if (entry.item) {
-    const char* name = entry.item->GetName();
+  if (entry.item()) {
+    const char* name = entry.item()->GetName();
     fputs_unlocked("item\t", stdout);
     fputs_unlocked(name ? name : "(null)", stdout);
     putc_unlocked('\n', stdout);
@@ -56,7 +56,7 @@ void PrintFinal(List list, const FileObjectEntry& entry, std::string& line) {
   line += '\t';
   line += entry.GetUrl();
   line += '\t';
-  if (entry.info) line += *entry.info->displayText;
+  if (entry.info()) line += *entry.info()->displayText;
   line += '\n';
   fwrite_unlocked(line.data(), 1, line.size(), stdout);
 }
@@ -75,7 +75,7 @@ void PrintAll(InfoDataBases& infos, const CFileObjectEnumerationManager& manager
     for (const FileObjectEntry* entry = manager.GetHead(static_cast<List>(list)); entry; entry = entry->next) {
       if (const FileObjectEntry* next = entry->next) {
         if (next->next) __builtin_prefetch(next->next);
-        if (next->info) __builtin_prefetch(next->info);
+        if (next->info()) __builtin_prefetch(next->info());
       }
       PrintFinal(static_cast<List>(list), *entry, line);
     }

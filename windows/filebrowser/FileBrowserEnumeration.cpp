@@ -295,10 +295,10 @@ void CFileBrowserWindow::PlaceTreeFolders(PendingEnumeration& pending) {
     shown[TreeData(tree, child)] = child;
   const bool expanded = IsExpanded(tree, pending.item);
   for (FileObjectEntry* entry = first; entry; entry = entry->next) {
-    if (!entry->info) continue;
-    const LPARAM data = reinterpret_cast<LPARAM>(entry->info);
+    if (!entry->info()) continue;
+    const LPARAM data = reinterpret_cast<LPARAM>(entry->info());
     if (shown.count(data)) continue;
-    const HTREEITEM item = InsertTreeFolder(pending.item, TVI_LAST, static_cast<FolderInfoRecord*>(entry->info));
+    const HTREEITEM item = InsertTreeFolder(pending.item, TVI_LAST, static_cast<FolderInfoRecord*>(entry->info()));
     if (!item) continue;
     shown[data] = item;
     if (expanded) GiveChildren(item);
@@ -307,7 +307,7 @@ void CFileBrowserWindow::PlaceTreeFolders(PendingEnumeration& pending) {
   int rank = 0;
   for (FileObjectEntry* entry = pending.manager->GetSortedHead(CFileObjectEnumerationManager::kFolders); entry;
        entry = entry->nextSorted)
-    ranks[reinterpret_cast<LPARAM>(entry->info)] = rank++;
+    ranks[reinterpret_cast<LPARAM>(entry->info())] = rank++;
   TVSORTCB sort{pending.item, &CompareByRank, reinterpret_cast<LPARAM>(&ranks)};
   SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
 }
@@ -321,14 +321,15 @@ void CFileBrowserWindow::FinishEnumeration(PendingEnumeration& pending) {
     CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     std::vector<FolderInfoRecord::CachedChild<FileInfoRecord>> files;
     for (auto* entry = manager.GetSortedHead(CFileObjectEnumerationManager::kFiles); entry; entry = entry->nextSorted)
-      if (entry->info) files.push_back({static_cast<FileInfoRecord*>(entry->info), static_cast<DWORD>(entry->order)});
+      if (entry->info())
+        files.push_back({static_cast<FileInfoRecord*>(entry->info()), static_cast<DWORD>(entry->order)});
     std::vector<FolderInfoRecord::CachedChild<FolderInfoRecord>> subfolders;
     for (auto* entry = manager.GetSortedHead(CFileObjectEnumerationManager::kFolders); entry; entry = entry->nextSorted)
-      if (entry->info)
-        subfolders.push_back({static_cast<FolderInfoRecord*>(entry->info), static_cast<DWORD>(entry->order)});
+      if (entry->info())
+        subfolders.push_back({static_cast<FolderInfoRecord*>(entry->info()), static_cast<DWORD>(entry->order)});
     std::vector<FolderInfoRecord::CachedChild<CFileBrowserControlItem>> items;
     for (auto* entry = manager.GetSortedHead(CFileObjectEnumerationManager::kItems); entry; entry = entry->nextSorted)
-      if (entry->item) items.push_back({entry->item, static_cast<DWORD>(entry->order)});
+      if (entry->item()) items.push_back({entry->item(), static_cast<DWORD>(entry->order)});
     folder->SetFileCount(0);
     folder->cachedFiles = std::move(files);
     folder->SetFolderCount(0);

@@ -164,15 +164,15 @@ void CFileBrowserWindow::InsertEntryRows(const PendingEnumeration& pending, bool
     for (FileObjectEntry* entry = manager.GetSortedHead(list); entry; entry = entry->nextSorted) insert(*entry, running++);
   };
   walk(Manager::kItems, [this](FileObjectEntry& entry, int position) {
-    if (!entry.item) return;
-    entry.item->AddRef();
-    InsertRow(kItemBand, position, entry.item->GetName(), entry.item->GetImageIndex(),
-              reinterpret_cast<LPARAM>(entry.item));
+    if (!entry.item()) return;
+    entry.item()->AddRef();
+    InsertRow(kItemBand, position, entry.item()->GetName(), entry.item()->GetImageIndex(),
+              reinterpret_cast<LPARAM>(entry.item()));
   });
   {
     CriticalSectionLock lock(m_Players.GetFolderRecords().GetLock());
     walk(Manager::kFolders, [this](FileObjectEntry& entry, int position) {
-      auto* folder = static_cast<FolderInfoRecord*>(entry.info);
+      auto* folder = static_cast<FolderInfoRecord*>(entry.info());
       if (!folder) return;
       InsertRow(kFolderBand, position, RecordText(*folder), folder->iconIndex, reinterpret_cast<LPARAM>(folder));
       AddFileObjectListener(folder, &m_FolderListener);
@@ -181,8 +181,8 @@ void CFileBrowserWindow::InsertEntryRows(const PendingEnumeration& pending, bool
   std::vector<FileInfoRecord*> files;
   std::vector<int> positions;
   walk(Manager::kFiles, [&](FileObjectEntry& entry, int position) {
-    if (!entry.info) return;
-    files.push_back(static_cast<FileInfoRecord*>(entry.info));
+    if (!entry.info()) return;
+    files.push_back(static_cast<FileInfoRecord*>(entry.info()));
     positions.push_back(position);
   });
   InsertFileRows(files, positions);

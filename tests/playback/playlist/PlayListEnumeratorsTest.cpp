@@ -41,7 +41,8 @@ TEST(PlayListEnumerators, PlayListFilesOfAFolderListingComeBackAsPlayListFolders
   for (const FileObjectEntry* entry = manager.GetHead(CFileObjectEnumerationManager::kFolders); entry;
        entry = entry->next) {
     CriticalSectionLock lock(folders.GetLock());
-    found.push_back(std::string(entry->GetUrl()) + " " + (entry->info->displayText ? std::string(*entry->info->displayText) : ""));
+    const FileObjectText& text = entry->info()->displayText;
+    found.push_back(std::string(entry->GetUrl()) + " " + (text ? std::string(*text) : ""));
   }
   EXPECT_EQ(found, (std::vector<std::string>{"playlist:///m/a.M3U a.M3U", "playlist:///m/c.pls c.pls"}));
   manager.Clear();

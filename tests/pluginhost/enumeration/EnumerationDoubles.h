@@ -105,7 +105,7 @@ struct FakeListing {
 
   // The names of a list (the name part of each URL, or an item's text).
   static std::string NameOf(const FileObjectEntry& entry) {
-    if (entry.item) return entry.item->GetName();
+    if (entry.item()) return entry.item()->GetName();
     return GetNamePart(entry.GetUrl());
   }
   std::vector<std::string> Sorted(CFileObjectEnumerationManager::List list) const {

@@ -174,9 +174,9 @@ TEST(EnumerationMerge, DuplicatesKeepTheEntryMergedFirstAndTheLastAddsRecord) {
   ASSERT_NE(only, nullptr);
   EXPECT_EQ(only->next, nullptr);
   EXPECT_EQ(only->providerIndex, 0);
-  EXPECT_EQ(only->info->flags, FILEOBJECT_NOCASE);
-  EXPECT_EQ(*only->info->displayText, "two");
-  EXPECT_EQ(only->info->iconIndex, 4);
+  EXPECT_EQ(only->info()->flags, FILEOBJECT_NOCASE);
+  EXPECT_EQ(*only->info()->displayText, "two");
+  EXPECT_EQ(only->info()->iconIndex, 4);
 
   // The first file of this poll is a duplicate: the new files begin with
   // the first that survived.
@@ -203,7 +203,7 @@ TEST(EnumerationMerge, RawListsKeepBareUrlsOnceInArrivalOrderWithoutPositions) {
   EXPECT_EQ(listing.manager.GetSortedHead(kFiles), nullptr);
   for (const FileObjectEntry* entry = listing.manager.GetHead(kFiles); entry; entry = entry->next) {
     EXPECT_EQ(entry->sortedIndex, -1);
-    EXPECT_EQ(entry->info, nullptr) << "no record for a raw entry";
+    EXPECT_EQ(entry->info(), nullptr) << "no record for a raw entry";
   }
   EXPECT_EQ(listing.files.Find(FakeUrl("a").c_str()), nullptr);
 }
