@@ -251,8 +251,6 @@ bool CFileObjectEnumerationManager::CanPlaceBySearch(MergedList& list, FileObjec
       const bool keyed = plain && (list.sorted.empty() || list.keyed);
       if (keyed) {
         if (list.keys.capacity() < wanted) list.keys.reserve(std::max(wanted, list.keys.capacity() * 2));
-        m_PlacedKeys.clear();
-        m_PlacedKeys.reserve(length);
         if (list.sorted.empty() || shared < list.sharedStart.size()) {
           if (list.sorted.empty())
             list.sharedStart.assign(start.substr(0, shared));
@@ -288,30 +286,34 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
   const bool keyed = list.keyed;
   const bool noCase = sorted.empty() ? (m_Placed.front()->sortFlags & FILEOBJECT_NOCASE) != 0
                                      : (sorted.front()->sortFlags & FILEOBJECT_NOCASE) != 0;
-  if (keyed)
-    for (const FileObjectEntry* entry : m_Placed)
-      m_PlacedKeys.push_back(FileObjectNameKey(entry->sortName, list.sharedStart.size(), noCase));
-  const auto comesBefore = [&](size_t value, size_t element) {
-    if (keyed && m_PlacedKeys[value] != keys[element]) return m_PlacedKeys[value] < keys[element];
+  // A new entry's key is taken as it is placed and again as it is merged:
+  // cheaper than an array of them, as large as the chain, at the peak of a
+  // large listing.
+  const auto keyOf = [&](size_t value) {
+    return keyed ? FileObjectNameKey(m_Placed[value]->sortName, list.sharedStart.size(), noCase) : 0;
+  };
+  const auto comesBefore = [&](size_t value, uint64_t key, size_t element) {
+    if (keyed && key != keys[element]) return key < keys[element];
     return CompareEntries(*m_Placed[value], sorted[element]) < 0;
   };
   const size_t oldSize = sorted.size();
   size_t from = 0;
   for (size_t i = 0; i < m_Placed.size(); ++i) {
+    const uint64_t key = keyOf(i);
     // Galloping: steps of 1, 2, 4, ... until an entry the new one comes
     // before, then a binary search of the last step. A poll's entries
     // usually land close to each other's places.
     size_t low = from;
     size_t step = 1;
     size_t high = from;
-    while (high < oldSize && !comesBefore(i, high)) {
+    while (high < oldSize && !comesBefore(i, key, high)) {
       low = high + 1;
       high = std::min(oldSize, high + step);
       step *= 2;
     }
     while (low < high) {  // the first of [low, high) the entry comes before, or high
       const size_t middle = low + (high - low) / 2;
-      if (comesBefore(i, middle))
+      if (comesBefore(i, key, middle))
         high = middle;
       else
         low = middle + 1;
@@ -336,7 +338,7 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
     read = at;
     --write;
     sorted[write] = m_Placed[i];
-    if (keyed) keys[write] = m_PlacedKeys[i];
+    if (keyed) keys[write] = keyOf(i);
   }
   for (FileObjectEntry* entry : m_Placed) {
     const auto position = static_cast<size_t>(entry->sortedIndex);
@@ -344,7 +346,6 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
     (position ? sorted[position - 1]->nextSorted : list.sortedHead) = entry;
   }
   m_Placed.clear();
-  m_PlacedKeys.clear();
 }
 
 void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head, bool positions, bool sorted) {

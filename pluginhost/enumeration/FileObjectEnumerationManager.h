@@ -121,9 +121,8 @@ class CFileObjectEnumerationManager : public CTypedObject {
   bool m_Done = false;
   bool m_RawFiles = false;
   bool m_RawFolders = false;
-  // A chain's new entries and their keys while they are placed by search.
+  // A chain's new entries while they are placed by search.
   std::vector<FileObjectEntry*> m_Placed;
-  std::vector<uint64_t> m_PlacedKeys;
 };
 
 // Reorders a context's chain as the listing sorts it: plain entries by
