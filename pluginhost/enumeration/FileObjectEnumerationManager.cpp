@@ -68,6 +68,10 @@ void DeleteEnumerationContext(CFileObjectEnumerationContext* context) {
   GetHandedOutEnumContexts().Retire(context->GetHandle());
 }
 
+// The entries a chain placed by search keeps room for after it: what a
+// poll of a small folder brings.
+constexpr size_t kPlacedKept = 1024;
+
 }  // namespace
 
 FileObjectEntryChain SortEntryChain(FileObjectEntryChain chain) {
@@ -345,7 +349,12 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
     entry->nextSorted = position + 1 < sorted.size() ? sorted[position + 1] : nullptr;
     (position ? sorted[position - 1]->nextSorted : list.sortedHead) = entry;
   }
-  m_Placed.clear();
+  // A large chain's room goes back: the listing stays as it is until the
+  // next poll, and the next chain reserves what it needs.
+  if (m_Placed.capacity() > kPlacedKept)
+    std::vector<FileObjectEntry*>().swap(m_Placed);
+  else
+    m_Placed.clear();
 }
 
 void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head, bool positions, bool sorted) {
