@@ -1,10 +1,5 @@
 #include "Font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_SYNTHESIS_H
-#include FT_ADVANCES_H
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gdi/FreeTypeLibrary.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Utf8Decode.h"
 #include "twlwin/errors.h"
@@ -41,7 +37,11 @@ std::mutex& FreeTypeLock() {
 FT_Library Library() {  // under the FreeType lock
   static FT_Library library = [] {
     FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) std::fprintf(stderr, "twlwin: FreeType cannot start\n");
+    const FreeTypeLibrary* freeType = FreeTypeLibrary::Get();
+    if (!freeType || freeType->initFreeType(&made) != 0) {
+      std::fprintf(stderr, "twlwin: FreeType cannot start\n");
+      made = nullptr;
+    }
     return made;
   }();
   return library;
@@ -123,7 +123,7 @@ struct Font::Face {
   bool monochrome = false;
   ~Face() {
     std::lock_guard lock(FreeTypeLock());
-    if (face) FT_Done_Face(face);
+    if (face) FreeType().doneFace(face);
   }
 };
 
@@ -144,7 +144,7 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   const FontFile* file = MappedFile(font->path_);
   FT_Library library = Library();
   auto face = std::make_unique<Face>();
-  if (!file || !library || FT_New_Memory_Face(library, file->bytes, file->size, 0, &face->face) != 0) {
+  if (!file || !library || FreeType().newMemoryFace(library, file->bytes, file->size, 0, &face->face) != 0) {
     std::fprintf(stderr, "twlwin: cannot read the font file %s (package fonts-dejavu-core)\n", font->path_);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -157,7 +157,7 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   double ascender = ft->ascender;
   double descender = -ft->descender;
   double averageWidth = unitsPerEm / 2;
-  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2))) {
+  if (auto* os2 = static_cast<TT_OS2*>(FreeType().getSfntTable(ft, FT_SFNT_OS2))) {
     if (os2->usWinAscent + os2->usWinDescent > 0) {
       ascender = os2->usWinAscent;
       descender = os2->usWinDescent;
@@ -182,8 +182,8 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   }
   double emWidth = em;
   if (logFont.lfWidth > 0) emWidth = std::min<double>(kMaxPixelHeight, logFont.lfWidth * unitsPerEm / averageWidth);
-  FT_Set_Char_Size(ft, static_cast<FT_F26Dot6>(std::lround(emWidth * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)),
-                   72, 72);
+  FreeType().setCharSize(ft, static_cast<FT_F26Dot6>(std::lround(emWidth * 64)),
+                         static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
 
   TEXTMETRICA& m = font->metrics_;
   m.tmAscent = ascent;
@@ -219,26 +219,26 @@ const Font::Glyph& Font::GlyphFor(char32_t codePoint, bool render) const {
   if (found == glyphs_.end()) found = glyphs_.emplace(codePoint, Glyph{}).first;
   Glyph& glyph = found->second;
   FT_Face ft = face_->face;
-  FT_UInt index = FT_Get_Char_Index(ft, codePoint);
+  FT_UInt index = FreeType().getCharIndex(ft, codePoint);
   if (!render) {
     // The advance of the unhinted outline, as the rendering load below
     // reports it (the same 16.16 value), read from the font's metrics
     // table: hinting a glyph costs far more than a text's measurement.
     FT_Fixed advance = 0;
-    if (FT_Get_Advance(ft, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
+    if (FreeType().getAdvance(ft, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
       glyph.advance = static_cast<int>((advance + 0x8000) >> 16);
     return glyph;
   }
   // A glyph the font cannot load keeps the advance it was measured with.
   glyph.rendered = true;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (face_->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
-  if (FT_Load_Glyph(ft, index, flags) == 0) {
+  if (FreeType().loadGlyph(ft, index, flags) == 0) {
     FT_GlyphSlot slot = ft->glyph;
     // The advance comes from the unhinted outline, rounded once, so it does
     // not depend on the hinter.
     glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
-    if (face_->italic) FT_GlyphSlot_Oblique(slot);
-    if (FT_Render_Glyph(slot, face_->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+    if (face_->italic) FreeType().glyphSlotOblique(slot);
+    if (FreeType().renderGlyph(slot, face_->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& bm = slot->bitmap;
       glyph.left = slot->bitmap_left;
       glyph.top = slot->bitmap_top;

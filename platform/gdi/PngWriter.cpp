@@ -1,12 +1,11 @@
 #include "PngWriter.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "platform/gdi/PngLibrary.h"
 #include "platform/kernel/ErrnoMap.h"
 #include "twlwin/errors.h"
 
@@ -19,40 +18,46 @@ namespace {
 // needs no second copy of all its pixels, only one row at a time.
 template <typename RowAt>
 bool WriteRows(int width, int height, int channels, const RowAt& rowAt, const std::string& path) {
+  const PngLibrary* lib = PngLibrary::Get();
+  if (!lib) {
+    std::fprintf(stderr, "twlwin: libpng cannot be loaded; no picture is written\n");
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return false;
+  }
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     SetLastError(Win32ErrorFromErrno(errno));
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_structp png = lib->createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? lib->createInfoStruct(png) : nullptr;
   if (!png || !info) {
-    png_destroy_write_struct(&png, nullptr);
+    lib->destroyWriteStruct(&png, nullptr);
     std::fclose(file);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }
   // libpng reports errors by longjmp; nothing with a destructor is made
   // between here and the end.
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (setjmp(*lib->setLongjmpFn(png, longjmp, sizeof(jmp_buf)))) {
+    lib->destroyWriteStruct(&png, &info);
     std::fclose(file);
     SetLastError(ERROR_WRITE_FAULT);
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+  lib->initIo(png, file);
+  lib->setIhdr(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // Screens and windows are written many times a run, and their flat
   // areas shrink well enough without trying every row filter at zlib's
   // thorough level: the fastest level, rows unfiltered, takes a fraction
   // of the time for files a little larger.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rowAt(y)));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  lib->setFilter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  lib->setCompressionLevel(png, 1);
+  lib->writeInfo(png, info);
+  for (int y = 0; y < height; ++y) lib->writeRow(png, const_cast<png_bytep>(rowAt(y)));
+  lib->writeEnd(png, nullptr);
+  lib->destroyWriteStruct(&png, &info);
   if (std::fclose(file) != 0) {
     SetLastError(ERROR_WRITE_FAULT);
     return false;

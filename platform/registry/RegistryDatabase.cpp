@@ -16,6 +16,7 @@
 
 #include "platform/kernel/PrivateFolder.h"
 #include "platform/registry/HeldReads.h"
+#include "platform/registry/SqliteLibrary.h"
 #include "twlwin/errors.h"
 #include "twlwin/threads.h"
 
@@ -124,7 +125,7 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
-int Execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Execute(sqlite3* db, const char* sql) { return Sqlite().exec(db, sql, nullptr, nullptr, nullptr); }
 
 constexpr const char* kBeginRead = "BEGIN";
 constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
@@ -137,14 +138,14 @@ constexpr const char* kRollBack = "ROLLBACK";
 int RunControl(Connection& connection, const char* sql) {
   auto& cached = connection.statements[sql];
   if (!cached.statement) {
-    int rc = sqlite3_prepare_v3(connection.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached.statement, nullptr);
+    int rc = Sqlite().prepare_v3(connection.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached.statement, nullptr);
     if (rc != SQLITE_OK) {
       connection.statements.erase(sql);
       return rc;
     }
   }
-  int rc = sqlite3_step(cached.statement);
-  sqlite3_reset(cached.statement);
+  int rc = Sqlite().step(cached.statement);
+  Sqlite().reset(cached.statement);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -157,12 +158,12 @@ void EndOpenRead(Connection& connection) {
 
 int64_t SchemaVersion(sqlite3* db, int& rc) {
   sqlite3_stmt* statement = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+  rc = Sqlite().prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
   if (rc != SQLITE_OK) return -1;
-  rc = sqlite3_step(statement);
-  int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  rc = Sqlite().step(statement);
+  int64_t version = rc == SQLITE_ROW ? Sqlite().column_int64(statement, 0) : -1;
   rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
-  sqlite3_finalize(statement);
+  Sqlite().finalize(statement);
   return version;
 }
 
@@ -205,26 +206,26 @@ void CloseAtExit() {
   Connection& connection = TheConnection();
   if (!connection.db || connection.owner != ProcessId()) return;
   EndOpenRead(connection);
-  for (auto& [sql, cached] : connection.statements) sqlite3_finalize(cached.statement);
+  for (auto& [sql, cached] : connection.statements) Sqlite().finalize(cached.statement);
   connection.statements.clear();
-  sqlite3_busy_timeout(connection.db, kExitBusyTimeoutMs);
-  sqlite3_wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  sqlite3_close_v2(connection.db);
+  Sqlite().busy_timeout(connection.db, kExitBusyTimeoutMs);
+  Sqlite().wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  Sqlite().close_v2(connection.db);
   connection.db = nullptr;
 }
 
 LONG Open(Connection& connection) {
   std::string path = DatabasePath();
-  if (path.empty() || !MakeFolders(path)) return ERROR_CANTOPEN;
+  if (path.empty() || !MakeFolders(path) || !SqliteLibrary::Get()) return ERROR_CANTOPEN;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    sqlite3_close(db);
+    Sqlite().close(db);
     return ERROR_CANTOPEN;
   }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  Sqlite().extended_result_codes(db, 1);
+  Sqlite().busy_timeout(db, kBusyTimeoutMs);
   LONG result = PrepareDatabase(db);
   // Processes that open a new database at the same moment race to switch
   // it to WAL and to create its tables; the loser can be told "busy"
@@ -236,7 +237,7 @@ LONG Open(Connection& connection) {
     result = PrepareDatabase(db);
   }
   if (result != ERROR_SUCCESS) {
-    sqlite3_close(db);
+    Sqlite().close(db);
     return result;
   }
   connection.db = db;
@@ -258,40 +259,43 @@ LONG Connect(Connection& connection) {
 
 }  // namespace
 
+int64_t Transaction::LastInsertId() const { return Sqlite().last_insert_rowid(db_); }
+
 Statement::~Statement() {
   if (!inUse_) {
-    sqlite3_finalize(statement_);
+    Sqlite().finalize(statement_);
     return;
   }
-  sqlite3_reset(statement_);
-  sqlite3_clear_bindings(statement_);
+  Sqlite().reset(statement_);
+  Sqlite().clear_bindings(statement_);
   *inUse_ = false;
 }
 
 static void Check(int rc) {
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw DatabaseError{Win32Code(rc, TheConnection().access)};
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+    throw DatabaseError{Win32Code(rc, TheConnection().access)};
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
-  Check(sqlite3_bind_int64(statement_, index, value));
+  Check(Sqlite().bind_int64(statement_, index, value));
   return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
   // An empty view may have no data pointer; SQLite would store NULL for it.
   const char* data = text.data() ? text.data() : "";
-  Check(sqlite3_bind_text64(statement_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  Check(Sqlite().bind_text64(statement_, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   return *this;
 }
 
 Statement& Statement::BindBlob(int index, const void* data, size_t size) {
-  Check(size == 0 ? sqlite3_bind_zeroblob(statement_, index, 0)
-                  : sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
+  Check(size == 0 ? Sqlite().bind_zeroblob(statement_, index, 0)
+                  : Sqlite().bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
   return *this;
 }
 
 bool Statement::Step() {
-  int rc = sqlite3_step(statement_);
+  int rc = Sqlite().step(statement_);
   Check(rc);
   return rc == SQLITE_ROW;
 }
@@ -301,16 +305,16 @@ void Statement::Run() {
   }
 }
 
-int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
+int64_t Statement::Int(int column) const { return Sqlite().column_int64(statement_, column); }
 
 std::string Statement::Text(int column) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  return text ? std::string(text, sqlite3_column_bytes(statement_, column)) : std::string();
+  const auto* text = reinterpret_cast<const char*>(Sqlite().column_text(statement_, column));
+  return text ? std::string(text, Sqlite().column_bytes(statement_, column)) : std::string();
 }
 
 std::vector<BYTE> Statement::Blob(int column) const {
-  const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(statement_, column));
-  int size = sqlite3_column_bytes(statement_, column);
+  const auto* data = static_cast<const BYTE*>(Sqlite().column_blob(statement_, column));
+  int size = Sqlite().column_bytes(statement_, column);
   return data ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
 }
 
@@ -323,7 +327,7 @@ Statement Transaction::Prepare(const char* sql) {
   // The cached one is busy (a statement used while another runs): this one
   // is prepared for the occasion and finalized after it.
   sqlite3_stmt* statement = nullptr;
-  Check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
+  Check(Sqlite().prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
   if (cached.statement) return Statement(statement, nullptr);
   cached.statement = statement;
   cached.inUse = true;

@@ -58,7 +58,7 @@ class Transaction {
  public:
   explicit Transaction(sqlite3* db) : db_(db) {}
   Statement Prepare(const char* sql);
-  int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+  int64_t LastInsertId() const;
 
  private:
   sqlite3* db_;
