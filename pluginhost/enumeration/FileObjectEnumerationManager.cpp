@@ -27,6 +27,10 @@ bool NameBefore(const FileObjectEntry* a, const FileObjectEntry* b) {
   return CompareFileObjectNames(a->sortName, b->sortName, noCase) < 0;
 }
 
+// How far ahead a walk over entries in no order of their addresses fetches
+// the ones it reaches next.
+constexpr size_t kAhead = 8;
+
 // Appends the entries to `sorted` by name, stable. With one letter-case
 // flag throughout, each entry takes a short key of its name from past the
 // start every name shares: most comparisons are then of keys held in the
@@ -60,7 +64,12 @@ void AppendByName(std::vector<FileObjectEntry*>& entries, FileObjectEntryChain& 
     const int names = CompareFileObjectNames(entries[a.at]->sortName, entries[b.at]->sortName, noCase != 0);
     return names != 0 ? names < 0 : a.at < b.at;
   });
-  for (const Keyed& entry : keyed) sorted.Append(entries[entry.at]);
+  // Linked in sorted order, the entries are written in no order of their
+  // addresses: each is fetched a few places ahead.
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (i + kAhead < keyed.size()) __builtin_prefetch(entries[keyed[i + kAhead].at], 1);
+    sorted.Append(entries[keyed[i].at]);
+  }
 }
 
 // Retires a context's handle, which deletes it.
@@ -302,7 +311,17 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
   };
   const size_t oldSize = sorted.size();
   size_t from = 0;
+  // The new entries lie in no order of their addresses, nor their names:
+  // each walk over them fetches an entry some places ahead, and the name of
+  // one fetched before.
+  const auto fetchAhead = [&](size_t i, bool forward) {
+    const size_t n = m_Placed.size();
+    if (forward ? i + kAhead < n : i >= kAhead) __builtin_prefetch(m_Placed[forward ? i + kAhead : i - kAhead]);
+    if (keyed && (forward ? i + kAhead / 2 < n : i >= kAhead / 2))
+      __builtin_prefetch(m_Placed[forward ? i + kAhead / 2 : i - kAhead / 2]->sortName.data());
+  };
   for (size_t i = 0; i < m_Placed.size(); ++i) {
+    fetchAhead(i, true);
     const uint64_t key = keyOf(i);
     // Galloping: steps of 1, 2, 4, ... until an entry the new one comes
     // before, then a binary search of the last step. A poll's entries
@@ -332,6 +351,7 @@ void CFileObjectEnumerationManager::PlaceBySearch(MergedList& list) {
   size_t read = oldSize;
   size_t write = newSize;
   for (size_t i = m_Placed.size(); i-- > 0;) {
+    fetchAhead(i, false);
     const auto at = static_cast<size_t>(m_Placed[i]->sortedIndex) - i;
     std::move_backward(sorted.begin() + static_cast<ptrdiff_t>(at), sorted.begin() + static_cast<ptrdiff_t>(read),
                        sorted.begin() + static_cast<ptrdiff_t>(write));
@@ -364,6 +384,13 @@ void CFileObjectEnumerationManager::MergeChain(List index, FileObjectEntry* head
   INT count = 0;                      // the walk's position
   for (FileObjectEntry* entry = head; entry;) {
     FileObjectEntry* next = entry->next;
+    // A sorted chain's entries and records lie in no order of their
+    // addresses: the entry after the next one is fetched, and the next
+    // one's record, which the duplicate test reads.
+    if (next) {
+      if (next->next) __builtin_prefetch(next->next);
+      if (const FileObjectInfoRecord* record = next->info()) __builtin_prefetch(&record->serial);
+    }
     if (IsDuplicate(list, *entry)) {
       DestroyEntry(entry);
       entry = next;
