@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "SoundEngine.h"
+#include "platform/modules/LibraryFunctions.h"
 
 namespace twl::sound {
 namespace {
@@ -28,20 +29,15 @@ struct SdlAudio {
   }
 
  private:
-  template <typename Function>
-  static bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-  }
   static const SdlAudio* Load() {
     void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     static SdlAudio audio;
-    if (Bind(library, "SDL_InitSubSystem", audio.initSubSystem) &&
-        Bind(library, "SDL_QuitSubSystem", audio.quitSubSystem) &&
-        Bind(library, "SDL_OpenAudioDevice", audio.openAudioDevice) &&
-        Bind(library, "SDL_PauseAudioDevice", audio.pauseAudioDevice) &&
-        Bind(library, "SDL_CloseAudioDevice", audio.closeAudioDevice))
+    if (BindFunction(library, "SDL_InitSubSystem", audio.initSubSystem) &&
+        BindFunction(library, "SDL_QuitSubSystem", audio.quitSubSystem) &&
+        BindFunction(library, "SDL_OpenAudioDevice", audio.openAudioDevice) &&
+        BindFunction(library, "SDL_PauseAudioDevice", audio.pauseAudioDevice) &&
+        BindFunction(library, "SDL_CloseAudioDevice", audio.closeAudioDevice))
       return &audio;
     return nullptr;
   }
