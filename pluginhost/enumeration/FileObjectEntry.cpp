@@ -8,6 +8,15 @@ FileObjectEntry::~FileObjectEntry() {
   if (CFileBrowserControlItem* held = item()) held->Release();
 }
 
+FileObjectEntryText& FileObjectEntryText::operator=(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  auto copy = std::make_unique<char[]>(text.size() + 1);
+  std::memcpy(copy.get(), text.data(), text.size());
+  copy[text.size()] = '\0';
+  m_Text = std::move(copy);
+  return *this;
+}
+
 void FileObjectEntryChain::Append(FileObjectEntry* entry) {
   entry->next = nullptr;
   if (tail)

@@ -13,12 +13,33 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "pluginhost/enumeration/FileBrowserControlItem.h"
 #include "pluginhost/enumeration/FileObjectEntryStore.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
+
+// An entry's own copy of a text, or none: one block of its bytes with a
+// zero after them, one pointer where a text with its length took two words
+// (texts come from C strings and hold no zero byte).
+class FileObjectEntryText {
+ public:
+  FileObjectEntryText() = default;
+  FileObjectEntryText(const FileObjectEntryText&) = delete;
+  FileObjectEntryText& operator=(const FileObjectEntryText&) = delete;
+  // A copy of the text up to its first zero byte; throws std::bad_alloc
+  // without memory, leaving the text as it was.
+  FileObjectEntryText& operator=(std::string_view text);
+
+  bool has_value() const { return m_Text != nullptr; }
+  std::string_view operator*() const { return m_Text ? std::string_view(m_Text.get()) : std::string_view(); }
+  const char* c_str() const { return m_Text ? m_Text.get() : ""; }
+
+ private:
+  std::unique_ptr<char[]> m_Text;
+};
 
 struct FileObjectEntry {
   FileObjectEntry() = default;
@@ -61,14 +82,14 @@ struct FileObjectEntry {
   std::string_view sortName;
   // A raw entry's URL; for an item or a record ordered by its display
   // text, the copy of that text the ordering key views. No entry needs
-  // both. One block of the text's bytes: most entries hold none.
-  FileObjectText text;
+  // both. Most entries hold none.
+  FileObjectEntryText text;
 
  private:
   // An entry refers to a record, to a control item or to neither; the two
   // share one word, the low bit telling an item (both lie at even
   // addresses): a large folder's listing makes hundreds of thousands of
-  // entries, which are 80 bytes instead of 88.
+  // entries.
   static constexpr uintptr_t kItemBit = 1;
   uintptr_t m_Refers = 0;
 };
