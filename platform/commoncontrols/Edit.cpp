@@ -1,9 +1,11 @@
 // "EDIT": single- and multi-line text entry. Typed characters replace the
 // selection and send EN_CHANGE; a read-only edit ignores them. Shift with
 // the arrows, Home and End, a drag, a double click (a word) and Ctrl+A
-// select; Ctrl+C/X/V (and Ctrl+Insert, Shift+Delete, Shift+Insert) copy,
-// cut and paste through the clipboard. A single-line edit draws its
-// selection and keeps the caret in view, scrolling its text sideways.
+// select, and Ctrl with the arrows moves by words; Ctrl+C/X/V (and
+// Ctrl+Insert, Shift+Delete, Shift+Insert) copy, cut and paste through the
+// clipboard, and Ctrl+Z takes back the last change. A single-line edit
+// draws its selection and keeps the caret in view, scrolling its text
+// sideways.
 // Multi-line text wraps at the client width unless ES_AUTOHSCROLL is set,
 // and EM_GETLINECOUNT counts the wrapped lines.
 #include <cstring>
@@ -296,6 +298,8 @@ bool NumberTakes(HWND window, const std::string& text) {
   return true;
 }
 
+bool Undo(HWND window, EditState& state) { return !Has(window, ES_READONLY) && state.model.Undo(); }
+
 bool Paste(HWND window, EditState& state) {
   if (Has(window, ES_READONLY)) return false;
   const std::string text = ClipboardText(window);
@@ -316,9 +320,20 @@ bool HandleKey(HWND window, EditState& state, WPARAM key) {
   const bool shift = Held(VK_SHIFT);
   const bool control = Held(VK_CONTROL);
   EditModel& model = state.model;
+  // A password field is one word to Ctrl with the arrows: its blanks
+  // would tell where the words of the hidden text are.
+  const bool password = Has(window, ES_PASSWORD);
   switch (key) {
-    case VK_LEFT: model.MoveLeft(shift); return false;
-    case VK_RIGHT: model.MoveRight(shift); return false;
+    case VK_LEFT:
+      if (!control) model.MoveLeft(shift);
+      else if (password) model.MoveHome(shift);
+      else model.MoveWordLeft(shift);
+      return false;
+    case VK_RIGHT:
+      if (!control) model.MoveRight(shift);
+      else if (password) model.MoveEnd(shift);
+      else model.MoveWordRight(shift);
+      return false;
     case VK_HOME: model.MoveHome(shift); return false;
     case VK_END: model.MoveEnd(shift); return false;
     case VK_DELETE:
@@ -336,6 +351,7 @@ bool HandleKey(HWND window, EditState& state, WPARAM key) {
     case 'C': Copy(window, state); return false;
     case 'X': return Cut(window, state);
     case 'V': return Paste(window, state);
+    case 'Z': return Undo(window, state);
     default: return false;
   }
 }
@@ -457,6 +473,16 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (changed) Changed(window, *state);
       return 0;
     }
+    case WM_UNDO:
+    case EM_UNDO: {
+      auto state = EditStates().Get(window);
+      const bool could = !Has(window, ES_READONLY) && state->model.CanUndo();
+      if (Undo(window, *state)) Changed(window, *state);
+      else Moved(window, *state);
+      return could;
+    }
+    case EM_CANUNDO: return !Has(window, ES_READONLY) && EditStates().Get(window)->model.CanUndo();
+    case EM_EMPTYUNDOBUFFER: EditStates().Get(window)->model.ForgetUndo(); return 0;
     case EM_GETSEL: return Selection(EditStates().Get(window)->model, wParam, lParam);
     case EM_SETSEL: {
       auto state = EditStates().Get(window);

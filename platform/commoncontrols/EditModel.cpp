@@ -32,11 +32,31 @@ void EditModel::SetText(std::string text) {
   text_ = std::move(text);
   caret_ = anchor_ = text_.size();
   partial_.clear();
+  ForgetUndo();
 }
 
 void EditModel::Select(size_t anchor, size_t caret) {
   anchor_ = Boundary(anchor);
   caret_ = Boundary(caret);
+  run_ = Run::kNone;
+}
+
+void EditModel::Remember(Run run) {
+  if (run == Run::kNone || run != run_ || !undo_) undo_ = Snapshot{text_, anchor_, caret_};
+  run_ = run;
+}
+
+bool EditModel::Undo() {
+  if (!undo_) return false;
+  Snapshot now{text_, anchor_, caret_};
+  const bool changed = now.text != undo_->text;
+  text_ = std::move(undo_->text);
+  anchor_ = std::min(undo_->anchor, text_.size());
+  caret_ = std::min(undo_->caret, text_.size());
+  undo_ = std::move(now);
+  partial_.clear();
+  run_ = Run::kNone;
+  return changed;
 }
 
 void EditModel::SelectWordAt(size_t position) {
@@ -55,7 +75,9 @@ void EditModel::SelectWordAt(size_t position) {
   Select(start, end);
 }
 
-bool EditModel::ReplaceSelection(const std::string& text) {
+bool EditModel::ReplaceSelection(const std::string& text) { return Replace(text, Run::kNone); }
+
+bool EditModel::Replace(const std::string& text, Run run) {
   std::string put = text;
   if (!multiLine_) {
     const size_t lineEnd = put.find_first_of("\r\n");
@@ -73,6 +95,10 @@ bool EditModel::ReplaceSelection(const std::string& text) {
     put.resize(cut);
   }
   if (put.empty() && start == end) return false;
+  // Typing over a selection starts a step of its own; the characters typed
+  // after it join that step (a caret move in between ends the run).
+  Remember(run == Run::kTyping && start != end ? Run::kNone : run);
+  run_ = run;
   text_.replace(start, end - start, put);
   caret_ = anchor_ = start + put.size();
   return true;
@@ -84,7 +110,7 @@ bool EditModel::Type(char ch) {
       partial_ += ch;
       if (partial_.size() < partialLength_) return false;
       const std::string whole = std::exchange(partial_, std::string());
-      return ReplaceSelection(whole);
+      return Replace(whole, Run::kTyping);
     }
     partialLength_ = SequenceLength(ch);
     partial_ = partialLength_ ? std::string(1, ch) : std::string();
@@ -98,16 +124,17 @@ bool EditModel::Type(char ch) {
     while (start > 0 && IsContinuation(text_[start])) --start;
     // CR LF goes as one.
     if (start > 0 && text_[start] == '\n' && text_[start - 1] == '\r') --start;
+    Remember(Run::kErasing);
     text_.erase(start, caret_ - start);
     caret_ = anchor_ = start;
     return true;
   }
   if (ch == '\r' || ch == '\n') {
     if (!multiLine_) return false;
-    return ReplaceSelection("\r\n");
+    return Replace("\r\n", Run::kTyping);
   }
   if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') return false;
-  return ReplaceSelection(std::string(1, ch));
+  return Replace(std::string(1, ch), Run::kTyping);
 }
 
 bool EditModel::DeleteForward() {
@@ -116,6 +143,7 @@ bool EditModel::DeleteForward() {
   size_t end = caret_ + 1;
   if (text_[caret_] == '\r' && end < text_.size() && text_[end] == '\n') ++end;
   while (end < text_.size() && IsContinuation(text_[end])) ++end;
+  Remember(Run::kDeleting);
   text_.erase(caret_, end - caret_);
   anchor_ = caret_;
   return true;
@@ -124,6 +152,21 @@ bool EditModel::DeleteForward() {
 void EditModel::MoveTo(size_t position, bool extend) {
   caret_ = Boundary(position);
   if (!extend) anchor_ = caret_;
+  run_ = Run::kNone;
+}
+
+void EditModel::MoveWordLeft(bool extend) {
+  size_t to = caret_;
+  while (to > 0 && IsBlank(text_[to - 1])) --to;
+  while (to > 0 && !IsBlank(text_[to - 1])) --to;
+  MoveTo(to, extend);
+}
+
+void EditModel::MoveWordRight(bool extend) {
+  size_t to = caret_;
+  while (to < text_.size() && !IsBlank(text_[to])) ++to;
+  while (to < text_.size() && IsBlank(text_[to])) ++to;
+  MoveTo(to, extend);
 }
 
 void EditModel::MoveLeft(bool extend) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace twl::controls {
@@ -27,8 +28,9 @@ class EditModel {
   bool HasSelection() const { return anchor_ != caret_; }
   std::string SelectedText() const { return text_.substr(SelectionStart(), SelectionEnd() - SelectionStart()); }
 
-  // Replaces the text; the caret goes to its end, nothing selected. The
-  // limit does not apply: a program may set any text.
+  // Replaces the text; the caret goes to its end, nothing selected, and
+  // there is nothing to undo. The limit does not apply: a program may set
+  // any text.
   void SetText(std::string text);
   // Selects from `anchor` to `caret` (the caret ends there); each end is
   // taken to the text's end when beyond it and back to a boundary.
@@ -60,6 +62,23 @@ class EditModel {
   void MoveHome(bool extend = false) { MoveTo(0, extend); }
   void MoveEnd(bool extend = false) { MoveTo(text_.size(), extend); }
   void MoveTo(size_t position, bool extend);
+  // Ctrl+Left and Ctrl+Right: to the start of the word before the caret,
+  // or of the next word, words split by blanks as SelectWordAt splits
+  // them. A selection is not collapsed first; the caret moves from where
+  // it stands.
+  void MoveWordLeft(bool extend = false);
+  void MoveWordRight(bool extend = false);
+
+  // One step of undo, as an edit control keeps it: the text and selection
+  // before the last change, where a run of typed characters, of
+  // backspaces or of deletions is one change. Undoing swaps the two, so a
+  // second undo takes the change again. True when the text changed.
+  bool Undo();
+  bool CanUndo() const { return undo_.has_value(); }
+  void ForgetUndo() {
+    undo_.reset();
+    run_ = Run::kNone;
+  }
 
   // The most bytes typing and pasting may bring the text to (0: the most
   // there is). The text already there stays.
@@ -70,6 +89,20 @@ class EditModel {
   size_t Boundary(size_t position) const;
 
  private:
+  // What the last change was, so that the next one of the same kind at the
+  // caret joins its undo step.
+  enum class Run { kNone, kTyping, kErasing, kDeleting };
+  struct Snapshot {
+    std::string text;
+    size_t anchor = 0;
+    size_t caret = 0;
+  };
+
+  // Keeps the state before a change for undo, unless the change continues
+  // a run of the same kind.
+  void Remember(Run run);
+  bool Replace(const std::string& text, Run run);
+
   bool multiLine_;
   std::string text_;
   size_t caret_ = 0;
@@ -77,6 +110,8 @@ class EditModel {
   size_t limit_ = kMostText;
   std::string partial_;  // the bytes of a UTF-8 character so far
   size_t partialLength_ = 0;  // the bytes that character has in all
+  std::optional<Snapshot> undo_;
+  Run run_ = Run::kNone;
 };
 
 }  // namespace twl::controls

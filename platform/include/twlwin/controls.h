@@ -79,6 +79,13 @@ typedef struct tagNMHDR {
 // lParam: the text put in place of the selection, as pasted (the limit
 // applies, not ES_READONLY or ES_NUMBER).
 #define EM_REPLACESEL 0x00C2
+// One step of undo: the text and selection before the last change (a run
+// of typing, of backspaces or of deletions is one change); undoing twice
+// takes the change again. EM_UNDO and WM_UNDO answer whether there was a
+// step; WM_SETTEXT and EM_EMPTYUNDOBUFFER forget it.
+#define EM_CANUNDO 0x00C6
+#define EM_UNDO 0x00C7
+#define EM_EMPTYUNDOBUFFER 0x00CD
 // The bytes the user may bring the text to; 0 for the most there is.
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT

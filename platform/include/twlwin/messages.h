@@ -128,11 +128,13 @@ typedef struct tagMSG {
 #define WM_CAPTURECHANGED 0x0215
 #define WM_DROPFILES 0x0233
 // The clipboard commands of an edit control: the selection cut, copied,
-// removed; the clipboard's text pasted in its place.
+// removed; the clipboard's text pasted in its place; the last change taken
+// back (EM_UNDO).
 #define WM_CUT 0x0300
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
 #define WM_PALETTECHANGED 0x0311
 #define WM_USER 0x0400
 #define WM_APP 0x8000

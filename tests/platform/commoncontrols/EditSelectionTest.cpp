@@ -112,6 +112,30 @@ TEST_F(EditSelection, KeySequencesSelectTypeOverAndUseTheClipboard) {
       {"hello", "Shift+End Ctrl+V", "clip", {4, 4}},
       // Nothing selected: copying and cutting leave the clipboard.
       {"hello", "Ctrl+C Ctrl+X", "hello", {0, 0}},
+      // Ctrl with the arrows goes a word at a time, to a word's start; a
+      // path goes whole, as a double click takes it.
+      {"one two  three", "Ctrl+Right", "one two  three", {4, 4}},
+      {"one two  three", "Ctrl+Right Ctrl+Right", "one two  three", {9, 9}},
+      {"one two  three", "Ctrl+Right Ctrl+Right Ctrl+Right", "one two  three", {14, 14}},
+      {"one two  three", "End Ctrl+Left", "one two  three", {9, 9}},
+      {"one two  three", "End Ctrl+Left Ctrl+Left", "one two  three", {4, 4}},
+      {"one two", "Right Ctrl+Left", "one two", {0, 0}},
+      {"/m/a b.mp3", "Ctrl+Right", "/m/a b.mp3", {5, 5}},
+      {"one two three", "Ctrl+Shift+Right Ctrl+Shift+Right", "one two three", {0, 8}},
+      {"one two three", "End Ctrl+Shift+Left Back", "one two ", {8, 8}},
+      {"one two three", "Ctrl+Shift+Right Ctrl+Left", "one two three", {0, 0}},
+      // Ctrl+Z takes back the last change and a second Ctrl+Z takes it
+      // again; a run of typing, of backspaces or of deletions is one change.
+      {"hello", "End x y z Ctrl+Z", "hello", {5, 5}},
+      {"hello", "End x y Ctrl+Z Ctrl+Z", "helloxy", {7, 7}},
+      {"hello", "x Right y Ctrl+Z", "xhello", {2, 2}},
+      {"hello", "End Back Back Ctrl+Z", "hello", {5, 5}},
+      {"hello", "Delete Delete Ctrl+Z", "hello", {0, 0}},
+      {"hello", "Ctrl+A q Ctrl+Z", "hello", {0, 5}},
+      {"hello", "Ctrl+A q r Ctrl+Z", "hello", {0, 5}},
+      {"hello", "End Ctrl+V Ctrl+Z", "hello", {5, 5}},
+      {"hello", "Shift+End Ctrl+X Ctrl+Z", "hello", {0, 5}, "hello"},
+      {"hello", "Ctrl+Z", "hello", {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " | " + c.keys);
@@ -272,6 +296,45 @@ TEST_F(EditSelection, SelectionMessagesAnswerBothEnds) {
   EXPECT_EQ(SelectionOf(edit), (Range{10, 69000}));
 }
 
+TEST_F(EditSelection, UndoMessagesTakeBackTheLastChangeUntilTheTextIsSet) {
+  HWND edit = Make("EDIT", "hello", ES_AUTOHSCROLL, 10, 10, 200, 22, 30);
+  auto changes = [] {
+    int count = 0;
+    for (const Heard& h : heard) count += h.message == WM_COMMAND && h.code == EN_CHANGE && h.id == 30;
+    return count;
+  };
+  // A text made or set has no change to take back.
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), FALSE);
+  EXPECT_EQ(TextOf(edit), "hello");
+  SendMessageA(edit, EM_SETSEL, 5, 5);
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(" world"));
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), TRUE);
+  const int before = changes();
+  EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), TRUE);
+  EXPECT_EQ(TextOf(edit), "hello");
+  EXPECT_EQ(changes(), before + 1);
+  // WM_UNDO takes the change again.
+  EXPECT_EQ(SendMessageA(edit, WM_UNDO, 0, 0), TRUE);
+  EXPECT_EQ(TextOf(edit), "hello world");
+  // The step can be forgotten, and is when the program sets the text.
+  SendMessageA(edit, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  EXPECT_EQ(SendMessageA(edit, EM_UNDO, 0, 0), FALSE);
+  EXPECT_EQ(TextOf(edit), "hello world");
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("!"));
+  SetWindowTextA(edit, "set");
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  SendMessageA(edit, EM_UNDO, 0, 0);
+  EXPECT_EQ(TextOf(edit), "set");
+  // A read-only field takes nothing back.
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("!"));
+  SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+  EXPECT_EQ(SendMessageA(edit, EM_CANUNDO, 0, 0), FALSE);
+  SendMessageA(edit, WM_UNDO, 0, 0);
+  EXPECT_EQ(TextOf(edit), "!set");
+}
+
 TEST_F(EditSelection, ClipboardMessagesCopyCutPasteAndClear) {
   HWND edit = Make("EDIT", "hello there", ES_AUTOHSCROLL, 10, 10, 200, 22, 25);
   PutOnClipboard("clip");
@@ -317,13 +380,15 @@ TEST_F(EditSelection, StylesAndTheLimitRestrictWhatGoesIn) {
   };
   const Case cases[] = {
       // Read-only: nothing typed, cut, pasted or deleted; copying works.
-      {ES_READONLY, 0, "fixed", "x Ctrl+V Ctrl+X Delete Back Shift+Insert Ctrl+C", "fixed", "fixed"},
+      {ES_READONLY, 0, "fixed", "x Ctrl+V Ctrl+X Delete Back Shift+Insert Ctrl+C Ctrl+Z", "fixed", "fixed"},
       // Numbers: digits alone, typed or pasted.
       {ES_NUMBER, 0, "7", "End 1 a 2 Ctrl+V", "712", "12ab"},
       {ES_NUMBER, 0, "7", "End Ctrl+A Ctrl+C End Ctrl+V", "77", "7"},
       // A password is neither copied nor cut.
       {ES_PASSWORD, 0, "secret", "Ctrl+C Ctrl+X Shift+Delete Ctrl+Insert", "secret", "12ab"},
       {ES_PASSWORD, 0, "secret", "Ctrl+V", "12ab", "12ab"},
+      // Nor does Ctrl with the arrows stop at the hidden text's blanks.
+      {ES_PASSWORD, 0, "my secret", "End Ctrl+Left x Ctrl+Right y", "xmy secrety", "12ab"},
       // The limit cuts what is typed and pasted; the text set stays.
       {0, 5, "abc", "End d e f", "abcde", "12ab"},
       {0, 5, "abc", "End Ctrl+V", "abc12", "12ab"},
