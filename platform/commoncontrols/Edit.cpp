@@ -3,9 +3,9 @@
 // the arrows, Home and End, a drag, a double click (a word) and Ctrl+A
 // select, and Ctrl with the arrows moves by words; Ctrl+C/X/V (and
 // Ctrl+Insert, Shift+Delete, Shift+Insert) copy, cut and paste through the
-// clipboard, and Ctrl+Z takes back the last change. A single-line edit
-// draws its selection and keeps the caret in view, scrolling its text
-// sideways.
+// clipboard, and Ctrl+Z takes back the last change. A right click offers
+// the same as a menu. A single-line edit draws its selection and keeps
+// the caret in view, scrolling its text sideways.
 // Multi-line text wraps at the client width unless ES_AUTOHSCROLL is set,
 // and EM_GETLINECOUNT counts the wrapped lines.
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "twlwin/clipboard.h"
 #include "twlwin/keyboard.h"
 #include "twlwin/memory.h"
+#include "twlwin/menus.h"
 #include "twlwin/messagebox.h"
 
 namespace twl::controls {
@@ -356,6 +357,44 @@ bool HandleKey(HWND window, EditState& state, WPARAM key) {
   }
 }
 
+// ---- The right-click menu -------------------------------------------------------
+
+// The menu's items carry the messages they send; Select All has none of
+// its own.
+constexpr UINT kSelectAll = EM_SETSEL;
+
+HMENU MakeEditMenu(HWND window, const EditState& state) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  const EditModel& model = state.model;
+  const bool readOnly = Has(window, ES_READONLY);
+  const bool hidden = Has(window, ES_PASSWORD);
+  const bool selected = model.HasSelection();
+  auto add = [&](UINT id, const char* text, bool enabled) {
+    AppendMenuA(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
+  };
+  add(WM_UNDO, "&Undo", !readOnly && model.CanUndo());
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(WM_CUT, "Cu&t", !readOnly && !hidden && selected);
+  add(WM_COPY, "&Copy", !hidden && selected);
+  add(WM_PASTE, "&Paste", !readOnly && IsClipboardFormatAvailable(CF_TEXT));
+  add(WM_CLEAR, "&Delete", !readOnly && selected);
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  add(kSelectAll, "Select &All", model.SelectionEnd() - model.SelectionStart() < model.Text().size());
+  return menu;
+}
+
+// Shows the menu at a point of the screen and carries out the choice.
+void ShowEditMenu(HWND window, POINT at) {
+  HMENU menu = MakeEditMenu(window, *EditStates().Get(window));
+  if (!menu) return;
+  const UINT choice = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr));
+  DestroyMenu(menu);
+  if (choice == kSelectAll) SendMessageA(window, EM_SETSEL, 0, -1);
+  else if (choice != 0) SendMessageA(window, choice, 0, 0);
+}
+
 // The text position under a point of the client area: a single line's by
 // the text's measure; a multi-line field's caret stays.
 size_t PositionAt(HWND window, const EditState& state, LPARAM point) {
@@ -450,6 +489,13 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CAPTURECHANGED:
       EditStates().Get(window)->selecting = false;
       return 0;
+    case WM_RBUTTONDOWN: SetFocus(window); return 0;
+    case WM_RBUTTONUP: {
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(window, &at);
+      ShowEditMenu(window, at);
+      return 0;
+    }
     case WM_LBUTTONDBLCLK: {
       SetFocus(window);
       auto state = EditStates().Get(window);

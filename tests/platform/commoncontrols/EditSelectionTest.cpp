@@ -335,6 +335,62 @@ TEST_F(EditSelection, UndoMessagesTakeBackTheLastChangeUntilTheTextIsSet) {
   EXPECT_EQ(TextOf(edit), "!set");
 }
 
+// The menu a right click opens: what the field allows now is enabled, and
+// the choice is carried out as its key would be.
+TEST_F(EditSelection, ARightClickOffersWhatTheFieldAllowsAndDoesTheChoice) {
+  TwlTestResetMenus();
+  auto rightClick = [&](HWND edit, UINT choice) {
+    TwlTestPushMenuChoice(choice);
+    POINT p{20, 8};
+    ClientToScreen(edit, &p);
+    TwlTestMouseButton(VK_RBUTTON, TRUE, p.x, p.y);
+    TwlTestMouseButton(VK_RBUTTON, FALSE, p.x, p.y);
+    Pump();
+  };
+  auto lastMenu = [] {
+    char text[512] = {};
+    TwlTestGetMenuTrack(TwlTestMenuTrackCount() - 1, nullptr, text, sizeof text);
+    return std::string(text);
+  };
+  HWND edit = Make("EDIT", "hello world", ES_AUTOHSCROLL, 10, 10, 200, 22, 31);
+  PutOnClipboard("clip");
+  SendMessageA(edit, EM_SETSEL, 0, 5);
+  rightClick(edit, WM_CUT);
+  EXPECT_EQ(lastMenu(), "772 &Undo (disabled)\n-\n768 Cu&t\n769 &Copy\n770 &Paste\n771 &Delete\n-\n177 Select &All\n");
+  EXPECT_EQ(TextOf(edit), " world");
+  EXPECT_EQ(ClipboardText(), "hello");
+  EXPECT_EQ(GetFocus(), edit);
+  // Nothing selected: no cut, copy or delete; the cut can be undone.
+  rightClick(edit, WM_UNDO);
+  EXPECT_EQ(lastMenu(), "772 &Undo\n-\n768 Cu&t (disabled)\n769 &Copy (disabled)\n770 &Paste\n"
+                        "771 &Delete (disabled)\n-\n177 Select &All\n");
+  EXPECT_EQ(TextOf(edit), "hello world");
+  rightClick(edit, EM_SETSEL);
+  EXPECT_EQ(SelectionOf(edit), (Range{0, 11}));
+  rightClick(edit, WM_CLEAR);
+  EXPECT_EQ(TextOf(edit), "");
+  rightClick(edit, WM_PASTE);
+  EXPECT_EQ(TextOf(edit), "hello");
+  // Dismissed, the menu changes nothing.
+  rightClick(edit, 0);
+  EXPECT_EQ(TextOf(edit), "hello");
+  // A read-only field offers copying and selecting alone; a password field
+  // neither copying nor cutting.
+  HWND fixed = Make("EDIT", "fixed", ES_READONLY, 10, 40, 200, 22, 32);
+  SendMessageA(fixed, EM_SETSEL, 0, 2);
+  rightClick(fixed, WM_PASTE);
+  EXPECT_EQ(lastMenu(), "772 &Undo (disabled)\n-\n768 Cu&t (disabled)\n769 &Copy\n770 &Paste (disabled)\n"
+                        "771 &Delete (disabled)\n-\n177 Select &All\n");
+  EXPECT_EQ(TextOf(fixed), "fixed");
+  HWND hidden = Make("EDIT", "secret", ES_PASSWORD, 10, 70, 200, 22, 33);
+  SendMessageA(hidden, EM_SETSEL, 0, -1);
+  rightClick(hidden, WM_COPY);
+  EXPECT_EQ(lastMenu(), "772 &Undo (disabled)\n-\n768 Cu&t (disabled)\n769 &Copy (disabled)\n770 &Paste\n"
+                        "771 &Delete\n-\n177 Select &All (disabled)\n");
+  EXPECT_EQ(ClipboardText(), "hello");
+  TwlTestResetMenus();
+}
+
 TEST_F(EditSelection, ClipboardMessagesCopyCutPasteAndClear) {
   HWND edit = Make("EDIT", "hello there", ES_AUTOHSCROLL, 10, 10, 200, 22, 25);
   PutOnClipboard("clip");
