@@ -406,6 +406,39 @@ TEST_F(DesktopPresenter, ADoubleClickInAnEditFieldSelectsAWord) {
   EXPECT_EQ(end, 13u);
 }
 
+// The desktop's keys move by words and take back a change, and a right
+// click opens the field's own menu as a real menu whose choice is done.
+TEST_F(DesktopPresenter, AnEditFieldMovesByWordsUndoesAndHasAMenuOnTheDesktop) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND edit = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ActiveEditField("Edit keys", &edit));
+  auto text = [&] { return TextOf(edit); };
+  auto selection = [&] {
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::to_string(start) + "," + std::to_string(end);
+  };
+  model_->Run([&] { SetWindowTextA(edit, "first second"); });
+  desktop_.Run("xdotool key --delay 20 End ctrl+shift+Left x");
+  EXPECT_TRUE(WaitFor([&] { return text() == "first x"; })) << text();
+  desktop_.Run("xdotool key ctrl+z");
+  EXPECT_TRUE(WaitFor([&] { return text() == "first second"; })) << text();
+
+  POINT origin{};
+  model_->Run([&] { MapWindowPoints(edit, GetParent(edit), &origin, 1); });
+  const std::string place = Geometry(XWindow("Edit keys"));
+  const int x = std::atoi(place.c_str()) + origin.x + 20;
+  const int y = std::atoi(place.c_str() + place.find(',') + 1) + origin.y + 8;
+  // The window manager may hold a pop-up of its own after the activation.
+  const std::string before = desktop_.PopupWindows();
+  desktop_.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+  ASSERT_TRUE(WaitFor([&] { return desktop_.PopupWindows() != before; })) << "no menu window shown";
+  desktop_.Run("xdotool key Up Return");  // the last item: Select All
+  EXPECT_TRUE(WaitFor([&] { return selection() == "0,12"; })) << selection();
+  EXPECT_TRUE(WaitFor([&] { return desktop_.PopupWindows() == before; }));
+}
+
 // Whether GetCursorPos reports the point.
 bool CursorAt(int x, int y) {
   POINT at{};
