@@ -44,6 +44,16 @@ struct ListViewState {
   // Off while the owner fills or empties the list in one go (WM_SETREDRAW):
   // no repaint is asked for each row, one is when it is turned on again.
   bool redraw = true;
+  // The width of the widest first-column text in `font`, which sets a list
+  // view's column width: measured whole once, then kept as rows come and
+  // go, since every layout needs it (a paint, a key, a click) and a folder
+  // of thousands of names took seconds to show when each measured them all.
+  struct WidestText {
+    bool known = false;
+    HFONT font = nullptr;
+    int pixels = 0;
+  };
+  mutable WidestText widest;
 };
 
 StateMap<ListViewState>& ListViewStates() {
@@ -86,12 +96,34 @@ int TextWidth(HWND window, const ListViewState& state, const char* text) {
   return TextWidthIn(window, state.font, text);
 }
 
+int WidestFirstText(const ListViewState& state) {
+  ListViewState::WidestText& widest = state.widest;
+  if (widest.known && widest.font == state.font) return widest.pixels;
+  widest = ListViewState::WidestText{true, state.font, 0};
+  MeasuringDc measuring(state.font);
+  if (!measuring.Get()) return 0;
+  for (int row = 0; row < state.model.RowCount(); ++row) {
+    const std::string& text = state.model.Text(row, 0);
+    SIZE size{};
+    GetTextExtentPoint32A(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+    widest.pixels = std::max<int>(widest.pixels, size.cx);
+  }
+  return widest.pixels;
+}
+
+// Keeps the widest first-column text known across a change of one row's
+// text from `before` to `after` (empty for a row added or taken away): a
+// wider text widens it; the widest one going leaves it to be measured again.
+void TrackWidest(HWND window, const ListViewState& state, const std::string* before, const std::string* after) {
+  ListViewState::WidestText& widest = state.widest;
+  if (!widest.known || widest.font != state.font) return;
+  if (after) widest.pixels = std::max(widest.pixels, TextWidth(window, state, after->c_str()));
+  if (before && TextWidth(window, state, before->c_str()) >= widest.pixels) widest.known = false;
+}
+
 // List view: names in columns as wide as the widest name with its icon.
-int ListColumnWidth(HWND window, const ListViewState& state, int imageWidth) {
-  int widest = 0;
-  for (int row = 0; row < state.model.RowCount(); ++row)
-    widest = std::max(widest, TextWidth(window, state, state.model.Text(row, 0).c_str()));
-  return widest + imageWidth + 4 + 2 * kCellPadding;
+int ListColumnWidth(const ListViewState& state, int imageWidth) {
+  return WidestFirstText(state) + imageWidth + 4 + 2 * kCellPadding;
 }
 
 Layout Measure(HWND window, const ListViewState& state) {
@@ -110,7 +142,7 @@ Layout Measure(HWND window, const ListViewState& state) {
       (ListViewStyle(window) & LVS_TYPEMASK) == LVS_REPORT && !(ListViewStyle(window) & LVS_NOCOLUMNHEADER);
   layout.headerHeight = hasHeader ? metrics.tmHeight + 6 : 0;
   if (layout.listView) {
-    layout.columnWidth = ListColumnWidth(window, state, imageWidth);
+    layout.columnWidth = ListColumnWidth(state, imageWidth);
   } else if (state.model.RowCount() > layout.RowsPerPage()) {
     layout.scrollWidth = kScrollWidth;
   }
@@ -399,16 +431,26 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (item->mask & LVIF_PARAM) row.lParam = item->lParam;
   if (item->mask & LVIF_INDENT) row.indent = std::max(item->iIndent, 0);
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
+  TrackWidest(window, state, nullptr, &row.texts[0]);
   int at = state.model.InsertRow(item->iItem, std::move(row), ListViewStyle(window) & LVS_SORTASCENDING);
   if (state.redraw && at <= state.top + Measure(window, state).RowsPerPage()) Repaint(window, state);
   return at;
+}
+
+bool SetText(HWND window, ListViewState& state, int row, int column, const char* text) {
+  const std::string after = text ? text : "";
+  if (column == 0 && row >= 0 && row < state.model.RowCount()) {
+    const std::string before = state.model.Text(row, 0);
+    TrackWidest(window, state, &before, &after);
+  }
+  return state.model.SetText(row, column, after);
 }
 
 BOOL SetItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (!item) return FALSE;
   ListRow* row = state.model.Row(item->iItem);
   if (!row) return FALSE;
-  if (item->mask & LVIF_TEXT) state.model.SetText(item->iItem, item->iSubItem, item->pszText ? item->pszText : "");
+  if (item->mask & LVIF_TEXT) SetText(window, state, item->iItem, item->iSubItem, item->pszText);
   if (item->iSubItem == 0) {
     if (item->mask & LVIF_IMAGE) row->image = item->iImage;
     if (item->mask & LVIF_PARAM) row->lParam = item->lParam;
@@ -568,8 +610,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       return SetItem(window, state, reinterpret_cast<const LVITEMA*>(lParam));
     case LVM_SETITEMTEXTA: {
       auto* item = reinterpret_cast<const LVITEMA*>(lParam);
-      if (!item || !state.model.SetText(static_cast<int>(wParam), item->iSubItem, item->pszText ? item->pszText : ""))
-        return FALSE;
+      if (!item || !SetText(window, state, static_cast<int>(wParam), item->iSubItem, item->pszText)) return FALSE;
       Repaint(window, state);
       return TRUE;
     }
@@ -584,13 +625,19 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
     }
     case LVM_GETITEMCOUNT:
       return state.model.RowCount();
-    case LVM_DELETEITEM:
-      if (!state.model.DeleteRow(static_cast<int>(wParam))) return FALSE;
+    case LVM_DELETEITEM: {
+      const int row = static_cast<int>(wParam);
+      if (row < 0 || row >= state.model.RowCount()) return FALSE;
+      const std::string before = state.model.Text(row, 0);
+      if (!state.model.DeleteRow(row)) return FALSE;
+      TrackWidest(window, state, &before, nullptr);
       state.top = std::clamp(state.top, 0, std::max(0, state.model.RowCount() - 1));
       Repaint(window, state);
       return TRUE;
+    }
     case LVM_DELETEALLITEMS:
       state.model.DeleteAll();
+      state.widest = ListViewState::WidestText{true, state.font, 0};
       state.top = 0;
       Repaint(window, state);
       return TRUE;

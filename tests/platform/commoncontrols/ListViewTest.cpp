@@ -311,6 +311,67 @@ TEST_F(ListView, SortedListsStaySortedAndListViewFillsColumnsDownFirst) {
   EXPECT_GT(next.left, first.left);
 }
 
+// A list view's columns are as wide as its widest name, as names come,
+// change and go and when the font changes.
+TEST_F(ListView, ListColumnsFollowTheWidestNameAsRowsChange) {
+  HWND names = Make(WC_LISTVIEWA, "", LVS_LIST, 10, 140, 300, 60, 33);
+  auto setItem = [&](UINT message, int row, const char* text) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = const_cast<char*>(text);
+    SendMessageA(names, message, message == LVM_SETITEMTEXTA ? row : 0, reinterpret_cast<LPARAM>(&item));
+  };
+  auto columnWidth = [&] {
+    RECT bounds{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageA(names, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds));
+    return static_cast<int>(bounds.right - bounds.left);
+  };
+  auto textWidth = [&](const char* text) {
+    return static_cast<int>(SendMessageA(names, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text)));
+  };
+  setItem(LVM_INSERTITEMA, 0, "ab");
+  setItem(LVM_INSERTITEMA, 1, "abcd");
+  const int padding = columnWidth() - textWidth("abcd");
+  ASSERT_GT(textWidth("abcd"), textWidth("ab"));
+  struct Step {
+    const char* what;
+    UINT message;
+    int row;
+    const char* text;
+    const char* widest;
+  };
+  const Step steps[] = {
+      {"a wider name comes", LVM_INSERTITEMA, 2, "abcdefghij", "abcdefghij"},
+      {"the widest name becomes short", LVM_SETITEMTEXTA, 2, "a", "abcd"},
+      {"a name grows", LVM_SETITEMA, 0, "abcdefgh", "abcdefgh"},
+      {"the widest name goes", LVM_DELETEITEM, 0, nullptr, "abcd"},
+      {"a narrower name goes", LVM_DELETEITEM, 1, nullptr, "abcd"},
+      {"every name goes and one comes", LVM_DELETEALLITEMS, 0, "x", "x"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.message == LVM_DELETEITEM) {
+      SendMessageA(names, LVM_DELETEITEM, static_cast<WPARAM>(step.row), 0);
+    } else if (step.message == LVM_DELETEALLITEMS) {
+      SendMessageA(names, LVM_DELETEALLITEMS, 0, 0);
+      setItem(LVM_INSERTITEMA, 0, step.text);
+    } else {
+      setItem(step.message, step.row, step.text);
+    }
+    EXPECT_EQ(columnWidth(), textWidth(step.widest) + padding);
+  }
+  // Another font measures the names again.
+  setItem(LVM_INSERTITEMA, 1, "abcdef");
+  const int before = columnWidth();
+  HFONT large = CreateFontA(-30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+  SendMessageA(names, WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
+  EXPECT_GT(columnWidth(), before);
+  EXPECT_EQ(columnWidth(), textWidth("abcdef") + padding);
+  DestroyWindow(names);
+  DeleteObject(large);
+}
+
 // Selection by mouse and keys in a list of five rows, made afresh for each
 // case with some rows selected: each step presses a row (or below the rows)
 // with the left button and modifier keys held, maybe drags, and lets go, or
