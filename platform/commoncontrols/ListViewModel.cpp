@@ -36,22 +36,23 @@ ListColumn* ListViewModel::Column(int index) {
 int ListViewModel::InsertRow(int at, ListRow row, bool sorted) {
   if (row.texts.empty()) row.texts.emplace_back();
   if (sorted) {
-    auto after = std::upper_bound(rows_.begin(), rows_.end(), row, [](const ListRow& a, const ListRow& b) {
-      return CompareIgnoringCase(a.texts[0], b.texts[0]) < 0;
-    });
+    auto after = std::upper_bound(rows_.begin(), rows_.end(), row,
+                                  [](const ListRow& a, const std::unique_ptr<ListRow>& b) {
+                                    return CompareIgnoringCase(a.texts[0], b->texts[0]) < 0;
+                                  });
     at = static_cast<int>(after - rows_.begin());
   } else if (at < 0 || at > RowCount()) {
     at = RowCount();
   }
-  rows_.insert(rows_.begin() + at, std::move(row));
+  rows_.insert(rows_.begin() + at, std::make_unique<ListRow>(std::move(row)));
   if (anchor_ >= at) ++anchor_;
   return at;
 }
 
-ListRow* ListViewModel::Row(int index) { return index >= 0 && index < RowCount() ? &rows_[index] : nullptr; }
+ListRow* ListViewModel::Row(int index) { return index >= 0 && index < RowCount() ? rows_[index].get() : nullptr; }
 
 const ListRow* ListViewModel::Row(int index) const {
-  return index >= 0 && index < RowCount() ? &rows_[index] : nullptr;
+  return index >= 0 && index < RowCount() ? rows_[index].get() : nullptr;
 }
 
 bool ListViewModel::DeleteRow(int index) {
@@ -80,7 +81,7 @@ const std::string& ListViewModel::Text(int row, int column) const {
 
 std::vector<StateChange> ListViewModel::PlanState(int row, UINT state, UINT mask, bool singleSelection) const {
   std::vector<UINT> wanted(rows_.size());
-  for (size_t i = 0; i < rows_.size(); ++i) wanted[i] = rows_[i].state;
+  for (size_t i = 0; i < rows_.size(); ++i) wanted[i] = rows_[i]->state;
   auto set = [&](size_t i) { wanted[i] = (wanted[i] & ~mask) | (state & mask); };
   if (row == -1) {
     for (size_t i = 0; i < rows_.size(); ++i) set(i);
@@ -100,7 +101,7 @@ std::vector<StateChange> ListViewModel::PlanRange(int from, int to, bool keepOth
   const auto [low, high] = std::minmax(from, to);
   std::vector<UINT> wanted(rows_.size());
   for (int i = 0; i < RowCount(); ++i) {
-    wanted[i] = rows_[i].state & ~LVIS_FOCUSED;
+    wanted[i] = rows_[i]->state & ~LVIS_FOCUSED;
     if (i >= low && i <= high) wanted[i] |= LVIS_SELECTED;
     else if (!keepOthers) wanted[i] &= ~LVIS_SELECTED;
     if (i == focus) wanted[i] |= LVIS_FOCUSED;
@@ -114,12 +115,12 @@ std::vector<StateChange> ListViewModel::ChangesTo(const std::vector<UINT>& wante
   std::vector<StateChange> losing;
   std::vector<StateChange> gaining;
   for (int i = 0; i < RowCount(); ++i) {
-    const UINT now = rows_[i].state;
+    const UINT now = rows_[i]->state;
     if (wanted[i] == now || i == last) continue;
     (now & ~wanted[i] ? losing : gaining).push_back({i, now, wanted[i]});
   }
   losing.insert(losing.end(), gaining.begin(), gaining.end());
-  if (Row(last) && wanted[last] != rows_[last].state) losing.push_back({last, rows_[last].state, wanted[last]});
+  if (Row(last) && wanted[last] != rows_[last]->state) losing.push_back({last, rows_[last]->state, wanted[last]});
   return losing;
 }
 
@@ -129,14 +130,15 @@ void ListViewModel::Apply(const StateChange& change) {
 
 int ListViewModel::NextWithState(int start, UINT state) const {
   for (int i = std::max(start + 1, 0); i < RowCount(); ++i)
-    if ((rows_[i].state & state) == state) return i;
+    if ((rows_[i]->state & state) == state) return i;
   return -1;
 }
 
 int ListViewModel::Anchor() const { return Row(anchor_) ? anchor_ : NextWithState(-1, LVIS_FOCUSED); }
 
 int ListViewModel::CountWithState(UINT state) const {
-  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [&](const ListRow& r) { return (r.state & state) == state; }));
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(),
+                                        [&](const std::unique_ptr<ListRow>& r) { return (r->state & state) == state; }));
 }
 
 }  // namespace twl::controls

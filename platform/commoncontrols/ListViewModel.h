@@ -4,6 +4,7 @@
 // on the same model. Plain data; used on the control's thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,9 @@ class ListViewModel {
 
   std::vector<ListColumn> columns_;
   std::vector<int> order_;
-  std::vector<ListRow> rows_;
+  // Each row on its own, so that a row put in among tens of thousands
+  // moves pointers, not rows.
+  std::vector<std::unique_ptr<ListRow>> rows_;
   int anchor_ = -1;
 };
 
