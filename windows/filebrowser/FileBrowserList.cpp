@@ -139,10 +139,23 @@ std::vector<bool> CFileBrowserWindow::FilterRecords(const std::vector<FileInfoRe
 void CFileBrowserWindow::InsertFileRows(const std::vector<FileInfoRecord*>& files, const std::vector<int>& positions) {
   const std::vector<bool> shown = FilterRecords(files);
   CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
+  // The shown files before a position, counted from the last position on:
+  // positions come mostly in order, and counting each from the start made
+  // a folder of tens of thousands of files take seconds.
+  size_t counted = 0;  // the position `before` counts up to
+  int before = 0;
+  auto shownBefore = [&](size_t position) {
+    const auto at = [&](size_t index) { return m_FileShown.begin() + static_cast<std::ptrdiff_t>(index); };
+    if (position >= counted) before += static_cast<int>(std::count(at(counted), at(position), uint8_t{1}));
+    else before -= static_cast<int>(std::count(at(position), at(counted), uint8_t{1}));
+    counted = position;
+    return before;
+  };
   for (size_t index = 0; index < files.size(); ++index) {
     const size_t position = std::min(static_cast<size_t>(std::max(positions[index], 0)), m_FileShown.size());
-    const int row = static_cast<int>(std::count(m_FileShown.begin(), m_FileShown.begin() + static_cast<std::ptrdiff_t>(position), true));
-    m_FileShown.insert(m_FileShown.begin() + static_cast<std::ptrdiff_t>(position), shown[index]);
+    const int row = shownBefore(position);
+    // What stands before the position is the same after the insertion.
+    m_FileShown.insert(m_FileShown.begin() + static_cast<std::ptrdiff_t>(position), shown[index] ? 1 : 0);
     if (!shown[index]) continue;
     FileInfoRecord* file = files[index];
     InsertRow(kFileBand, row, RecordText(*file), file->iconIndex, reinterpret_cast<LPARAM>(file));

@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,8 +259,9 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   int m_BandRows[kBandCount] = {};
   // The shown state of the current folder's files in sorted order, while
   // a listing of it inserts rows: a file's row is the band's start plus
-  // the shown files before it.
-  std::vector<bool> m_FileShown;
+  // the shown files before it. A byte each (not a bit), so that a file put
+  // in among tens of thousands moves bytes, not bits one by one.
+  std::vector<uint8_t> m_FileShown;
   std::vector<std::unique_ptr<PendingEnumeration>> m_Pending;
   RecordListener m_FileListener{*this, 0};
   RecordListener m_FolderListener{*this, 1};
