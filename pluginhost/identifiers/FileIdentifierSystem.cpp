@@ -117,6 +117,7 @@ void CFileIdentifierSystem::ClearQueues() {
   m_Held.clear();
   m_Queue.clear();
   m_Waiting.clear();
+  m_Places.clear();
 }
 
 void CFileIdentifierSystem::DeleteIdentifiers() {
@@ -174,10 +175,13 @@ bool CFileIdentifierSystem::IdentifyHead() {
   }
   // The node may have been removed while the lock was left.
   if (m_Queue.empty() || &m_Queue.front() != head || head->record != record) return true;
-  if (interrupted)
+  if (interrupted) {
     m_Waiting.splice(m_Waiting.end(), m_Queue, m_Queue.begin());
-  else
+    m_Places[record].list = &m_Waiting;
+  } else {
     m_Queue.pop_front();
+    m_Places.erase(record);
+  }
   return true;
 }
 
@@ -213,14 +217,16 @@ bool CFileIdentifierSystem::IdentifyRecord(FileInfoRecord* record) {
 
 // --- The playlist's records
 
-CFileIdentifierSystem::NodeList::iterator CFileIdentifierSystem::FindNode(NodeList& list, FileInfoRecord* record) {
-  return std::find_if(list.begin(), list.end(), [record](const QueueNode& node) { return node.record == record; });
+CFileIdentifierSystem::NodePlace* CFileIdentifierSystem::FindPlace(FileInfoRecord* record) {
+  auto found = m_Places.find(record);
+  return found == m_Places.end() ? nullptr : &found->second;
 }
 
 // Wakes the worker when the queue was empty.
 void CFileIdentifierSystem::AppendToQueue(NodeList& from, NodeList::iterator node) {
   const bool wasEmpty = m_Queue.empty();
   m_Queue.splice(m_Queue.end(), from, node);
+  m_Places[node->record] = NodePlace{&m_Queue, node};
   if (!wasEmpty) return;
   if (m_IdleEvent) ResetEvent(m_IdleEvent);
   if (m_WorkEvent) SetEvent(m_WorkEvent);
@@ -230,10 +236,8 @@ void CFileIdentifierSystem::AddFileObject(FileInfoRecord* record) {
   if (!record) return;
   CriticalSectionLock lock(DataBaseLock());
   if (record->IsIdentified()) return;
-  for (NodeList* list : {&m_Queue, &m_Waiting}) {
-    auto found = FindNode(*list, record);
-    if (found == list->end()) continue;
-    ++found->count;
+  if (NodePlace* place = FindPlace(record)) {
+    ++place->node->count;
     return;
   }
   NodeList made;
@@ -243,12 +247,10 @@ void CFileIdentifierSystem::AddFileObject(FileInfoRecord* record) {
 
 void CFileIdentifierSystem::RemoveFileObject(FileInfoRecord* record) {
   CriticalSectionLock lock(DataBaseLock());
-  for (NodeList* list : {&m_Queue, &m_Waiting}) {
-    auto found = FindNode(*list, record);
-    if (found == list->end()) continue;
-    if (--found->count <= 0) list->erase(found);
-    return;
-  }
+  NodePlace* place = FindPlace(record);
+  if (!place || --place->node->count > 0) return;
+  place->list->erase(place->node);
+  m_Places.erase(record);
 }
 
 void CFileIdentifierSystem::AddToPendingList(FileInfoRecord* record) {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/runtime/CriticalSection.h"
@@ -102,6 +103,11 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
     int32_t count;
   };
   using NodeList = std::list<QueueNode>;
+  // Where a queued or waiting record's node stands.
+  struct NodePlace {
+    NodeList* list;
+    NodeList::iterator node;
+  };
 
   static DWORD WINAPI WorkerMain(LPVOID self);
   void RunWorker();
@@ -115,7 +121,7 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
   void StopWorker();
   void ClearQueues();
   // With the database lock held.
-  static NodeList::iterator FindNode(NodeList& list, FileInfoRecord* record);
+  NodePlace* FindPlace(FileInfoRecord* record);
   void AppendToQueue(NodeList& from, NodeList::iterator node);
   void DeleteIdentifiers();
   CriticalSection& DataBaseLock() const;
@@ -127,6 +133,9 @@ class CFileIdentifierSystem : public CTypedObject, public CPlayerFileIdentifier 
   CDataSystem* m_Data = nullptr;
   NodeList m_Queue;
   NodeList m_Waiting;
+  // Every node of the two lists by its record: a playlist of tens of
+  // thousands of files searched the lists for each file it added.
+  std::unordered_map<FileInfoRecord*, NodePlace> m_Places;
   std::vector<FileInfoRecord*> m_Held;
   FileInfoRecord* m_Current = nullptr;
   std::vector<std::unique_ptr<CFileIdentifier>> m_Identifiers;

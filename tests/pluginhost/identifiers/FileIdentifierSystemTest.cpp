@@ -97,6 +97,25 @@ TEST_F(IdentifierQueueTest, AHeldRecordWaitsUntilIdentificationRestarts) {
   EXPECT_TRUE(Record("file:///held")->IsIdentified());
 }
 
+TEST_F(IdentifierQueueTest, AWaitingRecordRemovedAsOftenAsAddedLeavesTheQueuesAndMayComeBack) {
+  HoldFirstAt("file:///held");
+  system.AddToPendingList(Record("file:///held"));
+  first->Release();
+  WaitIdle();
+  system.AddFileObject(Record("file:///held"));  // waiting, counted twice now
+  system.RemoveFileObject(Record("file:///held"));
+  system.RemoveFileObject(Record("file:///held"));
+  system.RemoveFileObject(Record("file:///held"));  // no longer there
+  system.RestartIdentification();
+  WaitIdle();
+  EXPECT_EQ(first->CallsFor("file:///held"), 1) << "removed while waiting: not asked again";
+  // Queued anew, it is asked about again.
+  system.AddFileObject(Record("file:///held"));
+  WaitIdle();
+  EXPECT_EQ(first->CallsFor("file:///held"), 2);
+  EXPECT_EQ(second->CallsFor("file:///held"), 1);
+}
+
 TEST_F(IdentifierQueueTest, ACompleteRecordIsNotAskedAboutButEveryIdentifierIsAskedOnceOneStarted) {
   files.UpdateFileInfo("file:///known", "known", 10, 1, 10, -1, 0);
   system.AddFileObject(Record("file:///known"));  // already complete: not queued
