@@ -40,6 +40,15 @@ bool CTriggerDatabase::LoadTrigger(CTrigger& trigger, bool clearWhenAbsent, bool
   return clearWhenAbsent;
 }
 
+bool CTriggerDatabase::HasAnySection() {
+  CriticalSectionLock lock(m_Lock);
+  if (m_Size == 0) return false;
+  // The names of the first sections are enough to tell: a list cut short
+  // still holds a name.
+  char names[64];
+  return GetPrivateProfileSectionNamesA(names, sizeof names, m_Path.c_str()) != 0;
+}
+
 void CTriggerDatabase::SaveTrigger(CTrigger& trigger) {
   CriticalSectionLock triggerLock(trigger.GetLock());
   const CStr section = trigger.GetCategory();

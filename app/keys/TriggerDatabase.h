@@ -41,6 +41,10 @@ class CTriggerDatabase : public CTypedObject {
   // removes them (not found, the answer is clearWhenAbsent). Nothing is
   // read while the database is closed.
   bool LoadTrigger(CTrigger& trigger, bool clearWhenAbsent, bool* found);
+  // False when the file has no section at all (above all when there is no
+  // file): then no trigger has an entry, and a caller about to read many
+  // can leave them. One read of the file.
+  bool HasAnySection();
   // Writes the trigger's value; writing failures are not reported.
   void SaveTrigger(CTrigger& trigger);
   // Removes the trigger's entry from the file.

@@ -60,6 +60,10 @@ TWL_IMPLEMENT_CLASS(CUserInterfaceTrigger, CTrigger)
 void CKeyBindings::LoadKeyBindings(const char* programFolder) {
   m_TriggerDatabase.Open((CStr(programFolder) + CUserInterface::kKeyBindingsFileName).c_str(),
                          CUserInterface::kKeyBindingsValueSize);
+  // Without Keys.ini (the usual case) or without a section in it, no
+  // trigger has an entry: one look instead of a read of the missing file
+  // for every trigger.
+  const bool anyEntries = m_TriggerDatabase.HasAnySection();
   int id = 0;
   for (const TriggerTableEntry& row : BuiltInTriggerTable()) {
     CTrigger* trigger = new CUserInterfaceTrigger(*this);
@@ -67,7 +71,7 @@ void CKeyBindings::LoadKeyBindings(const char* programFolder) {
     for (DWORD slot = 0; slot < row.keyCount; ++slot)
       trigger->AddHotkey(new CHotkey(row.keys[slot].key, row.keys[slot].modifiers));
     // A value that is not understood loads what was: nothing to report.
-    if (!(row.flags & CTrigger::kKeysFixed)) trigger->LoadKeys(m_TriggerDatabase, false, nullptr);
+    if (anyEntries && !(row.flags & CTrigger::kKeysFixed)) trigger->LoadKeys(m_TriggerDatabase, false, nullptr);
     m_Triggers.AddTrigger(trigger);
     trigger->Release();
   }

@@ -98,6 +98,47 @@ TEST_F(KeyBindings, TheUsersEntriesReplaceTheDefaultsOfTriggersWhoseKeysAreNotFi
   EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_SEEK_BACK).c_str(), "Shift+Left");
 }
 
+// Keys.ini is read at every start as it then is: made, changed or spoilt
+// between two starts, or present only in another case. Entries outside a
+// section bind nothing.
+TEST_F(KeyBindings, EachStartReadsKeysIniAsItIsThen) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* stop;
+  } cases[] = {
+      {nullptr, nullptr, "S,#178"},
+      {"Keys.ini", "[Main]\r\nStop=Ctrl+S\r\n", "Ctrl+S"},
+      {"Keys.ini", "[Main]\r\nStop=Ctrl+T\r\n", "Ctrl+T"},
+      {"Keys.ini", "Stop=Ctrl+S\r\n\x01\xff garbage", "S,#178"},
+      {"Keys.ini", "", "S,#178"},
+      {"Keys.ini", "[]\r\n[Main\r\nStop=Ctrl+U\r\n", "Ctrl+U"},
+      {"keys.INI", "[main]\r\nStop=Ctrl+V\r\n", "Ctrl+V"},
+  };
+  folder = twltest::MakeTempDir("program") + "/";
+  for (const auto& c : cases) {
+    std::filesystem::remove(folder + "Keys.ini");
+    std::filesystem::remove(folder + "keys.INI");
+    if (c.name) twltest::WriteFile(folder + c.name, c.text);
+    ui().LoadKeyBindings(folder.c_str());
+    CTrigger* stop = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_STOP);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_STREQ(stop->FormatKeys().c_str(), c.stop) << (c.text ? c.text : "no file");
+    stop->Release();
+    ui().ReleaseKeyBindings();
+  }
+  // A file made after the start shows at the next read of a trigger.
+  ui().LoadKeyBindings(folder.c_str());
+  twltest::WriteFile(folder + "Keys.ini", "[Main]\r\nPlay=Ctrl+W\r\n");
+  CTrigger* play = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
+  ASSERT_NE(play, nullptr);
+  bool found = false;
+  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), false, &found));
+  EXPECT_TRUE(found);
+  EXPECT_STREQ(play->FormatKeys().c_str(), "Ctrl+W");
+  play->Release();
+}
+
 TEST_F(KeyBindings, AValueIsCutAt1999Characters) {
   std::string value;
   for (int i = 0; i < 999; ++i) value += "A,";
