@@ -6,6 +6,7 @@
 
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/DiskFileStream.h"
+#include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamFlags.h"
 #include "plugins/netvarra/ftp/FTPLoginDataBase.h"
 
@@ -31,6 +32,40 @@ bool WithDiskFile(const std::string& path, DWORD flags, Use use, std::string* er
   }
 }
 
+// The database as the file holds it; false (with the text) when it cannot
+// be laid out in memory.
+bool SavedBytes(CFTPLoginDataBase& logins, std::string& bytes, std::string* errorText) {
+  CMemoryStream stream;
+  try {
+    stream.Open(nullptr, 0, kStreamRead | kStreamWrite | kStreamSeek, 4096, false);
+    logins.Save(stream);
+    bytes.assign(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetLength(true, nullptr)));
+    stream.Close();
+    return true;
+  } catch (CError* error) {
+    stream.CloseNoThrow();
+    if (errorText) *errorText = error->GetText().c_str();
+    DisposeError(error);
+    return false;
+  }
+}
+
+// Whether the file holds exactly `bytes`: read no further than one byte
+// past them. A file that cannot be read holds something else.
+bool HoldsExactly(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string held(bytes.size() + 1, '\0');
+  size_t got = 0;
+  DWORD read = 0;
+  while (got < held.size() &&
+         ReadFile(file, held.data() + got, static_cast<DWORD>(held.size() - got), &read, nullptr) && read > 0)
+    got += read;
+  CloseHandle(file);
+  return got == bytes.size() && held.compare(0, got, bytes) == 0;
+}
+
 }  // namespace
 
 bool LoadFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::string& errorText) {
@@ -48,12 +83,17 @@ bool LoadFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::st
 
 // Written beside the file under a name of this process and moved over it
 // whole, so that a reader (another instance, or the next start after a
-// crash mid-save) never finds half a database.
+// crash mid-save) never finds half a database. A file that already holds
+// these bytes (every stop that changed no login) is left as it is.
 bool SaveFTPLogins(CFTPLoginDataBase& logins, const std::string& folder, std::string* errorText) {
   const std::string path = folder + kFTPLoginFileName;
+  std::string bytes;
+  if (!SavedBytes(logins, bytes, errorText)) return false;
+  if (HoldsExactly(path, bytes)) return true;
   const std::string temporary = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
   if (!WithDiskFile(temporary, kStreamRead | kStreamWrite | kStreamSeek | kStreamCreateAlways,
-                    [&logins](CStream& stream) { logins.Save(stream); }, errorText)) {
+                    [&bytes](CStream& stream) { stream.Write(bytes.data(), static_cast<DWORD>(bytes.size())); },
+                    errorText)) {
     DeleteFileA(temporary.c_str());
     return false;
   }

@@ -2,9 +2,14 @@
 // ftplogins.dat layout (checked against a file built byte by byte with
 // python3's struct), damaged files that must neither crash nor allocate
 // what they claim, and the .bad copy that keeps a damaged file's servers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "foundation/runtime/Error.h"
@@ -247,6 +252,53 @@ TEST(FTPLoginDataBaseTest, MissingAndDamagedFiles) {
   EXPECT_EQ(std::string(4, '\0'), twltest::ReadFile(folder + kFTPLoginFileName));
   EXPECT_EQ(truncated, twltest::ReadFile(folder + kFTPLoginFileName + std::string(".bad")))
       << "the damaged file survives the save";
+}
+
+// The file is replaced only when the saved logins differ from what it
+// holds: a stop that changed nothing leaves it as it is, while a login
+// added, or a file another instance changed, still gets the whole database.
+TEST(FTPLoginDataBaseTest, ASaveRewritesTheFileOnlyWhenItsBytesChange) {
+  const std::string folder = twltest::MakeTempDir("logins") + "/";
+  const std::string path = folder + kFTPLoginFileName;
+  CFTPLoginDataBase logins;
+  auto inode = [&path] {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+  };
+  std::string expected(4, '\0');
+  const struct {
+    const char* behaviour;
+    std::function<void()> before;
+    bool written;
+  } cases[] = {
+      {"no file yet", [] {}, true},
+      {"nothing changed", [] {}, false},
+      {"a login added",
+       [&] {
+         logins.Add(MakeLogin("n", "h.example", "", "ann", "pw"));
+         expected = Payload(Record(Body("n", "h.example", "", "ann", "pw")));
+       },
+       true},
+      {"nothing changed since", [] {}, false},
+      {"changed by another instance, same length",
+       [&] { twltest::WriteFile(path, std::string(expected.size(), 'x')); }, true},
+      {"longer, with the same start", [&] { twltest::WriteFile(path, expected + "x"); }, true},
+      {"shorter", [&] { twltest::WriteFile(path, expected.substr(0, expected.size() - 1)); }, true},
+      {"as saved", [] {}, false},
+  };
+  for (const auto& c : cases) {
+    c.before();
+    // Held open, the file before the save keeps its inode number.
+    const int held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ino_t old = inode();
+    ASSERT_TRUE(SaveFTPLogins(logins, folder)) << c.behaviour;
+    EXPECT_EQ(inode() != old, c.written) << c.behaviour;
+    EXPECT_EQ(twltest::ReadFile(path), expected) << c.behaviour;
+    if (held >= 0) close(held);
+  }
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u) << "no temporary file left";
 }
 
 }  // namespace
