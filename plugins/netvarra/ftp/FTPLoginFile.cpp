@@ -14,13 +14,12 @@ namespace {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Runs `use` on the file opened with `flags`; false when opening or `use`
-// throws. The stream is closed in every case.
-template <class Use>
-bool WithDiskFile(const std::string& path, DWORD flags, Use use, std::string* errorText = nullptr) {
-  CDiskFileStream stream;
+// Opens `stream` with `open`, runs `use` on it and closes it; false (with
+// the text) when any of them throws. The stream is closed in every case.
+template <class Stream, class Open, class Use>
+bool WithStream(Stream& stream, Open open, Use use, std::string* errorText) {
   try {
-    stream.Open(path.c_str(), flags, false);
+    open(stream);
     use(stream);
     stream.Close();
     return true;
@@ -32,22 +31,29 @@ bool WithDiskFile(const std::string& path, DWORD flags, Use use, std::string* er
   }
 }
 
+// Runs `use` on the file opened with `flags`.
+template <class Use>
+bool WithDiskFile(const std::string& path, DWORD flags, Use use, std::string* errorText = nullptr) {
+  CDiskFileStream stream;
+  return WithStream(
+      stream, [&](CDiskFileStream& file) { file.Open(path.c_str(), flags, false); }, use, errorText);
+}
+
 // The database as the file holds it; false (with the text) when it cannot
 // be laid out in memory.
 bool SavedBytes(CFTPLoginDataBase& logins, std::string& bytes, std::string* errorText) {
   CMemoryStream stream;
-  try {
-    stream.Open(nullptr, 0, kStreamRead | kStreamWrite | kStreamSeek, 4096, false);
-    logins.Save(stream);
-    bytes.assign(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetLength(true, nullptr)));
-    stream.Close();
-    return true;
-  } catch (CError* error) {
-    stream.CloseNoThrow();
-    if (errorText) *errorText = error->GetText().c_str();
-    DisposeError(error);
-    return false;
-  }
+  return WithStream(
+      stream,
+      [](CMemoryStream& memory) {
+        memory.Open(nullptr, 0, kStreamRead | kStreamWrite | kStreamSeek, 4096, false);
+      },
+      [&](CMemoryStream& memory) {
+        logins.Save(memory);
+        bytes.assign(reinterpret_cast<const char*>(memory.GetBuffer()),
+                     static_cast<size_t>(memory.GetLength(true, nullptr)));
+      },
+      errorText);
 }
 
 // Whether the file holds exactly `bytes`: read no further than one byte
