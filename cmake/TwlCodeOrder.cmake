@@ -3,9 +3,9 @@
 # the front of each module's code in the optimised builds. The kernel maps
 # a program file's pages some 64 KB around each page first touched: with
 # that code strewn over the modules, nearly all of the player's code was
-# mapped (its 2.1 MB of 2.1 MB, the platform layer's 1.5 of 1.7 MB; about
-# half of each with the list) and its resident memory followed the size of
-# its code, not what it runs.
+# mapped five seconds into a file (its 2.1 MB of 2.1 MB, the platform
+# layer's 1.5 of 1.7 MB; with the list 1.2 MB of each) and its resident
+# memory followed the size of its code, not what it runs.
 # Each function gets a section of its own so that the linker can move it;
 # lld takes the list (the builds link with it where it is installed,
 # scripts/build-tools.sh), and names in it that a module lacks are skipped
