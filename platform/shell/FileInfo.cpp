@@ -19,19 +19,20 @@ namespace {
 
 constexpr DWORD kDirectoryAttribute = 0x10;
 
+// Each size's list is drawn when first asked for: a start asks only for
+// the small icons, and the large ones held four times their memory.
 HIMAGELIST SystemList(bool small) {
-  static std::once_flag once;
+  static std::once_flag once[2];
   static HIMAGELIST lists[2] = {};
-  std::call_once(once, [] {
-    for (int i = 0; i < 2; ++i) {
-      int size = i == 0 ? 16 : 32;
-      std::vector<IconImage> images;
-      for (int icon = 0; icon < static_cast<int>(GenericIcon::Count); ++icon)
-        images.push_back(DrawGenericIcon(static_cast<GenericIcon>(icon), size));
-      lists[i] = CreatePermanentImageList(size, size, std::move(images));
-    }
+  const int which = small ? 0 : 1;
+  std::call_once(once[which], [which] {
+    const int size = which == 0 ? 16 : 32;
+    std::vector<IconImage> images;
+    for (int icon = 0; icon < static_cast<int>(GenericIcon::Count); ++icon)
+      images.push_back(DrawGenericIcon(static_cast<GenericIcon>(icon), size));
+    lists[which] = CreatePermanentImageList(size, size, std::move(images));
   });
-  return lists[small ? 0 : 1];
+  return lists[which];
 }
 
 bool IsDriveRoot(const std::string& path) {

@@ -62,7 +62,12 @@ HIMAGELIST CreatePermanentImageList(int width, int height, std::vector<IconImage
   list->width = width;
   list->height = height;
   list->permanent = true;
-  for (IconImage& image : images) list->images.push_back(ScaleIconImage(image, width, height));
+  list->images.reserve(images.size());
+  for (IconImage& image : images) {
+    // An image drawn at the list's size is taken as it is.
+    const bool fits = image.width == width && image.height == height;
+    list->images.push_back(fits ? std::move(image) : ScaleIconImage(image, width, height));
+  }
   return Insert(std::move(list));
 }
 

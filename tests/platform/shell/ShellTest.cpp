@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "support/TestPaths.h"
 #include "twlwin/testing_gdi.h"
@@ -52,6 +53,35 @@ TEST(SystemImageList, IndicesAreStableAndByKind) {
   ASSERT_TRUE(ImageList_GetIconSize(list, &width, &height));
   EXPECT_EQ(width, 16);
   EXPECT_EQ(height, 16);
+}
+
+// Each size has its list, made when first asked for, with the same icons
+// at the same indices; asking again gives the same list.
+TEST(SystemImageList, TheLargeListMatchesTheSmallOneAtItsOwnSize) {
+  HIMAGELIST small = nullptr;
+  const int text = SystemIndex("x.txt", SHGFI_USEFILEATTRIBUTES, 0, &small);
+  // The large icons are the flags without SHGFI_SMALLICON.
+  auto largeList = [](const char* name, int* index) {
+    SHFILEINFOA info{};
+    const DWORD_PTR list =
+        SHGetFileInfoA(name, 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_USEFILEATTRIBUTES | SHGFI_LARGEICON);
+    *index = info.iIcon;
+    return reinterpret_cast<HIMAGELIST>(list);
+  };
+  int index = -1;
+  HIMAGELIST large = largeList("x.txt", &index);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(index, text);
+  EXPECT_NE(large, small);
+  EXPECT_EQ(largeList("y.mp3", &index), large);
+  EXPECT_EQ(ImageList_GetImageCount(large), ImageList_GetImageCount(small));
+  for (const auto& [list, side] : {std::pair{small, 16}, std::pair{large, 32}}) {
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(list, &width, &height));
+    EXPECT_EQ(width, side);
+    EXPECT_EQ(height, side);
+  }
 }
 
 TEST(SystemImageList, AnExtensionIsMatchedWholeAndWithoutRegardToCase) {
