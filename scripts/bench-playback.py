@@ -6,13 +6,16 @@ sink against `gst-launch-1.0 playbin` playing it into synced fakesinks,
 and the same for files of 0.3 s, whose cost is each program's start and
 exit, so that what playing 15 s adds shows apart (the long file's median
 less the short one's); the memory of twl and of Audacious (headless, SDL's
-disk driver) from the same runs, idle and playing, as the system pays it:
+disk driver), and of playbin while it plays, from the same runs, idle and
+playing, as the system pays it:
 resident (VmRSS), the proportional share of shared pages (PSS), private
 memory (RssAnon and Private_Dirty), and the most each was resident at any
 moment of a run that plays (the kernel's high water mark, VmHWM); the time from exec to the first non-zero sample of each in its
 capture file (twl's WAV sink, SDL's disk file) for these files and a WAV
 file, against Audacious's fast starts (those that take more than twice its
-fastest are shown apart); when each step of twl's start comes, exec to its first buffer of the
+fastest are shown apart), with playbin's beside them (writing a WAV file as
+the samples' times come); playbin's figures are what GStreamer alone costs
+a player built on it; when each step of twl's start comes, exec to its first buffer of the
 Ogg file (uprobes, placed only by root); the CPU share of an idle headless
 twl over 20 s by `perf stat`, with each of its threads' runs a second
 (wake-ups) in the median run, beside a program that only wakes every 50
@@ -540,8 +543,33 @@ def instructions(command, env, core, scratch, ended=None):
     return total, first
 
 
+def play_with_playbin(path, core):
+    """CPU seconds of playbin playing the file to its end, the largest
+    memory seen while it played and the most it was resident at any moment,
+    sampled as twl's and Audacious's are."""
+    process = start(playbin_command(path), dict(os.environ), core)
+    samples, began = [], time.monotonic()
+    def ended():
+        samples.append((time.monotonic() - began, process.sample()))
+        return process.ended()
+    wait_until(ended, "playbin to play " + path, step=0.25)
+    return process.finish(terminate=False), most_of(samples), process.peak
+
+
 def playbin_cpu(path, core):
     return start(playbin_command(path), dict(os.environ), core).finish(terminate=False)
+
+
+def playbin_first_sound(path, capture, core):
+    """Exec to playbin's first non-zero sample in a WAV file that it writes
+    unbuffered, each buffer once its time has come, as twl's WAV sink does."""
+    began = time.monotonic()
+    process = start(["gst-launch-1.0", "-q", "playbin", "uri=file://" + path,
+                     f"audio-sink=wavenc ! filesink location={capture} sync=true buffer-mode=unbuffered",
+                     "video-sink=fakesink sync=true"], dict(os.environ), core)
+    heard = wait_for_sound(capture, wav_data_start, process)
+    process.finish()
+    return heard - began
 
 
 def side_by_side(kinds, samples, labels, names, goal):
@@ -771,14 +799,18 @@ def main():
             start_exit = {kind: ([], []) for kind in played}
             playing = {kind: ([], []) for kind in played}  # most_of each run's samples
             peak = {kind: ([], []) for kind in played}
+            gstreamer = {kind: ([], []) for kind in played}  # playbin's playing memory and peak
             for _ in range(args.runs):
                 for kind in played:
                     ours, ours_memory, ours_peak = twl.play(media[kind], args.core)
                     cpu[kind][0].append(ours)
                     playing[kind][0].append(ours_memory)
                     peak[kind][0].append(ours_peak)
+                    theirs, gstreamer_memory, gstreamer_peak = play_with_playbin(media[kind], args.core)
+                    gstreamer[kind][0].append(gstreamer_memory)
+                    gstreamer[kind][1].append(gstreamer_peak)
                     if "cpu" not in skip:
-                        cpu[kind][1].append(playbin_cpu(media[kind], args.core))
+                        cpu[kind][1].append(theirs)
                         start_exit[kind][0].append(twl.play(short[kind], args.core)[0])
                         start_exit[kind][1].append(playbin_cpu(short[kind], args.core))
                     if "memory" not in skip:
@@ -805,24 +837,30 @@ def main():
                 idle[1].append(audacious.idle_memory(capture, args.core))
             print("\nmemory (MB): resident (VmRSS), proportional (PSS), private (RssAnon: anonymous pages;\n"
                   "Private_Dirty: pages written that no other process maps), idle and the most while playing;\n"
-                  "the most resident at any moment of a run that plays (VmHWM)")
-            print(f"{'figure':24}{'twl':>8}{'Audacious':>11}{'ratio':>9}   goal")
+                  "the most resident at any moment of a run that plays (VmHWM); playbin, playing into fakesinks,\n"
+                  "is what GStreamer alone costs (it has no idle state)")
+            print(f"{'figure':24}{'twl':>8}{'Audacious':>11}{'ratio':>9}   {'goal':10}{'playbin':>8}")
             goals = {"pss": ("<= 1.0x", "<= 1.0x"), "anon": ("-", "<= 1.5x"), "dirty": ("-", "<= 1.5x"),
                      "rss": ("-", "-")}
             rows = []
             for key, label in MEMORY:
                 rows.append((f"{label} idle", f"{key}/idle", [[run[key] for run in side if run] for side in idle],
-                             goals[key][0]))
+                             goals[key][0], []))
                 rows += [(f"{label} playing {kind}", f"{key}/playing_{kind}",
-                          [[run[key] for run in side] for side in playing[kind]], goals[key][1]) for kind in played]
-            rows += [(f"peak {kind}", f"peak/{kind}", peak[kind], "<= 1.25x") for kind in played]
-            for label, name, (ours_list, theirs_list), goal in rows:
+                          [[run[key] for run in side] for side in playing[kind]], goals[key][1],
+                          [run[key] for run in gstreamer[kind][0]]) for kind in played]
+            rows += [(f"peak {kind}", f"peak/{kind}", peak[kind], "<= 1.25x", gstreamer[kind][1]) for kind in played]
+            for label, name, (ours_list, theirs_list), goal, gstreamer_list in rows:
                 if not ours_list or not theirs_list:
                     sys.exit(f"no memory figure for {label}: a program ended early")
                 ours, theirs = median(ours_list), median(theirs_list)
-                print(f"{label:24}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   {goal}")
+                shown = f"{median(gstreamer_list):8.1f}" if gstreamer_list else f"{'-':>8}"
+                print(f"{label:24}{ours:8.1f}{theirs:11.1f}{ours / theirs:8.2f}x   {goal:10}{shown}")
+                values = [("twl", ours), ("audacious", theirs)]
+                if gstreamer_list:
+                    values.append(("playbin", median(gstreamer_list)))
                 figures += [{"name": f"{program}_memory/{name}", "mb": value, "real_time": 0, "cpu_time": 0,
-                             "time_unit": "s"} for program, value in (("twl", ours), ("audacious", theirs))]
+                             "time_unit": "s"} for program, value in values]
 
         if "mappings" not in skip:
             print(f"\nwhere the memory lies playing ogg, {MAPPINGS_AT:.0f} s after exec (MB, one run each)")
@@ -842,13 +880,14 @@ def main():
 
         if "first" not in skip:
             kinds = ("wav",) + played
-            first = {kind: ([], []) for kind in kinds}
+            first = {kind: ([], [], []) for kind in kinds}
             for _ in range(args.runs):
                 for kind in kinds:
-                    for index, player in ((0, twl), (1, audacious)):
+                    for index, first_sound in ((0, twl.first_sound), (1, audacious.first_sound),
+                                               (2, playbin_first_sound)):
                         if os.path.exists(capture):
                             os.remove(capture)
-                        first[kind][index].append(player.first_sound(media[kind], capture, args.core))
+                        first[kind][index].append(first_sound(media[kind], capture, args.core))
             # Audacious's starts are of two kinds, most fast and some several
             # times slower: the goal stands against its fast ones, the slow
             # ones are shown apart.
@@ -860,6 +899,12 @@ def main():
                 slow = sorted(set(first[kind][1]) - set(fast[kind][1]))
                 if slow:
                     print(f"Audacious's slow starts, {kind}: " + ", ".join(f"{seconds:.3f}" for seconds in slow))
+            print("playbin writing a WAV file (GStreamer alone), against the same fast starts")
+            for kind in kinds:
+                gstreamer_first, theirs = median(first[kind][2]), median(fast[kind][1])
+                print(f"{kind:8}{gstreamer_first:10.3f}{theirs:11.3f}{gstreamer_first / theirs:8.2f}x")
+                figures.append({"name": f"playbin_first_sound/{kind}", "cpu_time": gstreamer_first,
+                                "real_time": gstreamer_first, "time_unit": "s"})
 
         if "steps" not in skip:
             print_start_steps(twl, media["ogg"], capture, args.core, args.runs, scratch)
