@@ -29,9 +29,9 @@ are noisy (a virtual machine's host), the instructions each program runs
 to play each file, exec to exit, under valgrind's callgrind (one run
 each), in all and in the main thread (where twl's own start, windows and
 ticks run); and where each program's memory lies while it plays the Ogg
-file (one run each, 5 s after exec, from its smaps):
+file (twl, Audacious and playbin, one run each, 5 s after exec, from its smaps):
 its own files (twl's folder; Audacious's program, libraries and
-plug-ins), GStreamer's libraries and plug-ins, the other files, the main
+plug-ins; gst-launch-1.0), GStreamer's libraries and plug-ins, the other files, the main
 thread's heap, and the other anonymous mappings (the other threads'
 malloc arenas, the stacks, blocks mapped on their own).
 The programs alternate, each run pinned to one core; each figure is the
@@ -380,14 +380,14 @@ def mapping_shares(pid, own):
     return shares
 
 
-def print_mapping_shares(twl_shares, audacious_shares):
+def print_mapping_shares(programs):
+    """Prints each (label, shares) of `programs` side by side."""
     labels = [label for _, label in MAPPING_FIGURES]
-    print(f"{'':16}{'twl':^36}   {'Audacious':^36}")
-    print(f"{'':16}" + "".join(f"{label:>9}" for label in labels) + "   " +
-          "".join(f"{label:>9}" for label in labels))
+    print(f"{'':16}" + "   ".join(f"{program:^36}" for program, _ in programs))
+    print(f"{'':16}" + "   ".join("".join(f"{label:>9}" for label in labels) for _ in programs))
     for kind in MAPPING_KINDS:
-        print(f"{kind:16}" + "".join(f"{twl_shares[kind][name]:9.2f}" for name, _ in MAPPING_FIGURES) + "   " +
-              "".join(f"{audacious_shares[kind][name]:9.2f}" for name, _ in MAPPING_FIGURES))
+        print(f"{kind:16}" + "   ".join("".join(f"{shares[kind][name]:9.2f}" for name, _ in MAPPING_FIGURES)
+                                        for _, shares in programs))
 
 
 def wait_until(condition, what, step=0.05):
@@ -866,17 +866,20 @@ def main():
             print(f"\nwhere the memory lies playing ogg, {MAPPINGS_AT:.0f} s after exec (MB, one run each)")
             folder = os.path.dirname(twl.program) + os.sep
             shares = []
-            for own, process in ((lambda path: path.startswith(folder),
-                                  lambda: twl.launch(["-a", media["ogg"], "-p"], "null", args.core)),
-                                 (lambda path: "audacious" in path or "/libaud" in path,
-                                  lambda: audacious.launch(["-q", media["ogg"]], capture, args.core))):
+            for label, own, process in (
+                    ("twl", lambda path: path.startswith(folder),
+                     lambda: twl.launch(["-a", media["ogg"], "-p"], "null", args.core)),
+                    ("Audacious", lambda path: "audacious" in path or "/libaud" in path,
+                     lambda: audacious.launch(["-q", media["ogg"]], capture, args.core)),
+                    ("playbin", lambda path: path.endswith("/gst-launch-1.0"),
+                     lambda: start(playbin_command(media["ogg"]), dict(os.environ), args.core))):
                 running = process()
                 time.sleep(MAPPINGS_AT)
-                shares.append(mapping_shares(running.pid, own))
+                shares.append((label, mapping_shares(running.pid, own)))
                 running.finish()
-                if shares[-1] is None:
+                if shares[-1][1] is None:
                     sys.exit(f"a program ended before {MAPPINGS_AT:.0f} s")
-            print_mapping_shares(*shares)
+            print_mapping_shares(shares)
 
         if "first" not in skip:
             kinds = ("wav",) + played
