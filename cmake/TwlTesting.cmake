@@ -101,6 +101,21 @@ function(twl_kilnar_program_folder target folder)
   endforeach()
 endfunction()
 
+# twl_tree_texts_beside_tests(target): the burner's tree texts
+# (kilnar/app/MSG/TREE.MSG) in tests/MSG, beside the test programs, before
+# the target's tests run. One target copies them for every test program
+# that asks: test programs linked side by side each copying the same file
+# at the end of their link broke the build now and then.
+function(twl_tree_texts_beside_tests target)
+  if(NOT TARGET kilnar_tree_texts_beside_tests)
+    set(source ${PROJECT_SOURCE_DIR}/kilnar/app/MSG/TREE.MSG)
+    set(placed ${CMAKE_BINARY_DIR}/tests/MSG/TREE.MSG)
+    add_custom_command(OUTPUT ${placed} COMMAND ${CMAKE_COMMAND} -E copy ${source} ${placed} DEPENDS ${source})
+    add_custom_target(kilnar_tree_texts_beside_tests DEPENDS ${placed})
+  endif()
+  add_dependencies(${target} kilnar_tree_texts_beside_tests)
+endfunction()
+
 # twl_kilnartool_here(target): the test program runs kilnartool's commands
 # in its own process (tests/kilnar/KilnartoolHere.h).
 function(twl_kilnartool_here target)
