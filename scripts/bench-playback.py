@@ -406,6 +406,19 @@ def log_holds(path, word):
         return False
 
 
+def played_to_end(process, what):
+    """Samples the memory of a program that ends by itself when it has
+    played its file, as twl's is sampled; answers its CPU seconds, the
+    largest memory seen while it played and the most it was resident at
+    any moment."""
+    samples, began = [], time.monotonic()
+    def ended():
+        samples.append((time.monotonic() - began, process.sample()))
+        return process.ended()
+    wait_until(ended, what, step=0.25)
+    return process.finish(terminate=False), most_of(samples), process.peak
+
+
 class Twl:
     def __init__(self, program, homes, template, web, runtime):
         self.program, self.homes, self.template, self.web = program, homes, template, web
@@ -455,13 +468,7 @@ class Audacious:
         return start(["audacious", "-H"] + arguments, env, core)
 
     def play(self, path, capture, core):
-        process = self.launch(["-q", path], capture, core)
-        samples, began = [], time.monotonic()
-        def ended():
-            samples.append((time.monotonic() - began, process.sample()))
-            return process.ended()
-        wait_until(ended, "Audacious to play " + path, step=0.25)
-        return process.finish(terminate=False), most_of(samples), process.peak
+        return played_to_end(self.launch(["-q", path], capture, core), "Audacious to play " + path)
 
     def idle_memory(self, capture, core):
         process = self.launch([], capture, core)
@@ -544,16 +551,7 @@ def instructions(command, env, core, scratch, ended=None):
 
 
 def play_with_playbin(path, core):
-    """CPU seconds of playbin playing the file to its end, the largest
-    memory seen while it played and the most it was resident at any moment,
-    sampled as twl's and Audacious's are."""
-    process = start(playbin_command(path), dict(os.environ), core)
-    samples, began = [], time.monotonic()
-    def ended():
-        samples.append((time.monotonic() - began, process.sample()))
-        return process.ended()
-    wait_until(ended, "playbin to play " + path, step=0.25)
-    return process.finish(terminate=False), most_of(samples), process.peak
+    return played_to_end(start(playbin_command(path), dict(os.environ), core), "playbin to play " + path)
 
 
 def playbin_cpu(path, core):
