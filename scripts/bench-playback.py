@@ -5,7 +5,10 @@ system, exec to exit) of a headless `twl` playing the file into the null
 sink against `gst-launch-1.0 playbin` playing it into synced fakesinks,
 and the same for files of 0.3 s, whose cost is each program's start and
 exit, so that what playing 15 s adds shows apart (the long file's median
-less the short one's); the memory of twl and of Audacious (headless, SDL's
+less the short one's), with each program's page faults in those runs and
+what they cost at the CPU one fault takes here (a virtual machine that
+traps every fault to its host can make that a large part of a start);
+the memory of twl and of Audacious (headless, SDL's
 disk driver), and of playbin while it plays, from the same runs, idle and
 playing, as the system pays it:
 resident (VmRSS), the proportional share of shared pages (PSS), private
@@ -52,6 +55,7 @@ for the idle share), for tables of benchmark figures.
 """
 import argparse
 import json
+import mmap
 import os
 import re
 import shutil
@@ -252,6 +256,7 @@ class Run:
             os.sched_setaffinity(0, kept)
         self.pid = self.process.pid
         self.cpu = None
+        self.faults = None  # page faults that needed no disk read, exec to exit
         # The most it was resident at any moment (MB): the kernel's high
         # water mark (VmHWM), which holds the start's own peak that samples
         # a quarter second apart miss. The last one read while it ran, and
@@ -266,6 +271,7 @@ class Run:
 
     def reaped(self, usage):
         self.cpu = usage.ru_utime + usage.ru_stime
+        self.faults = usage.ru_minflt
         at_exit = usage.ru_maxrss / 1024.0
         self.peak = max(self.seen_peak, at_exit if at_exit > self.launcher_peak else 0.0)
 
@@ -442,7 +448,7 @@ class Twl:
             samples.append((time.monotonic() - began, process.sample()))
             return log_holds(self.log, b"FINISHED") or process.ended()
         wait_until(finished, "twl to finish " + path, step=0.25)
-        return process.finish(), most_of(samples), process.peak
+        return process.finish(), most_of(samples), process.peak, process.faults
 
     def idle_memory(self, core):
         process = self.launch([], "null", core)
@@ -555,7 +561,41 @@ def play_with_playbin(path, core):
 
 
 def playbin_cpu(path, core):
-    return start(playbin_command(path), dict(os.environ), core).finish(terminate=False)
+    """CPU seconds and page faults of a run, exec to exit."""
+    process = start(playbin_command(path), dict(os.environ), core)
+    return process.finish(terminate=False), process.faults
+
+
+def page_fault_microseconds(pages=4096, rounds=5):
+    """The CPU one page fault takes on this machine (microseconds, the
+    median of `rounds`): fresh anonymous small pages written one by one,
+    less the same loop over pages already there. A virtual machine may trap
+    each fault to its host, which makes faults a large part of any start."""
+    size = pages * mmap.PAGESIZE
+    spent = []
+    for _ in range(rounds):
+        memory = mmap.mmap(-1, size)
+        memory.madvise(mmap.MADV_NOHUGEPAGE)
+        passes = []
+        for _ in range(2):
+            began = time.thread_time()
+            for offset in range(0, size, mmap.PAGESIZE):
+                memory[offset] = 1
+            passes.append(time.thread_time() - began)
+        memory.close()
+        spent.append((passes[0] - passes[1]) / pages * 1e6)
+    return median(spent)
+
+
+def print_page_faults(kinds, faults, fault_us):
+    """Each program's median page faults in the start-and-exit runs, and
+    about what they cost at this machine's price of one."""
+    print(f"page faults of those runs (exec to exit), and their cost at {fault_us:.1f} us of CPU each "
+          "(a fresh page, measured here)")
+    print(f"{'file':8}{'twl':>10}{'playbin':>11}{'twl ms':>9}{'playbin ms':>12}")
+    for kind in kinds:
+        ours, theirs = median(faults[kind][0]), median(faults[kind][1])
+        print(f"{kind:8}{ours:10.0f}{theirs:11.0f}{ours * fault_us / 1000:9.1f}{theirs * fault_us / 1000:12.1f}")
 
 
 def playbin_first_sound(path, capture, core):
@@ -795,12 +835,13 @@ def main():
             short = make_media(scratch, SHORT_SECONDS, "short") if "cpu" not in skip else {}
             cpu = {kind: ([], []) for kind in played}
             start_exit = {kind: ([], []) for kind in played}
+            start_faults = {kind: ([], []) for kind in played}
             playing = {kind: ([], []) for kind in played}  # most_of each run's samples
             peak = {kind: ([], []) for kind in played}
             gstreamer = {kind: ([], []) for kind in played}  # playbin's playing memory and peak
             for _ in range(args.runs):
                 for kind in played:
-                    ours, ours_memory, ours_peak = twl.play(media[kind], args.core)
+                    ours, ours_memory, ours_peak, _ = twl.play(media[kind], args.core)
                     cpu[kind][0].append(ours)
                     playing[kind][0].append(ours_memory)
                     peak[kind][0].append(ours_peak)
@@ -809,8 +850,11 @@ def main():
                     gstreamer[kind][1].append(gstreamer_peak)
                     if "cpu" not in skip:
                         cpu[kind][1].append(theirs)
-                        start_exit[kind][0].append(twl.play(short[kind], args.core)[0])
-                        start_exit[kind][1].append(playbin_cpu(short[kind], args.core))
+                        twl_seconds, _, _, twl_faults = twl.play(short[kind], args.core)
+                        runs = ((twl_seconds, twl_faults), playbin_cpu(short[kind], args.core))
+                        for side, (seconds, faults) in enumerate(runs):
+                            start_exit[kind][side].append(seconds)
+                            start_faults[kind][side].append(faults)
                     if "memory" not in skip:
                         _, theirs_memory, theirs_peak = audacious.play(media[kind], capture, args.core)
                         playing[kind][1].append(theirs_memory)
@@ -822,6 +866,7 @@ def main():
                 print(f"\nof which the start and exit: CPU seconds playing {SHORT_SECONDS} s")
                 figures += side_by_side(played, start_exit, ("twl", "playbin"),
                                         ("twl_start_exit", "playbin_start_exit"), "<= 1.3x")
+                print_page_faults(played, start_faults, page_fault_microseconds())
                 print(f"\nand playing: the {SECONDS} s file's median less the {SHORT_SECONDS} s file's")
                 beyond = {kind: tuple(median(cpu[kind][side]) - median(start_exit[kind][side]) for side in (0, 1))
                           for kind in played}
