@@ -5,8 +5,8 @@
 # made with ImageMagick, JPEG, PNG and TIFF among them, when the convert on
 # the PATH is ImageMagick's; another program of that name is passed over)
 # and with compiled skins (the built-in one, and two python3 makes) and
-# stored proxy settings, native playlists and blocks of dragged playlist
-# entries built with python3, and update files.
+# stored proxy settings, native playlists, blocks of dragged playlist
+# entries and a small TrueType font built with python3, and update files.
 # New inputs collect in build/fuzz/corpus/<target>, findings in
 # build/fuzz/artifacts/<target>. Usage: scripts/fuzz.sh SECONDS [TARGET...]
 # Exit code non-zero when a target finds something.
@@ -93,6 +93,34 @@ seeds = {
 }
 for name, data in seeds.items():
     open(sys.argv[1] + '/' + name + '.bin', 'wb').write(data)
+PY
+
+# A small TrueType font: the tables text is measured by, two glyphs,
+# character maps of formats 4 and 12.
+python3 - "$seeds/small-font.ttf" <<'PY'
+import struct, sys
+be = lambda fmt, *v: struct.pack('>' + fmt, *v)
+head = be('IIIIHHqqhhhhHHhhh', 0x10000, 0, 0, 0x5F0F3CF5, 0x1F, 1000, 0, 0, 0, 0, 500, 700, 0, 8, 2, 0, 0)
+hhea = be('IhhhHhhhhhhhhhhhH', 0x10000, 800, -200, 0, 600, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 2)
+maxp = be('IH', 0x5000, 2)
+hmtx = be('HhHh', 500, 0, 600, 10)
+post = be('IIhhIIIII', 0x30000, 0, -100, 50, 0, 0, 0, 0, 0)
+os2 = be('HhHHH', 1, 550, 400, 5, 0) + bytes(52) + be('HHHhhhHHII', 0, 0x41, 0x5A, 800, -200, 0, 900, 250, 1, 0)
+segments = [(0x41, 0x5A, -0x40, 0), (0xFFFF, 0xFFFF, 1, 0)]
+n = len(segments)
+fmt4 = be('HHHHHHH', 4, 16 + 8 * n, 0, 2 * n, 2, 0, 0) + b''.join(be('H', s[1]) for s in segments) + be('H', 0) \
+    + b''.join(be('H', s[0]) for s in segments) + b''.join(be('h', s[2]) for s in segments) \
+    + b''.join(be('H', s[3]) for s in segments)
+fmt12 = be('HHIII', 12, 0, 28, 0, 1) + be('III', 0x1F600, 0x1F600, 1)
+cmap = be('HH', 0, 2) + be('HHI', 3, 1, 20) + be('HHI', 3, 10, 20 + len(fmt4)) + fmt4 + fmt12
+tables = {b'OS/2': os2, b'cmap': cmap, b'glyf': b'', b'head': head, b'hhea': hhea, b'hmtx': hmtx, b'loca': bytes(6),
+          b'maxp': maxp, b'post': post}
+offset = 12 + 16 * len(tables)
+directory, body = b'', b''
+for tag, data in sorted(tables.items()):
+    directory += tag + be('III', 0, offset + len(body), len(data))
+    body += data + bytes(-len(data) % 4)
+open(sys.argv[1], 'wb').write(be('IHHHH', 0x10000, len(tables), 0, 0, 0) + directory + body)
 PY
 
 # Native playlists, as python3's struct module builds them for the tests.

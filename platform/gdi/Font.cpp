@@ -47,11 +47,15 @@ FT_Library Library() {  // under the FreeType lock
   return library;
 }
 
+}  // namespace
+
 // A font file's bytes, mapped.
 struct FontFile {
   const FT_Byte* bytes = nullptr;
   FT_Long size = 0;
 };
+
+namespace {
 
 // Font files are mapped once and kept for the life of the process; faces
 // are made from the mapping. Mapped rather than read: a face reads its
@@ -75,6 +79,18 @@ const FontFile* MappedFile(const std::string& path) {  // under the FreeType loc
   return &files->emplace(path, file).first->second;
 }
 
+// Under the FreeType lock; null when FreeType cannot start or read the file.
+FT_Face OpenFace(const FontFile& file) {
+  FT_Library library = Library();
+  FT_Face face = nullptr;
+  if (!library || FreeType().newMemoryFace(library, file.bytes, file.size, 0, &face) != 0) return nullptr;
+  return face;
+}
+
+void SayUnreadable(const char* path) {
+  std::fprintf(stderr, "twlwin: cannot read the font file %s (package fonts-dejavu-core)\n", path);
+}
+
 bool ContainsAny(const std::string& text, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
 }
@@ -96,12 +112,9 @@ Family FamilyFor(const LOGFONTA& log) {
 
 const char* FileFor(Family family, bool bold) {
   switch (family) {
-    case Family::Mono:
-      return bold ? "DejaVuSansMono-Bold.ttf" : "DejaVuSansMono.ttf";
-    case Family::Serif:
-      return bold ? "DejaVuSerif-Bold.ttf" : "DejaVuSerif.ttf";
-    default:
-      return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    case Family::Mono: return bold ? "DejaVuSansMono-Bold.ttf" : "DejaVuSansMono.ttf";
+    case Family::Serif: return bold ? "DejaVuSerif-Bold.ttf" : "DejaVuSerif.ttf";
+    default: return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
   }
 }
 
@@ -117,14 +130,9 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
+// A face's handle is given back by its font, under the FreeType lock.
 struct Font::Face {
   FT_Face face = nullptr;
-  bool italic = false;
-  bool monochrome = false;
-  ~Face() {
-    std::lock_guard lock(FreeTypeLock());
-    if (face) FreeType().doneFace(face);
-  }
 };
 
 char32_t DecodeUtf8(std::string_view text, size_t at, size_t* next) {
@@ -139,30 +147,39 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   font->log_.lfFaceName[LF_FACESIZE - 1] = '\0';
   bool bold = logFont.lfWeight >= FW_SEMIBOLD;
   font->path_ = PathFor(FamilyFor(font->log_), bold);
+  font->italic_ = logFont.lfItalic != 0;
+  font->monochrome_ = logFont.lfQuality == NONANTIALIASED_QUALITY;
 
   std::lock_guard lock(FreeTypeLock());
-  const FontFile* file = MappedFile(font->path_);
-  FT_Library library = Library();
-  auto face = std::make_unique<Face>();
-  if (!file || !library || FreeType().newMemoryFace(library, file->bytes, file->size, 0, &face->face) != 0) {
-    std::fprintf(stderr, "twlwin: cannot read the font file %s (package fonts-dejavu-core)\n", font->path_);
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
-  }
-  FT_Face ft = face->face;
-  face->italic = logFont.lfItalic != 0;
-  face->monochrome = logFont.lfQuality == NONANTIALIASED_QUALITY;
-
-  double unitsPerEm = ft->units_per_EM;
-  double ascender = ft->ascender;
-  double descender = -ft->descender;
-  double averageWidth = unitsPerEm / 2;
-  if (auto* os2 = static_cast<TT_OS2*>(FreeType().getSfntTable(ft, FT_SFNT_OS2))) {
-    if (os2->usWinAscent + os2->usWinDescent > 0) {
-      ascender = os2->usWinAscent;
-      descender = os2->usWinDescent;
+  font->file_ = MappedFile(font->path_);
+  FaceFigures figures;
+  if (font->file_) font->tables_ = FontTables::Read(font->file_->bytes, static_cast<size_t>(font->file_->size));
+  if (font->tables_) {
+    figures = font->tables_->Figures();
+  } else {
+    // A file its tables do not settle is FreeType's to read from the start.
+    FT_Face face = font->file_ ? OpenFace(*font->file_) : nullptr;
+    if (!face) {
+      SayUnreadable(font->path_);
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return nullptr;
     }
-    if (os2->xAvgCharWidth > 0) averageWidth = os2->xAvgCharWidth;
+    font->face_ = std::make_unique<Face>();
+    font->face_->face = face;
+    font->faceTried_ = true;
+    figures = FiguresOf(face);
+  }
+
+  double unitsPerEm = figures.unitsPerEm;
+  double ascender = figures.ascender;
+  double descender = -figures.descender;
+  double averageWidth = unitsPerEm / 2;
+  if (figures.hasOs2) {
+    if (figures.winAscent + figures.winDescent > 0) {
+      ascender = figures.winAscent;
+      descender = figures.winDescent;
+    }
+    if (figures.averageWidth > 0) averageWidth = figures.averageWidth;
   }
 
   LONG height = logFont.lfHeight;
@@ -182,8 +199,10 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   }
   double emWidth = em;
   if (logFont.lfWidth > 0) emWidth = std::min<double>(kMaxPixelHeight, logFont.lfWidth * unitsPerEm / averageWidth);
-  FreeType().setCharSize(ft, static_cast<FT_F26Dot6>(std::lround(emWidth * 64)),
-                         static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+  font->charWidth_ = std::lround(emWidth * 64);
+  font->charHeight_ = std::lround(em * 64);
+  font->horizontalScale_ = HorizontalScale(font->charWidth_, font->charHeight_, figures.unitsPerEm);
+  if (font->face_) FreeType().setCharSize(font->face_->face, font->charWidth_, font->charHeight_, 72, 72);
 
   TEXTMETRICA& m = font->metrics_;
   m.tmAscent = ascent;
@@ -192,7 +211,7 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   m.tmInternalLeading = std::max(0, m.tmHeight - Round(em));
   m.tmExternalLeading = 0;
   m.tmAveCharWidth = std::max(1, Round(averageWidth * emWidth / unitsPerEm));
-  m.tmMaxCharWidth = std::max(1, Round(ft->max_advance_width * emWidth / unitsPerEm));
+  m.tmMaxCharWidth = std::max(1, Round(figures.maxAdvanceWidth * emWidth / unitsPerEm));
   m.tmWeight = bold ? FW_BOLD : FW_NORMAL;
   m.tmDigitizedAspectX = 96;
   m.tmDigitizedAspectY = 96;
@@ -203,22 +222,53 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& logFont) {
   m.tmItalic = logFont.lfItalic ? 1 : 0;
   m.tmUnderlined = logFont.lfUnderline ? 1 : 0;
   m.tmStruckOut = logFont.lfStrikeOut ? 1 : 0;
-  bool fixed = FT_IS_FIXED_WIDTH(ft);
+  bool fixed = figures.fixedWidth;
   // Windows sets the pitch bit for variable pitch fonts, oddly enough.
   m.tmPitchAndFamily = static_cast<BYTE>((fixed ? FF_MODERN : FF_SWISS) | (fixed ? 0 : 1) | 0x04 /*TrueType*/);
   m.tmCharSet = logFont.lfCharSet;
-  font->face_ = std::move(face);
   return font;
 }
 
-Font::~Font() = default;
+Font::~Font() {
+  if (!face_) return;
+  std::lock_guard lock(FreeTypeLock());
+  if (face_->face) FreeType().doneFace(face_->face);
+}
+
+const Font::Face* Font::SizedFace() const {
+  if (faceTried_) return face_.get();
+  faceTried_ = true;
+  FT_Face face = OpenFace(*file_);
+  if (!face) {
+    SayUnreadable(path_);
+    return nullptr;
+  }
+  FreeType().setCharSize(face, charWidth_, charHeight_, 72, 72);
+  face_ = std::make_unique<Face>();
+  face_->face = face;
+  return face_.get();
+}
+
+int Font::TableAdvance(char32_t codePoint) const {
+  return ScaledAdvance(tables_->AdvanceUnits(tables_->GlyphIndex(codePoint)), horizontalScale_);
+}
 
 const Font::Glyph& Font::GlyphFor(char32_t codePoint, bool render) const {
   auto found = glyphs_.find(codePoint);
   if (found != glyphs_.end() && (found->second.rendered || !render)) return found->second;
   if (found == glyphs_.end()) found = glyphs_.emplace(codePoint, Glyph{}).first;
   Glyph& glyph = found->second;
-  FT_Face ft = face_->face;
+  if (tables_) {
+    glyph.advance = TableAdvance(codePoint);
+    if (!render) return glyph;
+  }
+  const Face* face = SizedFace();
+  if (!face) {
+    // Nothing to draw with: the glyph keeps its measured advance, or none.
+    glyph.rendered = render;
+    return glyph;
+  }
+  FT_Face ft = face->face;
   FT_UInt index = FreeType().getCharIndex(ft, codePoint);
   if (!render) {
     // The advance of the unhinted outline, as the rendering load below
@@ -231,14 +281,14 @@ const Font::Glyph& Font::GlyphFor(char32_t codePoint, bool render) const {
   }
   // A glyph the font cannot load keeps the advance it was measured with.
   glyph.rendered = true;
-  FT_Int32 flags = FT_LOAD_NO_BITMAP | (face_->monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+  FT_Int32 flags = FT_LOAD_NO_BITMAP | (monochrome_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
   if (FreeType().loadGlyph(ft, index, flags) == 0) {
     FT_GlyphSlot slot = ft->glyph;
     // The advance comes from the unhinted outline, rounded once, so it does
     // not depend on the hinter.
     glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
-    if (face_->italic) FreeType().glyphSlotOblique(slot);
-    if (FreeType().renderGlyph(slot, face_->monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+    if (italic_) FreeType().glyphSlotOblique(slot);
+    if (FreeType().renderGlyph(slot, monochrome_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
       const FT_Bitmap& bm = slot->bitmap;
       glyph.left = slot->bitmap_left;
       glyph.top = slot->bitmap_top;
@@ -264,13 +314,15 @@ SIZE Font::Measure(std::string_view utf8) const {
 
 std::vector<int> Font::PrefixWidths(std::string_view utf8) const {
   std::vector<int> widths(utf8.size(), 0);
-  std::lock_guard lock(FreeTypeLock());
+  // The tables are only read: measuring by them takes no lock.
+  std::unique_lock lock(FreeTypeLock(), std::defer_lock);
+  if (!tables_) lock.lock();
   int total = 0;
   size_t at = 0;
   while (at < utf8.size()) {
     size_t next = at + 1;
     char32_t cp = DecodeUtf8(utf8, at, &next);
-    total += GlyphFor(cp, false).advance;
+    total += tables_ ? TableAdvance(cp) : GlyphFor(cp, false).advance;
     for (size_t i = at; i < next; ++i) widths[i] = total;
     at = next;
   }

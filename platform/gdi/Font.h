@@ -1,21 +1,28 @@
 // Fonts behind HFONT: a LOGFONTA resolved to one of the DejaVu faces at a
 // pixel size, with Windows' metrics (cell height = ascent + descent) and
 // whole-pixel advances taken from the unhinted outlines, so measurements
-// depend only on the font files. All FreeType work is serialised by one
-// process-wide lock; a Font may be used from any thread.
+// depend only on the font files. The file's own tables give the metrics
+// and the advances (FontTables.h); FreeType is loaded and the face made
+// when text is first drawn, or at once for a file those tables decline.
+// All FreeType work is serialised by one process-wide lock; a Font may be
+// used from any thread.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "Bitmap.h"
-#include "platform/user/Region.h"
+#include "FontTables.h"
 #include "GdiObject.h"
+#include "platform/user/Region.h"
 #include "twlwin/gdi.h"
 
 namespace twl::gdi {
+
+struct FontFile;
 
 class Font final : public GdiObject {
  public:
@@ -55,15 +62,29 @@ class Font final : public GdiObject {
   struct Face;
 
   Font() = default;
+  // Under the FreeType lock: the face at the font's size, made on the first
+  // call; null when FreeType cannot read the file (said once, on stderr).
+  const Face* SizedFace() const;
   // Under the FreeType lock. Text that is only measured needs advances,
   // which come without hinting or rendering the glyph: `render` asks for
   // the coverage as well.
   const Glyph& GlyphFor(char32_t codePoint, bool render) const;
+  int TableAdvance(char32_t codePoint) const;
 
   LOGFONTA log_{};
   TEXTMETRICA metrics_{};
   const char* path_ = "";
-  std::unique_ptr<Face> face_;
+  const FontFile* file_ = nullptr;
+  std::optional<FontTables> tables_;
+  // The size asked of FreeType, in 26.6 points at 72 dpi (pixels), and the
+  // horizontal scale it makes of them.
+  long charWidth_ = 0;
+  long charHeight_ = 0;
+  int64_t horizontalScale_ = 0;
+  bool italic_ = false;
+  bool monochrome_ = false;
+  mutable std::unique_ptr<Face> face_;
+  mutable bool faceTried_ = false;
   mutable std::map<char32_t, Glyph> glyphs_;
 };
 

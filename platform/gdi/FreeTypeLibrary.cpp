@@ -39,4 +39,20 @@ const FreeTypeLibrary& FreeType() {
   return *loaded;
 }
 
+FaceFigures FiguresOf(FT_Face face) {
+  FaceFigures figures;
+  figures.unitsPerEm = face->units_per_EM;
+  figures.ascender = face->ascender;
+  figures.descender = face->descender;
+  figures.maxAdvanceWidth = face->max_advance_width;
+  figures.fixedWidth = FT_IS_FIXED_WIDTH(face);
+  if (auto* os2 = static_cast<TT_OS2*>(FreeType().getSfntTable(face, FT_SFNT_OS2))) {
+    figures.hasOs2 = true;
+    figures.winAscent = os2->usWinAscent;
+    figures.winDescent = os2->usWinDescent;
+    figures.averageWidth = os2->xAvgCharWidth;
+  }
+  return figures;
+}
+
 }  // namespace twl::gdi

@@ -1,8 +1,9 @@
-// FreeType, loaded where the first font is made rather than with the
-// platform library: a program that draws no text (a tool's folder listing)
-// does not load it or the libraries it brings, and one that does keeps
-// their symbols out of the scope that every other symbol lookup of the
-// process walks first.
+// FreeType, loaded where text is first drawn (or a font file is met that
+// the layer's own table reader declines) rather than with the platform
+// library: a program that draws no text (a tool's folder listing, a player
+// whose windows are hidden) does not load it or the libraries it brings,
+// and one that does keeps their symbols out of the scope that every other
+// symbol lookup of the process walks first.
 #pragma once
 
 #include <ft2build.h>
@@ -10,6 +11,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_SYNTHESIS_H
 #include FT_ADVANCES_H
+
+#include "FontTables.h"
 
 namespace twl::gdi {
 
@@ -32,5 +35,8 @@ struct FreeTypeLibrary {
 
 // The loaded library; only where a face exists, which took Get().
 const FreeTypeLibrary& FreeType();
+
+// What FreeType makes of a face's figures, as FontTables gives them.
+FaceFigures FiguresOf(FT_Face face);
 
 }  // namespace twl::gdi
