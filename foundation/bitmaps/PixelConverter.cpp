@@ -1,5 +1,6 @@
 #include "foundation/bitmaps/PixelConverter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <utility>
@@ -380,11 +381,17 @@ void CPixelConverter::PrepareIndexToRGB(const CPixelFormat& destination, const C
   m_DestinationBits = destination.bitsPerPixel;
   m_Shifts = ChannelShifts::Compute(kPaletteEntryMasks, destination.GetMasks());
   m_Replacement = keyed ? ReplacementForKey(m_DestinationKey, destination.GetMasks()) : 0;
-  FillLookupFromPalette(source);
-  for (DWORD& value : m_Lookup) {
-    value = m_Shifts.Apply(value);
-    if (keyed && value == m_DestinationKey) value = m_Replacement;
-  }
+  const auto convert = [&](DWORD entry) {
+    const DWORD value = m_Shifts.Apply(entry);
+    return keyed && value == m_DestinationKey ? m_Replacement : value;
+  };
+  // A skin converts each picture apart, most of a few colours: the entries
+  // beyond the palette, black, take one converted value instead of one
+  // conversion each.
+  const CColorPalette* palette = source.GetPalette();
+  const DWORD count = std::min<DWORD>(palette ? palette->GetCount() : 0, static_cast<DWORD>(m_Lookup.size()));
+  for (DWORD i = 0; i < count; ++i) m_Lookup[i] = convert(palette->GetEntries()[i]);
+  std::fill(m_Lookup.begin() + count, m_Lookup.end(), convert(0));
   const size_t group = indexBits == 8 ? kIndex8ToRGBEntry : kBitsToRGBEntry;
   m_Routine = PixelRoutines::Pick(keyed, group + destinationBytes - 1);
 }

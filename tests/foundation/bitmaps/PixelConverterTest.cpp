@@ -59,6 +59,8 @@ std::vector<ConversionCase> Cases() {
        {0xFF00FF, 0xF000F8, 0xF800F0}, true, 0xF81F, 0xFF00FF},
       {"8-bit indices to RGB565; an index past the palette is black", Indexed(8, kConverterColors), Rgb565(), 6,
        {0, 1, 2, 3, 4, 200}, {0, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0}},
+      {"keyed 8-bit indices with a black key: an index past the palette is black, moved off the key",
+       Indexed(8, kConverterColors), Rgb565(), 4, {200, 0, 1, 255}, {0x0800, 0x0800, 0xFFFF, 0x0800}, true, 5, 0},
       {"keyed 8-bit indices to 24 bits: a colour equal to the key moves off it", Indexed(8, kConverterColors), Rgb24(), 3,
        {0, 5, 1}, {0xFF00FF, 0xFE00FF, 0xFFFFFF}, true, 0, 0xFF00FF},
       {"4-bit indices of odd width: each row starts at a new byte", Indexed(4, kConverterColors), Rgb24(), 3,
@@ -156,6 +158,18 @@ TEST(PixelConverter, KeyedReplacementValueFollowsTheFirstChannelTheKeyTouches) {
     converter.PrepareColorKeyed(c.destination, c.key, Rgb24(), 0xFF00FF, nullptr);
     EXPECT_EQ(converter.GetReplacementValue(), c.replacement) << std::hex << c.key;
   }
+}
+
+// One converter serves picture after picture: an index the new palette
+// lacks is black, whatever the last palette held there.
+TEST(PixelConverter, PreparedAgainForASmallerPaletteKeepsNothingOfTheLarger) {
+  CPixelConverter converter;
+  const std::vector<BYTE> source = {0, 1, 2, 5};
+  std::vector<BYTE> destination(4 * 3);
+  converter.Prepare(Rgb24(), Indexed(8, kConverterColors), nullptr);
+  converter.Prepare(Rgb24(), Indexed(8, {0x0000FF, 0x00FF00}), nullptr);
+  converter.ConvertRows(destination.data(), 0, source.data(), 0, 4, 1);
+  EXPECT_EQ(Hex(UnpackRow(24, destination.data(), 4)), Hex({0xFF0000, 0x00FF00, 0, 0}));
 }
 
 TEST(PixelConverter, NegativeDestinationSkipWritesRowsInReverseOrder) {
