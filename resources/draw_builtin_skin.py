@@ -419,23 +419,20 @@ def font(color, scale=1, gap=None):
     return picture
 
 
-# BMP files: 24-bit pictures, 8-bit maps (their few colours in a palette).
+# BMP files of 8 bits a pixel, their few colours in a palette. The compiled
+# skin keeps each picture at its own depth and the program carries it in its
+# read-only data, resident once read: 24-bit pictures of at most eight
+# colours took three times the room.
 
-def write_bmp(picture, name, palettized=False):
+def write_bmp(picture, name):
     width, height = picture.width, picture.height
-    if palettized:
-        colors = sorted({c for row in picture.rows for c in row})
-        index = {c: i for i, c in enumerate(colors)}
-        table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in colors)
-        stride = (width + 3) & ~3
-        rows = [bytes(index[c] for c in row) + b'\0' * (stride - width) for row in reversed(picture.rows)]
-        bits, count = 8, len(colors)
-    else:
-        table = b''
-        stride = (width * 3 + 3) & ~3
-        rows = [b''.join(struct.pack('<BBB', b, g, r) for r, g, b in row) + b'\0' * (stride - width * 3)
-                for row in reversed(picture.rows)]
-        bits, count = 24, 0
+    colors = sorted({c for row in picture.rows for c in row})
+    assert len(colors) <= 256, name
+    index = {c: i for i, c in enumerate(colors)}
+    table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in colors)
+    stride = (width + 3) & ~3
+    rows = [bytes(index[c] for c in row) + b'\0' * (stride - width) for row in reversed(picture.rows)]
+    bits, count = 8, len(colors)
     offset = 14 + 40 + len(table)
     data = b''.join(rows)
     header = struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset)
@@ -448,7 +445,7 @@ def write_main_window(mode):
     for state in STATES:
         write_bmp(mode.draw(state), '%sMainWindow%s.bmp' % (mode.prefix, state))
     picture, entries = mode.draw_map()
-    write_bmp(picture, '%sMainWindowMask.bmp' % mode.prefix, palettized=True)
+    write_bmp(picture, '%sMainWindowMask.bmp' % mode.prefix)
     return entries
 
 
@@ -462,10 +459,10 @@ def main():
     for prefix, height, top, bottom in (('', 60, 20, 44), ('Sm', 40, 12, 28)):
         picture, mask = control_window(prefix, height, top, bottom)
         write_bmp(picture, prefix + 'ViewerWindow.bmp')
-        write_bmp(mask, prefix + 'ViewerWindowMask.bmp', palettized=True)
+        write_bmp(mask, prefix + 'ViewerWindowMask.bmp')
     picture, mask = aux_window()
     write_bmp(picture, 'AuxWindow.bmp')
-    write_bmp(mask, 'AuxWindowMask.bmp', palettized=True)
+    write_bmp(mask, 'AuxWindowMask.bmp')
     fonts = {'fontNormal.bmp': (SYMBOL, 1), 'fontHighlighted.bmp': (ORANGE, 1), 'fontButtonDisabled.bmp': (SYMBOL_DISABLED, 1),
              'fontAuxWindowCaption.bmp': (SYMBOL, 1), 'fontMainWindowInfo.bmp': ((150, 190, 240), 1),
              'fontSmMainWindowInfo.bmp': ((150, 190, 240), 1), 'fontMainWindowTime1.bmp': (ORANGE, 2),

@@ -128,12 +128,19 @@ void CopyBuiltInSkin(const std::string& folder, const std::string& name) {
                                                "MinPlayerVersion=1.60\nDevelopedForPlayerVersion=1.75\n");
 }
 
-// Every byte of the picture's pixels turned into its complement.
+// Every colour of the picture turned into its complement: the entries of
+// its palette, or without one every byte of its pixels.
 void NegatePicture(const std::string& path) {
   std::string bytes = ReadText(path);
   ASSERT_GT(bytes.size(), 54u);
   const size_t bits = static_cast<uint8_t>(bytes[10]) | static_cast<uint8_t>(bytes[11]) << 8;
-  for (size_t at = bits; at < bytes.size(); ++at) bytes[at] = static_cast<char>(~bytes[at]);
+  const unsigned depth = static_cast<uint8_t>(bytes[28]);
+  if (depth <= 8) {
+    for (size_t entry = 54; entry + 4 <= bits; entry += 4)
+      for (size_t channel = 0; channel < 3; ++channel) bytes[entry + channel] = static_cast<char>(~bytes[entry + channel]);
+  } else {
+    for (size_t at = bits; at < bytes.size(); ++at) bytes[at] = static_cast<char>(~bytes[at]);
+  }
   twltest::WriteFile(path, bytes);
 }
 
