@@ -422,21 +422,24 @@ def font(color, scale=1, gap=None):
 # BMP files of 8 bits a pixel, their few colours in a palette. The compiled
 # skin keeps each picture at its own depth and the program carries it in its
 # read-only data, resident once read: 24-bit pictures of at most eight
-# colours took three times the room.
+# colours took three times the room. Fonts are stored top row first: a
+# font stored bottom-up is turned into 32 bits as it is loaded.
 
-def write_bmp(picture, name):
+def write_bmp(picture, name, top_down=False):
     width, height = picture.width, picture.height
     colors = sorted({c for row in picture.rows for c in row})
     assert len(colors) <= 256, name
     index = {c: i for i, c in enumerate(colors)}
     table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in colors)
     stride = (width + 3) & ~3
-    rows = [bytes(index[c] for c in row) + b'\0' * (stride - width) for row in reversed(picture.rows)]
+    rows = [bytes(index[c] for c in row) + b'\0' * (stride - width)
+            for row in (picture.rows if top_down else reversed(picture.rows))]
     bits, count = 8, len(colors)
     offset = 14 + 40 + len(table)
     data = b''.join(rows)
     header = struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, len(data), 2835, 2835, count, 0)
+    info = struct.pack('<IiiHHIIiiII', 40, width, -height if top_down else height, 1, bits, 0, len(data), 2835, 2835,
+                       count, 0)
     with open(os.path.join(OUT, name), 'wb') as out:
         out.write(header + info + table + data)
 
@@ -470,7 +473,7 @@ def main():
              # with one pixel between the digits.
              'fontMiniMainWindowTime1.bmp': (ORANGE, 2, 1)}
     for name, (color, scale, *gap) in fonts.items():
-        write_bmp(font(color, scale, *gap), name)
+        write_bmp(font(color, scale, *gap), name, top_down=True)
 
 
 if __name__ == '__main__':
