@@ -250,7 +250,13 @@ const Font::Face* Font::SizedFace() const {
 }
 
 int Font::TableAdvance(char32_t codePoint) const {
-  return ScaledAdvance(tables_->AdvanceUnits(tables_->GlyphIndex(codePoint)), horizontalScale_);
+  if (codePoint >= asciiAdvances_.size())
+    return ScaledAdvance(tables_->AdvanceUnits(tables_->GlyphIndex(codePoint)), horizontalScale_);
+  std::atomic<int>& known = asciiAdvances_[codePoint];
+  if (const int stored = known.load(std::memory_order_relaxed)) return stored - 1;
+  const int advance = ScaledAdvance(tables_->AdvanceUnits(tables_->GlyphIndex(codePoint)), horizontalScale_);
+  if (advance >= 0 && advance < std::numeric_limits<int>::max()) known.store(advance + 1, std::memory_order_relaxed);
+  return advance;
 }
 
 const Font::Glyph& Font::GlyphFor(char32_t codePoint, bool render) const {

@@ -8,6 +8,8 @@
 // used from any thread.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,6 +85,11 @@ class Font final : public GdiObject {
   int64_t horizontalScale_ = 0;
   bool italic_ = false;
   bool monochrome_ = false;
+  // The advances of the ASCII characters by the tables, each plus one, 0
+  // until first measured: most text is ASCII, and the character map is
+  // searched for each character. Measuring takes no lock, so two threads
+  // may fill an entry, with the one value it can have.
+  mutable std::array<std::atomic<int>, 128> asciiAdvances_{};
   mutable std::unique_ptr<Face> face_;
   mutable bool faceTried_ = false;
   mutable std::map<char32_t, Glyph> glyphs_;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GdiFixture.h"
@@ -95,6 +96,26 @@ TEST(Fonts, TextExtentsAreFixedNumbers) {
   EXPECT_EQ(empty.cx, 0);
   EXPECT_FALSE(GetTextExtentPoint32A(dc, "x", -1, &empty));
   DeleteDC(dc);
+  DeleteObject(font);
+}
+
+// A font is measured from any thread without a lock, its first
+// measurements among them: each thread's own device context, one font.
+TEST(Fonts, ThreadsMeasuringOneFontAtOnceMeasureAlike) {
+  HFONT font = Font(14, "MS Sans Serif");
+  const std::string line = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890abcdefghijklmnopqrstuvwxyz!\"\xC2\xA7$%&/()=?";
+  std::vector<LONG> widths(4, 0);
+  std::vector<std::thread> threads;
+  for (LONG& width : widths)
+    threads.emplace_back([&, target = &width] {
+      HDC dc = CreateCompatibleDC(nullptr);
+      SelectObject(dc, font);
+      SIZE size{};
+      if (GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &size)) *target = size.cx;
+      DeleteDC(dc);
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(widths, std::vector<LONG>(4, 540));
   DeleteObject(font);
 }
 
