@@ -14,7 +14,10 @@ headless under valgrind's callgrind playing a 0.3 s Ogg file it makes with
 GStreamer, ending it in order once the log says FINISHED: once with the
 update check reading a missing file (as the benchmark runs it) and once
 with it refused by a web host on this machine (as a start without a
-network meets it). It writes every function of the program's own modules
+network meets it). Then it plays a 3 s file of each format the benchmark
+plays to its end: what runs only while a file keeps playing (the clock's
+ticks, the time shown, the position) would otherwise lie among the rest
+of the code, each piece mapping its own 64 KB. It writes every function of the program's own modules
 (twl, its libraries, the shipped plug-ins) that ran in either, by its
 linker symbol, module by module, the most run first. Run it again after large changes to what the start runs; a function
 missing from the list only lies among the rest of the code.
@@ -61,6 +64,9 @@ def functions_run(profile, program):
         # A function callgrind found no symbol for shows as its address.
         if not module.startswith(folder) or symbol.startswith("0x"):
             continue
+        # Callgrind marks a recursive call's function with its depth
+        # ("name'2"), which no linker symbol carries.
+        symbol = symbol.split("'")[0]
         rows.append((os.path.relpath(module, folder), symbol, int(count.replace(",", ""))))
     return rows
 
@@ -82,6 +88,10 @@ def ordered_symbols(rows):
 # The update check's two ends at a start without the maker's site: a file
 # that is not there, and a web host that refuses the connection.
 WEB_HOSTS = ("file:///nonexistent/no-web-host", "http://127.0.0.1:9")
+# The files the playback benchmark plays, each long enough for a few
+# seconds of the clock.
+PLAYING_FORMATS = ("ogg", "mp3", "flac")
+PLAYING_SECONDS = 3
 
 
 def profile_run(bench, twl, program, media, web, profile):
@@ -115,10 +125,13 @@ def main():
         program = bench.copy_program(args.program, os.path.join(scratch, "program"))
         twl = bench.Twl(program, bench.Homes(scratch), None, WEB_HOSTS[0], runtime)
         bench.make_twl_template(twl, scratch)
+        playing = bench.make_media(scratch, PLAYING_SECONDS, "playing")
+        runs = [(media["ogg"], web) for web in WEB_HOSTS]
+        runs += [(playing[extension], WEB_HOSTS[0]) for extension in PLAYING_FORMATS]
         rows = []
-        for number, web in enumerate(WEB_HOSTS):
+        for number, (file, web) in enumerate(runs):
             profile = os.path.join(scratch, f"callgrind.{number}")
-            profile_run(bench, twl, program, media["ogg"], web, profile)
+            profile_run(bench, twl, program, file, web, profile)
             rows += functions_run(profile, os.path.dirname(program))
         symbols = ordered_symbols(rows)
         if not symbols:
