@@ -5,7 +5,8 @@
 #include <memory>
 #include <new>
 
-#include <jpeglib.h>
+#include "plugins/pictolan/pictures/JpegLibrary.h"
+
 #include <jerror.h>
 
 #include "foundation/bitmaps/DIBitmap.h"
@@ -95,11 +96,11 @@ void SkipSource(j_decompress_ptr info, long count) {
 
 void EndSource(j_decompress_ptr) {}
 
-void PrepareSource(JpegSource& source, CStream& stream) {
+void PrepareSource(const JpegLibrary& lib, JpegSource& source, CStream& stream) {
   source.library.init_source = &StartSource;
   source.library.fill_input_buffer = &FillSource;
   source.library.skip_input_data = &SkipSource;
-  source.library.resync_to_restart = &jpeg_resync_to_restart;
+  source.library.resync_to_restart = lib.resyncToRestart;
   source.library.term_source = &EndSource;
   source.library.next_input_byte = nullptr;
   source.library.bytes_in_buffer = 0;
@@ -113,17 +114,18 @@ bool IsInk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK;
 
 // Creates the decompressor, reads the header and asks for RGB output, or
 // CMYK for a picture of ink.
-bool OpenStep(jpeg_decompress_struct* info, JpegErrors* errors, JpegSource* source, bool* created) {
+bool OpenStep(const JpegLibrary& lib, jpeg_decompress_struct* info, JpegErrors* errors, JpegSource* source,
+              bool* created) {
   std::jmp_buf jump;
   errors->jump = &jump;
   if (setjmp(jump)) return false;
-  jpeg_create_decompress(info);
+  lib.createDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   *created = true;
   // The library's working memory stays within what a bitmap may hold;
   // a picture that needs more ends with the library's error.
   info->mem->max_memory_to_use = CDIBitmap::kMaxDataSize;
   info->src = &source->library;
-  if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+  if (lib.readHeader(info, TRUE) != JPEG_HEADER_OK) return false;
   info->out_color_space = IsInk(info->jpeg_color_space) ? JCS_CMYK : JCS_RGB;
   return true;
 }
@@ -147,12 +149,12 @@ void ConvertInkLine(const JSAMPLE* ink, JSAMPLE* rgb, JDIMENSION width) {
 }
 
 // The lines read, or -1 when the library failed.
-long ReadStep(jpeg_decompress_struct* info, JpegErrors* errors, const JpegLines* lines, JDIMENSION width,
-              JDIMENSION height) {
+long ReadStep(const JpegLibrary& lib, jpeg_decompress_struct* info, JpegErrors* errors, const JpegLines* lines,
+              JDIMENSION width, JDIMENSION height) {
   std::jmp_buf jump;
   errors->jump = &jump;
   if (setjmp(jump)) return -1;
-  jpeg_start_decompress(info);
+  lib.startDecompress(info);
   // The rows were made for the header's size in RGB (and the ink line for
   // its width in CMYK); anything else would write past them.
   const int components = lines->inkLine ? 4 : 3;
@@ -162,43 +164,44 @@ long ReadStep(jpeg_decompress_struct* info, JpegErrors* errors, const JpegLines*
   while (info->output_scanline < info->output_height) {
     const JDIMENSION line = info->output_scanline;
     if (!lines->inkLine) {
-      if (jpeg_read_scanlines(info, lines->rows + line, info->output_height - line) == 0) break;
+      if (lib.readScanlines(info, lines->rows + line, info->output_height - line) == 0) break;
       continue;
     }
     JSAMPROW ink = lines->inkLine;
-    if (jpeg_read_scanlines(info, &ink, 1) == 0) break;
+    if (lib.readScanlines(info, &ink, 1) == 0) break;
     ConvertInkLine(ink, lines->rows[line], width);
   }
   const long read = info->output_scanline;
-  jpeg_finish_decompress(info);
+  lib.finishDecompress(info);
   return read;
 }
 
-bool DestroyStep(jpeg_decompress_struct* info, JpegErrors* errors) {
+bool DestroyStep(const JpegLibrary& lib, jpeg_decompress_struct* info, JpegErrors* errors) {
   std::jmp_buf jump;
   errors->jump = &jump;
   if (setjmp(jump)) return false;
-  jpeg_destroy_decompress(info);
+  lib.destroyDecompress(info);
   return true;
 }
 
 // The library's records, freed in the right order whichever way the
 // decode ends.
 struct JpegSession {
+  const JpegLibrary& lib;
   CStr ownMessages;
   JpegErrors errors{};
   jpeg_decompress_struct info{};
   JpegSource source{};
   bool created = false;
 
-  explicit JpegSession(CStr* messages) {
-    info.err = jpeg_std_error(&errors.library);
+  JpegSession(const JpegLibrary& library, CStr* messages) : lib(library) {
+    info.err = lib.stdError(&errors.library);
     errors.library.error_exit = &LeaveStep;
     errors.library.output_message = &CollectMessage;
     errors.messages = messages ? messages : &ownMessages;
   }
   ~JpegSession() {
-    if (created) DestroyStep(&info, &errors);
+    if (created) DestroyStep(lib, &info, &errors);
   }
   JpegSession(const JpegSession&) = delete;
   JpegSession& operator=(const JpegSession&) = delete;
@@ -213,11 +216,16 @@ CPixelFormat RgbFormat() {
 }  // namespace
 
 bool DecodeJpeg(CStream& stream, CDIBitmap& bitmap, const DecodeOptions& options) {
+  const JpegLibrary* lib = JpegLibrary::Get();
+  if (!lib) {
+    if (options.messages) *options.messages = "libjpeg could not be loaded";
+    return false;
+  }
   // The records are large (the source buffer); they live on the heap.
-  std::unique_ptr<JpegSession> session(new (std::nothrow) JpegSession(options.messages));
+  std::unique_ptr<JpegSession> session(new (std::nothrow) JpegSession(*lib, options.messages));
   if (!session) ThrowMemoryError();
-  PrepareSource(session->source, stream);
-  if (!OpenStep(&session->info, &session->errors, &session->source, &session->created)) return false;
+  PrepareSource(*lib, session->source, stream);
+  if (!OpenStep(*lib, &session->info, &session->errors, &session->source, &session->created)) return false;
 
   const JDIMENSION width = session->info.image_width;
   const JDIMENSION height = session->info.image_height;
@@ -232,7 +240,7 @@ bool DecodeJpeg(CStream& stream, CDIBitmap& bitmap, const DecodeOptions& options
   }
   const JpegLines target{rows.get(), inkLine.get()};
 
-  const long lines = ReadStep(&session->info, &session->errors, &target, width, height);
+  const long lines = ReadStep(*lib, &session->info, &session->errors, &target, width, height);
   if (lines < 0) ThrowError<CError>(kJpegErrorCaption, CStr(kDecompressErrorText) + *session->errors.messages);
   if (static_cast<JDIMENSION>(lines) < height) ThrowError<CError>(kJpegErrorCaption, kEndOfDataErrorText);
   return true;

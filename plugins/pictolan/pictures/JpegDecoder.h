@@ -14,7 +14,8 @@ class CStream;
 namespace pictolan {
 
 // True with the picture in the bitmap. False, with no error object, when
-// the data is not JPEG or its header is broken. A picture the library
+// the data is not JPEG or its header is broken, or libjpeg cannot be loaded
+// (which the messages say). A picture the library
 // cannot decode (a colour space it cannot turn into RGB or CMYK, corrupt
 // scan data) throws the "JPEG error"; a stream that ends inside the scan data
 // is decoded with the library's filler after its premature-end warning.

@@ -1,7 +1,6 @@
 #include "plugins/pictolan/pictures/PngDecoder.h"
 
-#include <png.h>
-
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/Stream.h"
 #include "foundation/streams/StreamError.h"
+#include "plugins/pictolan/pictures/PngLibrary.h"
 #include "plugins/pictolan/pictures/StreamReads.h"
 
 // libpng leaves a failed step through longjmp. The steps below run in
@@ -28,6 +28,14 @@ constexpr const char* kReadErrorText = "read error";
 constexpr size_t kSignatureSize = 8;
 // The most a chunk other than the image data may make the library hold.
 constexpr png_alloc_size_t kChunkMemoryLimit = 8000000;
+
+// The library, once DecodePng has found it loaded: the library's callbacks
+// below reach it too.
+const PngLibrary& Png() { return *PngLibrary::Get(); }
+
+// What png_jmpbuf gives: the jump buffer the library leaves a failed step
+// through.
+std::jmp_buf& JumpBuffer(png_structp png) { return *Png().setLongjmpFn(png, longjmp, sizeof(std::jmp_buf)); }
 
 // The library's last error message.
 struct PngErrorText {
@@ -51,18 +59,18 @@ struct PngHeader {
 };
 
 void StoreError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
+  auto* error = static_cast<PngErrorText*>(Png().getErrorPtr(png));
   std::snprintf(error->text, sizeof error->text, "%s", message ? message : "");
-  png_longjmp(png, 1);
+  Png().longJump(png, 1);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 void ReadFromStream(png_structp png, png_bytep data, size_t length) {
-  auto* stream = static_cast<CStream*>(png_get_io_ptr(png));
+  auto* stream = static_cast<CStream*>(Png().getIoPtr(png));
   const DWORD wanted = length > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(length);
   const DWORD count = ReadIgnoringErrors(*stream, data, wanted);
-  if (count < length) png_error(png, kReadErrorText);
+  if (count < length) Png().error(png, kReadErrorText);
 }
 
 // Chunks the picture does not need are skipped unread: the library would
@@ -70,20 +78,20 @@ void ReadFromStream(png_structp png, png_bytep data, size_t length) {
 // text chunk of a file of a few hundred bytes) before finding the file cut.
 void IgnoreUnusedChunks(png_structp png) {
   static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0tIME\0oFFs\0pHYs\0bKGD";
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
-  png_set_chunk_malloc_max(png, kChunkMemoryLimit);
+  Png().setKeepUnknownChunks(png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
+  Png().setChunkMallocMax(png, kChunkMemoryLimit);
 }
 
 // Reads the chunks before the image data, asks for 8-bit samples without
 // alpha and records what the bitmap needs.
 bool HeaderStep(png_structp png, png_infop info, CStream* stream, PngHeader* header) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, stream, &ReadFromStream);
-  png_set_sig_bytes(png, kSignatureSize);
+  if (setjmp(JumpBuffer(png))) return false;
+  Png().setReadFn(png, stream, &ReadFromStream);
+  Png().setSigBytes(png, kSignatureSize);
   IgnoreUnusedChunks(png);
-  png_read_info(png, info);
+  Png().readInfo(png, info);
   int interlace = 0;
-  png_get_IHDR(png, info, &header->width, &header->height, &header->sourceDepth, &header->colorType, &interlace,
+  Png().getIhdr(png, info, &header->width, &header->height, &header->sourceDepth, &header->colorType, &interlace,
                nullptr, nullptr);
   switch (header->colorType) {
     case PNG_COLOR_TYPE_GRAY:
@@ -93,20 +101,20 @@ bool HeaderStep(png_structp png, png_infop info, CStream* stream, PngHeader* hea
     case PNG_COLOR_TYPE_RGB_ALPHA:
       break;
     default:
-      png_error(png, "unsupported colour type");
+      Png().error(png, "unsupported colour type");
   }
   // Palette and transparency first: the update below forgets tRNS once
   // alpha is to be dropped.
   png_colorp palette = nullptr;
   int count = 0;
-  if (header->colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &palette, &count) && palette) {
+  if (header->colorType == PNG_COLOR_TYPE_PALETTE && Png().getPlte(png, info, &palette, &count) && palette) {
     header->paletteCount = count < PNG_MAX_PALETTE_LENGTH ? count : PNG_MAX_PALETTE_LENGTH;
     std::memcpy(header->palette, palette, sizeof(png_color) * header->paletteCount);
   }
   png_bytep alpha = nullptr;
   png_color_16p color = nullptr;
   count = 0;
-  if (png_get_valid(png, info, PNG_INFO_tRNS) && png_get_tRNS(png, info, &alpha, &count, &color)) {
+  if (Png().getValid(png, info, PNG_INFO_tRNS) && Png().getTrns(png, info, &alpha, &count, &color)) {
     header->hasTransparency = true;
     if (alpha && count > 0) {
       header->transparentCount = count < PNG_MAX_PALETTE_LENGTH ? count : PNG_MAX_PALETTE_LENGTH;
@@ -115,23 +123,23 @@ bool HeaderStep(png_structp png, png_infop info, CStream* stream, PngHeader* hea
     if (color) header->transparentColor = *color;
   }
 
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
+  Png().setStrip16(png);
+  Png().setStripAlpha(png);
   int intent = 0;
-  if (png_get_sRGB(png, info, &intent)) png_set_sRGB(png, info, 0);
-  png_set_swap(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  if (Png().getSrgb(png, info, &intent)) Png().setSrgb(png, info, 0);
+  Png().setSwap(png);
+  Png().setInterlaceHandling(png);
+  Png().readUpdateInfo(png, info);
 
   header->bitDepth = header->sourceDepth == 16 ? 8 : header->sourceDepth;
-  header->rowBytes = png_get_rowbytes(png, info);
+  header->rowBytes = Png().getRowbytes(png, info);
   return true;
 }
 
 bool ImageStep(png_structp png, png_infop info, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
-  png_read_end(png, info);
+  if (setjmp(JumpBuffer(png))) return false;
+  Png().readImage(png, rows);
+  Png().readEnd(png, info);
   return true;
 }
 
@@ -140,7 +148,7 @@ struct PngRecords {
   png_structp png = nullptr;
   png_infop info = nullptr;
   ~PngRecords() {
-    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (png) Png().destroyReadStruct(&png, info ? &info : nullptr, nullptr);
   }
 };
 
@@ -244,14 +252,18 @@ void KeyColorTransparency(CDIBitmap& bitmap, const PngHeader& header) {
 
 bool DecodePng(CStream& stream, CDIBitmap& bitmap, const DecodeOptions& options) {
   bitmap.Free();
+  if (!PngLibrary::Get()) {
+    if (options.messages) *options.messages = "libpng could not be loaded";
+    return false;
+  }
   png_byte signature[kSignatureSize];
   if (stream.Read(signature, kSignatureSize) < kSignatureSize) ThrowError<CStreamError>(CStreamError::kEndOfStream, stream);
-  if (png_sig_cmp(signature, 0, kSignatureSize) != 0) return false;
+  if (Png().sigCmp(signature, 0, kSignatureSize) != 0) return false;
 
   PngErrorText error;
   PngRecords records;
-  records.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, &StoreError, &IgnoreWarning);
-  if (records.png) records.info = png_create_info_struct(records.png);
+  records.png = Png().createReadStruct(PNG_LIBPNG_VER_STRING, &error, &StoreError, &IgnoreWarning);
+  if (records.png) records.info = Png().createInfoStruct(records.png);
   if (!records.png || !records.info) ThrowError<CError>(kImageErrorCaption, kInitErrorText);
 
   // The header's records are large (two palettes); they live on the heap.

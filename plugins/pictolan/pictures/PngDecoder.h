@@ -14,7 +14,8 @@ class CStream;
 namespace pictolan {
 
 // True with the picture in the bitmap. False, with no error object, when
-// the data does not start with the PNG signature; a stream shorter than
+// libpng cannot be loaded (which the messages say) or the data does not
+// start with the PNG signature; a stream shorter than
 // the signature throws the stream's end-of-stream error. Corrupt data, an
 // unsupported colour type or a stream that fails or ends while the picture
 // is read throw the "Image error" "Error decoding PNG image: " with the

@@ -1,6 +1,6 @@
 #include "plugins/pictolan/pictures/TiffLibrary.h"
 
-#include <dlfcn.h>
+#include "plugins/pictolan/pictures/LibraryBinding.h"
 
 // The functions below are those of libtiff 4.5, the first release under
 // this library name.
@@ -11,27 +11,21 @@
 namespace pictolan {
 namespace {
 
-constexpr const char* kLibraryName = "libtiff.so.6";
+constexpr const char* kTiffLibraryName = "libtiff.so.6";
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
-const TiffLibrary* Load() {
-  void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+const TiffLibrary* LoadTiff() {
+  void* library = dlopen(kTiffLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (!library) return nullptr;
   static TiffLibrary tiff;
-  if (Bind(library, "TIFFOpenOptionsAlloc", tiff.openOptionsAlloc) &&
-      Bind(library, "TIFFOpenOptionsFree", tiff.openOptionsFree) &&
-      Bind(library, "TIFFOpenOptionsSetErrorHandlerExtR", tiff.openOptionsSetErrorHandlerExtR) &&
-      Bind(library, "TIFFOpenOptionsSetWarningHandlerExtR", tiff.openOptionsSetWarningHandlerExtR) &&
-      Bind(library, "TIFFOpenOptionsSetMaxSingleMemAlloc", tiff.openOptionsSetMaxSingleMemAlloc) &&
-      Bind(library, "TIFFClientOpenExt", tiff.clientOpenExt) && Bind(library, "TIFFClose", tiff.close) &&
-      Bind(library, "TIFFGetField", tiff.getField) && Bind(library, "TIFFGetFieldDefaulted", tiff.getFieldDefaulted) &&
-      Bind(library, "TIFFIsTiled", tiff.isTiled) && Bind(library, "TIFFReadRGBAImage", tiff.readRGBAImage) &&
-      Bind(library, "TIFFScanlineSize", tiff.scanlineSize) && Bind(library, "TIFFReadScanline", tiff.readScanline))
+  if (BindFunction(library, "TIFFOpenOptionsAlloc", tiff.openOptionsAlloc) &&
+      BindFunction(library, "TIFFOpenOptionsFree", tiff.openOptionsFree) &&
+      BindFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR", tiff.openOptionsSetErrorHandlerExtR) &&
+      BindFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR", tiff.openOptionsSetWarningHandlerExtR) &&
+      BindFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc", tiff.openOptionsSetMaxSingleMemAlloc) &&
+      BindFunction(library, "TIFFClientOpenExt", tiff.clientOpenExt) && BindFunction(library, "TIFFClose", tiff.close) &&
+      BindFunction(library, "TIFFGetField", tiff.getField) && BindFunction(library, "TIFFGetFieldDefaulted", tiff.getFieldDefaulted) &&
+      BindFunction(library, "TIFFIsTiled", tiff.isTiled) && BindFunction(library, "TIFFReadRGBAImage", tiff.readRGBAImage) &&
+      BindFunction(library, "TIFFScanlineSize", tiff.scanlineSize) && BindFunction(library, "TIFFReadScanline", tiff.readScanline))
     return &tiff;
   return nullptr;
 }
@@ -39,7 +33,7 @@ const TiffLibrary* Load() {
 }  // namespace
 
 const TiffLibrary* TiffLibrary::Get() {
-  static const TiffLibrary* const loaded = Load();
+  static const TiffLibrary* const loaded = LoadTiff();
   return loaded;
 }
 

@@ -1,7 +1,6 @@
-// libtiff, loaded the first time a TIFF picture is read rather than with
-// the plug-in: it brings its compression libraries with it (WebP,
-// Zstandard, LERC, JBIG, libdeflate), which a start that reads no TIFF
-// would otherwise map and bind before the player can play anything.
+// libtiff, loaded the first time a TIFF picture is read (LibraryBinding.h),
+// with the compression libraries it brings (WebP, Zstandard, LERC, JBIG,
+// libdeflate).
 #pragma once
 
 #include <tiffio.h>

@@ -62,13 +62,15 @@ TEST(PictolanModule, ExportsOnlyItsMainInterfaceAndBindsToNothingOfAFoundation) 
   }
 }
 
-// libtiff and the compression libraries it brings are loaded when the
-// first TIFF is read, not with the plug-in at every start.
-TEST(PictolanModule, NeedsNoTiffLibraryToLoad) {
+// The picture libraries (libtiff with the compression libraries it
+// brings) are loaded when the first picture of their kind is read, not
+// with the plug-in at every start.
+TEST(PictolanModule, NeedsNoPictureLibraryToLoad) {
   std::string output;
   ASSERT_EQ(twltest::RunCommand("readelf -d -W '" + std::string(TWL_PICTOLAN_PATH) + "'", &output), 0);
   EXPECT_NE(output.find("(NEEDED)"), std::string::npos) << output;
-  EXPECT_EQ(output.find("libtiff"), std::string::npos) << output;
+  for (const char* library : {"libtiff", "libjpeg", "libpng"})
+    EXPECT_EQ(output.find(library), std::string::npos) << library << "\n" << output;
 }
 
 TEST(PictolanModule, TwltoolListsPictolanBesideScreevo) {
