@@ -17,7 +17,7 @@ struct ButtonState {
   UINT check = BST_UNCHECKED;
 };
 
-StateMap<ButtonState>& States() {
+StateMap<ButtonState>& ButtonStates() {
   static auto* states = new StateMap<ButtonState>;
   return *states;
 }
@@ -30,7 +30,7 @@ bool IsCheckKind(LONG kind) {
 
 void Click(HWND window) {
   LONG kind = Kind(window);
-  auto state = States().Get(window);
+  auto state = ButtonStates().Get(window);
   if (kind == BS_AUTOCHECKBOX) state->check = state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
   if (kind == BS_AUTORADIOBUTTON) {
     // Checking one automatic radio button clears its automatic siblings.
@@ -38,7 +38,7 @@ void Click(HWND window) {
       char name[16] = {};
       GetClassNameA(sibling, name, sizeof name);
       if (sibling != window && std::string(name) == "BUTTON" && Kind(sibling) == BS_AUTORADIOBUTTON) {
-        States().Get(sibling)->check = BST_UNCHECKED;
+        ButtonStates().Get(sibling)->check = BST_UNCHECKED;
         InvalidateRect(sibling, nullptr, TRUE);
       }
     }
@@ -102,13 +102,13 @@ void PaintGroup(HWND window, HDC dc, const RECT& client) {
 void ShapeGroup(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  const int line = LineHeightIn(window, States().Get(window)->font) / 2;
+  const int line = LineHeightIn(window, ButtonStates().Get(window)->font) / 2;
   HRGN shape = CreateRectRgn(0, 0, client.right, client.bottom);
   HRGN inside = CreateRectRgn(1, line + 1, client.right - 1, client.bottom - 1);
   CombineRgn(shape, shape, inside, RGN_DIFF);
   const std::string text = WindowText(window);
   if (!text.empty()) {
-    const int width = TextWidthIn(window, States().Get(window)->font, text.c_str());
+    const int width = TextWidthIn(window, ButtonStates().Get(window)->font, text.c_str());
     HRGN label = CreateRectRgn(6, 0, 10 + width + 2, 2 * line + 1);
     CombineRgn(shape, shape, label, RGN_OR);
     DeleteObject(label);
@@ -121,7 +121,7 @@ void Paint(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   if (!dc) return;
-  auto state = States().Get(window);
+  auto state = ButtonStates().Get(window);
   RECT client;
   GetClientRect(window, &client);
   HGDIOBJ oldFont = SelectObject(dc, FontOr(state->font));
@@ -142,7 +142,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND:
       return 1;
     case WM_SETFONT:
-      States().Get(window)->font = reinterpret_cast<HFONT>(wParam);
+      ButtonStates().Get(window)->font = reinterpret_cast<HFONT>(wParam);
       if (Kind(window) == BS_GROUPBOX) ShapeGroup(window);
       if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
       return 0;
@@ -150,17 +150,17 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       if (Kind(window) == BS_GROUPBOX) ShapeGroup(window);
       break;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(States().Get(window)->font);
+      return reinterpret_cast<LRESULT>(ButtonStates().Get(window)->font);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (Kind(window) == BS_GROUPBOX) return 0;
-      States().Get(window)->pressed = true;
+      ButtonStates().Get(window)->pressed = true;
       SetCapture(window);
       SetFocus(window);
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case WM_LBUTTONUP: {
-      auto state = States().Get(window);
+      auto state = ButtonStates().Get(window);
       bool wasPressed = state->pressed;
       state->pressed = false;
       if (GetCapture() == window) ReleaseCapture();
@@ -178,13 +178,13 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       Click(window);
       return 0;
     case BM_GETCHECK:
-      return States().Get(window)->check;
+      return ButtonStates().Get(window)->check;
     case BM_SETCHECK:
-      States().Get(window)->check = static_cast<UINT>(wParam) == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
+      ButtonStates().Get(window)->check = static_cast<UINT>(wParam) == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
       InvalidateRect(window, nullptr, TRUE);
       return 0;
     case BM_GETSTATE: {
-      auto state = States().Get(window);
+      auto state = ButtonStates().Get(window);
       return state->check | (state->pressed ? BST_PUSHED : 0);
     }
     case WM_SETTEXT: {
@@ -194,7 +194,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return result;
     }
     case WM_NCDESTROY:
-      States().Drop(window);
+      ButtonStates().Drop(window);
       break;
     default:
       break;
