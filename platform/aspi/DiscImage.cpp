@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace twl::aspi {
@@ -38,45 +37,81 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// The layout's text; empty when it was read, else why not. A file larger
+// than any layout is not read at all.
+std::string ReadLayoutFile(const std::string& path, std::string& text) {
+  // Not blocking: a pipe in its place must not hang the drive.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return "it is not a file";
+  }
+  std::string why;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) why = std::strerror(errno);
+    if (got <= 0) break;
+    text.append(chunk, static_cast<size_t>(got));
+    if (text.size() > kLargestLayout) {
+      why = "it is larger than 1 MB";
+      break;
+    }
+  }
+  close(fd);
+  if (why.empty() && text.empty()) why = "it is empty";
+  return why;
+}
+
 }  // namespace
 
 void DiscImage::Load(const std::string& path, bool rewritable, uint32_t leadOutStart, std::string& problem) {
-  *this = DiscImage();
+  *this = DiscImage(m_Calls);
   m_Path = path;
   if (!Exists(path)) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-      problem = "cannot make the disc file " + path;
+      problem = FileProblem("cannot make the disc file", path, errno);
       return;
     }
     close(fd);
-    m_HasMedium = true;
     m_Rewritable = rewritable;
     m_LeadOutStart = leadOutStart;
-    Save();
+    // A disc file without its layout would read as a damaged disc at the
+    // next start: without the layout there is no disc.
+    if (!ReplaceFile(m_Calls, path + ".layout", LayoutText(), problem)) {
+      unlink(path.c_str());
+      *this = DiscImage(m_Calls);
+      problem += ": no medium in the drive";
+      return;
+    }
+    m_HasMedium = true;
     return;
   }
-  std::ifstream file(path + ".layout", std::ios::binary);
+  const std::string layoutPath = path + ".layout";
   std::string text;
-  if (file) {
-    std::ostringstream all;
-    all << file.rdbuf();
-    text = all.str();
-  }
-  if (!file || text.size() > kLargestLayout || !ParseLayout(text)) {
-    *this = DiscImage();
+  std::string why = ReadLayoutFile(layoutPath, text);
+  if (why.empty()) why = ParseLayout(text);
+  if (!why.empty()) {
+    *this = DiscImage(m_Calls);
     m_Path = path;
-    problem = "the layout " + path + ".layout cannot be read: no medium in the drive";
+    problem = "the layout " + layoutPath + " cannot be read: no medium in the drive (" + why + ")";
     return;
   }
   m_HasMedium = true;
 }
 
-bool DiscImage::ParseLayout(const std::string& text) {
+std::string DiscImage::ParseLayout(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   bool sawMedium = false;
-  while (std::getline(lines, line)) {
+  auto& tracks = m_Layout.tracks;
+  auto& sessions = m_Layout.sessions;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string bad = "line " + std::to_string(number) + " is not understood";
     std::istringstream words(line);
     std::string kind;
     if (!(words >> kind)) continue;
@@ -85,7 +120,7 @@ bool DiscImage::ParseLayout(const std::string& text) {
       long long blocks = 0;
       if (sawMedium || !(words >> medium >> blocks) || (medium != "cdr" && medium != "cdrw") || blocks <= 0 ||
           blocks >= 450000)
-        return false;
+        return bad;
       m_Rewritable = medium == "cdrw";
       m_LeadOutStart = static_cast<uint32_t>(blocks);
       sawMedium = true;
@@ -93,64 +128,78 @@ bool DiscImage::ParseLayout(const std::string& text) {
       DiscSession session;
       std::string state;
       if (!sawMedium || !(words >> session.number >> state) || !ParseState(state, session.state) ||
-          session.number != static_cast<int>(m_Sessions.size()) + 1)
-        return false;
-      m_Sessions.push_back(session);
+          session.number != static_cast<int>(sessions.size()) + 1 ||
+          (!sessions.empty() && sessions.back().state != SessionState::Appendable))
+        return bad;
+      sessions.push_back(session);
     } else if (kind == "track") {
       DiscTrack track;
       std::string session, start, length, form;
       long long startLba = 0, blocks = 0;
       if (!sawMedium || !(words >> track.number >> session >> track.session >> start >> startLba >> length >> blocks >> form) ||
           session != "session" || start != "start" || length != "length" || (form != "data" && form != "audio") ||
-          track.number != static_cast<int>(m_Tracks.size()) + 1 || track.number > 99 || track.session < 1 ||
-          track.session > static_cast<int>(m_Sessions.size()) || startLba < 0 || blocks <= 0 ||
+          track.number != static_cast<int>(tracks.size()) + 1 || track.number > 99 || track.session < 1 ||
+          track.session > static_cast<int>(sessions.size()) || startLba < 0 || blocks <= 0 ||
           startLba + blocks > 450000)
-        return false;
+        return bad;
       track.start = static_cast<uint32_t>(startLba);
       track.length = static_cast<uint32_t>(blocks);
       track.audio = form == "audio";
-      m_Tracks.push_back(track);
+      tracks.push_back(track);
     } else {
-      return false;
+      return bad;
     }
   }
-  return sawMedium;
+  return sawMedium ? "" : "it names no medium";
 }
 
-void DiscImage::Save() const {
-  if (m_Path.empty()) return;
-  const std::string layout = m_Path + ".layout";
-  const std::string fresh = layout + ".new";
-  FILE* file = std::fopen(fresh.c_str(), "w");
-  if (!file) return;
-  std::fprintf(file, "medium %s %u\n", m_Rewritable ? "cdrw" : "cdr", m_LeadOutStart);
-  for (const auto& session : m_Sessions) std::fprintf(file, "session %d %s\n", session.number, StateName(session.state));
-  for (const auto& track : m_Tracks)
-    std::fprintf(file, "track %d session %d start %u length %u %s\n", track.number, track.session, track.start,
-                 track.length, track.audio ? "audio" : "data");
-  std::fclose(file);
-  std::rename(fresh.c_str(), layout.c_str());
+std::string DiscImage::LayoutText() const {
+  std::string text;
+  char line[128];
+  std::snprintf(line, sizeof line, "medium %s %u\n", m_Rewritable ? "cdrw" : "cdr", m_LeadOutStart);
+  text += line;
+  for (const auto& session : m_Layout.sessions) {
+    std::snprintf(line, sizeof line, "session %d %s\n", session.number, StateName(session.state));
+    text += line;
+  }
+  for (const auto& track : m_Layout.tracks) {
+    std::snprintf(line, sizeof line, "track %d session %d start %u length %u %s\n", track.number, track.session,
+                  track.start, track.length, track.audio ? "audio" : "data");
+    text += line;
+  }
+  return text;
+}
+
+bool DiscImage::Commit(Layout&& before, std::string& problem) {
+  if (ReplaceFile(m_Calls, m_Path + ".layout", LayoutText(), problem)) return true;
+  m_Layout = std::move(before);
+  return false;
 }
 
 int DiscImage::LastClosedSession() const {
-  for (auto session = m_Sessions.rbegin(); session != m_Sessions.rend(); ++session)
+  const auto& sessions = m_Layout.sessions;
+  for (auto session = sessions.rbegin(); session != sessions.rend(); ++session)
     if (session->state != SessionState::Open) return session->number;
   return 0;
 }
 
 uint32_t DiscImage::NextSessionStart() const {
-  if (m_Tracks.empty()) return 0;
-  const DiscTrack& last = m_Tracks.back();
+  if (m_Layout.tracks.empty()) return 0;
+  const DiscTrack& last = m_Layout.tracks.back();
   const uint32_t end = last.start + last.length;
-  return end + (m_Sessions.size() <= 1 ? kFirstSessionGap : kLaterSessionGap);
+  return end + (last.session <= 1 ? kFirstSessionGap : kLaterSessionGap);
 }
 
 int64_t DiscImage::NextWritable() const {
-  if (!m_HasMedium || IsFinal() || m_Tracks.size() >= 99) return -1;
+  const auto& tracks = m_Layout.tracks;
+  if (!m_HasMedium || IsFinal() || tracks.size() >= 99) return -1;
   int64_t next = 0;
-  if (m_TrackOpen) next = m_OpenStart + m_OpenWritten;
-  else if (!m_Sessions.empty() && m_Sessions.back().state == SessionState::Open && !m_Tracks.empty())
-    next = m_Tracks.back().start + m_Tracks.back().length;
+  if (m_Layout.trackOpen)
+    next = m_Layout.openStart + m_Layout.openWritten;
+  // An open session goes on after its own last track; one without a track
+  // yet begins where a new session would.
+  else if (LastSessionOpen() && !tracks.empty() && tracks.back().session == m_Layout.sessions.back().number)
+    next = tracks.back().start + tracks.back().length;
   else
     next = NextSessionStart();
   return next < m_LeadOutStart ? next : -1;
@@ -162,38 +211,42 @@ bool DiscImage::WriteBlocks(uint32_t count, const uint8_t* userData, std::string
     problem = "no room for the blocks";
     return false;
   }
+  Layout before = m_Layout;
   bool sessionOpened = false;
-  if (!m_TrackOpen) {
-    if (m_Sessions.empty() || m_Sessions.back().state != SessionState::Open) {
-      m_Sessions.push_back({static_cast<int>(m_Sessions.size()) + 1, SessionState::Open});
+  if (!m_Layout.trackOpen) {
+    if (!LastSessionOpen()) {
+      m_Layout.sessions.push_back({static_cast<int>(m_Layout.sessions.size()) + 1, SessionState::Open});
       sessionOpened = true;
     }
-    m_TrackOpen = true;
-    m_OpenStart = static_cast<uint32_t>(next);
-    m_OpenWritten = 0;
+    m_Layout.trackOpen = true;
+    m_Layout.openStart = static_cast<uint32_t>(next);
+    m_Layout.openWritten = 0;
   }
   if (userData && count > 0) {
     const size_t bytes = static_cast<size_t>(count) * kUserBytes;
-    if (!OpenForWriting() || pwrite(m_WriteFd, userData, bytes, static_cast<off_t>(next) * kUserBytes) !=
-                                 static_cast<ssize_t>(bytes)) {
-      problem = "cannot write the disc file";
+    int error = 0;
+    if (!OpenForWriting(error) ||
+        !WriteWhole(m_Calls, m_WriteFd, userData, bytes, static_cast<off_t>(next) * kUserBytes, error)) {
+      problem = FileProblem("cannot write the disc file", m_Path, error);
+      m_Layout = std::move(before);
       return false;
     }
   }
-  m_OpenWritten += count;
+  m_Layout.openWritten += count;
   // The layout names closed tracks only: it changes when a write opens a
   // session, not with every block.
-  if (sessionOpened) Save();
+  if (sessionOpened) return Commit(std::move(before), problem);
   return true;
 }
 
-bool DiscImage::OpenForWriting() {
+bool DiscImage::OpenForWriting(int& error) {
   if (m_WriteFd < 0) m_WriteFd = open(m_Path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (m_WriteFd < 0) error = errno;
   return m_WriteFd >= 0;
 }
 
 void DiscImage::CloseFile() {
-  if (m_WriteFd >= 0) close(m_WriteFd);
+  if (m_WriteFd >= 0) m_Calls.close(m_WriteFd);
   if (m_ReadFd >= 0) close(m_ReadFd);
   m_WriteFd = m_ReadFd = -1;
 }
@@ -203,55 +256,71 @@ DiscImage::~DiscImage() { CloseFile(); }
 DiscImage& DiscImage::operator=(DiscImage&& other) noexcept {
   if (this == &other) return *this;
   CloseFile();
+  m_Calls = other.m_Calls;
   m_Path = std::move(other.m_Path);
   m_HasMedium = other.m_HasMedium;
   m_Rewritable = other.m_Rewritable;
   m_LeadOutStart = other.m_LeadOutStart;
-  m_Tracks = std::move(other.m_Tracks);
-  m_Sessions = std::move(other.m_Sessions);
-  m_TrackOpen = other.m_TrackOpen;
-  m_OpenStart = other.m_OpenStart;
-  m_OpenWritten = other.m_OpenWritten;
+  m_Layout = std::move(other.m_Layout);
   m_WriteFd = other.m_WriteFd;
   m_ReadFd = other.m_ReadFd;
   other.m_WriteFd = other.m_ReadFd = -1;
   return *this;
 }
 
-void DiscImage::CloseTrack() {
-  if (!m_TrackOpen) return;
-  m_Tracks.push_back({static_cast<int>(m_Tracks.size()) + 1, m_Sessions.back().number, m_OpenStart,
-                      m_OpenWritten + kRunOut, false});
-  m_TrackOpen = false;
-  Save();
-}
-
-void DiscImage::CloseSession(bool appendable) {
-  CloseTrack();
-  if (m_Sessions.empty() || m_Sessions.back().state != SessionState::Open) return;
-  m_Sessions.back().state = appendable ? SessionState::Appendable : SessionState::Final;
-  Save();
-}
-
-void DiscImage::Blank(bool wholeDisc) {
-  m_TrackOpen = false;
-  if (wholeDisc || m_Sessions.size() <= 1) {
-    m_Tracks.clear();
-    m_Sessions.clear();
-    CloseFile();
-    truncate(m_Path.c_str(), 0);
-  } else {
-    const int last = m_Sessions.back().number;
-    while (!m_Tracks.empty() && m_Tracks.back().session == last) m_Tracks.pop_back();
-    m_Sessions.pop_back();
-    m_Sessions.back().state = SessionState::Appendable;
+bool DiscImage::CloseTrack(std::string& problem) {
+  if (!m_Layout.trackOpen) return true;
+  // What a file system keeps back until a sync (a full disk on a network
+  // file system) fails the track here, before the layout names it.
+  if (m_WriteFd >= 0 && m_Calls.fsync(m_WriteFd) != 0) {
+    problem = FileProblem("cannot write the disc file", m_Path, errno);
+    return false;
   }
-  Save();
+  Layout before = m_Layout;
+  m_Layout.tracks.push_back({static_cast<int>(m_Layout.tracks.size()) + 1, m_Layout.sessions.back().number,
+                             m_Layout.openStart, m_Layout.openWritten + kRunOut, false});
+  m_Layout.trackOpen = false;
+  return Commit(std::move(before), problem);
+}
+
+bool DiscImage::CloseSession(bool appendable, std::string& problem) {
+  if (!CloseTrack(problem)) return false;
+  if (!LastSessionOpen()) return true;
+  Layout before = m_Layout;
+  const int last = m_Layout.sessions.back().number;
+  if (m_Layout.tracks.empty() || m_Layout.tracks.back().session != last)
+    m_Layout.sessions.pop_back();
+  else
+    m_Layout.sessions.back().state = appendable ? SessionState::Appendable : SessionState::Final;
+  return Commit(std::move(before), problem);
+}
+
+bool DiscImage::Blank(bool wholeDisc, std::string& problem) {
+  Layout before = m_Layout;
+  m_Layout.trackOpen = false;
+  wholeDisc = wholeDisc || m_Layout.sessions.size() <= 1;
+  if (wholeDisc) {
+    m_Layout.tracks.clear();
+    m_Layout.sessions.clear();
+  } else {
+    const int last = m_Layout.sessions.back().number;
+    while (!m_Layout.tracks.empty() && m_Layout.tracks.back().session == last) m_Layout.tracks.pop_back();
+    m_Layout.sessions.pop_back();
+    m_Layout.sessions.back().state = SessionState::Appendable;
+  }
+  if (!Commit(std::move(before), problem)) return false;
+  if (wholeDisc) {
+    // The layout names no block any more: the bytes are out of reach
+    // whether or not the file gives their room back.
+    CloseFile();
+    if (truncate(m_Path.c_str(), 0) != 0) problem = FileProblem("cannot empty the disc file", m_Path, errno);
+  }
+  return true;
 }
 
 bool DiscImage::Written(uint32_t lba) const {
-  if (m_TrackOpen && lba >= m_OpenStart && lba < m_OpenStart + m_OpenWritten) return true;
-  for (const auto& track : m_Tracks)
+  if (m_Layout.trackOpen && lba >= m_Layout.openStart && lba < m_Layout.openStart + m_Layout.openWritten) return true;
+  for (const auto& track : m_Layout.tracks)
     if (lba >= track.start && lba < track.start + track.length - kRunOut) return true;
   return false;
 }

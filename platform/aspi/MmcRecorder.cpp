@@ -19,6 +19,9 @@ constexpr uint8_t kLeadOutTrack = 0xAA;
 constexpr uint8_t kLeadLengthsQuery = 0xEE;
 constexpr uint8_t kTrackTable = 0xED;
 constexpr uint32_t kTrackTableEntry = 20;
+// Medium errors of a disc that could not be written or blanked.
+constexpr uint8_t kWriteError = 0x0C;
+constexpr uint8_t kEraseFailure = 0x51;
 
 // Commands that need a disc, for the not-ready and no-medium faults.
 bool NeedsMedium(uint8_t opcode) {
@@ -118,7 +121,7 @@ void MmcRecorder::Configure(const RecorderSwitches& switches) {
   m_VendorLeadIn = 0;
   m_HostLeadBlocksLeft = 0;
   m_VendorLeadOut = -1;
-  m_Disc = DiscImage();
+  m_Disc = DiscImage(m_DiscCalls);
   if (switches.kind == RecorderKind::Emulated) {
     std::string problem;
     m_Disc.Load(switches.discPath, switches.rewritable, switches.leadOutStart, problem);
@@ -233,13 +236,16 @@ MmcAnswer MmcRecorder::Interpret(const uint8_t* cdb, int cdbLength, uint8_t* dat
     case 0x28: return Read(cdb, in, inLength);
     case 0xBE: return ReadCd(cdb, in, inLength);
     case 0x25: return ReadCapacity(in, inLength);
-    case 0x35:
-      if (!TestWrite() && m_AtOnce) m_Disc.CloseSession(MultiSession());
-      else if (!TestWrite()) m_Disc.CloseTrack();
+    case 0x35: {
+      std::string problem;
+      bool stored = true;
+      if (!TestWrite() && m_AtOnce) stored = m_Disc.CloseSession(MultiSession(), problem);
+      else if (!TestWrite()) stored = m_Disc.CloseTrack(problem);
       m_AtOnce = false;
       m_HostLeadBlocksLeft = 0;
       m_VendorLeadOut = -1;
-      return MmcAnswer{};
+      return Stored(stored, problem, kWriteError);
+    }
     case 0x43: return ReadToc(cdb, in, inLength);
     case 0x51: return ReadDiscInformation(in, inLength);
     case 0x52: return ReadTrackInformation(cdb, in, inLength);
@@ -467,12 +473,13 @@ MmcAnswer MmcRecorder::Write(const uint8_t* cdb, int cdbLength, const uint8_t* d
   }
   std::string problem;
   const uint8_t* userData = kept2048 ? kept2048 : user.empty() ? nullptr : user.data();
-  if (kept > 0 && !m_Disc.WriteBlocks(kept, userData, problem)) {
-    m_Log.Note(problem);
-    return Check(0x03, 0x0C, 0x00);
+  if (kept > 0) {
+    const MmcAnswer stored = Stored(m_Disc.WriteBlocks(kept, userData, problem), problem, kWriteError);
+    if (!stored.good) return stored;
   }
   if (underrun) {
-    m_Disc.CloseTrack();
+    problem.clear();
+    Stored(m_Disc.CloseTrack(problem), problem, kWriteError);
     return Check(0x03, 0x0C, 0x09);
   }
   (void)cdbLength;
@@ -686,13 +693,14 @@ MmcAnswer MmcRecorder::Close(const uint8_t* cdb) {
   const uint8_t function = cdb[2] & 0x07;
   const bool immediate = (cdb[1] & 0x01) != 0;
   if (TestWrite()) return MmcAnswer{};
+  std::string problem;
   if (function == 1) {
-    m_Disc.CloseTrack();
-    return Work(immediate, m_Switches.times.closeTrack);
+    const MmcAnswer stored = Stored(m_Disc.CloseTrack(problem), problem, kWriteError);
+    return stored.good ? Work(immediate, m_Switches.times.closeTrack) : stored;
   }
   if (function == 2 || function == 3) {
-    m_Disc.CloseSession(MultiSession());
-    return Work(immediate, m_Switches.times.closeSession);
+    const MmcAnswer stored = Stored(m_Disc.CloseSession(MultiSession(), problem), problem, kWriteError);
+    return stored.good ? Work(immediate, m_Switches.times.closeSession) : stored;
   }
   return Check(0x05, 0x24, 0x00);
 }
@@ -701,10 +709,18 @@ MmcAnswer MmcRecorder::Blank(const uint8_t* cdb) {
   if (!m_Disc.IsRewritable()) return Check(0x05, 0x30, 0x05);
   const uint8_t type = cdb[1] & 0x07;
   const bool immediate = (cdb[1] & 0x10) != 0;
-  if (type == 0 || type == 1) m_Disc.Blank(true);
-  else if (type == 6) m_Disc.Blank(false);
-  else return Check(0x05, 0x24, 0x00);
-  return Work(immediate, m_Switches.times.blank);
+  if (type != 0 && type != 1 && type != 6) return Check(0x05, 0x24, 0x00);
+  std::string problem;
+  const MmcAnswer stored = Stored(m_Disc.Blank(type != 6, problem), problem, kEraseFailure);
+  return stored.good ? Work(immediate, m_Switches.times.blank) : stored;
+}
+
+MmcAnswer MmcRecorder::Stored(bool stored, const std::string& problem, uint8_t asc) {
+  if (!problem.empty()) {
+    m_Log.Note(problem);
+    std::fprintf(stderr, "emulated recorder: %s\n", problem.c_str());
+  }
+  return stored ? MmcAnswer{} : Check(0x03, asc, 0x00);
 }
 
 MmcAnswer MmcRecorder::Work(bool immediate, uint32_t milliseconds) {

@@ -30,6 +30,9 @@ enum class DataPhase { None, In, Out };
 
 class MmcRecorder {
  public:
+  // The disc's files are written through `calls` (tests fail them).
+  explicit MmcRecorder(const DiscFileCalls& calls = RealDiscFileCalls()) : m_DiscCalls(calls) {}
+
   // Takes the switches, reads the scripted replies and loads the disc;
   // problems go to stderr in one line.
   void Configure(const RecorderSwitches& switches);
@@ -80,10 +83,15 @@ class MmcRecorder {
   // bit began.
   bool Working() const;
   static MmcAnswer Check(uint8_t key, uint8_t asc, uint8_t ascq);
+  // A change of the disc done or not: a problem storing it goes to the
+  // log and to stderr, and one not stored is a medium error (03/asc/00),
+  // as a drive that cannot write its disc reports.
+  MmcAnswer Stored(bool stored, const std::string& problem, uint8_t asc);
   static MmcAnswer Answer(uint8_t* data, uint32_t dataLength, const std::vector<uint8_t>& bytes);
 
   RecorderSwitches m_Switches;
-  DiscImage m_Disc;
+  DiscFileCalls m_DiscCalls;
+  DiscImage m_Disc{m_DiscCalls};
   ScriptedReplies m_Replies;
   CommandLog m_Log;
   std::map<uint8_t, std::vector<uint8_t>> m_Pages;

@@ -1,9 +1,13 @@
 // kilnartool cdb against the emulated recorder: INQUIRY text, failures
 // with their sense and text, UNIT ATTENTION answered by sending again,
 // command blocks refused before they go out, a track-at-once session
-// written with raw commands, and hostile answers.
+// written with raw commands, hostile answers, and a layout that cannot be
+// written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <sstream>
 
 #include "kilnar/EmulatedRecorder.h"
@@ -120,6 +124,50 @@ TEST(CdbToolTest, TestWriteStoresNothing) {
   ASSERT_EQ(RunKilnartool(SessionCommands(recorder.folder, true), &output, recorder.Environment()), 0);
   EXPECT_EQ(twltest::ReadFile(recorder.disc + ".layout"), "medium cdr 359849\n");
   EXPECT_EQ(kilnartest::FileSize(recorder.disc), 0);
+}
+
+// The layout's temporary is the full device, so that every write of it
+// fails as on a full disk: the command that changes the layout fails with
+// a write error (BLANK: an erase failure), the reason goes to stderr, and
+// the layout and the first session stay. The failed store removes the
+// temporary, so the next change is stored again.
+TEST(CdbToolTest, ALayoutThatCannotBeWrittenFailsTheCommandAndKeepsTheDisc) {
+  struct Row {
+    const char* why;
+    const char* medium;
+    std::string commands;
+    const char* failure;
+  } rows[] = {
+      {"a write that opens the second session", "cdr", "", "command 2\nstatus -1\nsense 03 0c 00\n"},
+      {"a blank of the whole disc", "cdrw", "cdb 0 0 a1 00 00 00 00 00 00 00 00 00 00 00",
+       "command 1\nstatus -1\nsense 03 51 00\n"},
+  };
+  for (const Row& row : rows) {
+    const EmulatedRecorderFolder recorder;
+    const std::string environment = recorder.Environment(std::string("TWL_RECORDER_MEDIUM=") + row.medium);
+    std::string output, error;
+    ASSERT_EQ(RunKilnartool(SessionCommands(recorder.folder, false), &output, environment), 0) << row.why;
+    const std::string layout = twltest::ReadFile(recorder.disc + ".layout");
+    ASSERT_EQ(0, symlink("/dev/full", (recorder.disc + ".layout.new").c_str()));
+    const std::string commands = row.commands.empty() ? SessionCommands(recorder.folder, false) : row.commands;
+    ASSERT_EQ(RunKilnartool(commands, &output, environment, &error), 0) << row.why;
+    EXPECT_NE(output.find(row.failure), std::string::npos) << row.why << ": " << output;
+    EXPECT_NE(error.find("emulated recorder: cannot write " + recorder.disc + ".layout: No space left on device"),
+              std::string::npos)
+        << row.why << ": " << error;
+    EXPECT_EQ(twltest::ReadFile(recorder.disc + ".layout"), layout) << row.why;
+    EXPECT_NE(access((recorder.disc + ".layout.new").c_str(), F_OK), 0) << row.why;
+    // The first block of the first session reads as it was written.
+    ASSERT_EQ(RunKilnartool("cdb 0 0 28 00 00 00 00 00 00 00 01 00 --in 2048", &output, environment), 0) << row.why;
+    const std::string block = kilnartest::PatternBytes(2048);
+    std::string hex;
+    for (unsigned char c : block) {
+      char two[4];
+      std::snprintf(two, sizeof two, hex.empty() ? "%02x" : " %02x", c);
+      hex += two;
+    }
+    EXPECT_NE(output.find("status 0\nsense 00 00 00\ndata " + hex + "\n"), std::string::npos) << row.why;
+  }
 }
 
 TEST(CdbToolTest, HostileAnswersGiveClearResults) {
