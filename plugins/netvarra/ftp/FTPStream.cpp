@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/errors/LocalText.h"
+#include "foundation/runtime/Placeholder.h"
 #include "foundation/runtime/MemoryError.h"
 #include "foundation/runtime/Threads.h"
 #include "foundation/streams/StreamError.h"
@@ -228,7 +229,25 @@ bool CFTPStream::IsAtEnd() {
   CriticalSectionLock operationLock(m_OperationLock);
   CriticalSectionLock stateLock(m_StateLock);
   Guard();
-  return m_State >= kComplete && PeekDataByte() == 0;
+  if (m_State < kComplete || PeekDataByte() != 0) return false;
+  ThrowUnlessWhole();
+  return true;
+}
+
+// The transfer has ended and every byte is taken: a file whose size the
+// server announced (its listing, or the 150 reply) must have come whole.
+// Fewer bytes are a transfer cut short, as a 226 after half the file
+// leaves it; more are a file that changed since it was listed.
+void CFTPStream::ThrowUnlessWhole() {
+  if (m_Size < 0 || m_Size == m_Position) return;
+  const CStr text = FillPlaceholders(
+      LocalText("FTPStreamError.SizeMismatch",
+                "The server sent %RECEIVED% bytes of a file it announced with %SIZE% bytes; file path: '%PATH%'"),
+      {{"%RECEIVED%", CStr(std::to_string(m_Position).c_str())},
+       {"%SIZE%", CStr(std::to_string(m_Size).c_str())},
+       {"%PATH%", m_URL}});
+  const bool shorter = m_Position < m_Size;
+  ThrowError<CStreamError>(shorter ? CStreamError::kConnectionLost : CStreamError::kGenericRead, m_URL.c_str(), text);
 }
 
 bool CFTPStream::HasData() {
@@ -295,7 +314,12 @@ DWORD CFTPStream::Transfer(char* buffer, DWORD size, bool waitForAll, bool disca
       eventsReset = false;
       continue;
     }
-    if (m_State >= kComplete) break;
+    if (m_State >= kComplete) {
+      // What came is the caller's, and a reader that takes a short count
+      // as the end hears at once that the file is not whole.
+      if (!delivered || waitForAll) ThrowUnlessWhole();
+      break;
+    }
     if (!waitForAll) break;
     AwaitData(stateLock, eventsReset);
   }
@@ -535,7 +559,9 @@ void CFTPStream::ReadSizeFromListing() {
     if (end == std::string::npos) break;
     FTPListEntry entry;
     if (ParseListLine(std::string_view(listing).substr(start, end + 2 - start), entry, FTPListEntry::kUnknown)) {
-      m_Size = entry.size;
+      // A link's line gives the length of the name it points to, a
+      // folder's its own: neither is the size of the bytes RETR sends.
+      if (entry.type == FTPListEntry::kFile) m_Size = entry.size;
       break;
     }
     start = end + 2;

@@ -5,7 +5,9 @@
 // takes the bytes straight from the data socket, and one that waits for all
 // it asked for waits in the network itself (the socket's blocking reads).
 // Besides its time-out the worker ends a server that delivers too slowly
-// (ConnectionWatch), and gives up a size listing that will not end.
+// (ConnectionWatch), and gives up a size listing that will not end. A file
+// whose size was announced ends with an error when its transfer ends with
+// another count of bytes.
 //
 // Locks: reader operations take the operation lock, then the state lock;
 // the worker takes only the state lock, once per cycle. A reader waiting
@@ -91,6 +93,7 @@ class CFTPStream : public CFlowingStream {
   void KeepListing();
   void ReadSizeFromListing();
   [[noreturn]] void ThrowUnexpectedReply(const std::string& reply);
+  void ThrowUnlessWhole();
 
   std::string m_User, m_Password;
   bool m_Passive = true;

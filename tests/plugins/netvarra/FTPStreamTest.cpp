@@ -1,7 +1,8 @@
 // FTP streams and the connection pool against a real FTP server
 // (pyftpdlib) and a scripted one on 127.0.0.1: the size during the
-// transfer, active mode, Shutdown of a stalled transfer, and connections
-// handed from one stream to the next.
+// transfer, active mode, Shutdown of a stalled transfer, connections
+// handed from one stream to the next, and transfers of another size than
+// the server announced.
 #include <thread>
 
 #include "NetTestSupport.h"
@@ -113,6 +114,103 @@ TEST_F(FTPStreamTest, AStreamClosedMidTransferHandsItsConnectionToTheNextStream)
   EXPECT_EQ("small file", ReadAll(second)) << "its commands got their own replies";
   second.Close();
   EXPECT_EQ(1, pool.GetCount()) << "a finished transfer pools its connection";
+}
+
+// What a reader got from a stream: the bytes, and the error that ended it.
+struct ReadOutcome {
+  std::string data;
+  DWORD code = 0;
+  std::string error;
+};
+
+// Reads as the tools do (waiting reads until a short count), or as a
+// plug-in reader does (what has come, until the stream says it is at its
+// end; a bounded poll).
+ReadOutcome ReadToTheEnd(CFTPStream& stream, bool waitingReads) {
+  ReadOutcome outcome;
+  char buffer[65536];
+  try {
+    if (waitingReads) {
+      for (DWORD got = sizeof buffer; got == sizeof buffer;) {
+        got = stream.Read(buffer, sizeof buffer);
+        outcome.data.append(buffer, got);
+      }
+    } else {
+      const bool ended = nettest::Eventually([&] {
+        if (stream.IsAtEnd()) return true;
+        outcome.data.append(buffer, stream.ReadSome(buffer, sizeof buffer));
+        return false;
+      }, 20000);
+      if (!ended) outcome.error = "no end";
+    }
+  } catch (CStreamError* error) {
+    outcome.code = error->GetCode();
+    outcome.error = error->GetText().c_str();
+    DisposeError(error);
+  }
+  return outcome;
+}
+
+// The size a server announced (its listing of the file, else the 150
+// reply) is the size the transfer must bring: a 226 after half the file,
+// or more than the listing said, is an error once the bytes are read; a
+// link's or a folder's line is no size of the file.
+TEST_F(FTPStreamTest, ATransferOfAnotherSizeThanAnnouncedEndsWithAnError) {
+  const std::string folder = twltest::MakeTempDir("sized");
+  twltest::WriteFile(folder + "/half.bin", std::string(50000, 'h'));
+  twltest::WriteFile(folder + "/whole.bin", std::string(100000, 'w'));
+  twltest::WriteFile(folder + "/double.bin", std::string(200000, 'd'));
+  const auto listed = [](const std::string& type, int size) {
+    return "pasv:" + nettest::Hex(type + "rw-r--r--   1 owner    group  " + std::to_string(size) +
+                                  " Jan 01 00:00 f.bin" + (type == "l" ? " -> real/f.bin" : "") + "\r\n");
+  };
+  const auto steps = [&](const std::string& listing, const std::string& file, const std::string& opening) {
+    std::vector<std::string> steps{"220 ready", "331 pw", "230 in", "257 \"/\"", "250 ok", "200 ascii", listing};
+    if (listing.starts_with("pasv")) steps.push_back("150 here|226 done");
+    for (const std::string& step : {std::string("200 binary"), "pasv-file:" + folder + "/" + file, opening + "|226 done"})
+      steps.push_back(step);
+    return steps;
+  };
+  const std::string cut = "The server sent 50000 bytes of a file it announced with 100000 bytes; file path: '";
+  struct Row {
+    const char* why;
+    std::vector<std::string> steps;
+    std::string data;
+    DWORD code;
+    std::string error;
+  } rows[] = {
+      {"half of a listed file, then 226", steps(listed("-", 100000), "half.bin", "150 here"), std::string(50000, 'h'),
+       CStreamError::kConnectionLost, cut},
+      {"twice a listed file", steps(listed("-", 100000), "double.bin", "150 here"), std::string(200000, 'd'),
+       CStreamError::kGenericRead,
+       "The server sent 200000 bytes of a file it announced with 100000 bytes; file path: '"},
+      {"half of the size a 150 reply announced", steps("500 no listing", "half.bin", "150 here (100000 bytes)"),
+       std::string(50000, 'h'), CStreamError::kConnectionLost, cut},
+      {"the listed size", steps(listed("-", 100000), "whole.bin", "150 here"), std::string(100000, 'w'), 0, ""},
+      {"a link's line: the length of its target's name is no size",
+       steps(listed("l", 13), "whole.bin", "150 here"), std::string(100000, 'w'), 0, ""},
+      {"no size at all", steps("500 no listing", "half.bin", "150 here"), std::string(50000, 'h'), 0, ""},
+  };
+  for (const Row& row : rows) {
+    // The server plays its steps to each new connection.
+    twltest::LoopbackPeer server("ftp_peer.py", row.steps);
+    for (const bool waitingReads : {true, false}) {
+      SCOPED_TRACE(std::string(row.why) + (waitingReads ? ", waiting reads" : ", reads of what has come"));
+      pool.Clear();
+      CFTPStream stream;
+      ASSERT_TRUE(stream.Open(Url(server, "f.bin").c_str(), "u", "p", true, &pool, 20000, false));
+      const ReadOutcome outcome = ReadToTheEnd(stream, waitingReads);
+      // A waiting read that meets the error gets it instead of its bytes.
+      if (row.code) {
+        EXPECT_TRUE(row.data.starts_with(outcome.data)) << outcome.data.size() << " bytes";
+      } else {
+        EXPECT_TRUE(outcome.data == row.data) << outcome.data.size() << " bytes";
+      }
+      EXPECT_EQ(row.code, outcome.code);
+      EXPECT_EQ(0u, outcome.error.find(row.error)) << outcome.error;
+      stream.Close();
+    }
+  }
 }
 
 // Logs a connection in to the scripted server; null when it fails.

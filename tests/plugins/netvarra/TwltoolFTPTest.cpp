@@ -137,6 +137,11 @@ TEST_F(TwltoolFTP, OddServersEndTheCommandWithAClearError) {
       {"a 200 KB greeting without a line end", {"unended:200000"}, nullptr,
        "Unexpected FTP reply (xxxxxxxxxxxxxxxxxxxx"},
       {"a data connection reset mid-file", UpToRetr(login, {"pasv-reset:300000", "150 here"}), nullptr, "(10054)"},
+      {"half of a file its listing sized, then 226",
+       {"220 ready", "331 pw", "230 in", "257 \"/\"", "250 ok", "200 ascii",
+        "pasv:" + nettest::Hex("-rw-r--r--   1 owner    group  6 Jan 01 00:00 file\r\n"), "150 here|226 done",
+        "200 binary", "pasv:" + abc, "150 here|226 done"},
+       nullptr, "The server sent 3 bytes of a file it announced with 6 bytes; file path: 'ftp://127.0.0.1:"},
   };
   for (const Row& row : rows) {
     twltest::LoopbackPeer server("ftp_peer.py", row.steps);
