@@ -205,7 +205,12 @@ bool CHTTPStream::IsAtEnd() {
   }
   if (m_State == kReadingBody) return false;
   if (m_Fill) return false;
-  return m_Parser.IsChunked() ? m_Parser.IsLastChunkSeen() : !SocketHasByte();
+  if (m_Parser.IsChunked()) return m_Parser.IsLastChunkSeen();
+  if (SocketHasByte()) return false;
+  // The server closed: a body it promised more of is lost, as a read
+  // would say.
+  if (length >= 0) ThrowHttpStreamError(CStreamError::kConnectionLost, *this);
+  return true;
 }
 
 DWORD CHTTPStream::GetContentType(CStr& type) {

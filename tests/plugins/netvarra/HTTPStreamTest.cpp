@@ -230,6 +230,43 @@ TEST_F(HTTPStreamTest, BadServersGiveClearErrors) {
   }
 }
 
+// A reader of what has come (as the player's readers are) that asks the
+// stream whether it is at its end: a body its Content-Length promised
+// more of ends with the error there too, never as a whole body.
+TEST_F(HTTPStreamTest, ABodyCutShortIsAnErrorForReadersOfWhatHasCome) {
+  const std::string file = WriteRandomFile("whole.bin", 5000);
+  struct Row {
+    const char* why;
+    std::vector<std::string> server;
+    size_t bytes;
+    std::string error;
+  } rows[] = {
+      {"a close after 1000 of 100000 bytes", {"close-mid"}, 1000, "The connection was lost."},
+      {"the whole body", {"file", file}, 5000, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    twltest::LoopbackPeer peer("http_peer.py", row.server);
+    CStream* stream = Open(Url(peer));
+    ASSERT_NE(nullptr, stream);
+    std::string data, error;
+    char buffer[4096];
+    try {
+      EXPECT_TRUE(nettest::Eventually([&] {
+        if (stream->IsAtEnd()) return true;
+        data.append(buffer, stream->ReadSome(buffer, sizeof buffer));
+        return false;
+      }, 20000));
+    } catch (CError* thrown) {
+      error = thrown->GetText().c_str();
+      DisposeError(thrown);
+    }
+    stream->CloseNoThrow();
+    EXPECT_EQ(row.bytes, data.size());
+    EXPECT_EQ(0u, error.find(row.error)) << error;
+  }
+}
+
 // The head is taken by whichever thread is there first: a reader that
 // waits from the start takes it itself, one that comes later finds it
 // taken by the worker. Either way the same body or the same error, through
