@@ -27,6 +27,7 @@ namespace {
 
 constexpr uint32_t kMaxCopyData = 64u << 20;
 constexpr uint32_t kRequestMagic = 0x43574C54;  // "TLWC"
+constexpr uint32_t kPublishMagic = 0x50574C54;  // "TLWP": write your window records
 constexpr uint32_t kReplyMagic = 0x52574C54;    // "TLWR"
 constexpr int kPeerTimeoutMs = 5000;
 
@@ -115,7 +116,14 @@ void ServeConnection(int fd) {
   std::vector<BYTE> payload;
   // Only processes of this user may send, whatever the socket's name.
   bool ok = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) == 0 && peer.uid == getuid() &&
-            ReadWhole(fd, &request, sizeof request) && request.magic == kRequestMagic && request.size <= kMaxCopyData;
+            ReadWhole(fd, &request, sizeof request);
+  if (ok && request.magic == kPublishMagic) {
+    reply.delivered = PublishRecords() ? 1 : 0;
+    SendWhole(fd, &reply, sizeof reply);
+    close(fd);
+    return;
+  }
+  ok = ok && request.magic == kRequestMagic && request.size <= kMaxCopyData;
   if (ok) ok = ReadPayload(fd, request.size, payload);
   if (ok) {
     HWND target = HwndOf(request.window);
@@ -150,16 +158,31 @@ void AcceptLoop(int listenFd) {
 
 }  // namespace
 
-void StartCopyDataServer(const std::string& folder, const std::string& key) {
+bool StartCopyDataServer(const std::string& folder, const std::string& key) {
   socklen_t length = 0;
   sockaddr_un address = SocketAddress(folder, key, &length);
   if (address.sun_path[0]) unlink(address.sun_path);
   int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listenFd, 16) != 0) {
     if (listenFd >= 0) close(listenFd);
-    return;
+    return false;
   }
   std::thread(AcceptLoop, listenFd).detach();
+  return true;
+}
+
+bool AskToPublishRecords(const std::string& folder, const std::string& key) {
+  socklen_t length = 0;
+  sockaddr_un address = SocketAddress(folder, key, &length);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const Request request{kPublishMagic, 0, 0, 0, 0};
+  Reply reply{};
+  const bool answered = connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                        SendWhole(fd, &request, sizeof request) && ReadWhole(fd, &reply, sizeof reply) &&
+                        reply.magic == kReplyMagic && reply.delivered;
+  close(fd);
+  return answered;
 }
 
 std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from, const COPYDATASTRUCT& data) {

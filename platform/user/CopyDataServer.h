@@ -1,8 +1,10 @@
 // WM_COPYDATA between processes of the desktop: each process listens on a
 // Unix domain socket named after its key, serves each connection on a
 // thread of its own by sending the message to the target window, and
-// answers with the window's result. Only processes of the same user may
-// connect. Thread-safe.
+// answers with the window's result. The same socket takes a reader's
+// request for the process's window records (WindowRecords.h), answered
+// once they are written, without the window model's lock. Only processes
+// of the same user may connect. Thread-safe.
 #pragma once
 
 #include <optional>
@@ -13,8 +15,12 @@
 namespace twl::user {
 
 // Starts listening for this process (called once, when it joins the
-// desktop); without a socket the process simply cannot be reached.
-void StartCopyDataServer(const std::string& folder, const std::string& key);
+// desktop); false when there is no socket: the process cannot be reached.
+bool StartCopyDataServer(const std::string& folder, const std::string& key);
+
+// Asks process `key` to write its window records and waits (a limited
+// time) until it has; false when it did not answer.
+bool AskToPublishRecords(const std::string& folder, const std::string& key);
 
 // Sends WM_COPYDATA to another process's window and waits for its result,
 // taking this thread's incoming sends meanwhile. Null when the process

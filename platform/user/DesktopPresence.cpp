@@ -57,18 +57,26 @@ std::optional<DesktopPlace> JoinLocked() {
   char key[40];
   std::snprintf(key, sizeof key, "%x-%08x", static_cast<unsigned>(getpid()), static_cast<unsigned>(random()));
   // The liveness file appears only once it is locked, so no other process
-  // can take a starting process for a vanished one.
+  // can take a starting process for a vanished one, and once the socket
+  // listens, so that a process that finds it can ask for its records.
   std::string alive = folder + "/" + key + ".alive";
   std::string temporary = alive + ".tmp";
   int aliveFd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (aliveFd < 0 || flock(aliveFd, LOCK_EX) != 0 || rename(temporary.c_str(), alive.c_str()) != 0) {
+  if (aliveFd < 0 || flock(aliveFd, LOCK_EX) != 0) {
     if (aliveFd >= 0) close(aliveFd);
     unlink(temporary.c_str());
     return std::nullopt;
   }
+  if (!StartCopyDataServer(folder, key)) PublishRecordsUnasked();
+  if (rename(temporary.c_str(), alive.c_str()) != 0) {
+    // The socket's thread stays, unreached: no process finds this one.
+    close(aliveFd);
+    unlink(temporary.c_str());
+    unlink((folder + "/" + key + ".sock").c_str());
+    return std::nullopt;
+  }
   // aliveFd stays open (and locked) until the process ends.
   MapZOrderCounter(folder);
-  StartCopyDataServer(folder, key);
   std::atexit(RemoveOwnFiles);
   return DesktopPlace{folder, key};
 }

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <sstream>
 #include <string_view>
 
+#include "CopyDataServer.h"
 #include "DesktopFiles.h"
 #include "DesktopPresence.h"
 #include "HexText.h"
@@ -27,19 +29,24 @@ constexpr size_t kMaxClassName = 256;
 constexpr size_t kMaxTitle = 64 * 1024;
 constexpr size_t kMaxExtra = 4096;
 
-// What this process has written of each record. Entries of removed
-// windows stay only while older updates of them are still to be written.
+// What this process knows of each record. Entries of removed windows stay
+// only while older updates of them are still to be written.
 struct RecordState {
-  uint64_t written = 0;  // version of the last update written
-  int pending = 0;       // updates taken and not yet written
+  uint64_t written = 0;  // version of the last update taken in
+  int pending = 0;       // updates taken and not yet taken in
   bool removed = false;
-  // What the file holds (written last by this process); empty when unknown.
-  std::string text;
+  std::string text;      // the record as the window stands; empty once removed
+  bool onDisk = false;   // a file of this process may stand for the record
+  std::string file;      // what that file holds; empty when unknown
 };
 
+// Records are kept here and written to the desktop folder only once
+// another process asked for them (a process alone on its desktop writes
+// none); from then on each change is written as it is made.
 struct Published {
   std::mutex lock;
   uint64_t nextVersion = 0;
+  bool wanted = false;
   std::unordered_map<uint32_t, RecordState> byId;
 };
 
@@ -173,6 +180,26 @@ void RecordUpdate::WindowGoneLocked(const Window& w) {
   entries_.push_back(Entry{w.id, ++published.nextVersion, true, {}});
 }
 
+namespace {
+
+// Brings the record's file to what the record holds. A record that stands
+// as its file does writes nothing: each write makes a new file and renames
+// it over the old one. Published's lock held.
+void SyncFileLocked(const DesktopPlace& place, uint32_t id, RecordState& state) {
+  const std::string path = RecordFile(place.folder, id);
+  if (state.text.empty()) {
+    if (state.onDisk) unlink(path.c_str());
+    state.onDisk = false;
+    state.file.clear();
+    return;
+  }
+  if (state.onDisk && state.file == state.text) return;
+  state.onDisk = true;
+  state.file = WriteFileAtomically(path, state.text, place.key) ? state.text : std::string();
+}
+
+}  // namespace
+
 void RecordUpdate::Write() {
   if (entries_.empty()) return;
   auto place = JoinDesktop();
@@ -181,22 +208,31 @@ void RecordUpdate::Write() {
   for (Entry& entry : entries_) {
     RecordState& state = published.byId[entry.id];
     --state.pending;
-    if (place && entry.version > state.written && !state.removed) {
+    if (entry.version > state.written && !state.removed) {
       state.written = entry.version;
-      std::string path = RecordFile(place->folder, entry.id);
-      if (entry.removal) {
-        unlink(path.c_str());
-      } else if (entry.text != state.text) {
-        // An update that leaves the record as it stands (a title or extra
-        // bytes set to what they were) writes no file: each write makes a
-        // new file and renames it over the old one.
-        state.text = WriteFileAtomically(path, entry.text, place->key) ? std::move(entry.text) : std::string();
-      }
+      state.text = entry.removal ? std::string() : std::move(entry.text);
+      if (place && published.wanted) SyncFileLocked(*place, entry.id, state);
     }
     state.removed = state.removed || entry.removal;
     if (state.removed && state.pending == 0) published.byId.erase(entry.id);
   }
   entries_.clear();
+}
+
+bool PublishRecords() {
+  auto place = JoinDesktop();
+  if (!place) return false;
+  Published& published = ThisProcessRecords();
+  std::lock_guard guard(published.lock);
+  published.wanted = true;
+  for (auto& [id, state] : published.byId) SyncFileLocked(*place, id, state);
+  return true;
+}
+
+void PublishRecordsUnasked() {
+  Published& published = ThisProcessRecords();
+  std::lock_guard guard(published.lock);
+  published.wanted = true;
 }
 
 void RemovePublishedRecords() {
@@ -205,9 +241,10 @@ void RemovePublishedRecords() {
   Published& published = ThisProcessRecords();
   std::lock_guard guard(published.lock);
   for (auto& [id, state] : published.byId) {
-    if (state.removed) continue;
-    unlink(RecordFile(place->folder, id).c_str());
+    if (state.onDisk) unlink(RecordFile(place->folder, id).c_str());
+    state.onDisk = false;
     state.removed = true;
+    state.text.clear();
   }
 }
 
@@ -224,19 +261,75 @@ void RemoveRecordsOfProcess(const std::string& folder, const std::string& key) {
   closedir(dir);
 }
 
+namespace {
+
+struct FolderListing {
+  std::vector<std::pair<uint32_t, std::string>> records;  // id, path
+  std::vector<std::string> processes;                      // keys of liveness files
+};
+
+std::optional<FolderListing> ListFolder(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return std::nullopt;
+  FolderListing listing;
+  constexpr std::string_view kAlive = ".alive";
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (auto id = IdFromFileName(entry->d_name)) {
+      listing.records.emplace_back(*id, folder + "/" + entry->d_name);
+    } else if (name.size() > kAlive.size() && name.substr(name.size() - kAlive.size()) == kAlive) {
+      std::string key(name.substr(0, name.size() - kAlive.size()));
+      if (ValidProcessKey(key)) listing.processes.push_back(std::move(key));
+    }
+  }
+  closedir(dir);
+  return listing;
+}
+
+// The processes this one asked to publish their records: once asked, a
+// process writes each change as it makes it, so each is asked once.
+struct AskedProcesses {
+  std::mutex lock;
+  std::set<std::string> keys;
+};
+
+AskedProcesses& Asked() {
+  static auto* asked = new AskedProcesses;
+  return *asked;
+}
+
+// Asks each process of `keys` not asked before (this one aside) to write
+// its records; true when one was asked. A process that cannot answer is
+// not asked again: a vanished one is forgotten (it may have left no
+// record that would lead to it), a hung one keeps what it wrote.
+bool AskNewProcesses(const DesktopPlace& place, const std::vector<std::string>& keys) {
+  bool askedOne = false;
+  for (const std::string& key : keys) {
+    if (key == place.key) continue;
+    {
+      AskedProcesses& asked = Asked();
+      std::lock_guard guard(asked.lock);
+      if (!asked.keys.insert(key).second) continue;
+    }
+    if (!AskToPublishRecords(place.folder, key) && !IsProcessAlive(place.folder, key))
+      ForgetProcess(place.folder, key);
+    askedOne = true;
+  }
+  return askedOne;
+}
+
+}  // namespace
+
 std::vector<ForeignWindow> ForeignWindows() {
   std::vector<ForeignWindow> found;
   auto place = JoinDesktop();
   if (!place) return found;
   const std::string& folder = place->folder;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return found;
-  std::vector<std::pair<uint32_t, std::string>> files;
-  while (dirent* entry = readdir(dir))
-    if (auto id = IdFromFileName(entry->d_name)) files.emplace_back(*id, folder + "/" + entry->d_name);
-  closedir(dir);
+  auto listing = ListFolder(folder);
+  if (listing && AskNewProcesses(*place, listing->processes)) listing = ListFolder(folder);
+  if (!listing) return found;
   std::map<std::string, bool> alive;
-  for (auto& [id, path] : files) {
+  for (auto& [id, path] : listing->records) {
     std::string text;
     if (!ReadSmallFile(path, kMaxRecordBytes, &text)) continue;
     auto window = ParseRecord(text, id);
@@ -254,8 +347,14 @@ std::optional<ForeignWindow> FindForeign(uint32_t id) {
   if (!id || id == kDesktopId) return std::nullopt;
   auto place = JoinDesktop();
   if (!place) return std::nullopt;
+  const std::string path = RecordFile(place->folder, id);
   std::string text;
-  if (!ReadSmallFile(RecordFile(place->folder, id), kMaxRecordBytes, &text)) return std::nullopt;
+  if (!ReadSmallFile(path, kMaxRecordBytes, &text)) {
+    // Its process may not have been asked for its records yet.
+    auto listing = ListFolder(place->folder);
+    if (!listing || !AskNewProcesses(*place, listing->processes)) return std::nullopt;
+    if (!ReadSmallFile(path, kMaxRecordBytes, &text)) return std::nullopt;
+  }
   auto window = ParseRecord(text, id);
   if (!window || window->process == place->key) return std::nullopt;
   if (!IsProcessAlive(place->folder, window->process)) {

@@ -1,7 +1,10 @@
 // The published records of top-level windows: one file per window in the
 // desktop folder (class, title, styles, rectangle, z-order stamp and extra
 // bytes), through which other processes find, read and order this
-// process's windows, and this process theirs. Everything read from a
+// process's windows, and this process theirs. A process writes its records
+// only once another process asks for them (PublishRecords, served for a
+// reader on the process's socket), and from then on each change as it is
+// made: a process alone on its desktop writes none. Everything read from a
 // record comes from another process and is checked before use.
 // Thread-safe; the Locked functions expect the window manager's lock.
 #pragma once
@@ -59,7 +62,15 @@ class RecordUpdate {
   std::vector<Entry> entries_;
 };
 
-// Top-level windows of the other processes of the desktop.
+// Writes this process's records now and each change from then on (another
+// process asked for them); false without a desktop folder.
+bool PublishRecords();
+// For a process that no other can ask (it has no socket): each record is
+// written as it is made.
+void PublishRecordsUnasked();
+
+// Top-level windows of the other processes of the desktop (each process
+// not asked before is asked for its records first).
 std::vector<ForeignWindow> ForeignWindows();
 std::optional<ForeignWindow> FindForeign(uint32_t id);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +29,15 @@ std::string MakeWav(const std::string& folder) {
   return path;
 }
 
+// The records of top-level windows in the desktop folder the programs share.
+int WindowRecordFiles() {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(std::string(getenv("TWL_DESKTOP")) + "/windows", ignored))
+    if (entry.path().extension() == ".win") ++count;
+  return count;
+}
+
 }  // namespace
 
 TEST(TwlForwarding, ASecondStartHandsItsCommandsToTheRunningInstance) {
@@ -37,13 +47,17 @@ TEST(TwlForwarding, ASecondStartHandsItsCommandsToTheRunningInstance) {
   const pid_t first = StartUntilDone(folder, 0, {}, {"TWL_SOUND_SINK=wav:" + folder + "/sink.wav"});
   const std::string before = programtest::ReadText(folder + "/Log.txt");
   EXPECT_TRUE(Contains(before, "loading last playlist...")) << before;
+  // Alone on the desktop, nobody needs its windows' records.
+  EXPECT_EQ(WindowRecordFiles(), 0) << "a start alone wrote records of its windows";
 
   EXPECT_EQ(programtest::Wait(programtest::Start(folder, {"-a", wav, "-p"})), 1);
+  EXPECT_GT(WindowRecordFiles(), 0) << "the second start found the first without its records";
   EXPECT_TRUE(programtest::WaitForText(folder + "/Log.txt", "playing 'file://" + wav + "'"))
       << programtest::ReadText(folder + "/Log.txt");
   EXPECT_FALSE(std::filesystem::exists(folder + "/Log1.txt")) << "the second start wrote no log";
 
   EXPECT_EQ(Stop(first), 0);
+  EXPECT_EQ(WindowRecordFiles(), 0) << "records left behind by an exit";
   EXPECT_TRUE(Contains(programtest::ReadText(folder + "/LastPlayList.p4u"), wav))
       << "the last playlist names the file";
 }

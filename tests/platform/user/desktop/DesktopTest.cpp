@@ -109,10 +109,20 @@ TWLTEST_CHILD(second_instance) {
   return 0;
 }
 
+// Vanishes once another process has found its window (and so made it
+// write its record).
 TWLTEST_CHILD(vanishing_instance) {
   CreateOwner("Vanishing");
+  twltest::WriteFile(twltest::SandboxDir() + "/made", "");
+  twltest::PollUntil([] { return std::filesystem::exists(twltest::SandboxDir() + "/found"); },
+                     std::chrono::seconds(20), std::chrono::milliseconds(5));
   kill(getpid(), SIGKILL);  // no clean-up runs
   return 1;
+}
+
+TWLTEST_CHILD(finds_owner) {
+  const std::string title = args.empty() ? "" : args[0];
+  return FindWindowA(kOwnerClass, title.c_str()) ? 0 : 30;
 }
 
 TWLTEST_CHILD(other_desktop) {
@@ -135,8 +145,19 @@ class Desktop : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove(twltest::SandboxDir() + "/raised", ignored);
     std::filesystem::remove(twltest::SandboxDir() + "/done", ignored);
+    std::filesystem::remove(twltest::SandboxDir() + "/made", ignored);
+    std::filesystem::remove(twltest::SandboxDir() + "/found", ignored);
+    std::filesystem::remove(twltest::SandboxDir() + "/changed", ignored);
   }
 };
+
+// Another process of the desktop looks for this process's window by its
+// title and finds it: the first look asks this process for its records.
+void FoundByAnotherProcess(const char* title) {
+  const int status = twltest::WaitChild(twltest::SpawnChild("finds_owner", {title}));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another process did not find \"" << title << "\"";
+}
 
 }  // namespace
 
@@ -153,7 +174,12 @@ TEST_F(Desktop, SecondProcessFindsTheFirstAndItsCopyDataArrivesWhileItWaits) {
 }
 
 TEST_F(Desktop, AVanishedProcessIsForgotten) {
-  int status = twltest::WaitChild(twltest::SpawnChild("vanishing_instance"));
+  const pid_t child = twltest::SpawnChild("vanishing_instance");
+  ASSERT_TRUE(twltest::PollUntil([] { return std::filesystem::exists(twltest::SandboxDir() + "/made"); },
+                                 std::chrono::seconds(20)));
+  EXPECT_NE(FindWindowA(kOwnerClass, "Vanishing"), nullptr);
+  twltest::WriteFile(twltest::SandboxDir() + "/found", "");
+  const int status = twltest::WaitChild(child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(CountPublishedWindows(), 1);  // its window record is still there
   EXPECT_EQ(FindWindowA(kOwnerClass, "Vanishing"), nullptr);
@@ -212,6 +238,7 @@ TEST_F(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
   });
   HWND window = made.get_future().get();
   ASSERT_TRUE(window);
+  FoundByAnotherProcess("Slow");
   char name[32];
   std::snprintf(name, sizeof name, "/W%08x.win.tmp-", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
   std::string stuck = DesktopFolder() + "/windows" + name + OwnProcessKey();
@@ -239,8 +266,9 @@ TEST_F(Desktop, WritingAWindowRecordHoldsUpNoOtherThread) {
   EXPECT_TRUE(answeredInTime) << "another thread waited for the record file";
 }
 
-// Each record written makes a new file and renames it over the old one;
-// an update that leaves the record as it stands writes none, and neither
+// Once another process asked for them, each record written makes a new
+// file and renames it over the old one; an update that leaves the record
+// as it stands writes none, and neither
 // does raising, showing or activating a window already at the top (a
 // window popped up for every line of a log was re-stamped each time).
 TEST_F(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
@@ -281,6 +309,7 @@ TEST_F(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
   };
   HWND window = CreateOwner("Same");
   ASSERT_TRUE(window);
+  FoundByAnotherProcess("Same");
   char name[32];
   std::snprintf(name, sizeof name, "/W%08x.win", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
   const std::string record = DesktopFolder() + "/windows" + name;
@@ -302,6 +331,54 @@ TEST_F(Desktop, AnUpdateThatLeavesAWindowsRecordAsItIsWritesNoFile) {
   std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\ntitle 4f74686572\n"), std::string::npos) << "the record holds the last title: " << text;
   DestroyWindow(window);
+}
+
+// Changes its windows alone on the desktop; once the test found them,
+// changes them again.
+TWLTEST_CHILD(windows_alone) {
+  const std::string sandbox = twltest::SandboxDir();
+  auto awaited = [&sandbox](const char* name) {
+    return twltest::PollUntil([&] { return std::filesystem::exists(sandbox + "/" + name); },
+                              std::chrono::seconds(20), std::chrono::milliseconds(5));
+  };
+  HWND first = CreateOwner("First");
+  HWND second = CreateOwner("Second");
+  SetWindowPos(first, HWND_TOP, 10, 20, 30, 40, 0);
+  SetWindowTextA(second, "Second, retitled");
+  ShowWindow(first, SW_HIDE);
+  twltest::WriteFile(sandbox + "/made", "");
+  if (!awaited("found")) return 40;
+  SetWindowTextA(first, "Renamed");
+  DestroyWindow(second);
+  twltest::WriteFile(sandbox + "/changed", "");
+  return awaited("done") ? 0 : 41;
+}
+
+// A process alone on its desktop writes no record of its windows, however
+// they change; the first look of another process has each written once, as
+// it stands, and from then on each change is written as it is made (a
+// window destroyed takes its record with it).
+TEST_F(Desktop, WindowRecordsAreWrittenOnlyOnceAnotherProcessLooks) {
+  const std::string sandbox = twltest::SandboxDir();
+  auto awaited = [&sandbox](const char* name) {
+    return twltest::PollUntil([&] { return std::filesystem::exists(sandbox + "/" + name); },
+                              std::chrono::seconds(20));
+  };
+  const pid_t child = twltest::SpawnChild("windows_alone");
+  ASSERT_TRUE(awaited("made"));
+  EXPECT_EQ(CountPublishedWindows(), 0) << "records written with no other process looking";
+
+  EXPECT_NE(FindWindowA(kOwnerClass, "Second, retitled"), nullptr);
+  EXPECT_EQ(CountPublishedWindows(), 2);
+  twltest::WriteFile(sandbox + "/found", "");
+  ASSERT_TRUE(awaited("changed"));
+  // Read from the records as they are: the child was asked once, before.
+  EXPECT_NE(FindWindowA(kOwnerClass, "Renamed"), nullptr);
+  EXPECT_EQ(FindWindowA(kOwnerClass, "Second, retitled"), nullptr);
+  EXPECT_EQ(CountPublishedWindows(), 1);
+  twltest::WriteFile(sandbox + "/done", "");
+  const int status = twltest::WaitChild(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TWLTEST_CHILD(raise_after_clock_step) {
