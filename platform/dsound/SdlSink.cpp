@@ -1,7 +1,6 @@
 #include "SdlSink.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstring>
 
@@ -30,16 +29,15 @@ struct SdlAudio {
 
  private:
   static const SdlAudio* Load() {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
     static SdlAudio audio;
-    if (BindFunction(library, "SDL_InitSubSystem", audio.initSubSystem) &&
-        BindFunction(library, "SDL_QuitSubSystem", audio.quitSubSystem) &&
-        BindFunction(library, "SDL_OpenAudioDevice", audio.openAudioDevice) &&
-        BindFunction(library, "SDL_PauseAudioDevice", audio.pauseAudioDevice) &&
-        BindFunction(library, "SDL_CloseAudioDevice", audio.closeAudioDevice))
-      return &audio;
-    return nullptr;
+    const LibraryFunction functions[] = {
+        {"SDL_InitSubSystem", audio.initSubSystem},
+        {"SDL_QuitSubSystem", audio.quitSubSystem},
+        {"SDL_OpenAudioDevice", audio.openAudioDevice},
+        {"SDL_PauseAudioDevice", audio.pauseAudioDevice},
+        {"SDL_CloseAudioDevice", audio.closeAudioDevice},
+    };
+    return BindLibrary("libSDL2-2.0.so.0", functions) ? &audio : nullptr;
   }
 };
 

@@ -1,7 +1,5 @@
 #include "FreeTypeLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cassert>
 
 #include "platform/modules/LibraryFunctions.h"
@@ -10,20 +8,20 @@ namespace twl::gdi {
 namespace {
 
 const FreeTypeLibrary* LoadFreeType() {
-  void* library = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
   static FreeTypeLibrary calls;
-  FreeTypeLibrary& c = calls;
-  if (BindFunction(library, "FT_Init_FreeType", c.initFreeType) &&
-      BindFunction(library, "FT_New_Memory_Face", c.newMemoryFace) &&
-      BindFunction(library, "FT_Done_Face", c.doneFace) && BindFunction(library, "FT_Get_Sfnt_Table", c.getSfntTable) &&
-      BindFunction(library, "FT_Set_Char_Size", c.setCharSize) &&
-      BindFunction(library, "FT_Get_Char_Index", c.getCharIndex) &&
-      BindFunction(library, "FT_Get_Advance", c.getAdvance) && BindFunction(library, "FT_Load_Glyph", c.loadGlyph) &&
-      BindFunction(library, "FT_GlyphSlot_Oblique", c.glyphSlotOblique) &&
-      BindFunction(library, "FT_Render_Glyph", c.renderGlyph))
-    return &calls;
-  return nullptr;
+  const LibraryFunction functions[] = {
+      {"FT_Init_FreeType", calls.initFreeType},
+      {"FT_New_Memory_Face", calls.newMemoryFace},
+      {"FT_Done_Face", calls.doneFace},
+      {"FT_Get_Sfnt_Table", calls.getSfntTable},
+      {"FT_Set_Char_Size", calls.setCharSize},
+      {"FT_Get_Char_Index", calls.getCharIndex},
+      {"FT_Get_Advance", calls.getAdvance},
+      {"FT_Load_Glyph", calls.loadGlyph},
+      {"FT_GlyphSlot_Oblique", calls.glyphSlotOblique},
+      {"FT_Render_Glyph", calls.renderGlyph},
+  };
+  return BindLibrary("libfreetype.so.6", functions) ? &calls : nullptr;
 }
 
 }  // namespace

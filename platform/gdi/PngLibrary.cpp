@@ -1,27 +1,26 @@
 #include "PngLibrary.h"
 
-#include <dlfcn.h>
-
 #include "platform/modules/LibraryFunctions.h"
 
 namespace twl::gdi {
 namespace {
 
 const PngLibrary* LoadPng() {
-  void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
   static PngLibrary calls;
-  PngLibrary& c = calls;
-  if (BindFunction(library, "png_create_write_struct", c.createWriteStruct) &&
-      BindFunction(library, "png_create_info_struct", c.createInfoStruct) &&
-      BindFunction(library, "png_destroy_write_struct", c.destroyWriteStruct) &&
-      BindFunction(library, "png_set_longjmp_fn", c.setLongjmpFn) && BindFunction(library, "png_init_io", c.initIo) &&
-      BindFunction(library, "png_set_IHDR", c.setIhdr) && BindFunction(library, "png_set_filter", c.setFilter) &&
-      BindFunction(library, "png_set_compression_level", c.setCompressionLevel) &&
-      BindFunction(library, "png_write_info", c.writeInfo) && BindFunction(library, "png_write_row", c.writeRow) &&
-      BindFunction(library, "png_write_end", c.writeEnd))
-    return &calls;
-  return nullptr;
+  const LibraryFunction functions[] = {
+      {"png_create_write_struct", calls.createWriteStruct},
+      {"png_create_info_struct", calls.createInfoStruct},
+      {"png_destroy_write_struct", calls.destroyWriteStruct},
+      {"png_set_longjmp_fn", calls.setLongjmpFn},
+      {"png_init_io", calls.initIo},
+      {"png_set_IHDR", calls.setIhdr},
+      {"png_set_filter", calls.setFilter},
+      {"png_set_compression_level", calls.setCompressionLevel},
+      {"png_write_info", calls.writeInfo},
+      {"png_write_row", calls.writeRow},
+      {"png_write_end", calls.writeEnd},
+  };
+  return BindLibrary("libpng16.so.16", functions) ? &calls : nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "SqliteLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cassert>
 
 #include "platform/modules/LibraryFunctions.h"
@@ -10,30 +8,32 @@ namespace twl::registry {
 namespace {
 
 const SqliteLibrary* LoadSqlite() {
-  void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
   static SqliteLibrary calls;
-  SqliteLibrary& c = calls;
-  if (BindFunction(library, "sqlite3_open_v2", c.open_v2) && BindFunction(library, "sqlite3_close", c.close) &&
-      BindFunction(library, "sqlite3_close_v2", c.close_v2) &&
-      BindFunction(library, "sqlite3_extended_result_codes", c.extended_result_codes) &&
-      BindFunction(library, "sqlite3_busy_timeout", c.busy_timeout) &&
-      BindFunction(library, "sqlite3_wal_checkpoint_v2", c.wal_checkpoint_v2) &&
-      BindFunction(library, "sqlite3_exec", c.exec) && BindFunction(library, "sqlite3_prepare_v2", c.prepare_v2) &&
-      BindFunction(library, "sqlite3_prepare_v3", c.prepare_v3) && BindFunction(library, "sqlite3_step", c.step) &&
-      BindFunction(library, "sqlite3_reset", c.reset) && BindFunction(library, "sqlite3_finalize", c.finalize) &&
-      BindFunction(library, "sqlite3_clear_bindings", c.clear_bindings) &&
-      BindFunction(library, "sqlite3_bind_int64", c.bind_int64) &&
-      BindFunction(library, "sqlite3_bind_text64", c.bind_text64) &&
-      BindFunction(library, "sqlite3_bind_blob64", c.bind_blob64) &&
-      BindFunction(library, "sqlite3_bind_zeroblob", c.bind_zeroblob) &&
-      BindFunction(library, "sqlite3_column_int64", c.column_int64) &&
-      BindFunction(library, "sqlite3_column_text", c.column_text) &&
-      BindFunction(library, "sqlite3_column_blob", c.column_blob) &&
-      BindFunction(library, "sqlite3_column_bytes", c.column_bytes) &&
-      BindFunction(library, "sqlite3_last_insert_rowid", c.last_insert_rowid))
-    return &calls;
-  return nullptr;
+  const LibraryFunction functions[] = {
+      {"sqlite3_open_v2", calls.open_v2},
+      {"sqlite3_close", calls.close},
+      {"sqlite3_close_v2", calls.close_v2},
+      {"sqlite3_extended_result_codes", calls.extended_result_codes},
+      {"sqlite3_busy_timeout", calls.busy_timeout},
+      {"sqlite3_wal_checkpoint_v2", calls.wal_checkpoint_v2},
+      {"sqlite3_exec", calls.exec},
+      {"sqlite3_prepare_v2", calls.prepare_v2},
+      {"sqlite3_prepare_v3", calls.prepare_v3},
+      {"sqlite3_step", calls.step},
+      {"sqlite3_reset", calls.reset},
+      {"sqlite3_finalize", calls.finalize},
+      {"sqlite3_clear_bindings", calls.clear_bindings},
+      {"sqlite3_bind_int64", calls.bind_int64},
+      {"sqlite3_bind_text64", calls.bind_text64},
+      {"sqlite3_bind_blob64", calls.bind_blob64},
+      {"sqlite3_bind_zeroblob", calls.bind_zeroblob},
+      {"sqlite3_column_int64", calls.column_int64},
+      {"sqlite3_column_text", calls.column_text},
+      {"sqlite3_column_blob", calls.column_blob},
+      {"sqlite3_column_bytes", calls.column_bytes},
+      {"sqlite3_last_insert_rowid", calls.last_insert_rowid},
+  };
+  return BindLibrary("libsqlite3.so.0", functions) ? &calls : nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// libjpeg, loaded the first time a JPEG picture is read (LibraryBinding.h).
+// libjpeg, loaded the first time a JPEG picture is read.
 #pragma once
 
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including them

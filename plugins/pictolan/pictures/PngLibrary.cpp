@@ -1,6 +1,6 @@
 #include "plugins/pictolan/pictures/PngLibrary.h"
 
-#include "plugins/pictolan/pictures/LibraryBinding.h"
+#include "platform/modules/LibraryFunctions.h"
 
 namespace pictolan {
 namespace {
@@ -12,34 +12,38 @@ namespace {
 constexpr const char* kPngLibraryName = "libpng16.so.16";
 
 const PngLibrary* LoadPng() {
-  void* library = dlopen(kPngLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
   static PngLibrary png;
-  if (BindFunction(library, "png_sig_cmp", png.sigCmp) &&
-      BindFunction(library, "png_create_read_struct", png.createReadStruct) &&
-      BindFunction(library, "png_create_info_struct", png.createInfoStruct) &&
-      BindFunction(library, "png_destroy_read_struct", png.destroyReadStruct) &&
-      BindFunction(library, "png_set_longjmp_fn", png.setLongjmpFn) &&
-      BindFunction(library, "png_longjmp", png.longJump) && BindFunction(library, "png_error", png.error) &&
-      BindFunction(library, "png_get_error_ptr", png.getErrorPtr) &&
-      BindFunction(library, "png_get_io_ptr", png.getIoPtr) &&
-      BindFunction(library, "png_set_read_fn", png.setReadFn) &&
-      BindFunction(library, "png_set_sig_bytes", png.setSigBytes) &&
-      BindFunction(library, "png_set_keep_unknown_chunks", png.setKeepUnknownChunks) &&
-      BindFunction(library, "png_set_chunk_malloc_max", png.setChunkMallocMax) &&
-      BindFunction(library, "png_read_info", png.readInfo) && BindFunction(library, "png_get_IHDR", png.getIhdr) &&
-      BindFunction(library, "png_get_PLTE", png.getPlte) && BindFunction(library, "png_get_valid", png.getValid) &&
-      BindFunction(library, "png_get_tRNS", png.getTrns) && BindFunction(library, "png_get_sRGB", png.getSrgb) &&
-      BindFunction(library, "png_set_sRGB", png.setSrgb) &&
-      BindFunction(library, "png_set_strip_16", png.setStrip16) &&
-      BindFunction(library, "png_set_strip_alpha", png.setStripAlpha) &&
-      BindFunction(library, "png_set_swap", png.setSwap) &&
-      BindFunction(library, "png_set_interlace_handling", png.setInterlaceHandling) &&
-      BindFunction(library, "png_read_update_info", png.readUpdateInfo) &&
-      BindFunction(library, "png_get_rowbytes", png.getRowbytes) &&
-      BindFunction(library, "png_read_image", png.readImage) && BindFunction(library, "png_read_end", png.readEnd))
-    return &png;
-  return nullptr;
+  const twl::LibraryFunction functions[] = {
+      {"png_sig_cmp", png.sigCmp},
+      {"png_create_read_struct", png.createReadStruct},
+      {"png_create_info_struct", png.createInfoStruct},
+      {"png_destroy_read_struct", png.destroyReadStruct},
+      {"png_set_longjmp_fn", png.setLongjmpFn},
+      {"png_longjmp", png.longJump},
+      {"png_error", png.error},
+      {"png_get_error_ptr", png.getErrorPtr},
+      {"png_get_io_ptr", png.getIoPtr},
+      {"png_set_read_fn", png.setReadFn},
+      {"png_set_sig_bytes", png.setSigBytes},
+      {"png_set_keep_unknown_chunks", png.setKeepUnknownChunks},
+      {"png_set_chunk_malloc_max", png.setChunkMallocMax},
+      {"png_read_info", png.readInfo},
+      {"png_get_IHDR", png.getIhdr},
+      {"png_get_PLTE", png.getPlte},
+      {"png_get_valid", png.getValid},
+      {"png_get_tRNS", png.getTrns},
+      {"png_get_sRGB", png.getSrgb},
+      {"png_set_sRGB", png.setSrgb},
+      {"png_set_strip_16", png.setStrip16},
+      {"png_set_strip_alpha", png.setStripAlpha},
+      {"png_set_swap", png.setSwap},
+      {"png_set_interlace_handling", png.setInterlaceHandling},
+      {"png_read_update_info", png.readUpdateInfo},
+      {"png_get_rowbytes", png.getRowbytes},
+      {"png_read_image", png.readImage},
+      {"png_read_end", png.readEnd},
+  };
+  return twl::BindLibrary(kPngLibraryName, functions) ? &png : nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// libpng's reader, loaded the first time a PNG picture is read
-// (LibraryBinding.h).
+// libpng's reader, loaded the first time a PNG picture is read.
 #pragma once
 
 #include <png.h>

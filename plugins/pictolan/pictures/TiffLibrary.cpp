@@ -1,6 +1,6 @@
 #include "plugins/pictolan/pictures/TiffLibrary.h"
 
-#include "plugins/pictolan/pictures/LibraryBinding.h"
+#include "platform/modules/LibraryFunctions.h"
 
 // The functions below are those of libtiff 4.5, the first release under
 // this library name.
@@ -14,20 +14,23 @@ namespace {
 constexpr const char* kTiffLibraryName = "libtiff.so.6";
 
 const TiffLibrary* LoadTiff() {
-  void* library = dlopen(kTiffLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
   static TiffLibrary tiff;
-  if (BindFunction(library, "TIFFOpenOptionsAlloc", tiff.openOptionsAlloc) &&
-      BindFunction(library, "TIFFOpenOptionsFree", tiff.openOptionsFree) &&
-      BindFunction(library, "TIFFOpenOptionsSetErrorHandlerExtR", tiff.openOptionsSetErrorHandlerExtR) &&
-      BindFunction(library, "TIFFOpenOptionsSetWarningHandlerExtR", tiff.openOptionsSetWarningHandlerExtR) &&
-      BindFunction(library, "TIFFOpenOptionsSetMaxSingleMemAlloc", tiff.openOptionsSetMaxSingleMemAlloc) &&
-      BindFunction(library, "TIFFClientOpenExt", tiff.clientOpenExt) && BindFunction(library, "TIFFClose", tiff.close) &&
-      BindFunction(library, "TIFFGetField", tiff.getField) && BindFunction(library, "TIFFGetFieldDefaulted", tiff.getFieldDefaulted) &&
-      BindFunction(library, "TIFFIsTiled", tiff.isTiled) && BindFunction(library, "TIFFReadRGBAImage", tiff.readRGBAImage) &&
-      BindFunction(library, "TIFFScanlineSize", tiff.scanlineSize) && BindFunction(library, "TIFFReadScanline", tiff.readScanline))
-    return &tiff;
-  return nullptr;
+  const twl::LibraryFunction functions[] = {
+      {"TIFFOpenOptionsAlloc", tiff.openOptionsAlloc},
+      {"TIFFOpenOptionsFree", tiff.openOptionsFree},
+      {"TIFFOpenOptionsSetErrorHandlerExtR", tiff.openOptionsSetErrorHandlerExtR},
+      {"TIFFOpenOptionsSetWarningHandlerExtR", tiff.openOptionsSetWarningHandlerExtR},
+      {"TIFFOpenOptionsSetMaxSingleMemAlloc", tiff.openOptionsSetMaxSingleMemAlloc},
+      {"TIFFClientOpenExt", tiff.clientOpenExt},
+      {"TIFFClose", tiff.close},
+      {"TIFFGetField", tiff.getField},
+      {"TIFFGetFieldDefaulted", tiff.getFieldDefaulted},
+      {"TIFFIsTiled", tiff.isTiled},
+      {"TIFFReadRGBAImage", tiff.readRGBAImage},
+      {"TIFFScanlineSize", tiff.scanlineSize},
+      {"TIFFReadScanline", tiff.readScanline},
+  };
+  return twl::BindLibrary(kTiffLibraryName, functions) ? &tiff : nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// libtiff, loaded the first time a TIFF picture is read (LibraryBinding.h),
-// with the compression libraries it brings (WebP, Zstandard, LERC, JBIG,
-// libdeflate).
+// libtiff, loaded the first time a TIFF picture is read, with the
+// compression libraries it brings (WebP, Zstandard, LERC, JBIG, libdeflate).
 #pragma once
 
 #include <tiffio.h>
