@@ -86,7 +86,7 @@ void CSystem::Exit() {
   m_IconManagerReady = false;
   if (m_HostApiReady) {
     ExitHostApi();
-    HostContext().SetEnvironment(nullptr);
+    HostContext().Remove<CHostEnvironment>(m_HostEnvironment);
   }
   m_HostApiReady = false;
   ClearDeferredMessages();

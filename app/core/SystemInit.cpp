@@ -58,7 +58,7 @@ void CSystem::Init() {
   Timed(*this, "retrieve system info", [this] { RetrieveSystemInfo(); });
   Timed(*this, "load DirectSound", [this] { m_Players.DirectSoundLoader().Load(); });
   Timed(*this, "init plugin API", [this] {
-    HostContext().SetEnvironment(&m_HostEnvironment);
+    HostContext().Install<CHostEnvironment>(m_HostEnvironment);
     InitHostApi();
     // The windows' controls draw their text through the same table.
     InitDDControls(GetHostApiTable(), m_Instance);

@@ -48,12 +48,12 @@ CUserInterfaceForPlugIns* installed = nullptr;
 void InstallUserInterfaceForPlugIns(CUserInterface& userInterface) {
   RemoveUserInterfaceForPlugIns();
   installed = new CUserInterfaceForPlugIns(userInterface);
-  HostContext().SetUserInterface(installed);
+  HostContext().Install<CHostUserInterface>(*installed);
 }
 
 void RemoveUserInterfaceForPlugIns() noexcept {
   if (!installed) return;
-  HostContext().SetUserInterface(nullptr);
+  HostContext().Remove<CHostUserInterface>(*installed);
   delete installed;
   installed = nullptr;
 }

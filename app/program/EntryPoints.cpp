@@ -7,18 +7,18 @@
 
 void InstallEntryPoints(CProgram& program) {
   CHostContext& host = HostContext();
-  host.SetDataSystem(&program.Data());
-  host.SetFileInfoDataBase(&program.Infos().files);
-  host.SetViewer(&program.ControlWindows());
-  host.SetEnumeration(&program.Enumeration());
+  host.Install<CDataSystem>(program.Data());
+  host.Install<CFileInfoDataBase>(program.Infos().files);
+  host.Install<CControlWindowSystem>(program.ControlWindows());
+  host.Install<CFileObjectEnumerationSystem>(program.Enumeration());
   SetSnapshotUserInterface(&program.UserInterface());
 }
 
-void RemoveEntryPoints() {
+void RemoveEntryPoints(CProgram& program) {
   CHostContext& host = HostContext();
-  host.SetDataSystem(nullptr);
-  host.SetFileInfoDataBase(nullptr);
-  host.SetViewer(nullptr);
-  host.SetEnumeration(nullptr);
+  host.Remove<CDataSystem>(program.Data());
+  host.Remove<CFileInfoDataBase>(program.Infos().files);
+  host.Remove<CControlWindowSystem>(program.ControlWindows());
+  host.Remove<CFileObjectEnumerationSystem>(program.Enumeration());
   SetSnapshotUserInterface(nullptr);
 }

@@ -64,4 +64,4 @@ class CProgram;
 
 // The program object's subsystems; RemoveEntryPoints takes every entry out.
 void InstallEntryPoints(CProgram& program);
-void RemoveEntryPoints();
+void RemoveEntryPoints(CProgram& program);

@@ -27,7 +27,7 @@ CProgram::CProgram(CHostEnvironment* windowOwner, CPlugInRegistry* plugIns)
 // After the run every subsystem has let go of the others: what the
 // constructor joined and installed is taken back before any of them goes.
 CProgram::~CProgram() {
-  RemoveEntryPoints();
+  RemoveEntryPoints(*this);
   ControlWindows().SetPlayerSystem(nullptr);
   ControlWindows().SetVisualizers(nullptr);
   Players().SetVisualizers(nullptr);

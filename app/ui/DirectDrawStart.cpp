@@ -71,8 +71,8 @@ void CUserInterfaceDisplay::InitDirectDraw() {
     m_Display.SetDirectDraw(draw);
     draw->Release();
     m_DirectDrawUp = true;
-    HostContext().SetDisplayState(m_Display);
-    HostContext().SetDisplaySurfaces(m_Ui);
+    HostContext().Install<CDisplayState>(m_Display);
+    HostContext().Install<CDisplaySurfaces>(m_Ui);
   }
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw.Done", "done", "\n");
   m_Ui.DecideWindowAnimation(m_HardwareColorKey);
@@ -83,8 +83,8 @@ void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw", "deinitializing DirectDraw...");
   {
     DisplayLockScope lock;
-    HostContext().RemoveDisplaySurfaces(m_Ui);
-    HostContext().RemoveDisplayState(m_Display);
+    HostContext().Remove<CDisplaySurfaces>(m_Ui);
+    HostContext().Remove<CDisplayState>(m_Display);
     m_DirectDrawUp = false;
     m_Display.Exit();
   }

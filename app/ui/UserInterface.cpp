@@ -32,7 +32,7 @@ CUserInterface::CUserInterface(const UserInterfaceSystems& systems) : m_Systems(
 // start may load plug-ins whose windows are aux windows of this user
 // interface before it starts.
 void CUserInterface::Join() {
-  HostContext().SetAuxWindowHost(m_WindowHost);
+  HostContext().Install<CWindowHost>(m_WindowHost);
   m_FullScreen.SetLink(&m_FullScreenLink);
 }
 
@@ -41,7 +41,7 @@ CUserInterface::~CUserInterface() {
   m_FullScreen.Exit();
   DestroyAcceleratorTable();
   ExitDisplay();
-  HostContext().RemoveAuxWindowHost(m_WindowHost);
+  HostContext().Remove<CWindowHost>(m_WindowHost);
 }
 
 void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }

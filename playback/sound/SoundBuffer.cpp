@@ -96,7 +96,7 @@ bool CSoundBuffer::Create(IDirectSound* directSound, DWORD bytes, DWORD frequenc
 void CSoundBuffer::Release() {
   if (!m_Buffer) return;
   if (m_VisualizationPaused) {
-    HostContext().PlayerServices().StopVisualization(m_Player);
+    HostContext().Find<CPlayerServices>()->StopVisualization(m_Player);
     m_VisualizationPaused = false;
   }
   m_Buffer->Release();
@@ -154,7 +154,7 @@ DWORD CSoundBuffer::MillisecondsOf(ULONGLONG bytes) const {
 
 void CSoundBuffer::UpdatePosition() {
   m_Position = MillisecondsOf(m_StreamBytes - std::min<ULONGLONG>(m_Queued, m_StreamBytes));
-  if (m_ReportsPositions) HostContext().PlayerServices().SetPosition(m_Position, m_Player);
+  if (m_ReportsPositions) HostContext().Find<CPlayerServices>()->SetPosition(m_Position, m_Player);
 }
 
 bool CSoundBuffer::GetFreeSpace(DWORD* bytes) {
@@ -201,7 +201,7 @@ bool CSoundBuffer::WaitForSpace(DWORD bytes, HANDLE abortEvent) {
 // heard: after everything pending before it.
 void CSoundBuffer::Feed(const void* samples, DWORD bytes, DWORD pendingBefore) {
   const DWORD playTime = timeGetTime() + MillisecondsOf(pendingBefore);
-  HostContext().PlayerServices().FeedVisualization(samples, bytes, playTime, m_Frequency, m_BitsPerSample, m_Channels,
+  HostContext().Find<CPlayerServices>()->FeedVisualization(samples, bytes, playTime, m_Frequency, m_BitsPerSample, m_Channels,
                                                    m_Player);
 }
 
@@ -276,7 +276,7 @@ bool CSoundBuffer::Play() {
     return FailWithDirectSoundError(result);
   }
   if (m_FeedsVisualizers && m_VisualizationPaused) {
-    HostContext().PlayerServices().ResumeVisualization(m_Player);
+    HostContext().Find<CPlayerServices>()->ResumeVisualization(m_Player);
     m_VisualizationPaused = false;
   }
   m_Playing = true;
@@ -307,7 +307,7 @@ bool CSoundBuffer::Stop(bool drain, HANDLE abortEvent) {
     return FailWithDirectSoundError(result);
   }
   if (m_FeedsVisualizers) {
-    HostContext().PlayerServices().PauseVisualization(m_Player);
+    HostContext().Find<CPlayerServices>()->PauseVisualization(m_Player);
     m_VisualizationPaused = true;
   }
   const bool updated = UpdateCursors(false);
@@ -320,7 +320,7 @@ bool CSoundBuffer::Reset(float startMilliseconds) {
   if (!m_Buffer) return FailWithDirectSoundError(DSERR_INVALIDCALL);
   if (m_Playing && !Stop(false, nullptr)) return false;
   if (m_FeedsVisualizers) {
-    HostContext().PlayerServices().StopVisualization(m_Player);
+    HostContext().Find<CPlayerServices>()->StopVisualization(m_Player);
     m_VisualizationPaused = false;
   }
   if (!CallRestoring([&] { return m_Buffer->SetCurrentPosition(0); })) return false;
@@ -335,7 +335,7 @@ bool CSoundBuffer::Reset(float startMilliseconds) {
   m_Gap = 0;
   if (m_ReportsPositions) {
     const DWORD position = start < 4294967295.0 ? static_cast<DWORD>(start) : 0xFFFFFFFFu;
-    HostContext().PlayerServices().SetPosition(position, m_Player);
+    HostContext().Find<CPlayerServices>()->SetPosition(position, m_Player);
   }
   return true;
 }

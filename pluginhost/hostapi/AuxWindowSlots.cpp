@@ -49,10 +49,10 @@ BOOL HOST_CreateAuxWindow(HOST_AuxWindowProc procedure, uintptr_t userValue, con
                    LocalText("AuxWindowCreate.OnlyFromMainThread", "AuxWindows can only be created from the main thread."));
     return FALSE;
   }
-  std::unique_ptr<CPlugInAuxWindow> made(new (std::nothrow) CPlugInAuxWindow(HostContext().AuxWindowHost()));
+  std::unique_ptr<CPlugInAuxWindow> made(new (std::nothrow) CPlugInAuxWindow(*HostContext().Find<CWindowHost>()));
   if (!made) return FailWithMiscError(MISC_ERROR_OUT_OF_MEMORY);
   return RunSlot(FALSE, [&]() -> BOOL {
-    made->Create(procedure, userValue, text, x, y, width, height, flags, HostContext().Environment().GetOwnerWindow());
+    made->Create(procedure, userValue, text, x, y, width, height, flags, HostContext().Find<CHostEnvironment>()->GetOwnerWindow());
     *window = made.release()->GetHandle();
     return TRUE;
   });

@@ -23,6 +23,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/RequiredEntries.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
 namespace hostapi {
@@ -124,7 +125,7 @@ void ConvertBlock(const CPixelConverter& converter, BYTE* destination, ptrdiff_t
 // The BMP picture of a URL, opened through the data system's file system
 // (plug-ins' providers too); the stream is closed whatever happens.
 void LoadPicture(const char* url, CDIBitmap& bitmap) {
-  CDataSystem* data = HostContext().FindDataSystem();
+  CDataSystem* data = RequireDataSystem();
   if (!data) RaiseThreadError();
   CStream* stream = data->FileSystem().Open(url, kLoadFlags, 0);
   try {

@@ -19,7 +19,7 @@ constexpr DWORD kCommandMask = 0x00FFFFFF;
 BOOL HOST_PostCommand(DWORD command, DWORD parameter, PLUGIN_HANDLE poster) {
   if (command & ~kCommandMask) return FailInvalidParameter();
   // A null window would post to the caller's own thread instead.
-  HWND window = HostContext().UserInterface().GetCommandWindow();
+  HWND window = HostContext().Find<CHostUserInterface>()->GetCommandWindow();
   if (!window) return FALSE;
   const WPARAM first = command | ((parameter & 0xFF) << 24);
   return PostMessageA(window, kPostedCommandMessage, first, reinterpret_cast<LPARAM>(poster));

@@ -11,12 +11,12 @@
 namespace hostapi {
 
 bool IsDisplayModeUnusable() {
-  const CDisplayState* display = HostContext().FindDisplayState();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
   return display && !CDisplayState::IsSupportedFormat(display->GetPixelFormat());
 }
 
 CDDSkin* GetDrawableSkin() {
-  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
+  CDisplaySurfaces* surfaces = HostContext().Find<CDisplaySurfaces>();
   return surfaces ? surfaces->GetDrawableSkin() : nullptr;
 }
 

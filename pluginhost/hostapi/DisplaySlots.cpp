@@ -19,14 +19,14 @@ namespace {
 
 // The blitter while it can copy; null otherwise. Under the display lock.
 CPrimaryBlitter* UsableBlitter() {
-  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
+  CDisplaySurfaces* surfaces = HostContext().Find<CDisplaySurfaces>();
   if (!surfaces) return nullptr;
   CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   return blitter.IsInitialized() && !blitter.IsUnsupported() ? &blitter : nullptr;
 }
 
 IDirectDrawSurface2* PrimarySurface() {
-  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
+  CDisplaySurfaces* surfaces = HostContext().Find<CDisplaySurfaces>();
   return surfaces ? surfaces->GetPrimarySurface() : nullptr;
 }
 
@@ -65,7 +65,7 @@ HRESULT HOST_PrimaryBlitDC(HDC dc, int32_t x, int32_t y, IDirectDrawSurface2* so
 
 IDirectDraw2* HOST_LockDirectDraw() {
   CDisplayLock::Enter();
-  const CDisplayState* display = HostContext().FindDisplayState();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
   return display ? display->GetDirectDraw() : nullptr;
 }
 
@@ -108,11 +108,11 @@ void HOST_GetPrimarySurfaceDesc(DDSURFACEDESC* description) {
 
 BOOL HOST_IsDisplayAvailable() {
   DisplayLockScope lock;
-  return HostContext().FindDisplayState() && !IsDisplayModeUnusable();
+  return HostContext().Find<CDisplayState>() && !IsDisplayModeUnusable();
 }
 
 void HOST_RequestRestoreSurfaces() {
-  if (CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces()) surfaces->RequestRestoreSurfaces();
+  if (CDisplaySurfaces* surfaces = HostContext().Find<CDisplaySurfaces>()) surfaces->RequestRestoreSurfaces();
 }
 
 void HOST_LockDisplay() { CDisplayLock::Enter(); }

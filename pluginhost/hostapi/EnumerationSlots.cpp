@@ -18,6 +18,7 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/RequiredEntries.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
 namespace hostapi {
@@ -189,14 +190,14 @@ BOOL HOST_MatchWildcard(const char* text, const char* pattern, BOOL caseSensitiv
 
 BOOL HOST_RefreshFolder(const char* url, PLUGIN_HANDLE caller) {
   if (!caller || !url) return FailInvalidParameter();
-  CFileObjectEnumerationSystem* enumeration = HostContext().FindEnumeration();
+  CFileObjectEnumerationSystem* enumeration = RequireEnumeration();
   if (!enumeration) return FALSE;
   return RunSlot(FALSE, [&] { return enumeration->PostFolderRefresh(url) ? TRUE : FALSE; });
 }
 
 BOOL HOST_RefreshFileObject(const char* url, const char* displayText, int32_t iconIndex, PLUGIN_HANDLE caller) {
   if (!caller || !url) return FailInvalidParameter();
-  CFileObjectEnumerationSystem* enumeration = HostContext().FindEnumeration();
+  CFileObjectEnumerationSystem* enumeration = RequireEnumeration();
   if (!enumeration) return FALSE;
   return RunSlot(FALSE, [&] { return enumeration->PostFileInfoUpdate(url, displayText, iconIndex) ? TRUE : FALSE; });
 }
@@ -204,7 +205,7 @@ BOOL HOST_RefreshFileObject(const char* url, const char* displayText, int32_t ic
 BOOL HOST_RefreshFileObjectEx(const char* url, const char* displayText, int32_t iconIndex, int32_t openIconIndex,
                               PLUGIN_HANDLE caller) {
   if (!caller || !url) return FailInvalidParameter();
-  CFileObjectEnumerationSystem* enumeration = HostContext().FindEnumeration();
+  CFileObjectEnumerationSystem* enumeration = RequireEnumeration();
   if (!enumeration) return FALSE;
   return RunSlot(FALSE, [&] {
     return enumeration->PostFolderInfoUpdate(url, displayText, iconIndex, openIconIndex) ? TRUE : FALSE;

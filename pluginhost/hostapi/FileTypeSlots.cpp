@@ -23,7 +23,7 @@ BOOL HOST_SetFileInfo(const char* path, const char* typeText, DWORD typePriority
                       DWORD iconPriority, int32_t thirdValue, DWORD thirdPriority, PLUGIN_HANDLE caller) {
   if (!caller || !path) return FailInvalidParameter();
   return RunSlot(FALSE, [&] {
-    HostContext().Environment().UpdateFileInfo(path, typeText, ClampPriority(typePriority), std::max(typeIcon, 0),
+    HostContext().Find<CHostEnvironment>()->UpdateFileInfo(path, typeText, ClampPriority(typePriority), std::max(typeIcon, 0),
                                                ClampPriority(iconPriority), thirdValue, ClampPriority(thirdPriority));
     return TRUE;
   });

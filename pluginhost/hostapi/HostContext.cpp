@@ -1,7 +1,6 @@
 #include "pluginhost/hostapi/HostContext.h"
 
 #include "display/window/PlainWindowHost.h"
-#include "foundation/errors/ThreadErrorState.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
 #include "pluginhost/players/PlayerServices.h"
@@ -12,99 +11,72 @@ namespace {
 // initialiser of ours runs and still there after the last destructor.
 constinit CHostContext theHostContext;
 
-template <class Object>
-Object* FoundOrError(Object* object, const char* missing) {
-  if (!object) SetThreadError(THREAD_ERROR_GENERAL, 0, missing);
-  return object;
+// Made on the first use and never destroyed, as the context itself: a
+// plug-in thread that calls after the program's static objects are gone
+// still finds it, and the windows of a plain host may outlive them.
+template <class Default>
+Default& NeverDestroyed() {
+  static Default* const made = new Default;
+  return *made;
 }
 
+// The answer of an empty entry.
 template <class Object>
-void RemoveIfInstalled(std::atomic<Object*>& installed, Object* object) {
-  Object* expected = object;
-  installed.compare_exchange_strong(expected, nullptr);
+Object* DefaultOf() {
+  return nullptr;
+}
+template <>
+CHostEnvironment* DefaultOf<CHostEnvironment>() {
+  return &NeverDestroyed<CHostEnvironment>();
+}
+template <>
+CHostUserInterface* DefaultOf<CHostUserInterface>() {
+  return &NeverDestroyed<CHostUserInterface>();
+}
+template <>
+CWindowHost* DefaultOf<CWindowHost>() {
+  return &NeverDestroyed<CPlainWindowHost>();
+}
+template <>
+CPlayerServices* DefaultOf<CPlayerServices>() {
+  return &NoPlayerServices();
 }
 
 }  // namespace
 
 CHostContext& HostContext() { return theHostContext; }
 
-CDataSystem* CHostContext::SetDataSystem(CDataSystem* data) { return m_Data.exchange(data, std::memory_order_acq_rel); }
-
-CFileInfoDataBase* CHostContext::SetFileInfoDataBase(CFileInfoDataBase* files) {
-  return m_FileInfo.exchange(files, std::memory_order_acq_rel);
+template <class Object>
+void CHostContext::Install(std::type_identity_t<Object>& object) {
+  EntryOf<Object>().store(&object, std::memory_order_release);
 }
 
-CControlWindowSystem* CHostContext::SetViewer(CControlWindowSystem* viewer) {
-  return m_Viewer.exchange(viewer, std::memory_order_acq_rel);
+template <class Object>
+void CHostContext::Remove(std::type_identity_t<Object>& object) {
+  Object* expected = &object;
+  EntryOf<Object>().compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
 
-CFileObjectEnumerationSystem* CHostContext::SetEnumeration(CFileObjectEnumerationSystem* enumeration) {
-  return m_Enumeration.exchange(enumeration, std::memory_order_acq_rel);
+template <class Object>
+Object* CHostContext::Find() const {
+  Object* installed = EntryOf<Object>().load(std::memory_order_acquire);
+  return installed ? installed : DefaultOf<Object>();
 }
 
-CDataSystem* CHostContext::FindDataSystem() const {
-  return FoundOrError(m_Data.load(std::memory_order_acquire), "the host has no data system");
-}
+#define TWL_HOST_CONTEXT_ENTRY(Object)                                  \
+  template void CHostContext::Install<Object>(Object & object);         \
+  template void CHostContext::Remove<Object>(Object & object);          \
+  template Object* CHostContext::Find<Object>() const;
 
-CControlWindowSystem* CHostContext::FindViewer() const {
-  return FoundOrError(m_Viewer.load(std::memory_order_acquire), "the host has no viewer window system");
-}
-
-CFileObjectEnumerationSystem* CHostContext::FindEnumeration() const {
-  return FoundOrError(m_Enumeration.load(std::memory_order_acquire), "the host has no enumeration system");
-}
-
-CFileInfoDataBase* CHostContext::FindFileInfoDataBase() const { return m_FileInfo.load(std::memory_order_acquire); }
-
-void CHostContext::SetEnvironment(CHostEnvironment* environment) { m_Environment.store(environment); }
-
-CHostEnvironment& CHostContext::Environment() const {
-  static CHostEnvironment defaults;
-  CHostEnvironment* environment = m_Environment.load();
-  return environment ? *environment : defaults;
-}
-
-void CHostContext::SetPlugInRegistry(CPlugInRegistry* registry) { m_Registry.store(registry); }
-
-void CHostContext::RemovePlugInRegistry(CPlugInRegistry* registry) { RemoveIfInstalled(m_Registry, registry); }
-
-CPlugInRegistry* CHostContext::FindPlugInRegistry() const { return m_Registry.load(); }
-
-void CHostContext::SetUserInterface(CHostUserInterface* userInterface) { m_UserInterface.store(userInterface); }
-
-CHostUserInterface& CHostContext::UserInterface() const {
-  static CHostUserInterface none;
-  CHostUserInterface* installed = m_UserInterface.load();
-  return installed ? *installed : none;
-}
-
-void CHostContext::SetAuxWindowHost(CWindowHost& host) { m_AuxWindowHost.store(&host); }
-
-void CHostContext::RemoveAuxWindowHost(CWindowHost& host) { RemoveIfInstalled(m_AuxWindowHost, &host); }
-
-CWindowHost& CHostContext::AuxWindowHost() const {
-  static auto* plain = new CPlainWindowHost;  // never freed: its windows may outlive static destruction
-  CWindowHost* installed = m_AuxWindowHost.load();
-  return installed ? *installed : *plain;
-}
-
-void CHostContext::SetDisplayState(CDisplayState& state) { m_DisplayState.store(&state); }
-
-void CHostContext::SetDisplaySurfaces(CDisplaySurfaces& surfaces) { m_DisplaySurfaces.store(&surfaces); }
-
-void CHostContext::RemoveDisplayState(CDisplayState& state) { RemoveIfInstalled(m_DisplayState, &state); }
-
-void CHostContext::RemoveDisplaySurfaces(CDisplaySurfaces& surfaces) {
-  RemoveIfInstalled(m_DisplaySurfaces, &surfaces);
-}
-
-CDisplayState* CHostContext::FindDisplayState() const { return m_DisplayState.load(); }
-
-CDisplaySurfaces* CHostContext::FindDisplaySurfaces() const { return m_DisplaySurfaces.load(); }
-
-void CHostContext::SetPlayerServices(CPlayerServices* services) { m_PlayerServices.store(services); }
-
-CPlayerServices& CHostContext::PlayerServices() const {
-  CPlayerServices* services = m_PlayerServices.load();
-  return services ? *services : NoPlayerServices();
-}
+TWL_HOST_CONTEXT_ENTRY(CDataSystem)
+TWL_HOST_CONTEXT_ENTRY(CFileInfoDataBase)
+TWL_HOST_CONTEXT_ENTRY(CControlWindowSystem)
+TWL_HOST_CONTEXT_ENTRY(CFileObjectEnumerationSystem)
+TWL_HOST_CONTEXT_ENTRY(CHostEnvironment)
+TWL_HOST_CONTEXT_ENTRY(CPlugInRegistry)
+TWL_HOST_CONTEXT_ENTRY(CHostUserInterface)
+TWL_HOST_CONTEXT_ENTRY(CWindowHost)
+TWL_HOST_CONTEXT_ENTRY(CDisplayState)
+TWL_HOST_CONTEXT_ENTRY(CDisplaySurfaces)
+TWL_HOST_CONTEXT_ENTRY(CPlayerServices)
+#undef TWL_HOST_CONTEXT_ENTRY

@@ -5,7 +5,7 @@
 // (app/program/EntryPoints.h); the start and stop steps that bring an
 // object up or down put it in and take it out; a tool or a test that
 // starts no program fills what it uses. An entry that is empty answers as
-// a program without that object: each getter says how.
+// a program without that object (below).
 //
 // What each entry serves, and who fills it:
 // - the data system: the stream, proxy and bitmap slots (the bitmap slots
@@ -34,18 +34,34 @@
 //   access and mixer controls, and the sound buffers players make. The
 //   player system's connection to the host, while the players are joined.
 //
-// Each Set replaces the entry's object; a Set that answers the object
-// installed before lets a scope put it back. A Remove takes its object out
-// only while it is the installed one, so that an object ending never takes
-// away another's. Every entry is read with the ordering it was put in with.
+// Every entry has the same three operations, named by the entry's type:
+// Install<T>(object) puts an object in, replacing the one before; Remove<T>
+// (object) takes it out only while it is the installed one, so that an
+// object ending never takes away another's; Find<T>() answers the installed
+// one, or else the entry's default. Four entries have a default, which
+// answers as a program without that object: the environment (the folders
+// beside the program, no owner window, the main window the application core
+// has set, the system's GUI font, the platform's message box, no icon list),
+// the user interface (no window to post commands to; every trigger and
+// listener slot fails with an invalid parameter), the aux window host (a
+// plain host of the context's own) and the player services (no current
+// player, so file access and mixer controls are refused; the default sound
+// options and DirectSound entry points; reports that go nowhere). The other
+// entries answer null while empty; a slot then answers as a program without
+// that object, and one that cannot serve at all says why in the thread's
+// error (RequiredEntries.h).
+// A default is made on its first use and never destroyed, as the context
+// itself is never destroyed: a plug-in thread that calls late finds it.
 //
 // Threading: the entries are put in and taken out on the user-interface
 // thread (the display entries under the display lock), the data system,
 // file records, viewer and enumeration while no plug-in is loaded; they
-// are read from any thread.
+// are read from any thread, with the ordering they were put in with.
 #pragma once
 
 #include <atomic>
+#include <tuple>
+#include <type_traits>
 
 class CControlWindowSystem;
 class CDataSystem;
@@ -65,73 +81,58 @@ class CHostContext {
   CHostContext(const CHostContext&) = delete;
   CHostContext& operator=(const CHostContext&) = delete;
 
-  // Not owned; null empties the entry. Each answers the one installed
-  // before.
-  CDataSystem* SetDataSystem(CDataSystem* data);
-  CFileInfoDataBase* SetFileInfoDataBase(CFileInfoDataBase* files);
-  CControlWindowSystem* SetViewer(CControlWindowSystem* viewer);
-  CFileObjectEnumerationSystem* SetEnumeration(CFileObjectEnumerationSystem* enumeration);
-  // The installed one; null, with the calling thread's error set, when
-  // there is none.
-  CDataSystem* FindDataSystem() const;
-  CControlWindowSystem* FindViewer() const;
-  CFileObjectEnumerationSystem* FindEnumeration() const;
-  // The installed records; null (the findings are dropped) when there are
-  // none.
-  CFileInfoDataBase* FindFileInfoDataBase() const;
-
-  // Not owned; null puts the defaults back: the folders beside the program,
-  // no owner window, the main window the application core has set, the
-  // system's GUI font, the platform's message box and no icon list (see
-  // CHostEnvironment).
-  void SetEnvironment(CHostEnvironment* environment);
-  CHostEnvironment& Environment() const;
-
-  // Not owned; null empties the entry.
-  void SetPlugInRegistry(CPlugInRegistry* registry);
-  void RemovePlugInRegistry(CPlugInRegistry* registry);
-  // Null while none is installed: no caller is known then.
-  CPlugInRegistry* FindPlugInRegistry() const;
-
-  // Not owned; null puts the base back: no window to post commands to, and
-  // every trigger and listener slot fails with an invalid parameter.
-  void SetUserInterface(CHostUserInterface* userInterface);
-  CHostUserInterface& UserInterface() const;
-
-  // Not owned. While none is installed (a tool without a user interface)
-  // the aux windows get a plain host of their own.
-  void SetAuxWindowHost(CWindowHost& host);
-  void RemoveAuxWindowHost(CWindowHost& host);
-  CWindowHost& AuxWindowHost() const;
-
-  // Not owned; the slots answer as without a display while none is in.
-  void SetDisplayState(CDisplayState& state);
-  void SetDisplaySurfaces(CDisplaySurfaces& surfaces);
-  void RemoveDisplayState(CDisplayState& state);
-  void RemoveDisplaySurfaces(CDisplaySurfaces& surfaces);
-  CDisplayState* FindDisplayState() const;
-  CDisplaySurfaces* FindDisplaySurfaces() const;
-
-  // Not owned; null puts the defaults back: no current player (file access
-  // and mixer controls are refused), the default sound options and
-  // DirectSound entry points, and reports that go nowhere.
-  void SetPlayerServices(CPlayerServices* services);
-  CPlayerServices& PlayerServices() const;
+  // Not owned. The entry is named explicitly (Install<CHostEnvironment>
+  // (*this)), so that an object of a class derived from two entries' types
+  // goes where its caller means.
+  template <class Object>
+  void Install(std::type_identity_t<Object>& object);
+  template <class Object>
+  void Remove(std::type_identity_t<Object>& object);
+  template <class Object>
+  Object* Find() const;
 
  private:
-  std::atomic<CDataSystem*> m_Data{nullptr};
-  std::atomic<CFileInfoDataBase*> m_FileInfo{nullptr};
-  std::atomic<CControlWindowSystem*> m_Viewer{nullptr};
-  std::atomic<CFileObjectEnumerationSystem*> m_Enumeration{nullptr};
-  std::atomic<CHostEnvironment*> m_Environment{nullptr};
-  std::atomic<CPlugInRegistry*> m_Registry{nullptr};
-  std::atomic<CHostUserInterface*> m_UserInterface{nullptr};
-  std::atomic<CWindowHost*> m_AuxWindowHost{nullptr};
-  std::atomic<CDisplayState*> m_DisplayState{nullptr};
-  std::atomic<CDisplaySurfaces*> m_DisplaySurfaces{nullptr};
-  std::atomic<CPlayerServices*> m_PlayerServices{nullptr};
+  template <class Object>
+  using Entry = std::atomic<Object*>;
+
+  template <class Object>
+  Entry<Object>& EntryOf() {
+    return std::get<Entry<Object>>(m_Entries);
+  }
+  template <class Object>
+  const Entry<Object>& EntryOf() const {
+    return std::get<Entry<Object>>(m_Entries);
+  }
+
+  // Each starts empty.
+  std::tuple<Entry<CDataSystem>, Entry<CFileInfoDataBase>, Entry<CControlWindowSystem>,
+             Entry<CFileObjectEnumerationSystem>, Entry<CHostEnvironment>, Entry<CPlugInRegistry>,
+             Entry<CHostUserInterface>, Entry<CWindowHost>, Entry<CDisplayState>, Entry<CDisplaySurfaces>,
+             Entry<CPlayerServices>>
+      m_Entries;
 };
 
 // The process's one context: made before any code of ours runs and never
 // destroyed, so a plug-in thread that calls late still finds it.
 CHostContext& HostContext();
+
+// Installs `object` in its entry while the scope lives, and at the end puts
+// back the one installed before: for a tool or test that stands its own
+// object in for a while. Only for an entry without a default.
+template <class Object>
+class CHostContextScope {
+ public:
+  explicit CHostContextScope(Object& object) : m_Object(object), m_Before(HostContext().Find<Object>()) {
+    HostContext().Install<Object>(object);
+  }
+  ~CHostContextScope() {
+    HostContext().Remove<Object>(m_Object);
+    if (m_Before) HostContext().Install<Object>(*m_Before);
+  }
+  CHostContextScope(const CHostContextScope&) = delete;
+  CHostContextScope& operator=(const CHostContextScope&) = delete;
+
+ private:
+  Object& m_Object;
+  Object* m_Before;
+};

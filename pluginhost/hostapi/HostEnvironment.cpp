@@ -53,7 +53,7 @@ INT CHostEnvironment::GetProgramIconIndex(WORD resource) {
 
 void CHostEnvironment::UpdateFileInfo(const char* path, const char* typeText, int textPriority, int typeIcon,
                                       int iconPriority, int thirdValue, int thirdPriority) {
-  CFileInfoDataBase* files = HostContext().FindFileInfoDataBase();
+  CFileInfoDataBase* files = HostContext().Find<CFileInfoDataBase>();
   if (!files) return;
   files->UpdateFileInfo(path, typeText, textPriority, typeIcon, iconPriority, thirdValue, thirdPriority);
 }

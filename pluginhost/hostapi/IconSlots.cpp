@@ -14,7 +14,7 @@ namespace {
 
 template <class Work>
 int32_t WithIconManager(Work&& work) {
-  CIconManager* icons = HostContext().Environment().GetIconManager();
+  CIconManager* icons = HostContext().Find<CHostEnvironment>()->GetIconManager();
   if (!icons) return 0;
   return RunSlot<int32_t>(0, [&] { return static_cast<int32_t>(work(*icons)); });
 }

@@ -47,7 +47,7 @@ void HOST_LogError(const char* leadingText, DWORD category) { LogThreadError(cat
 
 int HOST_MessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   return RunSlot(0,
-                 [&] { return HostContext().Environment().ShowMessageBox(owner, text ? text : "", caption, style); });
+                 [&] { return HostContext().Find<CHostEnvironment>()->ShowMessageBox(owner, text ? text : "", caption, style); });
 }
 
 void HOST_LogWriteTime() {

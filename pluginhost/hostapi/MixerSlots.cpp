@@ -31,7 +31,7 @@ BOOL HOST_GetMixerVolumeControl(DWORD componentType, PLUGIN_HANDLE player, HOST_
   *out = nullptr;
   return RunSlot(FALSE, [&] {
     CMixerVolumeControl* control = nullptr;
-    if (!HostContext().PlayerServices().GetMixerVolumeControl(componentType, &control, player)) return FALSE;
+    if (!HostContext().Find<CPlayerServices>()->GetMixerVolumeControl(componentType, &control, player)) return FALSE;
     *out = reinterpret_cast<HOST_MIXERCONTROL>(control->GetHandle());
     return TRUE;
   });

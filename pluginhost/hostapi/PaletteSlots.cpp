@@ -21,13 +21,13 @@ constexpr size_t kConversionTableBytes = 65536;
 
 // A palettized display that can be drawn on; null otherwise.
 const CDisplayState* UsablePalettizedDisplay() {
-  const CDisplayState* display = HostContext().FindDisplayState();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
   return display && display->IsPalettized() && !IsDisplayModeUnusable() ? display : nullptr;
 }
 
 DWORD TranslatePaletteIndex(DWORD index) {
-  const CDisplayState* display = HostContext().FindDisplayState();
-  CDisplaySurfaces* surfaces = HostContext().FindDisplaySurfaces();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
+  CDisplaySurfaces* surfaces = HostContext().Find<CDisplaySurfaces>();
   if (!display || !surfaces || !display->IsPalettized()) return index;
   const CPrimaryBlitter& blitter = surfaces->GetPrimaryBlitter();
   if (!blitter.IsConversionActive() || index >= CPrimaryBlitter::kTableSize) return index;
@@ -38,7 +38,7 @@ DWORD TranslatePaletteIndex(DWORD index) {
 
 DWORD HOST_GetColorKey() {
   DisplayLockScope lock;
-  const CDisplayState* display = HostContext().FindDisplayState();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
   return display ? display->GetColorKey() : 0;
 }
 
@@ -46,13 +46,13 @@ DWORD HOST_GetColorKey() {
 // entry nearest black stands in for it.
 DWORD HOST_GetBlackPixel() {
   DisplayLockScope lock;
-  const CDisplayState* display = HostContext().FindDisplayState();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
   return display && display->IsPalettized() ? display->GetSubstituteColor() : 0;
 }
 
 DWORD HOST_ColorToPixel(DWORD color, BOOL map) {
   DisplayLockScope lock;
-  const CDisplayState* display = HostContext().FindDisplayState();
+  const CDisplayState* display = HostContext().Find<CDisplayState>();
   if (!display) return 0;
   const DWORD pixel = display->ConvertColor(color);
   return map && display->IsPalettized() ? TranslatePaletteIndex(pixel) : pixel;

@@ -22,7 +22,7 @@ constexpr DWORD kPlayerThreadPriority = 15;  // THREAD_PRIORITY_TIME_CRITICAL
 // The player services when the report comes from the current player;
 // null otherwise.
 CPlayerServices* ForCurrent(PLUGIN_HANDLE player) {
-  CPlayerServices& services = HostContext().PlayerServices();
+  CPlayerServices& services = *HostContext().Find<CPlayerServices>();
   return player && services.IsCurrentPlayer(player) ? &services : nullptr;
 }
 
@@ -64,7 +64,7 @@ void HOST_PlayerSetDuration(DWORD milliseconds, PLUGIN_HANDLE player) {
   if (CPlayerServices* services = ForCurrent(player)) services->SetLength(milliseconds, player);
 }
 
-DWORD HOST_GetVolume() { return static_cast<DWORD>(HostContext().PlayerServices().GetEffectiveVolume()); }
+DWORD HOST_GetVolume() { return static_cast<DWORD>(HostContext().Find<CPlayerServices>()->GetEffectiveVolume()); }
 
 DWORD HOST_GetPlayerThreadPriority() { return kPlayerThreadPriority; }
 
@@ -77,7 +77,7 @@ BOOL HOST_GetSoundSettings(HostSoundSettings* settings, PLUGIN_HANDLE caller) {
   if (!settings || !caller) return FailInvalidParameter();
   return RunSlot(FALSE, [&] {
     SoundOptions options;
-    HostContext().PlayerServices().GetSoundOptions(options);
+    HostContext().Find<CPlayerServices>()->GetSoundOptions(options);
     GUID* device = nullptr;
     if (options.GetDevice()) {
       device = static_cast<GUID*>(HostAlloc(sizeof(GUID)));
@@ -100,7 +100,7 @@ BOOL HOST_GetSoundSettings(HostSoundSettings* settings, PLUGIN_HANDLE caller) {
 BOOL HOST_GetCurrentEntry(HostEntryInfo* info) {
   if (!info) return FailInvalidParameter();
   return RunSlot(FALSE, [&] {
-    const CurrentEntryInfo entry = HostContext().PlayerServices().GetCurrentEntryInfo();
+    const CurrentEntryInfo entry = HostContext().Find<CPlayerServices>()->GetCurrentEntryInfo();
     HostEntryInfo filled{};
     const bool copied = (entry.url.IsEmpty() || (filled.url = HostAllocString(entry.url))) &&
                         (entry.title.IsEmpty() || (filled.title = HostAllocString(entry.title))) &&

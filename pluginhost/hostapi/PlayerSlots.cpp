@@ -12,7 +12,7 @@ namespace hostapi {
 BOOL GetExclusiveFileAccess(const char* url, PLUGIN_HANDLE player) {
   if (!url) return FailInvalidParameter();
   return RunSlot(FALSE,
-                 [&] { return HostContext().PlayerServices().GetExclusiveFileAccess(url, player) ? TRUE : FALSE; });
+                 [&] { return HostContext().Find<CPlayerServices>()->GetExclusiveFileAccess(url, player) ? TRUE : FALSE; });
 }
 
 }  // namespace hostapi

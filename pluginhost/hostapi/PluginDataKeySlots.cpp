@@ -15,7 +15,7 @@ namespace {
 
 // The caller's data key, or false for a handle nobody registered.
 bool FindPluginDataKey(PLUGIN_HANDLE caller, HKEY& root, CStr& path) {
-  CPlugInRegistry* registry = HostContext().FindPlugInRegistry();
+  CPlugInRegistry* registry = HostContext().Find<CPlugInRegistry>();
   PlugInRegistryEntry entry;
   if (!caller || !registry || !registry->Lookup(caller, entry)) return false;
   root = GetSettingsRoot();

@@ -22,7 +22,7 @@ struct FolderTexts {
 
 const FolderTexts& Folders() {
   static const FolderTexts folders = [] {
-    CHostEnvironment& environment = HostContext().Environment();
+    CHostEnvironment& environment = *HostContext().Find<CHostEnvironment>();
     return FolderTexts{environment.GetProgramFolder(), environment.GetPlugInsFolder(), environment.GetSkinsFolder()};
   }();
   return folders;
@@ -35,13 +35,13 @@ HFONT HOST_GetControlFont(DWORD index) {
     FailInvalidParameter();
     return nullptr;
   }
-  return HostContext().Environment().GetControlFont();
+  return HostContext().Find<CHostEnvironment>()->GetControlFont();
 }
 
 // Any other value answers null and leaves the thread error alone.
 HWND HOST_GetWindowHandle(DWORD which) {
-  if (which == 0) return HostContext().Environment().GetOwnerWindow();
-  if (which == 1) return HostContext().Environment().GetCurrentMainWindow();
+  if (which == 0) return HostContext().Find<CHostEnvironment>()->GetOwnerWindow();
+  if (which == 1) return HostContext().Find<CHostEnvironment>()->GetCurrentMainWindow();
   return nullptr;
 }
 

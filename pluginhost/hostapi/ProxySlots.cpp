@@ -7,6 +7,7 @@
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/RequiredEntries.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
 namespace hostapi {
@@ -21,7 +22,7 @@ BOOL HOST_RegisterProxyType(HOST_PROXYTYPELIST list, const char* protocol, const
 
 BOOL HOST_GetProxy(const char* protocol, HostProxyInfo* info, PLUGIN_HANDLE caller) {
   if (!protocol || !info || !caller) return FailInvalidParameter();
-  CDataSystem* data = HostContext().FindDataSystem();
+  CDataSystem* data = RequireDataSystem();
   if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
     const ProxySetting setting = data->GetProxyDataBase().GetProxy(protocol);
@@ -54,7 +55,7 @@ DWORD HOST_GetConnectionTimeout(PLUGIN_HANDLE caller) {
     FailInvalidParameter();
     return 0;
   }
-  CDataSystem* data = HostContext().FindDataSystem();
+  CDataSystem* data = RequireDataSystem();
   return data ? data->GetDefaultConnectionTimeout() : 0;
 }
 

@@ -34,7 +34,7 @@ class SharedSound {
       IDirectSound* directSound = nullptr;
       if (!CreateDirectSoundObject(loader, options.GetDevice(), &directSound)) return nullptr;
       const HRESULT result =
-          directSound->SetCooperativeLevel(HostContext().Environment().GetOwnerWindow(), options.cooperativeLevel);
+          directSound->SetCooperativeLevel(HostContext().Find<CHostEnvironment>()->GetOwnerWindow(), options.cooperativeLevel);
       if (FAILED(result)) {
         directSound->Release();
         FailWithDirectSoundError(result);
@@ -135,7 +135,7 @@ BOOL HOST_CreateSoundBuffer(DWORD bytes, DWORD frequency, DWORD bitsPerSample, D
   if (!out) return FailInvalidParameter();
   *out = nullptr;
   return RunSlot(FALSE, [&] {
-    CPlayerServices& services = HostContext().PlayerServices();
+    CPlayerServices& services = *HostContext().Find<CPlayerServices>();
     SoundOptions options;
     services.GetSoundOptions(options);
     frequency = Preferred(frequency, options.frequency);

@@ -16,6 +16,7 @@
 #include "pluginhost/hostapi/HostApiTesting.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/RequiredEntries.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 
 namespace hostapi {
@@ -55,7 +56,7 @@ BOOL OnStream(HOST_STREAM handle, bool outGiven, Work&& work) {
 
 BOOL HOST_GetFileSystemInfo(const char* url, DWORD flags, HostFileSystemAnswer* answer, PLUGIN_HANDLE caller) {
   if (!url || !answer || !caller) return FailInvalidParameter();
-  CDataSystem* data = HostContext().FindDataSystem();
+  CDataSystem* data = RequireDataSystem();
   if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
     StreamOpenAnswer found{};
@@ -75,7 +76,7 @@ BOOL HOST_OpenStream(const char* url, DWORD flags, DWORD forbiddenEmulators, PLU
                      HOST_STREAM* stream) {
   if (!url || !stream) return FailInvalidParameter();
   const DWORD hostFlags = (flags ^ kSharingBits) | kStreamOpenExistingToo;
-  CDataSystem* data = HostContext().FindDataSystem();
+  CDataSystem* data = RequireDataSystem();
   if (!data) return FALSE;
   return RunSlot(FALSE, [&] {
     *stream = Streams().Add(data->OpenStream(url, hostFlags, forbiddenEmulators, owner));

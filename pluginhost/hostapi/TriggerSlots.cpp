@@ -10,37 +10,37 @@ namespace hostapi {
 BOOL HOST_CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
                        HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
                        PLUGIN_HANDLE caller) {
-  return HostContext().UserInterface().CreateHotkey(id, subCategory, name, description, callback, userValue, flags,
+  return HostContext().Find<CHostUserInterface>()->CreateHotkey(id, subCategory, name, description, callback, userValue, flags,
                                                     trigger, caller);
 }
 
 BOOL HOST_SetDefaultHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers) {
-  return HostContext().UserInterface().SetHotkey(trigger, index, key, modifiers, true);
+  return HostContext().Find<CHostUserInterface>()->SetHotkey(trigger, index, key, modifiers, true);
 }
 
 BOOL HOST_SetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers) {
-  return HostContext().UserInterface().SetHotkey(trigger, index, key, modifiers, false);
+  return HostContext().Find<CHostUserInterface>()->SetHotkey(trigger, index, key, modifiers, false);
 }
 
 BOOL HOST_GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers) {
-  return HostContext().UserInterface().GetHotkey(trigger, index, key, modifiers);
+  return HostContext().Find<CHostUserInterface>()->GetHotkey(trigger, index, key, modifiers);
 }
 
 BOOL HOST_EnableTrigger(HOST_TRIGGER trigger, BOOL on) {
-  return HostContext().UserInterface().EnableTrigger(trigger, on);
+  return HostContext().Find<CHostUserInterface>()->EnableTrigger(trigger, on);
 }
 
-BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger) { return HostContext().UserInterface().EndTrigger(trigger, true); }
+BOOL HOST_DeleteTrigger(HOST_TRIGGER trigger) { return HostContext().Find<CHostUserInterface>()->EndTrigger(trigger, true); }
 
-BOOL HOST_ReleaseTrigger(HOST_TRIGGER trigger) { return HostContext().UserInterface().EndTrigger(trigger, false); }
+BOOL HOST_ReleaseTrigger(HOST_TRIGGER trigger) { return HostContext().Find<CHostUserInterface>()->EndTrigger(trigger, false); }
 
 BOOL HOST_AddKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
                               PLUGIN_HANDLE caller) {
-  return HostContext().UserInterface().AddKeyEventListener(callback, userValue, listener, caller);
+  return HostContext().Find<CHostUserInterface>()->AddKeyEventListener(callback, userValue, listener, caller);
 }
 
 BOOL HOST_RemoveKeyEventListener(HOST_KEYLISTENER listener) {
-  return HostContext().UserInterface().RemoveKeyEventListener(listener);
+  return HostContext().Find<CHostUserInterface>()->RemoveKeyEventListener(listener);
 }
 
 }  // namespace hostapi

@@ -3,6 +3,7 @@
 #include "display/state/DisplayLock.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
+#include "pluginhost/hostapi/RequiredEntries.h"
 #include "pluginhost/hostapi/SlotErrors.h"
 #include "pluginhost/viewer/ControlWindowHost.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -23,7 +24,7 @@ void HandOutId(int32_t id, DWORD* requestId) {
 // user interface hands its own.
 CControlWindowHost& ViewerHost() {
   static CControlWindowHost windowless;
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer ? viewer->GetHost() : windowless;
 }
 
@@ -31,7 +32,7 @@ CControlWindowHost& ViewerHost() {
 
 BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLUGIN_HANDLE caller) {
   if (!caller) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
@@ -43,7 +44,7 @@ BOOL HOST_ViewerCreate(int32_t contentHeight, DWORD flags, DWORD* requestId, PLU
 
 BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE caller) {
   if (!requestId || !caller) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
@@ -55,47 +56,47 @@ BOOL HOST_ViewerResize(int32_t contentHeight, DWORD* requestId, PLUGIN_HANDLE ca
 
 BOOL HOST_ViewerClose(PLUGIN_HANDLE caller) {
   if (!caller) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && RunSlot<bool>(false, [&] { return viewer->PostCloseRequest(caller); });
 }
 
 int32_t HOST_ViewerGetHeight(BOOL content) {
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer ? viewer->GetViewerExtent(content != FALSE) : 0;
 }
 
 BOOL HOST_ViewerBeginDraw(void** target, PLUGIN_HANDLE caller) {
   if (!caller) return FailAccessDenied();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && viewer->BeginDraw(target, caller);
 }
 
 // A null caller is still passed on: a thread that holds an access must not
 // keep it for good because it lost its handle.
 void HOST_ViewerEndDraw(const RECT* drawn, PLUGIN_HANDLE caller) {
-  if (CControlWindowSystem* viewer = HostContext().FindViewer()) viewer->EndDraw(drawn, caller);
+  if (CControlWindowSystem* viewer = RequireViewer()) viewer->EndDraw(drawn, caller);
 }
 
 BOOL HOST_ViewerGetWindowHandle(uintptr_t argument, PLUGIN_HANDLE caller) {
   if (!caller) return FailAccessDenied();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && viewer->GetWindowHandle(argument, caller);
 }
 
 void HOST_ViewerReleaseWindowHandle(PLUGIN_HANDLE caller) {
-  if (CControlWindowSystem* viewer = HostContext().FindViewer()) viewer->ReleaseWindowHandle(caller);
+  if (CControlWindowSystem* viewer = RequireViewer()) viewer->ReleaseWindowHandle(caller);
 }
 
 BOOL HOST_ViewerPaintBackground(void* target, int32_t x, int32_t y, const RECT* rect) {
   if (!target) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && viewer->PaintBackground(static_cast<IDirectDrawSurface2*>(target), x, y, rect);
 }
 
 BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPixel, DWORD flags, DWORD* requestId,
                                 PLUGIN_HANDLE caller) {
   if (!caller) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
@@ -107,7 +108,7 @@ BOOL HOST_ViewerEnterFullScreen(int32_t width, int32_t height, int32_t bitsPerPi
 
 BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL deferred) {
   if (!caller) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   if (!viewer) return FALSE;
   return RunSlot<bool>(false, [&] {
     int32_t id = 0;
@@ -119,40 +120,40 @@ BOOL HOST_ViewerLeaveFullScreen(DWORD* requestId, PLUGIN_HANDLE caller, BOOL def
 
 BOOL HOST_GetFullScreenWindowHandle(HWND* window, PLUGIN_HANDLE caller) {
   if (!window) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && viewer->GetFullScreenWindow(window, caller);
 }
 
 BOOL HOST_ViewerResetMode(PLUGIN_HANDLE caller) {
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && RunSlot<bool>(false, [&] { return viewer->PostResetDisplayModeRequest(caller); });
 }
 
 void HOST_ViewerGetBarMargins(int32_t margins[4]) {
   if (!margins) return;
-  if (CControlWindowSystem* viewer = HostContext().FindViewer()) viewer->GetBarMargins(margins);
+  if (CControlWindowSystem* viewer = RequireViewer()) viewer->GetBarMargins(margins);
 }
 
 BOOL HOST_ViewerCreateRegion(HRGN* region, int32_t windowHeight) {
   if (!region) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && RunSlot<bool>(false, [&] { return viewer->CreateViewerRegion(region, windowHeight); });
 }
 
 BOOL HOST_ViewerGetMask(BYTE** mask, int32_t windowHeight, int32_t* width) {
   if (!mask || !width) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && RunSlot<bool>(false, [&] { return viewer->GetViewerMask(mask, windowHeight, width); });
 }
 
 BOOL HOST_ViewerPostProviderEvent(DWORD event, uintptr_t data, DWORD value, PLUGIN_HANDLE provider) {
   if (!provider) return FailInvalidParameter();
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer && RunSlot<bool>(false, [&] { return viewer->PostProviderEvent(event, data, value, provider); });
 }
 
 void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider) {
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   if (!viewer) return;
   RunSlot<bool>(false, [&] {
     viewer->OnProviderRequestDone(success != FALSE, request, provider);
@@ -163,7 +164,7 @@ void HOST_ViewerRequestDone(BOOL success, void* request, PLUGIN_HANDLE provider)
 void HOST_ViewerForwardMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uintptr_t,
                                PLUGIN_HANDLE provider) {
   if (!provider) return;
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   if (!viewer) return;
   RunSlot<bool>(false, [&] {
     viewer->ForwardProviderMessage(window, message, wParam, lParam, provider);
@@ -172,12 +173,12 @@ void HOST_ViewerForwardMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 int32_t HOST_ViewerGetPlayerMode() {
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer ? viewer->GetPlayerDisplayMode() : 0;
 }
 
 int32_t HOST_ViewerGetVisualizerMode() {
-  CControlWindowSystem* viewer = HostContext().FindViewer();
+  CControlWindowSystem* viewer = RequireViewer();
   return viewer ? viewer->GetVisualizerDisplayMode() : 0;
 }
 

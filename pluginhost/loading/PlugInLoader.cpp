@@ -22,7 +22,7 @@ void CPlugInLoader::LoadPlugIns(const char* folder) {
                   .c_str());
   }
   // Before the first plug-in: its init may already ask its data key.
-  HostContext().SetPlugInRegistry(&m_Manager.GetRegistry());
+  HostContext().Install<CPlugInRegistry>(m_Manager.GetRegistry());
   LogFormat(LOG_CATEGORY_INFO, "%s\n",
             LocalText("CSystem.LoadingPluginsHeader", "-------- loading plugins --------").c_str());
   m_Manager.ScanFolder(m_Folder, false);
@@ -50,7 +50,7 @@ bool CPlugInLoader::LoadNewPlugIns(const std::function<void(INT firstNew)>& disc
 
 void CPlugInLoader::UnloadPlugIns() {
   m_Manager.UnloadAll();
-  HostContext().RemovePlugInRegistry(&m_Manager.GetRegistry());
+  HostContext().Remove<CPlugInRegistry>(m_Manager.GetRegistry());
   if (m_Notification != INVALID_HANDLE_VALUE) FindCloseChangeNotification(m_Notification);
   m_Notification = INVALID_HANDLE_VALUE;
 }

@@ -29,8 +29,6 @@ class CDefaultPlayerServices final : public CPlayerServices {
   CDirectSoundLoader m_DirectSoundLoader;
 };
 
-CDefaultPlayerServices theDefaultServices;
-
 }  // namespace
 
 void RefuseExclusiveFileAccess(const char* plugInName) {
@@ -57,4 +55,7 @@ bool CPlayerServices::GetMixerVolumeControl(DWORD, CMixerVolumeControl** control
   return false;
 }
 
-CPlayerServices& NoPlayerServices() { return theDefaultServices; }
+CPlayerServices& NoPlayerServices() {
+  static auto* const services = new CDefaultPlayerServices;  // never destroyed: a player thread may call late
+  return *services;
+}

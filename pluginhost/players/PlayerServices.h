@@ -71,5 +71,6 @@ class CPlayerServices {
 // ("" when the player is unknown), in the thread error state.
 void RefuseExclusiveFileAccess(const char* plugInName);
 
-// The answers of a program whose player system is not joined.
+// The answers of a program whose player system is not joined: made on the
+// first call, never destroyed.
 CPlayerServices& NoPlayerServices();

@@ -100,7 +100,7 @@ struct CPlayerSystemConnection::Parts {
 
 CPlayerSystemConnection::CPlayerSystemConnection(CPlayerSystem& system, CDataSystem& data)
     : m_System(system), m_Parts(std::make_unique<Parts>(system, data)) {
-  HostContext().SetPlayerServices(&m_Parts->services);
+  HostContext().Install<CPlayerServices>(m_Parts->services);
   system.SetDiscovery(&m_Parts->discovery);
   system.SetSessions(&m_Parts->sessions);
   system.SetMixer(&m_Parts->mixer);
@@ -110,6 +110,6 @@ CPlayerSystemConnection::~CPlayerSystemConnection() {
   m_System.SetMixer(nullptr);
   m_System.SetSessions(nullptr);
   m_System.SetDiscovery(nullptr);
-  HostContext().SetPlayerServices(nullptr);
+  HostContext().Remove<CPlayerServices>(m_Parts->services);
   m_Parts.reset();  // the mixer manager gives every line its value back
 }

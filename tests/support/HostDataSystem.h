@@ -18,9 +18,9 @@ namespace twltest {
 
 class HostDataSystem {
  public:
-  HostDataSystem() : m_Before(HostContext().SetDataSystem(&m_Data)) {}
+  HostDataSystem() : m_Installed(std::make_unique<CHostContextScope<CDataSystem>>(m_Data)) {}
   ~HostDataSystem() {
-    HostContext().SetDataSystem(m_Before);
+    m_Installed.reset();
     m_Data.Exit();
   }
   HostDataSystem(const HostDataSystem&) = delete;
@@ -31,7 +31,7 @@ class HostDataSystem {
  private:
   CFileSystem m_Files;
   CDataSystem m_Data{m_Files};
-  CDataSystem* m_Before;
+  std::unique_ptr<CHostContextScope<CDataSystem>> m_Installed;
 };
 
 // Made before the first test and ended after the last, while the test

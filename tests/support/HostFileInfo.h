@@ -10,8 +10,7 @@ namespace twltest {
 
 class HostFileInfo {
  public:
-  HostFileInfo() : m_Before(HostContext().SetFileInfoDataBase(&m_Files)) {}
-  ~HostFileInfo() { HostContext().SetFileInfoDataBase(m_Before); }
+  HostFileInfo() = default;
   HostFileInfo(const HostFileInfo&) = delete;
   HostFileInfo& operator=(const HostFileInfo&) = delete;
 
@@ -19,7 +18,7 @@ class HostFileInfo {
 
  private:
   CFileInfoDataBase m_Files;
-  CFileInfoDataBase* m_Before;
+  CHostContextScope<CFileInfoDataBase> m_Installed{m_Files};
 };
 
 }  // namespace twltest

@@ -10,13 +10,12 @@ namespace twltest {
 
 class HostViewer {
  public:
-  explicit HostViewer(CControlWindowSystem& viewer) : m_Before(HostContext().SetViewer(&viewer)) {}
-  ~HostViewer() { HostContext().SetViewer(m_Before); }
+  explicit HostViewer(CControlWindowSystem& viewer) : m_Installed(viewer) {}
   HostViewer(const HostViewer&) = delete;
   HostViewer& operator=(const HostViewer&) = delete;
 
  private:
-  CControlWindowSystem* m_Before;
+  CHostContextScope<CControlWindowSystem> m_Installed;
 };
 
 }  // namespace twltest

@@ -14,8 +14,7 @@ namespace twltool {
 class HandedViewer {
  public:
   explicit HandedViewer(CUserInterface& ui)
-      : m_Viewer(ui.ControlWindows()), m_BeforeHost(HostContext().SetViewer(&m_Viewer)) {}
-  ~HandedViewer() { HostContext().SetViewer(m_BeforeHost); }
+      : m_Viewer(ui.ControlWindows()), m_Installed(m_Viewer) {}
   HandedViewer(const HandedViewer&) = delete;
   HandedViewer& operator=(const HandedViewer&) = delete;
 
@@ -23,7 +22,7 @@ class HandedViewer {
 
  private:
   CControlWindowSystem& m_Viewer;
-  CControlWindowSystem* m_BeforeHost;
+  CHostContextScope<CControlWindowSystem> m_Installed;
 };
 
 }  // namespace twltool

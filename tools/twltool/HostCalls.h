@@ -3,6 +3,7 @@
 // a data system of the command's own behind the slots that open URLs.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "playback/data/DataSystem.h"
@@ -29,9 +30,10 @@ inline std::string HostErrorText() {
 // one installed before is back afterwards.
 class HostDataSystemScope {
  public:
-  explicit HostDataSystemScope(CFileSystem& files) : m_Data(files), m_Before(HostContext().SetDataSystem(&m_Data)) {}
+  explicit HostDataSystemScope(CFileSystem& files)
+      : m_Data(files), m_Installed(std::make_unique<CHostContextScope<CDataSystem>>(m_Data)) {}
   ~HostDataSystemScope() {
-    HostContext().SetDataSystem(m_Before);
+    m_Installed.reset();
     m_Data.Exit();
   }
   HostDataSystemScope(const HostDataSystemScope&) = delete;
@@ -39,7 +41,7 @@ class HostDataSystemScope {
 
  private:
   CDataSystem m_Data;
-  CDataSystem* m_Before;
+  std::unique_ptr<CHostContextScope<CDataSystem>> m_Installed;
 };
 
 }  // namespace twltool

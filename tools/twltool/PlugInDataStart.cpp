@@ -18,11 +18,11 @@ CStr WithSeparator(const std::string& folder) {
 
 PlugInsFolderEnvironment::PlugInsFolderEnvironment(const std::string& folder)
     : m_Folder(WithSeparator(folder)), m_Installed(!folder.empty()) {
-  if (m_Installed) HostContext().SetEnvironment(this);
+  if (m_Installed) HostContext().Install<CHostEnvironment>(*this);
 }
 
 PlugInsFolderEnvironment::~PlugInsFolderEnvironment() {
-  if (m_Installed) HostContext().SetEnvironment(nullptr);
+  if (m_Installed) HostContext().Remove<CHostEnvironment>(*this);
 }
 
 void StartDataSystem(CDataSystem& data, CPlugInManager& plugIns) {

@@ -11,10 +11,10 @@
 namespace twltool {
 
 PlugInSystemsStart::OwnedEnvironment::OwnedEnvironment() : m_Owner(MakeHiddenWindow()) {
-  HostContext().SetEnvironment(this);
+  HostContext().Install<CHostEnvironment>(*this);
 }
 
-PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { HostContext().SetEnvironment(nullptr); }
+PlugInSystemsStart::OwnedEnvironment::~OwnedEnvironment() { HostContext().Remove<CHostEnvironment>(*this); }
 
 PlugInSystemsStart::PlugInSystemsStart() = default;
 

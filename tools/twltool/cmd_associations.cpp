@@ -35,8 +35,8 @@ struct AssociationOptions {
 
 class OwnerEnvironment : public CHostEnvironment {
  public:
-  OwnerEnvironment() : m_Owner(twltool::MakeHiddenWindow()) { HostContext().SetEnvironment(this); }
-  ~OwnerEnvironment() override { HostContext().SetEnvironment(nullptr); }
+  OwnerEnvironment() : m_Owner(twltool::MakeHiddenWindow()) { HostContext().Install<CHostEnvironment>(*this); }
+  ~OwnerEnvironment() override { HostContext().Remove<CHostEnvironment>(*this); }
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:

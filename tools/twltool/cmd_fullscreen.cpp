@@ -101,8 +101,8 @@ class StandInPlayer : public CControlWindowUser {
 // is installed for the host slots while it lives.
 class OwnerEnvironment : public CHostEnvironment {
  public:
-  explicit OwnerEnvironment(HWND owner) : m_Owner(owner) { HostContext().SetEnvironment(this); }
-  ~OwnerEnvironment() override { HostContext().SetEnvironment(nullptr); }
+  explicit OwnerEnvironment(HWND owner) : m_Owner(owner) { HostContext().Install<CHostEnvironment>(*this); }
+  ~OwnerEnvironment() override { HostContext().Remove<CHostEnvironment>(*this); }
   OwnerEnvironment(const OwnerEnvironment&) = delete;
   OwnerEnvironment& operator=(const OwnerEnvironment&) = delete;
   HWND GetOwnerWindow() override { return m_Owner; }

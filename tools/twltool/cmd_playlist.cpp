@@ -180,7 +180,7 @@ int Expand(const std::vector<std::string>& arguments) {
   // No icon list: the listings' entries show icon 0.
   CHostEnvironment environment;
   CFileObjectEnumerationSystem enumeration;
-  CFileObjectEnumerationSystem* const hostEnumeration = HostContext().SetEnumeration(&enumeration);
+  HostContext().Install<CFileObjectEnumerationSystem>(enumeration);
   enumeration.Init(&loader.GetManager(), &infos, environment, disk);
   CFileFilterSystem filters;
   filters.Init(&loader.GetManager());
@@ -205,7 +205,7 @@ int Expand(const std::vector<std::string>& arguments) {
   system.SetFolderEnumeration(nullptr);
   filters.Exit();
   enumeration.Exit();
-  HostContext().SetEnumeration(hostEnumeration);
+  HostContext().Remove<CFileObjectEnumerationSystem>(enumeration);
   loader.UnloadPlugIns();
   return 0;
 }

@@ -91,8 +91,8 @@ class KindHost : public CControlWindowHost {
 // Plug-ins' owner window for the provider's windows.
 class OwnerHost : public CHostEnvironment {
  public:
-  explicit OwnerHost(HWND owner) : m_Owner(owner) { HostContext().SetEnvironment(this); }
-  ~OwnerHost() override { HostContext().SetEnvironment(nullptr); }
+  explicit OwnerHost(HWND owner) : m_Owner(owner) { HostContext().Install<CHostEnvironment>(*this); }
+  ~OwnerHost() override { HostContext().Remove<CHostEnvironment>(*this); }
   HWND GetOwnerWindow() override { return m_Owner; }
 
  private:

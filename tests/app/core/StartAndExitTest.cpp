@@ -181,7 +181,7 @@ TEST(SystemInit, OnePairOfInformationDataBasesServesTheWholeProgram) {
   KeepLastPlayListInSandbox(program);
   CSystem& system = program.System();
   InfoDataBases& infos = program.Infos();
-  EXPECT_EQ(HostContext().FindFileInfoDataBase(), &infos.files);
+  EXPECT_EQ(HostContext().Find<CFileInfoDataBase>(), &infos.files);
   StartWithLog(system, "databases");
   system.Init();
   ASSERT_EQ(system.GetFileInfoDataBase(), &infos.files);

@@ -79,8 +79,8 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   EXPECT_EQ(&ui.PlugInRegistry(), &system->GetPlugInManager().GetRegistry());
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers(*players));
-  EXPECT_EQ(HostContext().FindDataSystem(), data);
-  EXPECT_EQ(HostContext().FindViewer(), controlWindows);
+  EXPECT_EQ(HostContext().Find<CDataSystem>(), data);
+  EXPECT_EQ(HostContext().Find<CControlWindowSystem>(), controlWindows);
   EXPECT_EQ(OpenThroughTheHost(path), "four");
   CFileIdentifierSystem* identifiers = &program->Identifiers();
   CFileFilterSystem* filters = &program->Filters();
@@ -94,7 +94,7 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
 
   program.reset();
   EXPECT_EQ(RefreshThroughTheHost(), "error: the host has no enumeration system");
-  EXPECT_EQ(HostContext().FindViewer(), nullptr);
+  EXPECT_EQ(HostContext().Find<CControlWindowSystem>(), nullptr);
   EXPECT_EQ(OpenThroughTheHost(path), "error: the host has no data system");
 }
 

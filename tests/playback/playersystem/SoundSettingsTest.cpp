@@ -297,7 +297,7 @@ TEST_F(SoundSettingsTest, TheHostHandsOutThePlayerSystemsOptions) {
   SoundOptions handedOut;
   {
     CPlayerSystemConnection connection(system, data);
-    HostContext().PlayerServices().GetSoundOptions(handedOut);
+    HostContext().Find<CPlayerServices>()->GetSoundOptions(handedOut);
   }
   ASSERT_NE(handedOut.GetDevice(), nullptr);
   EXPECT_TRUE(IsEqualGUID(*handedOut.GetDevice(), kCard));

@@ -101,14 +101,14 @@ class SoundBufferTest : public SoundTest {
     SoundTest::SetUp();
     TwlTestSleepAdvancesClock(TRUE);
     CSoundBuffer::InitVolumeTable();
-    HostContext().SetPlayerServices(&services_);
+    HostContext().Install<CPlayerServices>(services_);
   }
 
   void TearDown() override {
     buffer_.Release();
     if (recorder_) recorder_->Release();
     recorder_ = nullptr;
-    HostContext().SetPlayerServices(nullptr);
+    HostContext().Remove<CPlayerServices>(services_);
     TwlTestSleepAdvancesClock(FALSE);
     SoundTest::TearDown();
   }

@@ -127,7 +127,7 @@ TEST_F(NoticeTest, TheRefreshSlotsReachTheInstalledSystemOnly) {
   FileInfoRecord* file = infos.files.Get("file:///a.ogg");
   FolderInfoRecord* folder = infos.folders.Get("ftp://host/");
   int caller = 0;  // any plug-in's handle
-  CFileObjectEnumerationSystem* const before = HostContext().SetEnumeration(nullptr);
+  ASSERT_EQ(HostContext().Find<CFileObjectEnumerationSystem>(), nullptr);
   const struct {
     const char* slot;
     BOOL (*call)(const HostApiTable&, void*);
@@ -145,10 +145,10 @@ TEST_F(NoticeTest, TheRefreshSlotsReachTheInstalledSystemOnly) {
     const char* reason = GetThreadErrorState()->text;
     EXPECT_STREQ(reason ? reason : "", "the host has no enumeration system") << slot.slot;
   }
-  HostContext().SetEnumeration(&system);
+  HostContext().Install<CFileObjectEnumerationSystem>(system);
   for (const auto& slot : slots) EXPECT_TRUE(slot.call(host, &caller)) << slot.slot;
   PumpMessages();
-  HostContext().SetEnumeration(before);
+  HostContext().Remove<CFileObjectEnumerationSystem>(system);
   ExitHostApi();
   EXPECT_EQ(browser.refreshed, std::vector<std::string>{"ftp://host/"});
   EXPECT_EQ(*file->displayText, "A");

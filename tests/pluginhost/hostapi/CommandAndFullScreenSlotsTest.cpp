@@ -24,9 +24,9 @@ class CommandWindowInterface : public CHostUserInterface {
  public:
   CommandWindowInterface() {
     window.Create([](void*, UINT, WPARAM, LPARAM) {}, nullptr);
-    HostContext().SetUserInterface(this);
+    HostContext().Install<CHostUserInterface>(*this);
   }
-  ~CommandWindowInterface() override { HostContext().SetUserInterface(nullptr); }
+  ~CommandWindowInterface() override { HostContext().Remove<CHostUserInterface>(*this); }
   HWND GetCommandWindow() override { return window.GetWindowHandle(); }
 
   // Every posted command waiting in the window's queue, as "first second".

@@ -210,13 +210,13 @@ class TestEnvironment : public CHostEnvironment {
 
 TEST(HostApiTable, WindowsAndMessageBoxesComeFromTheInstalledEnvironment) {
   TestEnvironment environment;
-  HostContext().SetEnvironment(&environment);
+  HostContext().Install<CHostEnvironment>(environment);
   const HostApiTable& h = Host();
   EXPECT_EQ(h.HOST_GetWindowHandle(0), reinterpret_cast<HWND>(0x1234));
   EXPECT_EQ(h.HOST_GetWindowHandle(1), reinterpret_cast<HWND>(0x5678));
   EXPECT_EQ(h.HOST_MessageBox(h.HOST_GetWindowHandle(0), "Really?", "Question", MB_YESNO), IDYES);
   EXPECT_EQ(environment.shown, "Really?|Question|4");
-  HostContext().SetEnvironment(nullptr);
+  HostContext().Remove<CHostEnvironment>(environment);
 }
 
 TEST(HostApiTable, LogSlotsWriteThroughTheLogFrontWithTheirCategory) {

@@ -15,9 +15,9 @@ class IconListEnvironment : public CHostEnvironment {
  public:
   IconListEnvironment() {
     m_Icons.Init();
-    HostContext().SetEnvironment(this);
+    HostContext().Install<CHostEnvironment>(*this);
   }
-  ~IconListEnvironment() override { HostContext().SetEnvironment(nullptr); }
+  ~IconListEnvironment() override { HostContext().Remove<CHostEnvironment>(*this); }
   CIconManager* GetIconManager() override { return &m_Icons; }
   CIconManager& Icons() { return m_Icons; }
 

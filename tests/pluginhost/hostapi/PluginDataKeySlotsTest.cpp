@@ -20,10 +20,10 @@ PLUGIN_HANDLE const kStranger = reinterpret_cast<PLUGIN_HANDLE>(0x5239);
 struct RegisteredCaller {
   RegisteredCaller() {
     registry.Register(kDataKeyCaller, "Data Player", "", "Datalan", nullptr, nullptr);
-    HostContext().SetPlugInRegistry(&registry);
+    HostContext().Install<CPlugInRegistry>(registry);
   }
   ~RegisteredCaller() {
-    HostContext().RemovePlugInRegistry(&registry);
+    HostContext().Remove<CPlugInRegistry>(registry);
     RegDeleteKeyA(GetSettingsRoot(), (GetSettingsPath() + "\\PluginData\\Datalan").c_str());
   }
 
@@ -127,14 +127,14 @@ TEST(PluginDataKeySlots, OnlyTheInstalledRegistryNamesTheCaller) {
   };
   EXPECT_TRUE(knows(kDataKeyCaller));
   EXPECT_FALSE(knows(kStranger)) << "registered, but not in the installed registry";
-  HostContext().RemovePlugInRegistry(&elsewhere);
+  HostContext().Remove<CPlugInRegistry>(elsewhere);
   EXPECT_TRUE(knows(kDataKeyCaller)) << "removing another registry leaves the installed one";
-  HostContext().RemovePlugInRegistry(&registered.registry);
+  HostContext().Remove<CPlugInRegistry>(registered.registry);
   EXPECT_FALSE(knows(kDataKeyCaller)) << "no registry installed";
-  HostContext().SetPlugInRegistry(&elsewhere);
+  HostContext().Install<CPlugInRegistry>(elsewhere);
   EXPECT_TRUE(knows(kStranger));
   EXPECT_FALSE(knows(kDataKeyCaller));
-  HostContext().RemovePlugInRegistry(&elsewhere);
+  HostContext().Remove<CPlugInRegistry>(elsewhere);
 }
 
 }  // namespace

@@ -30,14 +30,14 @@ class HostSoundSlots : public ::testing::Test {
  protected:
   void SetUp() override {
     TwlTestUseManualClock(TRUE);
-    HostContext().SetEnvironment(&environment_);
-    HostContext().SetPlayerServices(&services_);
+    HostContext().Install<CHostEnvironment>(environment_);
+    HostContext().Install<CPlayerServices>(services_);
     InitHostApi();
     ASSERT_TRUE(TwlTestSetSoundSink("null"));
   }
   void TearDown() override {
-    HostContext().SetPlayerServices(nullptr);
-    HostContext().SetEnvironment(nullptr);
+    HostContext().Remove<CPlayerServices>(services_);
+    HostContext().Remove<CHostEnvironment>(environment_);
     TwlTestSetSoundSink(nullptr);
   }
 

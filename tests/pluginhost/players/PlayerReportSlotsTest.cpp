@@ -29,9 +29,9 @@ class PlayerReportSlots : public ::testing::Test {
  protected:
   void SetUp() override {
     InitHostApi();
-    HostContext().SetPlayerServices(&services_);
+    HostContext().Install<CPlayerServices>(services_);
   }
-  void TearDown() override { HostContext().SetPlayerServices(nullptr); }
+  void TearDown() override { HostContext().Remove<CPlayerServices>(services_); }
 
   soundtest::RecordingServices services_;
 };

@@ -72,7 +72,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   twltest::HostDataSystem data;
   teststreams::AddTo(data.Get().FileSystem());
   OwnedEnvironment environment;
-  HostContext().SetEnvironment(&environment);
+  HostContext().Install<CHostEnvironment>(environment);
   InitHostApi();
   CPlugInManager plugIns;
   plugIns.ScanFolder(TWL_WAV_PLAYER_DIR, false);
@@ -111,7 +111,7 @@ TEST(PlayerSessions, APlayersOpenGoesThroughSlotZeroAndStopEndsAReadThatHangs) {
   connection.reset();
   plugIns.UnloadAll();
   ExitHostApi();
-  HostContext().SetEnvironment(nullptr);
+  HostContext().Remove<CHostEnvironment>(environment);
 }
 
 }  // namespace

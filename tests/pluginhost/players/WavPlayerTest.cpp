@@ -80,8 +80,8 @@ class WavPlayer : public ::testing::Test {
   void SetUp() override {
     TwlTestUseManualClock(TRUE);
     TwlTestSleepAdvancesClock(TRUE);  // the player's waits are what moves the sound
-    HostContext().SetEnvironment(&environment_);
-    HostContext().SetPlayerServices(&services_);
+    HostContext().Install<CHostEnvironment>(environment_);
+    HostContext().Install<CPlayerServices>(services_);
     InitHostApi();
     folder_ = twltest::MakeTempDir("wavplayer");
     manager_.ScanFolder(TWL_WAV_PLAYER_DIR, false);
@@ -95,8 +95,8 @@ class WavPlayer : public ::testing::Test {
   void TearDown() override {
     player_.reset();
     manager_.UnloadAll();
-    HostContext().SetPlayerServices(nullptr);
-    HostContext().SetEnvironment(nullptr);
+    HostContext().Remove<CPlayerServices>(services_);
+    HostContext().Remove<CHostEnvironment>(environment_);
     TwlTestSetSoundSink(nullptr);
     TwlTestSleepAdvancesClock(FALSE);
   }

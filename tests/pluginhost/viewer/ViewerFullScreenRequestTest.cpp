@@ -467,7 +467,7 @@ TEST_F(ViewerHostSlots, RequestsGoThroughTheQueueWithTheirIdsAndLeavingTakesTheD
 // reaches a system of its own making.
 TEST(ViewerHostSlotsWithoutAViewer, EverySlotFailsWithTheReason) {
   const HostApiTable& host = *GetHostApiTable();
-  ASSERT_EQ(HostContext().SetViewer(nullptr), nullptr) << "no test left one installed";
+  ASSERT_EQ(HostContext().Find<CControlWindowSystem>(), nullptr) << "no test left one installed";
   twltest::StubViewerUser caller;
   PLUGIN_HANDLE handle = caller.GetHandle();
   DWORD id = 0;

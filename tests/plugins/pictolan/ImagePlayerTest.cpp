@@ -44,14 +44,14 @@ struct PlayerUnderTest {
     // As the host's player wrapper does: the host's slots learn from it
     // which plug-in calls, the data key's slot among them.
     registry.Register(kPlayerCaller, "Velbrook Pictolan Add-On", "", "Pictolan", nullptr, nullptr);
-    HostContext().SetPlugInRegistry(&registry);
+    HostContext().Install<CPlugInRegistry>(registry);
     if (!module.Init()) return false;
     player = module.Object<PlayerInterface2>(PLUGINOBJ_PLAYER, &context);
     return player && player->head.OBJECT_Init(context, kPlayerCaller);
   }
   ~PlayerUnderTest() {
     if (player) player->head.OBJECT_Exit(context);
-    HostContext().RemovePlugInRegistry(&registry);
+    HostContext().Remove<CPlugInRegistry>(registry);
   }
 };
 

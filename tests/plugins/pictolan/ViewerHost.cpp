@@ -128,7 +128,7 @@ void InstallViewerSlots(HostApiTable& table) {
   m_Module = std::make_unique<PictolanModule>();
   InstallViewerSlots(m_Module->EditTable());
   m_Registry.Register(m_Caller, "Velbrook Pictolan Add-On", "", "Pictolan", nullptr, nullptr);
-  HostContext().SetPlugInRegistry(&m_Registry);
+  HostContext().Install<CPlugInRegistry>(m_Registry);
   m_Registered = true;
   if (!m_Module->Init()) return ::testing::AssertionFailure() << "the module did not start";
   m_Player = m_Module->Object<PlayerInterface2>(PLUGINOBJ_PLAYER, &m_Context);
@@ -149,7 +149,7 @@ void ViewedPlayer::Stop() {
   m_Player = nullptr;
   m_Module.reset();
   if (m_Registered) {
-    HostContext().RemovePlugInRegistry(&m_Registry);
+    HostContext().Remove<CPlugInRegistry>(m_Registry);
     m_Registry.Unregister(m_Caller);
   }
   m_Registered = false;

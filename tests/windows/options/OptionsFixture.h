@@ -41,9 +41,9 @@ class OptionsHostEnvironment : public CHostEnvironment {
   OptionsHostEnvironment() {
     m_Icons.Init();
     m_Icons.AddIcon(twltest::SolidIcon(RGB(200, 60, 60)));
-    HostContext().SetEnvironment(this);
+    HostContext().Install<CHostEnvironment>(*this);
   }
-  ~OptionsHostEnvironment() override { HostContext().SetEnvironment(nullptr); }
+  ~OptionsHostEnvironment() override { HostContext().Remove<CHostEnvironment>(*this); }
   CIconManager* GetIconManager() override { return &m_Icons; }
 
  private:
