@@ -82,7 +82,7 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   static constexpr const char* kPlayerName = kProductName;
 
   // The subsystems it brings up in its start and takes down in Exit, in
-  // that order; the program's (app/core/ProgramSystems.h), which outlive
+  // that order; the program's (app/core/ProgramSubsystems.h), which outlive
   // it and are used only from its start on. `windows` makes its owner
   // window (app/ui/ApplicationWindows.h), so that the core never names the
   // window class that carries it out.

@@ -62,7 +62,7 @@ class CTrigger;
 class CVisualizerSystem;
 class CWindow;
 
-// What the user interface uses of the program (app/core/ProgramSystems.h),
+// What the user interface uses of the program (app/core/ProgramSubsystems.h),
 // all of which outlive it: the subsystems its skin and mode brackets, its
 // notices and keys reach, and those its windows are made with.
 struct UserInterfaceSystems {
