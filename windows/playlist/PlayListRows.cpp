@@ -15,8 +15,6 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
-#include "pluginhost/fileinfo/FileInfoDataBase.h"
-#include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "windows/playlist/PlayListColumns.h"
 #include "windows/playlist/PlayListWindow.h"
 
