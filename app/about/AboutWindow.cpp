@@ -1,6 +1,5 @@
 #include "app/about/AboutWindow.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 
 TWL_IMPLEMENT_CLASS(CAboutWindow, CTypedObject)
 
@@ -24,26 +24,20 @@ constexpr const char* kChiefDeveloper = "Orrin Tamsworth";
 constexpr const char* kLicenceNotice =
     "MPEG Layer-3 audio coding technology is used under licence from its patent holders.";
 
-std::string Replaced(CStr text, const char* placeholder, const char* value) {
-  std::string out = text.c_str();
-  for (size_t at = out.find(placeholder); at != std::string::npos; at = out.find(placeholder, at + std::strlen(value)))
-    out.replace(at, std::strlen(placeholder), value);
-  return out;
-}
-
 }  // namespace
 
 CStr CAboutWindow::GetText(const CStr& versionText) {
-  const std::string version = Replaced(LocalText("AboutBox.Version", "Version %VER%"), "%VER%", versionText.c_str());
-  const std::string developer =
-      Replaced(LocalText("AboutBox.ChiefDeveloper", "Chief developer: %NAME%"), "%NAME%", kChiefDeveloper);
-  const std::string text = std::string(kProductName) + "\n\n" + version + "\n\n" + kMakerBlock + "\n\n" + developer +
-                           "\n" + "\n" + LocalText("AboutBox.LicenceNotice", kLicenceNotice).c_str();
+  const CStr version = ReplacePlaceholder(LocalText("AboutBox.Version", "Version %VER%"), {"%VER%", versionText});
+  const CStr developer =
+      ReplacePlaceholder(LocalText("AboutBox.ChiefDeveloper", "Chief developer: %NAME%"), {"%NAME%", kChiefDeveloper});
+  const std::string text = std::string(kProductName) + "\n\n" + version.c_str() + "\n\n" + kMakerBlock + "\n\n" +
+                           developer.c_str() + "\n" + "\n" +
+                           LocalText("AboutBox.LicenceNotice", kLicenceNotice).c_str();
   return CStr(text.c_str());
 }
 
 CStr CAboutWindow::GetCaption() {
-  return CStr(Replaced(LocalText("AboutBox.Caption", "About %PLAYER%"), "%PLAYER%", kProductName).c_str());
+  return ReplacePlaceholder(LocalText("AboutBox.Caption", "About %PLAYER%"), {"%PLAYER%", kProductName});
 }
 
 void CAboutWindow::CreateBox(CAuxMessageBox& box, HWND parent, const CStr& version) {
