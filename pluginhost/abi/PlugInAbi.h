@@ -69,8 +69,8 @@ struct PlugInMainInterface {
   // Nonzero: ready. The plug-in keeps the table for all later host calls.
   BOOL (*PLUGIN_Init)(const HostApiTable* host, HMODULE module);
   BOOL (*PLUGIN_Exit)();
-  // Never called by the host.
-  void (*PLUGIN_Slot3)(uintptr_t word);
+  // Main table slot 3: a one-word entry the host never calls.
+  void (*PLUGIN_Unused)(uintptr_t word);
   // Version 1: the one object of a kind (its interface table), or null.
   // May be null: no objects.
   const void* (*PLUGIN_GetObject)(DWORD kind);

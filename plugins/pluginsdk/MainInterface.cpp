@@ -37,11 +37,11 @@ BOOL MainExit() {
   return CatchingErrors(main->GetHost(), FALSE, [&] { return main->Exit() ? TRUE : FALSE; });
 }
 
-void MainSlot3(uintptr_t word) {
+void MainUnused(uintptr_t word) {
   OstrellMain* main = OstrellMain::GetInstance();
   if (!main) return;
   CatchingErrors(main->GetHost(), 0, [&] {
-    main->Slot3(word);
+    main->Unused(word);
     return 0;
   });
 }
@@ -80,11 +80,11 @@ struct MainTable {
   char* (*PLUGIN_GetCompatibleHosts)();
 };
 constexpr MainTable kMainTable1 = {
-    {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, &MainGetObject, nullptr},
+    {&MainGetVersion, &MainInit, &MainExit, &MainUnused, &MainGetObject, nullptr},
     &MainGetCompatibleHosts,
 };
 constexpr MainTable kMainTable2 = {
-    {&MainGetVersion, &MainInit, &MainExit, &MainSlot3, nullptr, &MainEnumObjects},
+    {&MainGetVersion, &MainInit, &MainExit, &MainUnused, nullptr, &MainEnumObjects},
     &MainGetCompatibleHosts,
 };
 

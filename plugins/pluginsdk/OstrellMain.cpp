@@ -39,7 +39,7 @@ bool OstrellMain::Exit() {
   return true;
 }
 
-void OstrellMain::Slot3(uintptr_t) {}
+void OstrellMain::Unused(uintptr_t) {}
 
 bool OstrellMain::FindObject(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT* context) {
   DWORD matching = 0;

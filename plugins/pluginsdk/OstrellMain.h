@@ -42,8 +42,8 @@ class OstrellMain {
   virtual bool Init(const HostApiTable* host, HMODULE module);
   // Deletes every object.
   virtual bool Exit();
-  // Main table slot 3, which the host never calls.
-  virtual void Slot3(uintptr_t word);
+  // Main table slot 3 (PLUGIN_Unused), which the host never calls.
+  virtual void Unused(uintptr_t word);
   // The index-th object of a kind, in creation order.
   virtual bool FindObject(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT* context);
   // Main table slot 6, after the ABI's, which the host does not read: the
