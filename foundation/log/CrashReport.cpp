@@ -1,6 +1,7 @@
 #include "foundation/log/CrashReport.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/log/Log.h"
 #include "foundation/log/ReportText.h"
@@ -109,26 +110,38 @@ double X87RegisterValue(const BYTE* bytes) {
   return static_cast<double>(value);
 }
 
-void AppendDebugRegisters(CReportText& out, const CONTEXT& c) {
-  out.Append("Debug Registers:\n");
-  Line(out, "Dr0: ", c.Dr0);
-  Line(out, "Dr1: ", c.Dr1);
-  Line(out, "Dr2: ", c.Dr2);
-  Line(out, "Dr3: ", c.Dr3);
-  Line(out, "Dr6: ", c.Dr6);
-  Line(out, "Dr7: ", c.Dr7);
+struct RegisterLine {
+  const char* label;
+  uint64_t value;
+};
+
+// A block of registers under its title, one a line, and an empty line.
+void AppendRegisters(CReportText& out, const char* title, std::initializer_list<RegisterLine> registers) {
+  out.Append(title);
+  for (const RegisterLine& line : registers) Line(out, line.label, line.value);
   out.Append("\n");
+}
+
+void AppendDebugRegisters(CReportText& out, const CONTEXT& c) {
+  AppendRegisters(out, "Debug Registers:\n",
+                  {{"Dr0: ", c.Dr0},
+                   {"Dr1: ", c.Dr1},
+                   {"Dr2: ", c.Dr2},
+                   {"Dr3: ", c.Dr3},
+                   {"Dr6: ", c.Dr6},
+                   {"Dr7: ", c.Dr7}});
 }
 
 void AppendFloatingPoint(CReportText& out, const CONTEXT& c) {
   const FLOATING_SAVE_AREA& f = c.FloatSave;
   out.Append("Floating Point State:\n");
-  Line(out, "Control:      ", f.ControlWord);
-  Line(out, "Status:       ", f.StatusWord);
-  Line(out, "Tag:          ", f.TagWord);
-  Line(out, "ErrorOffset:  ", f.ErrorOffset);
-  Line(out, "DataOffset:   ", f.DataOffset);
-  Line(out, "DataSelector: ", f.DataSelector);
+  for (const RegisterLine& line : {RegisterLine{"Control:      ", f.ControlWord},
+                                   {"Status:       ", f.StatusWord},
+                                   {"Tag:          ", f.TagWord},
+                                   {"ErrorOffset:  ", f.ErrorOffset},
+                                   {"DataOffset:   ", f.DataOffset},
+                                   {"DataSelector: ", f.DataSelector}})
+    Line(out, line.label, line.value);
   out.Append("Registers:\n");
   for (int i = 0; i < 8; ++i) {
     out.Append("  ");
@@ -142,34 +155,31 @@ void AppendFloatingPoint(CReportText& out, const CONTEXT& c) {
 }
 
 void AppendSegmentRegisters(CReportText& out, const CONTEXT& c) {
-  out.Append("Segment registers:\n");
-  Line(out, "GS: ", c.SegGs);
-  Line(out, "FS: ", c.SegFs);
-  Line(out, "ES: ", c.SegEs);
-  Line(out, "DS: ", c.SegDs);
-  out.Append("\n");
+  AppendRegisters(out, "Segment registers:\n",
+                  {{"GS: ", c.SegGs},
+                   {"FS: ", c.SegFs},
+                   {"ES: ", c.SegEs},
+                   {"DS: ", c.SegDs}});
 }
 
 void AppendIntegerRegisters(CReportText& out, const CONTEXT& c) {
-  out.Append("Integer registers:\n");
-  Line(out, "EAX: ", c.Eax);
-  Line(out, "EBX: ", c.Ebx);
-  Line(out, "ECX: ", c.Ecx);
-  Line(out, "EDX: ", c.Edx);
-  Line(out, "EDI: ", c.Edi);
-  Line(out, "ESI: ", c.Esi);
-  out.Append("\n");
+  AppendRegisters(out, "Integer registers:\n",
+                  {{"EAX: ", c.Eax},
+                   {"EBX: ", c.Ebx},
+                   {"ECX: ", c.Ecx},
+                   {"EDX: ", c.Edx},
+                   {"EDI: ", c.Edi},
+                   {"ESI: ", c.Esi}});
 }
 
 void AppendControlRegisters(CReportText& out, const CONTEXT& c) {
-  out.Append("Control registers:\n");
-  Line(out, "EBP:    ", c.Ebp);
-  Line(out, "EIP:    ", c.Eip);
-  Line(out, "ESP:    ", c.Esp);
-  Line(out, "SegCS:  ", c.SegCs);
-  Line(out, "SegSS:  ", c.SegSs);
-  Line(out, "EFlags: ", c.EFlags);
-  out.Append("\n");
+  AppendRegisters(out, "Control registers:\n",
+                  {{"EBP:    ", c.Ebp},
+                   {"EIP:    ", c.Eip},
+                   {"ESP:    ", c.Esp},
+                   {"SegCS:  ", c.SegCs},
+                   {"SegSS:  ", c.SegSs},
+                   {"EFlags: ", c.EFlags}});
 }
 
 void AppendExtendedRegisters(CReportText& out, const CONTEXT& c) {
