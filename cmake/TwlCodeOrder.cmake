@@ -4,9 +4,8 @@
 # code in the optimised builds. The kernel maps a program file's pages some
 # 64 KB around each page first touched: with that code strewn over the
 # modules, nearly all of the player's code was mapped five seconds into a
-# file (its 2.1 MB of 2.1 MB, the platform layer's 1.5 of 1.7 MB; with the
-# list 0.9 and 1.1 MB) and its resident memory followed the size of its
-# code, not what it runs. A function the list lacks maps its own 64 KB
+# file and its resident memory followed the size of its code, not what it
+# runs. A function the list lacks maps its own 64 KB
 # again: the list is written anew when what those runs do changes.
 # Each function gets a section of its own so that the linker can move it;
 # lld takes the list (the builds link with it where it is installed,

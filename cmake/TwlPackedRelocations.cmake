@@ -1,8 +1,7 @@
 # The optimised builds pack the shipped modules' relative relocations
-# (DT_RELR: a bitmap of the places to adjust rather than 24 bytes each). The
-# player's 8,000 pointers in tables, vtables and message maps took 200 KB of
-# relocations that every start reads and keeps mapped; the platform layer
-# and the plug-ins another 110 KB. The C library reads packed ones from
+# (DT_RELR: a bitmap of the places to adjust rather than 24 bytes each).
+# Each pointer in the modules' tables, vtables and message maps has a
+# relocation that every start reads and keeps mapped. The C library reads packed ones from
 # version 2.36 on, and only in a module that says it needs them
 # (packed-relocations.cpp). A build whose linker or C library cannot do it,
 # and the sanitizer and fuzzing builds, keep the plain relocations.

@@ -33,9 +33,8 @@ function(twl_add_test_folder name)
   # The sources of a folder compile together in batches of sixteen:
   # GoogleTest and the platform headers are parsed, and the templates and
   # inline functions the files share are compiled, once a batch instead of
-  # once a file, which makes the sanitizer build of the tests about three
-  # times faster (and a batch of sixteen takes two thirds of the time of two
-  # of eight). Test files therefore keep their helpers in distinct names or
+  # once a file, which makes the sanitizer build of the tests much faster
+  # (and larger batches faster still). Test files therefore keep their helpers in distinct names or
   # namespaces (cmake/TwlBatches.cmake).
   twl_source_batches(batches ${CMAKE_CURRENT_BINARY_DIR}/batches 16 ${sources})
   add_executable(${name} ${batches})

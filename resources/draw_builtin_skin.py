@@ -421,8 +421,8 @@ def font(color, scale=1, gap=None):
 
 # BMP files of 8 bits a pixel, their few colours in a palette. The compiled
 # skin keeps each picture at its own depth and the program carries it in its
-# read-only data, resident once read: 24-bit pictures of at most eight
-# colours took three times the room. Fonts are stored top row first: a
+# read-only data, resident once read: a 24-bit picture of at most eight
+# colours would take far more room. Fonts are stored top row first: a
 # font stored bottom-up is turned into 32 bits as it is loaded.
 
 def write_bmp(picture, name, top_down=False):

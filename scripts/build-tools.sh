@@ -33,8 +33,7 @@ fi
 # heaps on transparent huge pages where the kernel grants them only to a
 # program that asks (the "madvise" setting): a compile touches a few
 # hundred megabytes, and on a virtual machine each 4 KB page fault is
-# costly (clang's page faults fall about sevenfold and its compile time by
-# a quarter; GCC's page faults by a fifth). Only the builds ask: the
+# costly. Only the builds ask: the
 # programs and tests run with the default, since their memory figures are
 # measured.
 twl_build() {

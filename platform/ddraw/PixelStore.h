@@ -103,8 +103,7 @@ class MemoryStore final : public PixelStore {
   // calloc clears what it hands out of that, backing every page: a large
   // surface made then gets pages mapped for it alone. Otherwise calloc
   // serves, which reuses the memory of surfaces freed before: a fresh
-  // mapping for each would fault in every page of each new surface (a
-  // picture prepared for the full screen took twice as long so).
+  // mapping for each would fault in every page of each new surface.
   static constexpr size_t kOwnMappingBytes = 128 * 1024;
   static Pixels ZeroedPixels(size_t size) {
     if (size >= kOwnMappingBytes && HeapGrownAhead() && mallinfo2().keepcost >= size) {

@@ -100,8 +100,7 @@ const MediaLibrary* LoadMediaLibraryOnce() {
   // GStreamer's libraries stay loaded for the process: its threads and
   // type registrations outlive any one graph. Their functions are bound
   // at their first call: binding all of them at once (thousands, most
-  // never called) cost more than a third of loading them, before the
-  // first sound. A missing library still fails the load here; a function
+  // never called) would add to the loading, before the first sound. A missing library still fails the load here; a function
   // missing from one would mean packages other than those the library was
   // built against.
   void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);

@@ -521,8 +521,8 @@ HRESULT FilterGraph::get_CurrentPosition(REFTIME* time) {
 
 // Asked of the outputs themselves: the pipeline's own answer is the same
 // furthest of its outputs' positions, but found by walking playbin's bins
-// down to them, which costs ten times as much, and a player asks several
-// times a second while it plays. An output that has no stream (the
+// down to them, which costs far more, and a player asks several times a
+// second while it plays. An output that has no stream (the
 // picture's in a sound file) does not answer.
 bool FilterGraph::OutputsPosition(gint64* nanoseconds) const {
   bool answered = false;

@@ -24,8 +24,9 @@ constexpr size_t kMostBlocks = size_t{1} << (32 - kOffsetBits);
 
 // Eight bytes at a time, each word folded in with a multiply, the bytes
 // after the last whole word as one more word, then the bits spread over
-// the low ones the table takes: a listing hashes every URL it adds, and a
-// byte at a time cost three times as much for a URL of a few dozen bytes.
+// the low ones the table takes: a listing hashes every URL it adds, and
+// a URL of a few dozen bytes takes a few words where it takes dozens of
+// bytes.
 size_t HashOf(std::string_view url) {
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   uint64_t hash = url.size() * kMultiplier;
