@@ -5,13 +5,13 @@
 // through WM_NOTIFY, and paints with NM_CUSTOMDRAW; a scroll bar shows
 // when the rows do not fit.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ControlClasses.h"
 #include "ControlSupport.h"
+#include "DragPress.h"
 #include "ListViewModel.h"
 
 namespace twl::controls {
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kCellPadding = 4;
 constexpr int kScrollWidth = 16;
-constexpr int kListDragDistance = 4;
 
 struct ListViewState {
   HFONT font = nullptr;
@@ -36,8 +35,7 @@ struct ListViewState {
   int hot = -1;
   // A left press on a row that may start a drag.
   int pressedRow = -1;
-  POINT pressedAt{};
-  bool dragStarted = false;
+  DragPress press;
   // The press fell on a selected row and kept the selection for a drag of
   // every selected row; what a release without a drag does instead.
   enum class Release { kNothing, kSelectAlone, kUnselect } onRelease = Release::kNothing;
@@ -567,7 +565,7 @@ void PressRow(HWND window, ListViewState& state, int row, WPARAM keys) {
 // for a drag and did not start one does now what a click does.
 void ReleaseRow(HWND window, ListViewState& state) {
   using Release = ListViewState::Release;
-  if (state.pressedRow >= 0 && !state.dragStarted) {
+  if (state.pressedRow >= 0 && !state.press.dragStarted) {
     if (state.onRelease == Release::kSelectAlone) SelectAlone(window, state, state.pressedRow);
     if (state.onRelease == Release::kUnselect) ChangeState(window, state, state.pressedRow, 0, LVIS_SELECTED, false);
   }
@@ -801,8 +799,7 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (row >= 0) {
         PressRow(window, *state, row, wParam);
         state->pressedRow = row;
-        state->pressedAt = at;
-        state->dragStarted = false;
+        state->press.Press(at);
       } else if (!(wParam & (MK_CONTROL | MK_SHIFT))) {
         // Outside the rows a plain press clears the selection; with a
         // modifier held it is kept, as it is being built.
@@ -812,15 +809,10 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_MOUSEMOVE: {
       auto state = ListViewStates().Get(window);
-      if (state->pressedRow < 0 || state->dragStarted || !(wParam & MK_LBUTTON)) return 0;
-      const POINT at = PointOf(lParam);
-      if (std::abs(at.x - state->pressedAt.x) < kListDragDistance &&
-          std::abs(at.y - state->pressedAt.y) < kListDragDistance)
-        return 0;
-      state->dragStarted = true;
+      if (state->pressedRow < 0 || !(wParam & MK_LBUTTON) || !state->press.BeginsDragAt(PointOf(lParam))) return 0;
       NMLISTVIEW info{};
       info.iItem = state->pressedRow;
-      info.ptAction = state->pressedAt;
+      info.ptAction = state->press.at;
       info.lParam = RowParam(*state, state->pressedRow);
       SendNotify(window, &info.hdr, LVN_BEGINDRAG);
       return 0;

@@ -4,12 +4,12 @@
 // each change of selection, and paints the visible rows with their expand
 // buttons, images and texts.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "ControlClasses.h"
 #include "ControlSupport.h"
+#include "DragPress.h"
 #include "TreeViewModel.h"
 
 namespace twl::controls {
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kIndent = 19;
 constexpr int kButtonSize = 9;
-constexpr int kTreeDragDistance = 4;
 
 struct TreeViewState {
   HFONT font = nullptr;
@@ -31,8 +30,7 @@ struct TreeViewState {
   bool focused = false;
   // A left press on an item that may start a drag.
   int pressedItem = 0;
-  POINT pressedAt{};
-  bool dragStarted = false;
+  DragPress press;
 };
 
 StateMap<TreeViewState>& TreeViewStates() {
@@ -519,24 +517,18 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       } else if (id && (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL))) {
         Select(window, *state, id, TVC_BYMOUSE);
         state->pressedItem = id;
-        state->pressedAt = at;
-        state->dragStarted = false;
+        state->press.Press(at);
       }
       return 0;
     }
     case WM_MOUSEMOVE: {
       auto state = TreeViewStates().Get(window);
-      if (!state->pressedItem || state->dragStarted || !(wParam & MK_LBUTTON)) return 0;
-      const POINT at = PointFrom(lParam);
-      if (std::abs(at.x - state->pressedAt.x) < kTreeDragDistance &&
-          std::abs(at.y - state->pressedAt.y) < kTreeDragDistance)
-        return 0;
-      state->dragStarted = true;
+      if (!state->pressedItem || !(wParam & MK_LBUTTON) || !state->press.BeginsDragAt(PointFrom(lParam))) return 0;
       if (TreeStyle(window) & TVS_DISABLEDRAGDROP) return 0;
       NMTREEVIEWA info{};
       info.action = TVC_BYMOUSE;
       FillItem(*state, state->pressedItem, TVIF_HANDLE | TVIF_STATE | TVIF_PARAM, info.itemNew);
-      info.ptDrag = state->pressedAt;
+      info.ptDrag = state->press.at;
       SendNotify(window, &info.hdr, TVN_BEGINDRAGA);
       return 0;
     }
