@@ -2,7 +2,7 @@
 // they point at.
 #include "display/controls/DDControl.h"
 #include "display/intro/IntroPageTexts.h"
-#include "display/intro/IntroWindow.h"
+#include "display/intro/IntroTargets.h"
 #include "foundation/errors/LocalText.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
 
@@ -54,25 +54,16 @@ void CFileBrowserWindow::AddIntroPages() {
 // their own; the buttons are drawn on the window, and without a skin's
 // buttons their pages have nothing to point at.
 void CFileBrowserWindow::PlaceIntroPages() {
-  CIntro& intro = GetIntro();
-  const HWND window = GetWindowHandle();
-  for (int index = 0; index < intro.GetPageCount(); ++index) {
-    CIntroPage* page = intro.GetPage(index);
-    switch (const int control = page->GetControlId()) {
-      case -1: break;
-      case kTreeId: page->SetTarget(GetTree(), window); break;
-      case kListId: page->SetTarget(GetList(), window); break;
-      case kPathEditId: page->SetTarget(m_PathEdit, window); break;
-      case kFilterComboId: page->SetTarget(m_FilterCombo, window); break;
-      default:
-        if (const CDDControl* button = GetControls().FindById(control))
-          page->SetTargetFromMask(button->GetRect(), nullptr);
-        else
-          page->ClearTarget();
-        break;
+  TargetIntroPages(GetIntro(), GetIntroWindow(), GetWindowHandle(), [&](int, int control) -> IntroTarget {
+    switch (control) {
+      case -1: return {};
+      case kTreeId: return {GetTree()};
+      case kListId: return {GetList()};
+      case kPathEditId: return {m_PathEdit};
+      case kFilterComboId: return {m_FilterCombo};
+      default: return {nullptr, GetControls().FindById(control)};
     }
-  }
-  if (CIntroWindow* tour = GetIntroWindow()) tour->PlaceBesideTarget();
+  });
 }
 
 void CFileBrowserWindow::OnShow(bool shown) {

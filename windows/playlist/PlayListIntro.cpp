@@ -2,7 +2,7 @@
 // the list, the find field or one of the surface-drawn buttons.
 #include "display/controls/DDButtons.h"
 #include "display/intro/IntroPageTexts.h"
-#include "display/intro/IntroWindow.h"
+#include "display/intro/IntroTargets.h"
 #include "foundation/errors/LocalText.h"
 #include "windows/playlist/PlayListWindow.h"
 
@@ -66,19 +66,12 @@ void CPlayListWindow::AddIntroPages() {
 // Called when the skin is applied: the buttons exist only then. A page
 // whose control is missing keeps its text and loses its arrow.
 void CPlayListWindow::SetIntroTargets() {
-  CIntro& intro = GetIntro();
-  const int last = intro.GetPageCount() - 1;
-  for (int index = 0; index <= last; ++index) {
-    CIntroPage* page = intro.GetPage(index);
+  const int last = GetIntro().GetPageCount() - 1;
+  TargetIntroPages(GetIntro(), GetIntroWindow(), GetWindowHandle(), [&](int index, int control) -> IntroTarget {
     // The last page points at Add: the next thing to do.
-    const int control = index == last ? static_cast<int>(kAddButton) : page->GetControlId();
-    if (control == kListId || control == kFindFieldId) {
-      page->SetTarget(control == kListId ? GetList() : m_FindField, GetWindowHandle());
-    } else if (CDDControl* button = control >= 0 ? GetControls().FindById(control) : nullptr) {
-      page->SetTargetFromMask(button->GetRect(), nullptr);
-    } else {
-      page->ClearTarget();
-    }
-  }
-  if (CIntroWindow* tour = GetIntroWindow()) tour->PlaceBesideTarget();
+    if (index == last) control = kAddButton;
+    if (control == kListId) return {GetList()};
+    if (control == kFindFieldId) return {m_FindField};
+    return {nullptr, control >= 0 ? GetControls().FindById(control) : nullptr};
+  });
 }
