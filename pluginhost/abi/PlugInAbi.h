@@ -70,7 +70,7 @@ struct PlugInMainInterface {
   BOOL (*PLUGIN_Init)(const HostApiTable* host, HMODULE module);
   BOOL (*PLUGIN_Exit)();
   // Main table slot 3: a one-word entry the host never calls.
-  void (*PLUGIN_Unused)(uintptr_t word);
+  void (*PLUGIN_Slot3)(uintptr_t word);
   // Version 1: the one object of a kind (its interface table), or null.
   // May be null: no objects.
   const void* (*PLUGIN_GetObject)(DWORD kind);

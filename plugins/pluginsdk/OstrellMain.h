@@ -42,7 +42,7 @@ class OstrellMain {
   virtual bool Init(const HostApiTable* host, HMODULE module);
   // Deletes every object.
   virtual bool Exit();
-  // Main table slot 3 (PLUGIN_Unused), which the host never calls.
+  // Main table slot 3 (PLUGIN_Slot3), which the host never calls.
   virtual void Unused(uintptr_t word);
   // The index-th object of a kind, in creation order.
   virtual bool FindObject(DWORD kind, DWORD index, const void** table, PLUGIN_CONTEXT* context);

@@ -73,7 +73,7 @@ TEST_F(ThrowingModule, WhatAVersion2EntryPointThrowsBecomesTheThreadErrorAndTheP
     EXPECT_FALSE(slots->PLAYER_Play(player, row.name));
     ExpectThreadError(row, "an object's entry point");
     ClearThreadError();
-    main_->PLUGIN_Unused(index);
+    main_->PLUGIN_Slot3(index);
     ExpectThreadError(row, "the main table's entry point");
     ClearThreadError();
     setenv("TWL_THROWING_VERSION", row.name, 1);
