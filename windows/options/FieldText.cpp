@@ -18,3 +18,13 @@ std::string DigitsOf(const std::string& text) {
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
   return digits;
 }
+
+void WriteDigitsBack(HWND field, const std::string& typed) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const size_t caret = std::min<size_t>(end, typed.size());
+  const size_t digitsBefore = DigitsOf(typed.substr(0, caret)).size();
+  SetWindowTextA(field, DigitsOf(typed).c_str());
+  SendMessageA(field, EM_SETSEL, digitsBefore, static_cast<LPARAM>(digitsBefore));
+}

@@ -243,10 +243,9 @@ void CNetworkOptionsPage::CheckTimeoutField() {
     MarkChanged();
     return;
   }
-  const std::string digits = DigitsOf(text);
-  if (digits != text) {
+  if (DigitsOf(text) != text) {
     m_Writing = true;
-    SetWindowTextA(m_TimeoutField, digits.c_str());
+    WriteDigitsBack(m_TimeoutField, text);
     m_Writing = false;
     return;
   }

@@ -187,7 +187,7 @@ bool CProxyListViewItem::FilterPort() {
   const std::string digits = DigitsOf(typed);
   // Writing the digits back sends its own change notice, which finds
   // nothing left to remove.
-  if (digits != typed) SetWindowTextA(m_Controls[kPort], digits.c_str());
+  if (digits != typed) WriteDigitsBack(m_Controls[kPort], typed);
   const bool changed = digits != m_LastPort;
   m_LastPort = digits;
   return changed;

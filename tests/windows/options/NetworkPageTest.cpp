@@ -85,6 +85,77 @@ TEST_F(NetworkPageTest, TheTimeoutTakesDigitsOnlyAndIsStoredInMillisecondsWithou
   }
 }
 
+// What a user types into a digits-only field, a character at a time or
+// pasted, from a caret or over a selection: the refused characters go, and
+// the caret stays after the digit it followed, so that the next digit goes
+// where it was typed.
+struct DigitsTyping {
+  const char* what;
+  const char* before;
+  int caret;  // -1: the whole text selected (Ctrl+A)
+  bool pasted;
+  const char* typed;
+  const char* after;
+  DWORD caretAfter;
+};
+
+const DigitsTyping kDigitsTypings[] = {
+    {"a letter between digits, over the whole text", "30", -1, false, "12x3", "123", 3},
+    {"a decimal point", "30", -1, false, "1.5", "15", 2},
+    {"a letter typed at the start", "45", 0, false, "x9", "945", 1},
+    {"a letter typed in the middle", "45", 1, false, "a7", "475", 2},
+    {"a character of two bytes", "30", -1, false, "1\xC3\xA9"
+                                                   "2",
+     "12", 2},
+    {"a paste with letters, in the middle", "19", 1, true, "x2y", "129", 2},
+    {"a paste of letters alone, at the end", "19", 2, true, "ab", "19", 2},
+};
+
+void TypeDigitsCase(HWND field, const DigitsTyping& c) {
+  SetWindowTextA(field, c.before);
+  TwlTestPumpMessages();
+  if (c.caret < 0)
+    SendMessageA(field, EM_SETSEL, 0, -1);
+  else
+    SendMessageA(field, EM_SETSEL, static_cast<WPARAM>(c.caret), c.caret);
+  if (c.pasted) {
+    SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.typed));
+    TwlTestPumpMessages();
+  }
+  for (const char* typed = c.typed; !c.pasted && *typed; ++typed) {
+    SendMessageA(field, WM_CHAR, static_cast<unsigned char>(*typed), 1);
+    TwlTestPumpMessages();
+  }
+  EXPECT_EQ(NetworkWindowText(field), c.after);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, c.caretAfter) << "the caret stays after the digit it followed";
+  EXPECT_EQ(end, c.caretAfter) << "nothing selected";
+}
+
+TEST_F(NetworkPageTest, ARefusedCharacterLeavesTheCaretWhereItWasTypedInTheTimeoutAndThePort) {
+  CProxyDataBase& proxies = data.GetProxyDataBase();
+  ASSERT_TRUE(proxies.RegisterProxyType("tstream", "TEST", 3128));
+  OpenNetworkPage();
+  ASSERT_EQ(Page().GetProxyList().GetRowCount(), 1);
+  ChooseType(0, 1);
+  HWND port = Page().GetProxyList().GetRow(0)->GetControl(CProxyListViewItem::kPort);
+  HWND timeout = Page().GetTimeoutField();
+  ASSERT_TRUE(IsWindowEnabled(port));
+  for (HWND field : {timeout, port}) {
+    SCOPED_TRACE(field == timeout ? "the time-out" : "a proxy's port");
+    for (const DigitsTyping& c : kDigitsTypings) {
+      SCOPED_TRACE(c.what);
+      TypeDigitsCase(field, c);
+    }
+  }
+  // What the field shows is what is stored.
+  TypeDigitsCase(timeout, kDigitsTypings[1]);
+  Click(COptionsWindow::kApplyButton);
+  EXPECT_EQ(data.GetDefaultConnectionTimeout(), 15000u);
+}
+
 TEST_F(NetworkPageTest, ARowPerProtocolStoresTheChosenProxyAndTheBoxNeedsAProxyType) {
   OpenNetworkPage();
   ASSERT_NE(Page().GetIgnoreLocalBox(), nullptr);
