@@ -110,7 +110,8 @@ HWND ModelWindow() {
 }
 
 void BM_PresentFullModelChange(benchmark::State& state) {
-  twl::qt::RealWindow window(ModelWindow(), [](HWND) {});
+  twl::qt::FocusHandOver focus(nullptr);
+  twl::qt::RealWindow window(ModelWindow(), [](HWND) {}, focus);
   window.FollowModel();
   WaitExposed(window);
   if (!window.isExposed()) state.SkipWithError("the window was never exposed");

@@ -38,7 +38,12 @@ BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
 }  // namespace
 
 DesktopPresenter::DesktopPresenter()
-    : inbox_([this] { QCoreApplication::postEvent(this, new QEvent(kWake)); }), tray_(std::make_unique<TrayIcons>()) {}
+    : inbox_([this] { QCoreApplication::postEvent(this, new QEvent(kWake)); }),
+      focus_([this](HWND model) {
+        auto found = windows_.find(model);
+        if (found != windows_.end()) found->second->RaiseAsModel();
+      }),
+      tray_(std::make_unique<TrayIcons>()) {}
 
 DesktopPresenter::~DesktopPresenter() { Detach(); }
 
@@ -280,7 +285,7 @@ void DesktopPresenter::FollowFullScreenPicture() {
 
 RealWindow* DesktopPresenter::Ensure(HWND window) {
   auto& entry = windows_[window];
-  if (!entry) entry = std::make_unique<RealWindow>(window, [this](HWND mapped) { RestackMapped(mapped); });
+  if (!entry) entry = std::make_unique<RealWindow>(window, [this](HWND mapped) { RestackMapped(mapped); }, focus_);
   return entry.get();
 }
 

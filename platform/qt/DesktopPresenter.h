@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include "DesktopPointer.h"
+#include "FocusHandOver.h"
 #include "ScreenInbox.h"
 
 #include "TrayIcons.h"
@@ -71,6 +72,7 @@ class DesktopPresenter : public QObject {
 
   ScreenInbox inbox_;
   DWORD cookie_ = 0;
+  FocusHandOver focus_;  // before the windows, which hold it
   std::map<HWND, std::unique_ptr<RealWindow>> windows_;
   std::unique_ptr<TrayIcons> tray_;
   DesktopPointer pointer_;  // GetCursorPos's answer

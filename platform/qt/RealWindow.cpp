@@ -74,9 +74,13 @@ unsigned VirtualKeyOf(const QKeyEvent& event) {
 
 }  // namespace
 
-RealWindow::RealWindow(HWND window, std::function<void(HWND)> mapped)
-    : model_(window), store_(this), mapped_(std::move(mapped)) {
+RealWindow::RealWindow(HWND window, std::function<void(HWND)> mapped, FocusHandOver& focus)
+    : model_(window), store_(this), mapped_(std::move(mapped)), focus_(focus) {
   setSurfaceType(QSurface::RasterSurface);
+}
+
+RealWindow::~RealWindow() {
+  if (HasDesktopFocus()) focus_.FocusedWindowGone();
 }
 
 void RealWindow::FollowKind(DWORD style, DWORD exStyle) {
@@ -190,6 +194,7 @@ void RealWindow::FollowModel() {
     setProperty("_q_showWithoutActivating", GetForegroundWindow() != model_);
     setVisible(true);
   } else if (!show && isVisible()) {
+    if (HasDesktopFocus()) focus_.FocusedWindowGone();
     setVisible(false);
   }
 }
@@ -273,11 +278,17 @@ bool RealWindow::ShowsFullScreen(QRect* picture, double* scale, QSize* modelSize
   return true;
 }
 
+// Whether the desktop's focus is on this very window. Qt counts a window
+// active while a window transient for it has the focus too, but the owner
+// of a box that goes must take the focus itself, or the window manager
+// hands it on as it likes.
+bool RealWindow::HasDesktopFocus() const { return QGuiApplication::focusWindow() == this; }
+
 void RealWindow::RaiseAsModel() {
   if (!isVisible()) return;
   FollowKind(static_cast<DWORD>(GetWindowLongA(model_, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(model_, GWL_EXSTYLE)));
   raise();
-  if (GetForegroundWindow() != model_ || isActive()) return;
+  if (GetForegroundWindow() != model_ || HasDesktopFocus()) return;
   // Qt holds an activation asked before the map until the map comes, when
   // the model may have activated another window: that stale activation
   // would take the desktop's focus and come back to the model as the
@@ -331,7 +342,8 @@ void RealWindow::exposeEvent(QExposeEvent*) {
   // The window manager stacks a window as it maps it, which may come after
   // the model's later changes of order: the model's order is shown again.
   if (std::exchange(awaitingMap_, false) && mapped_) mapped_(model_);
-  if (std::exchange(activateWhenMapped_, false) && GetForegroundWindow() == model_ && !isActive()) requestActivate();
+  if (std::exchange(activateWhenMapped_, false) && GetForegroundWindow() == model_ && !HasDesktopFocus())
+    requestActivate();
   if (fullScreen_) {
     // The picture is the model's whole window scaled down or up: its area
     // is the model's size, not the real window's.
@@ -368,6 +380,7 @@ void RealWindow::ReportFrameGeometry() {
 
 void RealWindow::mousePressEvent(QMouseEvent* event) {
   focusedByDesktop_ = false;
+  focus_.UserActed();
   QPoint at = ModelPoint(event->globalPosition().toPoint());
   if (int button = ButtonOf(event->button())) TwlInputMouseButton(button, TRUE, at.x(), at.y());
 }
@@ -400,6 +413,7 @@ void RealWindow::wheelEvent(QWheelEvent* event) {
 void RealWindow::Key(QKeyEvent* event, bool down) {
   // A held key repeats as presses alone; the model sets the repeat bit.
   if (!down && event->isAutoRepeat()) return;
+  focus_.UserActed();
   const QByteArray typed = event->text().toUtf8();
   TwlInputTypedKey(VirtualKeyOf(*event), down ? TRUE : FALSE, typed.constData());
 }
@@ -591,14 +605,20 @@ bool RealWindow::event(QEvent* event) {
 void RealWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }
 void RealWindow::keyReleaseEvent(QKeyEvent* event) { Key(event, false); }
 
-// The window manager focuses a window as it maps it: that focus is not
-// the user's choice, and the model's active window stays active (a window
-// the model shows without activating it stays inactive, as on Windows).
+// The window manager focuses a window as it maps it, and another as the
+// focused one goes: neither focus is the user's choice, and the model's
+// active window stays active (a window the model shows without activating
+// it stays inactive, as on Windows); after a hand-over it takes the
+// desktop's focus back.
 void RealWindow::focusInEvent(QFocusEvent*) {
   const bool onMap = std::exchange(focusedByDesktop_, false);
+  const bool handedOver = focus_.TakeHandOver();
   const HWND foreground = GetForegroundWindow();
   if (foreground == model_) return;
-  if (onMap && foreground && IsWindowVisible(foreground)) return;
+  if ((onMap || handedOver) && foreground && IsWindowVisible(foreground)) {
+    if (handedOver) focus_.GiveBack(foreground);
+    return;
+  }
   TwlInputActivate(model_);
 }
 

@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include "FocusHandOver.h"
+
 class QDragMoveEvent;
 class QDropEvent;
 class QInputMethodEvent;
@@ -31,8 +33,10 @@ struct TargetAnswer;
 class RealWindow : public QWindow {
  public:
   // `mapped` hears the model's window each time the window manager has
-  // mapped its real window after a show.
-  RealWindow(HWND window, std::function<void(HWND)> mapped);
+  // mapped its real window after a show; `focus` is shared by the
+  // presenter's windows.
+  RealWindow(HWND window, std::function<void(HWND)> mapped, FocusHandOver& focus);
+  ~RealWindow() override;
   RealWindow(const RealWindow&) = delete;
   RealWindow& operator=(const RealWindow&) = delete;
 
@@ -81,6 +85,7 @@ class RealWindow : public QWindow {
   QPoint ModelPoint(const QPoint& global) const;
   void FollowShape();
   void ReportFrameGeometry();
+  bool HasDesktopFocus() const;
   void Key(QKeyEvent* event, bool down);
   void Composed(const QInputMethodEvent& event);
   void DragOfFormats(QDragMoveEvent* drag, bool entering);
@@ -99,6 +104,7 @@ class RealWindow : public QWindow {
   double scale_ = 1.0;       // full screen: real pixels per model pixel
   std::shared_ptr<TargetAnswer> dragAnswer_;  // the drag over it: its target's last answer
   std::function<void(HWND)> mapped_;
+  FocusHandOver& focus_;
   bool awaitingMap_ = false;    // shown, not yet exposed
   bool activateWhenMapped_ = false;  // the model activated it before it was exposed
   bool focusedByDesktop_ = false;  // shown, and no input or focus since

@@ -158,6 +158,33 @@ TEST(DialogBoxTest, OwnerIsDisabledWhileItRuns) {
   DestroyWindow(owner);
 }
 
+// A dialog over a window the program shows beside its active main window
+// (a plug-in's settings over its window) gives the activation back to
+// that window when it ends, never to the main one.
+TEST(DialogBoxTest, TheOwnerIsActiveAgainWhenItEnds) {
+  WNDCLASSA ownerClass{};
+  ownerClass.lpfnWndProc = PlainProc;
+  ownerClass.lpszClassName = "DialogOwners";
+  RegisterClassA(&ownerClass);
+  HWND program = CreateWindowExA(0, "DialogOwners", "program", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  HWND main = CreateWindowExA(0, "DialogOwners", "main", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, program, nullptr,
+                              nullptr, nullptr);
+  HWND owner = CreateWindowExA(0, "DialogOwners", "owner", WS_POPUP, 200, 100, 400, 300, program, nullptr, nullptr,
+                               nullptr);
+  SetForegroundWindow(main);
+  ShowWindow(owner, SW_SHOWNORMAL);
+  TwlTestSetDialogScript([](HWND dialog, void*) { PostMessageA(dialog, WM_CLOSE, 0, 0); }, nullptr);
+  DialogRun run;
+  g_run = &run;
+  EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(kTemplate), owner, RecordingProc, 0), IDCANCEL);
+  TwlTestSetDialogScript(nullptr, nullptr);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetForegroundWindow(), owner);
+  EXPECT_EQ(GetFocus(), owner);
+  DestroyWindow(program);
+  UnregisterClassA("DialogOwners", nullptr);
+}
+
 // Controls sit where their dialog units say on the template's font, the
 // client area is the template's size, and hidden controls stay hidden.
 TEST(DialogBoxTest, DialogUnitsFollowTheFont) {

@@ -518,6 +518,89 @@ TEST_F(DesktopPresenter, AnOwnedBoxStandsAboveItsOwnerWhateverBringsTheOwnerForw
   EXPECT_EQ(GetWindow(box, GW_HWNDNEXT), main);
 }
 
+// The X window the window manager has made active (_NET_ACTIVE_WINDOW), as
+// xdotool getactivewindow reads it; "" when none is.
+std::string ActiveXWindow(Desktop& desktop) {
+  std::string active;
+  if (!desktop.Try("xdotool getactivewindow", &active)) return "";
+  while (!active.empty() && (active.back() == '\n' || active.back() == ' ')) active.pop_back();
+  return active;
+}
+
+// A question asked modally over a window the program has just shown
+// beside its main window, as a window's first use asks: when it is
+// answered, the activation goes back to the window it was asked over, on
+// the desktop as in the model, and that window stands above the main one.
+// The same whether the box goes at once or is hidden first.
+TEST_F(DesktopPresenter, AModalBoxClosingGivesTheActivationBackToItsOwner) {
+  ASSERT_TRUE(desktop_.StartWindowManager());
+  StartPresenter();
+  HWND program = model_->Create("Player", WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, 0, 0});
+  HWND main = model_->Create("Player main", WS_POPUP, 0, RECT{100, 100, 400, 260}, program);
+  HWND manager = model_->Create("Manager", WS_POPUP, 0, RECT{300, 200, 700, 600}, program);
+  model_->Run([&] {
+    ShowWindow(main, SW_SHOW);
+    Paint(main, 90);
+    SetForegroundWindow(main);
+  });
+  const std::string mainId = XWindow("Player");
+  ASSERT_TRUE(WaitFor([&] { return ActiveXWindow(desktop_) == mainId; })) << ActiveXWindow(desktop_);
+
+  for (bool hiddenFirst : {false, true}) {
+    SCOPED_TRACE(hiddenFirst ? "the box hidden, then destroyed" : "the box destroyed");
+    // The window shows and asks at once: its real window maps while the
+    // box is the model's active window, so the desktop never focused it.
+    HWND box = nullptr;
+    model_->Run([&] {
+      ShowWindow(manager, SW_SHOWNA);
+      Paint(manager, 30);
+      box = CreateWindowExA(0, "PresenterTestWindow", "Question", WS_POPUP, 350, 350, 300, 120, manager, nullptr,
+                            nullptr, nullptr);
+      SetFocus(box);
+      EnableWindow(manager, FALSE);
+      ShowWindow(box, SW_SHOW);
+      Paint(box, 160);
+    });
+    ASSERT_NE(box, nullptr);
+    // Owned by the program's hidden window, it shows the program's title
+    // as the main window does.
+    std::string managerId;
+    ASSERT_TRUE(WaitFor([&] {
+      for (const std::string& id : desktop_.X().Named("Player", Shown::kOnlyVisible))
+        if (id != mainId) managerId = id;
+      return !managerId.empty();
+    }));
+    const std::string boxId = XWindow("Question");
+    ASSERT_TRUE(WaitFor([&] { return ActiveXWindow(desktop_) == boxId; })) << ActiveXWindow(desktop_);
+
+    // Answered: the owner is enabled again before the box goes.
+    model_->Run([&] {
+      EnableWindow(manager, TRUE);
+      if (hiddenFirst) ShowWindow(box, SW_HIDE);
+      DestroyWindow(box);
+    });
+    EXPECT_TRUE(WaitFor([&] {
+      return ActiveXWindow(desktop_) == managerId && GetForegroundWindow() == manager &&
+             StacksAbove(desktop_, managerId, mainId);
+    })) << "active " << ActiveXWindow(desktop_) << " (manager " << managerId << ", main " << mainId << ")\n"
+        << Stacking(desktop_);
+    // Typed keys go to the window asked about, not the main one.
+    const size_t keysBefore = model_->Received(WM_KEYDOWN).size();
+    desktop_.Run("xdotool key x");
+    ASSERT_TRUE(WaitFor([&] { return model_->Received(WM_KEYDOWN).size() > keysBefore; }));
+    EXPECT_EQ(model_->Received(WM_KEYDOWN).back().window, manager);
+    EXPECT_EQ(GetForegroundWindow(), manager);
+    EXPECT_EQ(ActiveXWindow(desktop_), managerId);
+
+    // The main window again, for the next round.
+    model_->Run([&] {
+      ShowWindow(manager, SW_HIDE);
+      SetForegroundWindow(main);
+    });
+    ASSERT_TRUE(WaitFor([&] { return ActiveXWindow(desktop_) == mainId; })) << ActiveXWindow(desktop_);
+  }
+}
+
 // A window that paints through the screen, as the skinned windows do,
 // while another covers part of it; a click where it shows beside the other
 // brings it up, and the part that was covered shows its picture on the
