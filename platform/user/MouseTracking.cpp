@@ -26,6 +26,15 @@ void PostToTracked(UINT message, WPARAM wParam, LPARAM lParam) {
   if (queue) PostLocked(*queue, MSG{HwndOf(Tracked().window), message, wParam, lParam, 0, {}}, false);
 }
 
+// The window a mouse event at `pointer` would go to, as InjectMouse finds
+// it.
+uint32_t TargetUnderPointerLocked(POINT pointer) {
+  if (FindLocked(Model().capture)) return Model().capture;
+  bool blocked = false;
+  const uint32_t target = HitTestLocked(pointer, &blocked);
+  return blocked ? 0 : target;
+}
+
 }  // namespace
 
 void NoteMouseTargetLocked(uint32_t target, POINT screen) {
@@ -45,6 +54,11 @@ void NoteMouseTargetLocked(uint32_t target, POINT screen) {
   }
 }
 
+void PointerTakenFromWindows() {
+  Guard guard(Lock());
+  NoteMouseTargetLocked(0, Model().cursor);
+}
+
 }  // namespace twl::user
 
 using namespace twl::user;
@@ -54,6 +68,11 @@ TWLAPI BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // Where the desktop has the pointer now, not the last point the model
+  // saw: the move that made the window ask may be older than the pointer's
+  // leave (one queued before a menu took the pointer elsewhere).
+  POINT pointer{};
+  GetCursorPos(&pointer);
   Guard guard(Lock());
   Tracking& tracking = Tracked();
   if (track->dwFlags & TME_CANCEL) {
@@ -66,6 +85,12 @@ TWLAPI BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
   }
   tracking.window = IdOf(track->hwndTrack);
   tracking.flags = track->dwFlags & (TME_HOVER | TME_LEAVE);
+  // The pointer may have left before the window asked, its move taken out
+  // of the queue late: it hears of the leave at once, or never would.
+  if (TargetUnderPointerLocked(pointer) != tracking.window) {
+    NoteMouseTargetLocked(0, pointer);
+    return TRUE;
+  }
   tracking.since = NowLocked();
   tracking.hoverTime = track->dwHoverTime == HOVER_DEFAULT ? kDefaultHoverTime : track->dwHoverTime;
   return TRUE;

@@ -13,4 +13,9 @@ namespace twl::user {
 // pointer is; a pending leave or hover is posted to the tracked window.
 void NoteMouseTargetLocked(uint32_t target, POINT screen);
 
+// Something outside the windows took the pointer (a menu the desktop
+// shows): its moves reach no window until it is let go, so the tracked
+// window hears now that the pointer left it.
+void PointerTakenFromWindows();
+
 }  // namespace twl::user

@@ -10,6 +10,7 @@
 
 #include "MenuModel.h"
 #include "MenuPresenter.h"
+#include "platform/user/MouseTracking.h"
 #include "platform/user/WindowManager.h"
 #include "twlwin/errors.h"
 #include "twlwin/testing_desktop.h"
@@ -110,6 +111,10 @@ BOOL Track(const MenuTrack& track) {
   // The owner hears of the menu around it, so that what it shows over its
   // windows (tooltips) makes way.
   SendMessageA(track.owner, WM_ENTERMENULOOP, TRUE, 0);
+  // The menu holds the pointer: a window under it that wants to hear when
+  // the pointer leaves hears now, since it hears nothing more until the
+  // pointer comes back, wherever the menu leaves it.
+  PointerTakenFromWindows();
   MenuAnswer answer = PresentMenu(track);
   SendMessageA(track.owner, WM_EXITMENULOOP, TRUE, 0);
   if (answer.kind == MenuAnswer::Kind::Chosen && !IsChoosable(track.menu, answer.id)) {

@@ -1,6 +1,8 @@
-// Where mouse and key input goes, in what form, and the focus, activation
-// and capture messages around it.
+// Where mouse and key input goes, in what form, and the focus, activation,
+// capture and leave messages around it.
 #include <gtest/gtest.h>
+#include <twlwin/presenter.h>
+#include <twlwin/testing_desktop.h>
 
 #include "Recorder.h"
 
@@ -54,6 +56,53 @@ const ClickCase kClickCases[] = {
 };
 
 class Click : public testing::TestWithParam<ClickCase> {};
+
+void MoveTo(int x, int y) {
+  TwlTestMouseMove(x, y);
+  Pump();
+}
+
+void ShowAMenu(HWND owner) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "Help!");
+  TwlTestPushMenuChoice(0);
+  TrackPopupMenu(menu, TPM_RETURNCMD, 200, 200, 0, owner, nullptr);
+  DestroyMenu(menu);
+  Pump();
+}
+
+// A desktop whose pointer went to the bare desktop without the model's
+// seeing it move (a menu held it meanwhile).
+BOOL CALLBACK PointerOnTheBareDesktop(POINT* at, void*) {
+  *at = POINT{700, 500};
+  return TRUE;
+}
+
+struct LeaveCase {
+  const char* what;
+  void (*beforeAsking)(Scene&);
+  void (*then)(Scene&);
+  size_t leaves;
+};
+
+const LeaveCase kLeaveCases[] = {
+    {"the pointer stays over the window", [](Scene&) {}, [](Scene&) { MoveTo(210, 210); }, 0},
+    {"to the window behind", [](Scene&) {}, [](Scene&) { MoveTo(50, 50); }, 1},
+    {"onto its child", [](Scene&) {}, [](Scene&) { MoveTo(115, 120); }, 1},
+    {"to the bare desktop", [](Scene&) {}, [](Scene&) { MoveTo(700, 500); }, 1},
+    {"over it while a modal box disables it", [](Scene&) {},
+     [](Scene& s) {
+       EnableWindow(s.front, FALSE);
+       MoveTo(210, 210);
+       EnableWindow(s.front, TRUE);
+     },
+     1},
+    {"a menu takes it, the pointer still over the window", [](Scene&) {},
+     [](Scene& s) { ShowAMenu(s.front); }, 1},
+    {"it left before the window asked", [](Scene&) { MoveTo(700, 500); }, [](Scene&) {}, 1},
+    {"the desktop has it elsewhere when the window asks",
+     [](Scene&) { TwlSetPointerQuery(&PointerOnTheBareDesktop, nullptr); }, [](Scene&) {}, 1},
+};
 
 }  // namespace
 
@@ -244,4 +293,35 @@ TEST(Input, AReleaseQueuedForAClosedWindowStillReleasesTheKey) {
   DestroyWindow(scene.front);
   Pump();
   EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
+// A window that asked to hear when the pointer leaves it (TrackMouseEvent)
+// hears it once, whatever took the pointer: another window, its own
+// child, the bare desktop, the window disabled under a modal box, a menu,
+// or a leave that came before the window asked (the desktop's pointer
+// elsewhere already when the window takes a move out of its queue).
+TEST(Input, ATrackedWindowHearsOnceThatThePointerLeftIt) {
+  for (const LeaveCase& c : kLeaveCases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    MoveTo(200, 200);
+    c.beforeAsking(scene);
+    Recorder::Get().Clear();
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, scene.front, 0};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    TwlSetPointerQuery(nullptr, nullptr);
+    Pump();
+    c.then(scene);
+    auto leaves = Recorder::Get().Of(WM_MOUSELEAVE);
+    ASSERT_EQ(leaves.size(), c.leaves);
+    for (const Event& leave : leaves) EXPECT_EQ(leave.window, scene.front);
+    // Once heard, the leave is not heard again; a window the pointer
+    // stayed over hears of it when it goes.
+    MoveTo(650, 450);
+    MoveTo(200, 200);
+    MoveTo(660, 460);
+    EXPECT_EQ(Recorder::Get().Of(WM_MOUSELEAVE).size(), 1u);
+    DestroyWindow(scene.front);
+    DestroyWindow(scene.back);
+  }
 }
