@@ -52,6 +52,7 @@ void CWindow::Create(const char* name, const char* title, const char* className,
   m_MinimizeArgument = false;
   m_Owner = owner;
   m_InInputBroadcast = false;
+  m_TrackingLeave = false;
   m_Name = name ? name : "";
   m_Title = title ? title : "";
   try {

@@ -264,6 +264,8 @@ class CWindow : public CWindowOwner {
   // then paints what they invalidated at once.
   template <typename Broadcast>
   void BroadcastInput(Broadcast broadcast);
+  void TrackPointerLeave();
+  void OnPointerLeft();
 
   CWindowHost& m_Host;
   HWND m_Window = nullptr;
@@ -295,6 +297,7 @@ class CWindow : public CWindowOwner {
   int m_SnapDistance = 20;
   DWORD m_TickInterval = 0;  // 0: not ticking
   bool m_MouseMoved = false;
+  bool m_TrackingLeave = false;  // the layer posts WM_MOUSELEAVE when the pointer goes
   CIntro m_Intro;
   CIntroWindow* m_IntroWindow = nullptr;  // deletes itself once closed
 };

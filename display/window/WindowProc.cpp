@@ -97,8 +97,10 @@ enum ControlEvent : int {
           OnCtlColorListBox(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
     case WM_MOUSEMOVE:
       m_MouseMoved = true;
+      TrackPointerLeave();
       OnMouseMove(LowValue(lParam), HighValue(lParam));
       return byDefault();
+    case WM_MOUSELEAVE: OnPointerLeft(); return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: OnMouseButtonDown(ButtonOf(message), LowValue(lParam), HighValue(lParam)); return byDefault();
@@ -145,6 +147,24 @@ void CWindow::OnMouseMove(int x, int y) {
   if (m_Moving) TrackMove(x, y);
   m_MouseMoved = true;
   BroadcastInput([&](CDDControlList& controls) { controls.OnMouseMove(x, y); });
+}
+
+// The pointer over the window may leave it with no move of its own there:
+// for another window, the desktop, or a menu or a box that took the input.
+// The window asks to hear of that once a move shows it the pointer.
+void CWindow::TrackPointerLeave() {
+  if (m_TrackingLeave) return;
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_Window, 0};
+  m_TrackingLeave = TrackMouseEvent(&track) != FALSE;
+}
+
+// The pointer is no longer over the window: its controls hear of a move
+// far from all of them, so that each drops its hover state. A move back
+// over the window finds them again.
+void CWindow::OnPointerLeft() {
+  m_TrackingLeave = false;
+  constexpr int kAway = -32768;
+  BroadcastInput([&](CDDControlList& controls) { controls.OnMouseMove(kAway, kAway); });
 }
 
 void CWindow::OnMouseButtonDown(int button, int x, int y) {

@@ -3,6 +3,7 @@
 // paint per input event, what keeps a window from being dragged, and the
 // list and focus windows the framework keeps.
 #include <gtest/gtest.h>
+#include <twlwin/testing_desktop.h>
 
 #include <memory>
 #include <string>
@@ -75,6 +76,53 @@ TEST_F(ButtonTest, MouseInputGivesTheNotificationsOfEachButtonKind) {
     ASSERT_NE(button, nullptr) << row.why;
     Play(row.inputs);
     EXPECT_EQ(window.events, row.expected) << row.why;
+    window.Destroy();
+    MoveTo(kOutside.x, kOutside.y);
+  }
+}
+
+// A hovered button lets go of its hover picture once the pointer is no
+// longer over its window, whatever took the pointer there: the bare
+// desktop, the window disabled under a modal box, a menu that held the
+// pointer while it went; a move back over the button hovers it again.
+TEST_F(ButtonTest, AHoveredButtonLetsGoWhenThePointerLeavesItsWindowWhateverTookIt) {
+  const struct {
+    const char* why;
+    void (*leave)(ControlWindow& window);
+  } cases[] = {
+      {"straight from the button to the bare desktop",
+       [](ControlWindow&) {
+         TwlTestMouseMove(kLeft + 500, kTop + 350);
+         TwlTestPumpMessages();
+       }},
+      {"over the window disabled for a modal box",
+       [](ControlWindow& window) {
+         window.Enable(false);
+         MoveTo(kInside.x + 2, kInside.y);
+         window.Enable(true);
+       }},
+      {"a menu shown from the button, dismissed",
+       [](ControlWindow& window) {
+         HMENU menu = CreatePopupMenu();
+         AppendMenuA(menu, MF_STRING, 1, "Help!");
+         TwlTestPushMenuChoice(0);
+         TrackPopupMenu(menu, TPM_RETURNCMD, kLeft + kInside.x, kTop + kInside.y, 0, window.GetWindowHandle(), nullptr);
+         DestroyMenu(menu);
+         TwlTestPumpMessages();
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.why);
+    ControlWindow window{ui()};
+    auto* button = static_cast<CDDButtonBase*>(MakeButton(window, Kind::kPush));
+    ASSERT_NE(button, nullptr);
+    MoveTo(kInside.x, kInside.y);
+    ASSERT_TRUE(button->IsHovered());
+    row.leave(window);
+    EXPECT_FALSE(button->IsHovered());
+    EXPECT_EQ(window.events, (std::vector<int>{5, 6})) << "entered, then left";
+    MoveTo(kInside.x, kInside.y);
+    EXPECT_TRUE(button->IsHovered()) << "a move back over it hovers it again";
     window.Destroy();
     MoveTo(kOutside.x, kOutside.y);
   }
