@@ -4,10 +4,14 @@
 # the program gives it, shaped by the skin's mask, showing exactly what the
 # program's snapshot (SIGUSR1) shows; a drag by its caption moves it, and
 # the place stored at exit ("MainWindow_WindowRect") is where it went; a
-# hover changes a button's picture. A first start's three questions are
-# answered (updates, file extensions, the introduction); the update question
-# stands above the main window, and after a click on it the program's
-# screen shows each window's own picture. Usage: scripts/desktop-check.sh
+# hover changes a button's picture, and the picture goes when the pointer
+# leaves the window, straight or while a menu holds it. A first start's
+# three questions are answered (updates, file extensions, the
+# introduction); the update question stands above the main window, and
+# after a click on it the program's screen shows each window's own
+# picture. The PlayList Manager's first use asks its own introduction
+# question; once it is answered the manager is the active window and its
+# list takes the wheel. Usage: scripts/desktop-check.sh
 # [PROGRAM_FOLDER] (default build/release/bin). Prints one line per check
 # and exits non-zero when one fails.
 set -uo pipefail
@@ -103,17 +107,18 @@ answer() { # TITLE NAME TEXT
   check "the answer closes it" wait_for gone "$1"
 }
 
+stacked_above() { # upper lower: upper is stacked above lower
+  local order
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r id; do printf '%d\n' "$id"; done)
+  [[ $(grep -nx "$1" <<<"$order" | cut -d: -f1) -gt $(grep -nx "$2" <<<"$order" | cut -d: -f1) ]]
+}
+
 # A first start (the registry is new) asks first whether to check for
 # updates, in a box owned by the main window: it must stand above it.
 box=""
 find_box() { box=$(xdotool search --onlyvisible --name '^Automatically check for updates\?$' 2>/dev/null | head -1); [[ -n $box ]]; }
 check "a first start asks the update question" wait_for find_box
 if [[ -n $box ]]; then
-  stacked_above() { # upper lower: upper is stacked above lower
-    local order
-    order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r id; do printf '%d\n' "$id"; done)
-    [[ $(grep -nx "$1" <<<"$order" | cut -d: -f1) -gt $(grep -nx "$2" <<<"$order" | cut -d: -f1) ]]
-  }
   check "the question stands above the main window" wait_for stacked_above "$box" "$main"
   read -r bx by bw bh < <(geometry "$box")
   centre_is_box() {
@@ -138,9 +143,9 @@ fi
 # them as they are.
 answer "File extension registration" FileExtensionDialog "Cancel"
 
-# Last, whether to introduce the main window; "No for all windows" leaves
-# the desktop to the main window.
-answer "Quick introduction\\?" AuxMessageBox "No for all windows"
+# Last, whether to introduce the main window; "No" leaves the question to
+# each other window's first use.
+answer "Quick introduction\\?" AuxMessageBox "No"
 
 read -r x y w h < <(geometry)
 check "it is shaped by the skin's mask" bash -c "xwininfo -shape -id $main | grep -q 'Window shape extents:  ${w}x${h}+0+0'"
@@ -170,6 +175,67 @@ xdotool mousemove $((x + 48)) $((y + 73))
 hovered() { import -window "$main" "$work/over.png"; [[ $(compare -metric AE "$work/away.png" "$work/over.png" null: 2>&1) != 0 ]]; }
 check "a hover changes a button's picture" wait_for hovered
 check "and the real window still shows the snapshot" wait_for same_inside_shape
+
+# The hover picture goes when the pointer leaves the button's window, straight
+# from the button or while a menu opened from it holds the pointer.
+looks_away() { import -window "$main" "$work/now.png"; [[ $(compare -metric AE "$work/away.png" "$work/now.png" null: 2>&1) == 0 ]]; }
+xdotool mousemove 1000 760
+check "leaving the window straight from a button drops its hover" wait_for looks_away
+menu_at=""
+find_menu_button() { # the middle of the main window's Menu button (control 13)
+  snapshot >/dev/null
+  menu_at=$(awk '$1 == "control" && $2 == 13 { print $3 + int($5 / 2), $4 + int($6 / 2); exit }' \
+    "$(ls -t "$work/snap"/MainWindow-*.txt | head -1)")
+  [[ -n $menu_at ]]
+}
+check "the main window has a Menu button" find_menu_button
+if [[ -n $menu_at ]]; then
+  visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+  before=$(visible_windows)
+  xdotool mousemove $menu_at click 1
+  menu_shown() { [[ $(visible_windows) -gt $before ]]; }
+  check "a click on the Menu button shows its menu" wait_for menu_shown
+  xdotool mousemove 1000 760 key Escape
+  check "after its menu, dismissed with the pointer away, the Menu button is not hovered" wait_for looks_away
+fi
+
+# A window's first use asks whether to introduce it, modally over it; once
+# answered the window is the desktop's active one, above the main window,
+# and the wheel over its list scrolls the list. The manager's list holds
+# sixty files, handed to the running player by a second start.
+mkdir -p "$work/music"
+python3 - "$work/music" <<'PY'
+import sys, wave
+for i in range(60):
+    with wave.open(f"{sys.argv[1]}/tone{i:02d}.wav", "wb") as w:
+        w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(b"\0\0" * 80)
+PY
+"$bin/twl" "$work"/music/*.wav >/dev/null 2>&1
+rows() { snapshot >/dev/null; grep -c '^  row' "$(ls -t "$work/snap"/PlayListEditor-*.txt 2>/dev/null | head -1)" 2>/dev/null; }
+# The list the last run left in the program folder comes first.
+listed() { [[ $(rows) -ge 60 ]]; }
+xdotool mousemove $((x + 60)) $((y + 6)) click 1
+xdotool key alt+p
+check "Alt+P opens the PlayList Manager, which asks \"Quick introduction?\"" wait_for shown "Quick introduction\\?"
+check "the manager lists the sixty files" wait_for listed
+xdotool key Escape
+check "\"No\" (Escape) closes the question" wait_for gone "Quick introduction\\?"
+manager=""
+manager_active() {
+  manager=$(xdotool search --onlyvisible --class twl 2>/dev/null | grep -vx "$main" | head -1)
+  [[ -n $manager && $(xdotool getactivewindow 2>/dev/null) == "$manager" ]]
+}
+check "the manager is then the active window" wait_for manager_active
+[[ -n $manager ]] && check "and stands above the main window" wait_for stacked_above "$manager" "$main"
+list_rect() { awk '$1 == "child" && $3 == "SysListView32" { print $4, $5, $6, $7; exit }' "$(ls -t "$work/snap"/PlayListEditor-*.txt | head -1)"; }
+snapshot >/dev/null
+read -r lx ly lw lh < <(list_rect)
+top_y=$(awk '$1 == "row" && $2 == 0 { print $4; exit }' "$(ls -t "$work/snap"/PlayListEditor-*.txt | head -1)")
+top_row() { snapshot >/dev/null; awk -v y="$top_y" '$1 == "row" && $4 == y { print $2; exit }' "$(ls -t "$work/snap"/PlayListEditor-*.txt | head -1)"; }
+xdotool mousemove $((lx + lw / 2)) $((ly + lh / 2))
+for _ in 1 2 3 4 5 6; do xdotool click 5; done
+scrolled() { [[ $(top_row) == 18 ]]; }
+check "six wheel notches over its list scroll it to row 18" wait_for scrolled
 
 kill -TERM "$twl"
 wait "$twl"
