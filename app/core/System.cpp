@@ -98,6 +98,7 @@ void CSystem::Exit() {
 }
 
 void CSystem::CloseLogs() {
+  TwlSetRegistryReport(nullptr, nullptr);
   if (GetLogFront() == this) SetLogFront(nullptr);
   if (GetStepTimer() == this) SetStepTimer(nullptr);
   m_LogWindow.Destroy();

@@ -1,6 +1,8 @@
 // The settings root, the registry functions every part of the program
 // keeps its values with, the values CSystem keeps itself ("AppDir",
 // "FirstStart") and the program's version.
+#include <vector>
+
 #include "app/core/System.h"
 #include "foundation/appcore/PlayerVersion.h"
 #include "foundation/appcore/ProductName.h"
@@ -36,8 +38,19 @@ bool KeyOpens(HKEY root, const char* path) {
   return true;
 }
 
+// The fatal text, followed by what the registry knows of the cause: which
+// settings file failed and why (damaged, not a database, a folder, access
+// denied, the disk full...).
 [[noreturn]] void ThrowFatalRegistryError(const char* textKey, const char* defaultText) {
-  ThrowError<CError>(LocalText("CSystem.FatalRegistryError.Caption", "Fatal error"), LocalText(textKey, defaultText));
+  CStr text = LocalText(textKey, defaultText);
+  const DWORD length = TwlGetRegistryFault(nullptr, 0);
+  if (length > 0) {
+    std::vector<char> fault(static_cast<size_t>(length) + 1);
+    TwlGetRegistryFault(fault.data(), length + 1);
+    text += "\n\n";
+    text += fault.data();
+  }
+  ThrowError<CError>(LocalText("CSystem.FatalRegistryError.Caption", "Fatal error"), text);
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ void ReportFaultsOfAForwardedStart(const CStr& errors) {
   if (!errors.IsEmpty()) std::fputs(errors.c_str(), stderr);
 }
 
+// What the registry could not do for a fault of the settings database
+// (which file, why, what was not saved) goes to the log.
+void LogRegistryReport(void* system, LPCSTR text) {
+  static_cast<CSystem*>(system)->LogFormat(LOGCODE_ERROR, "%s\n", text);
+}
+
 void CopyName(char* target, size_t capacity, const CStr& name) {
   const size_t length = name.GetLength() < capacity - 1 ? name.GetLength() : capacity - 1;
   std::memcpy(target, name.c_str(), length);
@@ -137,6 +143,7 @@ void CSystem::InitLogs() {
   m_LogWindow.Create(nullptr);
   SetLogFront(this);
   SetStepTimer(this);
+  TwlSetRegistryReport(&LogRegistryReport, this);
 
   m_LogFile.WriteDateAndTime(LOG_SEVERITY_INFORMATION);
   m_LogWindow.WriteDateAndTime(LOG_SEVERITY_INFORMATION);

@@ -35,9 +35,20 @@ LONG FindKey(HKEY handle, OpenKey& key) {
   key.access = KEY_ALL_ACCESS;
   key.predefined = true;
   switch (value) {
-    case kClassesRoot: key.hive = Hive::Classes; return ERROR_SUCCESS;
-    case kCurrentUser: key.hive = Hive::CurrentUser; key.row = kCurrentUserRow; return ERROR_SUCCESS;
-    case kLocalMachine: key.hive = Hive::LocalMachine; key.row = kLocalMachineRow; return ERROR_SUCCESS;
+    case kClassesRoot:
+      key.hive = Hive::Classes;
+      key.name = "HKEY_CLASSES_ROOT";
+      return ERROR_SUCCESS;
+    case kCurrentUser:
+      key.hive = Hive::CurrentUser;
+      key.row = kCurrentUserRow;
+      key.name = "HKEY_CURRENT_USER";
+      return ERROR_SUCCESS;
+    case kLocalMachine:
+      key.hive = Hive::LocalMachine;
+      key.row = kLocalMachineRow;
+      key.name = "HKEY_LOCAL_MACHINE";
+      return ERROR_SUCCESS;
     default: break;
   }
   auto found = Keys().Find(value);

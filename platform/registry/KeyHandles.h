@@ -20,6 +20,7 @@ struct OpenKey {
   std::vector<std::string> path;  // Classes: the path below Software\Classes
   REGSAM access = 0;              // KEY_* rights, generic rights mapped
   bool predefined = false;
+  std::string name;               // its full path, for reports ("HKEY_CURRENT_USER\\Software")
 };
 
 // The key behind a handle; ERROR_INVALID_HANDLE when there is none.

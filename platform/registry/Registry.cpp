@@ -5,6 +5,7 @@
 #include <new>
 
 #include "KeyHandles.h"
+#include "platform/registry/DatabaseFault.h"
 #include "platform/registry/HeldReads.h"
 #include "platform/text/NameFold.h"
 #include "RegistryStore.h"
@@ -157,8 +158,11 @@ bool HoldsAlready(const OpenKey& key, std::string_view name, DWORD type, const B
   return same;
 }
 
+// Every call begins without a fault of the database; one it meets is kept
+// for TwlGetRegistryFault.
 template <class Work>
 LONG Guarded(Work work) {
+  ForgetFault();
   try {
     return work();
   } catch (const std::bad_alloc&) {
@@ -175,7 +179,24 @@ LONG PrepareOpen(HKEY handle, LPCSTR subKey, REGSAM access, OpenKey& parent, std
   if (checked != ERROR_SUCCESS) return checked;
   opened.hive = parent.hive;
   opened.access = RequestedRights(access);
+  opened.name = parent.name;
+  for (const auto& name : path) opened.name += "\\" + name;
   return ERROR_SUCCESS;
+}
+
+// A write that failed for a fault of the database tells what it did not
+// save, with the fault.
+LONG ReportUnsaved(LONG result, const std::string& what) {
+  if (result == ERROR_SUCCESS) return result;
+  const std::string fault = LastFaultText();
+  if (fault.empty()) return result;
+  QueueReport("Not saved: " + what + ". " + fault);
+  DeliverReports();
+  return result;
+}
+
+std::string ValuePath(const OpenKey& key, std::string_view name) {
+  return key.name + "\\" + (name.empty() ? std::string("(default)") : std::string(name));
 }
 
 // Finds the key `path` names below `parent`, in a read transaction.
@@ -233,6 +254,7 @@ TWLAPI LONG RegCreateKeyExA(HKEY handle, LPCSTR subKey, DWORD, LPSTR, DWORD opti
       return HandOut(std::move(existing), result);
     }
     bool created = false;
+    const std::string made = "the key " + opened.name;
     LONG done = RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
       Store store(transaction);
       Rows rows = RowsOf(store, parent);
@@ -259,7 +281,7 @@ TWLAPI LONG RegCreateKeyExA(HKEY handle, LPCSTR subKey, DWORD, LPSTR, DWORD opti
       opened.row = row;
       return ERROR_SUCCESS;
     });
-    if (done != ERROR_SUCCESS) return done;
+    if (done != ERROR_SUCCESS) return ReportUnsaved(done, made);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return HandOut(std::move(opened), result);
   });
@@ -276,7 +298,9 @@ TWLAPI LONG RegDeleteKeyA(HKEY handle, LPCSTR subKey) {
     if (checked == ERROR_SUCCESS) checked = SplitPath(subKey, path);
     if (checked != ERROR_SUCCESS) return checked;
     if (path.empty() && parent.predefined) return ERROR_ACCESS_DENIED;
-    return RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
+    std::string deleted = parent.name;
+    for (const auto& name : path) deleted += "\\" + name;
+    return ReportUnsaved(RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
       Store store(transaction);
       Rows rows = RowsOf(store, parent);
       if (rows.Empty()) return ERROR_KEY_DELETED;
@@ -293,7 +317,7 @@ TWLAPI LONG RegDeleteKeyA(HKEY handle, LPCSTR subKey) {
       if (store.HasChildren(target)) return ERROR_ACCESS_DENIED;
       store.DeleteKey(target);
       return ERROR_SUCCESS;
-    });
+    }), "the deletion of " + deleted);
   });
 }
 
@@ -355,13 +379,13 @@ TWLAPI LONG RegSetValueExA(HKEY handle, LPCSTR valueName, DWORD, DWORD type, con
     // already holds these bytes is left alone, which costs a read instead
     // of a write to the database's log (and leaves the key's write time).
     if (HoldsAlready(key, name, type, data, dataSize)) return ERROR_SUCCESS;
-    return RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
+    return ReportUnsaved(RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
       Store store(transaction);
       Rows rows = RowsOf(store, key);
       if (rows.Empty()) return ERROR_KEY_DELETED;
       store.SetValue(WriteRow(rows), name, type, data, dataSize);
       return ERROR_SUCCESS;
-    });
+    }), ValuePath(key, name));
   });
 }
 
@@ -370,7 +394,7 @@ TWLAPI LONG RegDeleteValueA(HKEY handle, LPCSTR valueName) {
     OpenKey key;
     LONG checked = FindKeyWithRights(handle, KEY_SET_VALUE, key);
     if (checked != ERROR_SUCCESS) return checked;
-    return RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
+    return ReportUnsaved(RunTransaction(Access::Write, [&](Transaction& transaction) -> LONG {
       Store store(transaction);
       Rows rows = RowsOf(store, key);
       if (rows.Empty()) return ERROR_KEY_DELETED;
@@ -378,7 +402,7 @@ TWLAPI LONG RegDeleteValueA(HKEY handle, LPCSTR valueName) {
         if (row && store.DeleteValue(row, ValueName(valueName))) return ERROR_SUCCESS;
       }
       return ERROR_FILE_NOT_FOUND;
-    });
+    }), "the deletion of " + ValuePath(key, ValueName(valueName)));
   });
 }
 
@@ -446,3 +470,15 @@ TWLAPI LONG RegEnumValueA(HKEY handle, DWORD index, LPSTR valueName, LPDWORD val
 }
 
 TWLAPI void TwlHoldRegistryReads(BOOL hold) { twl::registry::HoldReads(hold != FALSE); }
+
+TWLAPI DWORD TwlGetRegistryFault(LPSTR text, DWORD size) {
+  const std::string fault = LastFaultText();
+  if (text && size > 0) {
+    const size_t copied = std::min<size_t>(fault.size(), size - 1);
+    std::memcpy(text, fault.data(), copied);
+    text[copied] = '\0';
+  }
+  return static_cast<DWORD>(fault.size());
+}
+
+TWLAPI void TwlSetRegistryReport(TWLREGISTRYREPORT report, void* context) { SetReport(report, context); }

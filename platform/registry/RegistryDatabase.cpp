@@ -1,5 +1,6 @@
 #include "RegistryDatabase.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +9,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/kernel/PrivateFolder.h"
+#include "platform/registry/DatabaseFault.h"
 #include "platform/registry/HeldReads.h"
 #include "platform/registry/SqliteLibrary.h"
 #include "twlwin/errors.h"
@@ -29,6 +33,8 @@ constexpr int kBusyTimeoutMs = 60000;
 // The exit's fold of the log waits this long for another process's write.
 constexpr int kExitBusyTimeoutMs = 2000;
 constexpr int64_t kSchemaVersion = 1;
+// What EnsureSchema answers for tables of another version.
+constexpr int kOtherVersion = -1;
 
 const char* const kSchema[] = {
     "CREATE TABLE reg_keys("
@@ -96,6 +102,12 @@ struct Connection {
   };
   std::unordered_map<const char*, Cached> statements;
   Access access = Access::Read;
+  std::string path;
+  // The file SQLite found damaged or foreign, and why: never opened again
+  // by this process, nor written while its connection stays open.
+  std::string damagedPath;
+  DatabaseFault damage;
+  bool damaged = false;
   // A read transaction left open for the thread that holds its reads
   // (TwlHoldRegistryReads); only that thread's next reads share it.
   bool readOpen = false;
@@ -168,13 +180,14 @@ int64_t SchemaVersion(sqlite3* db, int& rc) {
 }
 
 // Creates the tables of a new database; accepts an existing one of our
-// version and refuses anything else without touching it.
-LONG EnsureSchema(sqlite3* db) {
+// version and refuses anything else without touching it. Answers SQLite's
+// result, or kOtherVersion.
+int EnsureSchema(sqlite3* db) {
   int rc = SQLITE_OK;
-  if (SchemaVersion(db, rc) == kSchemaVersion) return ERROR_SUCCESS;
-  if (rc != SQLITE_OK) return Win32Code(rc, Access::Read);
+  if (SchemaVersion(db, rc) == kSchemaVersion) return SQLITE_OK;
+  if (rc != SQLITE_OK) return rc;
   rc = Execute(db, "BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) return Win32Code(rc, Access::Write);
+  if (rc != SQLITE_OK) return rc;
   int64_t version = SchemaVersion(db, rc);  // another process may have won the race
   if (rc == SQLITE_OK && version == 0) {
     for (const char* sql : kSchema) {
@@ -184,16 +197,90 @@ LONG EnsureSchema(sqlite3* db) {
     if (rc == SQLITE_OK) rc = Execute(db, "COMMIT");
   }
   if (rc != SQLITE_OK || version != 0) Execute(db, "ROLLBACK");
-  if (rc != SQLITE_OK) return Win32Code(rc, Access::Write);
-  return version == 0 || version == kSchemaVersion ? ERROR_SUCCESS : ERROR_BADDB;
+  if (rc != SQLITE_OK) return rc;
+  return version == 0 || version == kSchemaVersion ? SQLITE_OK : kOtherVersion;
 }
 
-LONG PrepareDatabase(sqlite3* db) {
-  int rc = Execute(db, "PRAGMA journal_mode = WAL");
+// SQLite's check of every page of the file, stopped at the first fault;
+// SQLITE_CORRUPT when it finds one. It only reads.
+int CheckPages(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = Sqlite().prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = Sqlite().step(statement);
+  if (rc == SQLITE_ROW) {
+    const auto* verdict = reinterpret_cast<const char*>(Sqlite().column_text(statement, 0));
+    rc = verdict && std::strcmp(verdict, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
+  } else if (rc == SQLITE_DONE) {
+    rc = SQLITE_OK;
+  }
+  Sqlite().finalize(statement);
+  return rc;
+}
+
+// The file is checked before anything is written to it: switching it to
+// the log's journal is a write.
+int PrepareDatabase(sqlite3* db) {
+  int rc = CheckPages(db);
+  if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA journal_mode = WAL");
   // In WAL mode a commit survives the death of the process that made it;
   // only a power loss may undo the last few.
   if (rc == SQLITE_OK) rc = Execute(db, "PRAGMA synchronous = NORMAL");
-  return rc == SQLITE_OK ? EnsureSchema(db) : Win32Code(rc, Access::Write);
+  return rc == SQLITE_OK ? EnsureSchema(db) : rc;
+}
+
+// Whether closing the connection folds the log into the database file.
+// Off until the file is known sound, and again once damage is met.
+void FoldLogOnClose(sqlite3* db, bool fold) {
+  Sqlite().db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, fold ? 0 : 1, nullptr);
+}
+
+// What stands at the database's path or at one of the files SQLite keeps
+// beside it, when it is no file SQLite may open: a pipe there would make
+// the open wait for a writer forever. Found without opening anything.
+std::pair<std::string, DatabaseFault> WhatStandsThere(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string name = path + suffix;
+    struct stat info {};
+    if (stat(name.c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) return {name, DatabaseFault{FaultReason::Folder, EISDIR}};
+    if (!S_ISREG(info.st_mode)) return {name, DatabaseFault{FaultReason::NotAFile, 0}};
+  }
+  return {path, DatabaseFault{}};
+}
+
+int SystemError(sqlite3* db) { return db ? Sqlite().system_errno(db) : 0; }
+
+// Why the file does not open: SQLite's last errno may be that of its
+// second, read-only try (a file that is not there) rather than the
+// refusal of the first, so the file, or the folder a new one goes in, is
+// asked as this process's effective rights see it.
+DatabaseFault WhyItDoesNotOpen(const std::string& path, int systemError) {
+  const std::string folder = path.rfind('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+  const bool exists = access(path.c_str(), F_OK) == 0;
+  const std::string& asked = exists ? path : folder;
+  const int rights = exists ? R_OK | W_OK : W_OK | X_OK;
+  if (faccessat(AT_FDCWD, asked.c_str(), rights, AT_EACCESS) != 0) systemError = errno;
+  return FaultOf(SQLITE_CANTOPEN, systemError);
+}
+
+// Keeps the reason of a failure for the calling thread; damage marks the
+// file as one this process never writes to again.
+void NoteFailure(Connection& connection, const std::string& path, sqlite3* db, int sqliteCode) {
+  DatabaseFault fault = FaultOf(sqliteCode, SystemError(db));
+  if (sqliteCode == kOtherVersion) fault = DatabaseFault{FaultReason::OtherVersion, 0};
+  RecordFault(path, fault);
+  if (!IsDamage(fault)) return;
+  connection.damagedPath = path;
+  connection.damage = fault;
+  if (connection.db && connection.db == db) {
+    connection.damaged = true;
+    FoldLogOnClose(db, false);
+  }
+}
+
+LONG Win32CodeOf(int sqliteCode, Access access) {
+  return sqliteCode == kOtherVersion ? ERROR_BADDB : Win32Code(sqliteCode, access);
 }
 
 // At an ordered exit the log is folded back into the database file and
@@ -208,39 +295,60 @@ void CloseAtExit() {
   EndOpenRead(connection);
   for (auto& [sql, cached] : connection.statements) Sqlite().finalize(cached.statement);
   connection.statements.clear();
-  Sqlite().busy_timeout(connection.db, kExitBusyTimeoutMs);
-  Sqlite().wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (!connection.damaged) {
+    Sqlite().busy_timeout(connection.db, kExitBusyTimeoutMs);
+    Sqlite().wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
   Sqlite().close_v2(connection.db);
   connection.db = nullptr;
 }
 
 LONG Open(Connection& connection) {
   std::string path = DatabasePath();
-  if (path.empty() || !MakeFolders(path) || !SqliteLibrary::Get()) return ERROR_CANTOPEN;
+  if (path.empty()) return ERROR_CANTOPEN;
+  if (path == connection.damagedPath) {
+    RecordFault(path, connection.damage);
+    return ERROR_BADDB;
+  }
+  if (auto [name, fault] = WhatStandsThere(path); fault.reason != FaultReason::None) {
+    RecordFault(name, fault);
+    return ERROR_CANTOPEN;
+  }
+  if (!MakeFolders(path)) {
+    RecordFault(path, DatabaseFault{FaultReason::NoFolder, errno});
+    return ERROR_CANTOPEN;
+  }
+  if (!SqliteLibrary::Get()) return ERROR_CANTOPEN;
   sqlite3* db = nullptr;
   int rc =
       Sqlite().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
+    RecordFault(path, WhyItDoesNotOpen(path, SystemError(db)));
     Sqlite().close(db);
     return ERROR_CANTOPEN;
   }
   Sqlite().extended_result_codes(db, 1);
+  FoldLogOnClose(db, false);
   Sqlite().busy_timeout(db, kBusyTimeoutMs);
-  LONG result = PrepareDatabase(db);
+  rc = PrepareDatabase(db);
   // Processes that open a new database at the same moment race to switch
   // it to WAL and to create its tables; the loser can be told "busy"
   // without the busy handler being asked, so it tries again for as long
   // as a busy statement would wait.
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-  while (result == ERROR_BUSY && std::chrono::steady_clock::now() < giveUp) {
+  while ((rc & 0xFF) == SQLITE_BUSY && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    result = PrepareDatabase(db);
+    rc = PrepareDatabase(db);
   }
-  if (result != ERROR_SUCCESS) {
+  if (rc != SQLITE_OK) {
+    NoteFailure(connection, path, db, rc);
     Sqlite().close(db);
-    return result;
+    return Win32CodeOf(rc, Access::Write);
   }
+  FoldLogOnClose(db, true);
   connection.db = db;
+  connection.path = path;
+  connection.damaged = false;
   connection.owner = ProcessId();
   connection.statements.clear();
   connection.readOpen = false;
@@ -273,7 +381,7 @@ Statement::~Statement() {
 
 static void Check(int rc) {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw DatabaseError{Win32Code(rc, TheConnection().access)};
+    throw DatabaseError{Win32Code(rc, TheConnection().access), rc};
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
@@ -351,12 +459,25 @@ void HoldReads(bool hold) {
     EndOpenRead(connection);
 }
 
-LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work) {
+namespace {
+
+// The Win32 code of a failed SQLite call of the open connection, its
+// reason kept for the calling thread.
+LONG Failed(Connection& connection, int sqliteCode) {
+  NoteFailure(connection, connection.path, connection.db, sqliteCode);
+  return Win32Code(sqliteCode, connection.access);
+}
+
+LONG RunLocked(Access access, const std::function<LONG(Transaction&)>& work) {
   std::lock_guard lock(ConnectionLock());
   auto& connection = TheConnection();
   try {
     LONG opened = Connect(connection);
     if (opened != ERROR_SUCCESS) return opened;
+    if (access == Access::Write && connection.damaged) {
+      RecordFault(connection.path, connection.damage);
+      return ERROR_BADDB;
+    }
     const bool holds = access == Access::Read && tHeldReads > 0;
     const bool shared = holds && connection.readOpen && connection.readOwner == std::this_thread::get_id();
     // A write, or another thread's read, sees what was committed since.
@@ -364,7 +485,7 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
     connection.access = access;
     if (!shared) {
       int rc = RunControl(connection, access == Access::Write ? kBeginWrite : kBeginRead);
-      if (rc != SQLITE_OK) return Win32Code(rc, access);
+      if (rc != SQLITE_OK) return Failed(connection, rc);
     }
     LONG result = ERROR_SUCCESS;
     try {
@@ -387,14 +508,24 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
     const int rc = RunControl(connection, kCommit);
     if (rc != SQLITE_OK) {
       RunControl(connection, kRollBack);
-      return Win32Code(rc, access);
+      return Failed(connection, rc);
     }
     return ERROR_SUCCESS;
   } catch (const DatabaseError& error) {
+    Failed(connection, error.sqliteCode);
     return error.code;
   } catch (const std::bad_alloc&) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }
+}
+
+}  // namespace
+
+LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work) {
+  ForgetFault();
+  const LONG result = RunLocked(access, work);
+  DeliverReports();
+  return result;
 }
 
 namespace {

@@ -20,9 +20,10 @@
 namespace twl::registry {
 
 // A failed SQLite call inside a transaction; carries the Win32 code the
-// registry call answers with.
+// registry call answers with and SQLite's own result.
 struct DatabaseError {
   LONG code;
+  int sqliteCode;
 };
 
 // One prepared statement in use: bind, step, read columns. Reset when done.
@@ -68,7 +69,13 @@ enum class Access { Read, Write };
 
 // Runs `work` in one transaction and commits it; any failure rolls it back.
 // Answers the Win32 code of the outcome: `work`'s own answer, or the code of
-// the database failure that stopped it.
+// the database failure that stopped it, whose reason it records for the
+// calling thread (DatabaseFault.h).
+//
+// A database SQLite finds damaged, or does not know as a database, is never
+// written to: the file is checked before this process's first write, and
+// once any statement meets damage every later write of the process is
+// refused with ERROR_BADDB, as is any later opening of the same file.
 LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work);
 
 // Where the database lives: $TWL_REGISTRY, else the user's configuration

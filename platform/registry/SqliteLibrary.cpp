@@ -32,6 +32,8 @@ const SqliteLibrary* LoadSqlite() {
       {"sqlite3_column_blob", calls.column_blob},
       {"sqlite3_column_bytes", calls.column_bytes},
       {"sqlite3_last_insert_rowid", calls.last_insert_rowid},
+      {"sqlite3_system_errno", calls.system_errno},
+      {"sqlite3_db_config", calls.db_config},
   };
   return BindLibrary("libsqlite3.so.0", functions) ? &calls : nullptr;
 }

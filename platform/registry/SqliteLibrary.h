@@ -32,6 +32,8 @@ struct SqliteLibrary {
   decltype(&sqlite3_column_blob) column_blob = nullptr;
   decltype(&sqlite3_column_bytes) column_bytes = nullptr;
   decltype(&sqlite3_last_insert_rowid) last_insert_rowid = nullptr;
+  decltype(&sqlite3_system_errno) system_errno = nullptr;
+  decltype(&sqlite3_db_config) db_config = nullptr;
 
   // Loads the library on the first call; null when it or one of its
   // functions is missing. Kept loaded for the program's life.

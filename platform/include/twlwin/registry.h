@@ -71,6 +71,26 @@ TWLAPI LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 // written meanwhile is seen from then on.
 TWLAPI void TwlHoldRegistryReads(BOOL hold);
 
+// Why the calling thread's last registry call failed, when the settings
+// database was the cause: one or two sentences naming the file and the
+// reason ("The settings database /home/u/.config/velbrook/registry.sqlite
+// is damaged. It was left as it is: ..."). Empty when that call met no
+// fault of the database (it succeeded, or failed for a missing key or
+// value). Copies at most `size` - 1 bytes and a zero into `text`; answers
+// the length of the whole description.
+TWLAPI DWORD TwlGetRegistryFault(LPSTR text, DWORD size);
+
+// Where the registry tells what it could not do for a fault of the
+// settings database: that the file cannot be used and why, once it is
+// first met, and each value or key a write could not save ("Not saved:
+// HKEY_CURRENT_USER\Software\...\Mode. The settings database ... is
+// locked by another program."). Each distinct text once a process, at
+// most a few dozen. Called on the thread whose call failed, after the
+// registry released its locks; null (the default) writes each to standard
+// error.
+typedef void (*TWLREGISTRYREPORT)(void* context, LPCSTR text);
+TWLAPI void TwlSetRegistryReport(TWLREGISTRYREPORT report, void* context);
+
 TWLAPI LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                           LPDWORD classLength, PFILETIME lastWriteTime);
 TWLAPI LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved,

@@ -207,6 +207,49 @@ TEST_F(TwlRun, DirectXTwoEndsTheStartWithItsMessage) {
   EXPECT_EQ(StoredValue("HKEY_CURRENT_USER", "FirstStart"), "") << "the start never completed";
 }
 
+// A settings file the player cannot use ends the start with the fatal
+// registry text, the file's path and the reason; a damaged one keeps
+// every byte.
+TEST_F(TwlRun, AnUnusableSettingsFileEndsTheStartNamingTheFileAndWhy) {
+  const std::string made = twltest::MakeTempDir("made") + "/sound.sqlite";
+  ASSERT_EQ(twltest::RunCommand("sqlite3 '" + made +
+                                "' 'CREATE TABLE t(x); WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c"
+                                " WHERE i < 300) INSERT INTO t SELECT randomblob(200) FROM c;'"),
+            0);
+  std::string damaged = programtest::ReadText(made);
+  ASSERT_GT(damaged.size(), 9 * 4096u);
+  for (size_t page = 1; page < 8; ++page)
+    for (size_t i = 0; i < 43; ++i) damaged[page * 4096 + i] = static_cast<char>(0x5A ^ i);
+  const struct {
+    const char* why;
+    std::string bytes;  // none: a folder stands there
+    const char* reason;
+  } cases[] = {
+      {"pages 2 to 8 damaged", damaged, " is damaged. It was left as it is: nothing is written to it."},
+      {"random bytes", std::string(65536, '\x9c'), " is not a settings database."},
+      {"a folder", "", " is a folder, not a file."},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.why);
+    const std::string folder = NewProgramFolder("unusable");
+    const std::string database = folder + "/settings.sqlite";
+    if (one.bytes.empty()) {
+      ASSERT_TRUE(std::filesystem::create_directory(database));
+    } else {
+      twltest::WriteFile(database, one.bytes);
+    }
+    const pid_t pid = programtest::Start(folder, {}, {"TWL_REGISTRY=" + database});
+    EXPECT_EQ(programtest::WaitAtMost(pid, 60), 1);
+    const std::string told = programtest::ReadText(folder + "/stderr.txt");
+    EXPECT_TRUE(Contains(told, "[message box] Fatal error: Unable to open registry key.\n\nThe settings database " +
+                                   database + one.reason))
+        << told;
+    if (!one.bytes.empty()) {
+      EXPECT_TRUE(programtest::ReadText(database) == one.bytes) << "the file was changed";
+    }
+  }
+}
+
 TEST_F(TwlRun, AProgramPathLongerThan258CharactersStarts) {
   const std::string folder = twltest::MakeTempDir("long") + "/" + std::string(100, 'a') + "/" +
                              std::string(100, 'b') + "/" + std::string(60, 'c');
