@@ -133,7 +133,13 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& args, in
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&setup.attributes, &none);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK);
+  // The file size signal this process ignores is the program's own choice
+  // to make again.
+  sigset_t fileSize;
+  sigemptyset(&fileSize);
+  sigaddset(&fileSize, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&setup.attributes, &fileSize);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::vector<char*> argv = Pointers(args);
   pid_t pid = 0;
   int error = posix_spawnp(&pid, args[0].c_str(), &setup.actions, &setup.attributes, argv.data(), environ);

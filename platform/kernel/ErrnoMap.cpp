@@ -43,7 +43,7 @@ DWORD Win32ErrorFromErrno(int error, const char* path) {
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EFBIG: return ERROR_DISK_FULL;
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
     case EPIPE: return ERROR_BROKEN_PIPE;
     case ENOSYS:
     case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;

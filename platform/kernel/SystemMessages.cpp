@@ -46,6 +46,7 @@ constexpr SystemText kSystemTexts[] = {
     {ERROR_DIR_NOT_EMPTY, "The folder is not empty."},
     {ERROR_ALREADY_EXISTS, "The file cannot be created because it exists."},
     {ERROR_FILENAME_EXCED_RANGE, "The file name or extension is too long."},
+    {ERROR_FILE_TOO_LARGE, "The file could not grow: it would pass the file size limit set for the program."},
     {ERROR_DIRECTORY, "The folder name is not valid."},
     {ERROR_OPERATION_ABORTED, "The I/O operation has been aborted."},
     {ERROR_TIMEOUT, "The operation timed out."},

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "twlwin/errors.h"
 #include "twlwin/registry.h"
 
 namespace twl::registry {
@@ -16,6 +17,7 @@ namespace {
 
 DatabaseFault FromSystemError(int systemError, FaultReason otherwise) {
   switch (systemError) {
+    case EFBIG: return {FaultReason::FileTooLarge, systemError};
     case ENOSPC:
     case EDQUOT: return {FaultReason::DiskFull, systemError};
     case EACCES:
@@ -58,6 +60,8 @@ std::string Problem(const DatabaseFault& fault) {
       return fault.systemError == EROFS ? "cannot be written: the file system is read-only."
                                         : "cannot be opened or written: access denied.";
     case FaultReason::DiskFull: return "cannot be written: the disk is full.";
+    case FaultReason::FileTooLarge:
+      return "cannot be written: a file could not grow past the file size limit set for the program (ulimit -f).";
     case FaultReason::Locked: return "is locked by another program.";
     case FaultReason::InputOutput: return "cannot be read or written" + SystemClause(fault.systemError) + ".";
   }
@@ -99,6 +103,10 @@ DatabaseFault FaultOf(int sqliteCode, int systemError) {
     case SQLITE_IOERR: return FromSystemError(systemError, FaultReason::InputOutput);
     default: return {};
   }
+}
+
+LONG Win32CodeOf(const DatabaseFault& fault, LONG otherwise) {
+  return fault.reason == FaultReason::FileTooLarge ? ERROR_FILE_TOO_LARGE : otherwise;
 }
 
 bool IsDamage(const DatabaseFault& fault) {

@@ -1,6 +1,7 @@
 // Why the registry's database could not be used, in words its user can act
 // on: which file, and what stands in the way (a folder, damage, a file that
-// is no database, access denied, a full disk, another program's lock). The
+// is no database, access denied, a full disk, a file that could not grow,
+// another program's lock). The
 // registry keeps the fault behind each thread's last registry call for
 // TwlGetRegistryFault, so that the program that shows a failure can name
 // the file and the reason.
@@ -23,6 +24,7 @@ enum class FaultReason {
   OtherVersion,  // tables that are not this program's
   AccessDenied,
   DiskFull,
+  FileTooLarge,  // a file could not grow past the process's file size limit
   Locked,        // another program holds the database's lock
   InputOutput,   // any other failure of the file system (the errno says which)
 };
@@ -36,6 +38,11 @@ struct DatabaseFault {
 // SQLite saw last; reason None for results that say nothing about the file
 // (out of memory, a value too large, a constraint).
 DatabaseFault FaultOf(int sqliteCode, int systemError);
+
+// The Win32 code a registry call answers for a fault whose reason is more
+// precise than SQLite's result (a write past the file size limit is an
+// I/O error to SQLite); `otherwise` for any other.
+LONG Win32CodeOf(const DatabaseFault& fault, LONG otherwise);
 
 // Whether the file must never be written: SQLite found it damaged or does
 // not know it.

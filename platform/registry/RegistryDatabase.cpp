@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,7 +138,19 @@ bool MakeFolders(const std::string& path) {
   return true;
 }
 
-int Execute(sqlite3* db, const char* sql) { return Sqlite().exec(db, sql, nullptr, nullptr, nullptr); }
+// The errno SQLite saw when the first statement of this thread's current
+// call failed, taken at once: the rollback that follows a failure clears
+// SQLite's own record of it.
+thread_local int tFailureErrno = 0;
+
+bool IsFailure(int rc) { return rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE; }
+
+int TakeErrno(sqlite3* db, int rc) {
+  if (IsFailure(rc) && tFailureErrno == 0 && db) tFailureErrno = Sqlite().system_errno(db);
+  return rc;
+}
+
+int Execute(sqlite3* db, const char* sql) { return TakeErrno(db, Sqlite().exec(db, sql, nullptr, nullptr, nullptr)); }
 
 constexpr const char* kBeginRead = "BEGIN";
 constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
@@ -156,7 +169,7 @@ int RunControl(Connection& connection, const char* sql) {
       return rc;
     }
   }
-  int rc = Sqlite().step(cached.statement);
+  int rc = TakeErrno(connection.db, Sqlite().step(cached.statement));
   Sqlite().reset(cached.statement);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -172,7 +185,7 @@ int64_t SchemaVersion(sqlite3* db, int& rc) {
   sqlite3_stmt* statement = nullptr;
   rc = Sqlite().prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
   if (rc != SQLITE_OK) return -1;
-  rc = Sqlite().step(statement);
+  rc = TakeErrno(db, Sqlite().step(statement));
   int64_t version = rc == SQLITE_ROW ? Sqlite().column_int64(statement, 0) : -1;
   rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
   Sqlite().finalize(statement);
@@ -207,7 +220,7 @@ int CheckPages(sqlite3* db) {
   sqlite3_stmt* statement = nullptr;
   int rc = Sqlite().prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
   if (rc != SQLITE_OK) return rc;
-  rc = Sqlite().step(statement);
+  rc = TakeErrno(db, Sqlite().step(statement));
   if (rc == SQLITE_ROW) {
     const auto* verdict = reinterpret_cast<const char*>(Sqlite().column_text(statement, 0));
     rc = verdict && std::strcmp(verdict, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
@@ -249,7 +262,11 @@ std::pair<std::string, DatabaseFault> WhatStandsThere(const std::string& path) {
   return {path, DatabaseFault{}};
 }
 
-int SystemError(sqlite3* db) { return db ? Sqlite().system_errno(db) : 0; }
+// The errno behind the failure of the current call.
+int SystemError(sqlite3* db) {
+  if (tFailureErrno != 0) return tFailureErrno;
+  return db ? Sqlite().system_errno(db) : 0;
+}
 
 // Why the file does not open: SQLite's last errno may be that of its
 // second, read-only try (a file that is not there) rather than the
@@ -264,22 +281,42 @@ DatabaseFault WhyItDoesNotOpen(const std::string& path, int systemError) {
   return FaultOf(SQLITE_CANTOPEN, systemError);
 }
 
-// Keeps the reason of a failure for the calling thread; damage marks the
-// file as one this process never writes to again.
-void NoteFailure(Connection& connection, const std::string& path, sqlite3* db, int sqliteCode) {
+// Whether a write failed for the process's file size limit (ulimit -f):
+// SQLite reports such a write as an I/O error and does not keep its errno
+// (EFBIG), so a limit that one of the database's files has come within a
+// largest page (and a log frame's header) of stands for it.
+bool AtFileSizeLimit(const std::string& path) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+  constexpr off_t kLargestWrite = 65536 + 24;
+  for (const char* suffix : {"", "-wal", "-journal"}) {
+    struct stat info {};
+    if (stat((path + suffix).c_str(), &info) == 0 &&
+        static_cast<rlim_t>(info.st_size + kLargestWrite) > limit.rlim_cur)
+      return true;
+  }
+  return false;
+}
+
+// Keeps the reason of a failure for the calling thread, and answers it;
+// damage marks the file as one this process never writes to again.
+DatabaseFault NoteFailure(Connection& connection, const std::string& path, sqlite3* db, int sqliteCode) {
   DatabaseFault fault = FaultOf(sqliteCode, SystemError(db));
   if (sqliteCode == kOtherVersion) fault = DatabaseFault{FaultReason::OtherVersion, 0};
+  if (fault.reason == FaultReason::InputOutput && AtFileSizeLimit(path))
+    fault = DatabaseFault{FaultReason::FileTooLarge, EFBIG};
   RecordFault(path, fault);
-  if (!IsDamage(fault)) return;
+  if (!IsDamage(fault)) return fault;
   connection.damagedPath = path;
   connection.damage = fault;
   if (connection.db && connection.db == db) {
     connection.damaged = true;
     FoldLogOnClose(db, false);
   }
+  return fault;
 }
 
-LONG Win32CodeOf(int sqliteCode, Access access) {
+LONG CodeOfResult(int sqliteCode, Access access) {
   return sqliteCode == kOtherVersion ? ERROR_BADDB : Win32Code(sqliteCode, access);
 }
 
@@ -304,6 +341,7 @@ void CloseAtExit() {
 }
 
 LONG Open(Connection& connection) {
+  tFailureErrno = 0;
   std::string path = DatabasePath();
   if (path.empty()) return ERROR_CANTOPEN;
   if (path == connection.damagedPath) {
@@ -341,9 +379,9 @@ LONG Open(Connection& connection) {
     rc = PrepareDatabase(db);
   }
   if (rc != SQLITE_OK) {
-    NoteFailure(connection, path, db, rc);
+    const DatabaseFault fault = NoteFailure(connection, path, db, rc);
     Sqlite().close(db);
-    return Win32CodeOf(rc, Access::Write);
+    return Win32CodeOf(fault, CodeOfResult(rc, Access::Write));
   }
   FoldLogOnClose(db, true);
   connection.db = db;
@@ -380,8 +418,9 @@ Statement::~Statement() {
 }
 
 static void Check(int rc) {
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw DatabaseError{Win32Code(rc, TheConnection().access), rc};
+  if (!IsFailure(rc)) return;
+  TakeErrno(TheConnection().db, rc);
+  throw DatabaseError{Win32Code(rc, TheConnection().access), rc};
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
@@ -464,12 +503,13 @@ namespace {
 // The Win32 code of a failed SQLite call of the open connection, its
 // reason kept for the calling thread.
 LONG Failed(Connection& connection, int sqliteCode) {
-  NoteFailure(connection, connection.path, connection.db, sqliteCode);
-  return Win32Code(sqliteCode, connection.access);
+  const DatabaseFault fault = NoteFailure(connection, connection.path, connection.db, sqliteCode);
+  return Win32CodeOf(fault, Win32Code(sqliteCode, connection.access));
 }
 
 LONG RunLocked(Access access, const std::function<LONG(Transaction&)>& work) {
   std::lock_guard lock(ConnectionLock());
+  tFailureErrno = 0;
   auto& connection = TheConnection();
   try {
     LONG opened = Connect(connection);
@@ -512,8 +552,7 @@ LONG RunLocked(Access access, const std::function<LONG(Transaction&)>& work) {
     }
     return ERROR_SUCCESS;
   } catch (const DatabaseError& error) {
-    Failed(connection, error.sqliteCode);
-    return error.code;
+    return Failed(connection, error.sqliteCode);
   } catch (const std::bad_alloc&) {
     return ERROR_NOT_ENOUGH_MEMORY;
   }

@@ -3,6 +3,7 @@
 // the platform layer while the module is loaded; DEPFILE names what the
 // output depends on; GENERATED is the folder of the files the build makes
 // ("@name" in the list).
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,7 @@ void WriteWhole(const std::string& path, const std::string& text) {
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
+    out.close();
     if (!out) throw std::runtime_error("cannot write " + temporary);
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
@@ -90,6 +92,10 @@ void WriteWhole(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // It does not load the platform layer, which ignores the signal for
+  // every other program: a write past the file size limit fails here too,
+  // and is reported, instead of ending the build's step without a word.
+  signal(SIGXFSZ, SIG_IGN);
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr, "usage: rescomp LIST OUTPUT DEPFILE [GENERATED]\n");
     return 2;

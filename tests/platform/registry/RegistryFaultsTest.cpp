@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -54,17 +55,27 @@ bool MountFullFileSystem(const std::string& folder) {
   return full;
 }
 
+// A file size limit (ulimit -f) of 8 KiB, which the database's log passes
+// at its first commit.
+bool LimitFileSizes() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = 8 * 1024;
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // args: the database, the result creating the settings key and writing a
 // value there must give, words its fault must hold, and how the child
 // runs: "as-is", "without-override" (root's file permission override
-// dropped) or "full-file-system" (a full file system over the database's
-// folder).
+// dropped), "full-file-system" (a full file system over the database's
+// folder) or "file-size-limit".
 TWLTEST_CHILD(registry_fault) {
   const std::string& database = args.at(0);
   const std::string& how = args.at(3);
   const std::string folder = database.substr(0, database.rfind('/'));
   if (how == "without-override" && !DropFileOverride()) return 2;
   if (how == "full-file-system" && !MountFullFileSystem(folder)) return 3;
+  if (how == "file-size-limit" && !LimitFileSizes()) return 4;
   setenv("TWL_REGISTRY", database.c_str(), 1);
   HKEY key = nullptr;
   LONG result =
@@ -202,6 +213,9 @@ TEST_F(RegistryFaults, WhatCannotHoldTheDatabaseIsNamedWithItsReason) {
        ERROR_ACCESS_DENIED, " cannot be opened or written: access denied.", "without-override"},
       {"a full file system", [](const std::string&) {}, ERROR_DISK_FULL, " cannot be written: the disk is full.",
        "full-file-system"},
+      // Ended by SIGXFSZ unless the signal is ignored.
+      {"a file size limit", [](const std::string&) {}, ERROR_FILE_TOO_LARGE,
+       " cannot be written: a file could not grow past the file size limit", "file-size-limit"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.why);
