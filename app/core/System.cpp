@@ -22,6 +22,10 @@ namespace {
 
 bool quitting = false;
 
+// What the exit's settings may wait altogether for another program's lock
+// on the settings database.
+constexpr DWORD kExitSettingsWaitMs = 3000;
+
 }  // namespace
 
 [[gnu::hot]] bool IsQuitting() { return quitting; }
@@ -58,6 +62,10 @@ CSystem::~CSystem() {
 // records lose their listeners before they are freed, and the plug-ins are
 // unloaded only after every system let go of their objects.
 void CSystem::Exit() {
+  // The settings saved on the way out wait this long altogether for a
+  // database another program keeps locked; what is not saved by then is
+  // logged, and the exit goes on.
+  TwlLimitRegistryWaits(kExitSettingsWaitMs);
   // A fetch of the update file must not outlive what it reports to.
   m_UserInterface.StopUpdateCheck();
   m_Filters.Exit();

@@ -482,3 +482,5 @@ TWLAPI DWORD TwlGetRegistryFault(LPSTR text, DWORD size) {
 }
 
 TWLAPI void TwlSetRegistryReport(TWLREGISTRYREPORT report, void* context) { SetReport(report, context); }
+
+TWLAPI void TwlLimitRegistryWaits(DWORD milliseconds) { LimitWaits(milliseconds); }

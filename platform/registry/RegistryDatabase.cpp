@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +25,7 @@
 #include "platform/registry/HeldReads.h"
 #include "platform/registry/SqliteLibrary.h"
 #include "twlwin/errors.h"
+#include "twlwin/sync.h"
 #include "twlwin/threads.h"
 
 namespace twl::registry {
@@ -109,6 +112,9 @@ struct Connection {
   std::string damagedPath;
   DatabaseFault damage;
   bool damaged = false;
+  // When the time the process's calls may still wait for another
+  // program's lock runs out (TwlLimitRegistryWaits); none without a limit.
+  std::optional<std::chrono::steady_clock::time_point> waitsEnd;
   // A read transaction left open for the thread that holds its reads
   // (TwlHoldRegistryReads); only that thread's next reads share it.
   bool readOpen = false;
@@ -148,6 +154,15 @@ bool IsFailure(int rc) { return rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQL
 int TakeErrno(sqlite3* db, int rc) {
   if (IsFailure(rc) && tFailureErrno == 0 && db) tFailureErrno = Sqlite().system_errno(db);
   return rc;
+}
+
+// How long a statement may wait for another program's lock now: what is
+// left of the process's limit, when it set one.
+int WaitAllowance(const Connection& connection, int usual) {
+  if (!connection.waitsEnd) return usual;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*connection.waitsEnd -
+                                                                          std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, usual));
 }
 
 int Execute(sqlite3* db, const char* sql) { return TakeErrno(db, Sqlite().exec(db, sql, nullptr, nullptr, nullptr)); }
@@ -333,7 +348,7 @@ void CloseAtExit() {
   for (auto& [sql, cached] : connection.statements) Sqlite().finalize(cached.statement);
   connection.statements.clear();
   if (!connection.damaged) {
-    Sqlite().busy_timeout(connection.db, kExitBusyTimeoutMs);
+    Sqlite().busy_timeout(connection.db, WaitAllowance(connection, kExitBusyTimeoutMs));
     Sqlite().wal_checkpoint_v2(connection.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   }
   Sqlite().close_v2(connection.db);
@@ -367,13 +382,14 @@ LONG Open(Connection& connection) {
   }
   Sqlite().extended_result_codes(db, 1);
   FoldLogOnClose(db, false);
-  Sqlite().busy_timeout(db, kBusyTimeoutMs);
+  const int allowance = WaitAllowance(connection, kBusyTimeoutMs);
+  Sqlite().busy_timeout(db, allowance);
   rc = PrepareDatabase(db);
   // Processes that open a new database at the same moment race to switch
   // it to WAL and to create its tables; the loser can be told "busy"
   // without the busy handler being asked, so it tries again for as long
   // as a busy statement would wait.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(allowance);
   while ((rc & 0xFF) == SQLITE_BUSY && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     rc = PrepareDatabase(db);
@@ -524,6 +540,7 @@ LONG RunLocked(Access access, const std::function<LONG(Transaction&)>& work) {
     if (!shared) EndOpenRead(connection);
     connection.access = access;
     if (!shared) {
+      if (connection.waitsEnd) Sqlite().busy_timeout(connection.db, WaitAllowance(connection, kBusyTimeoutMs));
       int rc = RunControl(connection, access == Access::Write ? kBeginWrite : kBeginRead);
       if (rc != SQLITE_OK) return Failed(connection, rc);
     }
@@ -559,6 +576,18 @@ LONG RunLocked(Access access, const std::function<LONG(Transaction&)>& work) {
 }
 
 }  // namespace
+
+void LimitWaits(DWORD milliseconds) {
+  std::lock_guard lock(ConnectionLock());
+  auto& connection = TheConnection();
+  if (milliseconds == INFINITE) {
+    connection.waitsEnd.reset();
+  } else {
+    connection.waitsEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  }
+  if (connection.db && connection.owner == ProcessId())
+    Sqlite().busy_timeout(connection.db, WaitAllowance(connection, kBusyTimeoutMs));
+}
 
 LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work) {
   ForgetFault();

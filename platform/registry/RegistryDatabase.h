@@ -78,6 +78,12 @@ enum class Access { Read, Write };
 // refused with ERROR_BADDB, as is any later opening of the same file.
 LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work);
 
+// From now on the process's calls together wait at most `milliseconds`
+// for another program's lock on the database (INFINITE: each call waits as
+// long as it usually does); a call that meets the lock once the time is
+// spent fails at once with ERROR_BUSY.
+void LimitWaits(DWORD milliseconds);
+
 // Where the database lives: $TWL_REGISTRY, else the user's configuration
 // folder (velbrook/registry.sqlite below $XDG_CONFIG_HOME or ~/.config).
 // A folder for it that is missing is made here, private to the user; when

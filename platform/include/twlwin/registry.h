@@ -91,6 +91,15 @@ TWLAPI DWORD TwlGetRegistryFault(LPSTR text, DWORD size);
 typedef void (*TWLREGISTRYREPORT)(void* context, LPCSTR text);
 TWLAPI void TwlSetRegistryReport(TWLREGISTRYREPORT report, void* context);
 
+// From now on this process's registry calls together wait at most
+// `milliseconds` for another program that holds the settings database's
+// lock, where each call would otherwise wait up to a minute; a call that
+// meets the lock once the time is spent fails at once with ERROR_BUSY (and
+// a write tells what it did not save). INFINITE lifts the limit. A
+// program's ordered exit sets it, so that a database another program keeps
+// locked delays the exit by seconds, not minutes.
+TWLAPI void TwlLimitRegistryWaits(DWORD milliseconds);
+
 TWLAPI LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                           LPDWORD classLength, PFILETIME lastWriteTime);
 TWLAPI LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved,

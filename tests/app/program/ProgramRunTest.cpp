@@ -2,12 +2,15 @@
 // log and the registry, where the settings go, requirements that end the
 // start, and the stop signals that end it in order.
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "FreshRegistryCase.h"
 #include "ProgramFolder.h"
@@ -248,6 +251,31 @@ TEST_F(TwlRun, AnUnusableSettingsFileEndsTheStartNamingTheFileAndWhy) {
       EXPECT_TRUE(programtest::ReadText(database) == one.bytes) << "the file was changed";
     }
   }
+}
+
+// Another program (a database browser in a transaction) holds the settings
+// database's write lock as the player ends: the exit waits a few seconds
+// for it in all, not a minute at each write, logs each setting it could
+// not save, and ends with 0.
+TEST_F(TwlRun, AnExitWhileAnotherProgramLocksTheSettingsLogsWhatWasNotSaved) {
+  const std::string folder = NewProgramFolder("locked");
+  const pid_t pid = programtest::StartUntilDone(folder, 0, {});
+  programtest::KillAtExit killer(pid);
+  // The start's last write marks it no first start any more.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (StoredValue("HKEY_CURRENT_USER", "FirstStart") != "4|00000000" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(StoredValue("HKEY_CURRENT_USER", "FirstStart"), "4|00000000");
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(std::getenv("TWL_REGISTRY"), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int code = programtest::Stop(pid);  // -1 when it did not end within 30 s
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(code, 0);
+  const std::string log = programtest::ReadText(folder + "/Log.txt");
+  EXPECT_TRUE(Contains(log, std::string("Not saved: HKEY_CURRENT_USER\\") + kSettingsPath + "\\")) << log;
+  EXPECT_TRUE(Contains(log, std::string(" is locked by another program.\r\n"))) << log;
 }
 
 TEST_F(TwlRun, AProgramPathLongerThan258CharactersStarts) {

@@ -80,6 +80,38 @@ TWLTEST_CHILD(registry_set_number) {
   std::_Exit(result == ERROR_SUCCESS ? 0 : 1);
 }
 
+// args: how many values to write while another program holds the
+// database's lock. The process's calls may wait 2 s for it altogether;
+// every write fails at once after that and tells what it did not save.
+TWLTEST_CHILD(registry_write_while_locked) {
+  static std::vector<std::string> reports;
+  TwlSetRegistryReport([](void*, LPCSTR text) { reports.emplace_back(text); }, nullptr);
+  TwlLimitRegistryWaits(2000);
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kSharedKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 2;
+  const int count = std::atoi(args.at(0).c_str());
+  int failures = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "Locked" + std::to_string(i);
+    const DWORD number = static_cast<DWORD>(i);
+    if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4) == ERROR_BUSY)
+      ++failures;
+  }
+  RegCloseKey(key);
+  int told = 0;
+  for (const std::string& report : reports) {
+    if (report.rfind("Not saved: HKEY_CURRENT_USER\\Software\\Velbrook\\Shared\\Locked", 0) == 0 &&
+        report.find(std::string(" The settings database ") + std::getenv("TWL_REGISTRY") +
+                    " is locked by another program.") != std::string::npos)
+      ++told;
+  }
+  if (failures == count && told == count) return 0;
+  std::fprintf(stderr, "%d writes failed busy, %d told\n", failures, told);
+  for (const std::string& report : reports) std::fprintf(stderr, "  %s\n", report.c_str());
+  // Without the ordered exit's fold of the log, which would wait too.
+  std::_Exit(1);
+}
+
 bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 DWORD ReadNumber(HKEY key, const char* name) {
@@ -345,6 +377,29 @@ TEST_F(RegistryProcesses, AKeyThatIsThereOpensWhileAnotherWriterHoldsTheDatabase
     EXPECT_EQ(one.result, ERROR_SUCCESS) << one.path;
     EXPECT_EQ(one.disposition, &one == &cases[2] ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY) << one.path;
   }
+}
+
+// A program whose exit saves its settings while another program keeps the
+// database locked waits a few seconds for it in all, not a minute at each
+// write, and tells each value it could not save.
+TEST_F(RegistryProcesses, WaitsForALockedDatabaseEndWithinTheProcesssLimit) {
+  RegCloseKey(CreateKey(HKEY_CURRENT_USER, kSharedKey));
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(std::getenv("TWL_REGISTRY"), &holder, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const pid_t writer = twltest::SpawnChild("registry_write_while_locked", {"5"});
+  // Five writes waiting their usual minute each would take five.
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (waitpid(writer, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool ended = waitpid(writer, &status, WNOHANG) != 0;
+  if (!ended) kill(writer, SIGKILL);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  if (!ended) twltest::WaitChild(writer);
+  ASSERT_TRUE(ended) << "the writes waited past the limit";
+  EXPECT_TRUE(ExitedCleanly(status));
 }
 
 // A thread that holds its reads shares one read transaction between them,
