@@ -1,11 +1,10 @@
-#include "windows/ApplicationWindowMakers.h"
-
-#include "app/ui/ApplicationWindows.h"
-#include "playback/playersystem/PlayerSystem.h"
-
 #include <memory>
 
 #include "app/core/System.h"
+#include "app/ui/ApplicationWindows.h"
+#include "app/ui/MainWindowSet.h"
+#include "playback/playersystem/PlayerSystem.h"
+#include "windows/ApplicationWindowMakers.h"
 #include "windows/filebrowser/FileBrowserWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/options/OptionsWindow.h"
@@ -15,47 +14,54 @@
 
 namespace {
 
-CWindow* MakeMainWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CMainWindow>(ui, &ui.Data(), ui.System(), ui.Players(), &ui.ControlWindows());
+CWindow* MakeMainWindow(const MainWindowParts& parts, HWND owner, CWindow*) {
+  const UserInterfaceSystems& systems = parts.systems;
+  auto window = std::make_unique<CMainWindow>(MainWindowUsesOf(parts), &systems.data, systems.system, systems.players,
+                                              &systems.controlWindows);
   window->Create(owner, nullptr);
   window->Show(true);
   return window.release();
 }
 
 // Made hidden: Alt+P, the menu and the main window's button show it.
-CWindow* MakePlayListWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CPlayListWindow>(ui, ui.System(), ui.Players());
+CWindow* MakePlayListWindow(const MainWindowParts& parts, HWND owner, CWindow*) {
+  auto window =
+      std::make_unique<CPlayListWindow>(parts.host, parts.windows, parts.systems.system, parts.systems.players);
   window->Create(owner);
   return window.release();
 }
 
 // Made hidden: Alt+O, the menu and the main window's button show it.
-CWindow* MakeOptionsWindow(CUserInterface& ui, HWND owner, CWindow*) {
+CWindow* MakeOptionsWindow(const MainWindowParts& parts, HWND owner, CWindow*) {
+  const UserInterfaceSystems& systems = parts.systems;
   auto window = std::make_unique<COptionsWindow>(
-      ui, OptionsPageSystems{ui.System(), ui.Players(), ui.Data(), ui.Visualizers(), ui.ControlWindows(),
-                             ui.Identifiers(), ui.Filters(), ui.Enumeration()});
+      parts.host, parts.settings, parts.windows,
+      OptionsPageSystems{systems.system, systems.players, systems.data, systems.visualizers, systems.controlWindows,
+                         systems.identifiers, systems.filters, systems.enumeration});
   window->Create(owner, nullptr);
   return window.release();
 }
 
 // Made hidden: shown when the user asks for it.
-CWindow* MakeFileBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CFileBrowserWindow>(ui, ui.Players(), ui.System().GetIconManager(), ui.Filters(),
-                                                     ui.Enumeration());
+CWindow* MakeFileBrowserWindow(const MainWindowParts& parts, HWND owner, CWindow*) {
+  const UserInterfaceSystems& systems = parts.systems;
+  auto window = std::make_unique<CFileBrowserWindow>(
+      parts.host, parts.help, systems.players, systems.system.GetIconManager(), systems.filters, systems.enumeration);
   window->Create(owner);
   return window.release();
 }
 
 // Made hidden: Alt+S, the menu, the main window's button and the general
 // options page's Change Skin show it.
-CWindow* MakeSkinBrowserWindow(CUserInterface& ui, HWND owner, CWindow*) {
-  auto window = std::make_unique<CSkinBrowserWindow>(ui, ui.System());
+CWindow* MakeSkinBrowserWindow(const MainWindowParts& parts, HWND owner, CWindow*) {
+  auto window =
+      std::make_unique<CSkinBrowserWindow>(parts.host, parts.skins, parts.systems.files, parts.systems.system);
   window->Create(owner);
   return window.release();
 }
 
 // Each window's maker goes into its entry; the order is the windows' index.
-constexpr MainWindowMaker kMakers[CUserInterface::kMainWindowCount] = {
+constexpr MainWindowMaker kMakers[CMainWindowSet::kWindowCount] = {
     {"create main window", &MakeMainWindow},
     {"create playlist window", &MakePlayListWindow},
     {"create file browser window", &MakeFileBrowserWindow},

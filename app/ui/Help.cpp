@@ -38,7 +38,7 @@ namespace {
 // The page of each help topic (topic 0 opens the help's start): the
 // playlist folders, then the main windows' pages in the order of their
 // indices, then the viewer's.
-constexpr const char* kTopicPages[CUserInterface::kHelpTopicCount] = {
+constexpr const char* kTopicPages[CHelpPages::kHelpTopicCount] = {
     "",
     "/playlistfolders.htm",
     "/mainwindow.htm",
@@ -50,7 +50,7 @@ constexpr const char* kTopicPages[CUserInterface::kHelpTopicCount] = {
 };
 
 const char* TopicPage(int topic) {
-  return topic >= 0 && topic < CUserInterface::kHelpTopicCount ? kTopicPages[topic] : "";
+  return topic >= 0 && topic < CHelpPages::kHelpTopicCount ? kTopicPages[topic] : "";
 }
 
 void LogShowHelpFailed() {
@@ -100,17 +100,17 @@ bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic) {
 }
 
 bool CHelpPages::ShowHelp(HWND owner, int topic) {
-  if (topic == CUserInterface::kNoHelpTopic) topic = GetHelpTopicOf(owner);
+  if (topic == CHelpPages::kNoHelpTopic) topic = GetHelpTopicOf(owner);
   return OpenHelpFile(m_Ui.System().GetProgramFolder(), owner, m_Ui.System().GetOwnerWindow().GetWindowHandle(), topic);
 }
 
 int CHelpPages::GetHelpTopicOf(HWND window) const {
-  if (!window) return CUserInterface::kNoHelpTopic;
+  if (!window) return CHelpPages::kNoHelpTopic;
   for (int index = 0; index < CUserInterface::kMainWindowCount; ++index) {
     const CWindow* main = m_Ui.GetMainWindow(index);
-    if (main && main->GetWindowHandle() == window) return CUserInterface::kMainWindowTopic + index;
+    if (main && main->GetWindowHandle() == window) return CHelpPages::kMainWindowTopic + index;
   }
-  return window == m_ViewerWindow && IsWindow(window) ? CUserInterface::kViewerTopic : CUserInterface::kNoHelpTopic;
+  return window == m_ViewerWindow && IsWindow(window) ? CHelpPages::kViewerTopic : CHelpPages::kNoHelpTopic;
 }
 
 void CHelpPages::ShowContextHelp() {
@@ -126,11 +126,11 @@ void CHelpPages::ShowContextHelp() {
         asked = window;
     if (!asked) {
       // The viewer has no quick introduction to offer: its page opens.
-      if (active && GetHelpTopicOf(active) == CUserInterface::kViewerTopic) {
-        ShowHelp(active, CUserInterface::kViewerTopic);
+      if (active && GetHelpTopicOf(active) == CHelpPages::kViewerTopic) {
+        ShowHelp(active, CHelpPages::kViewerTopic);
         return;
       }
-      if (CWindow* main = m_Ui.GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), CUserInterface::kNoHelpTopic);
+      if (CWindow* main = m_Ui.GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), CHelpPages::kNoHelpTopic);
       return;
     }
     const std::vector<std::string> buttons = {
@@ -145,7 +145,7 @@ void CHelpPages::ShowContextHelp() {
                buttons, nullptr, 0, 2, -1, 0);
     const int answer = box.DoModal(false, false, false);
     box.Destroy();
-    if (answer == 0) ShowHelp(asked->GetWindowHandle(), CUserInterface::kNoHelpTopic);
+    if (answer == 0) ShowHelp(asked->GetWindowHandle(), CHelpPages::kNoHelpTopic);
     if (answer == 1) asked->ShowIntro(-1);
   } catch (CError* error) {
     LogFormat(LOGCODE_ERROR, "%s\n%s\n", error->GetCaption().c_str(), error->GetText().c_str());

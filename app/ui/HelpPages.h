@@ -8,12 +8,23 @@
 
 #include <windows.h>
 
+#include "app/ui/MainWindowSet.h"
 #include "foundation/runtime/Str.h"
 
 class CUserInterface;
 
 class CHelpPages {
  public:
+  // The help's topics: each main window has its own page, in the order of
+  // the windows' indices from kMainWindowTopic on, and so has the viewer.
+  enum HelpTopic {
+    kNoHelpTopic = 0,
+    kPlaylistFoldersTopic = 1,
+    kMainWindowTopic = 2,
+    kViewerTopic = kMainWindowTopic + CMainWindowSet::kWindowCount,
+    kHelpTopicCount
+  };
+
   explicit CHelpPages(CUserInterface& ui) : m_Ui(ui) {}
   CHelpPages(const CHelpPages&) = delete;
   CHelpPages& operator=(const CHelpPages&) = delete;

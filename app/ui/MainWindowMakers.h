@@ -8,9 +8,32 @@
 
 #include <windows.h>
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceSystems.h"
 
+class CGeneralSettings;
+class CHelpPages;
+class CKeyBindings;
+class CMainWindowRequests;
+class CMainWindowSet;
+class CSkinLoader;
 class CWindow;
+class CWindowHost;
+
+// What the user interface hands its window makers: its parts and the
+// program's subsystems, of which each maker hands its window those the
+// window uses. All of them outlive the windows.
+struct MainWindowParts {
+  // Every window's host: its skin, aux windows, brushes and control font.
+  CWindowHost& host;
+  // The other main windows, which a window shows.
+  CMainWindowSet& windows;
+  CHelpPages& help;
+  CKeyBindings& keys;
+  CSkinLoader& skins;
+  CMainWindowRequests& requests;
+  CGeneralSettings& settings;
+  const UserInterfaceSystems& systems;
+};
 
 struct MainWindowMaker {
   // The -z timing label of the window's creation.
@@ -19,5 +42,5 @@ struct MainWindowMaker {
   // window; the others wait to be asked for). `owner` is the main owner
   // window; the four others get the main window (null when it is absent).
   // Throws a CError when the window cannot be made.
-  CWindow* (*create)(CUserInterface& ui, HWND owner, CWindow* mainWindow);
+  CWindow* (*create)(const MainWindowParts& parts, HWND owner, CWindow* mainWindow);
 };

@@ -2,11 +2,9 @@
 // with the main owner window as owner, and destroyed in the reverse order.
 #include "app/ui/MainWindowSet.h"
 
-#include "app/core/System.h"
 #include "app/ui/ApplicationWindows.h"
 #include "app/ui/FileBrowserNotices.h"
 #include "app/ui/MainWindowMakers.h"
-#include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "foundation/appcore/StepTiming.h"
 
@@ -25,20 +23,13 @@ std::vector<std::string> CMainWindowSet::GetMainWindowNames() const {
   return names;
 }
 
-void CMainWindowSet::CreateWindows() {
-  HWND owner = m_Ui.System().GetOwnerWindow().GetWindowHandle();
+void CMainWindowSet::CreateWindows(CApplicationWindows& makers, const MainWindowParts& parts, HWND owner) {
   for (int index = 0; index < kWindowCount; ++index) {
-    const MainWindowMaker& maker = m_Ui.ApplicationWindows().GetMainWindowMaker(index);
+    const MainWindowMaker& maker = makers.GetMainWindowMaker(index);
     if (!maker.create) continue;
-    {
-      TimedStep timed(maker.label);
-      m_Windows[static_cast<size_t>(index)] = maker.create(m_Ui, owner, m_Windows[0]);
-    }
-    if (CWindow* window = m_Windows[static_cast<size_t>(index)])
-      window->GetTooltips().EnableAll(m_Ui.AreTooltipsEnabled());
+    TimedStep timed(maker.label);
+    m_Windows[static_cast<size_t>(index)] = maker.create(parts, owner, m_Windows[0]);
   }
-  // A start with -m comes up minimized.
-  if (CWindow* main = m_Windows[0]; main && m_Ui.IsMinimized()) main->Minimize(m_Ui.IsMinimizedToTray());
 }
 
 void CMainWindowSet::DestroyWindows() noexcept {
@@ -49,7 +40,6 @@ void CMainWindowSet::DestroyWindows() noexcept {
     delete window;
     window = nullptr;
   }
-  m_Ui.GetAuxWindowManager().DestroyAll(true);
 }
 
 void CMainWindowSet::PrepareExit() {
@@ -70,7 +60,7 @@ bool CMainWindowSet::ShowWindowByIndex(int index, bool bringToTop) {
 }
 
 void CMainWindowSet::RefreshFileBrowserFilters() {
-  CWindow* window = GetMainWindow(CUserInterface::kFileBrowserWindowIndex);
+  CWindow* window = GetMainWindow(kFileBrowserWindowIndex);
   if (auto* browser = dynamic_cast<CFileBrowserNotices*>(window)) browser->FillFilterCombo();
 }
 

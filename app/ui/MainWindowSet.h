@@ -1,7 +1,7 @@
 // The main windows of the user interface in their fixed order (0 main
 // window, 1 playlist, 2 file browser, 3 skin browser, 4 options): their
-// creation through the installed makers and their destruction in the
-// reverse order, and what is asked of them one by one or together.
+// creation through the application windows' makers and their destruction
+// in the reverse order, and what is asked of them one by one or together.
 //
 // Threading: the user-interface thread.
 #pragma once
@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
-class CUserInterface;
+class CApplicationWindows;
 class CWindow;
+struct MainWindowParts;
 
 class CMainWindowSet {
  public:
   static constexpr int kWindowCount = 5;
+  static constexpr int kFileBrowserWindowIndex = 2;
   using Windows = std::array<CWindow*, kWindowCount>;
 
-  explicit CMainWindowSet(CUserInterface& ui) : m_Ui(ui) {}
+  CMainWindowSet() = default;
   CMainWindowSet(const CMainWindowSet&) = delete;
   CMainWindowSet& operator=(const CMainWindowSet&) = delete;
 
@@ -30,7 +32,10 @@ class CMainWindowSet {
   const Windows& GetWindows() const { return m_Windows; }
   std::vector<std::string> GetMainWindowNames() const;
 
-  void CreateWindows();
+  // Each window its maker makes, in index order, owned by `owner` (the
+  // main owner window) and made with what it uses of `parts`.
+  void CreateWindows(CApplicationWindows& makers, const MainWindowParts& parts, HWND owner);
+  // From the last to the first.
   void DestroyWindows() noexcept;
   void PrepareExit();
   void AskForMainWindowIntro();
@@ -40,6 +45,5 @@ class CMainWindowSet {
   void UpdateHoverStates();
 
  private:
-  CUserInterface& m_Ui;
   Windows m_Windows{};
 };

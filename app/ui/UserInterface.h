@@ -27,17 +27,22 @@
 
 #include "app/core/UserInterfaceLink.h"
 #include "app/ui/FullScreenJoin.h"
+#include "app/ui/GeneralSettings.h"
 #include "app/ui/HelpPages.h"
 #include "app/ui/KeyBindings.h"
+#include "app/ui/MainWindowMakers.h"
+#include "app/ui/MainWindowRequests.h"
 #include "app/ui/MainWindowSet.h"
 #include "app/ui/ModalWindows.h"
 #include "app/ui/PlayerNotices.h"
 #include "app/ui/SkinLoader.h"
 #include "app/ui/UpdateNotifier.h"
 #include "app/ui/UserInterfaceDisplay.h"
+#include "app/ui/UserInterfaceSystems.h"
 #include "app/ui/UserInterfaceWindowHost.h"
 #include "app/ui/ViewerHost.h"
 #include "display/skincontrols/SkinControlStyle.h"
+#include "display/skincontrols/SkinText.h"
 #include "display/state/DisplaySurfaces.h"
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
@@ -62,39 +67,18 @@ class CTrigger;
 class CVisualizerSystem;
 class CWindow;
 
-// What the user interface uses of the program (app/core/ProgramSubsystems.h),
-// all of which outlive it: the subsystems its skin and mode brackets, its
-// notices and keys reach, and those its windows are made with.
-struct UserInterfaceSystems {
-  CSystem& system;
-  // Make the main windows.
-  CApplicationWindows& windows;
-  // Skins and the update check are read through it.
-  CFileSystem& files;
-  // Its window owns the user interface's windows.
-  CHostEnvironment& windowOwner;
-  // Who the plug-ins' objects are: the trigger slots learn the kind and
-  // name of the plug-in that calls them.
-  CPlugInRegistry& plugIns;
-  CDataSystem& data;
-  CPlayerSystem& players;
-  CControlWindowSystem& controlWindows;
-  CVisualizerSystem& visualizers;
-  CFileIdentifierSystem& identifiers;
-  CFileFilterSystem& filters;
-  CFileObjectEnumerationSystem& enumeration;
-  // Fills the playlist's folder entries; the main window's tick polls it.
-  CPlayListFolderContentEnumerationSystem& folderListings;
-};
-
-class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUserInterfaceLink {
+class CUserInterface : public CTypedObject,
+                       public CDisplaySurfaces,
+                       public CUserInterfaceLink,
+                       public CMainWindowRequests,
+                       public CGeneralSettings {
   TWL_DECLARE_CLASS(CUserInterface)
  public:
   static constexpr DWORD kBackBufferCaps = DDSCAPS_OFFSCREENPLAIN;
   // Posted to the message window by whoever finds a surface lost.
   static constexpr UINT kRestoreSurfacesMessage = 1274;
   static constexpr int kMainWindowCount = CMainWindowSet::kWindowCount;
-  static constexpr int kFileBrowserWindowIndex = 2;
+  static constexpr int kFileBrowserWindowIndex = CMainWindowSet::kFileBrowserWindowIndex;
 
   // Over subsystems of its own, as a test or a driver drives a user
   // interface without the whole player (and as the class manager makes
@@ -186,9 +170,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   IDirectDrawClipper* GetClipper() const { return m_DisplayPart.GetClipper(); }
   // The clipper's clip list: one rectangle, the back buffer's.
   const RGNDATA* GetClipList() const { return m_DisplayPart.GetClipList(); }
-  HWND GetMessageWindowHandle() const { return m_DisplayPart.GetMessageWindowHandle(); }
+  HWND GetMessageWindowHandle() const override { return m_DisplayPart.GetMessageWindowHandle(); }
   // The main window mode: 0 normal, 1 small, 2 mini.
-  int GetMode() const { return m_Mode; }
+  int GetMode() const override { return m_Mode; }
   // The drawable skin; empty until a skin is built into it.
   CDDSkin& GetDDSkin() { return m_DisplayPart.GetDDSkin(); }
 
@@ -198,6 +182,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   CAuxWindowManager& GetAuxWindowManager() { return m_ModalWindows.GetAuxWindowManager(); }
   // What the display layer's windows of this user interface ask of it.
   CWindowHost& WindowHost() { return m_WindowHost; }
+  // What its window makers are handed, for whoever makes one of its
+  // windows as they do.
+  const MainWindowParts& WindowParts() const { return m_WindowParts; }
   // A solid brush of a skin background colour (0 control, 1 edit, 2 list,
   // 3 combo, 4 tree), made again when the skin's colour changes; callers
   // never free it. Null for other indices.
@@ -254,8 +241,8 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // The main windows in their index order, each with the main owner
   // window as owner (see windows/MainWindowMakers.cpp); DestroyWindows goes from
   // the last to the first, then closes every aux window still open.
-  void CreateWindows() { m_MainWindowSet.CreateWindows(); }
-  void DestroyWindows() noexcept { m_MainWindowSet.DestroyWindows(); }
+  void CreateWindows();
+  void DestroyWindows() noexcept;
 
   // Which must be 0; anything else sets the thread error and answers none.
   HFONT GetControlFont(int which);
@@ -292,7 +279,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void OnOwnerActivate(bool active) override;
   // The main window moved (or its skin or kind changed): the viewer
   // window follows its hook.
-  void UpdateViewerHook();
+  void UpdateViewerHook() override;
   // What the viewer window system asks of this user interface; the
   // program installs it before the viewer loads its settings.
   CUserInterfaceViewerHost& GetViewerHost() { return m_ViewerHost; }
@@ -302,7 +289,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   CFullScreenManager& GetFullScreenManager() { return m_FullScreen; }
   // The main window was activated or deactivated: the viewer's provider
   // refreshes its window.
-  void OnMainWindowActivate(bool active);
+  void OnMainWindowActivate(bool active) override;
   void OnDisplayChange() override;
   void OnPaletteChanged(HWND window) override;
   void RealizePalette();
@@ -318,11 +305,13 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // Text and controls drawn with the skin's fonts and colours. Without a
   // built skin the style is zeroed and the answer false; the font figures
   // are then 1.
-  bool GetSkinControlStyle(SkinControlStyle* style);
-  bool MeasureTextExtent(const SkinControlStyle& style, int count, const char* const* texts, int* width,
-                         int* height, int extraWidth, int extraHeight);
-  int GetFontHeight(int font);
-  int GetTextWidth(int font, const char* text);
+  bool GetSkinControlStyle(SkinControlStyle* style) { return m_SkinText.GetSkinControlStyle(style); }
+  bool MeasureTextExtent(const SkinControlStyle& style, int count, const char* const* texts, int* width, int* height,
+                         int extraWidth, int extraHeight) {
+    return m_SkinText.MeasureTextExtent(style, count, texts, width, height, extraWidth, extraHeight);
+  }
+  int GetFontHeight(int font) { return m_SkinText.GetFontHeight(font); }
+  int GetTextWidth(int font, const char* text) { return m_SkinText.GetTextWidth(font, text); }
 
   bool ShowWindowByIndex(int index, bool bringToTop) { return m_MainWindowSet.ShowWindowByIndex(index, bringToTop); }
   // After the file filters of new plug-ins came up: the file browser
@@ -339,9 +328,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const {
     return m_DisplayPart.FindFullscreenMode(width, height, bitsPerPixel);
   }
-  void SetFullscreenMode(int index) { m_DisplayPart.SetFullscreenMode(index); }
-  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_DisplayPart.GetFullscreenModes(); }
-  int GetFullscreenModeIndex() const { return m_DisplayPart.GetFullscreenModeIndex(); }
+  void SetFullscreenMode(int index) override { m_DisplayPart.SetFullscreenMode(index); }
+  const std::vector<FullscreenMode>& GetFullscreenModes() const override { return m_DisplayPart.GetFullscreenModes(); }
+  int GetFullscreenModeIndex() const override { return m_DisplayPart.GetFullscreenModeIndex(); }
 
   // A 1 x 1 surface made and released at once: DDERR_UNSUPPORTEDMODE when
   // the display cannot be drawn in now (locked by another desktop).
@@ -359,18 +348,18 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void SaveTooltipsEnabled();
   void SaveOnTopOptions();
   void SaveUserInformed();
-  void SetMode(int mode);
-  void ToggleSmallMode();
-  void ToggleMiniMode();
+  void SetMode(int mode) override;
+  void ToggleSmallMode() override;
+  void ToggleMiniMode() override;
   // Mode -1: the current mode.
-  bool IsOnTop(int mode) const;
-  void ToggleOnTop(int mode);
-  void SetWindowDocking(bool on);
-  void SetWindowAnimation(bool on, bool save);
-  void SetUpdateNotification(bool on);
+  bool IsOnTop(int mode) const override;
+  void ToggleOnTop(int mode) override;
+  void SetWindowDocking(bool on) override;
+  void SetWindowAnimation(bool on, bool save) override;
+  void SetUpdateNotification(bool on) override;
   // Switches the tooltips of every main window.
-  void SetTooltipsEnabled(bool on);
-  bool AreTooltipsEnabled() const { return m_TooltipsEnabled; }
+  void SetTooltipsEnabled(bool on) override;
+  bool AreTooltipsEnabled() const override { return m_TooltipsEnabled; }
   // Window animation needs colour-keyed blits in hardware: without them it
   // is off for this run (the stored choice stays). Once DirectDraw is up.
   void DecideWindowAnimation(bool hardwareColorKey);
@@ -395,11 +384,11 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   // posted to run from the message loop.
   void ShowStartupNotices();
   int GetPrevMode() const { return m_PrevMode; }
-  bool IsWindowDockingOn() const { return m_WindowDocking; }
-  bool IsWindowAnimationOn() const { return m_WindowAnimation; }
-  bool IsAnimationOffForHardware() const { return m_AnimationOffForHardware; }
+  bool IsWindowDockingOn() const override { return m_WindowDocking; }
+  bool IsWindowAnimationOn() const override { return m_WindowAnimation; }
+  bool IsAnimationOffForHardware() const override { return m_AnimationOffForHardware; }
   bool IsUserInformedAboutAnimation() const { return m_UserInformedAboutAnimation; }
-  bool IsUpdateNotificationOn() const { return m_UpdateNotification; }
+  bool IsUpdateNotificationOn() const override { return m_UpdateNotification; }
 
   // --- Commands of the message window, accelerators and help ---
   // Messages the message window takes from other threads and objects.
@@ -408,15 +397,6 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   static constexpr UINT kInitUpdateCheckMessage = 1344;
   static constexpr WORD kFirstAcceleratorCommand = 4096;
   static constexpr int kAcceleratorCount = 9;
-  // The help's topics: each main window has its own page, in the order of
-  // the windows' indices from kMainWindowTopic on, and so has the viewer.
-  enum HelpTopic {
-    kNoHelpTopic = 0,
-    kPlaylistFoldersTopic = 1,
-    kMainWindowTopic = 2,
-    kViewerTopic = kMainWindowTopic + kMainWindowCount,
-    kHelpTopicCount
-  };
   static constexpr int kWebPageCount = 10;
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -482,9 +462,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   void EnableFullscreenTriggers(bool on) { m_KeyBindings.EnableFullscreenTriggers(on); }
   // True while the viewer's full-screen manager is neither full screen nor
   // leaving it: tooltips, the menu key and the update dialog wait for it.
-  bool IsFullScreenInactive();
+  bool IsFullScreenInactive() override;
   // A plug-in window over the full-screen window hands it its input.
-  bool IsFullScreenActivityOn();
+  bool IsFullScreenActivityOn() override;
   // The partitioned triggers of plug-ins fire only for the current
   // visualizer or player (1324, 1325).
   void ActivateVisualizerTriggers() { m_KeyBindings.ActivateVisualizerTriggers(); }
@@ -515,8 +495,9 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   std::unique_ptr<CProgramSubsystems> m_OwnSubsystems;
   const UserInterfaceSystems m_Systems;
   CUserInterfaceDisplay m_DisplayPart{*this};
+  CSkinText m_SkinText{m_DisplayPart.GetDDSkin()};
   int m_Mode = 0;
-  CMainWindowSet m_MainWindowSet{*this};
+  CMainWindowSet m_MainWindowSet;
   CHelpPages m_HelpPages{*this};
   HFONT m_ControlFont = nullptr;
   HCURSOR m_Cursor = nullptr;
@@ -545,4 +526,7 @@ class CUserInterface : public CTypedObject, public CDisplaySurfaces, public CUse
   CUserInterfaceWindowHost m_WindowHost{*this};
   // After the other parts, so that the aux windows go before them.
   CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart, m_WindowHost};
+  // What its window makers are handed.
+  const MainWindowParts m_WindowParts{m_WindowHost, m_MainWindowSet, m_HelpPages, m_KeyBindings,
+                                      m_SkinLoader, *this,           *this,       m_Systems};
 };

@@ -1,13 +1,10 @@
 // What the rest of the program asks of the user interface: the main
 // windows shown, minimized and restored together, the palette and the
-// display changes the owner window hears of, and the skin's text figures.
-#include <algorithm>
-
+// display changes the owner window hears of.
 #include "app/core/System.h"
 #include "app/ui/FileBrowserNotices.h"
 #include "app/ui/UserInterface.h"
 #include "app/ui/ViewerHost.h"
-#include "display/skinrender/DDWriter.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
 #include "foundation/appcore/LogFront.h"
@@ -118,47 +115,4 @@ void CUserInterface::OnDisplayChange() {
     LogFormat(LOGCODE_ERROR, "%s: %s\n", error->GetCaption().c_str(), error->GetText().c_str());
     DisposeError(error);
   }
-}
-
-bool CUserInterface::GetSkinControlStyle(SkinControlStyle* style) {
-  DisplayLockScope lock;
-  return FillSkinControlStyle(&GetDDSkin(), *style);
-}
-
-int CUserInterface::GetFontHeight(int font) {
-  DisplayLockScope lock;
-  if (!GetDDSkin().IsLoaded()) return 1;
-  const CDDWriter* writer = GetDDSkin().GetFontSet().GetFont(font);
-  return writer ? writer->GetHeight() : 1;
-}
-
-int CUserInterface::GetTextWidth(int font, const char* text) {
-  DisplayLockScope lock;
-  if (!GetDDSkin().IsLoaded() || !text) return 1;
-  const CDDWriter* writer = GetDDSkin().GetFontSet().GetFont(font);
-  return writer ? writer->GetTextWidth(text) : 1;
-}
-
-// The largest height and the widest text over the style's four fonts;
-// 1 x 1 as soon as a font is missing.
-bool CUserInterface::MeasureTextExtent(const SkinControlStyle& style, int count, const char* const* texts, int* width,
-                                       int* height, int extraWidth, int extraHeight) {
-  *width = 1;
-  *height = 1;
-  DisplayLockScope lock;
-  int widest = 1;
-  int tallest = 1;
-  for (const CDDWriter* font : style.fonts) {
-    if (!font) {
-      *width = 1;
-      *height = 1;
-      return false;
-    }
-    tallest = std::max(tallest, static_cast<int>(font->GetHeight()));
-    for (int at = 0; at < count; ++at)
-      if (texts[at]) widest = std::max(widest, static_cast<int>(font->GetTextWidth(texts[at])));
-  }
-  *width = widest + extraWidth;
-  *height = tallest + extraHeight;
-  return true;
 }

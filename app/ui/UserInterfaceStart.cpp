@@ -75,3 +75,16 @@ void CUserInterface::Exit() noexcept {
   m_Cursor = nullptr;
   m_SkinLoader.ForgetDefaultSkinData();
 }
+
+void CUserInterface::CreateWindows() {
+  m_MainWindowSet.CreateWindows(m_Systems.windows, m_WindowParts, m_Systems.system.GetOwnerWindow().GetWindowHandle());
+  for (CWindow* window : MainWindows())
+    if (window) window->GetTooltips().EnableAll(m_TooltipsEnabled);
+  // A start with -m comes up minimized.
+  if (CWindow* main = GetMainWindow(0); main && IsMinimized()) main->Minimize(IsMinimizedToTray());
+}
+
+void CUserInterface::DestroyWindows() noexcept {
+  m_MainWindowSet.DestroyWindows();
+  GetAuxWindowManager().DestroyAll(true);
+}

@@ -60,7 +60,7 @@ class Stage {
   CControlWindowSystem viewer_;
   InfoDataBases infos_;
   CPlayerSystem players_{files_, infos_.files, infos_.folders};
-  CMainWindow window_{ui_, &data_, system_, players_, &viewer_};
+  CMainWindow window_{MainWindowUsesOf(ui_.WindowParts()), &data_, system_, players_, &viewer_};
 };
 
 void BM_IdleTick(benchmark::State& state) {

@@ -75,7 +75,7 @@ class PlayListStage {
   InfoDataBases infos_;
   CFileSystem files_;
   CPlayerSystem players_{files_, infos_.files, infos_.folders};
-  CPlayListWindow window_{ui_, system_, players_};
+  CPlayListWindow window_{ui_.WindowHost(), ui_.WindowParts().windows, system_, players_};
   ReplaceForwarder forwarder_{window_};
 };
 

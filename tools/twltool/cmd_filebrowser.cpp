@@ -442,7 +442,8 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(&AnswerMenu, &menus);
   int status = 0;
   {
-    CFileBrowserWindow window{ui, start.Players(), start.System().GetIconManager(), filters, start.Enumeration()};
+    CFileBrowserWindow window{ui.WindowHost(), ui.WindowParts().help, start.Players(), start.System().GetIconManager(),
+                              filters,         start.Enumeration()};
     window.Create(nullptr);
     window.Show(true);
     Pump();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/HelpPages.h"
 #include "display/controls/DDControl.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Placeholder.h"
@@ -99,7 +99,7 @@ INT CFileBrowserWindow::AddPathText(CDDControl* button, bool play) {
     switch (AskAddMenu(*button)) {
       case kAddFolders: break;
       case kAddFolderContents: integrate = true; break;
-      case kAddMenuHelp: m_Ui.ShowHelp(GetWindowHandle(), CUserInterface::kPlaylistFoldersTopic); return -1;
+      case kAddMenuHelp: m_Help.ShowHelp(GetWindowHandle(), CHelpPages::kPlaylistFoldersTopic); return -1;
       default: return -1;
     }
   }

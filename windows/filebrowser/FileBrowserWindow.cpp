@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDControl.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
@@ -17,9 +16,9 @@
 #include "foundation/icons/IconManager.h"
 #include "foundation/runtime/Error.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/fileinfo/FolderInfoRecord.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/fileinfo/FolderInfoRecord.h"
 #include "windows/filebrowser/FileBrowserPending.h"
 #include "windows/filebrowser/WidthQuotient.h"
 
@@ -70,10 +69,10 @@ int LoadRowIcon(CIconManager& icons, int resource, const char* key, const char* 
 
 }  // namespace
 
-CFileBrowserWindow::CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons,
+CFileBrowserWindow::CFileBrowserWindow(CWindowHost& host, CHelpPages& help, CPlayerSystem& players, CIconManager& icons,
                                        CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration)
-    : CAuxWindow(ui.WindowHost()),
-      m_Ui(ui),
+    : CAuxWindow(host),
+      m_Help(help),
       m_Players(players),
       m_Icons(icons),
       m_Filters(filters),
@@ -121,7 +120,7 @@ void CFileBrowserWindow::CreateControls() {
                                "WARNING: error loading icon 'loadingfoldercontents'.");
   const HWND window = GetWindowHandle();
   const HINSTANCE program = GetModuleHandleA(nullptr);
-  const HFONT font = m_Ui.GetControlFont(0);
+  const HFONT font = GetHost().GetControlFont();
   m_PathEdit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10, 10, window,
                                reinterpret_cast<HMENU>(kPathEditId), program, nullptr);
   if (!m_PathEdit) ThrowControlError("WindowError.CreateEdit", "Error creating edit control");
@@ -205,16 +204,15 @@ void CFileBrowserWindow::DestroyControls() {
 
 // Sizes of the parts that follow from the skin's fonts.
 void CFileBrowserWindow::ComputeSizes() {
-  CUserInterface& ui = m_Ui;
   SkinControlStyle style{};
-  ui.GetSkinControlStyle(&style);
+  m_Text.GetSkinControlStyle(&style);
   int width = 1, height = 1;
-  ui.MeasureTextExtent(style, 4, ButtonTexts(), &width, &height, 10, 8);
+  m_Text.MeasureTextExtent(style, 4, ButtonTexts(), &width, &height, 10, 8);
   m_ButtonWidth = std::max(width, 1);
   m_ButtonHeight = std::max(height, 1);
-  m_InfoHeight = std::max(ui.GetFontHeight(0), 1);
+  m_InfoHeight = std::max(m_Text.GetFontHeight(0), 1);
   const CStr pathLabel = LocalText("CFileBrowserWindow.PathLabel", "Path:");
-  m_PathLabelWidth = std::max(ui.GetTextWidth(0, pathLabel.c_str()), 1);
+  m_PathLabelWidth = std::max(m_Text.GetTextWidth(0, pathLabel.c_str()), 1);
   const int fontHeight = GetWindowFontHeight();
   m_PathHeight = fontHeight + 2;
   m_FilterHeight = fontHeight + 2 * GetSystemMetrics(SM_CYDLGFRAME) + 2;
@@ -226,7 +224,7 @@ void CFileBrowserWindow::ComputeSizes() {
 int CFileBrowserWindow::GetWindowFontHeight() const {
   HDC dc = GetDC(GetWindowHandle());
   if (!dc) return 13;
-  HGDIOBJ previous = SelectObject(dc, m_Ui.GetControlFont(0));
+  HGDIOBJ previous = SelectObject(dc, GetHost().GetControlFont());
   TEXTMETRICA metrics{};
   const bool measured = GetTextMetricsA(dc, &metrics);
   SelectObject(dc, previous);
@@ -309,7 +307,7 @@ void CFileBrowserWindow::LayOut() {
   GetControls().DestroyAll(true);
   m_InfoLabel = nullptr;
   SkinControlStyle style{};
-  if (!m_Ui.GetSkinControlStyle(&style)) return;
+  if (!m_Text.GetSkinControlStyle(&style)) return;
   DisplayLockScope lock;
   const int gap = std::max((width - 4 * m_ButtonWidth) / 4, 0);
   const int ids[4] = {kAddButton, kAddAndPlayButton, kRefreshButton, kCloseButton};

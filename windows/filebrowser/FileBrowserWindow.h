@@ -27,8 +27,10 @@
 
 #include "app/ui/FileBrowserNotices.h"
 #include "display/auxwindow/AuxWindow.h"
+#include "display/skincontrols/SkinText.h"
 #include "display/skinviews/SkinListView.h"
 #include "display/skinviews/SkinTreeView.h"
+#include "display/window/WindowHost.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
@@ -40,7 +42,8 @@ class CFileObjectEnumerationManager;
 class CIconManager;
 class CPlayListEntry;
 class CPlayerSystem;
-class CUserInterface;
+class CHelpPages;
+class CWindowHost;
 struct FileInfoRecord;
 struct FolderInfoRecord;
 struct FileObjectEntry;
@@ -73,15 +76,15 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   static constexpr DWORD kContents = 1;
   static constexpr DWORD kSubfolders = 2;
 
-  // `ui`: the user interface whose skin styles the window and whose help
-  // its Add menu shows; not owned, it outlives the window. `players`:
+  // `host`: whose skin styles the window. `help`: the help its Add menu
+  // shows. Neither is owned; both outlive the window. `players`:
   // whose playlist the window adds to and plays from; not owned, it
   // outlives the window. `icons`: the program's icon list, which its
   // rows' icons join. `filters`: the file types its filter box offers.
   // `enumeration`: what lists its folders and makes its objects' menus.
   // Neither is owned; both outlive the window.
-  CFileBrowserWindow(CUserInterface& ui, CPlayerSystem& players, CIconManager& icons, CFileFilterSystem& filters,
-                     CFileObjectEnumerationSystem& enumeration);
+  CFileBrowserWindow(CWindowHost& host, CHelpPages& help, CPlayerSystem& players, CIconManager& icons,
+                     CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration);
   ~CFileBrowserWindow() override;
 
   // Makes the hidden window with its controls and the tree's root; the
@@ -244,7 +247,9 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void DragSplitter(int x);
   void EndSplitterDrag();
 
-  CUserInterface& m_Ui;
+  CHelpPages& m_Help;
+  // The figures of the text drawn with its host's skin.
+  const CSkinText m_Text{GetHost().GetDDSkin()};
   CPlayerSystem& m_Players;
   CSkinTreeView m_Tree;
   CSkinListView m_List;

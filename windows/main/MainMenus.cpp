@@ -1,7 +1,7 @@
 // The main menu and the tray menu.
 #include "windows/main/MainMenus.h"
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/KeyBindings.h"
 #include "foundation/appcore/DateTimeText.h"
 #include "foundation/errors/LocalText.h"
 #include "windows/main/MainWindowIds.h"
@@ -182,7 +182,7 @@ void AddMenuItems(HMENU menu, const MainMenuState& state, MenuFor target) {
     AddPlaybackItems(menu, state);
   AppendSeparator(menu);
   if (target == MenuFor::kMainWindow) AddMainMenuItems(menu, state);
-  AppendItem(menu, {kHelp, WithKey(LocalText("CMainWindow.Menu.Help", "Help!"), CUserInterface::GetKeyName(VK_F1))});
+  AppendItem(menu, {kHelp, WithKey(LocalText("CMainWindow.Menu.Help", "Help!"), CKeyBindings::GetKeyName(VK_F1))});
   AppendSeparator(menu);
   AppendItem(menu, {kExit, LocalText("CMainWindow.Menu.Exit", "Exit")});
   if (target == MenuFor::kTray) {

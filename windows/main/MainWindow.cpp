@@ -2,10 +2,16 @@
 // mode, the entry listener and the handlers of the window's messages.
 #include "windows/main/MainWindow.h"
 
+#include <vector>
+
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
-#include "display/state/DisplayLock.h"
+#include "app/ui/KeyBindings.h"
+#include "app/ui/MainWindowMakers.h"
+#include "app/ui/MainWindowRequests.h"
 #include "display/controls/DDControl.h"
+#include "display/skinrender/DDSkin.h"
+#include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/MainWindow.h"
 #include "foundation/appcore/ProductName.h"
 #include "foundation/errors/LocalText.h"
@@ -15,10 +21,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "windows/main/MainWindowDisplays.h"
-
-#include <vector>
 
 TWL_IMPLEMENT_CLASS(CMainWindow, CWindow)
 
@@ -38,10 +41,19 @@ void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record
   if (m_Owner->m_CurrentFileInfo == record) m_Owner->m_CurrentFileInfo = nullptr;
 }
 
-CMainWindow::CMainWindow(CUserInterface& ui, CDataSystem* data, CSystem& system, CPlayerSystem& players,
+MainWindowUses MainWindowUsesOf(const MainWindowParts& parts) {
+  return MainWindowUses{parts.host, parts.requests, parts.windows,
+                        parts.keys, parts.help,     parts.systems.folderListings};
+}
+
+CMainWindow::CMainWindow(const MainWindowUses& uses, CDataSystem* data, CSystem& system, CPlayerSystem& players,
                          CControlWindowSystem* viewer)
-    : CWindow(ui.WindowHost()),
-      m_Ui(ui),
+    : CWindow(uses.host),
+      m_Ui(uses.requests),
+      m_Windows(uses.windows),
+      m_Keys(uses.keys),
+      m_Help(uses.help),
+      m_FolderListings(uses.folderListings),
       m_Data(data),
       m_Players(players),
       m_Viewer(viewer),
@@ -80,7 +92,7 @@ void CMainWindow::Create(HWND parent, CWindowOwner* owner) {
   {
     DisplayLockScope lock;
     m_Mode = m_Ui.GetMode();
-    size = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetSize();
+    size = GetHost().GetDDSkin().GetMainWindowSkin(m_Mode).GetSize();
   }
   RECT place{};
   LoadWindowRect(&place, RectNameOf(m_Mode), size.cx, size.cy, nullptr, 0, 0);
@@ -146,7 +158,7 @@ void CMainWindow::UnbindCurrentEntry() {
     // takes its window back from full screen first.
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_RESTORE && m_Ui.IsMinimized()) {
-        m_Ui.ControlWindows().OnOwnerWindowActivated(true);
+        if (m_Viewer) m_Viewer->OnOwnerWindowActivated(true);
         if (m_Ui.IsMinimized()) m_Ui.RestoreAll();
         return 0;
       }
@@ -170,17 +182,17 @@ void CMainWindow::OnMouseButtonDown(int button, int x, int y) {
 // key events, which run the triggers bound to it.
 void CMainWindow::OnKeyDown(UINT key, LPARAM data) {
   CWindow::OnKeyDown(key, data);
-  m_Ui.OnKey(key, data);
+  m_Keys.OnKey(key, data);
 }
 
 void CMainWindow::OnKeyUp(UINT key, LPARAM data) {
   CWindow::OnKeyUp(key, data);
-  m_Ui.OnKey(key, data);
+  m_Keys.OnKey(key, data);
 }
 
-void CMainWindow::OnSysKeyDown(UINT key, LPARAM data) { m_Ui.OnKey(key, data); }
+void CMainWindow::OnSysKeyDown(UINT key, LPARAM data) { m_Keys.OnKey(key, data); }
 
-void CMainWindow::OnSysKeyUp(UINT key, LPARAM data) { m_Ui.OnKey(key, data); }
+void CMainWindow::OnSysKeyUp(UINT key, LPARAM data) { m_Keys.OnKey(key, data); }
 
 void CMainWindow::OnMinimize(bool toTray) {
   // Without a tray to hold its icon nothing would bring a hidden player

@@ -39,13 +39,36 @@ class CDDLabel;
 class CDDSurfaceText;
 class CMainWindow;
 class CSystem;
-class CUserInterface;
+class CHelpPages;
+class CKeyBindings;
+class CMainWindowRequests;
+class CMainWindowSet;
+class CPlayListFolderContentEnumerationSystem;
+class CWindowHost;
+struct MainWindowParts;
 class CDDMainWindowSkin;
 class CPlayerSystem;
 struct FileInfoRecord;
 
 // Hears changes of the current entry's information (any thread) and posts
 // them to the main window as 1125.
+// What the main window uses of the user interface it belongs to: its host
+// (the skin, the aux windows), the user interface's requests (mode,
+// minimising, the viewer's hook), the other main windows, the key
+// bindings that take its key presses and give its menus' key texts, the
+// help, and the playlist's folder listings its tick polls.
+struct MainWindowUses {
+  CWindowHost& host;
+  CMainWindowRequests& requests;
+  CMainWindowSet& windows;
+  CKeyBindings& keys;
+  CHelpPages& help;
+  CPlayListFolderContentEnumerationSystem& folderListings;
+};
+
+// What the main window takes of what the user interface hands its makers.
+MainWindowUses MainWindowUsesOf(const MainWindowParts& parts);
+
 class CMainWindowEntryListener : public FileObjectListener {
  public:
   explicit CMainWindowEntryListener(CMainWindow* owner) : m_Owner(owner) {}
@@ -95,16 +118,15 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   // Posted to the user interface's message window every 10 s.
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
 
-  // `ui`: the user interface the window belongs to (its skin, mode, keys
-  // and the other main windows); not owned, it outlives the window.
-  // `data`: whose player session the caption counts the bytes read of;
+  // `uses`: what it uses of the user interface it belongs to, which
+  // outlives it. `data`: whose player session the caption counts the bytes read of;
   // not owned, null has no stream to count. `system`: whose owner window
   // carries the caption and the tray icon, whose log window the menu
   // shows and whose new plug-ins the tick picks up. `players`: what the
   // window shows and controls; not owned, it outlives the window.
   // `viewer`: the viewer window system its menus and tick act on; not
   // owned, null has none.
-  CMainWindow(CUserInterface& ui, CDataSystem* data, CSystem& system, CPlayerSystem& players,
+  CMainWindow(const MainWindowUses& uses, CDataSystem* data, CSystem& system, CPlayerSystem& players,
               CControlWindowSystem* viewer);
   ~CMainWindow() override;
 
@@ -251,7 +273,11 @@ class CMainWindow : public CWindow, public CMainWindowNotices {
   HRGN m_Region = nullptr;
   int m_CurrentEntry = -1;
   FileInfoRecord* m_CurrentFileInfo = nullptr;
-  CUserInterface& m_Ui;
+  CMainWindowRequests& m_Ui;
+  CMainWindowSet& m_Windows;
+  CKeyBindings& m_Keys;
+  CHelpPages& m_Help;
+  CPlayListFolderContentEnumerationSystem& m_FolderListings;
   CDataSystem* m_Data;
   CPlayerSystem& m_Players;
   CControlWindowSystem* m_Viewer;

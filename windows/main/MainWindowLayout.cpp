@@ -3,16 +3,17 @@
 // the tooltips, the move area, and the mode changes with their places.
 #include <memory>
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowRequests.h"
 #include "display/controls/DDBitmapButtons.h"
 #include "display/controls/DDButtons.h"
-#include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
 #include "display/regions/RegionCreator.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/skinrender/DDWriter.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -56,7 +57,7 @@ void CMainWindow::ApplySkin() {
   if (!GetWindowHandle()) return;
   {
     DisplayLockScope lock;
-    CDDSkin& ddskin = m_Ui.GetDDSkin();
+    CDDSkin& ddskin = GetHost().GetDDSkin();
     CDDMainWindowSkin& skin = ddskin.GetMainWindowSkin(m_Mode);
     if (ddskin.IsLoaded()) {
       const SIZE size = skin.GetSize();
@@ -160,7 +161,7 @@ void CMainWindow::SetInitialButtonStates() {
 }
 
 void CMainWindow::CreateTimeFields(CDDMainWindowSkin& skin) {
-  CDDSkin& ddskin = m_Ui.GetDDSkin();
+  CDDSkin& ddskin = GetHost().GetDDSkin();
   m_TimeFields.fill(nullptr);
   m_SingleTimeField = false;
   auto makeField = [&](int index) {
@@ -276,7 +277,7 @@ void CMainWindow::ApplyMode(int mode) {
 
 bool CMainWindow::IsMoveArea(int x, int y) {
   DisplayLockScope lock;
-  CDDMainWindowSkin& skin = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode);
+  CDDMainWindowSkin& skin = GetHost().GetDDSkin().GetMainWindowSkin(m_Mode);
   const RECT drag = skin.GetAreaRect(CMainWindowSkin::kDragArea);
   if (!IsEmptyRect(drag)) {
     if (x < drag.left || x >= drag.right || y < drag.top || y >= drag.bottom) return false;

@@ -5,14 +5,16 @@
 #include "app/core/System.h"
 #include "app/playercommands/BurnerLaunch.h"
 #include "app/playercommands/QuickPlay.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/HelpPages.h"
+#include "app/ui/KeyBindings.h"
+#include "app/ui/MainWindowRequests.h"
+#include "app/ui/MainWindowSet.h"
 #include "display/controls/DDControl.h"
 #include "display/state/DisplayLock.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
@@ -50,18 +52,18 @@ class CMainWindowCommandActions : public CMainWindowActions, public CMainWindowT
                          m_Window.m_Players.GetFileRecords());
   }
   void QuickPlay() override { ::QuickPlay(m_Window.GetHost(), m_Window.GetWindowHandle(), m_Window.m_Players); }
-  void ShowHelp() override { m_Window.m_Ui.ShowHelp(m_Window.GetWindowHandle(), CUserInterface::kNoHelpTopic); }
+  void ShowHelp() override { m_Window.m_Help.ShowHelp(m_Window.GetWindowHandle(), CHelpPages::kNoHelpTopic); }
   void ShowIntroPage(int page) override { m_Window.ShowIntro(page); }
   void OpenWebPage(int index) override {
-    const CStr url = CUserInterface::GetWebPageUrl(index);
-    if (*url.c_str()) CUserInterface::StartWebBrowser(url.c_str());
+    const CStr url = CHelpPages::GetWebPageUrl(index);
+    if (*url.c_str()) CHelpPages::StartWebBrowser(url.c_str());
   }
   void SetMode(int mode) override { m_Window.m_Ui.SetMode(mode); }
   void ToggleOnTop(int mode) override { m_Window.m_Ui.ToggleOnTop(mode); }
   void ToggleSmallMode() override { m_Window.m_Ui.ToggleSmallMode(); }
   void ToggleMiniMode() override { m_Window.m_Ui.ToggleMiniMode(); }
 
-  void ShowMainWindow(int index) override { m_Window.m_Ui.ShowWindowByIndex(index, true); }
+  void ShowMainWindow(int index) override { m_Window.m_Windows.ShowWindowByIndex(index, true); }
   void ShowLogWindow() override {
     if (m_Window.m_System.HasLogWindow()) m_Window.m_System.GetLogWindow().Show(true);
   }
@@ -109,7 +111,8 @@ namespace {
 constexpr DWORD kLogMenuError = 0x300;
 
 // Without a viewer its items show the modes of none.
-MainMenuState CurrentMenuState(CUserInterface& ui, CPlayerSystem& players, CControlWindowSystem* viewer) {
+MainMenuState CurrentMenuState(CMainWindowRequests& ui, CKeyBindings& keys, CPlayerSystem& players,
+                               CControlWindowSystem* viewer) {
   MainMenuState state;
   state.playing = players.IsPlaying();
   state.paused = players.IsPaused();
@@ -135,7 +138,7 @@ MainMenuState CurrentMenuState(CUserInterface& ui, CPlayerSystem& players, CCont
   state.infoLock = &players.GetFileRecords().GetLock();
   state.date = TodaysDate();
   for (int id = 0; id < BUILT_IN_TRIGGER_COUNT; ++id)
-    state.triggerKeys[static_cast<size_t>(id)] = ui.GetMainTriggerKeyText(id);
+    state.triggerKeys[static_cast<size_t>(id)] = keys.GetMainTriggerKeyText(id);
   return state;
 }
 
@@ -169,8 +172,8 @@ bool CMainWindow::TrackMenu(HMENU menu, int kind, int x, int y, UINT flags) {
 
 bool CMainWindow::ShowMenu(int x, int y, UINT flags, int kind) {
   DestroyPopupMenu();
-  HMENU menu =
-      BuildMainMenu(CurrentMenuState(m_Ui, m_Players, m_Viewer), kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
+  HMENU menu = BuildMainMenu(CurrentMenuState(m_Ui, m_Keys, m_Players, m_Viewer),
+                             kind == 1 ? MenuFor::kTray : MenuFor::kMainWindow);
   return TrackMenu(menu, kMainMenuKind, x, y, flags);
 }
 

@@ -2,12 +2,14 @@
 // frame) under each tile, the info field and the background animation
 // drawn straight onto the screen between paints, and the animated buttons
 // painted again into the animation's frames when their state changed.
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDBitmapButtons.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/directx/DirectDrawFailure.h"
+#include "display/paint/PrimaryBlitter.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
+#include "display/state/DisplaySurfaces.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/ThreadErrorLog.h"
 #include "foundation/errors/LocalText.h"
@@ -42,7 +44,7 @@ bool CMainWindow::BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const
   {
     DisplayLockScope lock;
     if (m_ButtonRefreshPending && !RefreshButtonsOverAnimation()) return false;
-    CDDBitmapAnimation& animation = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
+    CDDBitmapAnimation& animation = GetHost().GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
     IDirectDrawSurface2* background = animation.GetBaseSurface();
     if (!background) {
       SetNoSurfaceError("GenericError.NoBackgroundSurface", "No background surface.");
@@ -115,7 +117,7 @@ void CMainWindow::NextAnimationFrame() {
   if (static_cast<LONG>(now - m_NextFrameTime) < 0) return;
   {
     DisplayLockScope lock;
-    CDDBitmapAnimation& animation = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
+    CDDBitmapAnimation& animation = GetHost().GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
     const INT frames = animation.GetFrameCount();
     if (frames <= 0) return;
     if (++m_AnimationFrame >= frames) m_AnimationFrame = 0;
@@ -135,7 +137,7 @@ bool CMainWindow::DrawAnimationFrame() {
     SetNoSurfaceError("GenericError.NoPrimarySurface", "No primary surface.");
     return false;
   }
-  CDDBitmapAnimation& animation = m_Ui.GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
+  CDDBitmapAnimation& animation = GetHost().GetDDSkin().GetMainWindowSkin(m_Mode).GetAnimation();
   IDirectDrawSurface2* frame = animation.GetFrameSurface(m_AnimationFrame);
   if (!frame) return true;
   PrimaryClip clip(primary, GetClipper());

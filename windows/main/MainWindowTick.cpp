@@ -5,12 +5,15 @@
 #include <array>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowRequests.h"
+#include "app/ui/MainWindowSet.h"
+#include "display/auxwindow/AuxWindowManager.h"
 #include "display/controls/DDButtons.h"
-#include "display/skincontrols/DDImageControls.h"
 #include "display/controls/DDSurfaceText.h"
 #include "display/controls/DDTextControls.h"
+#include "display/skincontrols/DDImageControls.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -20,7 +23,6 @@
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
-#include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/main/MainWindow.h"
@@ -58,10 +60,10 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
   if (Due(due, Duty::kNewPlugIns)) m_System.LoadNewPlugIns();
   if (Due(due, Duty::kFullScreen) && m_Viewer && m_Viewer->IsFullScreenLeaveOwed()) m_Viewer->RetryFullScreenLeave();
   if (Due(due, Duty::kTooltipTiming)) GetTooltips().Poll();
-  if (Due(due, Duty::kFolderPoll)) m_Ui.FolderListings().Poll();
+  if (Due(due, Duty::kFolderPoll)) m_FolderListings.Poll();
   if (m_AnimationRunning) NextAnimationFrame();
   if (Due(due, Duty::kTrayHover)) m_Tray.EndHoverIfAway();
-  if (Due(due, Duty::kAuxWindows)) m_Ui.GetAuxWindowManager().UpdateAll();
+  if (Due(due, Duty::kAuxWindows)) GetHost().GetAuxWindowManager().UpdateAll();
   if (Due(due, Duty::kUpdateRetry))
     if (HWND messages = m_Ui.GetMessageWindowHandle())
       PostMessageA(messages, kRetryUpdateDialogMessage, 0, 0);
@@ -72,10 +74,10 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
 // without such a window the cursor and the window under it are not looked
 // up: finding that window walks the desktop's window order.
 void CMainWindow::ReplayMouseToOtherWindows() {
-  std::array<CWindow*, CUserInterface::kMainWindowCount> waiting{};
+  std::array<CWindow*, CMainWindowSet::kWindowCount> waiting{};
   size_t count = 0;
-  for (int index = 1; index < CUserInterface::kMainWindowCount; ++index) {
-    CWindow* window = m_Ui.GetMainWindow(index);
+  for (int index = 1; index < CMainWindowSet::kWindowCount; ++index) {
+    CWindow* window = m_Windows.GetMainWindow(index);
     if (window && window->GetWindowHandle() && window->HasMouseMoveToReplay()) waiting[count++] = window;
   }
   if (count == 0) return;

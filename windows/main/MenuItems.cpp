@@ -1,6 +1,6 @@
 #include "windows/main/MenuItems.h"
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/KeyBindings.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/Error.h"
@@ -79,7 +79,7 @@ HMENU BuildPopupMenu(const char* noMenuKey, const char* noMenuText, const std::f
 CStr WithKey(const CStr& text, const CStr& key) { return text + "\t[" + key + "]"; }
 
 CStr WithAltKey(const CStr& text, char letter) {
-  return WithKey(text, CUserInterface::GetKeyName(VK_MENU) + CStr::Format("+%c", letter));
+  return WithKey(text, CKeyBindings::GetKeyName(VK_MENU) + CStr::Format("+%c", letter));
 }
 
 }  // namespace mainwindow

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/objects/ConfigurableObject.h"
@@ -36,7 +36,7 @@ void CConfigurableObjectOptionsPage::Create(COptionsWindow* window, int index) {
 }
 
 void CConfigurableObjectOptionsPage::ShowNoSelection(bool configure) {
-  AuxMessageBox(UserInterface().WindowHost(), GetWindowHandle(), NoSelectionLongText(configure, m_ObjectType).c_str(),
+  AuxMessageBox(Host(), GetWindowHandle(), NoSelectionLongText(configure, m_ObjectType).c_str(),
                 NoSelectionShortText(configure, m_ObjectType).c_str(), MB_ICONEXCLAMATION);
 }
 
@@ -106,16 +106,16 @@ void CCurrentObjectOptionsPage::CalcSize() {
     CConfigurableObjectOptionsPage::CalcSize();
     return;
   }
-  CUserInterface& ui = UserInterface();
+  const CSkinText text = Text();
   int buttonWidth = 1, buttonHeight = 1;
   {
     DisplayLockScope lock;
-    m_LabelItem->SetMinSize(ui.GetTextWidth(0, m_LabelText.c_str()), ui.GetFontHeight(0));
-    m_NameItem->SetMinSize(1, ui.GetFontHeight(1));
+    m_LabelItem->SetMinSize(text.GetTextWidth(0, m_LabelText.c_str()), text.GetFontHeight(0));
+    m_NameItem->SetMinSize(1, text.GetFontHeight(1));
     SkinControlStyle style{};
-    ui.GetSkinControlStyle(&style);
+    text.GetSkinControlStyle(&style);
     const char* texts[] = {m_ButtonText.c_str()};
-    ui.MeasureTextExtent(style, 1, texts, &buttonWidth, &buttonHeight, kActivateMarginWidth, kActivateMarginHeight);
+    text.MeasureTextExtent(style, 1, texts, &buttonWidth, &buttonHeight, kActivateMarginWidth, kActivateMarginHeight);
   }
   CConfigurableObjectOptionsPage::CalcSize();
   CLayoutItem* configure = GetConfigureItem();
@@ -139,7 +139,7 @@ void CCurrentObjectOptionsPage::Show(int x, int y, int width, int height) {
     m_CurrentLabel = window->CreateLabel(GetIdBase() + kCurrentLabelId, m_LabelText.c_str(), &labelRect, -1);
     m_CurrentName = window->CreateLabel(GetIdBase() + kCurrentNameId, "", &nameRect, 1);
     SkinControlStyle style{};
-    UserInterface().GetSkinControlStyle(&style);
+    Text().GetSkinControlStyle(&style);
     m_ActivateButton = static_cast<CDDButtonBase*>(
         window->CreateButton(GetIdBase() + kActivateId, m_ButtonText.c_str(), &buttonRect, style, false));
     if (m_ActivateButton) m_ActivateButton->CreateFocusWindow(window->GetWindowHandle(), 1);

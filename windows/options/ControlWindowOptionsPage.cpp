@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDTextControls.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "pluginhost/viewer/ControlWindowProvider.h"
@@ -58,13 +58,13 @@ std::unique_ptr<CLayoutItem> ViewerItem(INT width, INT height, double horizontal
   return std::make_unique<CLayoutItem>(width, height, horizontal, vertical);
 }
 
-HWND MakeModeCombo(CUserInterface& ui, HWND parent, int id) {
+HWND MakeModeCombo(CWindowHost& host, HWND parent, int id) {
   HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 10, 10, parent,
                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr), nullptr);
   if (!combo)
     ThrowError<CError>(LocalText("WindowError.Caption", "Window error"),
                        LocalText("WindowError.CreateComboBox", "Error creating combo box"));
-  SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(ui.GetControlFont(0)), FALSE);
+  SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(host.GetControlFont()), FALSE);
   return combo;
 }
 
@@ -96,8 +96,8 @@ void CControlWindowOptionsPage::Create(COptionsWindow* window, int index) {
 }
 
 void CControlWindowOptionsPage::CreateCombos() {
-  m_NormalCombo = MakeModeCombo(UserInterface(), GetWindowHandle(), GetIdBase() + kNormalComboId);
-  m_MiniCombo = MakeModeCombo(UserInterface(), GetWindowHandle(), GetIdBase() + kMiniComboId);
+  m_NormalCombo = MakeModeCombo(Host(), GetWindowHandle(), GetIdBase() + kNormalComboId);
+  m_MiniCombo = MakeModeCombo(Host(), GetWindowHandle(), GetIdBase() + kMiniComboId);
   FillModeCombo(m_NormalCombo, kNormalEntries);
   FillModeCombo(m_MiniCombo, kMiniEntries);
 }
@@ -133,12 +133,12 @@ void CControlWindowOptionsPage::Destroy() {
 // page's size counts them.
 void CControlWindowOptionsPage::CalcSize() {
   if (m_NormalLabelItem && m_NormalCombo) {
-    CUserInterface& ui = UserInterface();
+    const CSkinText text = Text();
     {
       DisplayLockScope lock;
       const int width =
-          std::max(ui.GetTextWidth(0, NormalLabelText().c_str()), ui.GetTextWidth(0, MiniLabelText().c_str()));
-      const int height = ui.GetFontHeight(0);
+          std::max(text.GetTextWidth(0, NormalLabelText().c_str()), text.GetTextWidth(0, MiniLabelText().c_str()));
+      const int height = text.GetFontHeight(0);
       m_NormalLabelItem->SetMinSize(width, height);
       m_MiniLabelItem->SetMinSize(width, height);
     }

@@ -7,7 +7,9 @@
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileExtensionDialog.h"
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/GeneralSettings.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
@@ -16,9 +18,9 @@
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/SettingsKey.h"
 #include "foundation/errors/LocalText.h"
+#include "foundation/log/LogWindow.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
-#include "foundation/log/LogWindow.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "windows/options/OptionsWindow.h"
 
@@ -90,7 +92,7 @@ void CGeneralOptionsPage::Create(COptionsWindow* window, int index) {
       ThrowError<CError>(LocalText("WindowError.Caption", "Window error"),
                          LocalText("WindowError.CreateComboBox", "Error creating combo box"));
     }
-    SendMessageA(m_ComboBox, WM_SETFONT, reinterpret_cast<WPARAM>(UserInterface().GetControlFont(0)), FALSE);
+    SendMessageA(m_ComboBox, WM_SETFONT, reinterpret_cast<WPARAM>(Host().GetControlFont()), FALSE);
     BuildLayout();
   } catch (CError*) {
     Destroy();
@@ -152,21 +154,21 @@ void CGeneralOptionsPage::Destroy() {
 
 void CGeneralOptionsPage::CalcSize() {
   if (!m_Layout) return;
-  CUserInterface& ui = UserInterface();
+  const CSkinText text = Text();
   const GeneralTexts& texts = Texts();
   {
     DisplayLockScope lock;
-    m_HeaderItem->SetMinSize(ui.GetTextWidth(0, texts.header.c_str()), ui.GetFontHeight(0));
+    m_HeaderItem->SetMinSize(text.GetTextWidth(0, texts.header.c_str()), text.GetFontHeight(0));
     SkinControlStyle style{};
-    ui.GetSkinControlStyle(&style);
+    text.GetSkinControlStyle(&style);
     int width = 1, height = 1;
     const char* buttons[kButtonCount];
     for (int index = 0; index < kButtonCount; ++index) buttons[index] = texts.buttons[index].c_str();
-    ui.MeasureTextExtent(style, kButtonCount, buttons, &width, &height, kMarginWidth, kMarginHeight);
+    text.MeasureTextExtent(style, kButtonCount, buttons, &width, &height, kMarginWidth, kMarginHeight);
     for (CLayoutItem* item : m_ButtonItems) item->SetMinSize(width, height);
     const char* boxes[kBoxCount];
     for (int index = 0; index < kBoxCount; ++index) boxes[index] = texts.boxes[index].c_str();
-    ui.MeasureTextExtent(style, kBoxCount, boxes, &width, &height, kMarginWidth, kMarginHeight);
+    text.MeasureTextExtent(style, kBoxCount, boxes, &width, &height, kMarginWidth, kMarginHeight);
     for (CLayoutItem* item : m_BoxItems) item->SetMinSize(width, height);
   }
   m_ComboItem->SetMinSize(1, CAuxWindow::CalcSize(m_ComboBox) + 2 * GetSystemMetrics(SM_CYDLGFRAME) + 2);
@@ -207,17 +209,17 @@ void CGeneralOptionsPage::Show(int x, int y, int width, int height) {
   if (!window || !m_Layout) return;
   if (m_Width == 0 && m_Height == 0) CalcSize();
   m_Layout->Arrange(RECT{x, y, x + width, y + height});
-  CUserInterface& ui = UserInterface();
+  CGeneralSettings& settings = GetWindow()->Settings();
   const GeneralTexts& texts = Texts();
-  const bool states[kBoxCount] = {ui.IsWindowDockingOn(), ui.IsWindowAnimationOn(), ui.IsUpdateNotificationOn(),
-                                  ui.AreTooltipsEnabled(), ReadAutorun()};
+  const bool states[kBoxCount] = {settings.IsWindowDockingOn(), settings.IsWindowAnimationOn(),
+                                  settings.IsUpdateNotificationOn(), settings.AreTooltipsEnabled(), ReadAutorun()};
   {
     DisplayLockScope lock;
     const RECT headerRect = m_HeaderItem->GetRect();
     m_Header = window->CreateLabel(GetIdBase() + kHeaderId, texts.header.c_str(), &headerRect, -1);
     if (m_Header) m_Header->SetAlignment(CDDLabel::kCentre);
     SkinControlStyle style{};
-    ui.GetSkinControlStyle(&style);
+    Text().GetSkinControlStyle(&style);
     for (int box = 0; box < kBoxCount; ++box) {
       const RECT rect = m_BoxItems[static_cast<size_t>(box)]->GetRect();
       auto* made = static_cast<CDDToggleButton*>(
@@ -246,12 +248,12 @@ void CGeneralOptionsPage::Show(int x, int y, int width, int height) {
 }
 
 void CGeneralOptionsPage::FillComboBox() {
-  CUserInterface& ui = UserInterface();
+  CGeneralSettings& settings = GetWindow()->Settings();
   SendMessageA(m_ComboBox, CB_RESETCONTENT, 0, 0);
   DisplayLockScope lock;
-  for (const FullscreenMode& mode : ui.GetFullscreenModes())
+  for (const FullscreenMode& mode : settings.GetFullscreenModes())
     SendMessageA(m_ComboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ModeText(mode).c_str()));
-  SendMessageA(m_ComboBox, CB_SETCURSEL, static_cast<WPARAM>(ui.GetFullscreenModeIndex()), 0);
+  SendMessageA(m_ComboBox, CB_SETCURSEL, static_cast<WPARAM>(settings.GetFullscreenModeIndex()), 0);
 }
 
 void CGeneralOptionsPage::Hide() {
@@ -292,7 +294,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
       window->SetModified(GetIndex());
       break;
     case kChangeSkinId:
-      if (CWindow* browser = UserInterface().GetMainWindow(kSkinBrowserWindowIndex)) {
+      if (CWindow* browser = GetWindow()->MainWindows().GetMainWindow(kSkinBrowserWindowIndex)) {
         browser->Show(true);
         browser->BringToTop();
       }
@@ -304,10 +306,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
         SetForegroundWindow(log.GetWindowHandle());
       }
       break;
-    case kAboutId:
-      CAboutWindow::Show(UserInterface().WindowHost(), GetWindowHandle(),
-                         m_System ? m_System->GetVersionText() : CStr());
-      break;
+    case kAboutId: CAboutWindow::Show(Host(), GetWindowHandle(), m_System ? m_System->GetVersionText() : CStr()); break;
     case kFileAssociationsId:
       ShowFileAssociations();
       break;
@@ -319,7 +318,7 @@ void CGeneralOptionsPage::OnControlClicked(CDDControl* control) {
 // Animation that the display cannot do may not be ticked: the box is
 // cleared again and the user told why; nothing counts as changed.
 void CGeneralOptionsPage::OnAnimationClicked(CDDToggleButton* box) {
-  if (!UserInterface().IsAnimationOffForHardware()) {
+  if (!GetWindow()->Settings().IsAnimationOffForHardware()) {
     GetWindow()->SetModified(GetIndex());
     return;
   }
@@ -327,7 +326,7 @@ void CGeneralOptionsPage::OnAnimationClicked(CDDToggleButton* box) {
   box->SetChecked(0);
   box->Invalidate(nullptr);
   AuxMessageBox(
-      UserInterface().WindowHost(), GetWindowHandle(),
+      Host(), GetWindowHandle(),
       LocalText("CGeneralOptionsPage.WindowAnimNotSupportedByDriver.Text",
                 "Your graphics card or graphics card driver do not support window animation, so this "
                 "feature cannot be enabled.\n\nUpdating your graphics card drivers might solve the problem. "
@@ -344,25 +343,24 @@ void CGeneralOptionsPage::ShowFileAssociations() {
   CPlayerSystem& players = *m_Players;
   std::unique_ptr<CFileExtensionEnum> copy = players.GetFileExtensions().Clone();
   if (!copy) return;
-  if (CFileExtensionDialog::Run(UserInterface().WindowHost(), *copy, GetWindowHandle(),
-                                CFileExtensionDialog::kNormal) &&
-      m_System)
+  if (CFileExtensionDialog::Run(Host(), *copy, GetWindowHandle(), CFileExtensionDialog::kNormal) && m_System)
     associations::SetFileAssociations(players, *m_System, *copy);
 }
 
 void CGeneralOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND) {
   if (notifyCode != CBN_SELCHANGE || static_cast<int>(id) != GetIdBase() + kComboId) return;
   const int selected = static_cast<int>(SendMessageA(m_ComboBox, CB_GETCURSEL, 0, 0));
-  if (selected != CB_ERR && selected != UserInterface().GetFullscreenModeIndex()) GetWindow()->SetModified(GetIndex());
+  if (selected != CB_ERR && selected != GetWindow()->Settings().GetFullscreenModeIndex())
+    GetWindow()->SetModified(GetIndex());
 }
 
 void CGeneralOptionsPage::Apply() {
-  CUserInterface& ui = UserInterface();
+  CGeneralSettings& settings = GetWindow()->Settings();
   auto checked = [this](int box) { return m_Boxes[static_cast<size_t>(box)]->IsChecked() != 0; };
-  if (m_Boxes[kDockingBox]) ui.SetWindowDocking(checked(kDockingBox));
-  if (m_Boxes[kAnimationBox]) ui.SetWindowAnimation(checked(kAnimationBox), true);
-  if (m_Boxes[kUpdateNotificationBox]) ui.SetUpdateNotification(checked(kUpdateNotificationBox));
-  if (m_Boxes[kTooltipsBox]) ui.SetTooltipsEnabled(checked(kTooltipsBox));
+  if (m_Boxes[kDockingBox]) settings.SetWindowDocking(checked(kDockingBox));
+  if (m_Boxes[kAnimationBox]) settings.SetWindowAnimation(checked(kAnimationBox), true);
+  if (m_Boxes[kUpdateNotificationBox]) settings.SetUpdateNotification(checked(kUpdateNotificationBox));
+  if (m_Boxes[kTooltipsBox]) settings.SetTooltipsEnabled(checked(kTooltipsBox));
   if (m_Boxes[kAutorunBox] && m_AutorunChanged) {
     WriteAutorun(checked(kAutorunBox));
     m_AutorunChanged = false;
@@ -371,5 +369,5 @@ void CGeneralOptionsPage::Apply() {
   const int selected = static_cast<int>(SendMessageA(m_ComboBox, CB_GETCURSEL, 0, 0));
   if (selected == CB_ERR) return;
   DisplayLockScope lock;
-  ui.SetFullscreenMode(selected);
+  settings.SetFullscreenMode(selected);
 }

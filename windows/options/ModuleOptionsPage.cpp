@@ -1,10 +1,10 @@
 #include "windows/options/ModuleOptionsPage.h"
 
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Placeholder.h"
@@ -55,7 +55,7 @@ void CModuleOptionsPage::Create(COptionsWindow* window, int index) {
     m_LabelTexts = {LocalText("CModuleOptionsPage.ModuleListHeader", "---Module List---").c_str(),
                     LocalText("CModuleOptionsPage.ModuleDescriptionHeader", "---Module Description---").c_str()};
     m_LabelAlignments = {CDDLabel::kCentre, CDDLabel::kCentre};
-    m_ModuleList.Create(UserInterface(), GetWindowHandle(), GetIdBase() + kListId);
+    m_ModuleList.Create(Host(), GetWindowHandle(), GetIdBase() + kListId);
     const CStr name = LocalText("CModuleOptionsPage.ModuleList.NameColumn", "Name");
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
@@ -85,19 +85,20 @@ void CModuleOptionsPage::Destroy() {
 
 void CModuleOptionsPage::CalcSize() {
   if (!m_Layout) return;
-  CUserInterface& ui = UserInterface();
+  const CSkinText text = Text();
   {
     DisplayLockScope lock;
-    const int labelHeight = ui.GetFontHeight(0);
+    const int labelHeight = text.GetFontHeight(0);
     for (size_t index = 0; index < m_LabelTexts.size(); ++index) {
-      if (CLayoutItem* item = m_HeaderItems[index]) item->SetMinSize(ui.GetTextWidth(0, m_LabelTexts[index].c_str()), labelHeight);
+      if (CLayoutItem* item = m_HeaderItems[index])
+        item->SetMinSize(text.GetTextWidth(0, m_LabelTexts[index].c_str()), labelHeight);
     }
     SkinControlStyle style{};
-    ui.GetSkinControlStyle(&style);
+    text.GetSkinControlStyle(&style);
     const CStr configure = ConfigureText(), moreInfo = MoreInfoText();
     const char* texts[] = {configure.c_str(), moreInfo.c_str()};
     int width = 1, height = 1;
-    ui.MeasureTextExtent(style, 2, texts, &width, &height, kButtonMarginWidth, kButtonMarginHeight);
+    text.MeasureTextExtent(style, 2, texts, &width, &height, kButtonMarginWidth, kButtonMarginHeight);
     m_ConfigureItem->SetMinSize(width, height);
     m_MoreInfoItem->SetMinSize(width, height);
   }
@@ -135,7 +136,7 @@ void CModuleOptionsPage::CreateControls() {
       m_Labels.push_back(label);
     }
     SkinControlStyle style{};
-    UserInterface().GetSkinControlStyle(&style);
+    Text().GetSkinControlStyle(&style);
     const RECT configureRect = m_ConfigureItem->GetRect();
     const RECT moreInfoRect = m_MoreInfoItem->GetRect();
     m_ConfigureButton = static_cast<CDDButtonBase*>(

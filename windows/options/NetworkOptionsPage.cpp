@@ -4,16 +4,16 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
+#include "foundation/errors/WindowsError.h"
 #include "foundation/runtime/CriticalSection.h"
 #include "foundation/runtime/Error.h"
-#include "foundation/errors/WindowsError.h"
 #include "playback/data/DataSystem.h"
 #include "playback/proxy/ProxyDataBase.h"
 #include "windows/options/FieldText.h"
@@ -69,14 +69,15 @@ DWORD CNetworkOptionsPage::TimeoutOfText(const std::string& text) {
 void CNetworkOptionsPage::Create(COptionsWindow* window, int index) {
   COptionsPage::Create(window, index);
   try {
-    m_ProxyList.Create(UserInterface(), [this] { MarkChanged(); }, GetWindowHandle(), GetIdBase() + kProxyListId);
+    m_ProxyList.Create(
+        Host(), [this] { MarkChanged(); }, GetWindowHandle(), GetIdBase() + kProxyListId);
     m_TimeoutField = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 10, 10, GetWindowHandle(),
                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(GetIdBase() + kTimeoutId)),
                                      GetModuleHandleA(nullptr), nullptr);
     if (!m_TimeoutField)
       ThrowError<CWindowsError>("WindowError.Caption", "Window error", "WindowError.CreateEdit",
                                 "Error creating edit control");
-    SendMessageA(m_TimeoutField, WM_SETFONT, reinterpret_cast<WPARAM>(UserInterface().GetControlFont(0)), FALSE);
+    SendMessageA(m_TimeoutField, WM_SETFONT, reinterpret_cast<WPARAM>(Host().GetControlFont()), FALSE);
     BuildLayout();
   } catch (CError*) {
     Destroy();
@@ -120,18 +121,18 @@ void CNetworkOptionsPage::Destroy() {
 
 void CNetworkOptionsPage::CalcSize() {
   if (!m_Layout) return;
-  CUserInterface& ui = UserInterface();
+  const CSkinText text = Text();
   const NetworkTexts& texts = NetworkPageTexts();
   {
     DisplayLockScope lock;
-    const int fontHeight = ui.GetFontHeight(0);
-    m_TimeoutLabelItem->SetMinSize(ui.GetTextWidth(0, texts.timeoutLabel.c_str()), fontHeight);
-    m_HeaderItem->SetMinSize(ui.GetTextWidth(0, texts.header.c_str()), fontHeight);
+    const int fontHeight = text.GetFontHeight(0);
+    m_TimeoutLabelItem->SetMinSize(text.GetTextWidth(0, texts.timeoutLabel.c_str()), fontHeight);
+    m_HeaderItem->SetMinSize(text.GetTextWidth(0, texts.header.c_str()), fontHeight);
     SkinControlStyle style{};
-    ui.GetSkinControlStyle(&style);
+    text.GetSkinControlStyle(&style);
     int width = 1, height = 1;
     const char* boxTexts[] = {texts.ignoreLocal.c_str()};
-    ui.MeasureTextExtent(style, 1, boxTexts, &width, &height, kNetworkMarginWidth, kNetworkMarginHeight);
+    text.MeasureTextExtent(style, 1, boxTexts, &width, &height, kNetworkMarginWidth, kNetworkMarginHeight);
     m_IgnoreItem->SetMinSize(width, height);
   }
   int listWidth = 0, listHeight = 0;
@@ -174,7 +175,7 @@ void CNetworkOptionsPage::Show(int x, int y, int width, int height) {
     m_Header = window->CreateLabel(GetIdBase() + kProxyHeaderId, texts.header.c_str(), &headerRect, -1);
     if (m_Header) m_Header->SetAlignment(CDDLabel::kCentre);
     SkinControlStyle style{};
-    UserInterface().GetSkinControlStyle(&style);
+    Text().GetSkinControlStyle(&style);
     m_IgnoreLocal = static_cast<CDDToggleButton*>(
         window->CreateButton(GetIdBase() + kIgnoreLocalId, texts.ignoreLocal.c_str(), &boxRect, style, true));
     if (m_IgnoreLocal) m_IgnoreLocal->CreateFocusWindow(window->GetWindowHandle(), 1);

@@ -1,6 +1,6 @@
 #include "windows/options/OptionsModuleList.h"
 
-#include "app/ui/UserInterface.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
 
@@ -17,11 +17,11 @@ bool IsScrollKey(WPARAM key) { return key == VK_PRIOR || key == VK_NEXT || (key 
 
 }  // namespace
 
-void COptionsModuleList::Create(CUserInterface& ui, HWND parent, int id) {
+void COptionsModuleList::Create(CWindowHost& host, HWND parent, int id) {
   Destroy();
   m_Id = id;
   const DWORD style = WS_CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_NOSORTHEADER;
-  if (!m_List.Create(ui.WindowHost(), "ModuleList", style, -10, -10, 5, 5, parent, static_cast<UINT>(id), nullptr))
+  if (!m_List.Create(host, "ModuleList", style, -10, -10, 5, 5, parent, static_cast<UINT>(id), nullptr))
     ThrowWindowError("WindowError.CreateListView", "Error creating listview control.");
   m_Description = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, -10, -10, 5, 5, parent,
                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(id + kDescriptionOffset)),
@@ -33,7 +33,7 @@ void COptionsModuleList::Create(CUserInterface& ui, HWND parent, int id) {
   SetWindowLongPtrA(m_Description, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_EditProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(m_Description, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DescriptionProc)));
-  SendMessageA(m_Description, WM_SETFONT, reinterpret_cast<WPARAM>(ui.GetControlFont(0)), FALSE);
+  SendMessageA(m_Description, WM_SETFONT, reinterpret_cast<WPARAM>(host.GetControlFont()), FALSE);
 }
 
 void COptionsModuleList::Destroy() {

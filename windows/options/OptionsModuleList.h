@@ -11,7 +11,7 @@
 #include "display/skinviews/SkinListView.h"
 #include "foundation/runtime/TypedObject.h"
 
-class CUserInterface;
+class CWindowHost;
 
 class COptionsModuleList : public CTypedObject {
   TWL_DECLARE_CLASS(COptionsModuleList)
@@ -27,7 +27,7 @@ class COptionsModuleList : public CTypedObject {
   // Both windows, hidden, as children of `parent`, the description in
   // `ui`'s control font; throws a CError when either cannot be made
   // (nothing is left made).
-  void Create(CUserInterface& ui, HWND parent, int id);
+  void Create(CWindowHost& host, HWND parent, int id);
   void Destroy();
   void SetDescription(const char* text);
 

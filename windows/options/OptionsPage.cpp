@@ -1,5 +1,6 @@
 #include "windows/options/OptionsPage.h"
 
+#include "display/window/WindowHost.h"
 #include "windows/options/OptionsWindow.h"
 
 TWL_IMPLEMENT_CLASS(COptionsPage, CTypedObject)
@@ -22,4 +23,6 @@ void COptionsPage::Hide() { m_Shown = false; }
 
 HWND COptionsPage::GetWindowHandle() const { return m_Window ? m_Window->GetWindowHandle() : nullptr; }
 
-CUserInterface& COptionsPage::UserInterface() const { return m_Window->UserInterface(); }
+CWindowHost& COptionsPage::Host() const { return m_Window->GetHost(); }
+
+CSkinText COptionsPage::Text() const { return CSkinText(Host().GetDDSkin()); }

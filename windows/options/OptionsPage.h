@@ -15,12 +15,13 @@
 
 #include <utility>
 
+#include "display/skincontrols/SkinText.h"
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 
 class CDDControl;
 class COptionsWindow;
-class CUserInterface;
+class CWindowHost;
 
 class COptionsPage : public CTypedObject {
   TWL_DECLARE_CLASS(COptionsPage)
@@ -60,8 +61,10 @@ class COptionsPage : public CTypedObject {
   void SetName(CStr name) { m_Name = std::move(name); }
   // The options window's handle; null while unbound.
   HWND GetWindowHandle() const;
-  // The options window's user interface; only while bound.
-  CUserInterface& UserInterface() const;
+  // The options window's host and the figures of its skin's text; only
+  // while bound.
+  CWindowHost& Host() const;
+  CSkinText Text() const;
 
  private:
   CStr m_Name;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDButtons.h"
 #include "display/skincontrols/SkinControlStyle.h"
 #include "display/skinrender/DDSkin.h"
@@ -48,8 +47,9 @@ std::unique_ptr<CLayoutItem> Item(INT width, INT height, double horizontal, doub
 
 }  // namespace
 
-COptionsWindow::COptionsWindow(CUserInterface& ui, const OptionsPageSystems& systems)
-    : CAuxWindow(ui.WindowHost()), m_Ui(ui), m_Systems(systems) {}
+COptionsWindow::COptionsWindow(CWindowHost& host, CGeneralSettings& settings, CMainWindowSet& windows,
+                               const OptionsPageSystems& systems)
+    : CAuxWindow(host), m_Settings(settings), m_Windows(windows), m_Systems(systems) {}
 
 COptionsWindow::~COptionsWindow() { COptionsWindow::Destroy(); }
 
@@ -119,7 +119,6 @@ void COptionsWindow::SetPage(int index, std::unique_ptr<COptionsPage> page) {
 COptionsPage* COptionsWindow::CurrentPage() const { return GetPage(m_CurrentPage); }
 
 bool COptionsWindow::SizeLayout(const SkinControlStyle& style) {
-  CUserInterface& ui = m_Ui;
   int width = 1, height = 1;
   bool measured = true;
   {
@@ -129,12 +128,14 @@ bool COptionsWindow::SizeLayout(const SkinControlStyle& style) {
       const COptionsPage* page = m_Pages[static_cast<size_t>(index)].get();
       names[index] = page ? page->GetName().c_str() : "";
     }
-    measured = ui.MeasureTextExtent(style, kPageCount, names, &width, &height, kButtonMarginWidth, kButtonMarginHeight);
+    measured =
+        m_Text.MeasureTextExtent(style, kPageCount, names, &width, &height, kButtonMarginWidth, kButtonMarginHeight);
     for (CLayoutItem* item : m_PageButtonItems) item->SetMinSize(width, height);
     const CStr apply = LocalText("COptionsWindow.ButtonApply", "Apply");
     const CStr close = LocalText("COptionsWindow.ButtonClose", "Close");
     const char* texts[] = {apply.c_str(), close.c_str()};
-    measured = ui.MeasureTextExtent(style, 2, texts, &width, &height, kButtonMarginWidth, kButtonMarginHeight) && measured;
+    measured =
+        m_Text.MeasureTextExtent(style, 2, texts, &width, &height, kButtonMarginWidth, kButtonMarginHeight) && measured;
     m_ApplyItem->SetMinSize(width, height);
     m_CloseItem->SetMinSize(width, height);
   }
@@ -174,7 +175,7 @@ void COptionsWindow::ApplySkin() {
   CAuxWindow::ApplySkin();
   if (!m_Layout) return;
   SkinControlStyle style{};
-  m_Ui.GetSkinControlStyle(&style);
+  m_Text.GetSkinControlStyle(&style);
   if (!SizeLayout(style)) return;
   // A window below its new minimum grows; its size change has laid it out
   // again by then.

@@ -13,15 +13,18 @@
 #include <array>
 #include <memory>
 
-#include "windows/options/OptionsPages.h"
 #include "app/ui/OptionsWindowNotices.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/layout/LayoutBox.h"
+#include "display/skincontrols/SkinText.h"
+#include "display/window/WindowHost.h"
 #include "windows/options/OptionsPage.h"
+#include "windows/options/OptionsPages.h"
 
 class CDDControl;
 class CDDToggleButton;
-class CUserInterface;
+class CGeneralSettings;
+class CMainWindowSet;
 struct SkinControlStyle;
 
 class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
@@ -33,10 +36,13 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   static constexpr int kDefaultWidth = 620;
   static constexpr int kDefaultHeight = 450;
 
-  // `ui`: the user interface whose skin styles the window and its pages
-  // and whose settings the General page shows and changes; not owned, it
-  // outlives the window. `systems`: what its pages show and change.
-  COptionsWindow(CUserInterface& ui, const OptionsPageSystems& systems);
+  // `host`: whose skin styles the window and its pages. `settings`: the
+  // user interface's own, which the General page shows and changes.
+  // `windows`: the main windows, of which the General page shows the skin
+  // browser. None is owned; all outlive the window. `systems`: what its
+  // pages show and change.
+  COptionsWindow(CWindowHost& host, CGeneralSettings& settings, CMainWindowSet& windows,
+                 const OptionsPageSystems& systems);
   ~COptionsWindow() override;
 
   // Makes the window (hidden) and its ten pages; a CError of a page or of
@@ -58,7 +64,8 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   bool IsModified() const { return m_Modified; }
   // The rectangle the shown page gets, window coordinates.
   const RECT& GetPageRect() const { return m_PageRect; }
-  CUserInterface& UserInterface() const { return m_Ui; }
+  CGeneralSettings& Settings() const { return m_Settings; }
+  CMainWindowSet& MainWindows() const { return m_Windows; }
 
   // CAuxWindow.
   void Destroy() override;
@@ -93,7 +100,10 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   void SetApplyEnabled(bool enabled);
   COptionsPage* CurrentPage() const;
 
-  CUserInterface& m_Ui;
+  CGeneralSettings& m_Settings;
+  CMainWindowSet& m_Windows;
+  // The figures of the text drawn with its host's skin.
+  const CSkinText m_Text{GetHost().GetDDSkin()};
   const OptionsPageSystems m_Systems;
   std::array<std::unique_ptr<COptionsPage>, kPageCount> m_Pages;
   std::array<CDDToggleButton*, kPageCount> m_PageButtons{};

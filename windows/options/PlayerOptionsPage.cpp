@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDTextControls.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/AsciiCase.h"
 #include "foundation/runtime/Error.h"
@@ -60,7 +60,7 @@ void CPlayerOptionsPage::Create(COptionsWindow* window, int index) {
     if (!m_Edit)
       ThrowError<CError>(LocalText("WindowError.Caption", "Windows error"),
                          LocalText("WindowError.CreateEdit", "Error creating edit control"));
-    SendMessageA(m_Edit, WM_SETFONT, reinterpret_cast<WPARAM>(UserInterface().GetControlFont(0)), FALSE);
+    SendMessageA(m_Edit, WM_SETFONT, reinterpret_cast<WPARAM>(Host().GetControlFont()), FALSE);
   } catch (CError*) {
     Destroy();
     throw;
@@ -77,10 +77,10 @@ void CPlayerOptionsPage::Destroy() {
 
 void CPlayerOptionsPage::CalcSize() {
   if (m_LabelItem && m_EditItem && m_Edit) {
-    CUserInterface& ui = UserInterface();
+    const CSkinText text = Text();
     {
       DisplayLockScope lock;
-      m_LabelItem->SetMinSize(ui.GetTextWidth(0, PreferredForText().c_str()), ui.GetFontHeight(0));
+      m_LabelItem->SetMinSize(text.GetTextWidth(0, PreferredForText().c_str()), text.GetFontHeight(0));
     }
     m_EditItem->SetMinSize(1, CAuxWindow::CalcSize(m_Edit) + 2);
   }

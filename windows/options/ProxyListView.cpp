@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/ui/UserInterface.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/WindowHost.h"
@@ -53,12 +52,12 @@ SIZE TextExtent(HWND window, const char* text) {
   ThrowError<CError>(LocalText("WindowError.Caption", "Windows error"), LocalText(textKey, text));
 }
 
-HWND MakeControl(CUserInterface& ui, const char* cls, DWORD style, HWND parent, int id, const char* textKey,
+HWND MakeControl(CWindowHost& host, const char* cls, DWORD style, HWND parent, int id, const char* textKey,
                  const char* text) {
   HWND made = CreateWindowExA(0, cls, "", WS_CHILD | style, 0, 0, 10, 10, parent,
                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr), nullptr);
   if (!made) ThrowWindowError(textKey, text);
-  SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(ui.GetControlFont(0)), FALSE);
+  SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(host.GetControlFont()), FALSE);
   return made;
 }
 
@@ -111,15 +110,15 @@ void CProxyListViewItem::Create(CProxyListView* view, HWND parent, int idBase,
   // line up whatever their own sizes (a column centres what is narrower).
   for (int column = 0; column < kColumnCount; ++column)
     m_Items[static_cast<size_t>(column)] = columns[static_cast<size_t>(column)]->InsertChild(ProxyItem(1, 1, 1.0, 0));
-  CUserInterface& ui = view->UserInterface();
+  CWindowHost& host = view->Host();
   try {
-    m_Controls[kLabel] = MakeControl(ui, "STATIC", 0, parent, idBase + 0, "WindowError.CreateStaticText",
+    m_Controls[kLabel] = MakeControl(host, "STATIC", 0, parent, idBase + 0, "WindowError.CreateStaticText",
                                      "Error creating static text field.");
-    m_Controls[kType] = MakeControl(ui, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, parent, idBase + 4,
+    m_Controls[kType] = MakeControl(host, "COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, parent, idBase + 4,
                                     "WindowError.CreateCombo", "Error creating combo box.");
-    m_Controls[kServer] = MakeControl(ui, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 8,
+    m_Controls[kServer] = MakeControl(host, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 8,
                                       "WindowError.CreateEdit", "Error creating edit field.");
-    m_Controls[kPort] = MakeControl(ui, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 12,
+    m_Controls[kPort] = MakeControl(host, "EDIT", ES_AUTOHSCROLL | WS_TABSTOP, parent, idBase + 12,
                                     "WindowError.CreateEdit", "Error creating edit field.");
   } catch (CError*) {
     Destroy();
@@ -254,10 +253,10 @@ CProxyListView::CProxyListView() = default;
 
 CProxyListView::~CProxyListView() { Destroy(); }
 
-void CProxyListView::Create(CUserInterface& ui, std::function<void()> changed, HWND parent, int idBase) {
+void CProxyListView::Create(CWindowHost& host, std::function<void()> changed, HWND parent, int idBase) {
   Destroy();
   RegisterProxyListClass();
-  m_Ui = &ui;
+  m_Host = &host;
   m_Changed = std::move(changed);
   m_IdBase = idBase;
   try {
@@ -398,9 +397,9 @@ void CProxyListView::Layout(const RECT& rect) {
 
 void CProxyListView::MakeColours() {
   DeleteColours();
-  if (!m_Ui) return;  // not made yet
+  if (!m_Host) return;  // not made yet
   DisplayLockScope lock;
-  const CDDSkin& skin = m_Ui->WindowHost().GetDDSkin();
+  const CDDSkin& skin = m_Host->GetDDSkin();
   const CDDSkinColorSet& colours = skin.GetColorSet();
   if (!skin.IsLoaded() || !colours.IsCreated()) return;
   m_Background = CreateSolidBrush(colours.GetSourceColor(kListBackgroundColor));

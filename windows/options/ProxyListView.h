@@ -26,7 +26,7 @@
 class CProxyDataBase;
 class CProxyInfo;
 class CProxyListView;
-class CUserInterface;
+class CWindowHost;
 
 class CProxyListViewItem : public CTypedObject {
   TWL_DECLARE_CLASS(CProxyListViewItem)
@@ -87,10 +87,10 @@ class CProxyListView : public CTypedObject {
   CProxyListView();
   ~CProxyListView() override;
 
-  // `ui`: whose control font the rows' controls take; not owned, it
-  // outlives the view. `changed` is told when the user changed a row.
+  // `host`: whose control font the rows' controls take and whose skin
+  // colours the view; not owned, it outlives the view. `changed` is told when the user changed a row.
   // Throws a CError when a window cannot be made, keeping nothing.
-  void Create(CUserInterface& ui, std::function<void()> changed, HWND parent, int idBase);
+  void Create(CWindowHost& host, std::function<void()> changed, HWND parent, int idBase);
   void Fill(CProxyDataBase& proxies);
   // Lays the view out in `rect` (the parent's client coordinates), shows
   // it and takes the skin's colours.
@@ -101,8 +101,8 @@ class CProxyListView : public CTypedObject {
   void Destroy();
 
   HWND GetListWindow() const { return m_List; }
-  // The user interface handed to Create; only after it.
-  CUserInterface& UserInterface() const { return *m_Ui; }
+  // The host handed to Create; only after it.
+  CWindowHost& Host() const { return *m_Host; }
   HWND GetClientWindow() const { return m_Client; }
   HWND GetVerticalBar() const { return m_VerticalBar; }
   HWND GetHorizontalBar() const { return m_HorizontalBar; }
@@ -128,7 +128,7 @@ class CProxyListView : public CTypedObject {
   void MakeColours();
   void DeleteColours();
 
-  CUserInterface* m_Ui = nullptr;
+  CWindowHost* m_Host = nullptr;
   std::function<void()> m_Changed;
   HWND m_List = nullptr;
   HWND m_Client = nullptr;

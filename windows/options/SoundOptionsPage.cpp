@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
 #include "display/controls/DDTextControls.h"
 #include "display/directx/DirectSoundLoader.h"
 #include "display/state/DisplayLock.h"
+#include "display/window/WindowHost.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/StepTiming.h"
 #include "foundation/errors/LocalText.h"
@@ -208,13 +208,14 @@ void CSoundOptionsPage::DestroyControls() {
 
 void CSoundOptionsPage::Measure() {
   if (!m_Layout) return;
-  CUserInterface& ui = UserInterface();
+  const CSkinText text = Text();
   int fontHeight = 1, labelWidth = 1;
   {
     DisplayLockScope lock;
-    fontHeight = ui.GetFontHeight(0);
-    m_HeaderItem->SetMinSize(ui.GetTextWidth(0, HeaderText().c_str()), fontHeight);
-    for (int row = 0; row < kListCount; ++row) labelWidth = std::max(labelWidth, ui.GetTextWidth(0, RowLabel(row).c_str()));
+    fontHeight = text.GetFontHeight(0);
+    m_HeaderItem->SetMinSize(text.GetTextWidth(0, HeaderText().c_str()), fontHeight);
+    for (int row = 0; row < kListCount; ++row)
+      labelWidth = std::max(labelWidth, text.GetTextWidth(0, RowLabel(row).c_str()));
   }
   const int listHeight = CAuxWindow::CalcSize(m_Lists[kDeviceList]) + 2 * GetSystemMetrics(SM_CYDLGFRAME) + 2;
   for (int row = 0; row < kListCount; ++row) {

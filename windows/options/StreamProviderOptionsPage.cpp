@@ -1,7 +1,7 @@
 #include "windows/options/StreamProviderOptionsPage.h"
 
-#include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
+#include "display/window/WindowHost.h"
 #include "foundation/errors/LocalText.h"
 #include "playback/data/DataSystem.h"
 #include "pluginhost/hostapi/HostSlots.h"
@@ -41,7 +41,7 @@ void CStreamProviderOptionsPage::FillModuleList() {
 
 // The box carries the short line as its text and the request in its title.
 void CStreamProviderOptionsPage::ShowNoSelection(bool configure) {
-  AuxMessageBox(UserInterface().WindowHost(), GetWindowHandle(), NoSelectionShortText(configure, m_ObjectType).c_str(),
+  AuxMessageBox(Host(), GetWindowHandle(), NoSelectionShortText(configure, m_ObjectType).c_str(),
                 NoSelectionLongText(configure, m_ObjectType).c_str(), MB_ICONEXCLAMATION);
 }
 

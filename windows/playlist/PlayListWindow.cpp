@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowSet.h"
 #include "display/controls/DDButtons.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayLock.h"
@@ -67,8 +67,8 @@ std::unique_ptr<CLayoutItem> Item(int minWidth, int minHeight, double horizontal
 
 }  // namespace
 
-CPlayListWindow::CPlayListWindow(CUserInterface& ui, CSystem& system, CPlayerSystem& players)
-    : CAuxWindow(ui.WindowHost()), m_Ui(ui), m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
+CPlayListWindow::CPlayListWindow(CWindowHost& host, CMainWindowSet& windows, CSystem& system, CPlayerSystem& players)
+    : CAuxWindow(host), m_Windows(windows), m_Players(players), m_Texts(ButtonTexts()), m_System(system) {}
 
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
@@ -145,7 +145,7 @@ void CPlayListWindow::CreateFindField() {
   SetWindowLongPtrA(m_FindField, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_FindFieldProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(m_FindField, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPlayListWindow::FindFieldProc)));
-  if (HFONT font = m_Ui.GetControlFont(0))
+  if (HFONT font = GetHost().GetControlFont())
     SendMessageA(m_FindField, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
@@ -188,21 +188,20 @@ void CPlayListWindow::BuildLayout(const LayoutSizes& sizes) {
 // the layout is made anew at them.
 void CPlayListWindow::ComputeSizes() {
   SkinControlStyle style{};
-  if (!m_Ui.GetSkinControlStyle(&style)) return;
-  CUserInterface& ui = m_Ui;
+  if (!m_Text.GetSkinControlStyle(&style)) return;
   LayoutSizes sizes;
   std::vector<const char*> column;
   for (size_t slot = 0; slot <= SlotOf(kBurnButton); ++slot) column.push_back(m_Texts[slot].c_str());
   int width = 1;
   int height = 1;
-  ui.MeasureTextExtent(style, static_cast<int>(column.size()), column.data(), &width, &height, kTextMarginX,
-                       kTextMarginY);
+  m_Text.MeasureTextExtent(style, static_cast<int>(column.size()), column.data(), &width, &height, kTextMarginX,
+                           kTextMarginY);
   sizes.button = {width, height};
   const char* find = m_Texts[SlotOf(kFindButton)].c_str();
-  ui.MeasureTextExtent(style, 1, &find, &width, &height, kTextMarginX, kTextMarginY);
+  m_Text.MeasureTextExtent(style, 1, &find, &width, &height, kTextMarginX, kTextMarginY);
   sizes.find = {width, height};
   const char* current = m_Texts[SlotOf(kCurrentButton)].c_str();
-  ui.MeasureTextExtent(style, 1, &current, &width, &height, kTextMarginX, kTextMarginY);
+  m_Text.MeasureTextExtent(style, 1, &current, &width, &height, kTextMarginX, kTextMarginY);
   sizes.current = {width, height};
   // The field draws in the control font, not the skin's: it is as high as
   // that font's text.
@@ -221,7 +220,7 @@ void CPlayListWindow::ApplySkin() {
 
   GetControls().DestroyAll(true);
   SkinControlStyle style{};
-  const bool skinned = m_Ui.GetSkinControlStyle(&style);
+  const bool skinned = m_Text.GetSkinControlStyle(&style);
   {
     DisplayLockScope lock;
     if (skinned)
@@ -348,7 +347,7 @@ LRESULT CPlayListWindow::OnNotify(WPARAM id, NMHDR* header) {
 
 void CPlayListWindow::OnControlClicked(CDDControl* control) {
   switch (control->GetId()) {
-    case kAddButton: m_Ui.ShowWindowByIndex(2, true); break;
+    case kAddButton: m_Windows.ShowWindowByIndex(CMainWindowSet::kFileBrowserWindowIndex, true); break;
     case kRemoveButton: Remove(); break;
     case kRemoveAllButton: RemoveAll(); break;
     case kIntegrateFolderButton: Integrate(false); break;

@@ -25,7 +25,9 @@
 #include "display/auxwindow/AuxWindow.h"
 #include "display/layout/LayoutBox.h"
 #include "display/lineanim/LineAnimationWindow.h"
+#include "display/skincontrols/SkinText.h"
 #include "display/skinviews/SkinListView.h"
+#include "display/window/WindowHost.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 class CPlayListWindowDropTarget;
@@ -36,7 +38,8 @@ class CPlayListFolderEntry;
 class CPlayListEntryHolder;
 class CPlayerSystem;
 class CSystem;
-class CUserInterface;
+class CMainWindowSet;
+class CWindowHost;
 
 class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   TWL_DECLARE_CLASS(CPlayListWindow)
@@ -61,12 +64,13 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   // record.
   static constexpr UINT kInfoChangedMessage = 1124;
 
-  // `ui`: the user interface whose skin styles the window and whose file
-  // browser its Add button shows; not owned, it outlives the window.
+  // `host`: whose skin styles the window. `windows`: the main windows,
+  // of which its Add button shows the file browser. Neither is owned; both
+  // outlive the window.
   // `system`: whose icon list the folder rows use and whose instance
   // number tells its own drags from another instance's. `players`: whose
   // playlist the window shows and edits; not owned, it outlives the window.
-  CPlayListWindow(CUserInterface& ui, CSystem& system, CPlayerSystem& players);
+  CPlayListWindow(CWindowHost& host, CMainWindowSet& windows, CSystem& system, CPlayerSystem& players);
   ~CPlayListWindow() override;
 
   // Creates the window hidden, with its rows, owned by `owner`. Throws a
@@ -212,7 +216,9 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   CSkinListView m_List;
   HWND m_FindField = nullptr;
   WNDPROC m_FindFieldProc = nullptr;
-  CUserInterface& m_Ui;
+  CMainWindowSet& m_Windows;
+  // The figures of the text drawn with its host's skin.
+  const CSkinText m_Text{GetHost().GetDDSkin()};
   CPlayerSystem& m_Players;
   std::vector<std::string> m_Texts;  // button texts by button slot
   InfoListener m_Listener;

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -51,8 +50,8 @@ void CSkinBrowserWindow::Compile(int row) {
     const std::string target = AskCompileTarget(folder);
     if (target.empty()) return;
     CSkin skin;
-    skin.LoadFromFolder(m_Ui.FileSystem(), folder.c_str());
-    skin.SaveCompiled(m_Ui.FileSystem(), target.c_str(), true);
+    skin.LoadFromFolder(m_Files, folder.c_str());
+    skin.SaveCompiled(m_Files, target.c_str(), true);
   } catch (CError* error) {
     AuxMessageBox(GetHost(), GetWindowHandle(), error->GetText().c_str(), error->GetCaption().c_str(), MB_ICONERROR);
     DisposeError(error);

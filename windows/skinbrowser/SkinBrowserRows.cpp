@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/SkinLoader.h"
 #include "display/controls/DDTextControls.h"
 #include "skins/info/InstalledSkins.h"
 #include "skins/skin/SkinPaths.h"
@@ -31,8 +31,7 @@ const char* ShownPath(const CStr& path, const CStr& skinsFolder) {
 
 void CSkinBrowserWindow::Refresh() {
   ClearList();
-  CUserInterface& ui = m_Ui;
-  m_Skins = ListInstalledSkins(ui.FileSystem(), ui.GetDefaultSkinData(), ui.GetDefaultSkinSize(),
+  m_Skins = ListInstalledSkins(m_Files, m_SkinLoader.GetDefaultSkinData(), m_SkinLoader.GetDefaultSkinSize(),
                                m_System.GetSkinsFolder().c_str());
   FillList();
   MarkCurrentSkin();
@@ -78,7 +77,7 @@ const CSkinInfo* CSkinBrowserWindow::GetRowInfo(int row) const {
 void CSkinBrowserWindow::MarkCurrentSkin() {
   const HWND list = GetList();
   if (!list) return;
-  const CStr& current = m_Ui.GetSkinName();
+  const CStr& current = m_SkinLoader.GetSkinName();
   m_CurrentRow = -1;
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < count && m_CurrentRow < 0; ++row) {

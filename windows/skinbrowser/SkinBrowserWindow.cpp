@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/HelpPages.h"
+#include "app/ui/SkinLoader.h"
 #include "display/controls/DDButtons.h"
 #include "display/controls/DDTextControls.h"
 #include "display/skincontrols/SkinControlStyle.h"
@@ -69,9 +70,10 @@ int LoadRowIcon(CIconManager& icons, WORD resource) {
 
 }  // namespace
 
-CSkinBrowserWindow::CSkinBrowserWindow(CUserInterface& ui, CSystem& system)
-    : CAuxWindow(ui.WindowHost()),
-      m_Ui(ui),
+CSkinBrowserWindow::CSkinBrowserWindow(CWindowHost& host, CSkinLoader& skins, CFileSystem& files, CSystem& system)
+    : CAuxWindow(host),
+      m_SkinLoader(skins),
+      m_Files(files),
       m_System(system),
       m_Caption(Text("CSkinBrowserWindow.Caption", "Skin Browser")),
       m_NameTexts{Text("CSkinBrowserWindow.ArtistLabel", "Artist:"),
@@ -161,23 +163,22 @@ void CSkinBrowserWindow::BuildLayout() {
 }
 
 bool CSkinBrowserWindow::MeasureLayout() {
-  CUserInterface& ui = m_Ui;
   {
     DisplayLockScope lock;
     SkinControlStyle style{};
-    ui.GetSkinControlStyle(&style);
+    m_Text.GetSkinControlStyle(&style);
     int width = 1, height = 1;
     const char* download = m_DownloadText.c_str();
-    ui.MeasureTextExtent(style, 1, &download, &width, &height, kSkinBrowserTextMarginX, kSkinBrowserTextMarginY);
+    m_Text.MeasureTextExtent(style, 1, &download, &width, &height, kSkinBrowserTextMarginX, kSkinBrowserTextMarginY);
     m_Items.download->SetMinSize(width, height);
     const char* texts[4] = {m_ButtonTexts[0].c_str(), m_ButtonTexts[1].c_str(), m_ButtonTexts[2].c_str(),
                             m_ButtonTexts[3].c_str()};
     width = height = 1;
-    ui.MeasureTextExtent(style, 4, texts, &width, &height, kSkinBrowserTextMarginX, kSkinBrowserTextMarginY);
+    m_Text.MeasureTextExtent(style, 4, texts, &width, &height, kSkinBrowserTextMarginX, kSkinBrowserTextMarginY);
     for (CLayoutItem* button : m_Items.buttons) button->SetMinSize(width, height);
     int labelWidth = 1;
-    for (const std::string& text : m_NameTexts) labelWidth = std::max(labelWidth, ui.GetTextWidth(0, text.c_str()));
-    const int fontHeight = std::max(ui.GetFontHeight(0), 1);
+    for (const std::string& text : m_NameTexts) labelWidth = std::max(labelWidth, m_Text.GetTextWidth(0, text.c_str()));
+    const int fontHeight = std::max(m_Text.GetFontHeight(0), 1);
     for (int row = 0; row < 3; ++row) {
       m_Items.nameLabels[row]->SetMinSize(labelWidth, fontHeight);
       m_Items.valueLabels[row]->SetMinSize(1, fontHeight);
@@ -207,7 +208,7 @@ void CSkinBrowserWindow::CreateSkinControls() {
   GetControls().DestroyAll(true);
   for (CDDLabel*& label : m_ValueLabels) label = nullptr;
   SkinControlStyle style{};
-  const bool skinned = m_Ui.GetSkinControlStyle(&style);
+  const bool skinned = m_Text.GetSkinControlStyle(&style);
   DisplayLockScope lock;
   const CDDSkin& skin = GetHost().GetDDSkin();
   m_CurrentRowColor = skin.IsLoaded() ? skin.GetColorSet().GetSourceColor(kCurrentSkinRowColor) : 0;
@@ -304,10 +305,10 @@ LRESULT CSkinBrowserWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   m_PendingSkin.clear();
   // The user interface loads and applies it, or falls back to the
   // built-in skin with its own message.
-  if (!path.empty()) m_Ui.ChangeSkin(path.c_str());
+  if (!path.empty()) m_SkinLoader.ChangeSkin(path.c_str());
   return 0;
 }
 
 void CSkinBrowserWindow::OpenDownloadPage() {
-  CUserInterface::StartWebBrowser(CUserInterface::GetWebPageUrl(kDownloadPage).c_str());
+  CHelpPages::StartWebBrowser(CHelpPages::GetWebPageUrl(kDownloadPage).c_str());
 }

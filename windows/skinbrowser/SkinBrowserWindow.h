@@ -21,12 +21,16 @@
 
 #include "display/auxwindow/AuxWindow.h"
 #include "display/layout/LayoutBox.h"
+#include "display/skincontrols/SkinText.h"
 #include "display/skinviews/SkinListView.h"
+#include "display/window/WindowHost.h"
 #include "skins/info/SkinInfo.h"
 
 class CDDLabel;
 class CSystem;
-class CUserInterface;
+class CFileSystem;
+class CSkinLoader;
+class CWindowHost;
 
 class CSkinBrowserWindow : public CAuxWindow {
   TWL_DECLARE_CLASS(CSkinBrowserWindow)
@@ -48,10 +52,11 @@ class CSkinBrowserWindow : public CAuxWindow {
   // Posted to itself: activate the skin chosen last (m_PendingSkin).
   static constexpr UINT kActivateSkinMessage = 1124;
 
-  // `ui`: the user interface whose skin it marks and changes and whose
-  // skin styles the window; not owned, it outlives the window. `system`:
-  // whose Skins folder it lists and whose icon list its rows use.
-  CSkinBrowserWindow(CUserInterface& ui, CSystem& system);
+  // `host`: whose skin styles the window. `skins`: the user interface's
+  // skin, which it marks and changes. `files`: through which it reads and
+  // compiles skins. `system`: whose Skins folder it lists and whose icon
+  // list its rows use. None is owned; all outlive the window.
+  CSkinBrowserWindow(CWindowHost& host, CSkinLoader& skins, CFileSystem& files, CSystem& system);
   ~CSkinBrowserWindow() override;
 
   // Makes the hidden window with its list, layout and introduction. Throws
@@ -125,7 +130,10 @@ class CSkinBrowserWindow : public CAuxWindow {
   int m_CurrentRow = -1;
   int m_SelectedRow = -1;
   COLORREF m_CurrentRowColor = 0;
-  CUserInterface& m_Ui;
+  CSkinLoader& m_SkinLoader;
+  CFileSystem& m_Files;
+  // The figures of the text drawn with its host's skin.
+  const CSkinText m_Text{GetHost().GetDDSkin()};
   CSystem& m_System;
   int m_FolderImage = -1;
   int m_FileImage = -1;

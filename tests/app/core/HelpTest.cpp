@@ -67,11 +67,11 @@ TEST(Help, OpensWhatTheFolderHoldsAndFallsBackToTheText) {
        {"ShellExecute DURoruv.chm", "ShellExecute NoHTMLHelp.txt"},
        "Error displaying information file about HTML Help."},
       {"no help at all", kNone, 0, {}, false, {"ShellExecute DURoruv.chm"}, "Error displaying help."},
-      {"a window's page of the shipped pages", kPages, CUserInterface::kMainWindowTopic, {}, true,
+      {"a window's page of the shipped pages", kPages, CHelpPages::kMainWindowTopic, {}, true,
        {"HtmlHelp Help/DURoruv/mainwindow.htm"}, nullptr},
-      {"the viewer's page", kPages, CUserInterface::kViewerTopic, {}, true, {"HtmlHelp Help/DURoruv/viewer.htm"},
+      {"the viewer's page", kPages, CHelpPages::kViewerTopic, {}, true, {"HtmlHelp Help/DURoruv/viewer.htm"},
        nullptr},
-      {"a topic whose page is missing is no success", kPages, CUserInterface::kMainWindowTopic + 4, {}, false,
+      {"a topic whose page is missing is no success", kPages, CHelpPages::kMainWindowTopic + 4, {}, false,
        {"HtmlHelp DURoruv.chm::/options.htm"}, "Error displaying help."},
   };
   for (const Case& c : cases) {
@@ -118,13 +118,13 @@ TEST(Help, TheBuildShipsAPageForEveryTopicAndTheLinksBetweenThemHold) {
   std::set<std::string> opened;
   TwlTestResetShellLaunches();
   TwlTestRecordShellLaunches(TRUE);
-  for (int topic = CUserInterface::kPlaylistFoldersTopic; topic < CUserInterface::kHelpTopicCount; ++topic) {
+  for (int topic = CHelpPages::kPlaylistFoldersTopic; topic < CHelpPages::kHelpTopicCount; ++topic) {
     twltest::RecordingLogFront log;
     EXPECT_TRUE(OpenHelpFile(folder.c_str(), nullptr, nullptr, topic)) << topic << " " << log.Text();
   }
   EXPECT_NE(HtmlHelpA(nullptr, (folder + "Kilnar.chm").c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
   for (const Launch& launch : Launches()) opened.insert(launch.target);
-  EXPECT_EQ(opened.size(), static_cast<size_t>(CUserInterface::kHelpTopicCount)) << "a page of its own per topic";
+  EXPECT_EQ(opened.size(), static_cast<size_t>(CHelpPages::kHelpTopicCount)) << "a page of its own per topic";
   for (const std::string& page : opened) {
     ASSERT_EQ(page.rfind(folder + "Help/", 0), 0u) << page;
     const std::string text = twltest::ReadFile(page);

@@ -168,7 +168,8 @@ class FileBrowserWindowTest : public ::testing::Test {
   CPlayerSystem players{disk, infos.files, infos.folders};
   CFileFilterSystem filters;
   CFileObjectEnumerationSystem enumeration;
-  CFileBrowserWindow window{ui, players, system.GetIconManager(), filters, enumeration};
+  CFileBrowserWindow window{ui.WindowHost(), ui.WindowParts().help, players, system.GetIconManager(), filters,
+                            enumeration};
   std::string folderPath;
 };
 

@@ -66,7 +66,7 @@ class MainWindowTest : public ::testing::Test {
   // What it plays and shows of the playlist: the test's own.
   InfoDataBases infos;
   CPlayerSystem players{disk, infos.files, infos.folders};
-  CMainWindow window{ui(), &data, system, players, &viewer};
+  CMainWindow window{MainWindowUsesOf(ui().WindowParts()), &data, system, players, &viewer};
 };
 
 }  // namespace maintest

@@ -134,7 +134,8 @@ class OptionsTest : public maintest::MainWindowTest {
   CFileFilterSystem filters;
   CFileObjectEnumerationSystem enumeration;
   COptionsWindow options{
-      ui(), OptionsPageSystems{system, players, data, visualizers, controlWindows, identifiers, filters, enumeration}};
+      ui().WindowHost(), ui(), ui().WindowParts().windows,
+      OptionsPageSystems{system, players, data, visualizers, controlWindows, identifiers, filters, enumeration}};
 };
 
 }  // namespace optionstest

@@ -214,7 +214,7 @@ class PlayListWindowTest : public ::testing::Test {
   InfoDataBases infos;
   CFileSystem disk;
   CPlayerSystem playerSystem{disk, infos.files, infos.folders};
-  CPlayListWindow window{ui(), system, playerSystem};
+  CPlayListWindow window{ui().WindowHost(), ui().WindowParts().windows, system, playerSystem};
   WindowForwarder forwarder{window};
   int m_Clicks = 0;
 };

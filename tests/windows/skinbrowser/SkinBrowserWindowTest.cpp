@@ -54,7 +54,7 @@ class SkinBrowserWindowTest : public ::testing::Test {
   CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
   CSystem& system = ui.System();
-  CSkinBrowserWindow window{ui, system};
+  CSkinBrowserWindow window{ui.WindowHost(), ui.WindowParts().skins, ui.WindowParts().systems.files, system};
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
