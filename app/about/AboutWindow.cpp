@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/HelpPages.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "display/controls/DDTextControls.h"
 #include "foundation/appcore/LogFront.h"
@@ -49,7 +49,7 @@ void CAboutWindow::CreateBox(CAuxMessageBox& box, HWND parent, const CStr& versi
 
 void CAboutWindow::ActOnAnswer(int answer) {
   if (answer != kVisitWebsiteButton) return;
-  CUserInterface::StartWebBrowser(CUserInterface::GetWebPageUrl(kWebsitePage).c_str());
+  CHelpPages::StartWebBrowser(CHelpPages::GetWebPageUrl(kWebsitePage).c_str());
 }
 
 void CAboutWindow::Show(CWindowHost& host, HWND parent, const CStr& version) {

@@ -5,14 +5,13 @@
 // is known to the compiler.
 //
 // The program object (app/program/Program.h) owns one beside its user
-// interface; a user interface made on its own (a test's, a driver's)
-// owns one of its own.
+// interface, as a test's or a driver's program object does.
 //
 // Threading: made and destroyed on the user-interface thread.
 #pragma once
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceSystems.h"
 #include "foundation/filesystem/FileSystem.h"
 #include "playback/data/DataSystem.h"
 #include "playback/folders/PlayListFolderContentEnumerationSystem.h"
@@ -25,6 +24,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 class CApplicationWindows;
+class CUserInterface;
 class CHostEnvironment;
 class CPlugInRegistry;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/HelpPages.h"
 #include "display/auxwindow/AuxMessageBox.h"
 #include "foundation/appcore/LogFront.h"
 #include "foundation/appcore/RegistryValues.h"
@@ -66,7 +66,7 @@ void OfferPage(CWindowHost& host, HWND parent, const char* captionKey, const cha
                const char* text, const char* page) {
   if (AuxMessageBox(host, parent, LocalText(textKey, text).c_str(), LocalText(captionKey, caption).c_str(),
                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
-    CUserInterface::StartWebBrowser((CUserInterface::GetWebHost() + page).c_str());
+    CHelpPages::StartWebBrowser((CHelpPages::GetWebHost() + page).c_str());
 }
 
 // The playlist's file entries, in display order, as a new native playlist

@@ -5,7 +5,7 @@
 #include "app/pluginlink/PlugInHotkeyRules.h"
 #include "app/pluginlink/PlugInKeyEventListener.h"
 #include "app/pluginlink/PlugInTrigger.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/KeyBindings.h"
 #include "foundation/errors/LocalText.h"
 #include "playback/playersystem/PlayerSystem.h"
 #include "pluginhost/handles/HandedOutObjects.h"
@@ -41,9 +41,9 @@ bool IsHotkeyIndex(int32_t index) { return index >= 0 && index < kHotkeyCount; }
 
 // A partitioned trigger acts only while its owner is the current one: the
 // viewer's user for a visualizer, the current player for a player.
-bool IsOwnersTurn(CUserInterface& ui, int ownerKind, PLUGIN_HANDLE owner) {
-  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER) return ui.ControlWindows().IsCurrentUser(owner);
-  if (ownerKind == PLUGIN_REGISTRY_PLAYER) return ui.Players().GetCurrentPlayerHandle() == owner;
+bool IsOwnersTurn(const TriggerSlotParts& ui, int ownerKind, PLUGIN_HANDLE owner) {
+  if (ownerKind == PLUGIN_REGISTRY_VISUALIZER) return ui.viewer.IsCurrentUser(owner);
+  if (ownerKind == PLUGIN_REGISTRY_PLAYER) return ui.players.GetCurrentPlayerHandle() == owner;
   return true;
 }
 
@@ -59,11 +59,11 @@ bool FailPartitionedKind() {
 
 }  // namespace
 
-BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const char* name, const char* description,
-                  HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
-                  PLUGIN_HANDLE caller) {
+BOOL CreateHotkey(const TriggerSlotParts& ui, int32_t id, const char* subCategory, const char* name,
+                  const char* description, HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags,
+                  HOST_TRIGGER* trigger, PLUGIN_HANDLE caller) {
   if (!name || !description || !trigger) return FailInvalidParameter();
-  CPlugInRegistry& registry = ui.PlugInRegistry();
+  CPlugInRegistry& registry = ui.plugIns;
   PlugInRegistryEntry entry;
   if (!caller || !registry.Lookup(caller, entry)) return FailInvalidParameter();
   const bool partitioned = (flags & CTrigger::kPartitioned) != 0;
@@ -75,11 +75,11 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
                userValue);
     if (!(flags & CTrigger::kKeysFixed)) {
       bool found = false;
-      made->LoadKeys(ui.GetTriggerDatabase(), false, &found);
-      if (!found) made->SaveKeys(ui.GetTriggerDatabase());
+      made->LoadKeys(ui.keys.GetTriggerDatabase(), false, &found);
+      if (!found) made->SaveKeys(ui.keys.GetTriggerDatabase());
     }
     if (partitioned && !IsOwnersTurn(ui, entry.kind, caller)) made->Deactivate();
-    ui.GetTriggerManager().AddTrigger(made);
+    ui.keys.GetTriggerManager().AddTrigger(made);
     return TRUE;
   });
   if (!created) {
@@ -90,7 +90,8 @@ BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const
   return TRUE;
 }
 
-BOOL SetHotkey(CUserInterface& ui, HOST_TRIGGER handle, int32_t index, DWORD key, DWORD modifiers, bool asDefault) {
+BOOL SetHotkey(const TriggerSlotParts& ui, HOST_TRIGGER handle, int32_t index, DWORD key, DWORD modifiers,
+               bool asDefault) {
   HandedOutTriggers::Pin trigger = Triggers().Find(handle);
   if (!trigger || !IsHotkeyIndex(index)) return FailInvalidParameter();
   modifiers &= kHotkeyModifiers;
@@ -100,10 +101,10 @@ BOOL SetHotkey(CUserInterface& ui, HOST_TRIGGER handle, int32_t index, DWORD key
   return RunSlot(FALSE, [&]() -> BOOL {
     // Every trigger of that command gets the key: a plug-in loaded twice
     // (or two objects of one plug-in) share their key bindings.
-    ui.GetTriggerManager().ForEachNamed(category.c_str(), name.c_str(), [&](CTrigger& named) {
+    ui.keys.GetTriggerManager().ForEachNamed(category.c_str(), name.c_str(), [&](CTrigger& named) {
       CriticalSectionLock lock(named.GetLock());
       if (named.SetHotkeyAt(index, key, modifiers, asDefault) && !(named.GetFlags() & CTrigger::kKeysFixed))
-        named.SaveKeys(ui.GetTriggerDatabase());
+        named.SaveKeys(ui.keys.GetTriggerDatabase());
     });
     return TRUE;
   });
@@ -125,15 +126,15 @@ BOOL EnableTrigger(HOST_TRIGGER handle, BOOL on) {
   return TRUE;
 }
 
-BOOL EndTrigger(CUserInterface& ui, HOST_TRIGGER handle, bool deleteKeys) {
+BOOL EndTrigger(const TriggerSlotParts& ui, HOST_TRIGGER handle, bool deleteKeys) {
   HandedOutTriggers::Pin trigger = Triggers().Find(handle);
   if (!trigger) return FailInvalidParameter();
   return RunSlot(FALSE, [&]() -> BOOL {
-    ui.GetTriggerManager().RemoveTrigger(trigger.get());
+    ui.keys.GetTriggerManager().RemoveTrigger(trigger.get());
     if (deleteKeys) {
       // DeleteKeysAndRelease drops a reference: this one, not the plug-in's.
       trigger->AddRef();
-      trigger->DeleteKeysAndRelease(ui.GetTriggerDatabase());
+      trigger->DeleteKeysAndRelease(ui.keys.GetTriggerDatabase());
     }
     // The plug-in's reference goes as the last slot using it lets go.
     Triggers().Retire(handle);
@@ -141,20 +142,20 @@ BOOL EndTrigger(CUserInterface& ui, HOST_TRIGGER handle, bool deleteKeys) {
   });
 }
 
-BOOL AddKeyEventListener(CUserInterface& ui, HOST_KeyEventCallback callback, uintptr_t userValue,
+BOOL AddKeyEventListener(const TriggerSlotParts& ui, HOST_KeyEventCallback callback, uintptr_t userValue,
                          HOST_KEYLISTENER* listener, PLUGIN_HANDLE caller) {
   if (!listener || !caller) return FailInvalidParameter();
-  auto* made = new CPlugInKeyEventListener(callback, userValue, caller, ui.ControlWindows());
-  ui.GetKeyEventManager().AddListener(made);
+  auto* made = new CPlugInKeyEventListener(callback, userValue, caller, ui.viewer);
+  ui.keys.GetKeyEventManager().AddListener(made);
   *listener = Listeners().Add(made);
   return TRUE;
 }
 
-BOOL RemoveKeyEventListener(CUserInterface& ui, HOST_KEYLISTENER handle) {
+BOOL RemoveKeyEventListener(const TriggerSlotParts& ui, HOST_KEYLISTENER handle) {
   HandedOutListeners::Pin listener = Listeners().Find(handle);
   if (!listener) return FailInvalidParameter();
   listener->Detach();
-  ui.GetKeyEventManager().RemoveListener(listener.get());
+  ui.keys.GetKeyEventManager().RemoveListener(listener.get());
   Listeners().Retire(handle);
   return TRUE;
 }

@@ -11,19 +11,34 @@
 
 #include "pluginhost/abi/PlugInAbi.h"
 
-class CUserInterface;
+class CControlWindowSystem;
+class CKeyBindings;
+class CPlayerSystem;
+class CPlugInRegistry;
 
 namespace pluginlink {
 
-BOOL CreateHotkey(CUserInterface& ui, int32_t id, const char* subCategory, const char* name, const char* description,
-                  HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
-                  PLUGIN_HANDLE caller);
-BOOL SetHotkey(CUserInterface& ui, HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers, bool asDefault);
+// What the slots use: the user interface's key bindings, the player system
+// and the viewer whose current plug-ins the partitioned triggers follow,
+// and the registry that tells who the calling plug-in is. All outlive the
+// slots' use.
+struct TriggerSlotParts {
+  CKeyBindings& keys;
+  CPlayerSystem& players;
+  CControlWindowSystem& viewer;
+  CPlugInRegistry& plugIns;
+};
+
+BOOL CreateHotkey(const TriggerSlotParts& ui, int32_t id, const char* subCategory, const char* name,
+                  const char* description, HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags,
+                  HOST_TRIGGER* trigger, PLUGIN_HANDLE caller);
+BOOL SetHotkey(const TriggerSlotParts& ui, HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers,
+               bool asDefault);
 BOOL GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers);
 BOOL EnableTrigger(HOST_TRIGGER trigger, BOOL on);
-BOOL EndTrigger(CUserInterface& ui, HOST_TRIGGER trigger, bool deleteKeys);
-BOOL AddKeyEventListener(CUserInterface& ui, HOST_KeyEventCallback callback, uintptr_t userValue,
+BOOL EndTrigger(const TriggerSlotParts& ui, HOST_TRIGGER trigger, bool deleteKeys);
+BOOL AddKeyEventListener(const TriggerSlotParts& ui, HOST_KeyEventCallback callback, uintptr_t userValue,
                          HOST_KEYLISTENER* listener, PLUGIN_HANDLE caller);
-BOOL RemoveKeyEventListener(CUserInterface& ui, HOST_KEYLISTENER listener);
+BOOL RemoveKeyEventListener(const TriggerSlotParts& ui, HOST_KEYLISTENER listener);
 
 }  // namespace pluginlink

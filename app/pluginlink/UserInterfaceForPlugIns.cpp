@@ -9,36 +9,43 @@ namespace {
 
 class CUserInterfaceForPlugIns : public CHostUserInterface {
  public:
-  explicit CUserInterfaceForPlugIns(CUserInterface& userInterface) : m_UserInterface(userInterface) {}
+  explicit CUserInterfaceForPlugIns(CUserInterface& userInterface)
+      : m_UserInterface(userInterface), m_Parts(PartsOf(userInterface.WindowParts())) {}
 
   HWND GetCommandWindow() override { return m_UserInterface.GetMessageWindowHandle(); }
 
   BOOL CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
                     HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
                     PLUGIN_HANDLE caller) override {
-    return pluginlink::CreateHotkey(m_UserInterface, id, subCategory, name, description, callback, userValue, flags,
-                                    trigger, caller);
+    return pluginlink::CreateHotkey(m_Parts, id, subCategory, name, description, callback, userValue, flags, trigger,
+                                    caller);
   }
   BOOL SetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD key, DWORD modifiers, bool asDefault) override {
-    return pluginlink::SetHotkey(m_UserInterface, trigger, index, key, modifiers, asDefault);
+    return pluginlink::SetHotkey(m_Parts, trigger, index, key, modifiers, asDefault);
   }
   BOOL GetHotkey(HOST_TRIGGER trigger, int32_t index, DWORD* key, DWORD* modifiers) override {
     return pluginlink::GetHotkey(trigger, index, key, modifiers);
   }
   BOOL EnableTrigger(HOST_TRIGGER trigger, BOOL on) override { return pluginlink::EnableTrigger(trigger, on); }
   BOOL EndTrigger(HOST_TRIGGER trigger, bool deleteKeys) override {
-    return pluginlink::EndTrigger(m_UserInterface, trigger, deleteKeys);
+    return pluginlink::EndTrigger(m_Parts, trigger, deleteKeys);
   }
   BOOL AddKeyEventListener(HOST_KeyEventCallback callback, uintptr_t userValue, HOST_KEYLISTENER* listener,
                            PLUGIN_HANDLE caller) override {
-    return pluginlink::AddKeyEventListener(m_UserInterface, callback, userValue, listener, caller);
+    return pluginlink::AddKeyEventListener(m_Parts, callback, userValue, listener, caller);
   }
   BOOL RemoveKeyEventListener(HOST_KEYLISTENER listener) override {
-    return pluginlink::RemoveKeyEventListener(m_UserInterface, listener);
+    return pluginlink::RemoveKeyEventListener(m_Parts, listener);
   }
 
  private:
+  static pluginlink::TriggerSlotParts PartsOf(const MainWindowParts& parts) {
+    const UserInterfaceSystems& systems = parts.systems;
+    return {parts.keys, systems.players, systems.controlWindows, systems.plugIns};
+  }
+
   CUserInterface& m_UserInterface;
+  const pluginlink::TriggerSlotParts m_Parts;
 };
 
 CUserInterfaceForPlugIns* installed = nullptr;

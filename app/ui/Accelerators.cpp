@@ -101,12 +101,12 @@ void CUserInterface::ExecuteAccelerator(int index) {
     case kShowOptions: ShowWindowByIndex(4, false); break;
     case kShowSkinBrowser: ShowWindowByIndex(3, false); break;
     case kShowLog:
-      if (System().HasLogWindow()) System().GetLogWindow().Show(true);
+      if (m_Systems.system.HasLogWindow()) m_Systems.system.GetLogWindow().Show(true);
       break;
     case kContextHelp: ShowContextHelp(); break;
     case kQuickPlay:
       if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle())
-        ::QuickPlay(m_WindowHost, main->GetWindowHandle(), Players());
+        ::QuickPlay(m_WindowHost, main->GetWindowHandle(), m_Systems.players);
       break;
     default: break;
   }

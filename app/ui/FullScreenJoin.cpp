@@ -4,7 +4,7 @@
 #include "display/window/Window.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
-CControlWindowSystem& CUserInterfaceFullScreenLink::Viewer() const { return m_Ui.ControlWindows(); }
+CControlWindowSystem& CUserInterfaceFullScreenLink::Viewer() const { return m_Systems.controlWindows; }
 
 void CUserInterfaceFullScreenLink::OnWindowActivated(bool active) {
   Viewer().OnFullScreenWindowActivated(active);
@@ -46,9 +46,7 @@ void CUserInterfaceFullScreenLink::RepaintView(const RECT& area) {
 }
 
 bool CUserInterface::IsFullScreenInactive() {
-  return !ControlWindows().GetFullScreenManager().IsActiveOrLeaving();
+  return !m_Systems.controlWindows.GetFullScreenManager().IsActiveOrLeaving();
 }
 
-bool CUserInterface::IsFullScreenActivityOn() {
-  return ControlWindows().GetFullScreenManager().IsActivityOn();
-}
+bool CUserInterface::IsFullScreenActivityOn() { return m_Systems.controlWindows.GetFullScreenManager().IsActivityOn(); }

@@ -7,6 +7,7 @@
 // Threading: the user-interface thread.
 #pragma once
 
+#include "app/ui/UserInterfaceSystems.h"
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/fullscreen/FullScreenManager.h"
 
@@ -15,7 +16,9 @@ class CUserInterface;
 
 class CUserInterfaceFullScreenLink : public CFullScreenLink {
  public:
-  explicit CUserInterfaceFullScreenLink(CUserInterface& ui) : m_Ui(ui) {}
+  // `systems`: those of the user interface `ui`, which outlive it.
+  CUserInterfaceFullScreenLink(CUserInterface& ui, const UserInterfaceSystems& systems)
+      : m_Ui(ui), m_Systems(systems) {}
   CUserInterfaceFullScreenLink(const CUserInterfaceFullScreenLink&) = delete;
   CUserInterfaceFullScreenLink& operator=(const CUserInterfaceFullScreenLink&) = delete;
 
@@ -35,4 +38,5 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   CControlWindowSystem& Viewer() const;
 
   CUserInterface& m_Ui;
+  const UserInterfaceSystems& m_Systems;
 };

@@ -101,7 +101,8 @@ bool OpenHelpFile(const CStr& folder, HWND owner, HWND mainOwner, int topic) {
 
 bool CHelpPages::ShowHelp(HWND owner, int topic) {
   if (topic == CHelpPages::kNoHelpTopic) topic = GetHelpTopicOf(owner);
-  return OpenHelpFile(m_Ui.System().GetProgramFolder(), owner, m_Ui.System().GetOwnerWindow().GetWindowHandle(), topic);
+  return OpenHelpFile(m_Systems.system.GetProgramFolder(), owner, m_Systems.system.GetOwnerWindow().GetWindowHandle(),
+                      topic);
 }
 
 int CHelpPages::GetHelpTopicOf(HWND window) const {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "app/ui/MainWindowSet.h"
+#include "app/ui/UserInterfaceSystems.h"
 #include "foundation/runtime/Str.h"
 
 class CUserInterface;
@@ -25,19 +26,27 @@ class CHelpPages {
     kHelpTopicCount
   };
 
-  explicit CHelpPages(CUserInterface& ui) : m_Ui(ui) {}
+  // `systems`: those of the user interface `ui`, which outlive it.
+  CHelpPages(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
   CHelpPages(const CHelpPages&) = delete;
   CHelpPages& operator=(const CHelpPages&) = delete;
 
   void ShowContextHelp();
   bool ShowHelp(HWND owner, int topic);
+  // The help topic of a main window or the viewer window; kNoHelpTopic for
+  // any other window.
   int GetHelpTopicOf(HWND window) const;
   void SetViewerWindow(HWND window) { m_ViewerWindow = window; }
   static CStr GetWebPageUrl(int index);
+  // The maker's web host the pages and the update check use: TWL_WEB_HOST
+  // when set (a "file://" folder serves as a host too), else the maker's.
   static CStr GetWebHost();
+  // Opens a web page in the desktop's browser. When that fails the log
+  // says so (code 0x100) and the answer is false.
   static bool StartWebBrowser(const char* url);
 
  private:
   CUserInterface& m_Ui;
+  const UserInterfaceSystems& m_Systems;
   HWND m_ViewerWindow = nullptr;
 };

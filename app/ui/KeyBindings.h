@@ -29,10 +29,20 @@ class CKeyBindings {
   CKeyBindings(const CKeyBindings&) = delete;
   CKeyBindings& operator=(const CKeyBindings&) = delete;
 
+  // Key names as menus show them: the localised name of a virtual key
+  // ("Alt", "F1", "Num7", "Page up"), else the keyboard's own name of it,
+  // else "". GetSystemKeyName asks the keyboard alone ("" when it has no
+  // name for the key).
   static CStr GetKeyName(UINT key);
   static CStr GetSystemKeyName(UINT key, bool extended);
+  // The key tokens of the key bindings file: "A", "F12", "Num7", "PageUp",
+  // else "#" and the number. ParseKeyToken reads them without regard to
+  // case (also "#N" for any key and "NumSep"); 0 is no key.
   static CStr GetKeyToken(UINT key);
   static UINT ParseKeyToken(const char* token);
+  // The display form of the first hotkey of the built-in trigger with
+  // that id in "Main", as menus show it beside the command; "" when the
+  // trigger is missing or has no keys.
   CStr GetMainTriggerKeyText(int id);
 
   CTriggerManager& GetTriggerManager() { return m_Triggers; }
@@ -40,14 +50,19 @@ class CKeyBindings {
   CKeyEventManager& GetKeyEventManager() { return m_KeyEvents; }
   void LoadKeyBindings(const char* programFolder);
   void ReleaseKeyBindings() noexcept;
+  // A built-in trigger's command, by its id.
   void ExecuteTrigger(CTrigger* trigger);
   void EnableFullscreenTriggers(bool on);
+  // The partitioned triggers of plug-ins fire only for the current
+  // visualizer or player (1324, 1325).
   void ActivateVisualizerTriggers();
   void ActivatePlayerTriggers();
   void OnKey(UINT key, LPARAM keyMessageData);
   void DispatchKeyEvent(DWORD key, DWORD flags);
   void InitKeyEvents();
   void ExitKeyEvents() noexcept;
+  // A key a plug-in posted (1354): dispatched when it comes from no
+  // plug-in object or from the viewer's current user, else dropped.
   void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster);
 
  private:

@@ -25,15 +25,15 @@ LRESULT CUserInterface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       RestoreAll();
       break;
     case kRestoreSurfacesMessage: RestoreSurfaces(); break;
-    case kVisualizerTriggersMessage: ActivateVisualizerTriggers(); break;
-    case kPlayerTriggersMessage: ActivatePlayerTriggers(); break;
+    case kVisualizerTriggersMessage: m_KeyBindings.ActivateVisualizerTriggers(); break;
+    case kPlayerTriggersMessage: m_KeyBindings.ActivatePlayerTriggers(); break;
     case kInitUpdateCheckMessage: InitUpdateCheck(); break;
     case kMainWindowIntroMessage: AskForMainWindowIntro(); break;
     case kUpdateCheckDoneMessage: OnUpdateCheckDone(); break;
     case kRetryUpdateDialogMessage: RetryPendingUpdateDialog(); break;
     case kPostedKeyEventMessage:
-      OnPostedKeyEvent(static_cast<DWORD>(wParam & 0xFFFFFF), static_cast<DWORD>((wParam >> 24) & 0xFF),
-                       reinterpret_cast<PLUGIN_HANDLE>(lParam));
+      m_KeyBindings.OnPostedKeyEvent(static_cast<DWORD>(wParam & 0xFFFFFF), static_cast<DWORD>((wParam >> 24) & 0xFF),
+                                     reinterpret_cast<PLUGIN_HANDLE>(lParam));
       break;
     default:
       if (message >= PLAYER_NOTICE_CURRENT_ENTRY && message <= PLAYER_NOTICE_VOLUME) m_PlayerNotices.OnPlayerNotice(message);

@@ -26,25 +26,25 @@ void CSkinLoader::BeginSkinChange() {
   if (m_ChangingSkin) return;
   m_ChangingSkin = true;
   TellWindows(m_Ui, 0, false);
-  m_Ui.Identifiers().BeginSkinChange();
-  m_Ui.Filters().BeginSkinChange();
-  m_Ui.Players().BeginSkinChange();
-  m_Ui.Visualizers().BeginSkinChange();
-  m_Ui.ControlWindows().IncBusyCount();
-  m_Ui.ControlWindows().BeginSkinChange();
-  m_Ui.Enumeration().BeginSkinChange();
+  m_Systems.identifiers.BeginSkinChange();
+  m_Systems.filters.BeginSkinChange();
+  m_Systems.players.BeginSkinChange();
+  m_Systems.visualizers.BeginSkinChange();
+  m_Systems.controlWindows.IncBusyCount();
+  m_Systems.controlWindows.BeginSkinChange();
+  m_Systems.enumeration.BeginSkinChange();
   m_Ui.GetAuxWindowManager().ReleaseSkins();
 }
 
 void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
   m_Ui.GetAuxWindowManager().ApplySkins();
-  m_Ui.Enumeration().EndSkinChange();
-  m_Ui.Players().EndSkinChange();
-  m_Ui.Filters().EndSkinChange();
-  m_Ui.Visualizers().EndSkinChange();
-  m_Ui.ControlWindows().EndSkinChange();
-  m_Ui.Identifiers().EndSkinChange();
+  m_Systems.enumeration.EndSkinChange();
+  m_Systems.players.EndSkinChange();
+  m_Systems.filters.EndSkinChange();
+  m_Systems.visualizers.EndSkinChange();
+  m_Systems.controlWindows.EndSkinChange();
+  m_Systems.identifiers.EndSkinChange();
   TellWindows(m_Ui, 1, false);
   m_Ui.UpdateViewerHook();
   m_ChangingSkin = false;
@@ -52,14 +52,14 @@ void CSkinLoader::EndSkinChange() {
 
 void CSkinLoader::BeginModeChange() {
   TellWindows(m_Ui, 2, true);
-  m_Ui.Players().BeginModeChange();
-  m_Ui.ControlWindows().BeginMainWindowModeChange();
+  m_Systems.players.BeginModeChange();
+  m_Systems.controlWindows.BeginMainWindowModeChange();
 }
 
 void CSkinLoader::EndModeChange() {
-  m_Ui.Players().EndModeChange();
+  m_Systems.players.EndModeChange();
   // The viewer takes the settings of the new kind.
-  m_Ui.ControlWindows().EndMainWindowModeChange();
+  m_Systems.controlWindows.EndMainWindowModeChange();
   TellWindows(m_Ui, 3, true);
   m_Ui.UpdateViewerHook();
 }

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "app/ui/UserInterfaceSystems.h"
 #include "foundation/runtime/Str.h"
 
 class CSkin;
@@ -17,7 +18,8 @@ class CUserInterface;
 
 class CSkinLoader {
  public:
-  explicit CSkinLoader(CUserInterface& ui) : m_Ui(ui) {}
+  // `systems`: those of the user interface `ui`, which outlive it.
+  CSkinLoader(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
   CSkinLoader(const CSkinLoader&) = delete;
   CSkinLoader& operator=(const CSkinLoader&) = delete;
 
@@ -54,6 +56,7 @@ class CSkinLoader {
   HRESULT CreateDrawableSkin(CSkin& skin);
 
   CUserInterface& m_Ui;
+  const UserInterfaceSystems& m_Systems;
   const BYTE* m_DefaultSkinData = nullptr;
   DWORD m_DefaultSkinSize = 0;
   CStr m_SkinName;

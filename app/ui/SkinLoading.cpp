@@ -56,7 +56,7 @@ void ReadDefaultSkin(const BYTE* data, DWORD size, Read read) {
 // started (a tool's, a test's) finds it in the process's own.
 void CSkinLoader::FindDefaultSkinData() {
   if (m_DefaultSkinData) return;
-  HINSTANCE instance = m_Ui.System().GetInstance();
+  HINSTANCE instance = m_Systems.system.GetInstance();
   HMODULE module = instance ? instance : GetModuleHandleA(nullptr);
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(kDefaultSkinResource), "RAWDATA");
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
@@ -91,9 +91,9 @@ void CSkinLoader::LoadSkin(CSkin& skin, const CStr& name) {
       LoadDefaultSkin(skin);
     } else {
       if (IsFolderName(name))
-        skin.LoadFromFolder(m_Ui.FileSystem(), name);
+        skin.LoadFromFolder(m_Systems.files, name);
       else
-        skin.LoadCompiledFile(m_Ui.FileSystem(), name);
+        skin.LoadCompiledFile(m_Systems.files, name);
       if (!skin.GetMainWindowSkin(2)) LoadDefaultMiniWindowSkin(skin);
     }
   } catch (CError* error) {
@@ -220,7 +220,7 @@ void CSkinLoader::ChangeSkin(const char* name) {
     StoreThreadError(error);
     LogText(LOGCODE_ERROR, "CUserInterface.FatalSkinInitError", "FATAL ERROR during skin initialization");
     MessageBoxA(nullptr, error->GetText(), error->GetCaption(), MB_ICONERROR);
-    PostMessageA(m_Ui.System().GetOwnerWindow().GetWindowHandle(), WM_QUIT, 0, 0);
+    PostMessageA(m_Systems.system.GetOwnerWindow().GetWindowHandle(), WM_QUIT, 0, 0);
     DisposeError(error);
     return;
   }

@@ -28,12 +28,12 @@ void CSkinLoader::LoadSkinOption() {
   if (!OpenSettingsKey(KEY_QUERY_VALUE, &key)) return;
   CStr stored;
   if (GetRegistryString(key, "Skin", stored))
-    m_SkinName = IsBelowSkinsFolder(stored) ? m_Ui.System().GetSkinsFolder() + stored : stored;
+    m_SkinName = IsBelowSkinsFolder(stored) ? m_Systems.system.GetSkinsFolder() + stored : stored;
   RegCloseKey(key);
 }
 
 void CSkinLoader::SaveSkinOption() {
-  const CStr& folder = m_Ui.System().GetSkinsFolder();
+  const CStr& folder = m_Systems.system.GetSkinsFolder();
   const size_t length = folder.GetLength();
   const bool inFolder =
       length > 0 && m_SkinName.GetLength() >= length && strncasecmp(m_SkinName, folder, length) == 0;

@@ -43,12 +43,12 @@ bool CUserInterfaceDisplay::RestoreMainWindows() {
 // Every system that draws with its own surfaces restores them; each is
 // asked even when one before failed.
 bool CUserInterfaceDisplay::RestoreSystemSurfaces() {
-  bool restored = m_Ui.Enumeration().RestoreSurfaces();
-  if (!m_Ui.Visualizers().RestoreSurfaces()) restored = false;
-  if (!m_Ui.Players().RestorePlayerSurfaces()) restored = false;
-  if (!m_Ui.Filters().RestoreSurfaces()) restored = false;
-  if (!m_Ui.Identifiers().RestoreSurfaces()) restored = false;
-  if (!m_Ui.ControlWindows().RestoreSurfaces()) restored = false;
+  bool restored = m_Systems.enumeration.RestoreSurfaces();
+  if (!m_Systems.visualizers.RestoreSurfaces()) restored = false;
+  if (!m_Systems.players.RestorePlayerSurfaces()) restored = false;
+  if (!m_Systems.filters.RestoreSurfaces()) restored = false;
+  if (!m_Systems.identifiers.RestoreSurfaces()) restored = false;
+  if (!m_Systems.controlWindows.RestoreSurfaces()) restored = false;
   return restored;
 }
 

@@ -30,10 +30,10 @@ void CUpdateNotifier::InitUpdateCheck() {
 }
 
 void CUpdateNotifier::StartUpdateCheck() {
-  const CSystem& system = m_Ui.System();
-  const CStr url = CUpdateChecker::MakeUpdateUrl(CUserInterface::GetWebHost().c_str(), system.GetMajorVersion(),
+  const CSystem& system = m_Systems.system;
+  const CStr url = CUpdateChecker::MakeUpdateUrl(CHelpPages::GetWebHost().c_str(), system.GetMajorVersion(),
                                                  system.GetMinorVersion());
-  m_UpdateChecker.Start(m_Ui.FileSystem(), url.c_str(), m_Ui.GetMessageWindowHandle(),
+  m_UpdateChecker.Start(m_Systems.files, url.c_str(), m_Ui.GetMessageWindowHandle(),
                         CUserInterface::kUpdateCheckDoneMessage);
 }
 
@@ -67,7 +67,7 @@ void CUpdateNotifier::ShowUpdateDialog() {
   try {
     CUpdateDialog dialog(m_Ui.WindowHost());
     const int result = dialog.Run(owner, m_UpdateChecker.GetDescription().c_str());
-    if (result == CUpdateDialog::kGoToPage) CUserInterface::StartWebBrowser(m_UpdateChecker.GetUpdatePageUrl().c_str());
+    if (result == CUpdateDialog::kGoToPage) CHelpPages::StartWebBrowser(m_UpdateChecker.GetUpdatePageUrl().c_str());
     if (result == CUpdateDialog::kSkip) WriteLastSkippedVersion(m_UpdateChecker.GetVersion());
   } catch (CError* error) {
     LogFormat(LOGCODE_WARNING, "%s: %s\n", error->GetCaption().c_str(), error->GetText().c_str());

@@ -8,13 +8,15 @@
 
 #include <windows.h>
 
+#include "app/ui/UserInterfaceSystems.h"
 #include "app/update/UpdateChecker.h"
 
 class CUserInterface;
 
 class CUpdateNotifier {
  public:
-  explicit CUpdateNotifier(CUserInterface& ui) : m_Ui(ui) {}
+  // `systems`: those of the user interface `ui`, which outlive it.
+  CUpdateNotifier(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
   CUpdateNotifier(const CUpdateNotifier&) = delete;
   CUpdateNotifier& operator=(const CUpdateNotifier&) = delete;
 
@@ -29,6 +31,7 @@ class CUpdateNotifier {
 
  private:
   CUserInterface& m_Ui;
+  const UserInterfaceSystems& m_Systems;
   CUpdateChecker m_UpdateChecker;
   bool m_UpdateDialogPending = false;
 };

@@ -1,30 +1,12 @@
 #include "app/ui/UserInterface.h"
 
-#include "app/core/ProgramSubsystems.h"
 #include "app/core/System.h"
-#include "app/ui/ApplicationWindows.h"
 #include "display/window/Window.h"
 #include "pluginhost/hostapi/HostContext.h"
 
-TWL_IMPLEMENT_CREATABLE_CLASS(CUserInterface, CTypedObject)
-
-CUserInterface::CUserInterface() : CUserInterface(PlainApplicationWindows(), nullptr) {}
-
-CUserInterface::CUserInterface(CHostEnvironment& windowOwner)
-    : CUserInterface(PlainApplicationWindows(), &windowOwner) {}
-
-CUserInterface::CUserInterface(CApplicationWindows& windows) : CUserInterface(windows, nullptr) {}
-
-CUserInterface::CUserInterface(CApplicationWindows& windows, CHostEnvironment& windowOwner)
-    : CUserInterface(windows, &windowOwner) {}
-
-CUserInterface::CUserInterface(CApplicationWindows& windows, CHostEnvironment* windowOwner)
-    : m_OwnSubsystems(std::make_unique<CProgramSubsystems>(*this, windows)),
-      m_Systems(
-          m_OwnSubsystems->ForUserInterface(windowOwner ? *windowOwner : m_OwnSubsystems->System().HostEnvironment(),
-                                            m_OwnSubsystems->System().GetPlugInManager().GetRegistry())) {
-  Join();
-}
+// Not made by the class manager: it is made over the program's
+// subsystems.
+TWL_IMPLEMENT_CLASS(CUserInterface, CTypedObject)
 
 CUserInterface::CUserInterface(const UserInterfaceSystems& systems) : m_Systems(systems) { Join(); }
 
@@ -44,5 +26,4 @@ CUserInterface::~CUserInterface() {
   HostContext().Remove<CWindowHost>(m_WindowHost);
 }
 
-void CUserInterface::LoadKeyBindings() { LoadKeyBindings(System().GetProgramFolder().c_str()); }
-
+void CUserInterface::LoadKeyBindings() { LoadKeyBindings(m_Systems.system.GetProgramFolder().c_str()); }

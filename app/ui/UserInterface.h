@@ -60,7 +60,6 @@ class CHostEnvironment;
 class CPlayerSystem;
 class CPlayListFolderContentEnumerationSystem;
 class CPlugInRegistry;
-class CProgramSubsystems;
 class CSkin;
 class CSystem;
 class CTrigger;
@@ -80,17 +79,8 @@ class CUserInterface : public CTypedObject,
   static constexpr int kMainWindowCount = CMainWindowSet::kWindowCount;
   static constexpr int kFileBrowserWindowIndex = CMainWindowSet::kFileBrowserWindowIndex;
 
-  // Over subsystems of its own, as a test or a driver drives a user
-  // interface without the whole player (and as the class manager makes
-  // one). Its windows are owned by its system's owner window, or by
-  // `windowOwner`'s window, which outlives it. `windows` make its system's
-  // owner window and its main windows; without them, the plain ones
-  // (app/ui/ApplicationWindows.h).
-  CUserInterface();
-  explicit CUserInterface(CHostEnvironment& windowOwner);
-  explicit CUserInterface(CApplicationWindows& windows);
-  CUserInterface(CApplicationWindows& windows, CHostEnvironment& windowOwner);
-  // Over the program's subsystems.
+  // Over the program's subsystems, which outlive it; its windows are owned
+  // by `systems.windowOwner`'s window and made by `systems.windows`.
   explicit CUserInterface(const UserInterfaceSystems& systems);
   CUserInterface(const CUserInterface&) = delete;
   CUserInterface& operator=(const CUserInterface&) = delete;
@@ -196,46 +186,12 @@ class CUserInterface : public CTypedObject,
   int BeginModal(CAuxWindow* window) { return m_ModalWindows.BeginModal(window); }
   bool EndModal(CAuxWindow* window) { return m_ModalWindows.EndModal(window); }
 
-  // Key names as menus show them: the localised name of a virtual key
-  // ("Alt", "F1", "Num7", "Page up"), else the keyboard's own name of it,
-  // else "". GetSystemKeyName asks the keyboard alone ("" when it has no
-  // name for the key).
-  static CStr GetKeyName(UINT key) { return CKeyBindings::GetKeyName(key); }
-  static CStr GetSystemKeyName(UINT key, bool extended) { return CKeyBindings::GetSystemKeyName(key, extended); }
-  // The key tokens of the key bindings file: "A", "F12", "Num7", "PageUp",
-  // else "#" and the number. ParseKeyToken reads them without regard to
-  // case (also "#N" for any key and "NumSep"); 0 is no key.
-  static CStr GetKeyToken(UINT key) { return CKeyBindings::GetKeyToken(key); }
-  static UINT ParseKeyToken(const char* token) { return CKeyBindings::ParseKeyToken(token); }
-  // The display form of the first hotkey of the built-in trigger with
-  // that id in "Main", as menus show it beside the command; "" when the
-  // trigger is missing or has no keys.
-  CStr GetMainTriggerKeyText(int id) { return m_KeyBindings.GetMainTriggerKeyText(id); }
-  // Opens a web page in the desktop's browser. When that fails the log
-  // says so (code 0x100) and the answer is false.
-  static bool StartWebBrowser(const char* url) { return CHelpPages::StartWebBrowser(url); }
-
   // The whole start and shut-down. Init throws a CError on a fatal failure
   // after Exit undid what was done. PrepareExit runs before the systems
   // free the information records: every main window lets go of the
   // records it listens to, so that nothing is left attached to them when
   // they are freed and Exit's window destruction finds nothing to detach.
   void Init();
-  // The program's subsystems it was made with, which it hands to the
-  // windows it makes.
-  CSystem& System() const { return m_Systems.system; }
-  CApplicationWindows& ApplicationWindows() const { return m_Systems.windows; }
-  CFileSystem& FileSystem() const { return m_Systems.files; }
-  CHostEnvironment& WindowOwner() const { return m_Systems.windowOwner; }
-  CPlugInRegistry& PlugInRegistry() const { return m_Systems.plugIns; }
-  CDataSystem& Data() const { return m_Systems.data; }
-  CPlayerSystem& Players() const { return m_Systems.players; }
-  CControlWindowSystem& ControlWindows() const { return m_Systems.controlWindows; }
-  CVisualizerSystem& Visualizers() const { return m_Systems.visualizers; }
-  CFileIdentifierSystem& Identifiers() const { return m_Systems.identifiers; }
-  CFileFilterSystem& Filters() const { return m_Systems.filters; }
-  CFileObjectEnumerationSystem& Enumeration() const { return m_Systems.enumeration; }
-  CPlayListFolderContentEnumerationSystem& FolderListings() const { return m_Systems.folderListings; }
   void PrepareExit() { m_MainWindowSet.PrepareExit(); }
   void Exit() noexcept;
   // The main windows in their index order, each with the main owner
@@ -425,16 +381,10 @@ class CUserInterface : public CTypedObject,
   // Without a topic the help opens at the owner's page when the owner is
   // one of the main windows or the viewer window.
   bool ShowHelp(HWND owner, int topic) { return m_HelpPages.ShowHelp(owner, topic); }
-  // The help topic of a main window or the viewer window; kNoHelpTopic for
-  // any other window.
-  int GetHelpTopicOf(HWND window) const { return m_HelpPages.GetHelpTopicOf(window); }
   // The viewer window last activated, whose F1 opens the viewer's help.
   void SetViewerWindow(HWND window) { m_HelpPages.SetViewerWindow(window); }
   // The maker's web pages; empty outside 0 .. kWebPageCount - 1.
   static CStr GetWebPageUrl(int index) { return CHelpPages::GetWebPageUrl(index); }
-  // The maker's web host the pages and the update check use: TWL_WEB_HOST
-  // when set (a "file://" folder serves as a host too), else the maker's.
-  static CStr GetWebHost() { return CHelpPages::GetWebHost(); }
 
   // --- Triggers, key bindings and key events ---
   // Posted to the message window: the current visualizer or player
@@ -456,8 +406,6 @@ class CUserInterface : public CTypedObject,
   void LoadKeyBindings();
   void LoadKeyBindings(const char* programFolder) { m_KeyBindings.LoadKeyBindings(programFolder); }
   void ReleaseKeyBindings() noexcept { m_KeyBindings.ReleaseKeyBindings(); }
-  // A built-in trigger's command, by its id.
-  void ExecuteTrigger(CTrigger* trigger) { m_KeyBindings.ExecuteTrigger(trigger); }
   // The full-screen triggers act only while full screen is shown.
   void EnableFullscreenTriggers(bool on) { m_KeyBindings.EnableFullscreenTriggers(on); }
   // True while the viewer's full-screen manager is neither full screen nor
@@ -465,10 +413,6 @@ class CUserInterface : public CTypedObject,
   bool IsFullScreenInactive() override;
   // A plug-in window over the full-screen window hands it its input.
   bool IsFullScreenActivityOn() override;
-  // The partitioned triggers of plug-ins fire only for the current
-  // visualizer or player (1324, 1325).
-  void ActivateVisualizerTriggers() { m_KeyBindings.ActivateVisualizerTriggers(); }
-  void ActivatePlayerTriggers() { m_KeyBindings.ActivatePlayerTriggers(); }
   // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP: the
   // key and its lParam) as a key event to every listener, with the Ctrl,
   // Alt and Shift state the message came with.
@@ -478,30 +422,21 @@ class CUserInterface : public CTypedObject,
   // listener (shut-down).
   void InitKeyEvents() { m_KeyBindings.InitKeyEvents(); }
   void ExitKeyEvents() noexcept { m_KeyBindings.ExitKeyEvents(); }
-  // A key a plug-in posted (1354): dispatched when it comes from no
-  // plug-in object or from the viewer's current user, else dropped.
-  void OnPostedKeyEvent(DWORD key, DWORD flags, PLUGIN_HANDLE poster) {
-    m_KeyBindings.OnPostedKeyEvent(key, flags, poster);
-  }
 
  private:
-  CUserInterface(CApplicationWindows& windows, CHostEnvironment* windowOwner);
   void Join();
   const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
 
-  // Only when made without the program's: the subsystems it then owns,
-  // which go after everything else here.
-  std::unique_ptr<CProgramSubsystems> m_OwnSubsystems;
   const UserInterfaceSystems m_Systems;
-  CUserInterfaceDisplay m_DisplayPart{*this};
+  CUserInterfaceDisplay m_DisplayPart{*this, m_Systems};
   CSkinText m_SkinText{m_DisplayPart.GetDDSkin()};
   int m_Mode = 0;
   CMainWindowSet m_MainWindowSet;
-  CHelpPages m_HelpPages{*this};
+  CHelpPages m_HelpPages{*this, m_Systems};
   HFONT m_ControlFont = nullptr;
   HCURSOR m_Cursor = nullptr;
-  CSkinLoader m_SkinLoader{*this};
+  CSkinLoader m_SkinLoader{*this, m_Systems};
   bool m_Minimized = false;
   bool m_MinimizedToTray = false;
   int m_PrevMode = 0;
@@ -510,7 +445,7 @@ class CUserInterface : public CTypedObject,
   bool m_AnimationOffForHardware = false;
   bool m_UserInformedAboutAnimation = false;
   bool m_UpdateNotification = true;
-  CUpdateNotifier m_UpdateNotifier{*this};
+  CUpdateNotifier m_UpdateNotifier{*this, m_Systems};
   bool m_TooltipsEnabled = true;
   bool m_MainWindowOnTop = false;
   bool m_MiniMainWindowOnTop = true;
@@ -518,12 +453,12 @@ class CUserInterface : public CTypedObject,
   CKeyBindings m_KeyBindings{m_Systems.players, m_Systems.controlWindows, m_MainWindowSet};
   CPlayerNotices m_PlayerNotices{m_Systems.players, m_Systems.controlWindows, m_MainWindowSet, m_DisplayPart};
   CUserInterfaceViewerHost m_ViewerHost{*this};
-  CUserInterfaceFullScreenLink m_FullScreenLink{*this};
+  CUserInterfaceFullScreenLink m_FullScreenLink{*this, m_Systems};
   CFullScreenManager m_FullScreen;
   // What the display layer's windows of this user interface ask of it;
   // every window it makes is handed it. Before the aux windows, which end
   // their modal states through it until they are gone.
-  CUserInterfaceWindowHost m_WindowHost{*this};
+  CUserInterfaceWindowHost m_WindowHost{*this, m_Systems};
   // After the other parts, so that the aux windows go before them.
   CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart, m_WindowHost};
   // What its window makers are handed.

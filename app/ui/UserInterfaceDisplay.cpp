@@ -19,7 +19,10 @@ void Timed(const char* label, Step step) {
 
 }  // namespace
 
-CUserInterfaceDisplay::CUserInterfaceDisplay(CUserInterface& ui) : m_Ui(ui) { BuildClipList(); }
+CUserInterfaceDisplay::CUserInterfaceDisplay(CUserInterface& ui, const UserInterfaceSystems& systems)
+    : m_Ui(ui), m_Systems(systems) {
+  BuildClipList();
+}
 
 // One rectangle, the whole back buffer: blits into it are cut at its edges.
 void CUserInterfaceDisplay::BuildClipList() {

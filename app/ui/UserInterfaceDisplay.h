@@ -20,6 +20,7 @@
 #include <array>
 #include <vector>
 
+#include "app/ui/UserInterfaceSystems.h"
 #include "display/MessageWindow.h"
 #include "display/directx/DirectDrawLoader.h"
 #include "display/paint/PrimaryBlitter.h"
@@ -40,7 +41,9 @@ struct FullscreenMode {
 
 class CUserInterfaceDisplay {
  public:
-  explicit CUserInterfaceDisplay(CUserInterface& ui);
+  // `systems`: those of the user interface `ui`, whose objects restore
+  // their surfaces with the display's; they outlive it.
+  CUserInterfaceDisplay(CUserInterface& ui, const UserInterfaceSystems& systems);
   CUserInterfaceDisplay(const CUserInterfaceDisplay&) = delete;
   CUserInterfaceDisplay& operator=(const CUserInterfaceDisplay&) = delete;
 
@@ -100,6 +103,7 @@ class CUserInterfaceDisplay {
   bool RestoreSystemSurfaces();
 
   CUserInterface& m_Ui;
+  const UserInterfaceSystems& m_Systems;
   CMessageWindow m_MessageWindow;
   CDirectDrawLoader m_DirectDrawLoader;
   CDisplayState m_Display;

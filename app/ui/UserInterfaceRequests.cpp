@@ -23,8 +23,8 @@ HFONT CUserInterface::GetControlFont(int which) {
 void CUserInterface::MinimizeAll(bool toTray) {
   if (m_Minimized && m_MinimizedToTray == toTray) return;
   // No viewer window while the main windows are away.
-  ControlWindows().Suspend();
-  CSystem& system = System();
+  m_Systems.controlWindows.Suspend();
+  CSystem& system = m_Systems.system;
   if (system.HasLogWindow()) system.GetLogWindow().BeginHide();
   if (toTray)
     system.GetOwnerWindow().Show(false);
@@ -38,8 +38,8 @@ void CUserInterface::MinimizeAll(bool toTray) {
 
 void CUserInterface::RestoreAll() {
   if (!m_Minimized) return;
-  ControlWindows().Resume();
-  CSystem& system = System();
+  m_Systems.controlWindows.Resume();
+  CSystem& system = m_Systems.system;
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
   system.GetOwnerWindow().EnableSystemMenu(true);
@@ -55,7 +55,7 @@ void CUserInterface::RealizePalette() {
   if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
   // The system's owner window; a system not started (a tool's, a test's)
   // has none, and the palette goes into the screen's context.
-  HWND owner = System().GetOwnerWindow().GetWindowHandle();
+  HWND owner = m_Systems.system.GetOwnerWindow().GetWindowHandle();
   HDC dc = GetWindowDC(owner);
   if (!dc) {
     LogText(LOGCODE_RESOURCES, "CUserInterface.RealizePaletteFailed.GetWindowDC",
@@ -73,7 +73,7 @@ void CUserInterface::RealizePalette() {
 // Another window's realisation changed the system palette: ours goes in
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
-  bool ours = window && window == System().GetOwnerWindow().GetWindowHandle();
+  bool ours = window && window == m_Systems.system.GetOwnerWindow().GetWindowHandle();
   for (CWindow* main : MainWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();
@@ -90,21 +90,19 @@ void CUserInterface::OnPaletteChanged(HWND window) {
 
 void CUserInterface::OnOwnerActivate(bool active) {
   if (active) RealizePalette();
-  ControlWindows().NotifyProviderRefresh();
-  ControlWindows().ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
+  m_Systems.controlWindows.NotifyProviderRefresh();
+  m_Systems.controlWindows.ForwardToVisualizer(CVisualizer::PLAYER_EVENT_ACTIVATION, active ? 1 : 0);
 }
 
-void CUserInterface::OnActivateApp(const MSG& message) {
-  ControlWindows().OnActivateApp(message.wParam);
-}
+void CUserInterface::OnActivateApp(const MSG& message) { m_Systems.controlWindows.OnActivateApp(message.wParam); }
 
 void CUserInterface::OnMainWindowActivate(bool active) {
-  if (active) ControlWindows().NotifyProviderRefresh();
+  if (active) m_Systems.controlWindows.NotifyProviderRefresh();
 }
 
 // The viewer's provider hears of a hook that moved.
 void CUserInterface::UpdateViewerHook() {
-  if (m_ViewerHost.UpdateHook()) ControlWindows().NotifyProviderLayout();
+  if (m_ViewerHost.UpdateHook()) m_Systems.controlWindows.NotifyProviderLayout();
 }
 
 void CUserInterface::OnDisplayChange() {

@@ -29,7 +29,7 @@ HMODULE ProgramModule(const CSystem& system) {
 
 void CUserInterface::Init() {
   try {
-    m_Cursor = LoadCursorA(ProgramModule(System()), MAKEINTRESOURCEA(kCursorResource));
+    m_Cursor = LoadCursorA(ProgramModule(m_Systems.system), MAKEINTRESOURCEA(kCursorResource));
     m_SkinLoader.FindDefaultSkinData();
 
     TimedStartStep("UI - create control font", [&] {
@@ -52,7 +52,7 @@ void CUserInterface::Init() {
     // A table that cannot be made is logged; the program runs without it.
     TimedStartStep("UI - init accelerators", [&] { CreateAcceleratorTable(); });
     // From here the commands and the owner window's notifications act.
-    System().SetUserInterfaceLink(this);
+    m_Systems.system.SetUserInterfaceLink(this);
   } catch (CError*) {
     Exit();
     throw;
@@ -60,7 +60,7 @@ void CUserInterface::Init() {
 }
 
 void CUserInterface::Exit() noexcept {
-  if (System().GetUserInterfaceLink() == this) System().SetUserInterfaceLink(nullptr);
+  if (m_Systems.system.GetUserInterfaceLink() == this) m_Systems.system.SetUserInterfaceLink(nullptr);
   RemoveUserInterfaceForPlugIns();
   ExitKeyEvents();
   ReleaseKeyBindings();

@@ -19,7 +19,7 @@ HBRUSH CUserInterfaceWindowHost::GetTooltipBorderBrush() { return m_Ui.GetToolti
 
 HFONT CUserInterfaceWindowHost::GetControlFont() { return m_Ui.GetControlFont(0); }
 
-HIMAGELIST CUserInterfaceWindowHost::GetSmallIconList() { return m_Ui.System().GetIconManager().GetImageList(); }
+HIMAGELIST CUserInterfaceWindowHost::GetSmallIconList() { return m_Systems.system.GetIconManager().GetImageList(); }
 
 bool CUserInterfaceWindowHost::IsFullScreenActiveOrLeaving() { return !m_Ui.IsFullScreenInactive(); }
 
@@ -27,9 +27,9 @@ int CUserInterfaceWindowHost::BeginModal(CAuxWindow* window) { return m_Ui.Begin
 
 bool CUserInterfaceWindowHost::EndModal(CAuxWindow* window) { return m_Ui.EndModal(window); }
 
-BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, &m_Ui.System()); }
+BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, &m_Systems.system); }
 
-HWND CUserInterfaceWindowHost::GetOwnerWindow() { return m_Ui.WindowOwner().GetOwnerWindow(); }
+HWND CUserInterfaceWindowHost::GetOwnerWindow() { return m_Systems.windowOwner.GetOwnerWindow(); }
 
 std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }
 

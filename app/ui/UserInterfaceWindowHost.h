@@ -7,13 +7,15 @@
 // Threading: the user-interface thread.
 #pragma once
 
+#include "app/ui/UserInterfaceSystems.h"
 #include "display/window/WindowHost.h"
 
 class CUserInterface;
 
 class CUserInterfaceWindowHost final : public CWindowHost {
  public:
-  explicit CUserInterfaceWindowHost(CUserInterface& ui) : m_Ui(ui) {}
+  // `systems`: those of the user interface `ui`, which outlive it.
+  CUserInterfaceWindowHost(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
   CUserInterfaceWindowHost(const CUserInterfaceWindowHost&) = delete;
   CUserInterfaceWindowHost& operator=(const CUserInterfaceWindowHost&) = delete;
   ~CUserInterfaceWindowHost() = default;
@@ -37,4 +39,5 @@ class CUserInterfaceWindowHost final : public CWindowHost {
 
  private:
   CUserInterface& m_Ui;
+  const UserInterfaceSystems& m_Systems;
 };

@@ -56,7 +56,7 @@ class Stage {
   CUserInterface& ui_ = owned_.Get();
   CFileSystem files_;
   CDataSystem data_{files_};
-  CSystem& system_ = ui_.System();
+  CSystem& system_ = owned_.System();
   CControlWindowSystem viewer_;
   InfoDataBases infos_;
   CPlayerSystem players_{files_, infos_.files, infos_.folders};

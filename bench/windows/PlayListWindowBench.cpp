@@ -71,7 +71,7 @@ class PlayListStage {
   // the window.
   twltest::OwnedUserInterface owned_;
   CUserInterface& ui_ = owned_.Get();
-  CSystem& system_ = ui_.System();
+  CSystem& system_ = owned_.System();
   InfoDataBases infos_;
   CFileSystem files_;
   CPlayerSystem players_{files_, infos_.files, infos_.folders};

@@ -14,7 +14,7 @@ namespace twltool {
 class HandedViewer {
  public:
   explicit HandedViewer(CUserInterface& ui)
-      : m_Viewer(ui.ControlWindows()), m_Installed(m_Viewer) {}
+      : m_Viewer(ui.WindowParts().systems.controlWindows), m_Installed(m_Viewer) {}
   HandedViewer(const HandedViewer&) = delete;
   HandedViewer& operator=(const HandedViewer&) = delete;
 

@@ -5,12 +5,13 @@
 
 #include <memory>
 
-#include "app/ui/UserInterface.h"
+#include "app/program/DriverProgram.h"
 #include "driver/Command.h"
 
 namespace twltool {
 
-// The run's user interface, made when a command first asks for it: its
+// The run's user interface, made with the subsystems of a driver's
+// program object when a command first asks for it: its
 // windows, skins and player objects are most of a start's memory and
 // time, and the commands that never drive it (a folder's listing, a
 // file's identification...) have no use for them.
@@ -23,7 +24,7 @@ class UserInterfaceHolder {
   CUserInterface& Get();
 
  private:
-  std::unique_ptr<CUserInterface> m_UserInterface;
+  std::unique_ptr<CDriverProgram> m_Program;
 };
 
 }  // namespace twltool

@@ -85,7 +85,7 @@ void PrintBox(CAuxMessageBox& box) {
 
 int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
   twltool::StdoutLogFront front;
-  CSystem& system = ui.System();
+  CSystem& system = ui.WindowParts().systems.system;
   system.InitDirectories();
   system.ExtractVersion();
   system.WriteAppDir();

@@ -17,6 +17,7 @@
 #include "HandedViewer.h"
 #include "HiddenWindow.h"
 #include "UserInterfaceCommand.h"
+#include "app/program/DriverProgram.h"
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/UserInterface.h"
 #include "display/WindowClassOnce.h"
@@ -299,7 +300,8 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   const bool presenter = TwlStartPresenter();
   HWND owner = twltool::MakeHiddenWindow();
   OwnerEnvironment environment(owner);
-  CUserInterface ui(ApplicationWindowMakers(), environment);
+  CDriverProgram program(ApplicationWindowMakers(), environment);
+  CUserInterface& ui = program.UserInterface();
   HWND counter = MakeCounterWindow();
   ui.InitDisplay();
   CSkin skin;
@@ -319,7 +321,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   SetForegroundWindow(main.GetWindowHandle());
   ui.SetMainWindow(0, &main);
 
-  PrintingLink link{ui};
+  PrintingLink link{ui, ui.WindowParts().systems};
   CFullScreenManager& manager = ui.GetFullScreenManager();
   manager.SetLink(&link);
   twltool::HandedViewer handed(ui);

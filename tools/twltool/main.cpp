@@ -5,8 +5,8 @@
 namespace twltool {
 
 CUserInterface& UserInterfaceHolder::Get() {
-  if (!m_UserInterface) m_UserInterface = std::make_unique<CUserInterface>(ApplicationWindowMakers());
-  return *m_UserInterface;
+  if (!m_Program) m_Program = std::make_unique<CDriverProgram>(ApplicationWindowMakers());
+  return m_Program->UserInterface();
 }
 
 }  // namespace twltool

@@ -317,9 +317,9 @@ class OwnerWindow : public ::testing::Test {
   std::string Log() { return twltest::ReadFile(m_Log); }
 
   twltest::OwnedUserInterface m_UserInterface{ApplicationWindowMakers()};
-  CSystem& m_System = m_UserInterface.Get().System();
+  CSystem& m_System = m_UserInterface.System();
   // What the commands play: the user interface's.
-  CPlayerSystem& players = m_UserInterface.Get().Players();
+  CPlayerSystem& players = m_UserInterface.Players();
   std::string m_Log;
 };
 

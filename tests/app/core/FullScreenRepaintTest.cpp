@@ -71,7 +71,7 @@ class FullScreenJoin : public ::testing::Test {
 
 TEST_F(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   CFullScreenManager& manager = ui.GetFullScreenManager();
-  CControlWindowSystem& viewer = ui.ControlWindows();
+  CControlWindowSystem& viewer = program.ControlWindows();
   viewer.SetFullScreenManager(&manager);
   viewer.Init(nullptr);
   RepaintedPlayer player;
@@ -128,7 +128,7 @@ class MinimizingHost : public CControlWindowHost {
 // restores once, and the next deactivation leaves full screen again.
 TEST_F(FullScreenJoin, ARestoreAfterAFullScreenMinimizeRestoresOnceAndTheNextLeaveWorks) {
   CFullScreenManager& manager = ui.GetFullScreenManager();
-  CControlWindowSystem& viewer = ui.ControlWindows();
+  CControlWindowSystem& viewer = program.ControlWindows();
   MinimizingHost host;
   host.viewer = &viewer;
   viewer.SetFullScreenManager(&manager);

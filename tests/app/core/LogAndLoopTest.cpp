@@ -202,7 +202,7 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
 
 TEST(MessageLoop, QuitEndsItAFailingGetMessageFailsIt) {
   twltest::OwnedUserInterface owned;
-  CSystem& system = owned.Get().System();
+  CSystem& system = owned.System();
   SetQuitting(false);
   PostQuitMessage(0);
   EXPECT_TRUE(RunMessageLoop(owned.Get(), system));
@@ -231,8 +231,8 @@ class LeaveRecorder : public CFullScreen {
 TEST(MessageLoop, TheProgramsDeactivationReachesTheViewer) {
   LeaveRecorder fullScreen;
   twltest::OwnedUserInterface owned;
-  CSystem& system = owned.Get().System();
-  CControlWindowSystem& viewer = owned.Get().ControlWindows();
+  CSystem& system = owned.System();
+  CControlWindowSystem& viewer = owned.ControlWindows();
   viewer.SetFullScreenManager(&fullScreen);
   HWND window = MakeWindow("activation", WS_POPUP);
   ASSERT_NE(window, nullptr);

@@ -26,8 +26,8 @@ namespace {
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    owned.Get().System().SetInstance(GetModuleHandleA(nullptr));
-    owned.Get().System().InitDirectories();
+    owned.System().SetInstance(GetModuleHandleA(nullptr));
+    owned.System().InitDirectories();
     RegDeleteKeyA(::GetSettingsRoot(), ::GetSettingsPath());
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(::GetSettingsRoot(), ::GetSettingsPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
@@ -78,7 +78,7 @@ class OptionsTest : public ::testing::Test {
     RegCloseKey(key);
     return text;
   }
-  std::string Skins() { return owned.Get().System().GetSkinsFolder().c_str(); }
+  std::string Skins() { return owned.System().GetSkinsFolder().c_str(); }
   CUserInterface& ui() { return owned.Get(); }
 
   twltest::RecordingLogFront log;

@@ -53,7 +53,7 @@ class DisplayTest : public ::testing::Test {
   twltest::OwnedUserInterface owned;
   // What the user interface asks of its system: the owner window it hides
   // and the log window its keys show.
-  CSystem& system() { return ui().System(); }
+  CSystem& system() { return owned.System(); }
 
   void UseDisplay(int width, int height, int depth) {
     ui().ExitDisplay();

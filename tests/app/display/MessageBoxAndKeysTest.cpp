@@ -345,7 +345,7 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
   ui().SetMainWindow(0, &main);
   CFullScreenManager manager;
   manager.Init();
-  CControlWindowSystem& viewer = ui().ControlWindows();
+  CControlWindowSystem& viewer = owned.ControlWindows();
   viewer.SetFullScreenManager(&manager);
   TwlTestRecordShellLaunches(TRUE);
   ASSERT_TRUE(manager.Enter(0, 0, 0, true));

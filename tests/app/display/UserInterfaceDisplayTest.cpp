@@ -36,7 +36,8 @@ TEST(DisplayClasses, AreRegisteredUnderTheirNamesOnTheirBases) {
     const char* base;
     bool creatable;
   } cases[] = {
-      {"CUserInterface", "CTypedObject", true},
+      // Made over the program's subsystems, never by the class manager.
+      {"CUserInterface", "CTypedObject", false},
       {"CPrimaryBlitter", "CTypedObject", true},
       {"CWindowOwner", "CTypedObject", false},
       {"CWindow", "CWindowOwner", false},

@@ -9,6 +9,7 @@
 #include "display/auxwindow/AuxWindow.h"
 #include "display/auxwindow/AuxWindowManager.h"
 #include "display/window/WindowHost.h"
+#include "support/TestProgram.h"
 
 namespace {
 
@@ -17,20 +18,22 @@ class UserInterfaceHostsOnTheDisplay : public displaytest::DisplayTest {};
 }  // namespace
 
 TEST(UserInterfaceHosts, TheWindowsHostAnswersForItsOwnUserInterface) {
-  CUserInterface first;
-  CUserInterface second;
-  for (CUserInterface* ui : {&first, &second}) {
+  twltest::TestProgram first;
+  twltest::TestProgram second;
+  for (CUserInterface* ui : {&first.UserInterface(), &second.UserInterface()}) {
     EXPECT_EQ(&ui->WindowHost().GetAuxWindowManager(), &ui->GetAuxWindowManager());
     EXPECT_EQ(&ui->WindowHost().GetDDSkin(), &ui->GetDDSkin());
     EXPECT_EQ(ui->WindowHost().GetBrush(0), ui->GetBrush(0));
   }
-  EXPECT_NE(&first.WindowHost(), &second.WindowHost()) << "a later user interface takes no windows of another";
+  EXPECT_NE(&first.UserInterface().WindowHost(), &second.UserInterface().WindowHost())
+      << "a later user interface takes no windows of another";
 }
 
 // An aux window lists itself with the user interface whose host it was
 // handed, and only there, until it goes.
 TEST_F(UserInterfaceHostsOnTheDisplay, AnAuxWindowListsItselfWithTheUserInterfaceItWasHanded) {
-  CUserInterface other;
+  twltest::TestProgram otherProgram;
+  CUserInterface& other = otherProgram.UserInterface();
   CAuxWindow window{ui().WindowHost()};
   window.Create("Aux", "Aux", 10, 10, 80, 60, nullptr, nullptr, false);
   EXPECT_EQ(ui().GetAuxWindowManager().GetCount(), 1);
@@ -44,7 +47,8 @@ TEST_F(UserInterfaceHostsOnTheDisplay, TheViewersHostAsksTheUserInterfaceThatOwn
   main.Create("MainWindow", "Main", displaytest::kClassName, WS_POPUP, 0, 0, 0, 20, 20, nullptr, nullptr);
   ASSERT_NE(main.GetWindowHandle(), nullptr);
   {
-    CUserInterface ui;
+    twltest::TestProgram program;
+    CUserInterface& ui = program.UserInterface();
     ui.SetMainWindow(0, &main);
     EXPECT_EQ(ui.GetViewerHost().GetMenuOwner(), main.GetWindowHandle());
     ui.SetMainWindow(0, nullptr);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/keys/Hotkey.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/KeyBindings.h"
 
 TEST(Hotkey, TextsReadIntoKeyAndModifiersAndWriteBack) {
   struct Case {
@@ -54,8 +54,8 @@ TEST(Hotkey, TextsReadIntoKeyAndModifiersAndWriteBack) {
 
 TEST(Hotkey, EveryKeyTokenReadsBackToItsKey) {
   for (UINT key = 1; key <= 255; ++key) {
-    const CStr token = CUserInterface::GetKeyToken(key);
-    EXPECT_EQ(CUserInterface::ParseKeyToken(token.c_str()), key) << token.c_str();
+    const CStr token = CKeyBindings::GetKeyToken(key);
+    EXPECT_EQ(CKeyBindings::ParseKeyToken(token.c_str()), key) << token.c_str();
   }
   struct Case {
     const char* token;
@@ -64,7 +64,7 @@ TEST(Hotkey, EveryKeyTokenReadsBackToItsKey) {
   const Case cases[] = {{"f12", 123},       {" pageup ", 33}, {"numsep", 108}, {"NumMul", 106}, {"context", 93},
                         {"tab", 9},         {"Num", 0},       {"Num10", 0},    {"NUM 7", 0},    {"PgUp", 0},
                         {"F1x", 0},         {"#12x", 0},      {"AB", 0},       {"", 0}};
-  for (const Case& c : cases) EXPECT_EQ(CUserInterface::ParseKeyToken(c.token), c.key) << '"' << c.token << '"';
+  for (const Case& c : cases) EXPECT_EQ(CKeyBindings::ParseKeyToken(c.token), c.key) << '"' << c.token << '"';
 }
 
 TEST(Hotkey, RepeatsMatchOnlyHotkeysThatHold) {

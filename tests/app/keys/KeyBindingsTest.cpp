@@ -73,10 +73,10 @@ TEST_F(KeyBindings, WithoutKeysIniEveryBuiltInTriggerHasItsDefaults) {
   }
   // Nothing is written: the defaults stay the program's.
   EXPECT_FALSE(std::filesystem::exists(folder + "Keys.ini"));
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "P");
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_INCREASE_VOLUME).c_str(), "Page up");
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_FULLSCREEN_LEAVE).c_str(), "") << "not in Main";
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(99).c_str(), "");
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "P");
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(TRIGGER_INCREASE_VOLUME).c_str(), "Page up");
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(TRIGGER_FULLSCREEN_LEAVE).c_str(), "") << "not in Main";
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(99).c_str(), "");
 }
 
 TEST_F(KeyBindings, TheUsersEntriesReplaceTheDefaultsOfTriggersWhoseKeysAreNotFixed) {
@@ -93,9 +93,9 @@ TEST_F(KeyBindings, TheUsersEntriesReplaceTheDefaultsOfTriggersWhoseKeysAreNotFi
   replace("Main|Seek Back|Left+@hold\n", "Main|Seek Back|Shift+Left+@hold,#0\n");
   EXPECT_EQ(listed, expected);
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), keysIni) << "read only";
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "") << "no keys";
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_STOP).c_str(), "Ctrl+S");
-  EXPECT_STREQ(ui().GetMainTriggerKeyText(TRIGGER_SEEK_BACK).c_str(), "Shift+Left");
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(TRIGGER_PLAY).c_str(), "") << "no keys";
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(TRIGGER_STOP).c_str(), "Ctrl+S");
+  EXPECT_STREQ(ui().WindowParts().keys.GetMainTriggerKeyText(TRIGGER_SEEK_BACK).c_str(), "Shift+Left");
 }
 
 // Keys.ini is read at every start as it then is: made, changed or spoilt
@@ -186,7 +186,7 @@ TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
 
 TEST_F(KeyBindings, BuiltInTriggersRunThePlayersCommands) {
   Load("[Main]\r\nLoop=Ctrl+L\r\n");
-  CPlayerSystem& players = ui().Players();
+  CPlayerSystem& players = owned.Players();
   CTriggerManager& triggers = ui().GetTriggerManager();
   const bool loop = players.GetLoop();
   triggers.FireKey('L', 0);

@@ -143,7 +143,7 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
   // object or from the viewer's current user (the visualizer by default).
   int plugInObject = 0;
   KeyViewerUser visualizer;
-  CControlWindowSystem& viewer = ui.ControlWindows();
+  CControlWindowSystem& viewer = owned.ControlWindows();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &visualizer);
   journal.clear();
   ui.OnMessage(CUserInterface::kPostedKeyEventMessage, 0x0B000021, 0);

@@ -87,7 +87,7 @@ class PlugInTriggers : public ::testing::Test {
   std::string folder_;
   twltest::OwnedUserInterface owned;
   // The registry the user interface hands the trigger slots.
-  CPlugInRegistry& registry_ = owned.Get().PlugInRegistry();
+  CPlugInRegistry& registry_ = owned.PlugInRegistry();
 };
 
 TEST_F(PlugInTriggers, HotkeyRulesKeepPlayersOnCtrlAndVisualizersOnShiftWithTheirReasons) {
@@ -226,7 +226,7 @@ using ListeningUser = twltest::StubViewerUser;
 
 TEST_F(PlugInTriggers, OnlyTheViewersCurrentUserHearsItsKeysUntilItsListenerIsRemoved) {
   ListeningUser user;
-  CControlWindowSystem& viewer = owned.Get().ControlWindows();
+  CControlWindowSystem& viewer = owned.ControlWindows();
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, &user);
   CUserInterface& ui = owned.Get();
 

@@ -55,7 +55,7 @@ std::string RefreshThroughTheHost() {
 TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   const std::string path = twltest::MakeTempDir("program") + "/four.bin";
   twltest::WriteFile(path, "four");
-  // A user interface made on its own owns subsystems of its own.
+  // A test program owns subsystems of its own.
   twltest::OwnedUserInterface apart;
   std::optional<CProgram> program;
   program.emplace();
@@ -66,17 +66,17 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CPlayerSystem* players = &program->Players();
   CSystem* system = &program->System();
   EXPECT_NE(&ui, &apart.Get()) << "it makes its own";
-  EXPECT_NE(&apart.Get().System(), system);
-  EXPECT_NE(&apart.Get().Players(), players);
-  EXPECT_EQ(&ui.System(), system);
-  EXPECT_EQ(&ui.ControlWindows(), controlWindows);
-  EXPECT_EQ(&ui.Players(), players);
-  EXPECT_EQ(&ui.Visualizers(), visualizers);
-  EXPECT_EQ(&ui.Data(), data);
-  EXPECT_EQ(&ui.FileSystem(), &program->FileSystem());
-  EXPECT_EQ(&ui.FolderListings(), &program->FolderListings());
-  EXPECT_EQ(&ui.WindowOwner(), &system->HostEnvironment());
-  EXPECT_EQ(&ui.PlugInRegistry(), &system->GetPlugInManager().GetRegistry());
+  EXPECT_NE(&apart.System(), system);
+  EXPECT_NE(&apart.Players(), players);
+  EXPECT_EQ(&ui.WindowParts().systems.system, system);
+  EXPECT_EQ(&ui.WindowParts().systems.controlWindows, controlWindows);
+  EXPECT_EQ(&ui.WindowParts().systems.players, players);
+  EXPECT_EQ(&ui.WindowParts().systems.visualizers, visualizers);
+  EXPECT_EQ(&ui.WindowParts().systems.data, data);
+  EXPECT_EQ(&ui.WindowParts().systems.files, &program->FileSystem());
+  EXPECT_EQ(&ui.WindowParts().systems.folderListings, &program->FolderListings());
+  EXPECT_EQ(&ui.WindowParts().systems.windowOwner, &system->HostEnvironment());
+  EXPECT_EQ(&ui.WindowParts().systems.plugIns, &system->GetPlugInManager().GetRegistry());
   EXPECT_EQ(controlWindows->GetVisualizers(), visualizers);
   EXPECT_TRUE(PlayersFeedVisualizers(*players));
   EXPECT_EQ(HostContext().Find<CDataSystem>(), data);
@@ -85,9 +85,9 @@ TEST(ProgramObject, ItsSystemsReachTheirUsersWhileItLivesAndNoLonger) {
   CFileIdentifierSystem* identifiers = &program->Identifiers();
   CFileFilterSystem* filters = &program->Filters();
   CFileObjectEnumerationSystem* enumeration = &program->Enumeration();
-  EXPECT_EQ(&ui.Identifiers(), identifiers);
-  EXPECT_EQ(&ui.Filters(), filters);
-  EXPECT_EQ(&ui.Enumeration(), enumeration);
+  EXPECT_EQ(&ui.WindowParts().systems.identifiers, identifiers);
+  EXPECT_EQ(&ui.WindowParts().systems.filters, filters);
+  EXPECT_EQ(&ui.WindowParts().systems.enumeration, enumeration);
   enumeration->Init(nullptr, nullptr, program->System().HostEnvironment(), program->FileSystem());
   EXPECT_EQ(RefreshThroughTheHost(), "ok");
   enumeration->Exit();
@@ -109,8 +109,8 @@ TEST(ProgramObject, ADriversOwnerAndRegistryReachItsUserInterface) {
   CPlugInRegistry registry;
   CProgram program(owner, registry);
   CUserInterface& ui = program.UserInterface();
-  EXPECT_EQ(&ui.WindowOwner(), &owner);
+  EXPECT_EQ(&ui.WindowParts().systems.windowOwner, &owner);
   EXPECT_EQ(ui.WindowHost().GetOwnerWindow(), owner.GetOwnerWindow());
-  EXPECT_EQ(&ui.PlugInRegistry(), &registry);
-  EXPECT_EQ(&ui.System(), &program.System());
+  EXPECT_EQ(&ui.WindowParts().systems.plugIns, &registry);
+  EXPECT_EQ(&ui.WindowParts().systems.system, &program.System());
 }

@@ -160,7 +160,7 @@ class FileBrowserWindowTest : public ::testing::Test {
   CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
   CPlugInLoader loader;
-  CSystem& system = ui.System();
+  CSystem& system = owned.System();
   InfoDataBases infos;
   // The listings' own icons: none, so each entry shows icon 0.
   CHostEnvironment environment;

@@ -60,7 +60,7 @@ class MainWindowTest : public ::testing::Test {
   twltest::OwnedUserInterface owned;
   // Whose owner window carries the caption: the user interface's own,
   // never created, which its minimise and restore reach.
-  CSystem& system = owned.Get().System();
+  CSystem& system = owned.System();
   // What its menus show of the viewer and what they set: the test's own.
   CControlWindowSystem viewer;
   // What it plays and shows of the playlist: the test's own.

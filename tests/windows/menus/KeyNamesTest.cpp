@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <twlwin/testing_desktop.h>
 
-#include "app/ui/UserInterface.h"
+#include "app/ui/HelpPages.h"
+#include "app/ui/KeyBindings.h"
 #include "foundation/runtime/Localizer.h"
 #include "support/RecordingLogFront.h"
 
@@ -39,20 +40,20 @@ TEST(KeyNames, OwnNamesFirstThenTheKeyboards) {
       {0, ""},
       {0xFF, ""},
   };
-  for (const Case& c : cases) EXPECT_STREQ(CUserInterface::GetKeyName(c.key).c_str(), c.name) << c.key;
+  for (const Case& c : cases) EXPECT_STREQ(CKeyBindings::GetKeyName(c.key).c_str(), c.name) << c.key;
   // A key only the keyboard names gives the keyboard's name.
-  const CStr system = CUserInterface::GetSystemKeyName(VK_MULTIPLY, false);
+  const CStr system = CKeyBindings::GetSystemKeyName(VK_MULTIPLY, false);
   EXPECT_FALSE(system.IsEmpty());
-  EXPECT_EQ(CUserInterface::GetKeyName(VK_MULTIPLY), system);
+  EXPECT_EQ(CKeyBindings::GetKeyName(VK_MULTIPLY), system);
 }
 
 TEST(KeyNames, LocalisedTextsFillTheirDigit) {
   GetLocalizer().AddString("KeyName.Alt", "Wahl");
   GetLocalizer().AddString("KeyName.Fx", "Funktion %DIGIT%");
   GetLocalizer().AddString("KeyName.NumPadDigit", "Block %DIGIT%");
-  EXPECT_STREQ(CUserInterface::GetKeyName(18).c_str(), "Wahl");
-  EXPECT_STREQ(CUserInterface::GetKeyName(116).c_str(), "Funktion 5");
-  EXPECT_STREQ(CUserInterface::GetKeyName(105).c_str(), "Block 9");
+  EXPECT_STREQ(CKeyBindings::GetKeyName(18).c_str(), "Wahl");
+  EXPECT_STREQ(CKeyBindings::GetKeyName(116).c_str(), "Funktion 5");
+  EXPECT_STREQ(CKeyBindings::GetKeyName(105).c_str(), "Block 9");
   // The localizer is the process's: the English texts go back for the tests
   // that run after this one in the same process.
   GetLocalizer().AddString("KeyName.Alt", "Alt");
@@ -63,7 +64,7 @@ TEST(KeyNames, LocalisedTextsFillTheirDigit) {
 TEST(WebBrowser, OpensThePageOrLogsWhyNot) {
   twltest::RecordingLogFront log;
   TwlTestRecordShellLaunches(TRUE);
-  EXPECT_TRUE(CUserInterface::StartWebBrowser("https://example.org/a"));
+  EXPECT_TRUE(CHelpPages::StartWebBrowser("https://example.org/a"));
   TWL_SHELL_LAUNCH launch{};
   ASSERT_EQ(TwlTestShellLaunchCount(), 1);
   ASSERT_TRUE(TwlTestGetShellLaunch(0, &launch));
@@ -73,7 +74,7 @@ TEST(WebBrowser, OpensThePageOrLogsWhyNot) {
   EXPECT_TRUE(log.Entries().empty());
 
   TwlTestPushShellResult(SE_ERR_NOASSOC);
-  EXPECT_FALSE(CUserInterface::StartWebBrowser("https://example.org/b"));
+  EXPECT_FALSE(CHelpPages::StartWebBrowser("https://example.org/b"));
   ASSERT_EQ(log.Entries().size(), 1u);
   EXPECT_EQ(log.Entries()[0].category, 0x100u);
   EXPECT_EQ(log.Entries()[0].text,

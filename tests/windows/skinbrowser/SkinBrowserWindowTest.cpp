@@ -53,8 +53,8 @@ class SkinBrowserWindowTest : public ::testing::Test {
   // The fixture's own user interface, which the display and the window share.
   CUserInterface& ui = owned.Get();
   twltest::RecordingLogFront log;
-  CSystem& system = ui.System();
-  CSkinBrowserWindow window{ui.WindowHost(), ui.WindowParts().skins, ui.WindowParts().systems.files, system};
+  CSystem& system = owned.System();
+  CSkinBrowserWindow window{ui.WindowHost(), ui.WindowParts().skins, owned.Files(), system};
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
