@@ -1,8 +1,19 @@
 // CProgramSubsystems: the subsystems of the player besides its user
 // interface, built in their start order and each handed, in its
-// constructor, the others it uses: the system gets the subsystems it
-// brings up and takes down (and the user interface it starts). Nothing is handed later and nothing is absent, so what a subsystem uses
-// is known to the compiler.
+// constructor, the others it always uses: the system gets the subsystems
+// it brings up and takes down (and the user interface it starts).
+//
+// The peers a subsystem uses only while the program runs are handed later,
+// each by one owner, and taken back in reverse: the program object hands
+// the player system its visualizer feed and the viewer its visualizers and
+// player system (a viewer or player system made alone, as most tests make
+// them, has none); the system's start steps hand the viewer the user
+// interface's viewer host and full-screen manager before it reads its
+// settings, the visualizers their viewer and discovery, the folder
+// listings the user interface's message window (which exists only once the
+// user interface is up) and the player system, and the player system its
+// folder listings, viewer and file identifier while those are started;
+// the matching exit steps take them back.
 //
 // The program object (app/program/Program.h) owns one beside its user
 // interface, as a test's or a driver's program object does.
