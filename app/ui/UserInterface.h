@@ -1,6 +1,7 @@
 // CUserInterface: the one object that brings up and takes down what the
-// user sees, and the face the rest of the program talks to. It owns one
-// part for each of its concerns and hands their calls on: the display and
+// user sees. Made over the program's subsystems, it builds one part for
+// each of its concerns and hands each main window it makes the parts and
+// subsystems that window uses (MainWindowParts): the display and
 // its surfaces (CUserInterfaceDisplay, also the message window), the
 // current skin and its changes (CSkinLoader), key bindings, triggers and
 // key events (CKeyBindings), help and web pages (CHelpPages), the update
@@ -8,10 +9,11 @@
 // (CModalWindows), the main windows (CMainWindowSet) and the player
 // system's notices to them (CPlayerNotices); what the display layer's
 // windows and the viewer window system ask of it are parts too
-// (CUserInterfaceWindowHost, CUserInterfaceViewerHost). Itself it keeps
-// the whole start and shut-down, the user-interface options with the main
-// window mode, tooltips, the commands of the message window and the
-// accelerators.
+// (CUserInterfaceWindowHost, CUserInterfaceViewerHost). What the rest of
+// the program asks of the user interface stays its own operations, most
+// of them handed on to a part. Itself it keeps the whole start and
+// shut-down, the user-interface options with the main window mode,
+// tooltips, the commands of the message window and the accelerators.
 //
 // Threading: the user-interface thread. The display part's fields are read
 // and changed under the display lock. AreSurfacesLost may be asked from any
@@ -47,23 +49,9 @@
 #include "foundation/runtime/Str.h"
 #include "foundation/runtime/TypedObject.h"
 
-class CApplicationWindows;
 class CAuxWindow;
 class CColorTable;
-class CControlWindowSystem;
-class CDataSystem;
-class CFileFilterSystem;
-class CFileIdentifierSystem;
-class CFileObjectEnumerationSystem;
-class CFileSystem;
-class CHostEnvironment;
-class CPlayerSystem;
-class CPlayListFolderContentEnumerationSystem;
-class CPlugInRegistry;
 class CSkin;
-class CSystem;
-class CTrigger;
-class CVisualizerSystem;
 class CWindow;
 
 class CUserInterface : public CTypedObject,
