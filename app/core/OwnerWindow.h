@@ -46,9 +46,14 @@ class COwnerWindow {
   // The child first, then the owner; false when there was no owner.
   virtual bool Destroy() = 0;
 
-  // Hands the block to the window, which executes and frees it later.
-  // Without a window the block is freed.
+  // Hands the block to the window, which executes and frees it later; a
+  // block the message queue does not take (it is full) is held and posted
+  // again later, never dropped. Without a window the block is freed and a
+  // line logged.
   virtual void PostCommands(CommandBlock* block) = 0;
+  // Posts the held blocks the queue now takes, in order (the window's own
+  // retry does so too); the user-interface thread.
+  virtual void PostHeldCommands() = 0;
   virtual void Show(bool show) = 0;
   virtual void EnableSystemMenu(bool enable) = 0;
   virtual void SetText(const char* text) = 0;

@@ -12,6 +12,7 @@ class CPlainOwnerWindow final : public COwnerWindow {
   void Create(INT) override {}
   bool Destroy() override { return false; }
   void PostCommands(CommandBlock* block) override { delete block; }
+  void PostHeldCommands() override {}
   void Show(bool) override {}
   void EnableSystemMenu(bool) override {}
   void SetText(const char*) override {}

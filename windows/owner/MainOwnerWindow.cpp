@@ -6,8 +6,10 @@
 #include "app/command/CommandBlock.h"
 #include "app/core/System.h"
 #include "app/core/UserInterfaceLink.h"
+#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 TWL_IMPLEMENT_CLASS(CMainOwnerWindow, CTypedObject)
@@ -17,6 +19,9 @@ namespace {
 constexpr WORD kOwnerIconResource = 101;
 constexpr int kOffScreen = -500;
 constexpr int kMinimizeTextMax = 2000;
+// The timer that posts held blocks again, and how often it tries.
+constexpr UINT_PTR kRetryTimer = 1;
+constexpr UINT kRetryInterval = 50;
 
 bool classRegistered = false;
 std::atomic<HWND> processOwnerWindow{nullptr};
@@ -93,6 +98,7 @@ void CMainOwnerWindow::Create(INT instanceNumber) {
 }
 
 bool CMainOwnerWindow::Destroy() {
+  GiveUpPendingBlocks();
   if (m_Child) DestroyWindow(m_Child);
   m_Child = nullptr;
   if (!m_Window) return false;
@@ -143,7 +149,70 @@ void CMainOwnerWindow::SetUpSystemMenu() {
 
 void CMainOwnerWindow::PostCommands(CommandBlock* block) {
   if (!block) return;
-  if (!m_Window || !PostMessageA(m_Window, kExecuteCommandsMessage, 0, reinterpret_cast<LPARAM>(block))) delete block;
+  std::unique_ptr<CommandBlock> owned(block);
+  if (!m_Window) return LogGivenUp(1);
+  {
+    std::lock_guard lock(m_HeldLock);
+    // Behind blocks already held, so that the commands run in order.
+    if (m_Held.empty() && PostMessageA(m_Window, kExecuteCommandsMessage, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+      owned.release();
+      return;
+    }
+    m_Held.push_back(std::move(owned));
+    m_Holding = true;
+  }
+  ArmRetry();
+}
+
+void CMainOwnerWindow::PostHeldCommands() {
+  if (!m_Holding || !m_Window) return;
+  std::lock_guard lock(m_HeldLock);
+  while (!m_Held.empty()) {
+    if (!PostMessageA(m_Window, kExecuteCommandsMessage, 0, reinterpret_cast<LPARAM>(m_Held.front().get()))) return;
+    m_Held.front().release();
+    m_Held.pop_front();
+  }
+  m_Holding = false;
+  KillTimer(m_Window, kRetryTimer);
+}
+
+size_t CMainOwnerWindow::GetHeldCount() {
+  std::lock_guard lock(m_HeldLock);
+  return m_Held.size();
+}
+
+void CMainOwnerWindow::ArmRetry() {
+  // From another thread the timer cannot be set: the main window's tick
+  // and the next block the window runs post the held ones then.
+  if (m_Window && GetWindowThreadProcessId(m_Window, nullptr) == GetCurrentThreadId())
+    SetTimer(m_Window, kRetryTimer, kRetryInterval, nullptr);
+}
+
+void CMainOwnerWindow::GiveUpPendingBlocks() {
+  size_t count = 0;
+  {
+    std::lock_guard lock(m_HeldLock);
+    count = m_Held.size();
+    m_Held.clear();
+    m_Holding = false;
+  }
+  if (m_Window) {
+    KillTimer(m_Window, kRetryTimer);
+    TakeQueuedMessages(m_Window, kExecuteCommandsMessage, kExecuteCommandsMessage, [&count](const MSG& queued) {
+      delete reinterpret_cast<CommandBlock*>(queued.lParam);
+      if (queued.lParam) ++count;
+    });
+  }
+  if (count > 0) LogGivenUp(count);
+}
+
+void CMainOwnerWindow::LogGivenUp(size_t count) {
+  m_System.LogFormat(LOGCODE_ERROR, "%s\n",
+                     ReplacePlaceholder(LocalText("CMainOwnerWindow.CommandsGivenUp",
+                                                  "%COUNT% command block(s) given up: the program's window is gone "
+                                                  "before they could run."),
+                                        {"%COUNT%", CStr::Format("%zu", count)})
+                         .c_str());
 }
 
 void CMainOwnerWindow::Show(bool show) {
@@ -198,9 +267,13 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case kExecuteCommandsMessage:
       if (CommandBlock* block = reinterpret_cast<CommandBlock*>(lParam)) {
-        m_System.ExecuteCommandBlock(*block);
-        delete block;
+        std::unique_ptr<CommandBlock> owned(block);
+        m_System.ExecuteCommandBlock(*owned);
       }
+      PostHeldCommands();
+      break;
+    case WM_TIMER:
+      if (wParam == kRetryTimer) PostHeldCommands();
       break;
     default:
       break;

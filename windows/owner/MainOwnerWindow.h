@@ -8,13 +8,24 @@
 // other windows of the program are owned by it. One instance, the
 // system's.
 //
+// A block is never dropped for a full message queue: one the queue does
+// not take is held, with every later one behind it so that they run in
+// order, and posted again by a timer of the window until the queue takes
+// it. Blocks given up (no window, or the window destroyed before they ran)
+// are logged.
+//
 // Threading: the windows belong to the thread that created them (the
 // user-interface thread). Other threads and processes reach it only by
 // posting a block (PostCommands) or by WM_COPYDATA, whose data is copied
-// at once.
+// at once. The held blocks are guarded by their own lock.
 #pragma once
 
 #include <windows.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
 
 #include "app/core/OwnerWindow.h"
 #include "foundation/runtime/TypedObject.h"
@@ -34,9 +45,13 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   // The child first, then the owner; false when there was no owner.
   bool Destroy() override;
 
-  // Hands the block to the window, which executes and frees it later.
-  // Without a window the block is freed.
+  // Hands the block to the window, which executes and frees it later; a
+  // block the queue does not take waits for the retry. Without a window
+  // the block is freed and a line logged.
   void PostCommands(CommandBlock* block) override;
+  void PostHeldCommands() override;
+  // How many blocks wait for the queue to take them.
+  size_t GetHeldCount();
   void Show(bool show) override;
   void EnableSystemMenu(bool enable) override;
   void SetText(const char* text) override;
@@ -51,6 +66,12 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   void OnCopyData(const COPYDATASTRUCT* data);
   void WriteWindowData(INT instanceNumber);
   void SetUpSystemMenu();
+  // Arms the retry timer; only the window's own thread can.
+  void ArmRetry();
+  // Frees the blocks that will never run (those held and those still
+  // queued) and logs how many.
+  void GiveUpPendingBlocks();
+  void LogGivenUp(size_t count);
 
   // The system that made it: its module, and the receiver of the
   // activation and of the commands that arrive.
@@ -58,6 +79,10 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   HWND m_Window = nullptr;
   HWND m_Child = nullptr;
   CControlWindowSystem* m_Viewer = nullptr;
+  std::mutex m_HeldLock;
+  std::deque<std::unique_ptr<CommandBlock>> m_Held;
+  // Whether m_Held holds any: read without the lock by the retry's callers.
+  std::atomic<bool> m_Holding{false};
 };
 
 // This process's owner window while it exists, null otherwise; any thread

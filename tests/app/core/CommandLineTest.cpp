@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -315,6 +316,14 @@ class OwnerWindow : public ::testing::Test {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
   std::string Log() { return twltest::ReadFile(m_Log); }
+  // Posts to the owner's child until the thread's queue takes no more.
+  void FillQueue() {
+    int posted = 0;
+    while (posted < 100000 && PostMessageA(m_System.GetOwnerWindow().GetChildWindowHandle(), WM_NULL, 0, 0))
+      ++posted;
+    ASSERT_LT(posted, 100000) << "the queue has a limit";
+  }
+  CMainOwnerWindow& Owner() { return dynamic_cast<CMainOwnerWindow&>(m_System.GetOwnerWindow()); }
 
   twltest::OwnedUserInterface m_UserInterface{ApplicationWindowMakers()};
   CSystem& m_System = m_UserInterface.System();
@@ -508,4 +517,54 @@ TEST_F(OwnerWindow, AnUnreadablePlayListIsLoggedAndTheRestRuns) {
   m_System.ExecuteCommandBlock(*parsed.block);
   ASSERT_EQ(players.GetPlayList().GetCount(), 1) << "an M3U list is read by its own reader\n" << Log();
   EXPECT_EQ(std::string(players.GetPlayList().GetEntry(0)->GetURL()), "file://" + folder + "/sub/c.wav");
+}
+
+namespace {
+
+// A block that adds one file.
+std::vector<BYTE> AddBlock(const std::string& path) {
+  const std::vector<BYTE> record = Bytes({COMMAND_ADD, static_cast<DWORD>(path.size() + 1)}, path + '\0');
+  return Bytes({static_cast<DWORD>(record.size() + 4)},
+               std::string(record.begin(), record.end()) + std::string(4, '\0'));
+}
+
+}  // namespace
+
+// A later start's commands that arrive while the queue is full (a long
+// playlist's notices fill it at the start) are held, not dropped: they
+// run, in order, once the queue has room again.
+TEST_F(OwnerWindow, BlocksThatFindTheQueueFullRunInOrderOnceThereIsRoom) {
+  FillQueue();
+  std::vector<BYTE> first = AddBlock("/m/first.wav");
+  std::vector<BYTE> second = AddBlock("/m/second.wav");
+  Send(kCommandBlockCopyDataId, first);
+  Send(kCommandBlockCopyDataId, second);
+  EXPECT_EQ(Owner().GetHeldCount(), 2u);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (players.GetPlayList().GetCount() < 2 && std::chrono::steady_clock::now() < limit) {
+    Pump();
+    Sleep(5);
+  }
+  ASSERT_EQ(players.GetPlayList().GetCount(), 2) << Log();
+  EXPECT_STREQ(players.GetPlayList().GetEntry(0)->GetURL(), "file:///m/first.wav");
+  EXPECT_STREQ(players.GetPlayList().GetEntry(1)->GetURL(), "file:///m/second.wav");
+  EXPECT_EQ(Owner().GetHeldCount(), 0u);
+  EXPECT_EQ(Log().find("given up"), std::string::npos) << Log();
+}
+
+// Blocks that can never run (the window goes first) are freed and named
+// in the log, held ones and queued ones alike.
+TEST_F(OwnerWindow, BlocksLeftWhenTheWindowGoesAreLogged) {
+  std::vector<BYTE> queued = AddBlock("/m/queued.wav");
+  Send(kCommandBlockCopyDataId, queued);
+  FillQueue();
+  std::vector<BYTE> held = AddBlock("/m/held.wav");
+  Send(kCommandBlockCopyDataId, held);
+  ASSERT_EQ(Owner().GetHeldCount(), 1u);
+  m_System.GetOwnerWindow().Destroy();
+  EXPECT_NE(Log().find("2 command block(s) given up"), std::string::npos) << Log();
+  m_System.GetOwnerWindow().PostCommands(ParseCommandLine("-a /m/late.wav").block.release());
+  EXPECT_NE(Log().find("1 command block(s) given up"), std::string::npos) << Log();
+  Pump();
+  EXPECT_EQ(players.GetPlayList().GetCount(), 0);
 }
