@@ -98,9 +98,28 @@ void CPlayerSystem::NotifyPlaybackFinished(DWORD result, PLUGIN_HANDLE caller) {
                                                            playCounter, willPlay}
                         : nullptr;
   const WPARAM wParam = result | (paused ? kPausedBit : 0);
-  if (record && PostMessageA(window, kPlaybackFinishedMessage, wParam, reinterpret_cast<LPARAM>(record))) return;
-  delete record;
-  EndReportHandled();
+  if (!record) return EndReportHandled();
+  {
+    CriticalSectionLock lock(m_HeldEndReportsLock);
+    // Behind the held ones, so that the reports are handled in order.
+    if (m_HeldEndReports.empty() &&
+        PostMessageA(window, kPlaybackFinishedMessage, wParam, reinterpret_cast<LPARAM>(record)))
+      return;
+    m_HeldEndReports.emplace_back(wParam, record);
+    m_HoldingEndReports = true;
+  }
+}
+
+void CPlayerSystem::PostHeldEndReports() {
+  if (!m_HoldingEndReports) return;
+  CriticalSectionLock lock(m_HeldEndReportsLock);
+  const HWND window = m_MessageWindow.GetWindowHandle();
+  while (window && !m_HeldEndReports.empty()) {
+    const auto [wParam, record] = m_HeldEndReports.front();
+    if (!PostMessageA(window, kPlaybackFinishedMessage, wParam, reinterpret_cast<LPARAM>(record))) return;
+    m_HeldEndReports.pop_front();
+  }
+  m_HoldingEndReports = !m_HeldEndReports.empty();
 }
 
 void CPlayerSystem::SetPosition(DWORD milliseconds, PLUGIN_HANDLE caller) {
@@ -178,6 +197,7 @@ void CPlayerSystem::OnMessage(void* context, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case kPlaybackFinishedMessage:
       system->OnPlaybackFinished(wParam, lParam);
+      system->PostHeldEndReports();
       break;
     case kLengthChangedMessage:
       system->OnLengthChanged();

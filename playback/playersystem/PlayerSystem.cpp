@@ -160,8 +160,19 @@ CPlayer* CPlayerSystem::GetPlayer(INT index) {
   return index >= 0 && index < static_cast<INT>(m_Players.size()) ? m_Players[static_cast<size_t>(index)] : nullptr;
 }
 
-// End reports still queued carry records that only their handler frees.
+// End reports still queued or held carry records that only their handler
+// frees.
 void CPlayerSystem::DestroyMessageWindow() {
+  std::deque<std::pair<WPARAM, RefusalRecord*>> held;
+  {
+    CriticalSectionLock lock(m_HeldEndReportsLock);
+    held.swap(m_HeldEndReports);
+    m_HoldingEndReports = false;
+  }
+  for (const auto& [wParam, record] : held) {
+    delete record;
+    EndReportHandled();
+  }
   if (HWND window = m_MessageWindow.GetWindowHandle()) {
     TakeQueuedMessages(window, kPlaybackFinishedMessage, kPlaybackFinishedMessage, [this](const MSG& report) {
       delete reinterpret_cast<RefusalRecord*>(report.lParam);

@@ -22,7 +22,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "display/MessageWindow.h"
@@ -328,7 +330,12 @@ class CPlayerSystem : public CTypedObject {
   bool FeedVisualization(const void* samples, DWORD bytes, DWORD playTime, DWORD frequency, DWORD bitsPerSample,
                          DWORD channels, PLUGIN_HANDLE caller);
   void NotifyStickToFile(PLUGIN_HANDLE caller);
+  // The end of a play; a report the message window's full queue does not
+  // take is held until PostHeldEndReports posts it, never dropped.
   void NotifyPlaybackFinished(DWORD result, PLUGIN_HANDLE caller);
+  // Posts the held end reports the queue now takes, in order (the main
+  // window's tick calls it); any thread.
+  void PostHeldEndReports();
   void SetPosition(DWORD milliseconds, PLUGIN_HANDLE caller);
   void SetLength(DWORD milliseconds, PLUGIN_HANDLE caller);
   int GetEffectiveVolume();
@@ -425,6 +432,11 @@ class CPlayerSystem : public CTypedObject {
   std::vector<CPlayer*> m_Candidates;
   std::vector<CanPlayAnswer> m_Answers;
   CMessageWindow m_MessageWindow;
+  // End reports (wParam, record) whose post found the queue full, in
+  // order; guarded by the lock, m_HoldingEndReports read without it.
+  CriticalSection m_HeldEndReportsLock;
+  std::deque<std::pair<WPARAM, RefusalRecord*>> m_HeldEndReports;
+  std::atomic<bool> m_HoldingEndReports{false};
   PLUGIN_HANDLE m_CurrentPlayerHandle = nullptr;
   bool m_PlayPending = false;
   // Read and written by the current-player change on any thread.

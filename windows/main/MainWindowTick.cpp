@@ -52,6 +52,7 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
 [[gnu::hot]] void CMainWindow::RunDuties(uint32_t due) {
   // Commands another thread handed over while the queue was full.
   m_System.GetOwnerWindow().PostHeldCommands();
+  m_Players.PostHeldEndReports();
   using Duty = MainWindowSchedule::Duty;
   if (Due(due, Duty::kBytesRead)) UpdateBytesRead();
   if (Due(due, Duty::kPosition)) UpdatePosition();
