@@ -1,6 +1,7 @@
 // The file browser's file list: its bands, refilling it from a folder's
 // cache or from a running listing, the file filter and the path field.
 #include <algorithm>
+#include <unordered_set>
 
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/CriticalSection.h"
@@ -256,17 +257,25 @@ void CFileBrowserWindow::RefillFileList() {
   RewritePathField();
 }
 
-void CFileBrowserWindow::UpdateRows(WPARAM index, const FileObjectInfoRecord* record) {
-  if (m_Detached || !record || index > 1) return;
+// One pass over the band's rows for the whole batch, not one per record.
+void CFileBrowserWindow::UpdateChangedRows(RecordListener& listener) {
+  const std::vector<FileObjectChangeMailbox::Change> batch = listener.Changes().Take();
+  if (m_Detached || batch.empty()) return;
+  const bool folders = listener.GetIndex() == 1;
+  std::unordered_set<LPARAM> changed;
+  changed.reserve(batch.size());
+  for (const FileObjectChangeMailbox::Change& change : batch) changed.insert(reinterpret_cast<LPARAM>(change.record));
   const HWND list = GetList();
-  const int band = index == 0 ? kFileBand : kFolderBand;
+  const int band = folders ? kFolderBand : kFileBand;
   const int start = BandStart(band);
-  CFileObjectInfoDataBase& base = index == 0 ? static_cast<CFileObjectInfoDataBase&>(m_Players.GetFileRecords())
-                                             : static_cast<CFileObjectInfoDataBase&>(m_Players.GetFolderRecords());
+  CFileObjectInfoDataBase& base = folders ? static_cast<CFileObjectInfoDataBase&>(m_Players.GetFolderRecords())
+                                          : static_cast<CFileObjectInfoDataBase&>(m_Players.GetFileRecords());
   {
     CriticalSectionLock lock(base.GetLock());
     for (int row = start; row < start + m_BandRows[band]; ++row) {
-      if (GetRowData(row) != reinterpret_cast<LPARAM>(record)) continue;
+      const LPARAM data = GetRowData(row);
+      if (!changed.count(data)) continue;
+      const auto* record = reinterpret_cast<const FileObjectInfoRecord*>(data);
       LVITEMA item{};
       item.mask = LVIF_TEXT | LVIF_IMAGE;
       item.iItem = row;
@@ -275,9 +284,10 @@ void CFileBrowserWindow::UpdateRows(WPARAM index, const FileObjectInfoRecord* re
       SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
   }
-  if (index == 1)
-    UpdateTreeItems(reinterpret_cast<HTREEITEM>(SendMessageA(GetTree(), TVM_GETNEXTITEM, TVGN_ROOT, 0)),
-                    static_cast<const FolderInfoRecord*>(record));
+  if (!folders) return;
+  const auto root = reinterpret_cast<HTREEITEM>(SendMessageA(GetTree(), TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  for (const FileObjectChangeMailbox::Change& change : batch)
+    UpdateTreeItems(root, static_cast<const FolderInfoRecord*>(change.record));
 }
 
 void CFileBrowserWindow::FreeFilterEntries() {

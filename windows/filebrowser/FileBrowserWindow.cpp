@@ -84,9 +84,7 @@ CFileBrowserWindow::~CFileBrowserWindow() { CFileBrowserWindow::Destroy(); }
 
 void CFileBrowserWindow::RecordListener::OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) {
   constexpr DWORD kShown = FILEOBJECT_CHANGED_DISPLAYTEXT | FILEOBJECT_CHANGED_ICON | FILEOBJECT_CHANGED_OPENICON;
-  if (!(changes & kShown)) return;
-  if (HWND window = m_Window.GetWindowHandle())
-    PostMessageA(window, kInfoChangedMessage, m_Index, reinterpret_cast<LPARAM>(record));
+  if (changes & kShown) m_Changes.Add(record, changes);
 }
 
 void CFileBrowserWindow::Create(HWND owner) {
@@ -105,6 +103,8 @@ void CFileBrowserWindow::Create(HWND owner) {
     Destroy();
     throw;
   }
+  m_FileListener.SetWindow(GetWindowHandle());
+  m_FolderListener.SetWindow(GetWindowHandle());
   InsertRoot();
   m_Enumeration.SetFolderRefreshTarget(this);
   AddIntroPages();
@@ -172,6 +172,15 @@ void CFileBrowserWindow::PrepareExit() {
   }
   m_CurrentFolder = nullptr;
   m_Detached = true;
+  for (RecordListener* listener : {&m_FileListener, &m_FolderListener}) {
+    listener->SetWindow(nullptr);
+    listener->Changes().Clear();
+  }
+}
+
+void CFileBrowserWindow::Update() {
+  for (RecordListener* listener : {&m_FileListener, &m_FolderListener})
+    if (listener->Changes().HasUntaken()) UpdateChangedRows(*listener);
 }
 
 void CFileBrowserWindow::Destroy() {
@@ -332,8 +341,7 @@ void CFileBrowserWindow::SetInfoText(const std::string& text) {
 LRESULT CFileBrowserWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kFirstSelectionMessage: RunFirstSelection(); return 0;
-    case kInfoChangedMessage:
-    case kInfoChangedAlsoMessage: UpdateRows(wParam, reinterpret_cast<const FileObjectInfoRecord*>(lParam)); return 0;
+    case kInfoChangedMessage: UpdateChangedRows(wParam == 0 ? m_FileListener : m_FolderListener); return 0;
     case kTreeInfoChangedMessage:
       if (wParam == 1 && !m_Detached)
         UpdateTreeItems(reinterpret_cast<HTREEITEM>(SendMessageA(GetTree(), TVM_GETNEXTITEM, TVGN_ROOT, 0)),

@@ -32,6 +32,7 @@
 #include "display/skinviews/SkinTreeView.h"
 #include "display/window/WindowHost.h"
 #include "pluginhost/enumeration/FileObjectEnumerationSystem.h"
+#include "pluginhost/fileinfo/FileObjectChangeMailbox.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 class CDDLabel;
@@ -95,6 +96,8 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   // CAuxWindow.
   void Destroy() override;
   void PrepareExit() override;
+  // The aux windows' tick: changes whose message found the queue full.
+  void Update() override;
   void ApplySkin() override;
   void ReleaseSkin(int phase) override;
   int GetCursorAt(int x, int y) override;
@@ -147,14 +150,20 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
 
  private:
   struct PendingEnumeration;
+  // Gathers the changes of the files' (index 0) or the folders' (1)
+  // records for the window; one kInfoChangedMessage at a time, wParam the
+  // index, wakes it to take them.
   class RecordListener : public FileObjectListener {
    public:
-    RecordListener(CFileBrowserWindow& window, WPARAM index) : m_Window(window), m_Index(index) {}
+    explicit RecordListener(WPARAM index) : m_Index(index) {}
     void OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) override;
+    void SetWindow(HWND window) { m_Changes.SetTarget(window, kInfoChangedMessage, m_Index); }
+    WPARAM GetIndex() const { return m_Index; }
+    FileObjectChangeMailbox& Changes() { return m_Changes; }
 
    private:
-    CFileBrowserWindow& m_Window;
     WPARAM m_Index;
+    FileObjectChangeMailbox m_Changes;
   };
   enum Band { kUpBand, kLoadingBand, kItemBand, kFolderBand, kFileBand, kBandCount };
 
@@ -226,7 +235,9 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   void InsertEntryRows(const PendingEnumeration& pending, bool newOnly);
   void InsertFileRows(const std::vector<FileInfoRecord*>& files, const std::vector<int>& positions);
   void SetLoadingRow(bool present);
-  void UpdateRows(WPARAM index, const FileObjectInfoRecord* record);
+  // The rows (and for folders the tree items) of the records whose
+  // changes the listener gathered.
+  void UpdateChangedRows(RecordListener& listener);
   std::vector<CFileFilterDesc*> SelectedFilter(bool& filtering) const;
   std::vector<bool> FilterRecords(const std::vector<FileInfoRecord*>& files) const;
   void FreeFilterEntries();
@@ -268,8 +279,8 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   // in among tens of thousands moves bytes, not bits one by one.
   std::vector<uint8_t> m_FileShown;
   std::vector<std::unique_ptr<PendingEnumeration>> m_Pending;
-  RecordListener m_FileListener{*this, 0};
-  RecordListener m_FolderListener{*this, 1};
+  RecordListener m_FileListener{0};
+  RecordListener m_FolderListener{1};
   HBRUSH m_Brushes[2] = {};
   CIconManager& m_Icons;
   CFileFilterSystem& m_Filters;

@@ -31,9 +31,8 @@ constexpr WORD kProgramIconResource = 101;
 
 }  // namespace
 
-void CMainWindowEntryListener::OnFileObjectChanged(FileObjectInfoRecord*, DWORD changes) {
-  if (HWND window = m_Owner->GetWindowHandle())
-    PostMessageA(window, CMainWindow::kEntryInfoChangedMessage, changes, 0);
+void CMainWindowEntryListener::OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) {
+  m_Changes.Add(record, changes);
 }
 
 void CMainWindowEntryListener::OnFileObjectDetached(FileObjectInfoRecord* record) {
@@ -108,6 +107,7 @@ void CMainWindow::Create(HWND parent, CWindowOwner* owner) {
   m_Schedule.Reload();
   m_ReportPaintErrors = true;
   SetMainWindowHandle(GetWindowHandle());
+  m_Listener.Changes().SetTarget(GetWindowHandle(), kEntryInfoChangedMessage);
   AddIntroPages();
   ApplySkin();
 }
@@ -121,6 +121,7 @@ void CMainWindow::Destroy() {
   ReleaseSkin();
   ReleaseResources();
   if (GetWindowHandle() && GetMainWindowHandle() == GetWindowHandle()) SetMainWindowHandle(nullptr);
+  m_Listener.Changes().SetTarget(nullptr, 0);
   CWindow::Destroy();
   m_TitleText = CStr();
   DestroyPopupMenu();
@@ -140,12 +141,16 @@ void CMainWindow::UnbindCurrentEntry() {
   CriticalSectionLock lock(m_Players.GetFileRecords().GetLock());
   if (m_CurrentFileInfo) RemoveFileObjectListener(m_CurrentFileInfo, &m_Listener);
   m_CurrentFileInfo = nullptr;
+  m_Listener.Changes().Clear();
 }
 
 [[gnu::hot]] LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kTrayMessage: OnTrayNotify(static_cast<UINT>(lParam)); return 0;
-    case kEntryInfoChangedMessage: UpdateTitle(); break;
+    case kEntryInfoChangedMessage:
+      m_Listener.Changes().Take();
+      UpdateTitle();
+      break;
     // The end of the start brings the player forward, but a box it asks a
     // first start's question in (which keeps it disabled meanwhile) keeps
     // the keyboard: its answer is what the user types next.

@@ -27,6 +27,7 @@
 #include "app/ui/MainWindowNotices.h"
 #include "display/window/Window.h"
 #include "foundation/runtime/Str.h"
+#include "pluginhost/fileinfo/FileObjectChangeMailbox.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 #include "windows/main/MainWindowSchedule.h"
 #include "windows/main/MainWindowTray.h"
@@ -50,8 +51,6 @@ class CDDMainWindowSkin;
 class CPlayerSystem;
 struct FileInfoRecord;
 
-// Hears changes of the current entry's information (any thread) and posts
-// them to the main window as 1125.
 // What the main window uses of the user interface it belongs to: its host
 // (the skin, the aux windows), the user interface's requests (mode,
 // minimising, the viewer's hook), the other main windows, the key
@@ -69,14 +68,18 @@ struct MainWindowUses {
 // What the main window takes of what the user interface hands its makers.
 MainWindowUses MainWindowUsesOf(const MainWindowParts& parts);
 
+// Hears changes of the current entry's information (any thread) and
+// gathers them for the main window, which one 1125 at a time wakes.
 class CMainWindowEntryListener : public FileObjectListener {
  public:
   explicit CMainWindowEntryListener(CMainWindow* owner) : m_Owner(owner) {}
   void OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) override;
   void OnFileObjectDetached(FileObjectInfoRecord* record) override;
+  FileObjectChangeMailbox& Changes() { return m_Changes; }
 
  private:
   CMainWindow* m_Owner;
+  FileObjectChangeMailbox m_Changes;
 };
 
 class CMainWindow : public CWindow, public CMainWindowNotices {

@@ -53,6 +53,11 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
   // Commands another thread handed over while the queue was full.
   m_System.GetOwnerWindow().PostHeldCommands();
   m_Players.PostHeldEndReports();
+  // A change of the current entry whose message found the queue full.
+  if (m_Listener.Changes().HasUntaken()) {
+    m_Listener.Changes().Take();
+    UpdateTitle();
+  }
   using Duty = MainWindowSchedule::Duty;
   if (Due(due, Duty::kBytesRead)) UpdateBytesRead();
   if (Due(due, Duty::kPosition)) UpdatePosition();

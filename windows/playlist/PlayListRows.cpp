@@ -183,6 +183,10 @@ void CPlayListWindow::UpdateRowsOf(FileObjectInfoRecord* record) {
   if (found == m_RowsOfRecord.end()) return;
   for (CPlayListEntry* entry : found->second) SetCells(entry, entry->GetEntryNumber());
 }
+void CPlayListWindow::UpdateChangedRows() {
+  for (const FileObjectChangeMailbox::Change& change : m_Listener.Changes().Take()) UpdateRowsOf(change.record);
+}
+
 
 void CPlayListWindow::Listen(CPlayListEntry* entry) {
   FileObjectInfoRecord* record = entry->GetInfo();
@@ -215,6 +219,7 @@ void CPlayListWindow::StopListeningToAll() {
     for (size_t count = 0; count < entries.size(); ++count)
       RemoveFileObjectListener(const_cast<FileObjectInfoRecord*>(record), &m_Listener);
   }
+  m_Listener.Changes().Clear();
   m_RowsOfRecord.clear();
 }
 

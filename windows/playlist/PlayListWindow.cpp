@@ -73,8 +73,7 @@ CPlayListWindow::CPlayListWindow(CWindowHost& host, CMainWindowSet& windows, CSy
 CPlayListWindow::~CPlayListWindow() { CPlayListWindow::Destroy(); }
 
 void CPlayListWindow::InfoListener::OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) {
-  if ((changes & kChangesShown) && m_Window)
-    PostMessageA(m_Window, kInfoChangedMessage, changes, reinterpret_cast<LPARAM>(record));
+  if (changes & kChangesShown) m_Changes.Add(record, changes);
 }
 
 void CPlayListWindow::Create(HWND owner) {
@@ -276,6 +275,8 @@ void CPlayListWindow::OnShow(bool shown) {
 [[gnu::hot]] void CPlayListWindow::Update() {
   for (CLineAnimationWindow& animation : m_Animations)
     if (animation.IsRunning()) animation.Tick();
+  // Changes whose message could not be posted (a full queue) wait here.
+  if (m_Listener.Changes().HasUntaken()) UpdateChangedRows();
 }
 
 // Listeners go before the records do: the program frees them after the
@@ -319,7 +320,7 @@ void CPlayListWindow::StoreColumnWidths() {
 
 LRESULT CPlayListWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kInfoChangedMessage) {
-    UpdateRowsOf(reinterpret_cast<FileObjectInfoRecord*>(lParam));
+    UpdateChangedRows();
     return 0;
   }
   if (message == WM_SIZE && GetList() && m_Root) {

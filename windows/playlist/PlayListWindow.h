@@ -11,7 +11,8 @@
 // touches only its own rows.
 //
 // Threading: the user-interface thread. The information listener is told
-// on whatever thread changes a record and only posts a message.
+// on whatever thread changes a record and only gathers the change; one
+// message tells the window to take all that gathered.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,7 @@
 #include "display/skincontrols/SkinText.h"
 #include "display/skinviews/SkinListView.h"
 #include "display/window/WindowHost.h"
+#include "pluginhost/fileinfo/FileObjectChangeMailbox.h"
 #include "pluginhost/fileinfo/FileObjectInfoRecord.h"
 
 class CPlayListWindowDropTarget;
@@ -60,8 +62,8 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
     kCloseButton = 107,
   };
   enum Column { kFileColumn, kNumberColumn, kTitleColumn, kVolumeColumn, kLengthColumn, kPathColumn, kColumnCount };
-  // Posted by the information listener: wParam the change bits, lParam the
-  // record.
+  // Posted by the information listener when changes of the records the
+  // rows show wait to be taken (at most one at a time).
   static constexpr UINT kInfoChangedMessage = 1124;
 
   // `host`: whose skin styles the window. `windows`: the main windows,
@@ -115,14 +117,16 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   INT GetInsertionMarkRow() const { return m_MarkRow; }
 
  private:
-  // Hears the records the rows show and posts their changes to the window.
+  // Hears the records the rows show and gathers their changes for the
+  // window.
   class InfoListener : public FileObjectListener {
    public:
-    void SetWindow(HWND window) { m_Window = window; }
+    void SetWindow(HWND window) { m_Changes.SetTarget(window, kInfoChangedMessage); }
     void OnFileObjectChanged(FileObjectInfoRecord* record, DWORD changes) override;
+    FileObjectChangeMailbox& Changes() { return m_Changes; }
 
    private:
-    HWND m_Window = nullptr;
+    FileObjectChangeMailbox m_Changes;
   };
 
   struct LayoutSizes {
@@ -165,6 +169,8 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   static bool IsInside(const CPlayListEntry* entry, const CPlayListEntry* folder);
   CPlayListEntry* FileBefore(const CPlayListEntry* entry) const;
   void UpdateRowsOf(FileObjectInfoRecord* record);
+  // The rows of every record whose changes were gathered.
+  void UpdateChangedRows();
   void Listen(CPlayListEntry* entry);
   void StopListening(CPlayListEntry* entry);
   void StopListeningToAll();
