@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "foundation/appcore/LogFront.h"
-#include "foundation/appcore/QueuedMessages.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/errors/ThreadErrorState.h"
 #include "playback/playlist/PlayListFileObjectEnumeratorProvider.h"
@@ -23,43 +22,18 @@ constexpr DWORD kSurfaceErrorCategory = 0x400;
 constexpr WORD kFolderIconResource = 113;
 constexpr WORD kOpenFolderIconResource = 114;
 
-// The payload of 1225 and 1226 (lParam); the URL travels in wParam.
-struct InfoUpdate {
-  std::unique_ptr<char[]> displayText;
-  INT iconIndex = -1;
-  INT openIconIndex = -1;
-};
-
 void LogHeader(const char* key, const char* defaultText) {
   LogFormat(LOG_CATEGORY_INFO, "%s\n", LocalText(key, defaultText).c_str());
 }
 
-std::unique_ptr<char[]> CopyText(const char* text) { return std::unique_ptr<char[]>(DuplicateString(text)); }
-
-// Frees what a notice carries, whoever ends up holding it.
-void FreeNotice(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kFolderRefreshMessage) {
-    delete[] reinterpret_cast<char*>(lParam);
-    return;
-  }
-  delete[] reinterpret_cast<char*>(wParam);
-  delete reinterpret_cast<InfoUpdate*>(lParam);
-}
-
-// A notice that cannot be posted is freed at once.
-bool PostNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window && PostMessageA(window, message, wParam, lParam)) return true;
-  FreeNotice(message, wParam, lParam);
-  return false;
-}
-
 // Stores a given display text and icons that differ, under the database's
 // lock, and tells the record's listeners.
-void ApplyInfoUpdate(CFileObjectInfoDataBase& records, const char* url, const InfoUpdate& update, bool folder) {
+template <class Notice>
+void ApplyInfoUpdate(CFileObjectInfoDataBase& records, const Notice& update, bool folder) {
   CriticalSectionLock lock(records.GetLock());
-  FileObjectInfoRecord* record = records.Find(url);
+  FileObjectInfoRecord* record = records.Find(update.url.c_str());
   if (!record) return;
-  if (update.displayText && SetFileObjectString(record->displayText, update.displayText.get()))
+  if (update.displayText && SetFileObjectString(record->displayText, update.displayText->c_str()))
     NotifyFileObjectListeners(record, FILEOBJECT_CHANGED_DISPLAYTEXT);
   if (update.iconIndex != -1 && record->iconIndex != update.iconIndex) {
     record->iconIndex = update.iconIndex;
@@ -145,47 +119,88 @@ CFileObjectEnumerationManager* CFileObjectEnumerationSystem::StartEnumeration(co
 }
 
 bool CFileObjectEnumerationSystem::PostFolderRefresh(const char* url) {
-  return PostNotice(GetWindowHandle(), kFolderRefreshMessage, 0, reinterpret_cast<LPARAM>(CopyText(url).release()));
+  Notice notice;
+  notice.url = url ? url : "";
+  return AddNotice(std::move(notice));
 }
 
 bool CFileObjectEnumerationSystem::PostFileInfoUpdate(const char* url, const char* displayText, INT iconIndex) {
-  auto update = std::make_unique<InfoUpdate>();
-  update->displayText = CopyText(displayText);
-  update->iconIndex = iconIndex;
-  return PostNotice(GetWindowHandle(), kFileInfoUpdateMessage, reinterpret_cast<WPARAM>(CopyText(url).release()),
-                    reinterpret_cast<LPARAM>(update.release()));
+  Notice notice;
+  notice.kind = Notice::Kind::kFileInfo;
+  notice.url = url ? url : "";
+  if (displayText) notice.displayText = displayText;
+  notice.iconIndex = iconIndex;
+  return AddNotice(std::move(notice));
 }
 
 bool CFileObjectEnumerationSystem::PostFolderInfoUpdate(const char* url, const char* displayText, INT iconIndex,
                                                         INT openIconIndex) {
-  auto update = std::make_unique<InfoUpdate>();
-  update->displayText = CopyText(displayText);
-  update->iconIndex = iconIndex;
-  update->openIconIndex = openIconIndex;
-  return PostNotice(GetWindowHandle(), kFolderInfoUpdateMessage, reinterpret_cast<WPARAM>(CopyText(url).release()),
-                    reinterpret_cast<LPARAM>(update.release()));
+  Notice notice;
+  notice.kind = Notice::Kind::kFolderInfo;
+  notice.url = url ? url : "";
+  if (displayText) notice.displayText = displayText;
+  notice.iconIndex = iconIndex;
+  notice.openIconIndex = openIconIndex;
+  return AddNotice(std::move(notice));
 }
 
-void CFileObjectEnumerationSystem::OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<CFileObjectEnumerationSystem*>(context);
-  InfoDataBases* infos = self->m_Infos;
-  switch (message) {
-    case kFolderRefreshMessage:
-      if (lParam) self->OnFolderRefresh(reinterpret_cast<const char*>(lParam));
-      break;
-    case kFileInfoUpdateMessage:
-      if (infos && wParam && lParam)
-        ApplyInfoUpdate(infos->files, reinterpret_cast<const char*>(wParam),
-                        *reinterpret_cast<const InfoUpdate*>(lParam), false);
-      break;
-    case kFolderInfoUpdateMessage:
-      if (infos && wParam && lParam)
-        ApplyInfoUpdate(infos->folders, reinterpret_cast<const char*>(wParam),
-                        *reinterpret_cast<const InfoUpdate*>(lParam), true);
-      break;
-    default: return;
+// A provider that sends a notice per file it lists costs the window's
+// queue one message, and a full queue loses none: the notices wait here,
+// and the next one posts the wake again.
+bool CFileObjectEnumerationSystem::AddNotice(Notice notice) {
+  const HWND window = GetWindowHandle();
+  if (!window) return false;
+  {
+    std::lock_guard lock(m_NoticeLock);
+    std::string key = std::to_string(static_cast<int>(notice.kind)) + ' ' + notice.url;
+    const auto [place, added] = m_NoticePlaces.try_emplace(std::move(key), m_Notices.size());
+    if (added) {
+      m_Notices.push_back(std::move(notice));
+    } else {
+      // What the later notice gives wins, as it would have handled later.
+      Notice& waiting = m_Notices[place->second];
+      if (notice.displayText) waiting.displayText = std::move(notice.displayText);
+      if (notice.iconIndex != -1) waiting.iconIndex = notice.iconIndex;
+      if (notice.openIconIndex != -1) waiting.openIconIndex = notice.openIconIndex;
+    }
+    if (m_WakeWaits) return true;
+    m_WakeWaits = true;
   }
-  FreeNotice(message, wParam, lParam);
+  if (PostMessageA(window, kNoticesMessage, 0, 0)) return true;
+  std::lock_guard lock(m_NoticeLock);
+  m_WakeWaits = false;
+  m_WakeFailed.store(true, std::memory_order_release);
+  return true;
+}
+
+void CFileObjectEnumerationSystem::OnMessage(void* context, UINT message, WPARAM, LPARAM) {
+  if (message == kNoticesMessage) static_cast<CFileObjectEnumerationSystem*>(context)->HandleNotices();
+}
+
+void CFileObjectEnumerationSystem::HandleStrandedNotices() {
+  if (m_WakeFailed.load(std::memory_order_acquire)) HandleNotices();
+}
+
+void CFileObjectEnumerationSystem::HandleNotices() {
+  std::vector<Notice> notices;
+  {
+    std::lock_guard lock(m_NoticeLock);
+    notices.swap(m_Notices);
+    m_NoticePlaces.clear();
+    m_WakeWaits = false;
+    m_WakeFailed.store(false, std::memory_order_release);
+  }
+  for (const Notice& notice : notices) {
+    switch (notice.kind) {
+      case Notice::Kind::kFolderRefresh: OnFolderRefresh(notice.url.c_str()); break;
+      case Notice::Kind::kFileInfo:
+        if (m_Infos) ApplyInfoUpdate(m_Infos->files, notice, false);
+        break;
+      case Notice::Kind::kFolderInfo:
+        if (m_Infos) ApplyInfoUpdate(m_Infos->folders, notice, true);
+        break;
+    }
+  }
 }
 
 // The folder's cached listing is forgotten, so that the browser lists it
@@ -200,10 +215,10 @@ void CFileObjectEnumerationSystem::OnFolderRefresh(const char* url) {
 }
 
 void CFileObjectEnumerationSystem::FreeQueuedNotices() {
-  const HWND window = GetWindowHandle();
-  if (!window) return;
-  TakeQueuedMessages(window, kFolderRefreshMessage, kFolderInfoUpdateMessage,
-                     [](const MSG& queued) { FreeNotice(queued.message, queued.wParam, queued.lParam); });
+  std::lock_guard lock(m_NoticeLock);
+  m_Notices.clear();
+  m_NoticePlaces.clear();
+  m_WakeWaits = false;
 }
 
 void CFileObjectEnumerationSystem::PassFilesToProviders(CFileObjectMenu& menu, INT fileCount, const char* const* files,

@@ -13,7 +13,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "display/MessageWindow.h"
@@ -38,11 +43,9 @@ class FolderRefreshTarget {
   ~FolderRefreshTarget() = default;
 };
 
-// The messages of the system's window; their payloads are heap copies that
-// the handler frees.
-constexpr UINT kFolderRefreshMessage = 1224;
-constexpr UINT kFileInfoUpdateMessage = 1225;
-constexpr UINT kFolderInfoUpdateMessage = 1226;
+// The message of the system's window: notices wait to be handled. At
+// most one waits in the queue however many notices were sent.
+constexpr UINT kNoticesMessage = 1224;
 
 class CFileObjectEnumerationSystem : public CTypedObject {
   TWL_DECLARE_CLASS(CFileObjectEnumerationSystem)
@@ -74,11 +77,15 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   // Init; the caller owns and polls the manager. Null without databases.
   CFileObjectEnumerationManager* StartEnumeration(const char* url, const char* pattern, DWORD flags, HWND owner);
 
-  // Any thread: copies the arguments and posts them to the system's
-  // window. False (nothing kept) when the window is gone.
+  // Any thread: copies the arguments for the system's window, which a
+  // full message queue never makes drop them (a notice for a URL that
+  // already waits joins it). False (nothing kept) when the window is gone.
   bool PostFolderRefresh(const char* url);
   bool PostFileInfoUpdate(const char* url, const char* displayText, INT iconIndex);
   bool PostFolderInfoUpdate(const char* url, const char* displayText, INT iconIndex, INT openIconIndex);
+  // The user-interface thread's tick: handles the notices whose message
+  // found the queue full, when no later notice posted it again.
+  void HandleStrandedNotices();
 
   // Lets every provider add its commands for the selection, in order.
   void PassFilesToProviders(CFileObjectMenu& menu, INT fileCount, const char* const* files, INT folderCount,
@@ -98,7 +105,19 @@ class CFileObjectEnumerationSystem : public CTypedObject {
 
  private:
   void AddBuiltInProviders(CHostEnvironment& environment, CFileSystem& fileSystem);
+  // A folder's contents changed, or a file's or a folder's display text
+  // and icons: a text or icon not given is -1 or absent.
+  struct Notice {
+    enum class Kind { kFolderRefresh, kFileInfo, kFolderInfo };
+    Kind kind = Kind::kFolderRefresh;
+    std::string url;
+    std::optional<std::string> displayText;
+    INT iconIndex = -1;
+    INT openIconIndex = -1;
+  };
   static void OnMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
+  bool AddNotice(Notice notice);
+  void HandleNotices();
   void OnFolderRefresh(const char* url);
   void FreeQueuedNotices();
 
@@ -107,4 +126,11 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   EnumerationIcons m_Icons;
   FolderRefreshTarget* m_RefreshTarget = nullptr;
   InfoDataBases* m_Infos = nullptr;
+  // The notices not handled yet, in the order they came, one per kind and
+  // URL; guarded by m_NoticeLock, as is whether a wake waits.
+  std::mutex m_NoticeLock;
+  std::vector<Notice> m_Notices;
+  std::unordered_map<std::string, size_t> m_NoticePlaces;
+  bool m_WakeWaits = false;
+  std::atomic<bool> m_WakeFailed{false};
 };

@@ -179,6 +179,7 @@ void CFileBrowserWindow::PrepareExit() {
 }
 
 void CFileBrowserWindow::Update() {
+  m_Enumeration.HandleStrandedNotices();
   for (RecordListener* listener : {&m_FileListener, &m_FolderListener})
     if (listener->Changes().HasUntaken()) UpdateChangedRows(*listener);
 }

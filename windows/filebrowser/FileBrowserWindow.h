@@ -96,7 +96,8 @@ class CFileBrowserWindow : public CAuxWindow, public CFileBrowserNotices, public
   // CAuxWindow.
   void Destroy() override;
   void PrepareExit() override;
-  // The aux windows' tick: changes whose message found the queue full.
+  // The aux windows' tick: changes and the enumeration system's notices
+  // whose message found the queue full.
   void Update() override;
   void ApplySkin() override;
   void ReleaseSkin(int phase) override;

@@ -156,6 +156,44 @@ TEST_F(NoticeTest, TheRefreshSlotsReachTheInstalledSystemOnly) {
   EXPECT_EQ(folder->openIconIndex, 4);
 }
 
+// A provider's thread that sends a notice per file costs the queue one
+// message, and every notice still arrives; one notice more for a URL that
+// waits joins it.
+TEST_F(NoticeTest, NoticesFromAThreadTakeOneQueuedMessageAndAllArrive) {
+  constexpr int kFiles = 20000;
+  const auto url = [](int i) { return "file:///m/" + std::to_string(i) + ".ogg"; };
+  for (int i = 0; i < kFiles; ++i) infos.files.Get(url(i).c_str());
+  std::thread([&] {
+    for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(system.PostFileInfoUpdate(url(i).c_str(), "first", -1));
+    for (int i = 0; i < kFiles; ++i) ASSERT_TRUE(system.PostFileInfoUpdate(url(i).c_str(), nullptr, i));
+  }).join();
+  std::vector<MSG> queued;
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) queued.push_back(message);
+  EXPECT_EQ(queued.size(), 1u);
+  for (const MSG& each : queued) DispatchMessageA(&each);
+  for (int i = 0; i < kFiles; ++i) {
+    const FileInfoRecord* record = infos.files.Find(url(i).c_str());
+    ASSERT_EQ(*record->displayText, "first") << url(i);
+    ASSERT_EQ(record->iconIndex, i) << url(i);
+  }
+}
+
+// The wake that finds the queue full is not needed for the notice to
+// arrive: the user-interface thread's tick hands it over.
+TEST_F(NoticeTest, ANoticeThatFindsTheQueueFullArrivesAtTheTick) {
+  FileInfoRecord* file = infos.files.Get("file:///a.ogg");
+  int posted = 0;
+  while (posted < 100000 && PostMessageA(system.GetWindowHandle(), WM_NULL, 0, 0)) ++posted;
+  ASSERT_LT(posted, 100000) << "the queue has a limit";
+  std::thread([this] { EXPECT_TRUE(system.PostFileInfoUpdate("file:///a.ogg", "A song", 9)); }).join();
+  PumpMessages();
+  EXPECT_FALSE(file->displayText) << "no wake was queued";
+  system.HandleStrandedNotices();
+  EXPECT_EQ(*file->displayText, "A song");
+  EXPECT_EQ(file->iconIndex, 9);
+}
+
 // The sanitizer's leak check is what proves these: nothing a notice
 // carries is left behind.
 TEST_F(NoticeTest, NoticesThatCannotBeHandledAreFreed) {
