@@ -1,6 +1,7 @@
 #include "playback/playlist/PlayListEntryHolder.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "foundation/runtime/Error.h"
@@ -22,9 +23,25 @@ INT CPlayListEntryHolder::IndexOf(const CPlayListEntry* entry) const {
   return -1;
 }
 
+void CPlayListEntryHolder::MakeRoom(INT count) {
+  const INT size = GetCount();
+  const INT capacity = m_Entries.GetCapacity();
+  if (count <= 0 || static_cast<long long>(size) + count <= capacity) return;
+  const long long wanted = std::max({static_cast<long long>(size) + count, 2LL * capacity, 4LL});
+  const INT extra = static_cast<INT>(std::min<long long>(wanted, std::numeric_limits<INT>::max()) - size);
+  // Slots added and taken off again: the array keeps the block, whose
+  // first growth past the old one takes the whole room at once.
+  m_Entries.InsertAt(size, nullptr, extra);
+  if (GetCount() != size + extra) ThrowMemoryError();  // the array refused to grow that far
+  m_Entries.RemoveAt(size, extra);
+}
+
+void CPlayListEntryHolder::Reserve(INT count) { MakeRoom(count); }
+
 void CPlayListEntryHolder::Insert(CPlayListEntry* entry, INT index) {
   if (!entry) return;
   if (index < 0 || index > GetCount()) index = GetCount();
+  MakeRoom(1);
   m_Entries.InsertAt(index, entry);
   entry->m_Holder = this;
 }
@@ -142,6 +159,7 @@ void CPlayListEntryHolder::InsertRun(INT index, const std::vector<CPlayListEntry
   if (entries.empty()) return;
   const INT n = static_cast<INT>(entries.size());
   const INT before = GetCount();
+  MakeRoom(n);
   m_Entries.InsertAt(index, nullptr, n);
   if (GetCount() != before + n) ThrowMemoryError();  // the array refused to grow that far
   for (INT i = 0; i < n; ++i) {

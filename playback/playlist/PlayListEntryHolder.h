@@ -79,9 +79,18 @@ class CPlayListEntryHolder : public CTypedObject {
   // one from the last to the first at that index. Throws the out-of-memory
   // error and then leaves the list as it was.
   void InsertRun(INT index, const std::vector<CPlayListEntry*>& entries);
+  // Room for `count` more entries, so that appending them one by one
+  // moves the list at most once more.
+  void Reserve(INT count);
 
  private:
   friend class CPlayListFolderEntry;
+
+  // Room for `count` more entries: when the block must grow it grows to at
+  // least twice its size, so that a list filled one entry at a time
+  // copies itself a logarithmic number of times (the array's own steps
+  // stop at 1024 elements, which makes a list of millions quadratic).
+  void MakeRoom(INT count);
 
   CPlayListFolderEntry* m_Owner = nullptr;
   std::array<INT, 3> m_Counts{};
