@@ -40,4 +40,13 @@ constexpr DWORD kTitleFieldsSize = 16;
 
 constexpr DWORD kUnknownDuration = 0xFFFFFFFF;
 
+// The most the player reads, as it reads text lists of at most 10 MiB:
+// as many entries as such a text can name (a name of one character and
+// its line break each), in at most 1 GiB after the size field.
+constexpr DWORD kMaxEntries = 10 * 1024 * 1024 / 2;
+constexpr DWORD kMaxSize = 1024 * 1024 * 1024;
+// The fewest bytes an entry takes (its size and kind), by which the count
+// a file states is believed only as far as its bytes could hold.
+constexpr DWORD kSmallestEntrySize = 8;
+
 }  // namespace playlistfile

@@ -68,13 +68,16 @@ void NativePlayListReader::ReadHeader() {
   if (minimumVersion > GetPlayerVersion()) ThrowNewerPlayListVersionError(minimumVersion, GetPlayerVersion());
 
   m_Remaining = LoadDword(&header[24]);
+  m_EntriesLeft = LoadDword(&header[32]);
   if (available >= 0 && m_Remaining > available) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  // A stream of unknown length is held to the bound as it is read (Next).
+  if ((available >= 0 && m_Remaining > kMaxSize) || GetEntryCountBound() > kMaxEntries) ThrowTooLarge();
+  m_Size = m_Remaining;
   Take(4);
   const DWORD flags = LoadDword(&header[28]);
   m_Loop = (flags & kFlagLoop) != 0;
   m_Shuffle = (flags & kFlagShuffle) != 0;
   Take(4);
-  m_EntriesLeft = LoadDword(&header[32]);
   Take(4);
   const DWORD locationLength = LoadDword(&header[36]);
   if (locationLength > m_Remaining || locationLength == 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
@@ -125,8 +128,11 @@ void NativePlayListReader::SkipBytes(DWORD count) {
   m_Unpulled -= std::min(m_Unpulled, rest);
 }
 
+void NativePlayListReader::ThrowTooLarge() { ThrowPlayListTooLargeError(kMaxEntries, kMaxSize >> 20); }
+
 bool NativePlayListReader::Next(NativePlayListEntry& entry) {
   while (m_EntriesLeft > 0) {
+    if (m_Size - m_Remaining > kMaxSize) ThrowTooLarge();
     --m_EntriesLeft;
     if (m_Remaining < 8) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
     const unsigned char* head = Fetch(8);

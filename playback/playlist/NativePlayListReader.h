@@ -7,17 +7,23 @@
 // holds, whatever size an entry claims. A file entry's stored title and
 // duration go into the file information database as it is read.
 //
-// Errors are thrown as error objects: the corrupted-playlist and
-// newer-version errors, stream errors 8 (the stream ended early) and 14
+// A file that holds more entries or bytes than native playlists may
+// (PlayListFileFormat.h) is refused before its entries are read; a stream
+// of unknown length once it has passed the bound.
+//
+// Errors are thrown as error objects: the corrupted-playlist, too-large
+// and newer-version errors, stream errors 8 (the stream ended early) and 14
 // (a damaged record). One thread at a time.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foundation/runtime/Str.h"
+#include "playlistformat/PlayListFileFormat.h"
 
 class CFileInfoDataBase;
 class CStream;
@@ -41,6 +47,12 @@ class NativePlayListReader {
   bool GetLoop() const { return m_Loop; }
   bool GetShuffle() const { return m_Shuffle; }
 
+  // The entries still to come at most: the count the header states, as
+  // far as the bytes left could hold that many.
+  DWORD GetEntryCountBound() const {
+    return std::min<DWORD>(m_EntriesLeft, m_Remaining / playlistfile::kSmallestEntrySize);
+  }
+
   // The next file or folder entry; false after the last. Entries of other
   // kinds are passed over.
   bool Next(NativePlayListEntry& entry);
@@ -54,6 +66,7 @@ class NativePlayListReader {
   };
 
   void Take(DWORD count);
+  [[noreturn]] void ThrowTooLarge();
   // The next `count` bytes after the header, valid until the next call;
   // CStreamError 8 when the stream ends first.
   const unsigned char* Fetch(DWORD count);
@@ -66,6 +79,7 @@ class NativePlayListReader {
   bool m_Loop = false;
   bool m_Shuffle = false;
   DWORD m_WriterVersion = 0;
+  DWORD m_Size = 0;       // the size field
   DWORD m_Remaining = 0;  // bytes of the size field not read yet
   DWORD m_EntriesLeft = 0;
   Rebase m_Rebase;

@@ -19,6 +19,15 @@ void ThrowCorruptedPlayListError() {
   ThrowError<CError>(Caption(), LocalText("PlayListError.Corrupted", "The file is not a valid playlist"));
 }
 
+void ThrowPlayListTooLargeError(DWORD maxEntries, DWORD maxMebibytes) {
+  const CStr text = LocalText("PlayListError.TooLarge",
+                              "The playlist is too large: a playlist may hold at most %MAXENTRIES% entries in "
+                              "%MAXSIZE% MiB");
+  const auto number = [](DWORD value) { return CStr::Format("%lu", static_cast<unsigned long>(value)); };
+  ThrowError<CError>(
+      Caption(), FillPlaceholders(text, {{"%MAXENTRIES%", number(maxEntries)}, {"%MAXSIZE%", number(maxMebibytes)}}));
+}
+
 void ThrowNewerPlayListVersionError(DWORD minimumVersion, DWORD playerVersion) {
   const CStr text = LocalText("PlayListError.NewerVersionRequired",
                               "The PlayList was created for a newer version of %PLAYER% and cannot be read by this "

@@ -64,6 +64,9 @@ void CPlayList::Read(CStream& stream, CFileInfoDataBase& files, CFolderInfoDataB
   m_Shuffle = reader.GetShuffle();
   m_StoredURL = reader.GetStoredURL();
   try {
+    // The list is sized once, from what the file can hold, not grown
+    // entry by entry.
+    Reserve(static_cast<INT>(reader.GetEntryCountBound()));
     NativePlayListEntry entry;
     while (reader.Next(entry)) {
       if (!entry.folder) {

@@ -24,6 +24,7 @@
 #include "foundation/runtime/Error.h"
 #include "foundation/streams/MemoryStream.h"
 #include "foundation/streams/StreamError.h"
+#include "playback/playlist/NativePlayListReader.h"
 #include "playback/playlist/PlayList.h"
 #include "playback/playlist/PlayListFileEntry.h"
 #include "playback/playlist/PlayListFolderEntry.h"
@@ -201,6 +202,90 @@ TEST_F(PlayListFileTest, AStreamOfUnknownLengthEndsWithoutAllocatingTheClaims) {
     ASSERT_EQ(stream.GetCapabilities() & kStreamLengthKnown, 0u);
     EXPECT_EQ(Outcome([&] { list.Read(stream, files, folders); }), "stream 8");
   }
+}
+
+namespace {
+
+void PutDword(std::string& bytes, DWORD value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(value >> shift);
+}
+
+// A native file whose header states `count` entries and `size` bytes after
+// the size field, holding `entries` file entries and then nothing (read as
+// zeros) up to what the size field says.
+std::string NativeFile(DWORD count, DWORD size, int entries) {
+  const std::string location = "file:///l/big.p4u";
+  std::string body;
+  for (int i = 0; i < entries; ++i) {
+    const std::string url = "file:///m/" + std::to_string(i) + ".ogg";
+    PutDword(body, static_cast<DWORD>(12 + url.size() + 1 + 4));
+    PutDword(body, 0);
+    PutDword(body, 0);
+    PutDword(body, static_cast<DWORD>(url.size() + 1));
+    body += url + '\0';
+    PutDword(body, 100);
+  }
+  std::string bytes = "Ostrell PlayList";
+  PutDword(bytes, 0x10000);
+  PutDword(bytes, 0x10000);
+  PutDword(bytes, size);
+  PutDword(bytes, 0);
+  PutDword(bytes, count);
+  PutDword(bytes, static_cast<DWORD>(location.size() + 1));
+  return bytes + location + '\0' + body;
+}
+
+// The file's bytes, stretched (without writing them: a hole) to the length
+// its size field says.
+void WriteNative(const std::string& path, const std::string& bytes, DWORD size) {
+  twltest::WriteFile(path, bytes);
+  ASSERT_EQ(truncate(path.c_str(), 28 + static_cast<off_t>(size)), 0);
+}
+
+}  // namespace
+
+// Native playlists are bounded as text lists are: more entries than a
+// 10 MiB text list can name, or more than 1 GiB, are refused with an error
+// that names the bound, before a single entry is made.
+TEST_F(PlayListFileTest, ListsBeyondTheBoundAreRefusedNamingIt) {
+  const char kTooLarge[] =
+      "PlayList Error: The playlist is too large: a playlist may hold at most 5242880 entries in 1024 MiB";
+  const struct {
+    const char* name;
+    DWORD count;
+    DWORD size;
+    const char* outcome;
+  } cases[] = {
+      {"one-entry-beyond", 5242881, 5242881u * 8 + 40, kTooLarge},
+      {"at-the-bound", 5242880, 5242880u * 8 + 40, "stream 14"},  // the entries are zeros: damaged, not too large
+      {"one-byte-beyond", 1, (1u << 30) + 1, kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteNative(fixtures + "/" + c.name + ".p4u", NativeFile(c.count, c.size, 0), c.size);
+    EXPECT_EQ(Load(c.name), c.outcome);
+    EXPECT_EQ(list.GetCount(), 0);
+  }
+}
+
+// A count far beyond the entries the file holds is believed only as far as
+// its bytes could hold entries: nothing is set aside for the rest, and the
+// entries that are there still load.
+TEST_F(PlayListFileTest, ACountBeyondTheFilesBytesIsBelievedOnlyThatFar) {
+  const std::string bytes = NativeFile(5000000, 0, 3);
+  const std::string real = NativeFile(5000000, static_cast<DWORD>(bytes.size() - 28), 3);
+  twltest::WriteFile(fixtures + "/short.p4u", real);
+  {
+    CFileSystem disk;
+    std::unique_ptr<CStream, void (*)(CStream*)> stream(
+        disk.Open((fixtures + "/short.p4u").c_str(), kStreamRead | kStreamLengthKnown | kStreamOpenExistingToo, 0),
+        [](CStream* opened) { opened->CloseNoThrow(); });
+    NativePlayListReader reader(*stream, files);
+    reader.ReadHeader();
+    EXPECT_LE(reader.GetEntryCountBound(), real.size() / 8);
+  }
+  EXPECT_EQ(Load("short"), "stream 14");
+  EXPECT_EQ(list.GetCount(), 3);
 }
 
 TEST_F(PlayListFileTest, AnEmptyPlaylistIsTheBytesPythonBuildsAndKeepsItsSwitches) {
