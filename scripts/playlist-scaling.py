@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""How reading a native playlist grows with its length: `twltool playlist
+read` of files of 1,000,000 and 3,000,000 file entries (made with the
+tests' p4u_file.py), each run pinned to one core, the median of RUNS runs
+(3 when not given): CPU seconds and peak resident memory of each, and the
+ratio of the larger to the smaller, whose goal is at most 3.5 (linear
+growth gives 3).
+
+Usage: scripts/playlist-scaling.py [--runs N] [--program DIR] [--core N]
+(DIR: the program folder, build/release/bin when not given)."""
+
+import argparse
+import os
+import resource
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIZES = (1000000, 3000000)
+
+
+def measure(twltool, path, core):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    with open(os.devnull, 'wb') as sink:
+        subprocess.run(['taskset', '-c', str(core), twltool, 'playlist', 'read', path], stdout=sink, check=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return cpu, after.ru_maxrss / 1024.0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    parser.add_argument('--runs', type=int, default=3)
+    parser.add_argument('--program', default=os.path.join(ROOT, 'build', 'release', 'bin'))
+    parser.add_argument('--core', type=int, default=os.cpu_count() - 1)
+    options = parser.parse_args()
+    twltool = os.path.join(options.program, 'twltool')
+    figures = {}
+    with tempfile.TemporaryDirectory() as scratch:
+        for size in SIZES:
+            path = os.path.join(scratch, '%d.p4u' % size)
+            subprocess.run([sys.executable, os.path.join(ROOT, 'tests', 'playback', 'playlistfile', 'p4u_file.py'),
+                            'many', path, str(size)], check=True)
+            # Each size alone in its process: the peak of the children is the
+            # largest so far, so the larger list runs after the smaller.
+            runs = [measure(twltool, path, options.core) for _ in range(options.runs)]
+            figures[size] = (statistics.median(cpu for cpu, _ in runs), max(peak for _, peak in runs))
+            os.remove(path)
+    for size in SIZES:
+        cpu, peak = figures[size]
+        print('%9d entries: %7.2f s CPU, peak %8.1f MB' % (size, cpu, peak))
+    ratio = figures[SIZES[1]][0] / figures[SIZES[0]][0]
+    print('ratio 3M / 1M: %.2f (goal at most 3.5: %s)' % (ratio, 'met' if ratio <= 3.5 else 'missed'))
+
+
+if __name__ == '__main__':
+    main()
