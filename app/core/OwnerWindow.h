@@ -54,6 +54,9 @@ class COwnerWindow {
   // Posts the held blocks the queue now takes, in order (the window's own
   // retry does so too); the user-interface thread.
   virtual void PostHeldCommands() = 0;
+  // Frees the blocks that will never run (held, or still queued) and logs
+  // how many; the exit calls it while the log is still open.
+  virtual void GiveUpPendingCommands() = 0;
   virtual void Show(bool show) = 0;
   virtual void EnableSystemMenu(bool enable) = 0;
   virtual void SetText(const char* text) = 0;

@@ -66,6 +66,9 @@ void CSystem::Exit() {
   // database another program keeps locked; what is not saved by then is
   // logged, and the exit goes on.
   TwlLimitRegistryWaits(kExitSettingsWaitMs);
+  // Commands that could not run before the message loop ended are named
+  // in the log, which closes below, before the owner window goes.
+  m_OwnerWindow->GiveUpPendingCommands();
   // A fetch of the update file must not outlive what it reports to.
   m_UserInterface.StopUpdateCheck();
   m_Filters.Exit();

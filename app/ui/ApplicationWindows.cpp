@@ -13,6 +13,7 @@ class CPlainOwnerWindow final : public COwnerWindow {
   bool Destroy() override { return false; }
   void PostCommands(CommandBlock* block) override { delete block; }
   void PostHeldCommands() override {}
+  void GiveUpPendingCommands() override {}
   void Show(bool) override {}
   void EnableSystemMenu(bool) override {}
   void SetText(const char*) override {}

@@ -98,7 +98,7 @@ void CMainOwnerWindow::Create(INT instanceNumber) {
 }
 
 bool CMainOwnerWindow::Destroy() {
-  GiveUpPendingBlocks();
+  GiveUpPendingCommands();
   if (m_Child) DestroyWindow(m_Child);
   m_Child = nullptr;
   if (!m_Window) return false;
@@ -188,7 +188,7 @@ void CMainOwnerWindow::ArmRetry() {
     SetTimer(m_Window, kRetryTimer, kRetryInterval, nullptr);
 }
 
-void CMainOwnerWindow::GiveUpPendingBlocks() {
+void CMainOwnerWindow::GiveUpPendingCommands() {
   size_t count = 0;
   {
     std::lock_guard lock(m_HeldLock);

@@ -50,6 +50,7 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   // the block is freed and a line logged.
   void PostCommands(CommandBlock* block) override;
   void PostHeldCommands() override;
+  void GiveUpPendingCommands() override;
   // How many blocks wait for the queue to take them.
   size_t GetHeldCount();
   void Show(bool show) override;
@@ -68,9 +69,6 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
   void SetUpSystemMenu();
   // Arms the retry timer; only the window's own thread can.
   void ArmRetry();
-  // Frees the blocks that will never run (those held and those still
-  // queued) and logs how many.
-  void GiveUpPendingBlocks();
   void LogGivenUp(size_t count);
 
   // The system that made it: its module, and the receiver of the

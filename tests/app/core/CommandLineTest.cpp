@@ -568,3 +568,16 @@ TEST_F(OwnerWindow, BlocksLeftWhenTheWindowGoesAreLogged) {
   Pump();
   EXPECT_EQ(players.GetPlayList().GetCount(), 0);
 }
+
+// The exit gives up what is still held while its log is open, so that the
+// line is in the log the user reads, not lost after it closed.
+TEST_F(OwnerWindow, BlocksHeldAtTheExitAreLoggedBeforeTheLogCloses) {
+  FillQueue();
+  std::vector<BYTE> held = AddBlock("/m/held.wav");
+  Send(kCommandBlockCopyDataId, held);
+  ASSERT_EQ(Owner().GetHeldCount(), 1u);
+  m_System.Exit();
+  EXPECT_NE(Log().find("1 command block(s) given up"), std::string::npos) << Log();
+  EXPECT_EQ(Owner().GetHeldCount(), 0u);
+  Pump();
+}
