@@ -22,6 +22,8 @@ constexpr DWORD kSurfaceErrorCategory = 0x400;
 constexpr WORD kFolderIconResource = 113;
 constexpr WORD kOpenFolderIconResource = 114;
 
+size_t NoticeTextBytes(const std::optional<std::string>& text) { return text ? text->size() : 0; }
+
 void LogHeader(const char* key, const char* defaultText) {
   LogFormat(LOG_CATEGORY_INFO, "%s\n", LocalText(key, defaultText).c_str());
 }
@@ -153,15 +155,26 @@ bool CFileObjectEnumerationSystem::AddNotice(Notice notice) {
   {
     std::lock_guard lock(m_NoticeLock);
     std::string key = std::to_string(static_cast<int>(notice.kind)) + ' ' + notice.url;
-    const auto [place, added] = m_NoticePlaces.try_emplace(std::move(key), m_Notices.size());
-    if (added) {
+    const auto place = m_NoticePlaces.find(key);
+    Notice* waiting = place == m_NoticePlaces.end() ? nullptr : &m_Notices[place->second];
+    // The bytes the list grows by: a new notice's URL (kept twice, in the
+    // notice and its key) and text, or the text that replaces one.
+    const size_t grows = NoticeTextBytes(notice.displayText) + (waiting ? 0 : 2 * notice.url.size());
+    const size_t shrinks = waiting && notice.displayText ? NoticeTextBytes(waiting->displayText) : 0;
+    // A provider that outruns the window is refused, as a full queue
+    // refused it, rather than growing the list without end.
+    if ((!waiting && m_Notices.size() >= kMaxWaitingNotices) ||
+        m_NoticeBytes - shrinks + grows > kMaxWaitingNoticeBytes)
+      return false;
+    m_NoticeBytes = m_NoticeBytes - shrinks + grows;
+    if (!waiting) {
+      m_NoticePlaces.emplace(std::move(key), m_Notices.size());
       m_Notices.push_back(std::move(notice));
     } else {
       // What the later notice gives wins, as it would have handled later.
-      Notice& waiting = m_Notices[place->second];
-      if (notice.displayText) waiting.displayText = std::move(notice.displayText);
-      if (notice.iconIndex != -1) waiting.iconIndex = notice.iconIndex;
-      if (notice.openIconIndex != -1) waiting.openIconIndex = notice.openIconIndex;
+      if (notice.displayText) waiting->displayText = std::move(notice.displayText);
+      if (notice.iconIndex != -1) waiting->iconIndex = notice.iconIndex;
+      if (notice.openIconIndex != -1) waiting->openIconIndex = notice.openIconIndex;
     }
     if (m_WakeWaits) return true;
     m_WakeWaits = true;
@@ -187,6 +200,7 @@ void CFileObjectEnumerationSystem::HandleNotices() {
     std::lock_guard lock(m_NoticeLock);
     notices.swap(m_Notices);
     m_NoticePlaces.clear();
+    m_NoticeBytes = 0;
     m_WakeWaits = false;
     m_WakeFailed.store(false, std::memory_order_release);
   }
@@ -218,7 +232,9 @@ void CFileObjectEnumerationSystem::FreeQueuedNotices() {
   std::lock_guard lock(m_NoticeLock);
   m_Notices.clear();
   m_NoticePlaces.clear();
+  m_NoticeBytes = 0;
   m_WakeWaits = false;
+  m_WakeFailed.store(false, std::memory_order_release);
 }
 
 void CFileObjectEnumerationSystem::PassFilesToProviders(CFileObjectMenu& menu, INT fileCount, const char* const* files,

@@ -50,6 +50,11 @@ constexpr UINT kNoticesMessage = 1224;
 class CFileObjectEnumerationSystem : public CTypedObject {
   TWL_DECLARE_CLASS(CFileObjectEnumerationSystem)
  public:
+  // The most notices of distinct kinds and URLs that wait to be handled
+  // (ten times what the queue held), and the most bytes of text they carry.
+  static constexpr size_t kMaxWaitingNotices = 100000;
+  static constexpr size_t kMaxWaitingNoticeBytes = 64u << 20;
+
   CFileObjectEnumerationSystem() = default;
   CFileObjectEnumerationSystem(const CFileObjectEnumerationSystem&) = delete;
   CFileObjectEnumerationSystem& operator=(const CFileObjectEnumerationSystem&) = delete;
@@ -79,7 +84,9 @@ class CFileObjectEnumerationSystem : public CTypedObject {
 
   // Any thread: copies the arguments for the system's window, which a
   // full message queue never makes drop them (a notice for a URL that
-  // already waits joins it). False (nothing kept) when the window is gone.
+  // already waits joins it). False (nothing kept) when the window is gone,
+  // or when the waiting notices would pass kMaxWaitingNotices or
+  // kMaxWaitingNoticeBytes.
   bool PostFolderRefresh(const char* url);
   bool PostFileInfoUpdate(const char* url, const char* displayText, INT iconIndex);
   bool PostFolderInfoUpdate(const char* url, const char* displayText, INT iconIndex, INT openIconIndex);
@@ -131,6 +138,7 @@ class CFileObjectEnumerationSystem : public CTypedObject {
   std::mutex m_NoticeLock;
   std::vector<Notice> m_Notices;
   std::unordered_map<std::string, size_t> m_NoticePlaces;
+  size_t m_NoticeBytes = 0;
   bool m_WakeWaits = false;
   std::atomic<bool> m_WakeFailed{false};
 };

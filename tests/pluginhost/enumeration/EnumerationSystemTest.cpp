@@ -194,6 +194,30 @@ TEST_F(NoticeTest, ANoticeThatFindsTheQueueFullArrivesAtTheTick) {
   EXPECT_EQ(file->iconIndex, 9);
 }
 
+// A provider that outruns the window is refused once the waiting notices
+// reach their bound, in number or in bytes, as a full queue refused it: the
+// list does not grow without end. A notice for a URL that waits still
+// joins it, and once the window has handled the list there is room again.
+TEST_F(NoticeTest, WaitingNoticesAreBoundedInNumberAndBytes) {
+  constexpr size_t kCount = CFileObjectEnumerationSystem::kMaxWaitingNotices;
+  const auto url = [](size_t i) { return "file:///m/" + std::to_string(i) + ".ogg"; };
+  for (size_t i = 0; i < kCount; ++i) ASSERT_TRUE(system.PostFileInfoUpdate(url(i).c_str(), nullptr, 1)) << i;
+  EXPECT_FALSE(system.PostFileInfoUpdate(url(kCount).c_str(), nullptr, 1)) << "one URL beyond the bound";
+  EXPECT_FALSE(system.PostFolderRefresh("file:///m/")) << "of any kind";
+  EXPECT_TRUE(system.PostFileInfoUpdate(url(7).c_str(), "joins", 2)) << "a URL that waits joins";
+  FileInfoRecord* seventh = infos.files.Get(url(7).c_str());
+  PumpMessages();
+  EXPECT_EQ(*seventh->displayText, "joins");
+  EXPECT_TRUE(system.PostFileInfoUpdate(url(kCount).c_str(), nullptr, 1)) << "room once handled";
+
+  const std::string half(CFileObjectEnumerationSystem::kMaxWaitingNoticeBytes / 2, 'x');
+  EXPECT_TRUE(system.PostFileInfoUpdate("file:///a.ogg", half.c_str(), 1));
+  EXPECT_FALSE(system.PostFileInfoUpdate("file:///b.ogg", half.c_str(), 1)) << "beyond the bytes";
+  EXPECT_TRUE(system.PostFileInfoUpdate("file:///a.ogg", half.c_str(), 1)) << "a text that replaces one";
+  PumpMessages();
+  EXPECT_TRUE(system.PostFileInfoUpdate("file:///b.ogg", half.c_str(), 1)) << "room once handled";
+}
+
 // The sanitizer's leak check is what proves these: nothing a notice
 // carries is left behind.
 TEST_F(NoticeTest, NoticesThatCannotBeHandledAreFreed) {
