@@ -2,7 +2,12 @@
 // message window runs on the user-interface thread as a key event of the
 // posting object. The command fills the low 24 bits of the message's first
 // value and the parameter byte the high 8, so a command that does not fit
-// is refused rather than posted with its top bits lost.
+// is refused rather than posted with its top bits lost. A command the
+// window's queue refuses (it is full) fails the call and is named in the
+// log, so that a plug-in that drops the answer still leaves a trace.
+#include "foundation/appcore/LogFront.h"
+#include "foundation/errors/LocalText.h"
+#include "foundation/runtime/Placeholder.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostSlots.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
@@ -22,7 +27,17 @@ BOOL HOST_PostCommand(DWORD command, DWORD parameter, PLUGIN_HANDLE poster) {
   HWND window = HostContext().Find<CHostUserInterface>()->GetCommandWindow();
   if (!window) return FALSE;
   const WPARAM first = command | ((parameter & 0xFF) << 24);
-  return PostMessageA(window, kPostedCommandMessage, first, reinterpret_cast<LPARAM>(poster));
+  if (PostMessageA(window, kPostedCommandMessage, first, reinterpret_cast<LPARAM>(poster))) return TRUE;
+  const DWORD reason = GetLastError();
+  LogFormat(LOG_CATEGORY_ERROR, "%s\n",
+            FillPlaceholders(LocalText("HostPostCommand.NotPosted",
+                                       "A plug-in's command %COMMAND% was given up: the user interface's message "
+                                       "queue did not take it (error %ERROR%)."),
+                             {{"%COMMAND%", CStr::Format("0x%06lX", static_cast<unsigned long>(command))},
+                              {"%ERROR%", CStr::Format("%lu", static_cast<unsigned long>(reason))}})
+                .c_str());
+  SetLastError(reason);
+  return FALSE;
 }
 
 }  // namespace hostapi

@@ -14,6 +14,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "pluginhost/viewer/ControlWindowUser.h"
 #include "support/HostViewer.h"
+#include "support/RecordingLogFront.h"
 #include "support/StubViewerUser.h"
 
 namespace {
@@ -55,6 +56,27 @@ TEST(CommandSlot, PostsTheKeyWithItsFlagsAndThePosterAndRefusesWhatDoesNotFit) {
   EXPECT_FALSE(host.HOST_PostCommand(0x1000000, 0, poster));
   EXPECT_EQ(host.HOST_GetMiscErrorCode(), static_cast<DWORD>(HOST_MISC_INVALID_PARAM));
   EXPECT_TRUE(ui.TakePosted().empty());
+}
+
+// A command the full queue refuses fails the call and is named in the log,
+// whatever the plug-in does with the answer.
+TEST(CommandSlot, ACommandTheFullQueueRefusesIsNamedInTheLog) {
+  twltest::RecordingLogFront log;
+  CommandWindowInterface ui;
+  const HostApiTable& host = *GetHostApiTable();
+  int filled = 0;
+  while (filled < 100000 && PostMessageA(ui.window.GetWindowHandle(), WM_NULL, 0, 0)) ++filled;
+  ASSERT_LT(filled, 100000) << "the queue has a limit";
+  EXPECT_FALSE(host.HOST_PostCommand(0x21, 0x0B, nullptr));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  bool named = false;
+  for (const auto& entry : log.Entries())
+    named = named || entry.text.find("command 0x000021 was given up") != std::string::npos;
+  EXPECT_TRUE(named) << "the log names the command";
+  EXPECT_TRUE(host.HOST_PostCommand(0x21, 0x0B, nullptr)) << "posted again once there is room";
+  EXPECT_EQ(ui.TakePosted().size(), 1u);
 }
 
 TEST(CommandSlot, WithoutAUserInterfaceNothingIsPostedAnywhere) {
