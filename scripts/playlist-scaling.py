@@ -11,7 +11,6 @@ Usage: scripts/playlist-scaling.py [--runs N] [--program DIR] [--core N]
 
 import argparse
 import os
-import resource
 import statistics
 import subprocess
 import sys
@@ -22,12 +21,15 @@ SIZES = (1000000, 3000000)
 
 
 def measure(twltool, path, core):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    """CPU seconds and peak resident megabytes of one read, of that child
+    alone (wait4), not of every child the script ran."""
     with open(os.devnull, 'wb') as sink:
-        subprocess.run(['taskset', '-c', str(core), twltool, 'playlist', 'read', path], stdout=sink, check=True)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return cpu, after.ru_maxrss / 1024.0
+        child = subprocess.Popen(['taskset', '-c', str(core), twltool, 'playlist', 'read', path], stdout=sink)
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit('twltool playlist read %s ended %d' % (path, child.returncode))
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
 def main():
@@ -43,8 +45,6 @@ def main():
             path = os.path.join(scratch, '%d.p4u' % size)
             subprocess.run([sys.executable, os.path.join(ROOT, 'tests', 'playback', 'playlistfile', 'p4u_file.py'),
                             'many', path, str(size)], check=True)
-            # Each size alone in its process: the peak of the children is the
-            # largest so far, so the larger list runs after the smaller.
             runs = [measure(twltool, path, options.core) for _ in range(options.runs)]
             figures[size] = (statistics.median(cpu for cpu, _ in runs), max(peak for _, peak in runs))
             os.remove(path)
