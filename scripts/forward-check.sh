@@ -39,7 +39,9 @@ failed=0
 for delay in 0 2; do
   lost=0
   for ((run = 1; run <= runs; ++run)); do
+    # A file that is there: the player leaves out one that is missing.
     forwarded=$work/forwarded-$delay-$run.wav
+    : >"$forwarded"
     cp "$work/list.p4u" "$program/LastPlayList.p4u"
     rm -f "$program/Log.txt"
     "$program/twl" >"$work/stdout.txt" 2>"$work/stderr.txt" &
