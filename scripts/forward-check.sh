@@ -21,7 +21,8 @@ twl_build "$build" >/dev/null
 
 # The program folder holds the log and the last playlist: the runs use a
 # copy of it whose programs are links to the built ones.
-work=$(mktemp -d -p build forward-check.XXXXXX)
+# An absolute folder: the player stores the forwarded file's absolute URL.
+work=$(mktemp -d -p "$PWD/build" forward-check.XXXXXX)
 pid=
 finish() {
   [[ -n $pid ]] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
@@ -55,7 +56,10 @@ for delay in 0 2; do
     kill -TERM "$pid"
     wait "$pid" || true
     pid=
-    python3 "$p4u" list "$program/LastPlayList.p4u" | grep -q -F "file://$forwarded" || lost=$((lost + 1))
+    # The listing is kept whole first: grep -q ending early would fail
+    # the pipe under pipefail and count a kept file as lost.
+    python3 "$p4u" list "$program/LastPlayList.p4u" >"$work/saved.txt" || true
+    grep -q -x -F "file file://$forwarded" "$work/saved.txt" || lost=$((lost + 1))
   done
   echo "delay $delay s: $lost of $runs lost"
   ((lost == 0)) || failed=1
