@@ -345,6 +345,8 @@ TWLAPI void TwlTestFailRegistryQuery(DWORD skip, LONG result) {
   queryFault.result = result;
 }
 
+TWLAPI void TwlTestReopenRegistry() { twl::registry::CloseConnection(); }
+
 TWLAPI LONG RegQueryValueExA(HKEY handle, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                              LPDWORD dataSize) {
   if (LONG failed = ERROR_SUCCESS; TakeQueryFault(failed)) return failed;

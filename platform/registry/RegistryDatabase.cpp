@@ -335,12 +335,14 @@ LONG CodeOfResult(int sqliteCode, Access access) {
   return sqliteCode == kOtherVersion ? ERROR_BADDB : Win32Code(sqliteCode, access);
 }
 
+}  // namespace
+
 // At an ordered exit the log is folded back into the database file and
 // emptied, and the connection closed: the file alone then holds every
 // setting, for a user who copies it alone. Other processes' connections
 // stay open meanwhile; one writing just then leaves the log to the next
 // exit. A registry call after this (a destructor at exit) opens it again.
-void CloseAtExit() {
+void CloseConnection() {
   std::lock_guard lock(ConnectionLock());
   Connection& connection = TheConnection();
   if (!connection.db || connection.owner != ProcessId()) return;
@@ -354,6 +356,8 @@ void CloseAtExit() {
   Sqlite().close_v2(connection.db);
   connection.db = nullptr;
 }
+
+namespace {
 
 LONG Open(Connection& connection) {
   tFailureErrno = 0;
@@ -407,7 +411,7 @@ LONG Open(Connection& connection) {
   connection.statements.clear();
   connection.readOpen = false;
   static std::once_flag closing;
-  std::call_once(closing, [] { std::atexit(CloseAtExit); });
+  std::call_once(closing, [] { std::atexit(CloseConnection); });
   return ERROR_SUCCESS;
 }
 

@@ -84,6 +84,11 @@ LONG RunTransaction(Access access, const std::function<LONG(Transaction&)>& work
 // spent fails at once with ERROR_BUSY.
 void LimitWaits(DWORD milliseconds);
 
+// Folds the log back into the database file and closes this process's
+// connection, as an ordered exit does; the next registry call opens the
+// database DatabasePath() names then.
+void CloseConnection();
+
 // Where the database lives: $TWL_REGISTRY, else the user's configuration
 // folder (velbrook/registry.sqlite below $XDG_CONFIG_HOME or ~/.config).
 // A folder for it that is missing is made here, private to the user; when

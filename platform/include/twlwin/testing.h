@@ -39,6 +39,12 @@ TWLAPI void TwlTestSetFileVersion(LPCSTR file, DWORD versionMS, DWORD versionLS)
 TWLAPI void TwlTestSetNoFileVersion(LPCSTR file);
 TWLAPI void TwlTestResetFileVersion(LPCSTR file);
 
+// Closes this process's registry connection (folding its log back into
+// the database file); the next registry call opens the database that
+// $TWL_REGISTRY names then, so a test can give each case a registry of
+// its own. Open key handles keep the rows they name.
+TWLAPI void TwlTestReopenRegistry();
+
 // Makes one later RegQueryValueExA of the calling thread fail with `result`
 // (and do nothing else): the one after the next `skip` queries, so 0 fails
 // the next. Other threads' queries are not counted.
