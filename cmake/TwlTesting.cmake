@@ -21,9 +21,11 @@ endif()
 
 # One test program per folder under tests/: every .cpp in the folder is
 # compiled into it, linked with GoogleTest and whatever the caller names.
-# Each GoogleTest suite runs in a process of its own (cmake/TwlTestSuites.cmake):
-# the cases of a suite leave no process-wide state (singletons, the current
-# directory, named objects, environment variables) behind for the next one.
+# Each GoogleTest suite runs in a process of its own (cmake/TwlTestSuites.cmake);
+# every case gets a sandbox of its own there, the environment variables and
+# the current folder as the program started (tests/support/CaseSandbox.h),
+# and leaves no other process-wide state (singletons, windows, named
+# objects) behind for the next one, so that the cases pass in any order.
 # PER_CASE_SUITES names the suites whose cases each need a process of their
 # own (with a comment why at the call). RESOURCE_LOCK names something the
 # folder's tests cannot share, so CTest runs them one at a time.

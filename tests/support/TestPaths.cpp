@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -33,15 +36,44 @@ std::string CreateSandbox() {
   return pattern;
 }
 
+// Every folder that was the sandbox, kept so that the texts SandboxDir()
+// handed out stay valid; and the one that is now.
+std::mutex g_SandboxesLock;
+std::deque<std::string> g_Sandboxes;
+std::atomic<const std::string*> g_CurrentSandbox{nullptr};
+
 }  // namespace
 
-const std::string& SandboxDir() {
+const std::string& ProcessSandboxDir() {
   // A child process inherits its parent's sandbox through the environment.
   static const std::string dir = [] {
     const char* inherited = std::getenv("TWL_TEST_SANDBOX");
     return inherited && *inherited ? std::string(inherited) : CreateSandbox();
   }();
   return dir;
+}
+
+const std::string& SandboxDir() {
+  const std::string* current = g_CurrentSandbox.load();
+  return current ? *current : ProcessSandboxDir();
+}
+
+void UseSandbox(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder + "/tmp", ignored);
+  setenv("TWL_TEST_SANDBOX", folder.c_str(), 1);
+  setenv("TWL_REGISTRY", (folder + "/registry.sqlite").c_str(), 1);
+  setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
+  // What the programs hand the desktop (file associations) stays in the
+  // sandbox too.
+  setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  if (folder == ProcessSandboxDir()) {
+    g_CurrentSandbox = &ProcessSandboxDir();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(g_SandboxesLock);
+  g_CurrentSandbox = &g_Sandboxes.emplace_back(folder);
 }
 
 std::string MakeTempDir(const std::string& hint) {

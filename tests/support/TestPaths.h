@@ -1,9 +1,12 @@
-// Per-process sandbox of a test program, and child processes that run a
-// named function of the same test program (for tests across processes).
+// Sandboxes of a test program, and child processes that run a named
+// function of the same test program (for tests across processes).
 //
-// Every test process gets a fresh folder of its own; $TWL_DESKTOP,
-// $TWL_REGISTRY and $TMPDIR point into it, so tests running in parallel
-// never meet each other's named objects, registry or temporary files.
+// Every test process gets a fresh folder of its own, which holds its
+// desktop folder ($TWL_DESKTOP), so tests running in parallel never meet
+// each other's windows or named objects; every case gets a fresh folder
+// inside it (CaseSandbox.h), into which $TWL_REGISTRY, $TMPDIR and the
+// desktop's data folders point, so that no case finds what another case,
+// or an earlier run of itself, left there.
 #pragma once
 
 #include <sys/types.h>
@@ -14,8 +17,18 @@
 
 namespace twltest {
 
-// The sandbox folder of this test process (no trailing slash).
+// The sandbox folder of the running case (no trailing slash); in a child
+// process, its parent's. The text stays valid for the whole process.
 const std::string& SandboxDir();
+
+// The folder of this whole test process, which holds the cases' sandboxes.
+const std::string& ProcessSandboxDir();
+
+// Makes `folder` (made when missing) the sandbox: SandboxDir() answers it
+// from now on, and $TWL_TEST_SANDBOX, $TWL_REGISTRY, $TMPDIR,
+// $XDG_DATA_HOME and $XDG_CONFIG_HOME point into it, for this process and
+// the programs it starts. Called between cases only.
+void UseSandbox(const std::string& folder);
 
 // A fresh empty folder inside the sandbox.
 std::string MakeTempDir(const std::string& hint = "dir");
@@ -42,7 +55,7 @@ using ChildMain = std::function<int(const std::vector<std::string>& args)>;
 bool RegisterChild(const char* name, ChildMain main);
 
 // Starts this test program again running the child function `name` with
-// the given arguments; the child shares the sandbox. Returns its pid.
+// the given arguments; the child shares the case's sandbox. Returns its pid.
 pid_t SpawnChild(const std::string& name, const std::vector<std::string>& args = {});
 
 // Waits for a child; returns its exit status as waitpid reports it.

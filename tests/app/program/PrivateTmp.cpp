@@ -47,7 +47,7 @@ int g_RealTmp = -1;
 std::string g_SandboxName;
 
 void RemoveRealSandbox() {
-  umount2(twltest::SandboxDir().c_str(), MNT_DETACH);
+  umount2(twltest::ProcessSandboxDir().c_str(), MNT_DETACH);
   unlinkat(g_RealTmp, g_SandboxName.c_str(), AT_REMOVEDIR);
 }
 
@@ -92,7 +92,7 @@ std::string GivePrivateTmp() {
   if (std::string failed = EnterNamespaces(); !failed.empty()) return failed;
   // Nothing mounted here reaches the machine's own mounts.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Failed("making / private");
-  const std::string sandbox = twltest::SandboxDir();
+  const std::string sandbox = twltest::ProcessSandboxDir();
   const bool underTmp = sandbox.rfind("/tmp/", 0) == 0;
   const int kept = underTmp ? open(sandbox.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
   if (underTmp && kept < 0) return Failed("opening the sandbox");

@@ -18,6 +18,7 @@
 
 #include "RegistryTestKey.h"
 #include "support/TestPaths.h"
+#include "twlwin/testing.h"
 
 namespace {
 
@@ -337,6 +338,28 @@ TEST_F(RegistryProcesses, ForeignFileIsRefusedAndLeftAlone) {
   const std::string below = unreachable + "/registry.sqlite";
   EXPECT_TRUE(ExitedCleanly(
       RunChildWithEnvironment({{"TWL_REGISTRY", below.c_str()}}, {std::to_string(ERROR_CANTOPEN)})));
+}
+
+// Tests give each case a database of its own: after the control, the next
+// call opens the database $TWL_REGISTRY names then, and the one before
+// keeps, in its own file, what was written to it.
+TEST_F(RegistryProcesses, TheTestControlOpensTheDatabaseTheVariableNamesNow) {
+  const std::string first = std::getenv("TWL_REGISTRY");
+  const std::string second = twltest::SandboxDir() + "/second.sqlite";
+  WriteDword(ScopedKey(CreateKey(HKEY_CURRENT_USER, kSharedKey)).get(), "First", 1);
+  setenv("TWL_REGISTRY", second.c_str(), 1);
+  TwlTestReopenRegistry();
+  HKEY opened = nullptr;
+  EXPECT_EQ(OpenKey(HKEY_CURRENT_USER, kSharedKey, &opened), ERROR_FILE_NOT_FOUND) << "a fresh database";
+  WriteDword(ScopedKey(CreateKey(HKEY_CURRENT_USER, kSharedKey)).get(), "Second", 2);
+  EXPECT_EQ(Sqlite(first, "SELECT name FROM registry WHERE name LIKE 'First' OR name LIKE 'Second'"), "First\n");
+  EXPECT_EQ(Sqlite(second, "SELECT name FROM registry WHERE name LIKE 'First' OR name LIKE 'Second'"), "Second\n");
+
+  setenv("TWL_REGISTRY", first.c_str(), 1);
+  TwlTestReopenRegistry();
+  ScopedKey again(CreateKey(HKEY_CURRENT_USER, kSharedKey));
+  EXPECT_EQ(ReadValue(again.get(), "First").result, ERROR_SUCCESS);
+  EXPECT_EQ(ReadValue(again.get(), "Second").result, ERROR_FILE_NOT_FOUND);
 }
 
 // A writer of another process, as far as the database's locks go: a
