@@ -13,6 +13,7 @@
 
 #include "PrivateTmp.h"
 #include "ProgramFolder.h"
+#include "support/FreshProcess.h"
 #include "support/TestPaths.h"
 
 using programtest::Contains;
@@ -78,8 +79,11 @@ TEST(TwlForwarding, FilesOfTheCommandLineKeepTheLastPlayListUnread) {
 // link to a folder of theirs, their own folder, a folder open to
 // everyone), a start leaves it alone, says so, and uses a private folder
 // of its own, where a second start still finds the first and hands it its
-// commands. (Another user's folder needs root to make.)
+// commands. (Another user's folder needs root to make.) The private /tmp
+// needs a process without threads, and stays the process's: the case runs
+// in a process of its own.
 TEST(TwlForwarding, AnUnsafeDesktopFolderUnderTmpIsPassedOverAndStartsStillForward) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   ASSERT_EQ(programtest::GivePrivateTmp(), "");
   unsetenv("TWL_DESKTOP");
   unsetenv("XDG_RUNTIME_DIR");

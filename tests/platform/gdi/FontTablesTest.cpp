@@ -13,6 +13,7 @@
 #include "GdiFixture.h"
 #include "platform/gdi/FontTables.h"
 #include "platform/gdi/FreeTypeLibrary.h"
+#include "support/FreshProcess.h"
 
 namespace {
 
@@ -46,8 +47,12 @@ std::vector<char32_t> SampleCharacters() {
 TEST(FontTables, AnswerAsFreeTypeDoesForEveryDejaVuFace) {
   const FreeTypeLibrary* ft = FreeTypeLibrary::Get();
   ASSERT_NE(ft, nullptr);
-  static FT_Library library = nullptr;  // kept for the process, as the layer keeps its own
-  ASSERT_EQ(ft->initFreeType(&library), 0);
+  // Made once and kept for the process, as the layer keeps its own: a
+  // case run again finds it.
+  static FT_Library library = nullptr;
+  if (!library) {
+    ASSERT_EQ(ft->initFreeType(&library), 0);
+  }
   // Sizes as fonts ask for them (26.6 points at 72 dpi): whole and
   // fractional pixels, a width of its own, none, and the smallest and
   // largest a font may have.
@@ -238,11 +243,13 @@ bool FreeTypeMapped() {
 }
 
 // Measuring takes the advances from the tables; FreeType comes in with the
-// first text drawn, and measures the same.
+// first text drawn, and measures the same. Any case before may have drawn
+// text: this one runs in a process of its own.
 class FontLoading : public MemoryDcTest {};
 
 TEST_F(FontLoading, TextIsMeasuredWithoutFreeTypeUntilItIsDrawn) {
-  ASSERT_FALSE(FreeTypeMapped()) << "this suite needs a process of its own";
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
+  ASSERT_FALSE(FreeTypeMapped()) << "no text drawn yet";
   HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "Tahoma");
   ASSERT_NE(font, nullptr);
