@@ -180,6 +180,7 @@ TEST(DeferredSends, DeliveredInOrderBeforeTheNextMessageQueuedOnesInTheSamePass)
   twltest::OwnedSystem ownedSystem;
   CSystem& system = ownedSystem.Get();
   deferringSystem = &system;
+  received.clear();
   HWND window = MakeRecordingWindow();
   ASSERT_NE(window, nullptr);
   system.PostDeferredSendMessage(window, WM_USER + 1, 0, 0);
