@@ -18,6 +18,7 @@
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
 #include "twlwin/testing.h"
+#include "twlwin/testing_display.h"
 
 using namespace displaytest;
 
@@ -275,6 +276,9 @@ class PaletteListener : public CWindow {
 
 TEST_F(UserInterfaceSkin, AnEightBitSkinRealisesItsPaletteAndTheWindowsHearOfIt) {
   UseDisplay(800, 600, 8);
+  // The system palette afresh: one an earlier case realised may already
+  // hold the skin's colours, and realising them again changes nothing.
+  TwlTestSetSystemPaletteSize(256);
   PaletteListener window{ui().WindowHost()};
   window.Create("Listener", "", kClassName, WS_POPUP, 0, 0, 0, 40, 40, nullptr, nullptr);
   ASSERT_TRUE(ui().InitSkin());
