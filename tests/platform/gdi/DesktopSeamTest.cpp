@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/SolidIcons.h"
+#include "support/TestWindowClass.h"
 #include "twlwin/presenter.h"
 #include "twlwin/testing_user.h"
 
@@ -50,7 +51,14 @@ HWND MakeWindow(RECT r, DWORD style = WS_POPUP | WS_VISIBLE) {
 
 void RunOtherThread(std::function<void()> work) { std::thread(std::move(work)).join(); }
 
-TEST(DesktopSeam, CursorAndTrayChangesAreToldOnlyWhenSomethingChanged) {
+// The windows a case made go with it, so that the next case finds none of
+// them at the points it asks about.
+class DesktopSeam : public ::testing::Test {
+ protected:
+  void TearDown() override { twltest::DestroyWindowsOfClass("DesktopSeamWindow"); }
+};
+
+TEST_F(DesktopSeam, CursorAndTrayChangesAreToldOnlyWhenSomethingChanged) {
   DWORD cookie = TwlAddScreenListener(SeamListen, nullptr);
   HWND window = MakeWindow({0, 0, 10, 10});
   HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
@@ -98,9 +106,11 @@ TEST(DesktopSeam, CursorAndTrayChangesAreToldOnlyWhenSomethingChanged) {
   EXPECT_FALSE(TwlGetNotifyIcon(1, &icon));
   EXPECT_FALSE(TwlGetNotifyIcon(0, nullptr));
   TwlRemoveScreenListener(cookie);
+  data.uID = 3;
+  EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
 }
 
-TEST(DesktopSeam, CaptureChangesNameTheCapturingTopLevelWindow) {
+TEST_F(DesktopSeam, CaptureChangesNameTheCapturingTopLevelWindow) {
   HWND top = MakeWindow({0, 0, 50, 50});
   HWND child = CreateWindowExA(0, "DesktopSeamWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr,
                                nullptr);
@@ -123,7 +133,7 @@ TEST(DesktopSeam, CaptureChangesNameTheCapturingTopLevelWindow) {
 
 // The desktop's thread never runs a window procedure: activation and frame
 // moves wait in the window's queue until its thread takes its messages.
-TEST(DesktopSeam, ActivationAndFrameMovesFromTheDesktopRunOnTheWindowsThread) {
+TEST_F(DesktopSeam, ActivationAndFrameMovesFromTheDesktopRunOnTheWindowsThread) {
   HWND first = MakeWindow({0, 0, 50, 50});
   HWND second = MakeWindow({100, 0, 150, 50});
   SetActiveWindow(first);
@@ -150,7 +160,7 @@ TEST(DesktopSeam, ActivationAndFrameMovesFromTheDesktopRunOnTheWindowsThread) {
 // A desktop focuses a window as the box above it closes; before the
 // window's thread takes that activation, the program shows its next box
 // and disables the window: the box keeps the activation and the keyboard.
-TEST(DesktopSeam, AnActivationForAWindowDisabledBeforeItsThreadTakesItIsDropped) {
+TEST_F(DesktopSeam, AnActivationForAWindowDisabledBeforeItsThreadTakesItIsDropped) {
   HWND owner = MakeWindow({0, 0, 50, 50});
   HWND box = MakeWindow({100, 0, 150, 50});
   SetActiveWindow(box);
@@ -170,7 +180,7 @@ TEST(DesktopSeam, AnActivationForAWindowDisabledBeforeItsThreadTakesItIsDropped)
 // Another program taking the focus: the foreground goes at once, and the
 // window's thread loses its active window, and hears it is no longer the
 // active program, when it takes its messages.
-TEST(DesktopSeam, ADeactivationFromTheDesktopRunsOnTheWindowsThread) {
+TEST_F(DesktopSeam, ADeactivationFromTheDesktopRunsOnTheWindowsThread) {
   HWND window = MakeWindow({0, 0, 50, 50});
   SetActiveWindow(window);
   ASSERT_EQ(GetForegroundWindow(), window);
@@ -198,7 +208,7 @@ TEST(DesktopSeam, ADeactivationFromTheDesktopRunsOnTheWindowsThread) {
 // The window manager's Alt+Tab: the program sees Alt go down, and the
 // other program its key-up. Alt is up again for the program, so that the
 // next Escape is a plain Escape.
-TEST(DesktopSeam, AKeyHeldWhenAnotherProgramTakesTheFocusIsLetGo) {
+TEST_F(DesktopSeam, AKeyHeldWhenAnotherProgramTakesTheFocusIsLetGo) {
   HWND window = MakeWindow({0, 0, 50, 50});
   SetActiveWindow(window);
   SetFocus(window);
@@ -226,7 +236,7 @@ TEST(DesktopSeam, AKeyHeldWhenAnotherProgramTakesTheFocusIsLetGo) {
   TwlTestPumpMessages();
 }
 
-TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
+TEST_F(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
   HWND top = MakeWindow({0, 0, 50, 50});
   HWND child = CreateWindowExA(0, "DesktopSeamWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr,
                                nullptr);
@@ -250,7 +260,7 @@ TEST(DesktopSeam, DesktopInputForWindowsThatCannotTakeItIsRefused) {
   for (const Row& row : rows) EXPECT_FALSE(row.result) << row.why;
 }
 
-TEST(DesktopSeam, AMenuPresenterAnswersTrackedMenusUntilItIsTakenAway) {
+TEST_F(DesktopSeam, AMenuPresenterAnswersTrackedMenusUntilItIsTakenAway) {
   HWND owner = MakeWindow({0, 0, 50, 50});
   HMENU menu = CreatePopupMenu();
   MENUITEMINFOA item{};
@@ -301,7 +311,7 @@ bool QtLoaded() {
   return text.str().find("libQt6") != std::string::npos || text.str().find("libtwlqt") != std::string::npos;
 }
 
-TEST(DesktopSeam, WithoutADesktopThePresenterIsNeverLoaded) {
+TEST_F(DesktopSeam, WithoutADesktopThePresenterIsNeverLoaded) {
   setenv("DISPLAY", ":99", 1);  // a display named, but TWL_HEADLESS set
   EXPECT_FALSE(TwlStartPresenter());
   TwlStopPresenter();
