@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "support/FreshProcess.h"
 #include "support/Polls.h"
 #include "support/SoundFiles.h"
 #include "support/TestPaths.h"
@@ -68,8 +69,11 @@ TEST(FilterGraph, ErrorTextsAreTheLibrarysOwnAndFitTheBuffer) {
   EXPECT_EQ(text(E_FAIL, nullptr, 10), 0u);
 }
 
-// The keys name the MIME types, as sqlite3 shows the registry.
+// The keys name the MIME types, as sqlite3 shows the registry. The library
+// writes them as it is loaded, once a process, into the registry of the
+// case that loads it first: this case loads it in a process of its own.
 TEST(FilterGraph, LoadingTheLibraryListsTheInstalledFormatsInTheRegistry) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   ASSERT_NE(LoadLibraryA("quartz.dll"), nullptr);
   std::string output;
   ASSERT_EQ(twltest::RunCommand("sqlite3 '" + std::string(std::getenv("TWL_REGISTRY")) +
