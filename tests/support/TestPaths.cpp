@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,10 @@ void UseSandbox(const std::string& folder) {
   }
   std::lock_guard<std::mutex> lock(g_SandboxesLock);
   g_CurrentSandbox = &g_Sandboxes.emplace_back(folder);
+}
+
+void LetOthersReachSandbox() {
+  for (const std::string& folder : {ProcessSandboxDir(), SandboxDir()}) chmod(folder.c_str(), 0711);
 }
 
 std::string MakeTempDir(const std::string& hint) {

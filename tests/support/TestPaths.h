@@ -30,6 +30,10 @@ const std::string& ProcessSandboxDir();
 // the programs it starts. Called between cases only.
 void UseSandbox(const std::string& folder);
 
+// Lets other users (a child that gave up root) reach the case's sandbox:
+// the folders down to it become searchable by others, not readable.
+void LetOthersReachSandbox();
+
 // A fresh empty folder inside the sandbox.
 std::string MakeTempDir(const std::string& hint = "dir");
 

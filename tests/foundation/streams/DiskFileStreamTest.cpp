@@ -49,7 +49,7 @@ Caught UnreadableFileError(const std::string& dir) {
   twltest::WriteFile(locked, "secret");
   chmod(locked.c_str(), 0);
   if (geteuid() != 0) return OpenError(locked, kStreamRead);
-  chmod(twltest::SandboxDir().c_str(), 0711);
+  twltest::LetOthersReachSandbox();
   chmod(dir.c_str(), 0777);
   const std::string textFile = dir + "/child-text.txt";
   const int status = twltest::WaitChild(twltest::SpawnChild("OpenAsNobody", {locked, textFile}));

@@ -34,7 +34,7 @@ DWORD AccessDeniedError(const std::string& dir) {
   chmod(open.c_str(), 0644);
   if (geteuid() != 0) return OpenError(locked, GENERIC_READ);
   // Let the unprivileged child reach the folder, not more.
-  chmod(twltest::SandboxDir().c_str(), 0711);
+  twltest::LetOthersReachSandbox();
   chmod(dir.c_str(), 0711);
   int status = twltest::WaitChild(twltest::SpawnChild("OpenAsNobody", {locked, open}));
   return WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status)) : kSucceeded;
