@@ -9,8 +9,14 @@
 #include <cstring>
 
 #include "ScreevoHost.h"
+#include "support/FreshProcess.h"
 
 namespace {
+
+// The table's installed formats are what loading the filter graph library
+// records in the registry, once a process, in the registry of the case
+// that loads it first: the cases that read them run in a process of their
+// own.
 
 using screevotest::Record;
 using screevotest::ScreevoHost;
@@ -95,6 +101,7 @@ TEST(ScreevoObjects, ExtensionSourcesFillOnlyTheGapsAndSkipWhatTheListSkips) {
 }
 
 TEST(ScreevoObjects, CanPlayAnswersByTableExtensionAndScheme) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   ScreevoHost host;
   const PlayerInterface* player = host.Player();
   ASSERT_NE(player, nullptr);
@@ -130,6 +137,7 @@ TEST(ScreevoObjects, CanPlayAnswersByTableExtensionAndScheme) {
 }
 
 TEST(ScreevoObjects, IdentifierAndFilterKnowTheTableAndStreams) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   ScreevoHost host;
   const auto* identifier = static_cast<const FileIdentifierInterface*>(host.Object(PLUGINOBJ_FILEIDENTIFIER));
   const auto* filter = static_cast<const FileFilterInterface*>(host.Object(PLUGINOBJ_FILEFILTER));
