@@ -183,10 +183,23 @@ TEST(IniParser, MessagesNameTheFileAfterItsLastSlashOrBackslash) {
   }
 }
 
+// The process's localizer answers with these texts while the object lives
+// (texts added to it would stay for every later case).
+class GermanIniTexts : public CTextProvider {
+ public:
+  GermanIniTexts() { GetLocalizer().SetProvider(this); }
+  ~GermanIniTexts() override { GetLocalizer().SetProvider(nullptr); }
+  const char* Lookup(const char* key, const char*) override {
+    const std::string asked = key;
+    if (asked == "IniError.SyntaxError") return "%LINENUM%: %LINECONTENT% (%FILENAME%)";
+    if (asked == "IniError.ValueError") return "%LINENUM%: %ERRORDESC%";
+    if (asked == "CIniBooleanItem.ParseError") return "ja oder nein";
+    return nullptr;
+  }
+};
+
 TEST(IniParser, MessagesComeFromTheLocalizer) {
-  GetLocalizer().AddString("IniError.SyntaxError", "%LINENUM%: %LINECONTENT% (%FILENAME%)");
-  GetLocalizer().AddString("IniError.ValueError", "%LINENUM%: %ERRORDESC%");
-  GetLocalizer().AddString("CIniBooleanItem.ParseError", "ja oder nein");
+  GermanIniTexts texts;
   bool flag = false;
   CIniData data;
   data.AddItem(new CIniBooleanItem("Flag", &flag));
