@@ -345,7 +345,12 @@ TWLAPI void TwlTestFailRegistryQuery(DWORD skip, LONG result) {
   queryFault.result = result;
 }
 
-TWLAPI void TwlTestReopenRegistry() { twl::registry::CloseConnection(); }
+// A case starts as a fresh process would: no limit an earlier case's
+// exit set on the waits for another program's lock.
+TWLAPI void TwlTestReopenRegistry() {
+  twl::registry::CloseConnection();
+  twl::registry::LimitWaits(INFINITE);
+}
 
 TWLAPI LONG RegQueryValueExA(HKEY handle, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                              LPDWORD dataSize) {

@@ -42,7 +42,8 @@ TWLAPI void TwlTestResetFileVersion(LPCSTR file);
 // Closes this process's registry connection (folding its log back into
 // the database file); the next registry call opens the database that
 // $TWL_REGISTRY names then, so a test can give each case a registry of
-// its own. Open key handles keep the rows they name.
+// its own; a limit set on the waits for another program's lock is lifted.
+// Open key handles keep the rows they name.
 TWLAPI void TwlTestReopenRegistry();
 
 // Makes one later RegQueryValueExA of the calling thread fail with `result`
