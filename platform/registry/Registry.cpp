@@ -11,6 +11,7 @@
 #include "RegistryStore.h"
 #include "twlwin/errors.h"
 #include "twlwin/registry.h"
+#include "twlwin/sync.h"
 #include "twlwin/testing.h"
 
 namespace twl::registry {
