@@ -474,10 +474,12 @@ TEST_F(PlayListFileTest, AFailedSaveKeepsTheOldFile) {
 }
 
 // A save killed midway, here by the file size limit's signal while it
-// writes: its temporary stays beside the playlist.
+// writes: its temporary stays beside the playlist. The programs ignore
+// that signal, so the child takes its default back to be killed by it.
 TWLTEST_CHILD(SaveKilledMidway) {
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  std::signal(SIGXFSZ, SIG_DFL);
   SaveBeyondFourKiB(args.at(0));
   return 2;  // not killed
 }
