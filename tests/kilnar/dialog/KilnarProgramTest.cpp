@@ -25,6 +25,10 @@ struct HeadlessKilnar : BurnFolder {
     std::filesystem::create_directories(snapshots);
     mkfifo(input.c_str(), 0600);
   }
+  // A case that stopped early leaves no burner running behind it.
+  ~HeadlessKilnar() {
+    if (!twltest::ReadFile(pidFile).empty() && twltest::ReadFile(exitFile).empty()) Signal("KILL");
+  }
   // The playlist is the copy the player writes for the burner.
   void AsPlayersCopy() { playlist = std::string(std::getenv("TMPDIR")) + "/TWLTmp0001.p4u"; }
   // Starts kilnar in the background with the command line's -n and -p
