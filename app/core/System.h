@@ -26,6 +26,7 @@
 #include "app/core/OwnerWindow.h"
 #include "app/core/StartSettling.h"
 #include "app/core/StepTimes.h"
+#include "app/core/SubsystemClasses.h"
 #include "app/core/SystemHostEnvironment.h"
 #include "app/core/SystemLogFront.h"
 #include "app/core/UserInterfaceLink.h"
@@ -43,16 +44,7 @@
 #include "pluginhost/players/PlayerSystemConnection.h"
 #include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
-class CApplicationWindows;
-class CControlWindowSystem;
-class CDataSystem;
-class CFileFilterSystem;
-class CFileIdentifierSystem;
-class CFileObjectEnumerationSystem;
-class CPlayerSystem;
-class CPlayListFolderContentEnumerationSystem;
 class CUserInterface;
-class CVisualizerSystem;
 struct InfoDataBases;
 
 // Posted once to the main window when the start is complete.

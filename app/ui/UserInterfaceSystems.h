@@ -3,19 +3,7 @@
 // its notices and keys reach, and those its windows are made with.
 #pragma once
 
-class CApplicationWindows;
-class CControlWindowSystem;
-class CDataSystem;
-class CFileFilterSystem;
-class CFileIdentifierSystem;
-class CFileObjectEnumerationSystem;
-class CFileSystem;
-class CHostEnvironment;
-class CPlayerSystem;
-class CPlayListFolderContentEnumerationSystem;
-class CPlugInRegistry;
-class CSystem;
-class CVisualizerSystem;
+#include "app/core/SubsystemClasses.h"
 
 struct UserInterfaceSystems {
   CSystem& system;
