@@ -9,7 +9,9 @@
 
 using namespace usertest;
 
-TEST(DisplayMode, AChangeReachesEveryTopLevelWindowOnItsOwnThread) {
+class DisplayMode : public RecordingCase {};
+
+TEST_F(DisplayMode, AChangeReachesEveryTopLevelWindowOnItsOwnThread) {
   RegisterRecordingClass("Recorder");
   HWND mine = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
   HWND child = MakeWindow("Recorder", WS_CHILD, {0, 0, 5, 5}, mine, 1);

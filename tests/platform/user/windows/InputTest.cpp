@@ -55,7 +55,7 @@ const ClickCase kClickCases[] = {
      {200, 200}, &Scene::back, {200, 200}},
 };
 
-class Click : public testing::TestWithParam<ClickCase> {};
+class Click : public RecordingCase, public testing::WithParamInterface<ClickCase> {};
 
 void MoveTo(int x, int y) {
   TwlTestMouseMove(x, y);
@@ -131,7 +131,9 @@ TEST_P(Click, ReachesTheTopmostVisibleEnabledWindowUnderThePoint) {
 INSTANTIATE_TEST_SUITE_P(Cases, Click, testing::ValuesIn(kClickCases),
                          [](const testing::TestParamInfo<ClickCase>& info) { return info.param.name; });
 
-TEST(Input, CaptureTakesTheMouseWhereverItIsAndReportsItsLoss) {
+class Input : public RecordingCase {};
+
+TEST_F(Input, CaptureTakesTheMouseWhereverItIsAndReportsItsLoss) {
   Scene scene;
   EXPECT_EQ(SetCapture(scene.child), nullptr);
   EXPECT_EQ(GetCapture(), scene.child);
@@ -154,7 +156,7 @@ TEST(Input, CaptureTakesTheMouseWhereverItIsAndReportsItsLoss) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST(Input, FocusMovesWithKillFocusBeforeSetFocus) {
+TEST_F(Input, FocusMovesWithKillFocusBeforeSetFocus) {
   Scene scene;
   HWND second = MakeWindow("Recorder", WS_CHILD | WS_VISIBLE, {70, 10, 120, 60}, scene.front, 8);
   SetFocus(scene.child);
@@ -169,7 +171,7 @@ TEST(Input, FocusMovesWithKillFocusBeforeSetFocus) {
   EXPECT_EQ(GetFocus(), second);
 }
 
-TEST(Input, AClickActivatesAnInactiveWindowAndMovesTheFocus) {
+TEST_F(Input, AClickActivatesAnInactiveWindowAndMovesTheFocus) {
   Scene scene;
   ASSERT_EQ(GetActiveWindow(), scene.front);  // shown last
   ASSERT_EQ(GetFocus(), scene.front);
@@ -190,7 +192,7 @@ TEST(Input, AClickActivatesAnInactiveWindowAndMovesTheFocus) {
   EXPECT_EQ(GetTopWindow(nullptr), scene.back);
 }
 
-TEST(Input, KeyMessagesCarryWindowsLParamLayout) {
+TEST_F(Input, KeyMessagesCarryWindowsLParamLayout) {
   Scene scene;
   SetFocus(scene.child);
   SHORT stateInHandler = 0;
@@ -224,13 +226,9 @@ TEST(Input, KeyMessagesCarryWindowsLParamLayout) {
   EXPECT_FALSE(IsWindow(scene.front));
 }
 
-TEST(Input, DoubleClicksOnlyForClassesThatAskForThem) {
+TEST_F(Input, DoubleClicksOnlyForClassesThatAskForThem) {
   TwlTestUseManualClock(TRUE);
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = Recorder::Proc;
-  wc.lpszClassName = "Double";
-  RegisterClassA(&wc);
+  RegisterRecordingClass("Double", CS_DBLCLKS);
   RegisterRecordingClass("Single");
   HWND twice = MakeWindow("Double", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   HWND once = MakeWindow("Single", WS_POPUP | WS_VISIBLE, {200, 0, 300, 100});
@@ -246,7 +244,7 @@ TEST(Input, DoubleClicksOnlyForClassesThatAskForThem) {
   (void)once;
 }
 
-TEST(Input, ChildButtonPressesNotifyTheParent) {
+TEST_F(Input, ChildButtonPressesNotifyTheParent) {
   Scene scene;
   TwlTestClick(115, 120);
   Pump();
@@ -261,7 +259,7 @@ TEST(Input, ChildButtonPressesNotifyTheParent) {
 // closed by a click) must not leave the key or button held for the thread:
 // the release still reaches the window with the keyboard, or, where none
 // is left, still lets the key go.
-TEST(Input, AReleaseQueuedForAClosedWindowStillReleasesTheKey) {
+TEST_F(Input, AReleaseQueuedForAClosedWindowStillReleasesTheKey) {
   Scene scene;
   SetFocus(scene.child);
   TwlTestKey(VK_CONTROL, TRUE);
@@ -300,7 +298,7 @@ TEST(Input, AReleaseQueuedForAClosedWindowStillReleasesTheKey) {
 // child, the bare desktop, the window disabled under a modal box, a menu,
 // or a leave that came before the window asked (the desktop's pointer
 // elsewhere already when the window takes a move out of its queue).
-TEST(Input, ATrackedWindowHearsOnceThatThePointerLeftIt) {
+TEST_F(Input, ATrackedWindowHearsOnceThatThePointerLeftIt) {
   for (const LeaveCase& c : kLeaveCases) {
     SCOPED_TRACE(c.what);
     Scene scene;

@@ -6,7 +6,21 @@
 
 using namespace usertest;
 
-TEST(MessageBox, ReturnsTheScriptedAnswerWhileItsOwnerIsDisabled) {
+// The scripted answers and the record of boxes are the process's: each
+// case starts with none and leaves none an answer could go to later.
+class MessageBox : public RecordingCase {
+ protected:
+  void SetUp() override {
+    RecordingCase::SetUp();
+    TwlTestResetMessageBoxes();
+  }
+  void TearDown() override {
+    TwlTestResetMessageBoxes();
+    RecordingCase::TearDown();
+  }
+};
+
+TEST_F(MessageBox, ReturnsTheScriptedAnswerWhileItsOwnerIsDisabled) {
   RegisterRecordingClass("Recorder");
   HWND owner = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   HWND child = MakeWindow("Recorder", WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, owner, 1);
@@ -30,7 +44,7 @@ TEST(MessageBox, ReturnsTheScriptedAnswerWhileItsOwnerIsDisabled) {
   EXPECT_EQ(answer, IDNO);
 }
 
-TEST(MessageBox, WithoutAScriptTakesTheDefaultButtonAndLogsItsText) {
+TEST_F(MessageBox, WithoutAScriptTakesTheDefaultButtonAndLogsItsText) {
   struct Case {
     UINT type;
     int expected;
@@ -47,7 +61,7 @@ TEST(MessageBox, WithoutAScriptTakesTheDefaultButtonAndLogsItsText) {
   }
 }
 
-TEST(MessageBox, AScriptedAnswerTheBoxHasNoButtonForGivesTheDefault) {
+TEST_F(MessageBox, AScriptedAnswerTheBoxHasNoButtonForGivesTheDefault) {
   TwlTestPushMessageBoxAnswer(IDYES);
   TwlTestPushMessageBoxAnswer(IDCANCEL);
   testing::internal::CaptureStderr();

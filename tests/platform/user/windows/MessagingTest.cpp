@@ -128,7 +128,7 @@ const DeliveryCase kDeliveryCases[] = {
 
 }  // namespace
 
-class MessageDelivery : public testing::TestWithParam<DeliveryCase> {};
+class MessageDelivery : public RecordingCase, public testing::WithParamInterface<DeliveryCase> {};
 
 TEST_P(MessageDelivery, BetweenTwoThreads) {
   TwoThreads threads;
@@ -140,7 +140,9 @@ TEST_P(MessageDelivery, BetweenTwoThreads) {
 INSTANTIATE_TEST_SUITE_P(Cases, MessageDelivery, testing::ValuesIn(kDeliveryCases),
                          [](const testing::TestParamInfo<DeliveryCase>& info) { return info.param.name; });
 
-TEST(MessageQueue, PeekHonoursWindowAndRangeFiltersAndRemoval) {
+class MessageQueue : public RecordingCase {};
+
+TEST_F(MessageQueue, PeekHonoursWindowAndRangeFiltersAndRemoval) {
   RegisterRecordingClass("Recorder");
   HWND a = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
   HWND b = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
@@ -171,7 +173,7 @@ TEST(MessageQueue, PeekHonoursWindowAndRangeFiltersAndRemoval) {
 // The quit request belongs to the thread: a peek for one window's messages
 // leaves it for the loop, whatever range it asks for; a peek for any
 // window takes it whatever its range.
-TEST(MessageQueue, AQuitRequestIsLeftByPeeksForOneWindow) {
+TEST_F(MessageQueue, AQuitRequestIsLeftByPeeksForOneWindow) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
   PostMessageA(window, WM_USER + 1, 0, 0);
@@ -187,7 +189,7 @@ TEST(MessageQueue, AQuitRequestIsLeftByPeeksForOneWindow) {
   EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST(MessageQueue, DestroyingAWindowDropsItsQueuedMessages) {
+TEST_F(MessageQueue, DestroyingAWindowDropsItsQueuedMessages) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 10, 10});
   PostMessageA(window, WM_USER + 1, 0, 0);
@@ -196,7 +198,7 @@ TEST(MessageQueue, DestroyingAWindowDropsItsQueuedMessages) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE));
 }
 
-TEST(MessageQueue, GetMessageReportsAnInjectedFailure) {
+TEST_F(MessageQueue, GetMessageReportsAnInjectedFailure) {
   PostQuitMessage(0);
   TwlTestFailNextGetMessage();
   MSG msg;
@@ -204,7 +206,7 @@ TEST(MessageQueue, GetMessageReportsAnInjectedFailure) {
   EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
 }
 
-TEST(MessageQueue, TranslateMessageQueuesTheCharacterRightAfterItsKey) {
+TEST_F(MessageQueue, TranslateMessageQueuesTheCharacterRightAfterItsKey) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
   ASSERT_EQ(GetFocus(), window);
@@ -236,7 +238,7 @@ const TypedCase kTypedCases[] = {
     {VK_DIVIDE, false, '/'},     {VK_SPACE, true, ' '},
 };
 
-TEST(MessageQueue, TranslateMessageTypesTheUsLayoutsCharacterOfEachKey) {
+TEST_F(MessageQueue, TranslateMessageTypesTheUsLayoutsCharacterOfEachKey) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
   ASSERT_EQ(GetFocus(), window);
@@ -255,7 +257,7 @@ TEST(MessageQueue, TranslateMessageTypesTheUsLayoutsCharacterOfEachKey) {
 }
 
 // Every printable character has a key that types it, and that key types it.
-TEST(MessageQueue, VkKeyScanFindsTheKeyOfEveryPrintableCharacter) {
+TEST_F(MessageQueue, VkKeyScanFindsTheKeyOfEveryPrintableCharacter) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 50, 50});
   ASSERT_EQ(GetFocus(), window);
@@ -289,7 +291,7 @@ struct DesktopKeyCase {
   std::vector<WPARAM> chars;
 };
 
-TEST(MessageQueue, TranslateMessageTypesTheTextOfADesktopKey) {
+TEST_F(MessageQueue, TranslateMessageTypesTheTextOfADesktopKey) {
   const DesktopKeyCase cases[] = {
       {"AltGrQOnAGermanLayout", 'Q', "@", 'Q', {'@'}},
       {"ZOnAGermanLayoutIsY", 'Z', "y", 'Z', {'y'}},

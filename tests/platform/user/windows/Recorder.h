@@ -109,7 +109,8 @@ inline ATOM RegisterRecordingClass(const char* name, UINT style = 0, int windowE
 
 // A case that leaves nothing of the recorder behind: its handlers (which
 // may hold references into the finished case), its record, its windows
-// still open and its classes go, and the clock runs on real time again.
+// still open and its classes go, the clock runs on real time again and
+// the virtual screen is back at its default size.
 class RecordingCase : public testing::Test {
  protected:
   void SetUp() override { Recorder::Get().Reset(); }
@@ -122,6 +123,7 @@ class RecordingCase : public testing::Test {
     RecordingClassNames().clear();
     Recorder::Get().Reset();
     TwlTestUseManualClock(FALSE);
+    TwlTestSetScreen(1024, 768, 32);
   }
 };
 

@@ -46,7 +46,9 @@ TEST_P(Combine, GivesTheSetOperationAndItsComplexity) {
 INSTANTIATE_TEST_SUITE_P(Modes, Combine, testing::ValuesIn(kCombineCases),
                          [](const testing::TestParamInfo<CombineCase>& info) { return info.param.name; });
 
-TEST(Regions, UnionsOfTouchingRectanglesMergeAndRoundTripThroughRegionData) {
+class Regions : public usertest::RecordingCase {};
+
+TEST_F(Regions, UnionsOfTouchingRectanglesMergeAndRoundTripThroughRegionData) {
   HRGN region = CreateRectRgn(0, 0, 10, 10);
   HRGN piece = CreateRectRgn(10, 0, 20, 10);
   CombineRgn(region, region, piece, RGN_OR);
@@ -120,7 +122,7 @@ HRGN PixelwiseCombine(const std::vector<bool>& a, const std::vector<bool>& b, in
 
 }  // namespace
 
-TEST(Regions, EveryCombinationOfShapesAndClipsEqualsThePixelwiseResult) {
+TEST_F(Regions, EveryCombinationOfShapesAndClipsEqualsThePixelwiseResult) {
   // Clips by a covering rectangle, by the region itself, by nothing and by a
   // single rectangle take shortcuts; each must equal the general answer.
   const std::vector<std::pair<const char*, std::vector<RECT>>> shapes = {
@@ -158,7 +160,7 @@ TEST(Regions, EveryCombinationOfShapesAndClipsEqualsThePixelwiseResult) {
   DeleteObject(out);
 }
 
-TEST(Regions, ExtCreateRegionRejectsDataThatDoesNotHoldItsRectangles) {
+TEST_F(Regions, ExtCreateRegionRejectsDataThatDoesNotHoldItsRectangles) {
   std::vector<char> bytes(sizeof(RGNDATAHEADER) + 2 * sizeof(RECT));
   auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
   data->rdh = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 2, 0, {}};
@@ -173,7 +175,7 @@ TEST(Regions, ExtCreateRegionRejectsDataThatDoesNotHoldItsRectangles) {
   EXPECT_FALSE(ExtCreateRegion(nullptr, 8, data));
 }
 
-TEST(Regions, AWindowTakesOverTheRegionItIsGiven) {
+TEST_F(Regions, AWindowTakesOverTheRegionItIsGiven) {
   usertest::RegisterRecordingClass("Recorder");
   HWND window = usertest::MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
   HRGN shape = CreateRectRgn(0, 0, 50, 50);

@@ -19,7 +19,9 @@ void PumpUntilQuit() {
 
 }  // namespace
 
-TEST(Teardown, DestroyingAParentRunsTheWmDestroyOfAnotherThreadsChildOnThatThread) {
+class Teardown : public RecordingCase {};
+
+TEST_F(Teardown, DestroyingAParentRunsTheWmDestroyOfAnotherThreadsChildOnThatThread) {
   RegisterRecordingClass("Recorder");
   HWND parent = MakeWindow("Recorder", WS_POPUP, {0, 0, 100, 100});
   std::promise<HWND> made;
@@ -54,7 +56,7 @@ TEST(Teardown, DestroyingAParentRunsTheWmDestroyOfAnotherThreadsChildOnThatThrea
 
 // A worker thread makes a top-level window and ends; the test's thread had
 // made windows that lean on it.
-TEST(Teardown, AThreadThatEndsLeavesNothingPointingAtItsWindows) {
+TEST_F(Teardown, AThreadThatEndsLeavesNothingPointingAtItsWindows) {
   RegisterRecordingClass("Recorder");
   std::promise<HWND> made;
   std::promise<void> letGo;

@@ -30,7 +30,9 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-TEST(Uncover, TheCoveredPartIsPaintedAgainHoweverTheWindowAboveGoes) {
+class Uncover : public RecordingCase {};
+
+TEST_F(Uncover, TheCoveredPartIsPaintedAgainHoweverTheWindowAboveGoes) {
   RegisterRecordingClass("Recorder");
   struct Case {
     const char* why;
@@ -62,7 +64,7 @@ TEST(Uncover, TheCoveredPartIsPaintedAgainHoweverTheWindowAboveGoes) {
   }
 }
 
-TEST(Uncover, AWindowMovedWithNothingOverItHasNothingToPaint) {
+TEST_F(Uncover, AWindowMovedWithNothingOverItHasNothingToPaint) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP | WS_VISIBLE, {100, 100, 300, 200});
   HWND child = MakeWindow("Recorder", WS_CHILD | WS_VISIBLE, {10, 10, 60, 40}, window, 1);
@@ -79,7 +81,7 @@ namespace {
 // Where a list moves many child controls in a row, what each move uncovers
 // may be taken later, but never lost: the parent has it to paint whenever
 // it looks, even when a child drew at a place between two moves.
-TEST(Uncover, WhatAMovedChildUncoversIsInItsParentsUpdateRegionWhoeverLooks) {
+TEST_F(Uncover, WhatAMovedChildUncoversIsInItsParentsUpdateRegionWhoeverLooks) {
   RegisterRecordingClass("Recorder");
   auto moveTo = [](HWND child, int x, int y) {
     SetWindowPos(child, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -147,7 +149,7 @@ TEST(Uncover, WhatAMovedChildUncoversIsInItsParentsUpdateRegionWhoeverLooks) {
 
 // A child whose parent is another thread's: that thread is woken to paint
 // what the move uncovered, though nothing else is sent to it.
-TEST(Uncover, AChildMovedOverAnotherThreadsParentWakesThatThreadToPaint) {
+TEST_F(Uncover, AChildMovedOverAnotherThreadsParentWakesThatThreadToPaint) {
   RegisterRecordingClass("Recorder");
   HWND parent = nullptr;
   std::atomic<DWORD> workerId{0};

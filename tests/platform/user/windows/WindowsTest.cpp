@@ -15,7 +15,13 @@ class Windows : public RecordingCase {};
 class Placement : public RecordingCase {};
 }  // namespace
 
-TEST(Classes, RegisterOnceAndFindByNameWithoutCase) {
+class Classes : public RecordingCase {};
+class WindowData : public RecordingCase {};
+class Geometry : public RecordingCase {};
+class Testing : public RecordingCase {};
+class Screen : public RecordingCase {};
+
+TEST_F(Classes, RegisterOnceAndFindByNameWithoutCase) {
   ASSERT_TRUE(RegisterRecordingClass("Velbrook Test Class", CS_DBLCLKS | CS_NOCLOSE, 24));
   EXPECT_FALSE(RegisterRecordingClass("VELBROOK TEST CLASS"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
@@ -99,7 +105,7 @@ TEST_F(Windows, OnlyTheOwningThreadDestroysAWindow) {
   EXPECT_TRUE(IsWindow(window));
 }
 
-TEST(WindowData, UserDataHoldsAPointerAndExtraBytesAreBoundsChecked) {
+TEST_F(WindowData, UserDataHoldsAPointerAndExtraBytesAreBoundsChecked) {
   RegisterRecordingClass("Extra", 0, 24);
   HWND window = MakeWindow("Extra", WS_POPUP, {0, 0, 1, 1});
   static int object;
@@ -123,7 +129,7 @@ LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 }  // namespace
 
-TEST(WindowData, SubclassingReplacesTheProcedureAndForwardsTheRest) {
+TEST_F(WindowData, SubclassingReplacesTheProcedureAndForwardsTheRest) {
   RegisterRecordingClass("Recorder");
   HWND window = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
   previousProc = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
@@ -135,7 +141,7 @@ TEST(WindowData, SubclassingReplacesTheProcedureAndForwardsTheRest) {
   EXPECT_EQ(Recorder::Get().Of(WM_USER + 2).size(), 1u);
 }
 
-TEST(Geometry, ClientAreaLeavesOutTheFrameAndCoordinatesConvert) {
+TEST_F(Geometry, ClientAreaLeavesOutTheFrameAndCoordinatesConvert) {
   RegisterRecordingClass("Recorder");
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "Recorder", "", WS_POPUP | WS_CAPTION | WS_THICKFRAME, 100, 50, 350,
                                 220, nullptr, nullptr, nullptr, nullptr);
@@ -332,7 +338,7 @@ TEST_F(Placement, HidingTheActiveWindowHandsActivationToTheNext) {
   EXPECT_TRUE(IsWindowVisible(second));
 }
 
-TEST(Screen, MetricsFollowTheVirtualScreen) {
+TEST_F(Screen, MetricsFollowTheVirtualScreen) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
   TwlTestSetScreen(1280, 1024, 16);
@@ -345,7 +351,7 @@ TEST(Screen, MetricsFollowTheVirtualScreen) {
   EXPECT_FALSE(SystemParametersInfoA(0xFFFF, 0, &got, 0));
 }
 
-TEST(Testing, ListsWindowsTopFirstWithChildrenAfterTheirParent) {
+TEST_F(Testing, ListsWindowsTopFirstWithChildrenAfterTheirParent) {
   RegisterRecordingClass("Recorder");
   HWND a = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
   HWND b = MakeWindow("Recorder", WS_POPUP, {0, 0, 1, 1});
