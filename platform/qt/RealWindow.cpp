@@ -80,7 +80,7 @@ RealWindow::RealWindow(HWND window, std::function<void(HWND)> mapped, FocusHandO
 }
 
 RealWindow::~RealWindow() {
-  if (HasDesktopFocus()) focus_.FocusedWindowGone();
+  if (MayHoldDesktopFocus()) focus_.FocusedWindowGone();
 }
 
 void RealWindow::FollowKind(DWORD style, DWORD exStyle) {
@@ -192,9 +192,10 @@ void RealWindow::FollowModel() {
     // hand a late-mapped background window a focus-in, which reaches the
     // model as the user's activation and raises it over the one in front.
     setProperty("_q_showWithoutActivating", GetForegroundWindow() != model_);
+    focusAsked_ = GetForegroundWindow() == model_;
     setVisible(true);
   } else if (!show && isVisible()) {
-    if (HasDesktopFocus()) focus_.FocusedWindowGone();
+    if (MayHoldDesktopFocus()) focus_.FocusedWindowGone();
     setVisible(false);
   }
 }
@@ -283,6 +284,11 @@ bool RealWindow::ShowsFullScreen(QRect* picture, double* scale, QSize* modelSize
 // of a box that goes must take the focus itself, or the window manager
 // hands it on as it likes.
 bool RealWindow::HasDesktopFocus() const { return QGuiApplication::focusWindow() == this; }
+
+// Whether the desktop's focus is here or on its way: a window shown as the
+// model's active one may go before its focus-in has reached the program,
+// and the window manager hands that focus on all the same.
+bool RealWindow::MayHoldDesktopFocus() const { return HasDesktopFocus() || focusAsked_; }
 
 void RealWindow::RaiseAsModel() {
   if (!isVisible()) return;
@@ -611,6 +617,10 @@ void RealWindow::keyReleaseEvent(QKeyEvent* event) { Key(event, false); }
 // it stays inactive, as on Windows); after a hand-over it takes the
 // desktop's focus back.
 void RealWindow::focusInEvent(QFocusEvent*) {
+  focusAsked_ = false;
+  // A focus-in that reaches a window already hidden is stale: the hand-over
+  // its going brought is for the window the focus goes to next.
+  if (!isVisible()) return;
   const bool onMap = std::exchange(focusedByDesktop_, false);
   const bool handedOver = focus_.TakeHandOver();
   const HWND foreground = GetForegroundWindow();
@@ -630,6 +640,7 @@ void RealWindow::focusInEvent(QFocusEvent*) {
 // hid the window leaving full screen, a menu of its own) are not the
 // desktop's.
 void RealWindow::focusOutEvent(QFocusEvent* event) {
+  focusAsked_ = false;
   if (!fullScreen_ || event->reason() == Qt::PopupFocusReason || GetForegroundWindow() != model_ ||
       !IsWindowVisible(model_))
     return;

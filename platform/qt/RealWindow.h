@@ -86,6 +86,7 @@ class RealWindow : public QWindow {
   void FollowShape();
   void ReportFrameGeometry();
   bool HasDesktopFocus() const;
+  bool MayHoldDesktopFocus() const;
   void Key(QKeyEvent* event, bool down);
   void Composed(const QInputMethodEvent& event);
   void DragOfFormats(QDragMoveEvent* drag, bool entering);
@@ -107,6 +108,7 @@ class RealWindow : public QWindow {
   FocusHandOver& focus_;
   bool awaitingMap_ = false;    // shown, not yet exposed
   bool activateWhenMapped_ = false;  // the model activated it before it was exposed
+  bool focusAsked_ = false;  // shown as the model's active window, no focus-in or -out since
   bool focusedByDesktop_ = false;  // shown, and no input or focus since
 };
 
