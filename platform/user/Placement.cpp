@@ -367,8 +367,13 @@ BOOL PositionWindow(HWND window, HWND after, int x, int y, int width, int height
     if (!w->parent || !TreeOfThreadLocked(RootLocked(w->id), ThisThreadId())) InvalidateUncoveredLocked();
   }
   records.Write();
-  changes.Tell();
+  // The activation a hidden window hands on reaches the desktop before the
+  // hide, as a destroyed window's does: a window manager that sees the
+  // focused window unmapped first gives the focus to a window of its own
+  // choice (another of the program's), and that focus may come after the
+  // owner's activation and take it back.
   if (becameHidden) ReleaseWindowState(window, false);
+  changes.Tell();
   SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   if (activate) RequestActivation(window, threadId);
   return TRUE;

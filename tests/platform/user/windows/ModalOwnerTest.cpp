@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "Recorder.h"
@@ -56,19 +57,20 @@ const ModalCase kModalCases[] = {
     {"over the main window", &ProgramWindows::main, false, true},
 };
 
-// The windows whose place in the order the desktop was told of.
-struct OrderChanges {
+// What the desktop was told, in order: each change's kind and window.
+struct DesktopChanges {
   std::mutex lock;
-  std::vector<HWND> windows;
+  std::vector<std::pair<UINT, HWND>> changes;
   static void CALLBACK Note(const TWLSCREENEVENT* event, void* context) {
-    auto* self = static_cast<OrderChanges*>(context);
-    if (event->kind != TWL_SCREEN_ZORDER) return;
+    auto* self = static_cast<DesktopChanges*>(context);
     std::lock_guard guard(self->lock);
-    self->windows.push_back(event->window);
+    self->changes.emplace_back(event->kind, event->window);
   }
-  bool Told(HWND window) {
+  // Where the first change of `kind` to `window` was told; -1 if none was.
+  int First(UINT kind, HWND window) {
     std::lock_guard guard(lock);
-    return std::find(windows.begin(), windows.end(), window) != windows.end();
+    auto found = std::find(changes.begin(), changes.end(), std::make_pair(kind, window));
+    return found == changes.end() ? -1 : static_cast<int>(found - changes.begin());
   }
 };
 
@@ -94,14 +96,21 @@ TEST_F(ModalOwner, ABoxThatClosesGivesTheActivationBackToItsOwner) {
     Pump();
     ASSERT_EQ(GetActiveWindow(), box);
 
-    OrderChanges told;
-    const DWORD listening = TwlAddScreenListener(&OrderChanges::Note, &told);
+    DesktopChanges told;
+    const DWORD listening = TwlAddScreenListener(&DesktopChanges::Note, &told);
     EnableWindow(owner, TRUE);
     if (c.hiddenFirst) ShowWindow(box, SW_HIDE);
     DestroyWindow(box);
     Pump();
     TwlRemoveScreenListener(listening);
-    EXPECT_TRUE(told.Told(owner)) << "the desktop's focus follows the activation";
+    // The desktop's focus follows the activation, which it hears of while
+    // the box still shows: once the box's window goes first, the window
+    // manager hands its focus to a window of its own choice.
+    const int ownerRaised = told.First(TWL_SCREEN_ZORDER, owner);
+    const int boxGone = told.First(c.hiddenFirst ? TWL_SCREEN_HIDDEN : TWL_SCREEN_DESTROYED, box);
+    EXPECT_NE(ownerRaised, -1) << "the desktop's focus follows the activation";
+    EXPECT_NE(boxGone, -1);
+    EXPECT_LT(ownerRaised, boxGone) << "the owner is activated before the box goes";
     EXPECT_EQ(GetActiveWindow(), owner);
     EXPECT_EQ(GetForegroundWindow(), owner);
     EXPECT_EQ(GetFocus(), owner);
