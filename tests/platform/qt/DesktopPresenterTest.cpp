@@ -531,8 +531,8 @@ std::string ActiveXWindow(Desktop& desktop) {
 // beside its main window, as a window's first use asks: when it is
 // answered, the activation goes back to the window it was asked over, on
 // the desktop as in the model, and that window stands above the main one.
-// A box hidden before it is destroyed still races the window manager's
-// hand-over now and then, so only the box that goes at once is checked.
+// The same whether the box goes at once, is hidden first, or is only
+// hidden (a box kept for later).
 TEST_F(DesktopPresenter, AModalBoxClosingGivesTheActivationBackToItsOwner) {
   ASSERT_TRUE(desktop_.StartWindowManager());
   StartPresenter();
@@ -547,8 +547,11 @@ TEST_F(DesktopPresenter, AModalBoxClosingGivesTheActivationBackToItsOwner) {
   const std::string mainId = XWindow("Player");
   ASSERT_TRUE(WaitFor([&] { return ActiveXWindow(desktop_) == mainId; })) << ActiveXWindow(desktop_);
 
-  for (bool hiddenFirst : {false}) {
-    SCOPED_TRACE(hiddenFirst ? "the box hidden, then destroyed" : "the box destroyed");
+  enum class Goes { kDestroyed, kHiddenThenDestroyed, kHidden };
+  for (Goes goes : {Goes::kDestroyed, Goes::kHiddenThenDestroyed, Goes::kHidden}) {
+    SCOPED_TRACE(goes == Goes::kDestroyed             ? "the box destroyed"
+                 : goes == Goes::kHiddenThenDestroyed ? "the box hidden, then destroyed"
+                                                      : "the box hidden");
     // The window shows and asks at once: its real window maps while the
     // box is the model's active window, so the desktop never focused it.
     HWND box = nullptr;
@@ -577,8 +580,8 @@ TEST_F(DesktopPresenter, AModalBoxClosingGivesTheActivationBackToItsOwner) {
     // Answered: the owner is enabled again before the box goes.
     model_->Run([&] {
       EnableWindow(manager, TRUE);
-      if (hiddenFirst) ShowWindow(box, SW_HIDE);
-      DestroyWindow(box);
+      if (goes != Goes::kDestroyed) ShowWindow(box, SW_HIDE);
+      if (goes != Goes::kHidden) DestroyWindow(box);
     });
     EXPECT_TRUE(WaitFor([&] {
       return ActiveXWindow(desktop_) == managerId && GetForegroundWindow() == manager &&
@@ -595,6 +598,7 @@ TEST_F(DesktopPresenter, AModalBoxClosingGivesTheActivationBackToItsOwner) {
 
     // The main window again, for the next round.
     model_->Run([&] {
+      if (goes == Goes::kHidden) DestroyWindow(box);
       ShowWindow(manager, SW_HIDE);
       SetForegroundWindow(main);
     });
