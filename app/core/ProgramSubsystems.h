@@ -1,19 +1,22 @@
 // CProgramSubsystems: the subsystems of the player besides its user
 // interface, built in their start order and each handed, in its
 // constructor, the others it always uses: the system gets the subsystems
-// it brings up and takes down (and the user interface it starts).
+// it brings up and takes down (and the user interface it starts), the
+// viewer the visualizers and the player system whose users it shows, the
+// visualizers the viewer and how they find the plug-ins' visualizers, the
+// player system the visualizer feed, and the folder listings the player
+// system whose playlist they fill. The system and the viewer are made
+// before some of these and use them only once all are made.
 //
-// The peers a subsystem uses only while the program runs are handed later,
-// each by one owner, and taken back in reverse: the program object hands
-// the player system its visualizer feed and the viewer its visualizers and
-// player system (a viewer or player system made alone, as most tests make
-// them, has none); the system's start steps hand the viewer the user
-// interface's viewer host and full-screen manager before it reads its
-// settings, the visualizers their viewer and discovery, the folder
-// listings the user interface's message window (which exists only once the
-// user interface is up) and the player system, and the player system its
-// folder listings, viewer and file identifier while those are started;
-// the matching exit steps take them back.
+// What a subsystem uses only while the program runs is handed in one call
+// by the start step that needs it, and taken back in one by the matching
+// exit step: the viewer gets the user interface's host and full-screen
+// manager before it reads its settings (the user interface is made after
+// these and goes first), the player system the viewer, the file identifier
+// and the folder listings once those are started (they show, identify and
+// list only then), and the folder listings the user interface's message
+// window with their start (it exists only once the user interface is up).
+// A subsystem made alone, as most tests make them, has none of these.
 //
 // The program object (app/program/Program.h) owns one beside its user
 // interface, as a test's or a driver's program object does.
@@ -33,6 +36,8 @@
 #include "pluginhost/filters/FileFilterSystem.h"
 #include "pluginhost/identifiers/FileIdentifierSystem.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
+#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
+#include "playback/playersystem/VisualizerPlayback.h"
 
 class CApplicationWindows;
 class CUserInterface;
@@ -82,13 +87,16 @@ class CProgramSubsystems {
   CSystem m_System;
   CDataSystem m_Data{m_FileSystem};
   CFileObjectEnumerationSystem m_Enumeration;
-  CControlWindowSystem m_ControlWindows;
-  CVisualizerSystem m_Visualizers;
+  CControlWindowSystem m_ControlWindows{&m_Visualizers, &m_Players};
+  CPlugInVisualizerDiscovery m_VisualizerDiscovery;
+  CVisualizerSystem m_Visualizers{&m_ControlWindows, &m_VisualizerDiscovery};
+  // What the player system tells the visualizers while a file plays.
+  CVisualizerPlayback m_VisualizerPlayback{m_Visualizers};
   // Before the player system, which queues its playlist's records in it.
   CFileIdentifierSystem m_Identifiers;
-  CPlayerSystem m_Players{m_FileSystem, m_InfoDataBases.files, m_InfoDataBases.folders};
+  CPlayerSystem m_Players{m_FileSystem, m_InfoDataBases.files, m_InfoDataBases.folders, &m_VisualizerPlayback};
   // Started last, but made before the folder listings, which filter by it.
   CFileFilterSystem m_Filters;
   // After the player system, whose playlist its entries fill.
-  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters, m_Enumeration};
+  CPlayListFolderContentEnumerationSystem m_FolderListings{m_Filters, m_Enumeration, &m_Players};
 };

@@ -75,14 +75,11 @@ void CSystem::Exit() {
   ExitPlayerSystem();
   ExitFileIdentifierSystem();
   m_Visualizers.Exit();
-  m_Visualizers.SetViewer(nullptr);
-  m_Visualizers.SetDiscovery(nullptr);
   if (m_ViewerReady) m_ControlWindows.Exit();
   m_ViewerReady = false;
   // The full-screen manager and the viewer's host are the user
   // interface's, which may go first.
-  m_ControlWindows.SetFullScreenManager(nullptr);
-  m_ControlWindows.SetHost(nullptr);
+  m_ControlWindows.ConnectUserInterface(nullptr, nullptr);
   m_UserInterface.PrepareExit();
   DetachInfoListeners();
   FreeInfoDataBases();

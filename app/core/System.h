@@ -42,7 +42,6 @@
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
-#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 class CUserInterface;
 struct InfoDataBases;
@@ -295,8 +294,6 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   CUserInterfaceLink* m_UserInterfaceLink = nullptr;
   std::unique_ptr<CPlayerSystemConnection> m_PlayerConnection;
   bool m_ViewerReady = false;
-  // How the visualizer system finds the plug-ins' visualizers.
-  CPlugInVisualizerDiscovery m_VisualizerDiscovery;
   CFileInfoDataBase* m_FileInfoDataBase = nullptr;
   CFolderInfoDataBase* m_FolderInfoDataBase = nullptr;
   CIconManager m_IconManager;

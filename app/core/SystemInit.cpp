@@ -83,18 +83,10 @@ void CSystem::Init() {
     m_ControlWindows.Init(&GetPlugInManager());
     m_ViewerReady = true;
   });
-  Timed(*this, "init visualizer system", [this] {
-    m_Visualizers.SetViewer(&m_ControlWindows);
-    m_Visualizers.SetDiscovery(&m_VisualizerDiscovery);
-    m_Visualizers.Init(&GetPlugInManager());
-  });
+  Timed(*this, "init visualizer system", [this] { m_Visualizers.Init(&GetPlugInManager()); });
   Timed(*this, "init file identifier system", [this] { InitFileIdentifierSystem(); });
-  Timed(*this, "init playlist folder content enumeration system", [this] {
-    m_FolderListings.SetOwnerWindow(m_UserInterface.GetMessageWindowHandle());
-    m_FolderListings.Init();
-    m_FolderListings.SetPlayerSystem(&m_Players);
-    m_Players.SetFolderEnumeration(&m_FolderListings);
-  });
+  Timed(*this, "init playlist folder content enumeration system",
+        [this] { m_FolderListings.Init(m_UserInterface.GetMessageWindowHandle()); });
   Timed(*this, "init player system", [this] { InitPlayerSystem(); });
   Timed(*this, "init file filter system", [this] {
     m_Filters.Init(&GetPlugInManager());
@@ -182,44 +174,39 @@ void CSystem::LoadOptions() {
   m_UserInterface.LoadOptions();
   m_Data.LoadOptions();
   // The viewer takes its settings for the main window kind just read.
-  m_ControlWindows.SetHost(&m_UserInterface.GetViewerHost());
-  m_ControlWindows.SetFullScreenManager(&m_UserInterface.GetFullScreenManager());
+  m_ControlWindows.ConnectUserInterface(&m_UserInterface.GetViewerHost(), &m_UserInterface.GetFullScreenManager());
   m_ControlWindows.LoadSettings();
   m_Visualizers.LoadOptions();
   m_Players.LoadOptions();
 }
 
 // The player system hears the host's player reports and finds its players
-// among the plug-ins' objects once it is connected.
+// among the plug-ins' objects once it is connected; the systems it shows,
+// identifies and lists through, all started by now, are handed to it in
+// one call.
 void CSystem::InitPlayerSystem() {
   CPlayerSystem& players = m_Players;
   m_PlayerConnection = std::make_unique<CPlayerSystemConnection>(players, m_Data);
-  players.SetViewer(&m_ControlWindows);
+  players.Connect({.viewer = &m_ControlWindows, .identifier = &m_Identifiers, .folderEnumeration = &m_FolderListings});
   players.Init(&GetPlugInManager());
 }
 
-// The playlist's files are identified in the background from now on.
+// The playlist's files are identified in the background once the player
+// system is connected to it.
 void CSystem::InitFileIdentifierSystem() {
-  m_Players.SetFileIdentifier(&m_Identifiers);
   m_Identifiers.Init(&GetPlugInManager(), m_Players.GetFileRecords(), m_Data);
 }
 
-void CSystem::ExitFileIdentifierSystem() {
-  m_Identifiers.Exit();
-  m_Players.SetFileIdentifier(nullptr);
-}
+void CSystem::ExitFileIdentifierSystem() { m_Identifiers.Exit(); }
 
 // The folder listings go after the player system, whose playlist their
-// entries belong to, and before the enumeration system they list through.
+// entries belong to, and before the enumeration system they list through;
+// then the player system lets go of what it was connected to.
 void CSystem::ExitPlayerSystem() {
   m_Players.Exit();
-  if (m_PlayerConnection) {
-    m_PlayerConnection.reset();
-    m_Players.SetViewer(nullptr);
-  }
+  m_PlayerConnection.reset();
   m_FolderListings.Exit();
-  m_FolderListings.SetPlayerSystem(nullptr);
-  m_Players.SetFolderEnumeration(nullptr);
+  m_Players.Disconnect();
 }
 
 void CSystem::LoadPlugIns() { m_PlugIns.LoadPlugIns(m_PlugInsFolder); }

@@ -5,7 +5,6 @@
 #include "app/program/EntryPoints.h"
 #include "app/ui/UserInterface.h"
 #include "playback/playersystem/PlayerSystem.h"
-#include "pluginhost/viewer/ControlWindowSystem.h"
 
 CProgram::CProgram() : CProgram(nullptr, nullptr) {}
 
@@ -16,22 +15,13 @@ CProgram::CProgram(CHostEnvironment* windowOwner, CPlugInRegistry* plugIns)
     : m_UserInterface(m_Subsystems.ForUserInterface(
           windowOwner ? *windowOwner : m_Subsystems.System().HostEnvironment(),
           plugIns ? *plugIns : m_Subsystems.System().GetPlugInManager().GetRegistry())) {
-  CPlayerSystem& players = Players();
-  players.KeepLastPlayListInProgramFolder(System().HostEnvironment());
-  players.SetVisualizers(&m_VisualizerPlayback);
-  ControlWindows().SetVisualizers(&Visualizers());
-  ControlWindows().SetPlayerSystem(&players);
+  Players().KeepLastPlayListInProgramFolder(System().HostEnvironment());
   InstallEntryPoints(*this);
 }
 
 // After the run every subsystem has let go of the others: what the
-// constructor joined and installed is taken back before any of them goes.
-CProgram::~CProgram() {
-  RemoveEntryPoints(*this);
-  ControlWindows().SetPlayerSystem(nullptr);
-  ControlWindows().SetVisualizers(nullptr);
-  Players().SetVisualizers(nullptr);
-}
+// constructor installed is taken back before any of them goes.
+CProgram::~CProgram() { RemoveEntryPoints(*this); }
 
 int CProgram::Run(HINSTANCE instance, const char* commandLine) {
   return RunProgram(System(), m_UserInterface, instance, commandLine);

@@ -1,7 +1,8 @@
 // CProgram: the program object. It builds the subsystems the program owns,
-// hands them to the subsystems that use them, runs the start, the message
-// loop and the ordered shut-down, and takes back what it handed in reverse
-// when it goes. twl's entry makes one for the process; twltool makes one
+// each handed the others it uses (app/core/ProgramSubsystems.h), and the
+// user interface over them, installs the host's entry points, runs the
+// start, the message loop and the ordered shut-down, and takes the entry
+// points back when it goes. twl's entry makes one for the process; twltool makes one
 // for its commands that start the player's systems.
 //
 // The user interface is made last and goes first; it hands the program's
@@ -18,7 +19,6 @@
 
 #include "app/core/ProgramSubsystems.h"
 #include "app/ui/UserInterface.h"
-#include "playback/playersystem/VisualizerPlayback.h"
 #include "windows/ApplicationWindowMakers.h"
 
 class CHostEnvironment;
@@ -59,8 +59,6 @@ class CProgram {
 
   // First, so that they go last; in the order they start.
   CProgramSubsystems m_Subsystems{m_UserInterface, ApplicationWindowMakers()};
-  // What the player system tells the visualizers while a file plays.
-  CVisualizerPlayback m_VisualizerPlayback{m_Subsystems.Visualizers()};
   // Last, so that it goes first: while it lives it uses all the others.
   CUserInterface m_UserInterface;
 };

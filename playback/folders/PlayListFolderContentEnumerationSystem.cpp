@@ -101,11 +101,12 @@ class SelfContainmentTest {
 }  // namespace
 
 CPlayListFolderContentEnumerationSystem::CPlayListFolderContentEnumerationSystem(
-    CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration)
+    CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration, CPlayerSystem* players)
     : m_Filters(filters),
       m_StartListing([this, &enumeration](const char* url) {
         return enumeration.StartEnumeration(url, nullptr, kListingFlags, m_Owner);
-      }) {}
+      }),
+      m_Players(players) {}
 
 CPlayListFolderContentEnumerationSystem::~CPlayListFolderContentEnumerationSystem() { CancelAll(); }
 

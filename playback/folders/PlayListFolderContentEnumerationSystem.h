@@ -42,22 +42,25 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
 
   static constexpr INT kMaxRunningJobs = 5;
 
-  // Lists through `enumeration` into the player system it is handed, and
-  // keeps the files `filters` accept; both outlive it.
-  CPlayListFolderContentEnumerationSystem(CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration);
+  // Lists through `enumeration` into the playlist of `players`, the
+  // player system it serves as folder enumeration (without one, null, no
+  // folder is listed), and keeps the files `filters` accept; all outlive
+  // it.
+  CPlayListFolderContentEnumerationSystem(CFileFilterSystem& filters, CFileObjectEnumerationSystem& enumeration,
+                                          CPlayerSystem* players = nullptr);
   CPlayListFolderContentEnumerationSystem(const CPlayListFolderContentEnumerationSystem&) = delete;
   CPlayListFolderContentEnumerationSystem& operator=(const CPlayListFolderContentEnumerationSystem&) = delete;
   ~CPlayListFolderContentEnumerationSystem() override;
 
   // For tests and tools: where listings come from.
   void SetListingStarter(ListingStarter starter) { m_StartListing = std::move(starter); }
-  // Whose playlist the results go into: the player system this one serves
-  // as folder enumeration. Without one, no folder is listed.
-  void SetPlayerSystem(CPlayerSystem* players) { m_Players = players; }
-  // The window the providers may use as owner of what they show.
-  void SetOwnerWindow(HWND owner) { m_Owner = owner; }
-
-  void Init() { CancelAll(); }
+  // `owner`: the window the providers may use as owner of what they show
+  // (the user interface's message window, which exists only once the user
+  // interface is up).
+  void Init(HWND owner = nullptr) {
+    m_Owner = owner;
+    CancelAll();
+  }
   void Exit() { CancelAll(); }
 
   // Joins the entry to the listing of its folder, queueing what that
@@ -109,6 +112,6 @@ class CPlayListFolderContentEnumerationSystem : public CTypedObject, public CPla
   std::vector<std::unique_ptr<Result>> m_Queued;
   CFileFilterSystem& m_Filters;
   ListingStarter m_StartListing;
-  CPlayerSystem* m_Players = nullptr;
+  CPlayerSystem* const m_Players;
   HWND m_Owner = nullptr;
 };

@@ -36,13 +36,14 @@ T* OrAbsent(T* given, T& absent) {
 
 }  // namespace
 
-CPlayerSystem::CPlayerSystem(CFileSystem& fileSystem, CFileInfoDataBase& files, CFolderInfoDataBase& folders)
+CPlayerSystem::CPlayerSystem(CFileSystem& fileSystem, CFileInfoDataBase& files, CFolderInfoDataBase& folders,
+                             CPlayerVisualizers* visualizers)
     : m_FileSystem(fileSystem),
       m_Files(files),
       m_Folders(folders),
       m_Random(timeGetTime()),
       m_Sessions(&g_NoSessions),
-      m_Visualizers(&g_NoVisualizers),
+      m_Visualizers(OrAbsent(visualizers, g_NoVisualizers)),
       m_Viewer(&g_NoViewer),
       m_Mixer(&g_NoMixer),
       m_Identifier(&g_NoIdentifier),
@@ -59,14 +60,12 @@ void CPlayerSystem::SetSessions(CPlayerSessions* sessions) { m_Sessions = OrAbse
 void CPlayerSystem::SetVisualizers(CPlayerVisualizers* visualizers) {
   m_Visualizers = OrAbsent(visualizers, g_NoVisualizers);
 }
-void CPlayerSystem::SetViewer(CPlayerViewer* viewer) { m_Viewer = OrAbsent(viewer, g_NoViewer); }
+void CPlayerSystem::Connect(const PlayerSystemPeers& peers) {
+  m_Viewer = OrAbsent(peers.viewer, g_NoViewer);
+  m_Identifier = OrAbsent(peers.identifier, g_NoIdentifier);
+  m_FolderEnumeration = OrAbsent(peers.folderEnumeration, g_NoFolderEnumeration);
+}
 void CPlayerSystem::SetMixer(CPlayerMixer* mixer) { m_Mixer = OrAbsent(mixer, g_NoMixer); }
-void CPlayerSystem::SetFileIdentifier(CPlayerFileIdentifier* identifier) {
-  m_Identifier = OrAbsent(identifier, g_NoIdentifier);
-}
-void CPlayerSystem::SetFolderEnumeration(CPlayerFolderEnumeration* enumeration) {
-  m_FolderEnumeration = OrAbsent(enumeration, g_NoFolderEnumeration);
-}
 void CPlayerSystem::SetDiscovery(CPlayerDiscovery* discovery) { m_Discovery = OrAbsent(discovery, g_NoDiscovery); }
 void CPlayerSystem::SetPlayListObserver(CPlayListObserver* observer) {
   m_Observer = OrAbsent(observer, g_NoObserver);

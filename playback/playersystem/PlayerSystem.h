@@ -90,25 +90,30 @@ class CPlayerSystem : public CTypedObject {
   static constexpr int kFullVolume = 256;
   static constexpr int kPlayerLengthPriority = 193;
 
-  // Reads and writes its playlist files through `fileSystem`; all three
+  // Reads and writes its playlist files through `fileSystem` and tells
+  // `visualizers` (null, the default: the absent ones) about playback; all
   // outlive it.
-  CPlayerSystem(CFileSystem& fileSystem, CFileInfoDataBase& files, CFolderInfoDataBase& folders);
+  CPlayerSystem(CFileSystem& fileSystem, CFileInfoDataBase& files, CFolderInfoDataBase& folders,
+                CPlayerVisualizers* visualizers = nullptr);
   CPlayerSystem(const CPlayerSystem&) = delete;
   CPlayerSystem& operator=(const CPlayerSystem&) = delete;
   // Deletes the players still held (Exit normally did).
   ~CPlayerSystem() override;
 
-  // The systems it works with; not owned. Null puts the absent system
-  // back. Set them before Init.
-  void SetSessions(CPlayerSessions* sessions);
-  void SetVisualizers(CPlayerVisualizers* visualizers);
-  // What SetVisualizers gave (an absent one's stand-in without it), for a
-  // caller that wraps it.
+  // The viewer, file identifier and folder enumeration, in one call before
+  // Init; Disconnect puts the absent ones back. Not owned.
+  void Connect(const PlayerSystemPeers& peers);
+  void Disconnect() { Connect({}); }
+  // What the constructor or SetVisualizers gave (an absent one's stand-in
+  // without it), for a caller that wraps it and hands the wrapper to
+  // SetVisualizers.
   CPlayerVisualizers& GetVisualizers() const { return *m_Visualizers; }
-  void SetViewer(CPlayerViewer* viewer);
+  void SetVisualizers(CPlayerVisualizers* visualizers);
+  // What the plug-in connection and the user interface hand it while they
+  // are up; not owned. Null puts the absent system back. Set them before
+  // Init.
+  void SetSessions(CPlayerSessions* sessions);
   void SetMixer(CPlayerMixer* mixer);
-  void SetFileIdentifier(CPlayerFileIdentifier* identifier);
-  void SetFolderEnumeration(CPlayerFolderEnumeration* enumeration);
   void SetDiscovery(CPlayerDiscovery* discovery);
   void SetPlayListObserver(CPlayListObserver* observer);
   // The user interface's message window; null sends and posts nothing.

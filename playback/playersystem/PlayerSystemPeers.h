@@ -121,6 +121,15 @@ class CPlayerDiscovery {
   virtual void DiscoverPlayers(CPlugIn& /*plugIn*/, std::vector<CPlayer*>& /*found*/) {}
 };
 
+// The systems the player system works with only while the program runs,
+// handed together (CPlayerSystem::Connect) once they are started and taken
+// back together before they go down; a null member is the absent system.
+struct PlayerSystemPeers {
+  CPlayerViewer* viewer = nullptr;
+  CPlayerFileIdentifier* identifier = nullptr;
+  CPlayerFolderEnumeration* folderEnumeration = nullptr;
+};
+
 // What the user interface hears of changes to the playlist (it passes them
 // on to the playlist window and the main window).
 class CPlayListObserver {

@@ -56,15 +56,10 @@ class CVisualizerSystem::HeldVisualizer {
   CVisualizer* m_Visualizer = nullptr;
 };
 
-CVisualizerSystem::CVisualizerSystem() : m_Viewer(&g_NoViewer), m_Discovery(&g_NoDiscovery) {}
+CVisualizerSystem::CVisualizerSystem(CViewerWindowSystem* viewer, CVisualizerDiscovery* discovery)
+    : m_Viewer(viewer ? viewer : &g_NoViewer), m_Discovery(discovery ? discovery : &g_NoDiscovery) {}
 
 CVisualizerSystem::~CVisualizerSystem() { DeleteVisualizers(); }
-
-void CVisualizerSystem::SetViewer(CViewerWindowSystem* viewer) { m_Viewer = viewer ? viewer : &g_NoViewer; }
-
-void CVisualizerSystem::SetDiscovery(CVisualizerDiscovery* discovery) {
-  m_Discovery = discovery ? discovery : &g_NoDiscovery;
-}
 
 // --- Lifecycle
 

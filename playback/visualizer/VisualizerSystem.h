@@ -40,15 +40,14 @@ class CVisualizerDiscovery {
 class CVisualizerSystem : public CTypedObject {
   TWL_DECLARE_CLASS(CVisualizerSystem)
  public:
-  CVisualizerSystem();
+  // Shows its current visualizer through `viewer` and finds the
+  // visualizers of plug-ins through `discovery`; not owned, null (the
+  // default) for the absent ones, which show and find nothing.
+  explicit CVisualizerSystem(CViewerWindowSystem* viewer = nullptr, CVisualizerDiscovery* discovery = nullptr);
   CVisualizerSystem(const CVisualizerSystem&) = delete;
   CVisualizerSystem& operator=(const CVisualizerSystem&) = delete;
   // Deletes the visualizers still held (Exit normally did).
   ~CVisualizerSystem() override;
-
-  // Not owned; null puts the absent system back. Set them before Init.
-  void SetViewer(CViewerWindowSystem* viewer);
-  void SetDiscovery(CVisualizerDiscovery* discovery);
 
   // --- Lifecycle (user-interface thread)
   // Reads "CurrentVisualizer" from the settings key; "" when missing.
@@ -120,7 +119,7 @@ class CVisualizerSystem : public CTypedObject {
   int m_CallsInProgress = 0;
   CriticalSection m_Lock;
 
-  CViewerWindowSystem* m_Viewer;
-  CVisualizerDiscovery* m_Discovery;
+  CViewerWindowSystem* const m_Viewer;
+  CVisualizerDiscovery* const m_Discovery;
 };
 

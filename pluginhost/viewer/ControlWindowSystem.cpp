@@ -52,7 +52,8 @@ void LogHeader(const char* key, const char* text) {
 
 }  // namespace
 
-CControlWindowSystem::CControlWindowSystem() : m_Controller(*this), m_FullScreen(&g_NoFullScreen) {}
+CControlWindowSystem::CControlWindowSystem(CVisualizerSystem* visualizers, CPlayerSystem* players)
+    : m_Controller(*this), m_FullScreen(&g_NoFullScreen), m_Visualizers(visualizers), m_Players(players) {}
 
 CControlWindowSystem::~CControlWindowSystem() {
   FreeQueuedRequests();

@@ -58,7 +58,11 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   static constexpr DWORD kEventViewerAccess = 0;
   static constexpr DWORD kEventHeldElsewhere = 200;
 
-  CControlWindowSystem();
+  // Over the visualizers the bar names and switches and the viewer shows,
+  // and the players whose handles it knows as its users besides the
+  // current ones; not owned, null (the default) when there are none. The
+  // program makes it before them and asks them only once they are made.
+  explicit CControlWindowSystem(CVisualizerSystem* visualizers = nullptr, CPlayerSystem* players = nullptr);
   CControlWindowSystem(const CControlWindowSystem&) = delete;
   CControlWindowSystem& operator=(const CControlWindowSystem&) = delete;
   ~CControlWindowSystem() override;
@@ -81,22 +85,22 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   INT GetCurrentProviderIndex();
   CControlWindowProvider* GetCurrentProvider();
   CStr GetProviderKey();
-  // The full-screen manager; not owned, null puts the absent one back.
-  // Set it before Init.
+  // What the user interface above it lends it while the program runs, in
+  // one call before LoadSettings and back (both null) after Exit: the host
+  // it asks and the full-screen manager. Not owned; null puts back the
+  // windowless answers and the absent manager.
+  void ConnectUserInterface(CControlWindowHost* host, CFullScreen* fullScreen) {
+    SetHost(host);
+    SetFullScreenManager(fullScreen);
+  }
+  // Either of the two alone, for a test or tool that lends one of its own.
+  // The manager is set before Init; plug-in threads ask the host through
+  // the host slots.
   void SetFullScreenManager(CFullScreen* manager);
   CFullScreen& GetFullScreenManager() { return *m_FullScreen; }
-  // What the viewer asks of the user interface above it; not owned, null
-  // (the default) puts the windowless answers back. Set it before
-  // LoadSettings; plug-in threads ask it through the host slots.
   void SetHost(CControlWindowHost* host) { m_Host.store(host ? host : &m_WindowlessHost); }
   CControlWindowHost& GetHost() { return *m_Host.load(); }
-  // The visualizers the bar names and switches and the viewer shows; not
-  // owned, null (the default) when there are none.
-  void SetVisualizers(CVisualizerSystem* visualizers) { m_Visualizers = visualizers; }
   CVisualizerSystem* GetVisualizers() const { return m_Visualizers; }
-  // The players whose handles the viewer knows as its users besides the
-  // current ones; not owned, null (the default) when there are none.
-  void SetPlayerSystem(CPlayerSystem* players) { m_Players = players; }
   CControlWindowController& GetController() { return m_Controller; }
 
   // --- Modes
@@ -371,8 +375,8 @@ class CControlWindowSystem : public CTypedObject, public CViewerWindowSystem {
   std::atomic<bool> m_FullScreenLeaveOwed{false};
   CControlWindowHost m_WindowlessHost;
   std::atomic<CControlWindowHost*> m_Host{&m_WindowlessHost};
-  CVisualizerSystem* m_Visualizers = nullptr;
-  CPlayerSystem* m_Players = nullptr;
+  CVisualizerSystem* const m_Visualizers;
+  CPlayerSystem* const m_Players;
   CMessageWindow m_MessageWindow;
   CriticalSection m_StateLock;
   CriticalSection m_QueueLock;

@@ -36,12 +36,10 @@ void PlugInSystemsStart::Start(const std::string& folder, const std::function<vo
   // player: a graph's http:// and ftp:// go through the plug-ins' providers.
   StartDataSystem(m_Program.Data(), m_Loader.GetManager());
   viewer.Init(&m_Loader.GetManager());
-  visualizers.SetViewer(&viewer);
-  visualizers.SetDiscovery(&m_VisualizerDiscovery);
   visualizers.Init(&m_Loader.GetManager());
   CPlayerSystem& players = m_Program.Players();
   m_PlayerConnection.emplace(players, m_Program.Data());
-  players.SetViewer(&viewer);
+  players.Connect({.viewer = &viewer});
   players.SeedRandom(timeGetTime());
   preparePlayers(players);
   players.Init(&m_Loader.GetManager());
@@ -57,10 +55,8 @@ void PlugInSystemsStart::Stop() {
   CVisualizerSystem& visualizers = m_Program.Visualizers();
   players.Exit();
   m_PlayerConnection.reset();
-  players.SetViewer(nullptr);
+  players.Disconnect();
   visualizers.Exit();
-  visualizers.SetViewer(nullptr);
-  visualizers.SetDiscovery(nullptr);
   m_Program.ControlWindows().Exit();
   StopDataSystem(m_Program.Data());
   m_Loader.UnloadPlugIns();

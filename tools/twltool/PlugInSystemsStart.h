@@ -14,7 +14,6 @@
 #include "pluginhost/hostapi/HostEnvironment.h"
 #include "pluginhost/loading/PlugInLoader.h"
 #include "pluginhost/players/PlayerSystemConnection.h"
-#include "pluginhost/visualizers/PlugInVisualizerDiscovery.h"
 
 class CPlayerSystem;
 
@@ -45,6 +44,8 @@ class PlugInSystemsStart {
   // The folder's plug-ins, for the systems a command starts beside these.
   CPlugInManager& GetManager() { return m_Loader.GetManager(); }
   CPlayerSystem& Players() { return m_Program.Players(); }
+  // The viewer the players are connected to while the systems run.
+  CControlWindowSystem& ControlWindows() { return m_Program.ControlWindows(); }
   // The program's system, which the windows a command makes are handed.
   CSystem& System() { return m_Program.System(); }
   // The program's records, which the players' entries and the listings use.
@@ -73,7 +74,6 @@ class PlugInSystemsStart {
   // hands them.
   CProgram m_Program{m_Environment, m_Loader.GetManager().GetRegistry()};
   bool m_Started = false;
-  CPlugInVisualizerDiscovery m_VisualizerDiscovery;
   std::optional<CPlayerSystemConnection> m_PlayerConnection;
 };
 

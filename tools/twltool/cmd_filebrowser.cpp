@@ -424,10 +424,9 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
     players.SetLastPlayListFolder("");
     players.SetLoadLastPlayList(false);
   });
-  CPlayListFolderContentEnumerationSystem folders(filters, start.Enumeration());
+  CPlayListFolderContentEnumerationSystem folders(filters, start.Enumeration(), &start.Players());
   folders.Init();
-  folders.SetPlayerSystem(&start.Players());
-  start.Players().SetFolderEnumeration(&folders);
+  start.Players().Connect({.viewer = &start.ControlWindows(), .folderEnumeration = &folders});
   {
     CFolderInfoDataBase& records = start.Infos().folders;
     CriticalSectionLock lock(records.GetLock());
@@ -461,8 +460,7 @@ int RunFileBrowser(const std::string& plugIns, const std::vector<std::string>& s
   TwlTestSetMenuScript(nullptr, nullptr);
   start.Players().Stop(true);
   folders.Exit();
-  folders.SetPlayerSystem(nullptr);  // the player system goes with `start`
-  start.Players().SetFolderEnumeration(nullptr);
+  start.Players().Connect({.viewer = &start.ControlWindows()});  // the folder listings go first
   filters.Exit();
   start.Enumeration().Exit();
   return status;

@@ -62,7 +62,7 @@ TOOL_WITH_UI(RunIdentify, "identify",
   identifiers.Init(&loader.GetManager(), program.Infos().files, program.Data());
   // A player system without players: only its playlist is used.
   CPlayerSystem& players = program.Players();
-  players.SetFileIdentifier(&identifiers);
+  players.Connect({.identifier = &identifiers});
   players.SetLoadLastPlayList(false);
   players.SetLastPlayListFolder("");
   players.Init(nullptr);
@@ -76,7 +76,7 @@ TOOL_WITH_UI(RunIdentify, "identify",
   std::vector<Identified> found;
   for (CPlayListEntry* entry : entries) found.push_back(ReadRecord(program.Infos().files, entry));
   players.Exit();
-  players.SetFileIdentifier(nullptr);
+  players.Disconnect();
   identifiers.Exit();
   loader.UnloadPlugIns();
   for (size_t i = 0; i < urls.size(); ++i)

@@ -184,11 +184,10 @@ int Expand(const std::vector<std::string>& arguments) {
   enumeration.Init(&loader.GetManager(), &infos, environment, disk);
   CFileFilterSystem filters;
   filters.Init(&loader.GetManager());
-  CPlayListFolderContentEnumerationSystem folders(filters, enumeration);
-  folders.Init();
   CPlayerSystem system(disk, infos.files, infos.folders);
-  folders.SetPlayerSystem(&system);
-  system.SetFolderEnumeration(&folders);
+  CPlayListFolderContentEnumerationSystem folders(filters, enumeration, &system);
+  folders.Init();
+  system.Connect({.folderEnumeration = &folders});
   StartPlayerSystem(system, loader);
   std::vector<const char*> pointers = PointersTo(texts);
   system.AddUrls(nullptr, -1, pointers.data(), static_cast<INT>(pointers.size()));
@@ -201,8 +200,7 @@ int Expand(const std::vector<std::string>& arguments) {
   std::fflush(stdout);
   system.Exit();
   folders.Exit();
-  folders.SetPlayerSystem(nullptr);  // the command's player system goes with it
-  system.SetFolderEnumeration(nullptr);
+  system.Disconnect();  // the folder listings go first
   filters.Exit();
   enumeration.Exit();
   HostContext().Remove<CFileObjectEnumerationSystem>(enumeration);

@@ -84,16 +84,12 @@ TOOL_COMMAND(RunVisualizers, "visualizers",
   loader.LoadPlugIns(rest[0].c_str());
   VisualizerModeViewer viewer;
   CPlugInVisualizerDiscovery discovery;
-  CVisualizerSystem system;
-  system.SetViewer(&viewer);
-  system.SetDiscovery(&discovery);
+  CVisualizerSystem system{&viewer, &discovery};
   system.LoadOptions();
   system.Init(&loader.GetManager());
   PrintVisualizers(system);
   if (!wavPath.empty()) Feed(system, sound);
   system.Exit();
-  system.SetViewer(nullptr);
-  system.SetDiscovery(nullptr);
   loader.UnloadPlugIns();
   return 0;
 }

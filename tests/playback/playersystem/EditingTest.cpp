@@ -103,7 +103,7 @@ TEST_F(EditingTest, TheFirstInsertionSelectsAFileAndPlaysOnlyWhenAsked) {
   EXPECT_EQ(identifier.added.size(), 2u);
 
   system.RemoveAllEntries();
-  system.SetFolderEnumeration(&enumeration);
+  system.Connect({.identifier = &identifier, .folderEnumeration = &enumeration});
   EXPECT_TRUE(system.StartPlayback()) << "the folders are still being listed";
   EXPECT_TRUE(system.IsPlayPending());
   AddFiles({"c"});
@@ -117,7 +117,7 @@ TEST_F(EditingTest, TheFirstInsertionSelectsAFileAndPlaysOnlyWhenAsked) {
   system.InsertEntries(nullptr, -1, reinterpret_cast<CPlayListEntry* const*>(&folder), 1);
   system.OnFolderEnumerationDone(folder);
   EXPECT_FALSE(system.IsPlayPending()) << "the listings ended without a file";
-  system.SetFolderEnumeration(nullptr);
+  system.Connect({.identifier = &identifier});
 }
 
 TEST_F(EditingTest, RemovingThePlayingEntryGoesOnWithTheNext) {
@@ -254,7 +254,7 @@ TEST_F(EditingTest, RandomEditsKeepTheOrderAndTheCurrentEntry) {
 }
 
 TEST_F(EditingTest, ExpandingAFolderThatIsStillListedWaitsForItsListing) {
-  system.SetFolderEnumeration(&enumeration);
+  system.Connect({.identifier = &identifier, .folderEnumeration = &enumeration});
   AddFiles({"a"});
   CPlayListFolderEntry* folder = MakeFolder("F", {"x", "y"});
   system.InsertEntries(nullptr, -1, reinterpret_cast<CPlayListEntry* const*>(&folder), 1);
@@ -268,7 +268,7 @@ TEST_F(EditingTest, ExpandingAFolderThatIsStillListedWaitsForItsListing) {
   ASSERT_EQ(system.GetPlayList().GetCount(), 3);
   EXPECT_STREQ(system.GetPlayList().GetEntry(2)->GetURL(), "file:///m/F/y.mp3");
   EXPECT_EQ(CheckConsistency(), "");
-  system.SetFolderEnumeration(nullptr);
+  system.Connect({.identifier = &identifier});
 }
 
 TEST_F(EditingTest, ALoadedPlaylistReplacesTheCurrentOneWithItsSwitches) {

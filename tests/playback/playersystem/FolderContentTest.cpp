@@ -24,7 +24,6 @@ class FolderContentTest : public PlayerSystemTest {
  protected:
   void SetUp() override {
     PlayerSystemTest::SetUp();
-    folderContents.SetPlayerSystem(&system);
     folderContents.SetListingStarter([this](const char* url) {
       auto& provider = providers[url];
       provider = std::make_unique<enumtest::FakeProvider>();
@@ -33,11 +32,11 @@ class FolderContentTest : public PlayerSystemTest {
       manager->Start({provider.get()}, url, nullptr, FOE_RAWFILES | FOE_RAWFOLDERS, files, folders, nullptr);
       return manager;
     });
-    system.SetFolderEnumeration(&folderContents);
+    system.Connect({.identifier = &identifier, .folderEnumeration = &folderContents});
   }
   void TearDown() override {
     folderContents.CancelAll();
-    system.SetFolderEnumeration(nullptr);
+    system.Connect({.identifier = &identifier});
     PlayerSystemTest::TearDown();
   }
 
@@ -64,7 +63,7 @@ class FolderContentTest : public PlayerSystemTest {
   CFileFilterSystem filters;
   // Unused: the test starts the listings itself.
   CFileObjectEnumerationSystem enumeration;
-  CPlayListFolderContentEnumerationSystem folderContents{filters, enumeration};
+  CPlayListFolderContentEnumerationSystem folderContents{filters, enumeration, &system};
 };
 
 TEST_F(FolderContentTest, FiveListingsRunAndTheSixthStartsWhenAPlaceIsFree) {

@@ -82,7 +82,7 @@ void PlayerSystemTest::SetUp() {
       this);
   system.SetUserInterfaceWindow(userInterface.GetWindowHandle());
   system.SetSessions(&sessions);
-  system.SetFileIdentifier(&identifier);
+  system.Connect({.identifier = &identifier});
   system.SeedRandom(1);
   system.Init(nullptr);
   log.Clear();

@@ -136,7 +136,6 @@ void StoreKey(const char* text) {
 
 class VisualizerSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { visualizers.SetViewer(&viewer); }
   // The chosen visualizer is stored in the process's settings key: the
   // next case starts with none stored.
   void TearDown() override {
@@ -160,7 +159,7 @@ class VisualizerSystemTest : public ::testing::Test {
   twltest::RecordingLogFront log;
   Events events;
   TestViewer viewer;
-  CVisualizerSystem visualizers;
+  CVisualizerSystem visualizers{&viewer};
 };
 
 TEST_F(VisualizerSystemTest, ASavedKeyThatDiffersInCaseSelectsItsVisualizer) {
@@ -304,8 +303,7 @@ TEST_F(VisualizerSystemTest, ExitWaitsForAFeedInProgressBeforeDeleting) {
 TEST_F(PlayerSystemTest, ThePlayerSystemPreparesFeedsPausesAndUnpreparesTheVisualizer) {
   Events events;
   TestViewer viewer;
-  CVisualizerSystem visualizers;
-  visualizers.SetViewer(&viewer);
+  CVisualizerSystem visualizers{&viewer};
   visualizers.AddVisualizer(new TestVisualizer("Scope", "S<1>", events));
   visualizers.Init(nullptr);
   CVisualizerPlayback playback(visualizers);

@@ -60,7 +60,7 @@ class ExclusiveAccessTest : public ::testing::Test {
     identifiers.AddIdentifier(gate);
     identifiers.InitNewPlugIns(loader.GetManager(), 0);
     players.SetSessions(&sessions);
-    players.SetFileIdentifier(&identifiers);
+    players.Connect({.identifier = &identifiers});
     players.SetLoadLastPlayList(false);
     players.SetLastPlayListFolder("");
     players.Init(nullptr);
