@@ -3,7 +3,6 @@
 #include "app/core/StartHeap.h"
 #include "app/core/StartSettling.h"
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ void CStartSettling::Look() {
   m_Settled = true;
 }
 
-BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
+BOOL PumpMessage(CMessageLoopHooks* userInterface, CSystem* system) {
   if (system) system->GetStartSettling().BeforeWait();
   MSG message{};
   const BOOL result = GetMessageA(&message, nullptr, 0, 0);
@@ -50,7 +49,7 @@ BOOL PumpMessage(CUserInterface* userInterface, CSystem* system) {
   return result;
 }
 
-[[gnu::hot]] bool RunMessageLoop(CUserInterface& userInterface, CSystem& system) {
+[[gnu::hot]] bool RunMessageLoop(CMessageLoopHooks& userInterface, CSystem& system) {
   while (!IsQuitting())
     if (PumpMessage(&userInterface, &system) == -1) return false;
   return true;

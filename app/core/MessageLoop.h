@@ -6,7 +6,20 @@
 #include <windows.h>
 
 class CSystem;
-class CUserInterface;
+
+// What the loop shows the user interface (which implements it): the
+// program's activation, and key presses, first to its accelerators.
+class CMessageLoopHooks {
+ public:
+  // A WM_ACTIVATEAPP.
+  virtual void OnActivateApp(const MSG& message) = 0;
+  // True when the message was an accelerator, whose command went to the
+  // user interface whatever had the focus.
+  virtual bool TranslateAccelerator(MSG* message) = 0;
+
+ protected:
+  ~CMessageLoopHooks() = default;
+};
 
 // Takes one message: with a system, it first looks whether starting is
 // over (StartSettling.h); the system's deferred sends go out first (there
@@ -15,7 +28,7 @@ class CUserInterface;
 // first, and dispatched; WM_QUIT sets the quit flag. Without a user
 // interface there are no accelerators and no one to show. Answers what
 // GetMessageA answered.
-BOOL PumpMessage(CUserInterface* userInterface, CSystem* system);
+BOOL PumpMessage(CMessageLoopHooks* userInterface, CSystem* system);
 
 // Pumps until the quit flag is set; false only when GetMessageA failed.
-bool RunMessageLoop(CUserInterface& userInterface, CSystem& system);
+bool RunMessageLoop(CMessageLoopHooks& userInterface, CSystem& system);

@@ -7,6 +7,7 @@
 #include "app/command/CommandLine.h"
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
+#include "app/ui/UserInterface.h"
 #include "foundation/appcore/CrashFilter.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"

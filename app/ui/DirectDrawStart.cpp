@@ -72,10 +72,10 @@ void CUserInterfaceDisplay::InitDirectDraw() {
     draw->Release();
     m_DirectDrawUp = true;
     HostContext().Install<CDisplayState>(m_Display);
-    HostContext().Install<CDisplaySurfaces>(m_Ui);
+    HostContext().Install<CDisplaySurfaces>(*this);
   }
   LogText(LOGCODE_INFO, "CUserInterface.InitializingDirectDraw.Done", "done", "\n");
-  m_Ui.DecideWindowAnimation(m_HardwareColorKey);
+  m_Listener.DecideWindowAnimation(m_HardwareColorKey);
 }
 
 void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
@@ -83,7 +83,7 @@ void CUserInterfaceDisplay::ExitDirectDraw() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingDirectDraw", "deinitializing DirectDraw...");
   {
     DisplayLockScope lock;
-    HostContext().Remove<CDisplaySurfaces>(m_Ui);
+    HostContext().Remove<CDisplaySurfaces>(*this);
     HostContext().Remove<CDisplayState>(m_Display);
     m_DirectDrawUp = false;
     m_Display.Exit();

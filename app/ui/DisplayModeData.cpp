@@ -91,5 +91,5 @@ void CUserInterfaceDisplay::ReadDisplayModeData() {
 void CUserInterfaceDisplay::BuildPalette(const CColorTable& colors) {
   DisplayLockScope lock;
   m_Display.BuildPalette(colors);
-  m_Ui.OnPaletteChanged(nullptr);
+  m_Listener.OnPaletteChanged(nullptr);
 }

@@ -1,10 +1,10 @@
 #include "app/ui/FullScreenJoin.h"
 
+#include "app/ui/KeyBindings.h"
+#include "app/ui/MainWindowSet.h"
 #include "app/ui/UserInterface.h"
 #include "display/window/Window.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
-
-CControlWindowSystem& CUserInterfaceFullScreenLink::Viewer() const { return m_Systems.controlWindows; }
 
 void CUserInterfaceFullScreenLink::OnWindowActivated(bool active) {
   Viewer().OnFullScreenWindowActivated(active);
@@ -20,23 +20,23 @@ void CUserInterfaceFullScreenLink::LeaveByButton(int) {
 }
 
 void CUserInterfaceFullScreenLink::OnKey(UINT virtualKey, LPARAM keyData) {
-  m_Ui.OnKey(virtualKey, keyData);
+  m_Keys.OnKey(virtualKey, keyData);
 }
 
 void CUserInterfaceFullScreenLink::EnableFullscreenTriggers(bool on) {
-  m_Ui.EnableFullscreenTriggers(on);
+  m_Keys.EnableFullscreenTriggers(on);
 }
 
 void CUserInterfaceFullScreenLink::BringMainWindowToTop() {
-  if (CWindow* main = m_Ui.GetMainWindow(0)) main->BringToTop();
+  if (CWindow* main = m_Windows.GetMainWindow(0)) main->BringToTop();
 }
 
 // The same owner as the user interface's other windows have.
-HWND CUserInterfaceFullScreenLink::GetOwnerWindow() { return m_Ui.WindowHost().GetOwnerWindow(); }
+HWND CUserInterfaceFullScreenLink::GetOwnerWindow() { return m_Host.GetOwnerWindow(); }
 
-CDisplayState* CUserInterfaceFullScreenLink::FindDisplayState() { return m_Ui.FindDisplayState(); }
+CDisplayState* CUserInterfaceFullScreenLink::FindDisplayState() { return m_Host.FindDisplayState(); }
 
-CDisplaySurfaces* CUserInterfaceFullScreenLink::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }
+CDisplaySurfaces* CUserInterfaceFullScreenLink::FindDisplaySurfaces() { return m_Host.FindDisplaySurfaces(); }
 
 // The viewer's user draws what the full-screen window shows: a paint of
 // the window asks it, through the viewer's queue, to draw that area again.

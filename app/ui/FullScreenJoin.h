@@ -7,18 +7,22 @@
 // Threading: the user-interface thread.
 #pragma once
 
-#include "app/ui/UserInterfaceSystems.h"
 #include "display/fullscreen/FullScreenLink.h"
 #include "display/fullscreen/FullScreenManager.h"
 
 class CControlWindowSystem;
-class CUserInterface;
+class CKeyBindings;
+class CMainWindowSet;
+class CWindowHost;
 
 class CUserInterfaceFullScreenLink : public CFullScreenLink {
  public:
-  // `systems`: those of the user interface `ui`, which outlive it.
-  CUserInterfaceFullScreenLink(CUserInterface& ui, const UserInterfaceSystems& systems)
-      : m_Ui(ui), m_Systems(systems) {}
+  // The full-screen window of `viewer`, with the owner and display of the
+  // user interface's windows' `host`, the key events and triggers of
+  // `keys` and the main window of `windows`; all outlive it.
+  CUserInterfaceFullScreenLink(CControlWindowSystem& viewer, CWindowHost& host, CKeyBindings& keys,
+                               const CMainWindowSet& windows)
+      : m_Viewer(viewer), m_Host(host), m_Keys(keys), m_Windows(windows) {}
   CUserInterfaceFullScreenLink(const CUserInterfaceFullScreenLink&) = delete;
   CUserInterfaceFullScreenLink& operator=(const CUserInterfaceFullScreenLink&) = delete;
 
@@ -34,9 +38,11 @@ class CUserInterfaceFullScreenLink : public CFullScreenLink {
   void RepaintView(const RECT& area) override;
 
  private:
-  // The full-screen window belongs to the user interface's viewer.
-  CControlWindowSystem& Viewer() const;
+  CControlWindowSystem& Viewer() const { return m_Viewer; }
 
-  CUserInterface& m_Ui;
-  const UserInterfaceSystems& m_Systems;
+  // The full-screen window belongs to the user interface's viewer.
+  CControlWindowSystem& m_Viewer;
+  CWindowHost& m_Host;
+  CKeyBindings& m_Keys;
+  const CMainWindowSet& m_Windows;
 };

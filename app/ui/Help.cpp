@@ -107,8 +107,8 @@ bool CHelpPages::ShowHelp(HWND owner, int topic) {
 
 int CHelpPages::GetHelpTopicOf(HWND window) const {
   if (!window) return CHelpPages::kNoHelpTopic;
-  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index) {
-    const CWindow* main = m_Ui.GetMainWindow(index);
+  for (int index = 0; index < CMainWindowSet::kWindowCount; ++index) {
+    const CWindow* main = m_Windows.GetMainWindow(index);
     if (main && main->GetWindowHandle() == window) return CHelpPages::kMainWindowTopic + index;
   }
   return window == m_ViewerWindow && IsWindow(window) ? CHelpPages::kViewerTopic : CHelpPages::kNoHelpTopic;
@@ -118,27 +118,26 @@ void CHelpPages::ShowContextHelp() {
   // In full screen the help's box or the help itself would open behind the
   // topmost full-screen window, which keeps other windows from activation:
   // the user could neither see nor answer it.
-  if (!m_Ui.IsFullScreenInactive()) return;
+  if (m_Host.IsFullScreenActiveOrLeaving()) return;
   try {
     HWND active = GetActiveWindow();
     CWindow* asked = nullptr;
-    for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
-      if (CWindow* window = m_Ui.GetMainWindow(index); window && active && window->GetWindowHandle() == active)
-        asked = window;
+    for (CWindow* window : m_Windows.GetWindows())
+      if (window && active && window->GetWindowHandle() == active) asked = window;
     if (!asked) {
       // The viewer has no quick introduction to offer: its page opens.
       if (active && GetHelpTopicOf(active) == CHelpPages::kViewerTopic) {
         ShowHelp(active, CHelpPages::kViewerTopic);
         return;
       }
-      if (CWindow* main = m_Ui.GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), CHelpPages::kNoHelpTopic);
+      if (CWindow* main = m_Windows.GetMainWindow(0)) ShowHelp(main->GetWindowHandle(), CHelpPages::kNoHelpTopic);
       return;
     }
     const std::vector<std::string> buttons = {
         LocalText("CUserInterface.ShowHelp.ButtonNormalHelp", "Normal help").c_str(),
         LocalText("CUserInterface.ShowHelp.ButtonQuickIntro", "Quick Introduction").c_str(),
         LocalText("CUserInterface.ShowHelp.ButtonCancel", "Cancel").c_str()};
-    CAuxMessageBox box(m_Ui.WindowHost());
+    CAuxMessageBox box(m_Host);
     box.Create(asked->GetWindowHandle(), LocalText("CUserInterface.ShowHelp.Caption", "Help Type?"),
                LocalText("CUserInterface.ShowHelp.Text",
                          "What kind of help would you like to receive?\n\nDo you want to open the normal help "

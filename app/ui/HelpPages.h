@@ -12,7 +12,7 @@
 #include "app/ui/UserInterfaceSystems.h"
 #include "foundation/runtime/Str.h"
 
-class CUserInterface;
+class CWindowHost;
 
 class CHelpPages {
  public:
@@ -26,8 +26,11 @@ class CHelpPages {
     kHelpTopicCount
   };
 
-  // `systems`: those of the user interface `ui`, which outlive it.
-  CHelpPages(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
+  // The topics are those of the main windows of `windows`; F1's question
+  // is a box of `host`'s, asked only while full screen is off. All outlive
+  // it.
+  CHelpPages(const CMainWindowSet& windows, CWindowHost& host, const UserInterfaceSystems& systems)
+      : m_Windows(windows), m_Host(host), m_Systems(systems) {}
   CHelpPages(const CHelpPages&) = delete;
   CHelpPages& operator=(const CHelpPages&) = delete;
 
@@ -46,7 +49,8 @@ class CHelpPages {
   static bool StartWebBrowser(const char* url);
 
  private:
-  CUserInterface& m_Ui;
+  const CMainWindowSet& m_Windows;
+  CWindowHost& m_Host;
   const UserInterfaceSystems& m_Systems;
   HWND m_ViewerWindow = nullptr;
 };

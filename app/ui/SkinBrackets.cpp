@@ -1,7 +1,9 @@
 // The brackets around a skin change and a main window mode change: whoever
 // draws with the skin lets go of it first and takes the new one after.
 #include "app/ui/SkinLoader.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowRequests.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/ModalWindows.h"
 #include "display/auxwindow/AuxWindow.h"
 #include "display/window/Window.h"
 #include "playback/playersystem/PlayerSystem.h"
@@ -14,10 +16,9 @@
 namespace {
 
 // The aux window manager tells the aux windows itself.
-void TellWindows(const CUserInterface& ui, int phase, bool auxToo) {
-  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
-    if (CWindow* window = ui.GetMainWindow(index); window && (auxToo || !window->IsKindOf(&CAuxWindow::ClassRecord)))
-      window->OnSkinChange(phase);
+void TellWindows(const CMainWindowSet& windows, int phase, bool auxToo) {
+  for (CWindow* window : windows.GetWindows())
+    if (window && (auxToo || !window->IsKindOf(&CAuxWindow::ClassRecord))) window->OnSkinChange(phase);
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ void TellWindows(const CUserInterface& ui, int phase, bool auxToo) {
 void CSkinLoader::BeginSkinChange() {
   if (m_ChangingSkin) return;
   m_ChangingSkin = true;
-  TellWindows(m_Ui, 0, false);
+  TellWindows(m_Windows, 0, false);
   m_Systems.identifiers.BeginSkinChange();
   m_Systems.filters.BeginSkinChange();
   m_Systems.players.BeginSkinChange();
@@ -33,25 +34,25 @@ void CSkinLoader::BeginSkinChange() {
   m_Systems.controlWindows.IncBusyCount();
   m_Systems.controlWindows.BeginSkinChange();
   m_Systems.enumeration.BeginSkinChange();
-  m_Ui.GetAuxWindowManager().ReleaseSkins();
+  m_Modal.GetAuxWindowManager().ReleaseSkins();
 }
 
 void CSkinLoader::EndSkinChange() {
   if (!m_ChangingSkin) return;
-  m_Ui.GetAuxWindowManager().ApplySkins();
+  m_Modal.GetAuxWindowManager().ApplySkins();
   m_Systems.enumeration.EndSkinChange();
   m_Systems.players.EndSkinChange();
   m_Systems.filters.EndSkinChange();
   m_Systems.visualizers.EndSkinChange();
   m_Systems.controlWindows.EndSkinChange();
   m_Systems.identifiers.EndSkinChange();
-  TellWindows(m_Ui, 1, false);
-  m_Ui.UpdateViewerHook();
+  TellWindows(m_Windows, 1, false);
+  m_Requests.UpdateViewerHook();
   m_ChangingSkin = false;
 }
 
 void CSkinLoader::BeginModeChange() {
-  TellWindows(m_Ui, 2, true);
+  TellWindows(m_Windows, 2, true);
   m_Systems.players.BeginModeChange();
   m_Systems.controlWindows.BeginMainWindowModeChange();
 }
@@ -60,6 +61,6 @@ void CSkinLoader::EndModeChange() {
   m_Systems.players.EndModeChange();
   // The viewer takes the settings of the new kind.
   m_Systems.controlWindows.EndMainWindowModeChange();
-  TellWindows(m_Ui, 3, true);
-  m_Ui.UpdateViewerHook();
+  TellWindows(m_Windows, 3, true);
+  m_Requests.UpdateViewerHook();
 }

@@ -13,13 +13,21 @@
 #include "app/ui/UserInterfaceSystems.h"
 #include "foundation/runtime/Str.h"
 
+class CMainWindowRequests;
+class CMainWindowSet;
+class CModalWindows;
 class CSkin;
-class CUserInterface;
+class CUserInterfaceDisplay;
 
 class CSkinLoader {
  public:
-  // `systems`: those of the user interface `ui`, which outlive it.
-  CSkinLoader(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
+  // Builds the drawable skin of `display`; the brackets reach the main
+  // windows of `windows`, the aux windows of `modal` and the objects of
+  // `systems`, and after a change `requests` moves the viewer's hook. All
+  // outlive it.
+  CSkinLoader(CUserInterfaceDisplay& display, const CMainWindowSet& windows, CModalWindows& modal,
+              CMainWindowRequests& requests, const UserInterfaceSystems& systems)
+      : m_Display(display), m_Windows(windows), m_Modal(modal), m_Requests(requests), m_Systems(systems) {}
   CSkinLoader(const CSkinLoader&) = delete;
   CSkinLoader& operator=(const CSkinLoader&) = delete;
 
@@ -55,7 +63,10 @@ class CSkinLoader {
   void UseDefaultSkin(CSkin& skin);
   HRESULT CreateDrawableSkin(CSkin& skin);
 
-  CUserInterface& m_Ui;
+  CUserInterfaceDisplay& m_Display;
+  const CMainWindowSet& m_Windows;
+  CModalWindows& m_Modal;
+  CMainWindowRequests& m_Requests;
   const UserInterfaceSystems& m_Systems;
   const BYTE* m_DefaultSkinData = nullptr;
   DWORD m_DefaultSkinSize = 0;

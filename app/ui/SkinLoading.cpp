@@ -126,7 +126,7 @@ HRESULT CSkinLoader::CreateDrawableSkin(CSkin& skin) {
   LogFormat(LOGCODE_INFO, "    %s",
             LocalText("CUserInterface.CreatingDirectDrawStuff", "creating directdraw stuff...").c_str());
   const DWORD start = timeGetTime();
-  const HRESULT result = m_Ui.GetDDSkin().Create(m_Ui.FindDisplayState(), m_Ui.FindDisplaySurfaces(), skin);
+  const HRESULT result = m_Display.GetDDSkin().Create(m_Display.FindDisplayState(), m_Display.FindDisplaySurfaces(), skin);
   if (FAILED(result)) {
     LogFormat(LOGCODE_SUBSYSTEM, "%s\n",
               FillPlaceholders(LocalText("CUserInterface.CreatingDirectDrawStuff.Failed", "failed (%ERRORTYPE%: %ERROR%)"),
@@ -185,8 +185,8 @@ bool CSkinLoader::InitSkin() {
   CError* failure = nullptr;
   {
     DisplayLockScope lock;
-    m_Ui.GetDDSkin().Release();
-    if (m_Ui.IsDisplayUnsupported()) {
+    m_Display.GetDDSkin().Release();
+    if (m_Display.IsDisplayUnsupported()) {
       LogText(LOGCODE_SUBSYSTEM, "CUserInterface.InitSkinFailedBecauseOfUnsupportedDisplayMode",
               "Initializing skin...failed (unsupported display mode)", "\n");
     } else {
@@ -207,7 +207,7 @@ void CSkinLoader::ExitSkin() noexcept {
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingSkin", "deinitializing skin...");
   {
     DisplayLockScope lock;
-    m_Ui.GetDDSkin().Release();
+    m_Display.GetDDSkin().Release();
   }
   LogText(LOGCODE_INFO, "CUserInterface.DeinitializingSkin.Done", "done", "\n");
 }

@@ -35,8 +35,8 @@ bool CUserInterfaceDisplay::RestorePrimaryBlitter() {
 
 bool CUserInterfaceDisplay::RestoreMainWindows() {
   bool restored = true;
-  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
-    if (CWindow* window = m_Ui.GetMainWindow(index); window && !window->RestoreSurfaces()) restored = false;
+  for (CWindow* window : m_Windows.GetWindows())
+    if (window && !window->RestoreSurfaces()) restored = false;
   return restored;
 }
 
@@ -57,7 +57,7 @@ void CUserInterfaceDisplay::RequestRestoreSurfaces() {
 }
 
 bool CUserInterfaceDisplay::RestoreSurfaces() {
-  if (m_Restoring || m_Ui.IsChangingSkin()) {
+  if (m_Restoring || m_Skins.IsChangingSkin()) {
     // Runs again once this restoration is over.
     RequestRestoreSurfaces();
     return true;
@@ -79,7 +79,7 @@ bool CUserInterfaceDisplay::RestoreSurfaces() {
       CDisplayLock::Leave();
       bool skinBuilt = false;
       try {
-        skinBuilt = m_Ui.InitSkin();
+        skinBuilt = m_Skins.InitSkin();
       } catch (CError*) {
         CDisplayLock::Enter();
         throw;

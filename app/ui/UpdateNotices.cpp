@@ -15,7 +15,7 @@
 #include "foundation/runtime/Placeholder.h"
 
 void CUpdateNotifier::InitUpdateCheck() {
-  if (!m_Ui.IsUpdateNotificationOn()) return;
+  if (!m_Settings.IsUpdateNotificationOn()) return;
   try {
     StartUpdateCheck();
   } catch (CError* error) {
@@ -33,7 +33,7 @@ void CUpdateNotifier::StartUpdateCheck() {
   const CSystem& system = m_Systems.system;
   const CStr url = CUpdateChecker::MakeUpdateUrl(CHelpPages::GetWebHost().c_str(), system.GetMajorVersion(),
                                                  system.GetMinorVersion());
-  m_UpdateChecker.Start(m_Systems.files, url.c_str(), m_Ui.GetMessageWindowHandle(),
+  m_UpdateChecker.Start(m_Systems.files, url.c_str(), m_Requests.GetMessageWindowHandle(),
                         CUserInterface::kUpdateCheckDoneMessage);
 }
 
@@ -54,18 +54,18 @@ void CUpdateNotifier::RetryPendingUpdateDialog() {
 // introduction or any modal window is open, and never breaks into full
 // screen: a box over the introduction's tour would hide what it explains.
 bool CUpdateNotifier::CanShowUpdateDialog() {
-  CAuxWindowManager& auxWindows = m_Ui.GetAuxWindowManager();
-  return m_Ui.GetModalCount() == 0 && !auxWindows.IsMessageBoxOpen() && !auxWindows.IsIntroWindowOpen() &&
-         m_Ui.IsFullScreenInactive() && !m_Ui.IsFullScreenActivityOn();
+  CAuxWindowManager& auxWindows = m_Modal.GetAuxWindowManager();
+  return m_Modal.GetModalCount() == 0 && !auxWindows.IsMessageBoxOpen() && !auxWindows.IsIntroWindowOpen() &&
+         m_Requests.IsFullScreenInactive() && !m_Requests.IsFullScreenActivityOn();
 }
 
 void CUpdateNotifier::ShowUpdateDialog() {
   m_UpdateDialogPending = false;
-  CWindow* main = m_Ui.GetMainWindow(0);
+  CWindow* main = m_Windows.GetMainWindow(0);
   HWND owner = main && main->GetWindowHandle() ? main->GetWindowHandle() : GetMainWindowHandle();
   if (!owner) return;
   try {
-    CUpdateDialog dialog(m_Ui.WindowHost());
+    CUpdateDialog dialog(m_Host);
     const int result = dialog.Run(owner, m_UpdateChecker.GetDescription().c_str());
     if (result == CUpdateDialog::kGoToPage) CHelpPages::StartWebBrowser(m_UpdateChecker.GetUpdatePageUrl().c_str());
     if (result == CUpdateDialog::kSkip) WriteLastSkippedVersion(m_UpdateChecker.GetVersion());

@@ -11,12 +11,22 @@
 #include "app/ui/UserInterfaceSystems.h"
 #include "app/update/UpdateChecker.h"
 
-class CUserInterface;
+class CGeneralSettings;
+class CMainWindowRequests;
+class CMainWindowSet;
+class CModalWindows;
+class CWindowHost;
 
 class CUpdateNotifier {
  public:
-  // `systems`: those of the user interface `ui`, which outlive it.
-  CUpdateNotifier(CUserInterface& ui, const UserInterfaceSystems& systems) : m_Ui(ui), m_Systems(systems) {}
+  // Checks when `settings` has the notification on and reports to the
+  // message window of `requests`; the dialog, a window of `host`'s over
+  // the main window of `windows`, waits for the aux windows of `modal` and
+  // for `requests`' full screen. All outlive it.
+  CUpdateNotifier(const CGeneralSettings& settings, CMainWindowRequests& requests, const CMainWindowSet& windows,
+                  CModalWindows& modal, CWindowHost& host, const UserInterfaceSystems& systems)
+      : m_Settings(settings), m_Requests(requests), m_Windows(windows), m_Modal(modal), m_Host(host),
+        m_Systems(systems) {}
   CUpdateNotifier(const CUpdateNotifier&) = delete;
   CUpdateNotifier& operator=(const CUpdateNotifier&) = delete;
 
@@ -30,7 +40,11 @@ class CUpdateNotifier {
   static void WriteLastSkippedVersion(DWORD version);
 
  private:
-  CUserInterface& m_Ui;
+  const CGeneralSettings& m_Settings;
+  CMainWindowRequests& m_Requests;
+  const CMainWindowSet& m_Windows;
+  CModalWindows& m_Modal;
+  CWindowHost& m_Host;
   const UserInterfaceSystems& m_Systems;
   CUpdateChecker m_UpdateChecker;
   bool m_UpdateDialogPending = false;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/MessageLoop.h"
 #include "app/core/UserInterfaceLink.h"
 #include "app/ui/FullScreenJoin.h"
 #include "app/ui/GeneralSettings.h"
@@ -55,10 +56,11 @@ class CSkin;
 class CWindow;
 
 class CUserInterface : public CTypedObject,
-                       public CDisplaySurfaces,
                        public CUserInterfaceLink,
                        public CMainWindowRequests,
-                       public CGeneralSettings {
+                       public CGeneralSettings,
+                       public CMessageLoopHooks,
+                       public CUserInterfaceDisplay::Listener {
   TWL_DECLARE_CLASS(CUserInterface)
  public:
   static constexpr DWORD kBackBufferCaps = DDSCAPS_OFFSCREENPLAIN;
@@ -115,22 +117,12 @@ class CUserInterface : public CTypedObject,
   bool RestoreBackBuffer() { return m_DisplayPart.RestoreBackBuffer(); }
   bool RestorePrimaryBlitter() { return m_DisplayPart.RestorePrimaryBlitter(); }
 
-  // CDisplaySurfaces.
-  IDirectDrawSurface2* GetPrimarySurface() override { return m_DisplayPart.GetPrimarySurface(); }
-  IDirectDrawSurface2* GetBackBuffer() override { return m_DisplayPart.GetBackBuffer(); }
-  CPrimaryBlitter& GetPrimaryBlitter() override { return m_DisplayPart.GetPrimaryBlitter(); }
-  bool AreSurfacesLost() override { return m_DisplayPart.AreSurfacesLost(); }
-  // Restores the display mode data, the primary surface, the primary
-  // blitter, the back buffer and every main window's surfaces, logging the
-  // run; the surfaces-lost flag tells a failure afterwards. While one runs,
-  // a further request is posted as 1274 to run after it.
-  bool RestoreSurfaces() override { return m_DisplayPart.RestoreSurfaces(); }
-  void RequestRestoreSurfaces() override { m_DisplayPart.RequestRestoreSurfaces(); }
-  CDDSkin* GetDrawableSkin() override { return &m_DisplayPart.GetDDSkin(); }
-  bool BuildSkinPalette(const CColorTable& colors) override {
-    BuildPalette(colors);
-    return true;
-  }
+  // The display's surfaces (CDisplaySurfaces, which the display part is).
+  IDirectDrawSurface2* GetPrimarySurface() { return m_DisplayPart.GetPrimarySurface(); }
+  IDirectDrawSurface2* GetBackBuffer() { return m_DisplayPart.GetBackBuffer(); }
+  CPrimaryBlitter& GetPrimaryBlitter() { return m_DisplayPart.GetPrimaryBlitter(); }
+  bool AreSurfacesLost() { return m_DisplayPart.AreSurfacesLost(); }
+  bool RestoreSurfaces() { return m_DisplayPart.RestoreSurfaces(); }
 
   // The main windows, in their fixed order (0 main window, 1 playlist,
   // 2 file browser, 3 skin browser, 4 options); null where none exists.
@@ -142,8 +134,8 @@ class CUserInterface : public CTypedObject,
   CDisplayState& GetDisplayState() { return m_DisplayPart.GetDisplayState(); }
   // Null while DirectDraw is not up.
   CDisplayState* FindDisplayState() { return m_DisplayPart.FindDisplayState(); }
-  // Itself while DirectDraw is up; null otherwise.
-  CDisplaySurfaces* FindDisplaySurfaces() { return m_DisplayPart.IsDirectDrawUp() ? this : nullptr; }
+  // The display's surfaces while DirectDraw is up; null otherwise.
+  CDisplaySurfaces* FindDisplaySurfaces() { return m_DisplayPart.FindDisplaySurfaces(); }
   bool IsDisplayUnsupported() const { return m_DisplayPart.IsDisplayUnsupported(); }
   IDirectDrawClipper* GetClipper() const { return m_DisplayPart.GetClipper(); }
   // The clipper's clip list: one rectangle, the back buffer's.
@@ -306,7 +298,7 @@ class CUserInterface : public CTypedObject,
   bool AreTooltipsEnabled() const override { return m_TooltipsEnabled; }
   // Window animation needs colour-keyed blits in hardware: without them it
   // is off for this run (the stored choice stays). Once DirectDraw is up.
-  void DecideWindowAnimation(bool hardwareColorKey);
+  void DecideWindowAnimation(bool hardwareColorKey) override;
   // The first start's question whether to look for updates.
   void AskUpdateCheck();
   // The update check: started once per start (1344) when the option is on,
@@ -354,10 +346,10 @@ class CUserInterface : public CTypedObject,
   HACCEL GetAcceleratorTable() const { return m_Accelerators; }
   // The message loop's hook: true when the message was an accelerator,
   // whose command went to the message window whatever had the focus.
-  bool TranslateAccelerator(MSG* message);
+  bool TranslateAccelerator(MSG* message) override;
   // The message loop's other hook, for WM_ACTIVATEAPP alone: the viewer
   // leaves full screen when the program loses activation.
-  void OnActivateApp(const MSG& message);
+  void OnActivateApp(const MSG& message) override;
   // Tab and Shift+Tab between the tab stops of an aux window.
   void MoveFocus(bool forward);
   // F1: asks which help a main window wants, else opens the help.
@@ -416,15 +408,16 @@ class CUserInterface : public CTypedObject,
   const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
 
+  // The parts are handed one another as they are declared: a part made
+  // before another is handed a reference it uses only once all are made.
   const UserInterfaceSystems m_Systems;
-  CUserInterfaceDisplay m_DisplayPart{*this, m_Systems};
+  CUserInterfaceDisplay m_DisplayPart{*this, m_MainWindowSet, m_SkinLoader, m_Systems};
   CSkinText m_SkinText{m_DisplayPart.GetDDSkin()};
   int m_Mode = 0;
   CMainWindowSet m_MainWindowSet;
-  CHelpPages m_HelpPages{*this, m_Systems};
-  HFONT m_ControlFont = nullptr;
+  CHelpPages m_HelpPages{m_MainWindowSet, m_WindowHost, m_Systems};
   HCURSOR m_Cursor = nullptr;
-  CSkinLoader m_SkinLoader{*this, m_Systems};
+  CSkinLoader m_SkinLoader{m_DisplayPart, m_MainWindowSet, m_ModalWindows, *this, m_Systems};
   bool m_Minimized = false;
   bool m_MinimizedToTray = false;
   int m_PrevMode = 0;
@@ -433,20 +426,22 @@ class CUserInterface : public CTypedObject,
   bool m_AnimationOffForHardware = false;
   bool m_UserInformedAboutAnimation = false;
   bool m_UpdateNotification = true;
-  CUpdateNotifier m_UpdateNotifier{*this, m_Systems};
+  CUpdateNotifier m_UpdateNotifier{*this, *this, m_MainWindowSet, m_ModalWindows, m_WindowHost, m_Systems};
   bool m_TooltipsEnabled = true;
   bool m_MainWindowOnTop = false;
   bool m_MiniMainWindowOnTop = true;
   HACCEL m_Accelerators = nullptr;
   CKeyBindings m_KeyBindings{m_Systems.players, m_Systems.controlWindows, m_MainWindowSet};
   CPlayerNotices m_PlayerNotices{m_Systems.players, m_Systems.controlWindows, m_MainWindowSet, m_DisplayPart};
-  CUserInterfaceViewerHost m_ViewerHost{*this};
-  CUserInterfaceFullScreenLink m_FullScreenLink{*this, m_Systems};
+  CUserInterfaceViewerHost m_ViewerHost{m_DisplayPart, m_MainWindowSet, m_WindowHost,
+                                        m_KeyBindings, m_HelpPages,   *this};
+  CUserInterfaceFullScreenLink m_FullScreenLink{m_Systems.controlWindows, m_WindowHost, m_KeyBindings,
+                                                m_MainWindowSet};
   CFullScreenManager m_FullScreen;
   // What the display layer's windows of this user interface ask of it;
   // every window it makes is handed it. Before the aux windows, which end
   // their modal states through it until they are gone.
-  CUserInterfaceWindowHost m_WindowHost{*this, m_Systems};
+  CUserInterfaceWindowHost m_WindowHost{m_DisplayPart, m_MainWindowSet, m_ModalWindows, *this, *this, m_Systems};
   // After the other parts, so that the aux windows go before them.
   CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart, m_WindowHost};
   // What its window makers are handed.

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "display/state/DisplaySurfaces.h"
 #include "foundation/appcore/StepTiming.h"
 #include "foundation/runtime/Error.h"
 
@@ -19,8 +18,9 @@ void Timed(const char* label, Step step) {
 
 }  // namespace
 
-CUserInterfaceDisplay::CUserInterfaceDisplay(CUserInterface& ui, const UserInterfaceSystems& systems)
-    : m_Ui(ui), m_Systems(systems) {
+CUserInterfaceDisplay::CUserInterfaceDisplay(Listener& listener, const CMainWindowSet& windows, CSkinLoader& skins,
+                                             const UserInterfaceSystems& systems)
+    : m_Listener(listener), m_Windows(windows), m_Skins(skins), m_Systems(systems) {
   BuildClipList();
 }
 

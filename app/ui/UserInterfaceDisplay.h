@@ -5,9 +5,8 @@
 // palette of 8-bit displays, the primary surface, the clipper of the back
 // buffer with its one-rectangle clip list, the back buffer that every
 // window paints through, the primary blitter, the drawable skin, the
-// full-screen modes and the restoration of lost surfaces. The user
-// interface is the CDisplaySurfaces it hands out and hands their calls on
-// to this part.
+// full-screen modes and the restoration of lost surfaces. It is the
+// CDisplaySurfaces the user interface hands out while DirectDraw is up.
 //
 // Threading: the user-interface thread. The fields are read and changed
 // under the display lock; the back buffer's own lock is taken inside the
@@ -26,10 +25,12 @@
 #include "display/paint/PrimaryBlitter.h"
 #include "display/skinrender/DDSkin.h"
 #include "display/state/DisplayState.h"
+#include "display/state/DisplaySurfaces.h"
 #include "foundation/runtime/CriticalSection.h"
 
 class CColorTable;
-class CUserInterface;
+class CMainWindowSet;
+class CSkinLoader;
 
 // A full-screen display mode; {0, 0, 0} is the default one.
 struct FullscreenMode {
@@ -39,11 +40,27 @@ struct FullscreenMode {
   bool operator==(const FullscreenMode&) const = default;
 };
 
-class CUserInterfaceDisplay {
+class CUserInterfaceDisplay final : public CDisplaySurfaces {
  public:
-  // `systems`: those of the user interface `ui`, whose objects restore
-  // their surfaces with the display's; they outlive it.
-  CUserInterfaceDisplay(CUserInterface& ui, const UserInterfaceSystems& systems);
+  // What the display tells the user interface it belongs to.
+  class Listener {
+   public:
+    // DirectDraw came up; `hardwareColorKey`: whether the display blits
+    // colour keys in hardware.
+    virtual void DecideWindowAnimation(bool hardwareColorKey) = 0;
+    // The palette changed (`window` null: a palette built here).
+    virtual void OnPaletteChanged(HWND window) = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
+  // A restoration restores the surfaces of the main windows of `windows`
+  // and of the objects of `systems`, and has `skins` build the drawable
+  // skin again; `listener` hears of DirectDraw and palettes. All outlive
+  // it.
+  CUserInterfaceDisplay(Listener& listener, const CMainWindowSet& windows, CSkinLoader& skins,
+                        const UserInterfaceSystems& systems);
   CUserInterfaceDisplay(const CUserInterfaceDisplay&) = delete;
   CUserInterfaceDisplay& operator=(const CUserInterfaceDisplay&) = delete;
 
@@ -66,18 +83,30 @@ class CUserInterfaceDisplay {
   bool RestoreBackBuffer();
   bool RestorePrimaryBlitter();
 
-  IDirectDrawSurface2* GetPrimarySurface() { return m_PrimarySurface; }
-  IDirectDrawSurface2* GetBackBuffer();
-  CPrimaryBlitter& GetPrimaryBlitter() { return m_PrimaryBlitter; }
-  bool AreSurfacesLost();
-  bool RestoreSurfaces();
-  void RequestRestoreSurfaces();
+  // CDisplaySurfaces. RestoreSurfaces restores the display mode data, the
+  // primary surface, the primary blitter, the back buffer and every main
+  // window's surfaces, logging the run; the surfaces-lost flag tells a
+  // failure afterwards. While one runs, a further request is posted as
+  // 1274 to run after it.
+  IDirectDrawSurface2* GetPrimarySurface() override { return m_PrimarySurface; }
+  IDirectDrawSurface2* GetBackBuffer() override;
+  CPrimaryBlitter& GetPrimaryBlitter() override { return m_PrimaryBlitter; }
+  bool AreSurfacesLost() override;
+  bool RestoreSurfaces() override;
+  void RequestRestoreSurfaces() override;
+  CDDSkin* GetDrawableSkin() override { return &m_DDSkin; }
+  bool BuildSkinPalette(const CColorTable& colors) override {
+    BuildPalette(colors);
+    return true;
+  }
 
   CDisplayState& GetDisplayState() { return m_Display; }
   // The display state while DirectDraw is up (from InitDirectDraw to
   // ExitDirectDraw); null otherwise, for readers that must draw nothing
   // then.
   CDisplayState* FindDisplayState() { return m_DirectDrawUp ? &m_Display : nullptr; }
+  // Itself while DirectDraw is up; null otherwise.
+  CDisplaySurfaces* FindDisplaySurfaces() { return m_DirectDrawUp ? this : nullptr; }
   bool IsDirectDrawUp() const { return m_DirectDrawUp; }
   bool IsDisplayUnsupported() const { return m_UnsupportedDisplay; }
   IDirectDrawClipper* GetClipper() const { return m_Clipper; }
@@ -102,7 +131,9 @@ class CUserInterfaceDisplay {
   bool RestoreMainWindows();
   bool RestoreSystemSurfaces();
 
-  CUserInterface& m_Ui;
+  Listener& m_Listener;
+  const CMainWindowSet& m_Windows;
+  CSkinLoader& m_Skins;
   const UserInterfaceSystems& m_Systems;
   CMessageWindow m_MessageWindow;
   CDirectDrawLoader m_DirectDrawLoader;

@@ -15,7 +15,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 
 HFONT CUserInterface::GetControlFont(int which) {
-  if (which == 0) return m_ControlFont;
+  if (which == 0) return m_WindowHost.GetControlFont();
   SetThreadError(THREAD_ERROR_MISC, MISC_ERROR_INVALID_PARAM, GetMiscErrorText(MISC_ERROR_INVALID_PARAM));
   return nullptr;
 }

@@ -32,13 +32,7 @@ void CUserInterface::Init() {
     m_Cursor = LoadCursorA(ProgramModule(m_Systems.system), MAKEINTRESOURCEA(kCursorResource));
     m_SkinLoader.FindDefaultSkinData();
 
-    TimedStartStep("UI - create control font", [&] {
-      m_ControlFont = CreateFontA(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_STROKE_PRECIS,
-                                  CLIP_STROKE_PRECIS, DRAFT_QUALITY, 0x21, "MS Sans Serif");
-      if (!m_ControlFont)
-        ThrowError<CError>(LocalText("GDIError.Caption", "GDI error"),
-                           LocalText("GDIError.CreateFont", "Error creating font."));
-    });
+    TimedStartStep("UI - create control font", [&] { m_WindowHost.CreateControlFont(); });
     InitDisplay();
     TimedStartStep("UI - init skin", [&] { InitSkin(); });
     TimedStartStep("UI - create windows", [&] { CreateWindows(); });
@@ -69,8 +63,7 @@ void CUserInterface::Exit() noexcept {
   DestroyWindows();
   ExitSkin();
   ExitDisplay();
-  if (m_ControlFont) DeleteObject(m_ControlFont);
-  m_ControlFont = nullptr;
+  m_WindowHost.DestroyControlFont();
   // The cursor is a shared resource of the program: only forgotten.
   m_Cursor = nullptr;
   m_SkinLoader.ForgetDefaultSkinData();

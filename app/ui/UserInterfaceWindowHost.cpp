@@ -2,37 +2,55 @@
 
 #include "app/core/MessageLoop.h"
 #include "app/core/System.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowRequests.h"
+#include "app/ui/MainWindowSet.h"
+#include "app/ui/ModalWindows.h"
+#include "app/ui/UserInterfaceDisplay.h"
+#include "foundation/errors/LocalText.h"
+#include "foundation/runtime/Error.h"
 #include "pluginhost/hostapi/HostEnvironment.h"
 
-CDDSkin& CUserInterfaceWindowHost::GetDDSkin() { return m_Ui.GetDDSkin(); }
+void CUserInterfaceWindowHost::CreateControlFont() {
+  m_ControlFont = CreateFontA(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_STROKE_PRECIS,
+                              CLIP_STROKE_PRECIS, DRAFT_QUALITY, 0x21, "MS Sans Serif");
+  if (!m_ControlFont)
+    ThrowError<CError>(LocalText("GDIError.Caption", "GDI error"),
+                       LocalText("GDIError.CreateFont", "Error creating font."));
+}
 
-int CUserInterfaceWindowHost::GetMode() { return m_Ui.GetMode(); }
+void CUserInterfaceWindowHost::DestroyControlFont() noexcept {
+  if (m_ControlFont) DeleteObject(m_ControlFont);
+  m_ControlFont = nullptr;
+}
 
-CAuxWindowManager& CUserInterfaceWindowHost::GetAuxWindowManager() { return m_Ui.GetAuxWindowManager(); }
+CDDSkin& CUserInterfaceWindowHost::GetDDSkin() { return m_Display.GetDDSkin(); }
 
-HBRUSH CUserInterfaceWindowHost::GetBrush(int index) { return m_Ui.GetBrush(index); }
+int CUserInterfaceWindowHost::GetMode() { return m_Requests.GetMode(); }
 
-HBRUSH CUserInterfaceWindowHost::GetTooltipBackgroundBrush() { return m_Ui.GetTooltipBackgroundBrush(); }
+CAuxWindowManager& CUserInterfaceWindowHost::GetAuxWindowManager() { return m_Modal.GetAuxWindowManager(); }
 
-HBRUSH CUserInterfaceWindowHost::GetTooltipBorderBrush() { return m_Ui.GetTooltipBorderBrush(); }
+HBRUSH CUserInterfaceWindowHost::GetBrush(int index) { return m_Modal.GetBrush(index); }
 
-HFONT CUserInterfaceWindowHost::GetControlFont() { return m_Ui.GetControlFont(0); }
+HBRUSH CUserInterfaceWindowHost::GetTooltipBackgroundBrush() { return m_Modal.GetTooltipBackgroundBrush(); }
+
+HBRUSH CUserInterfaceWindowHost::GetTooltipBorderBrush() { return m_Modal.GetTooltipBorderBrush(); }
+
+HFONT CUserInterfaceWindowHost::GetControlFont() { return m_ControlFont; }
 
 HIMAGELIST CUserInterfaceWindowHost::GetSmallIconList() { return m_Systems.system.GetIconManager().GetImageList(); }
 
-bool CUserInterfaceWindowHost::IsFullScreenActiveOrLeaving() { return !m_Ui.IsFullScreenInactive(); }
+bool CUserInterfaceWindowHost::IsFullScreenActiveOrLeaving() { return !m_Requests.IsFullScreenInactive(); }
 
-int CUserInterfaceWindowHost::BeginModal(CAuxWindow* window) { return m_Ui.BeginModal(window); }
+int CUserInterfaceWindowHost::BeginModal(CAuxWindow* window) { return m_Modal.BeginModal(window); }
 
-bool CUserInterfaceWindowHost::EndModal(CAuxWindow* window) { return m_Ui.EndModal(window); }
+bool CUserInterfaceWindowHost::EndModal(CAuxWindow* window) { return m_Modal.EndModal(window); }
 
-BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Ui, &m_Systems.system); }
+BOOL CUserInterfaceWindowHost::PumpMessage() { return ::PumpMessage(&m_Loop, &m_Systems.system); }
 
 HWND CUserInterfaceWindowHost::GetOwnerWindow() { return m_Systems.windowOwner.GetOwnerWindow(); }
 
-std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Ui.GetMainWindowNames(); }
+std::vector<std::string> CUserInterfaceWindowHost::GetMainWindowNames() { return m_Windows.GetMainWindowNames(); }
 
-CDisplayState* CUserInterfaceWindowHost::FindDisplayState() { return m_Ui.FindDisplayState(); }
+CDisplayState* CUserInterfaceWindowHost::FindDisplayState() { return m_Display.FindDisplayState(); }
 
-CDisplaySurfaces* CUserInterfaceWindowHost::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }
+CDisplaySurfaces* CUserInterfaceWindowHost::FindDisplaySurfaces() { return m_Display.FindDisplaySurfaces(); }

@@ -1,7 +1,12 @@
 #include "app/ui/ViewerHost.h"
 
+#include "app/ui/HelpPages.h"
+#include "app/ui/KeyBindings.h"
+#include "app/ui/MainWindowRequests.h"
+#include "app/ui/MainWindowSet.h"
 #include "app/ui/OptionsWindowNotices.h"
 #include "app/ui/UserInterface.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "display/frames/FramePainting.h"
 #include "display/state/DisplayLock.h"
 #include "display/window/Window.h"
@@ -13,7 +18,7 @@ constexpr int kOptionsWindowIndex = 4;
 }  // namespace
 
 void CUserInterfaceViewerHost::UpdateOptionsViewerPage() {
-  if (auto* options = dynamic_cast<COptionsWindowNotices*>(m_Ui.GetMainWindow(kOptionsWindowIndex)))
+  if (auto* options = dynamic_cast<COptionsWindowNotices*>(m_Windows.GetMainWindow(kOptionsWindowIndex)))
     options->UpdateViewerPage();
 }
 
@@ -21,14 +26,14 @@ void CUserInterfaceViewerHost::OnControlWindowUserChanged() { UpdateOptionsViewe
 
 void CUserInterfaceViewerHost::OnControlWindowStateChanged() { UpdateOptionsViewerPage(); }
 
-int CUserInterfaceViewerHost::GetMainWindowKind() { return m_Ui.GetMode(); }
+int CUserInterfaceViewerHost::GetMainWindowKind() { return m_Requests.GetMode(); }
 
 // The hook of the current kind's main window skin, moved to where the main
 // window stands on the screen.
 void CUserInterfaceViewerHost::GetControlWindowHook(POINT* point, double* displacement) {
-  CDDMainWindowSkin& skin = m_Ui.GetDDSkin().GetMainWindowSkin(m_Ui.GetMode());
+  CDDMainWindowSkin& skin = m_Display.GetDDSkin().GetMainWindowSkin(m_Requests.GetMode());
   POINT hook = skin.GetControlWindowOffset();
-  CWindow* mainWindow = m_Ui.GetMainWindow(0);
+  CWindow* mainWindow = m_Windows.GetMainWindow(0);
   RECT place{};
   if (mainWindow && mainWindow->GetWindowHandle() && GetWindowRect(mainWindow->GetWindowHandle(), &place)) {
     hook.x += place.left;
@@ -50,23 +55,23 @@ bool CUserInterfaceViewerHost::UpdateHook() {
   return true;
 }
 
-INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(m_Ui.WindowHost()); }
+INT CUserInterfaceViewerHost::GetControlWindowDefaultWidth() { return GetControlWindowColumnWidth(m_Host); }
 
-CDisplaySurfaces* CUserInterfaceViewerHost::FindDisplaySurfaces() { return m_Ui.FindDisplaySurfaces(); }
+CDisplaySurfaces* CUserInterfaceViewerHost::FindDisplaySurfaces() { return m_Display.FindDisplaySurfaces(); }
 
 HRESULT CUserInterfaceViewerHost::PaintControlWindowColumn(IDirectDrawSurface2* surface, INT x, INT y, const RECT* clip,
                                                            INT height) {
-  return ::PaintControlWindowColumn(m_Ui.WindowHost(), surface, x, y, clip, height);
+  return ::PaintControlWindowColumn(m_Host, surface, x, y, clip, height);
 }
 
 bool CUserInterfaceViewerHost::PaintControlWindowColumnMask(INT height, BYTE* bytes, INT pitch, INT x, INT y,
                                                             const RECT* clip) {
-  return ::PaintControlWindowColumnMask(m_Ui.WindowHost(), height, bytes, pitch, x, y, clip);
+  return ::PaintControlWindowColumnMask(m_Host, height, bytes, pitch, x, y, clip);
 }
 
 void CUserInterfaceViewerHost::GetFullScreenMode(INT* width, INT* height, INT* bitsPerPixel) {
-  const auto& modes = m_Ui.GetFullscreenModes();
-  const int index = m_Ui.GetFullscreenModeIndex();
+  const auto& modes = m_Display.GetFullscreenModes();
+  const int index = m_Display.GetFullscreenModeIndex();
   const FullscreenMode mode =
       index >= 0 && index < static_cast<int>(modes.size()) ? modes[static_cast<size_t>(index)] : FullscreenMode{};
   *width = mode.width;
@@ -75,25 +80,25 @@ void CUserInterfaceViewerHost::GetFullScreenMode(INT* width, INT* height, INT* b
 }
 
 void CUserInterfaceViewerHost::PostNewGeneration() {
-  if (HWND window = m_Ui.GetMessageWindowHandle())
+  if (HWND window = m_Display.GetMessageWindowHandle())
     PostMessageA(window, CUserInterface::kVisualizerTriggersMessage, 0, 0);
 }
 
-void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { m_Ui.OnKey(key, keyData); }
+void CUserInterfaceViewerHost::OnProviderKey(UINT key, LPARAM keyData) { m_Keys.OnKey(key, keyData); }
 
 // The main window goes right behind the activated viewer window, so the
 // two stay together above other programs' windows. The window is noted for
 // F1's help.
 void CUserInterfaceViewerHost::PlaceProviderWindow(HWND window) {
-  m_Ui.SetViewerWindow(window);
-  m_Ui.SetMainWindowZOrder(window);
+  m_Help.SetViewerWindow(window);
+  m_Windows.SetMainWindowZOrder(window);
 }
 
 HWND CUserInterfaceViewerHost::GetMenuOwner() {
-  CWindow* main = m_Ui.GetMainWindow(0);
+  CWindow* main = m_Windows.GetMainWindow(0);
   return main ? main->GetWindowHandle() : nullptr;
 }
 
-void CUserInterfaceViewerHost::MinimizeAll(bool toTray) { m_Ui.MinimizeAll(toTray); }
+void CUserInterfaceViewerHost::MinimizeAll(bool toTray) { m_Requests.MinimizeAll(toTray); }
 
-void CUserInterfaceViewerHost::RestoreAll() { m_Ui.RestoreAll(); }
+void CUserInterfaceViewerHost::RestoreAll() { m_Requests.RestoreAll(); }

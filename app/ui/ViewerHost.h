@@ -1,19 +1,31 @@
 // The user interface as the viewer window system sees it: the main
 // window's kind and viewer hook, the viewer's default width, the chosen
 // full-screen mode, the notices of viewer changes and hiding and showing
-// every window, and the news of the hook's moves. The application core installs the one instance before the
-// viewer system loads its settings and removes it at the end.
+// every window, and the news of the hook's moves. The system's start hands
+// the one instance to the viewer before it loads its settings and its exit
+// takes it back.
 //
 // Threading: the user-interface thread.
 #pragma once
 
 #include "pluginhost/viewer/ControlWindowHost.h"
 
-class CUserInterface;
+class CHelpPages;
+class CKeyBindings;
+class CMainWindowRequests;
+class CMainWindowSet;
+class CUserInterfaceDisplay;
+class CWindowHost;
 
 class CUserInterfaceViewerHost : public CControlWindowHost {
  public:
-  explicit CUserInterfaceViewerHost(CUserInterface& ui) : m_Ui(ui) {}
+  // The skin, surfaces, full-screen modes and message window of `display`,
+  // the main windows of `windows`, the windows' `host`, the key events of
+  // `keys`, the viewer window `help` opens at, and the mode, minimising
+  // and restoring of `requests`; all outlive it.
+  CUserInterfaceViewerHost(CUserInterfaceDisplay& display, CMainWindowSet& windows, CWindowHost& host,
+                           CKeyBindings& keys, CHelpPages& help, CMainWindowRequests& requests)
+      : m_Display(display), m_Windows(windows), m_Host(host), m_Keys(keys), m_Help(help), m_Requests(requests) {}
   CUserInterfaceViewerHost(const CUserInterfaceViewerHost&) = delete;
   CUserInterfaceViewerHost& operator=(const CUserInterfaceViewerHost&) = delete;
 
@@ -41,7 +53,12 @@ class CUserInterfaceViewerHost : public CControlWindowHost {
  private:
   void UpdateOptionsViewerPage();
 
-  CUserInterface& m_Ui;
+  CUserInterfaceDisplay& m_Display;
+  CMainWindowSet& m_Windows;
+  CWindowHost& m_Host;
+  CKeyBindings& m_Keys;
+  CHelpPages& m_Help;
+  CMainWindowRequests& m_Requests;
   POINT m_AnnouncedHook{};
   double m_AnnouncedDisplacement = 0;
 };

@@ -2,7 +2,7 @@
 // them: the primary surface (the screen), the back buffer that every
 // window paints through (made on first use), the primary blitter that
 // copies onto the screen, and the restoration of lost surfaces. The user
-// interface implements it and hands itself out while its display is up.
+// interface's display implements it and is handed out while it is up.
 //
 // Called under the display lock on the user-interface thread;
 // AreSurfacesLost may be asked from any thread.

@@ -321,7 +321,8 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   SetForegroundWindow(main.GetWindowHandle());
   ui.SetMainWindow(0, &main);
 
-  PrintingLink link{ui, ui.WindowParts().systems};
+  PrintingLink link{ui.WindowParts().systems.controlWindows, ui.WindowHost(), ui.WindowParts().keys,
+                    ui.WindowParts().windows};
   CFullScreenManager& manager = ui.GetFullScreenManager();
   manager.SetLink(&link);
   twltool::HandedViewer handed(ui);

@@ -12,6 +12,7 @@
 #include "foundation/errors/ThreadErrorState.h"
 #include "foundation/runtime/ClassManager.h"
 #include "foundation/runtime/Error.h"
+#include "pluginhost/hostapi/HostContext.h"
 #include "support/OwnedUserInterface.h"
 #include "twlwin/testing.h"
 
@@ -61,8 +62,11 @@ TEST(DisplayClasses, AreRegisteredUnderTheirNamesOnTheirBases) {
 TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState) {
   EXPECT_EQ(ui().FindDisplayState(), &ui().GetDisplayState());
   EXPECT_EQ(ui().WindowHost().FindDisplayState(), &ui().GetDisplayState()) << "the windows' way to it";
-  EXPECT_EQ(ui().FindDisplaySurfaces(), static_cast<CDisplaySurfaces*>(&ui()));
-  EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), static_cast<CDisplaySurfaces*>(&ui()));
+  CDisplaySurfaces* surfaces = ui().FindDisplaySurfaces();
+  ASSERT_NE(surfaces, nullptr);
+  EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), surfaces) << "the windows' way to them";
+  EXPECT_EQ(HostContext().Find<CDisplaySurfaces>(), surfaces) << "the host slots' way to them";
+  EXPECT_EQ(surfaces->GetPrimarySurface(), ui().GetPrimarySurface());
   EXPECT_NE(ui().GetDisplayState().GetDirectDraw(), nullptr);
   EXPECT_NE(ui().GetPrimarySurface(), nullptr);
   EXPECT_FALSE(ui().IsDisplayUnsupported());
@@ -81,6 +85,7 @@ TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState)
   EXPECT_EQ(ui().WindowHost().FindDisplayState(), nullptr);
   EXPECT_EQ(ui().FindDisplaySurfaces(), nullptr);
   EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), nullptr);
+  EXPECT_EQ(HostContext().Find<CDisplaySurfaces>(), nullptr);
   EXPECT_EQ(ui().GetPrimarySurface(), nullptr);
   EXPECT_NE(log.Text().find("deinitializing DirectDraw...done\n"), std::string::npos);
 }
