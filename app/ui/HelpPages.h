@@ -35,11 +35,16 @@ class CHelpPages {
   CHelpPages& operator=(const CHelpPages&) = delete;
 
   void ShowContextHelp();
+  // Without a topic the help opens at the owner's page when the owner is
+  // one of the main windows or the viewer window.
   bool ShowHelp(HWND owner, int topic);
   // The help topic of a main window or the viewer window; kNoHelpTopic for
   // any other window.
   int GetHelpTopicOf(HWND window) const;
+  // The viewer window last activated, whose F1 opens the viewer's help.
   void SetViewerWindow(HWND window) { m_ViewerWindow = window; }
+  // The maker's web pages; empty outside 0 .. CUserInterface::kWebPageCount
+  // - 1.
   static CStr GetWebPageUrl(int index);
   // The maker's web host the pages and the update check use: TWL_WEB_HOST
   // when set (a "file://" folder serves as a host too), else the maker's.

@@ -30,6 +30,7 @@ class CMainWindowSet {
   CWindow* GetMainWindow(int index) const;
   void SetMainWindow(int index, CWindow* window);
   const Windows& GetWindows() const { return m_Windows; }
+  // The names of the main windows that exist.
   std::vector<std::string> GetMainWindowNames() const;
 
   // Each window its maker makes, in index order, owned by `owner` (the
@@ -38,6 +39,7 @@ class CMainWindowSet {
   // From the last to the first.
   void DestroyWindows() noexcept;
   void PrepareExit();
+  // Offers the main window's quick introduction on its first use.
   void AskForMainWindowIntro();
   bool ShowWindowByIndex(int index, bool bringToTop);
   void RefreshFileBrowserFilters();

@@ -27,10 +27,10 @@ LRESULT CUserInterface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kRestoreSurfacesMessage: RestoreSurfaces(); break;
     case kVisualizerTriggersMessage: m_KeyBindings.ActivateVisualizerTriggers(); break;
     case kPlayerTriggersMessage: m_KeyBindings.ActivatePlayerTriggers(); break;
-    case kInitUpdateCheckMessage: InitUpdateCheck(); break;
-    case kMainWindowIntroMessage: AskForMainWindowIntro(); break;
-    case kUpdateCheckDoneMessage: OnUpdateCheckDone(); break;
-    case kRetryUpdateDialogMessage: RetryPendingUpdateDialog(); break;
+    case kInitUpdateCheckMessage: m_UpdateNotifier.InitUpdateCheck(); break;
+    case kMainWindowIntroMessage: m_MainWindowSet.AskForMainWindowIntro(); break;
+    case kUpdateCheckDoneMessage: m_UpdateNotifier.OnUpdateCheckDone(); break;
+    case kRetryUpdateDialogMessage: m_UpdateNotifier.RetryPendingUpdateDialog(); break;
     case kPostedKeyEventMessage:
       m_KeyBindings.OnPostedKeyEvent(static_cast<DWORD>(wParam & 0xFFFFFF), static_cast<DWORD>((wParam >> 24) & 0xFF),
                                      reinterpret_cast<PLUGIN_HANDLE>(lParam));

@@ -31,9 +31,17 @@ class CModalWindows {
   ~CModalWindows();
 
   CAuxWindowManager& GetAuxWindowManager() { return m_AuxWindows; }
+  // A solid brush of a skin background colour (0 control, 1 edit, 2 list,
+  // 3 combo, 4 tree), made again when the skin's colour changes; callers
+  // never free it. Null for other indices.
   HBRUSH GetBrush(int index);
+  // The tooltips' brushes, of the skin's "TooltipBackground" and
+  // "TooltipBorder" colours, kept like the backgrounds'.
   HBRUSH GetTooltipBackgroundBrush();
   HBRUSH GetTooltipBorderBrush();
+  // BeginModal pushes a window and answers the new modal count; the main
+  // window is disabled while the count is above 0. EndModal is false when
+  // the window was not modal.
   int BeginModal(CAuxWindow* window);
   bool EndModal(CAuxWindow* window);
   int GetModalCount() const { return m_AuxWindows.GetModalCount(); }

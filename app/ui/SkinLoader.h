@@ -43,6 +43,7 @@ class CSkinLoader {
 
   const CStr& GetSkinName() const { return m_SkinName; }
   void SetSkinName(const CStr& name) { m_SkinName = name; }
+  // Reads the stored "Skin" value (relative names lie in the Skins folder).
   void LoadSkinOption();
   void SaveSkinOption();
   bool InitSkin();
@@ -52,6 +53,9 @@ class CSkinLoader {
   void LoadDefaultMiniWindowSkin(CSkin& skin);
   void ChangeSkin(const char* name);
 
+  // Brackets around a skin change and a main window mode change: the main
+  // windows, the aux windows and the systems' objects let go of the skin
+  // and take the new one.
   void BeginSkinChange();
   void EndSkinChange();
   void BeginModeChange();

@@ -37,6 +37,7 @@ class CUpdateNotifier {
   void RetryPendingUpdateDialog();
   bool CanShowUpdateDialog();
   void ShowUpdateDialog();
+  // Raises the thread's error when the value cannot be written.
   static void WriteLastSkippedVersion(DWORD version);
 
  private:

@@ -108,14 +108,7 @@ class CUserInterface : public CTypedObject,
 
   bool CreatePrimarySurface() { return m_DisplayPart.CreatePrimarySurface(); }
   void DestroyPrimarySurface() noexcept { m_DisplayPart.DestroyPrimarySurface(); }
-  bool RestorePrimarySurface() { return m_DisplayPart.RestorePrimarySurface(); }
-  // Throws a CDirectDrawError.
-  void CreateClipper() { m_DisplayPart.CreateClipper(); }
-  void DestroyClipper() noexcept { m_DisplayPart.DestroyClipper(); }
-  bool CreateBackBuffer() { return m_DisplayPart.CreateBackBuffer(); }
   void DestroyBackBuffer() noexcept { m_DisplayPart.DestroyBackBuffer(); }
-  bool RestoreBackBuffer() { return m_DisplayPart.RestoreBackBuffer(); }
-  bool RestorePrimaryBlitter() { return m_DisplayPart.RestorePrimaryBlitter(); }
 
   // The display's surfaces (CDisplaySurfaces, which the display part is).
   IDirectDrawSurface2* GetPrimarySurface() { return m_DisplayPart.GetPrimarySurface(); }
@@ -146,24 +139,15 @@ class CUserInterface : public CTypedObject,
   // The drawable skin; empty until a skin is built into it.
   CDDSkin& GetDDSkin() { return m_DisplayPart.GetDDSkin(); }
 
-  // The aux windows and their modal stack. BeginModal pushes a window and
-  // answers the new modal count; the main window is disabled while the
-  // count is above 0. EndModal is false when the window was not modal.
+  // The aux windows and their modal stack (see CModalWindows).
   CAuxWindowManager& GetAuxWindowManager() { return m_ModalWindows.GetAuxWindowManager(); }
   // What the display layer's windows of this user interface ask of it.
   CWindowHost& WindowHost() { return m_WindowHost; }
   // What its window makers are handed, for whoever makes one of its
   // windows as they do.
   const MainWindowParts& WindowParts() const { return m_WindowParts; }
-  // A solid brush of a skin background colour (0 control, 1 edit, 2 list,
-  // 3 combo, 4 tree), made again when the skin's colour changes; callers
-  // never free it. Null for other indices.
+  // A skin background colour's brush (see CModalWindows).
   HBRUSH GetBrush(int index) { return m_ModalWindows.GetBrush(index); }
-  // The tooltips' brushes, of the skin's "TooltipBackground" and
-  // "TooltipBorder" colours, kept like the backgrounds'.
-  HBRUSH GetTooltipBackgroundBrush() { return m_ModalWindows.GetTooltipBackgroundBrush(); }
-  HBRUSH GetTooltipBorderBrush() { return m_ModalWindows.GetTooltipBorderBrush(); }
-  int BeginModal(CAuxWindow* window) { return m_ModalWindows.BeginModal(window); }
   bool EndModal(CAuxWindow* window) { return m_ModalWindows.EndModal(window); }
 
   // The whole start and shut-down. Init throws a CError on a fatal failure
@@ -183,18 +167,14 @@ class CUserInterface : public CTypedObject,
   // Which must be 0; anything else sets the thread error and answers none.
   HFONT GetControlFont(int which);
   HCURSOR GetCursor() const { return m_Cursor; }
-  // The compiled built-in skin, kept in the program's resources.
-  const BYTE* GetDefaultSkinData() const { return m_SkinLoader.GetDefaultSkinData(); }
-  DWORD GetDefaultSkinSize() const { return m_SkinLoader.GetDefaultSkinSize(); }
 
   // The skin: "<default>" for the built-in one, else the full path of a
   // compiled skin file or of a skin folder (ending in a separator).
   static constexpr const char* kDefaultSkinName = "<default>";
   const CStr& GetSkinName() const { return m_SkinLoader.GetSkinName(); }
   void SetSkinName(const CStr& name) { m_SkinLoader.SetSkinName(name); }
-  // Reads the stored "Skin" value (relative names lie in the Skins folder);
-  // SaveSkinOption stores the name, relative when it lies there.
-  void LoadSkinOption() { m_SkinLoader.LoadSkinOption(); }
+  // Stores the name, relative when it lies in the Skins folder (LoadOptions
+  // reads it back).
   void SaveSkinOption() { m_SkinLoader.SaveSkinOption(); }
   // Builds the drawable skin from the current skin name; an unreadable
   // skin falls back to the built-in one, which is saved as the choice.
@@ -204,7 +184,6 @@ class CUserInterface : public CTypedObject,
   void ExitSkin() noexcept { m_SkinLoader.ExitSkin(); }
   void LoadSkin(CSkin& skin, const CStr& name) { m_SkinLoader.LoadSkin(skin, name); }
   void LoadDefaultSkin(CSkin& skin) { m_SkinLoader.LoadDefaultSkin(skin); }
-  void LoadDefaultMiniWindowSkin(CSkin& skin) { m_SkinLoader.LoadDefaultMiniWindowSkin(skin); }
   // CUserInterfaceLink. ChangeSkin ends the program when no skin at all
   // can be built.
   void ChangeSkin(const char* name) override { m_SkinLoader.ChangeSkin(name); }
@@ -230,12 +209,7 @@ class CUserInterface : public CTypedObject,
   void OnPaletteChanged(HWND window) override;
   void RealizePalette();
 
-  // Brackets around a skin change and a main window mode change: the main
-  // windows and the aux windows let go of the skin and take the new one.
-  void BeginSkinChange() { m_SkinLoader.BeginSkinChange(); }
-  void EndSkinChange() { m_SkinLoader.EndSkinChange(); }
-  void BeginModeChange() { m_SkinLoader.BeginModeChange(); }
-  void EndModeChange() { m_SkinLoader.EndModeChange(); }
+  // Inside the brackets of a skin change (see CSkinLoader).
   bool IsChangingSkin() const { return m_SkinLoader.IsChangingSkin(); }
 
   // Text and controls drawn with the skin's fonts and colours. Without a
@@ -253,9 +227,6 @@ class CUserInterface : public CTypedObject,
   // After the file filters of new plug-ins came up: the file browser
   // offers their descriptions too.
   void RefreshFileBrowserFilters() { m_MainWindowSet.RefreshFileBrowserFilters(); }
-  void SetMainWindowZOrder(HWND insertAfter) { m_MainWindowSet.SetMainWindowZOrder(insertAfter); }
-  void UpdateHoverStates() { m_MainWindowSet.UpdateHoverStates(); }
-  int GetModalCount() const { return m_ModalWindows.GetModalCount(); }
 
   // Full-screen modes: {0, 0, 0} first, then the display's modes of at
   // least 640 x 400 x 8, by width, height and falling depth.
@@ -268,9 +239,6 @@ class CUserInterface : public CTypedObject,
   const std::vector<FullscreenMode>& GetFullscreenModes() const override { return m_DisplayPart.GetFullscreenModes(); }
   int GetFullscreenModeIndex() const override { return m_DisplayPart.GetFullscreenModeIndex(); }
 
-  // A 1 x 1 surface made and released at once: DDERR_UNSUPPORTEDMODE when
-  // the display cannot be drawn in now (locked by another desktop).
-  HRESULT TestDisplayAccess() { return m_DisplayPart.TestDisplayAccess(); }
   bool HasHardwareColorKey() const { return m_DisplayPart.HasHardwareColorKey(); }
 
   // --- The user-interface options, kept in the settings key ---
@@ -306,15 +274,8 @@ class CUserInterface : public CTypedObject,
   // for the main window's 1359. Stopped first at the end.
   static constexpr UINT kUpdateCheckDoneMessage = 1345;
   static constexpr UINT kRetryUpdateDialogMessage = 1359;
-  void InitUpdateCheck() { m_UpdateNotifier.InitUpdateCheck(); }
-  void StartUpdateCheck() { m_UpdateNotifier.StartUpdateCheck(); }
   void StopUpdateCheck() { m_UpdateNotifier.StopUpdateCheck(); }
-  void OnUpdateCheckDone() { m_UpdateNotifier.OnUpdateCheckDone(); }
-  void RetryPendingUpdateDialog() { m_UpdateNotifier.RetryPendingUpdateDialog(); }
   bool CanShowUpdateDialog() { return m_UpdateNotifier.CanShowUpdateDialog(); }
-  void ShowUpdateDialog() { m_UpdateNotifier.ShowUpdateDialog(); }
-  // Throws the thread's error when the value cannot be written.
-  static void WriteLastSkippedVersion(DWORD version) { CUpdateNotifier::WriteLastSkippedVersion(version); }
   // After the start: the notice that animation was switched off (once),
   // then the main window's introduction question and the update check are
   // posted to run from the message loop.
@@ -354,17 +315,6 @@ class CUserInterface : public CTypedObject,
   void MoveFocus(bool forward);
   // F1: asks which help a main window wants, else opens the help.
   void ShowContextHelp() { m_HelpPages.ShowContextHelp(); }
-  // Offers the main window's quick introduction on its first use.
-  void AskForMainWindowIntro() { m_MainWindowSet.AskForMainWindowIntro(); }
-  // The names of the main windows that exist.
-  std::vector<std::string> GetMainWindowNames() const { return m_MainWindowSet.GetMainWindowNames(); }
-  // Without a topic the help opens at the owner's page when the owner is
-  // one of the main windows or the viewer window.
-  bool ShowHelp(HWND owner, int topic) { return m_HelpPages.ShowHelp(owner, topic); }
-  // The viewer window last activated, whose F1 opens the viewer's help.
-  void SetViewerWindow(HWND window) { m_HelpPages.SetViewerWindow(window); }
-  // The maker's web pages; empty outside 0 .. kWebPageCount - 1.
-  static CStr GetWebPageUrl(int index) { return CHelpPages::GetWebPageUrl(index); }
 
   // --- Triggers, key bindings and key events ---
   // Posted to the message window: the current visualizer or player
@@ -405,7 +355,6 @@ class CUserInterface : public CTypedObject,
 
  private:
   void Join();
-  const CMainWindowSet::Windows& MainWindows() const { return m_MainWindowSet.GetWindows(); }
   static void OnMessage(void* self, UINT message, WPARAM wParam, LPARAM lParam);
 
   // The parts are handed one another as they are declared: a part made

@@ -76,6 +76,7 @@ class CUserInterfaceDisplay final : public CDisplaySurfaces {
   bool CreatePrimarySurface();
   void DestroyPrimarySurface() noexcept;
   bool RestorePrimarySurface();
+  // Throws a CDirectDrawError.
   void CreateClipper();
   void DestroyClipper() noexcept;
   bool CreateBackBuffer();
@@ -121,6 +122,8 @@ class CUserInterfaceDisplay final : public CDisplaySurfaces {
   const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_FullscreenModes; }
   int GetFullscreenModeIndex() const { return m_FullscreenModeIndex; }
 
+  // A 1 x 1 surface made and released at once: DDERR_UNSUPPORTEDMODE when
+  // the display cannot be drawn in now (locked by another desktop).
   HRESULT TestDisplayAccess();
   bool HasHardwareColorKey() const { return m_HardwareColorKey; }
 

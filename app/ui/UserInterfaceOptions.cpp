@@ -56,7 +56,7 @@ void LogAndDispose(CError* error) {
 void CUserInterface::LoadOptions() {
   // The defaults, for what is missing or unreadable; whether this hardware
   // can animate is decided again for this run.
-  LoadSkinOption();
+  m_SkinLoader.LoadSkinOption();
   m_Mode = m_PrevMode = 0;
   m_WindowDocking = false;
   m_WindowAnimation = true;
@@ -132,13 +132,13 @@ void CUserInterface::SetMode(int mode) {
     current = m_Mode;
   }
   if (mode != current) {
-    BeginModeChange();
+    m_SkinLoader.BeginModeChange();
     {
       DisplayLockScope lock;
       m_PrevMode = m_Mode;
       m_Mode = mode;
     }
-    EndModeChange();
+    m_SkinLoader.EndModeChange();
   }
   SaveModeOptions();
 }
@@ -165,7 +165,7 @@ void CUserInterface::ToggleOnTop(int mode) {
 }
 
 void CUserInterface::SetWindowDocking(bool on) {
-  for (CWindow* window : MainWindows())
+  for (CWindow* window : m_MainWindowSet.GetWindows())
     if (window) window->SetSnapToEdges(on);
   m_WindowDocking = on;
   SaveWindowDocking();
@@ -184,7 +184,7 @@ void CUserInterface::SetUpdateNotification(bool on) {
 
 void CUserInterface::SetTooltipsEnabled(bool on) {
   m_TooltipsEnabled = on;
-  for (CWindow* window : MainWindows())
+  for (CWindow* window : m_MainWindowSet.GetWindows())
     if (window) window->GetTooltips().EnableAll(on);
   SaveTooltipsEnabled();
 }

@@ -30,7 +30,7 @@ void CUserInterface::MinimizeAll(bool toTray) {
     system.GetOwnerWindow().Show(false);
   else
     system.GetOwnerWindow().EnableSystemMenu(false);
-  for (CWindow* window : MainWindows())
+  for (CWindow* window : m_MainWindowSet.GetWindows())
     if (window) window->Minimize(toTray);
   m_Minimized = true;
   m_MinimizedToTray = toTray;
@@ -43,7 +43,7 @@ void CUserInterface::RestoreAll() {
   if (system.HasLogWindow()) system.GetLogWindow().EndHide();
   system.GetOwnerWindow().Show(true);
   system.GetOwnerWindow().EnableSystemMenu(true);
-  for (CWindow* window : MainWindows())
+  for (CWindow* window : m_MainWindowSet.GetWindows())
     if (window) window->Restore();
   m_Minimized = false;
   m_MinimizedToTray = false;
@@ -74,14 +74,14 @@ void CUserInterface::RealizePalette() {
 // again, unless the change was our own.
 void CUserInterface::OnPaletteChanged(HWND window) {
   bool ours = window && window == m_Systems.system.GetOwnerWindow().GetWindowHandle();
-  for (CWindow* main : MainWindows())
+  for (CWindow* main : m_MainWindowSet.GetWindows())
     if (window && main && main->GetWindowHandle() == window) ours = true;
   if (!ours) RealizePalette();
   {
     DisplayLockScope lock;
     if (GetPrimaryBlitter().IsInitialized()) GetPrimaryBlitter().BuildPaletteMap(FindDisplayState());
   }
-  for (CWindow* main : MainWindows()) {
+  for (CWindow* main : m_MainWindowSet.GetWindows()) {
     if (!main) continue;
     main->InvalidateRect(nullptr);
     PostMessageA(main->GetWindowHandle(), CWindow::kWindowPaintDirtyMessage, 0, 0);

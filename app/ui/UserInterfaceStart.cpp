@@ -71,7 +71,7 @@ void CUserInterface::Exit() noexcept {
 
 void CUserInterface::CreateWindows() {
   m_MainWindowSet.CreateWindows(m_Systems.windows, m_WindowParts, m_Systems.system.GetOwnerWindow().GetWindowHandle());
-  for (CWindow* window : MainWindows())
+  for (CWindow* window : m_MainWindowSet.GetWindows())
     if (window) window->GetTooltips().EnableAll(m_TooltipsEnabled);
   // A start with -m comes up minimized.
   if (CWindow* main = GetMainWindow(0); main && IsMinimized()) main->Minimize(IsMinimizedToTray());

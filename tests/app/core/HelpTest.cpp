@@ -150,7 +150,7 @@ TEST(WebPages, TenPagesOnTheMakersSite) {
   };
   const std::string host = "http://www.velbrook.example";
   for (int index = 0; index < CUserInterface::kWebPageCount; ++index)
-    EXPECT_EQ(std::string(CUserInterface::GetWebPageUrl(index).c_str()), host + paths[index]) << index;
-  EXPECT_EQ(std::string(CUserInterface::GetWebPageUrl(-1).c_str()), "");
-  EXPECT_EQ(std::string(CUserInterface::GetWebPageUrl(10).c_str()), "");
+    EXPECT_EQ(std::string(CHelpPages::GetWebPageUrl(index).c_str()), host + paths[index]) << index;
+  EXPECT_EQ(std::string(CHelpPages::GetWebPageUrl(-1).c_str()), "");
+  EXPECT_EQ(std::string(CHelpPages::GetWebPageUrl(10).c_str()), "");
 }
