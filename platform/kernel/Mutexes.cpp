@@ -59,6 +59,10 @@ class MutexObject final : public Waitable, public std::enable_shared_from_this<M
       if (errno != EINTR) error = errno;
     if (!error) {
       *existed = flock(openFd_, LOCK_EX | LOCK_NB) != 0;
+      // A mutex nobody has open is a new one: an abandonment left in its
+      // state byte by a process that ended owning the last incarnation
+      // belongs to that one, and nobody can own this one yet.
+      if (!*existed) WriteState(kFree);
       if (flock(openFd_, LOCK_SH) != 0) error = errno;
     }
     close(guardFd);  // lets the next process attach

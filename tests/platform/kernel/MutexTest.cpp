@@ -117,6 +117,31 @@ TEST(NamedMutexes, ChildDyingWhileHoldingItLeavesItAbandoned) {
   CloseHandle(mutex);
 }
 
+// Once the last handle to a named mutex is gone, so is the mutex: a create
+// of its name makes a new one, which no earlier owner's end can have
+// abandoned, whether a thread of this process or another process ended
+// holding the old one.
+TEST(NamedMutexes, AMutexAbandonedAsItsLastHandleWentIsNewWhenMadeAgain) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\AbandonedByAThread");
+  std::thread([&] { WaitForSingleObject(mutex, INFINITE); }).join();
+  CloseHandle(mutex);
+  mutex = CreateMutexA(nullptr, FALSE, "Local\\AbandonedByAThread");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+
+  pid_t child = twltest::SpawnChild("HoldNamedMutex", {"die"});
+  ASSERT_TRUE(WaitForFile(SignalFile("held")));
+  int status = twltest::WaitChild(child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  mutex = CreateMutexA(nullptr, FALSE, kSharedName);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
 namespace {
 
 // Two processes create the same names at the same moment, round after
