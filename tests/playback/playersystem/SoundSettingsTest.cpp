@@ -110,10 +110,18 @@ class RecordingStepTimer : public CStepTimer {
 class SoundSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    settingsRoot = GetSettingsRoot();
+    settingsPath = GetSettingsPath().c_str();
     ASSERT_TRUE(TwlTestSetSoundSink("null"));
     UseDevices(kAllCaps);
   }
-  void TearDown() override { TwlTestSetSoundDevices(nullptr, 0); }
+  // The settings key, the sink and the devices are the process's: a case
+  // that moves the key puts it back, so the next case's systems find it.
+  void TearDown() override {
+    TwlTestSetSoundDevices(nullptr, 0);
+    TwlTestSetSoundSink(nullptr);
+    SetSettingsKey(settingsRoot, settingsPath.c_str());
+  }
 
   // The default device (kCard) with these primary-buffer caps.
   static void UseDevices(DWORD caps) {
@@ -137,6 +145,8 @@ class SoundSettingsTest : public ::testing::Test {
     return texts;
   }
 
+  HKEY settingsRoot = nullptr;
+  std::string settingsPath;
   twltest::RecordingLogFront log;
   CFileInfoDataBase files;
   CFolderInfoDataBase folders;
