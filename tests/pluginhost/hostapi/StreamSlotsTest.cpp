@@ -48,6 +48,12 @@ struct WaitingStreamLog {
     steps.emplace_back(step);
     changed.notify_all();
   }
+  // The log is the process's: each case that uses it starts it empty.
+  void Clear() {
+    std::lock_guard guard(lock);
+    shutDown = false;
+    steps.clear();
+  }
   void WaitFor(const std::string& step) {
     std::unique_lock guard(lock);
     changed.wait(guard, [&] { return std::find(steps.begin(), steps.end(), step) != steps.end(); });
@@ -302,6 +308,7 @@ TEST(StreamSlots, FileSystemInfoNamesTheProviderAnswer) {
 // A plug-in's thread waits in a read while another closes the stream: the
 // read is shut down, and the stream goes only after the read has returned.
 TEST(StreamSlots, AStreamClosedWhileAnotherThreadReadsItIsShutDownAndGoesAfterTheRead) {
+  WaitingLog().Clear();
   twltest::HostDataSystem host;
   host.Get().FileSystem().AddProvider(new WaitingProvider);
   constexpr DWORD kNoEmulators = 0xF;
