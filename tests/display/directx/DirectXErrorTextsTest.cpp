@@ -4,6 +4,7 @@
 
 #include "display/directx/DirectXErrorTexts.h"
 #include "foundation/runtime/Localizer.h"
+#include "support/LocalTexts.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ TEST(DirectXErrorTexts, CodesGiveTheirTextsAndUnknownCodesTheUnknownText) {
 }
 
 TEST(DirectXErrorTexts, TranslationsAreFoundByTheirKeys) {
-  GetLocalizer().AddString("CDirectSoundError.Unkown", "Unbekannter Fehler.");
-  GetLocalizer().AddString("CDirectDrawError.DDERR_SURFACELOST", "Oberflaeche verloren.");
-  GetLocalizer().AddString("CDirectDrawError.DDERR_NOTPAGELOCKED", "nicht gesperrt");
+  const twltest::LocalTexts texts{{"CDirectSoundError.Unkown", "Unbekannter Fehler."},
+                                  {"CDirectDrawError.DDERR_SURFACELOST", "Oberflaeche verloren."},
+                                  {"CDirectDrawError.DDERR_NOTPAGELOCKED", "nicht gesperrt"}};
   EXPECT_EQ(GetDirectSoundErrorText(0x12345678), "Unbekannter Fehler.");
   EXPECT_EQ(GetDirectDrawErrorText(0x887601C2), "Oberflaeche verloren.");
   EXPECT_EQ(GetDirectDrawErrorText(0x887602A8), "nicht gesperrt") << "the last row of the table";

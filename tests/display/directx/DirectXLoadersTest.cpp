@@ -10,6 +10,7 @@
 #include "display/directx/DirectSoundLoader.h"
 #include "foundation/runtime/Error.h"
 #include "foundation/runtime/Localizer.h"
+#include "support/LocalTexts.h"
 #include "twlwin/testing.h"
 
 namespace {
@@ -142,10 +143,10 @@ TEST(DirectXLoaders, AMissingPartOfDirectSoundFailsWithItsTextAndIsForgotten) {
 }
 
 TEST(DirectXLoaders, TheErrorsAreTranslatedUnderTheirKeys) {
-  GetLocalizer().AddString("CDirectDrawLoader.FatalErrorCaption", "caption");
-  GetLocalizer().AddString("CDirectSoundLoader.FatalErrorCaption", "caption");
-  for (const MissingRow& row : kDirectDrawRows) GetLocalizer().AddString(row.key, row.key);
-  for (const MissingRow& row : kDirectSoundRows) GetLocalizer().AddString(row.key, row.key);
+  twltest::LocalTexts texts{{"CDirectDrawLoader.FatalErrorCaption", "caption"},
+                            {"CDirectSoundLoader.FatalErrorCaption", "caption"}};
+  for (const MissingRow& row : kDirectDrawRows) texts.Set(row.key, row.key);
+  for (const MissingRow& row : kDirectSoundRows) texts.Set(row.key, row.key);
   CheckMissingParts<CDirectDrawLoader>(kDirectDrawRows, true);
   CheckMissingParts<CDirectSoundLoader>(kDirectSoundRows, true);
 }

@@ -8,6 +8,7 @@
 #include "foundation/runtime/DirectSoundError.h"
 #include "foundation/runtime/Localizer.h"
 #include "foundation/runtime/MemoryError.h"
+#include "support/LocalTexts.h"
 
 // Huge allocations must come back null here, as they do without a
 // sanitizer, so that the out-of-memory path can be shown.
@@ -131,7 +132,7 @@ TEST(Error, CloneKeepsTheClassOnlyWhereTheClassClonesItself) {
 }
 
 TEST(Error, MemoryErrorTextsComeFromTheLocalizer) {
-  GetLocalizer().AddString("CMemoryError.Text", "Kein Speicher.");
+  const twltest::LocalTexts texts{{"CMemoryError.Text", "Kein Speicher."}};
   CMemoryError error;
   EXPECT_EQ(error.GetCaption(), "Memory error");
   EXPECT_EQ(error.GetText(), "Kein Speicher.");

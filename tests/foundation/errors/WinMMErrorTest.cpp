@@ -7,6 +7,7 @@
 #include "foundation/errors/MCIError.h"
 #include "foundation/errors/WinMMError.h"
 #include "foundation/runtime/Localizer.h"
+#include "support/LocalTexts.h"
 
 TEST(WinMMErrorText, RowsAndFamilyRanges) {
   const std::vector<std::pair<DWORD, std::string>> cases = {
@@ -47,8 +48,8 @@ TEST(WinMMErrorText, MciCodesWithoutSystemTextTakeTheUnknownText) {
 }
 
 TEST(WinMMErrorText, RowTextsComeFromTheLocalizerUnderTheSystemName) {
-  GetLocalizer().AddString("CWinMMError.MMSYSERR_NOMEM", "kein Speicher");
-  GetLocalizer().AddString("CWinMMError.WaveError.Unknown", "Wellenfehler");
+  const twltest::LocalTexts texts{{"CWinMMError.MMSYSERR_NOMEM", "kein Speicher"},
+                                  {"CWinMMError.WaveError.Unknown", "Wellenfehler"}};
   EXPECT_STREQ(CWinMMError::GetErrorText(7), "kein Speicher");
   EXPECT_STREQ(CWinMMError::GetErrorText(40), "Wellenfehler");
 }

@@ -6,6 +6,7 @@
 #include "app/ui/HelpPages.h"
 #include "app/ui/KeyBindings.h"
 #include "foundation/runtime/Localizer.h"
+#include "support/LocalTexts.h"
 #include "support/RecordingLogFront.h"
 
 TEST(KeyNames, OwnNamesFirstThenTheKeyboards) {
@@ -48,17 +49,11 @@ TEST(KeyNames, OwnNamesFirstThenTheKeyboards) {
 }
 
 TEST(KeyNames, LocalisedTextsFillTheirDigit) {
-  GetLocalizer().AddString("KeyName.Alt", "Wahl");
-  GetLocalizer().AddString("KeyName.Fx", "Funktion %DIGIT%");
-  GetLocalizer().AddString("KeyName.NumPadDigit", "Block %DIGIT%");
+  const twltest::LocalTexts texts{
+      {"KeyName.Alt", "Wahl"}, {"KeyName.Fx", "Funktion %DIGIT%"}, {"KeyName.NumPadDigit", "Block %DIGIT%"}};
   EXPECT_STREQ(CKeyBindings::GetKeyName(18).c_str(), "Wahl");
   EXPECT_STREQ(CKeyBindings::GetKeyName(116).c_str(), "Funktion 5");
   EXPECT_STREQ(CKeyBindings::GetKeyName(105).c_str(), "Block 9");
-  // The localizer is the process's: the English texts go back for the tests
-  // that run after this one in the same process.
-  GetLocalizer().AddString("KeyName.Alt", "Alt");
-  GetLocalizer().AddString("KeyName.Fx", "F%DIGIT%");
-  GetLocalizer().AddString("KeyName.NumPadDigit", "Num%DIGIT%");
 }
 
 TEST(WebBrowser, OpensThePageOrLogsWhyNot) {
