@@ -5,6 +5,8 @@
 
 #include "TestPaths.h"
 #include "twlwin/testing.h"
+#include "twlwin/testing_desktop.h"
+#include "twlwin/testing_user.h"
 
 extern char** environ;
 
@@ -45,6 +47,13 @@ void CaseSandboxes::OnTestStart(const ::testing::TestInfo&) {
   m_Folder = ProcessSandboxDir() + "/case-" + std::to_string(++m_Cases);
   UseSandbox(m_Folder);
   TwlTestReopenRegistry();
+  // What the user answers and what the desktop recorded are the process's:
+  // every case starts with no scripted answers and empty records.
+  TwlTestResetMenus();
+  TwlTestResetFileDialogs();
+  TwlTestResetMessageBoxes();
+  TwlTestResetShellLaunches();
+  TwlTestResetBeeps();
 }
 
 void CaseSandboxes::OnTestEnd(const ::testing::TestInfo&) {

@@ -2,7 +2,9 @@
 // before the case starts, the environment variables and the current folder
 // are back as they were when the program started, a fresh sandbox folder of the case's own holds
 // its registry, temporary files and desktop data folders (TestPaths.h),
-// and the platform layer opens that registry on its next call. After the
+// and the platform layer opens that registry on its next call; the
+// layer's scripted answers (menus, file dialogs, message boxes, the shell)
+// and its records of them and of beeps are empty. After the
 // case its folder is removed ($TWL_KEEP_TEST_SANDBOX keeps it), so a
 // repeated run starts as the first did. The process's desktop folder is
 // the same for all its cases: it holds the windows and named objects of
