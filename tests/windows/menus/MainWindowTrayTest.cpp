@@ -29,9 +29,14 @@ class TrayTest : public testing::Test, public CMainWindowTrayOwner {
     ASSERT_NE(m_Window, nullptr);
     s_Current = this;
   }
+  // The tray's icons, the clock and the window class are the process's:
+  // the next case finds no icon, the clock running and no class.
   void TearDown() override {
+    m_Tray.Remove();
     s_Current = nullptr;
     DestroyWindow(m_Window);
+    UnregisterClassA("TrayTestWindow", nullptr);
+    TwlTestUseManualClock(FALSE);
   }
 
   void ShowTrayMenu(int x, int y) override {

@@ -3,8 +3,12 @@
 #include <twlwin/testing_gdi.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
+#include <string>
 
 #include "app/hooks/ReviewerHooks.h"
 #include "app/hooks/SnapshotTexts.h"
@@ -135,7 +139,12 @@ TEST(ReviewerSnapshot, TrayIconsNameTheirPicture) {
   data.hIcon = LoadIconA(program, MAKEINTRESOURCE(101));
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
   EXPECT_EQ(DescribeTrayIcons(program, pictures, 3), "0 1124 136 Tip with blanks\n7 1124 0 Tip with blanks\n");
+  // The icons are the process's and outlast their window.
+  Shell_NotifyIconA(NIM_DELETE, &data);
+  data.uID = 0;
+  Shell_NotifyIconA(NIM_DELETE, &data);
   DestroyWindow(window);
+  UnregisterClassA("SnapshotTrayWindow", nullptr);
 }
 
 // With a snapshot folder each file dialog asked is written down; with no
@@ -160,9 +169,19 @@ TEST(ReviewerSnapshot, EachFileDialogIsWrittenDownAndUnansweredOnesAreCancelled)
   EXPECT_FALSE(GetSaveFileNameA(&dialog));
   EXPECT_FALSE(GetOpenFileNameA(&dialog));
   testing::internal::GetCapturedStderr();
+  // The dialogs are numbered by one counter for the whole process, which
+  // earlier cases may have moved on: the folder is the case's own, so the
+  // two it holds are this case's, in the order of their numbers.
+  std::map<int, std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("dialog-") && name.ends_with(".txt"))
+      written[std::stoi(name.substr(7))] = entry.path().string();
+  }
+  ASSERT_EQ(written.size(), 2u);
   std::stringstream first, second;
-  first << std::ifstream(folder + "/dialog-1.txt").rdbuf();
-  second << std::ifstream(folder + "/dialog-2.txt").rdbuf();
+  first << std::ifstream(written.begin()->second).rdbuf();
+  second << std::ifstream(std::next(written.begin())->second).rdbuf();
   EXPECT_EQ(first.str(),
             "kind save\ntitle Save\\tPlayList\nfilter PlayList files (*.p4u)\t*.p4u\nfilter All files  (*.*)\t*.*\n"
             "file Unnamed.p4u\nfolder /srv/lists\ndefext p4u\n");
