@@ -87,7 +87,9 @@ bool EditSawKey(WPARAM key) {
 
 }  // namespace
 
-TEST(Accelerators, TabShiftTabAndAltLReachTheTablesWindowAndNotTheEditField) {
+class Accelerators : public RecordingCase {};
+
+TEST_F(Accelerators, TabShiftTabAndAltLReachTheTablesWindowAndNotTheEditField) {
   Scene scene;
   Press({}, VK_TAB);
   Press({VK_SHIFT}, VK_TAB);
@@ -102,7 +104,7 @@ TEST(Accelerators, TabShiftTabAndAltLReachTheTablesWindowAndNotTheEditField) {
   EXPECT_EQ(GetFocus(), scene.edit) << "the focus stays where it was";
 }
 
-TEST(Accelerators, KeysOutsideTheTableReachTheFocusWindow) {
+TEST_F(Accelerators, KeysOutsideTheTableReachTheFocusWindow) {
   Scene scene;
   const struct {
     const char* behaviour;
@@ -135,7 +137,7 @@ TEST(Accelerators, KeysOutsideTheTableReachTheFocusWindow) {
   }
 }
 
-TEST(Accelerators, ATableThatIsGoneTranslatesNothing) {
+TEST_F(Accelerators, ATableThatIsGoneTranslatesNothing) {
   ACCEL entry{FVIRTKEY, VK_F5, 1};
   HACCEL table = CreateAcceleratorTableA(&entry, 1);
   ASSERT_NE(table, nullptr);

@@ -28,7 +28,9 @@ std::vector<MSG> LoopSeesActivateApp() {
 
 }  // namespace
 
-TEST(ActivateApp, TheThreadsWindowsHearWhenItGainsAndLosesTheActivation) {
+class ActivateApp : public RecordingCase {};
+
+TEST_F(ActivateApp, TheThreadsWindowsHearWhenItGainsAndLosesTheActivation) {
   RegisterRecordingClass("AppWindow");
   HWND hidden = MakeWindow("AppWindow", WS_POPUP, {0, 0, 10, 10});
   HWND first = MakeWindow("AppWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {0, 0, 200, 200});
@@ -55,7 +57,7 @@ TEST(ActivateApp, TheThreadsWindowsHearWhenItGainsAndLosesTheActivation) {
   DestroyWindow(hidden);
 }
 
-TEST(ActivateApp, NamesTheThreadOnTheOtherSide) {
+TEST_F(ActivateApp, NamesTheThreadOnTheOtherSide) {
   RegisterRecordingClass("AppWindow");
   HWND mine = MakeWindow("AppWindow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {0, 0, 200, 200});
   LoopSeesActivateApp();

@@ -100,7 +100,7 @@ const HookCase kHookCases[] = {
     {"UnhookingTheNextInsideSkipsIt", {Act::UnhookNextThenPassOn, Act::Refuse}, true, 1, true},
 };
 
-class CbtActivate : public testing::TestWithParam<HookCase> {};
+class CbtActivate : public RecordingCase, public testing::WithParamInterface<HookCase> {};
 
 }  // namespace
 
@@ -138,7 +138,9 @@ TEST_P(CbtActivate, TheChainDecides) {
 INSTANTIATE_TEST_SUITE_P(Chains, CbtActivate, testing::ValuesIn(kHookCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CbtHook, SeesAClickActivationAndItsRefusalKeepsTheClick) {
+class CbtHook : public RecordingCase {};
+
+TEST_F(CbtHook, SeesAClickActivationAndItsRefusalKeepsTheClick) {
   HookScene scene;
   Chain hooks(Act::Refuse, Act::Allow);
   scene.Install(hooks);
@@ -150,7 +152,7 @@ TEST(CbtHook, SeesAClickActivationAndItsRefusalKeepsTheClick) {
   EXPECT_EQ(Recorder::Get().Of(WM_LBUTTONDOWN).size(), 1u);
 }
 
-TEST(CbtHook, IsAskedBeforeMinimisingOrMaximising) {
+TEST_F(CbtHook, IsAskedBeforeMinimisingOrMaximising) {
   HookScene scene;
   Chain hooks(Act::Refuse, Act::Allow);
   scene.Install(hooks);
@@ -187,7 +189,7 @@ LRESULT CALLBACK NoteThread(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-TEST(CbtHook, RunsOnTheThreadItHooksWhenAnotherThreadAsks) {
+TEST_F(CbtHook, RunsOnTheThreadItHooksWhenAnotherThreadAsks) {
   HookScene scene;
   HHOOK hook = SetWindowsHookExA(WH_CBT, NoteThread, nullptr, GetCurrentThreadId());
   std::atomic<bool> done{false};
@@ -206,7 +208,7 @@ TEST(CbtHook, RunsOnTheThreadItHooksWhenAnotherThreadAsks) {
   UnhookWindowsHookEx(hook);
 }
 
-TEST(CbtHook, AHookOfAnotherThreadIsNotAsked) {
+TEST_F(CbtHook, AHookOfAnotherThreadIsNotAsked) {
   HookScene scene;
   std::atomic<DWORD> otherId{0};
   std::atomic<bool> quit{false};
@@ -226,7 +228,7 @@ TEST(CbtHook, AHookOfAnotherThreadIsNotAsked) {
   other.join();
 }
 
-TEST(CbtHook, InstallingAndRemovingRefuseWhatCannotWork) {
+TEST_F(CbtHook, InstallingAndRemovingRefuseWhatCannotWork) {
   auto proc = [](int, WPARAM, LPARAM) -> LRESULT { return 0; };
   const struct {
     const char* behaviour;

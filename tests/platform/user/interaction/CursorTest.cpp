@@ -6,10 +6,16 @@
 #include <twlwin/testing_desktop.h>
 
 #include "platform/user/windows/Recorder.h"
+#include "support/FreshProcess.h"
 
 using namespace usertest;
 
-TEST(Cursor, SetAndShownAsTheTestsSeeIt) {
+class Cursor : public RecordingCase {};
+
+// The cursor is the process's, which earlier cases set: the arrow shows
+// before anything is set only in a fresh process.
+TEST_F(Cursor, SetAndShownAsTheTestsSeeIt) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
   HCURSOR sizing = LoadCursorA(nullptr, IDC_SIZEWE);
   ASSERT_NE(arrow, nullptr);
@@ -35,12 +41,14 @@ ATOM RegisterWithCursor(const char* name, HCURSOR cursor) {
   wc.lpfnWndProc = Recorder::Proc;
   wc.hCursor = cursor;
   wc.lpszClassName = name;
-  return RegisterClassA(&wc);
+  const ATOM atom = RegisterClassA(&wc);
+  if (atom) RecordingClassNames().insert(name);
+  return atom;
 }
 
 }  // namespace
 
-TEST(Cursor, MouseInputAsksTheWindowUnderItAndItsParent) {
+TEST_F(Cursor, MouseInputAsksTheWindowUnderItAndItsParent) {
   HCURSOR parentCursor = LoadCursorA(nullptr, IDC_SIZENS);
   HCURSOR childCursor = LoadCursorA(nullptr, IDC_SIZEWE);
   RegisterWithCursor("CursorParent", parentCursor);

@@ -6,7 +6,9 @@
 
 using namespace usertest;
 
-TEST(HelpMessage, GoesUpFromAChildToItsParentAsSent) {
+class HelpMessage : public RecordingCase {};
+
+TEST_F(HelpMessage, GoesUpFromAChildToItsParentAsSent) {
   RegisterRecordingClass("HelpWindow");
   HWND parent = MakeWindow("HelpWindow", WS_POPUP | WS_VISIBLE, {0, 0, 200, 200});
   HWND child = MakeWindow("HelpWindow", WS_CHILD | WS_VISIBLE, {10, 10, 50, 50}, parent, 1002);
