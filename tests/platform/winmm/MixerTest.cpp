@@ -169,6 +169,7 @@ TEST(Mixer, EveryChangePostsOneNoticeToEachOpener) {
   EXPECT_EQ(notices[0].window, first);
   mixerClose(firstMixer);
   mixerClose(quietMixer);
+  TwlTestMoveMixerSlider(65535);  // the process's line starts at full scale
 }
 
 TEST(Mixer, NoSoundDeviceMeansNoMixer) {

@@ -28,9 +28,11 @@ class PlayerSystemMixer : public PlayerSystemTest {
     TwlTestMoveMixerSlider(40000);
     Pump();
   }
+  // The line is the process's: it goes back to full scale, where it starts.
   void TearDown() override {
     PlayerSystemTest::TearDown();
     system.SetMixer(nullptr);
+    TwlTestMoveMixerSlider(65535);
   }
   HOST_MIXERCONTROL ControlFor(TestPlayer* player) {
     CMixerVolumeControl* control = nullptr;

@@ -45,6 +45,9 @@ class MixerVolumeControlTest : public ::testing::Test {
     UserMovesLine(40000);
     manager.Init();
   }
+  // The line is the process's, and the sound of later cases goes through
+  // it: it goes back to full scale, where it starts.
+  void TearDown() override { UserMovesLine(65535); }
   CMixerVolumeControl* Control(DWORD type = kSpeakers) {
     CMixerVolumeControl* control = nullptr;
     EXPECT_TRUE(manager.GetVolumeControl(type, &control)) << GetThreadErrorText().c_str();
