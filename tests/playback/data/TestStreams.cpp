@@ -194,7 +194,18 @@ bool WaitFor(const std::string& url, std::multiset<std::string> Book::*waiting) 
 
 }  // namespace
 
-void AddTo(CFileSystem& fileSystem) { fileSystem.AddProvider(new TestProvider); }
+void AddTo(CFileSystem& fileSystem) {
+  {
+    // The record is the process's: a case's counts and releases start
+    // with its provider, so that no earlier case's streams are counted.
+    Book& book = TheBook();
+    std::lock_guard guard(book.lock);
+    book.opens.clear();
+    book.closes.clear();
+    book.released.clear();
+  }
+  fileSystem.AddProvider(new TestProvider);
+}
 
 const std::string& Content() {
   static const std::string content = [] {

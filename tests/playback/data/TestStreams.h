@@ -23,7 +23,8 @@ class CFileSystem;
 
 namespace teststreams {
 
-// Adds a provider of the sources below to `fileSystem`, which owns it.
+// Adds a provider of the sources below to `fileSystem`, which owns it, and
+// starts the counts and the released opens anew (once a case).
 void AddTo(CFileSystem& fileSystem);
 
 const std::string& Content();
