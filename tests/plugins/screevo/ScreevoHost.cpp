@@ -207,10 +207,19 @@ bool ScreevoHost::PumpHeldClock(DWORD milliseconds) {
 }
 
 bool ScreevoHost::PumpUntilFinished(int limit) {
+  // A player that never reports its end must not hold the test: the wait
+  // gives up after a minute, as PumpHeldClock does.
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + std::chrono::minutes(1);
   MSG msg;
-  for (int i = 0; i < limit && !Finished(); ++i) {
-    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+  for (int dispatched = 0; dispatched < limit && !Finished() && Clock::now() < end;) {
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (msg.message == WM_QUIT) break;
     DispatchMessageA(&msg);
+    ++dispatched;
   }
   return Finished();
 }

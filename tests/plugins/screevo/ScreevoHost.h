@@ -89,8 +89,8 @@ class ScreevoHost {
   const void* Object(DWORD kind) const { return main_->PLUGIN_GetObject(kind); }
   const HostApiTable& Table() const { return table_; }
 
-  // Dispatches messages until the player reports its end or `limit`
-  // messages have gone by (a guard, not a measure of time).
+  // Dispatches messages until the player reports its end, `limit`
+  // messages have gone by or a minute has passed (guards, not measures).
   bool PumpUntilFinished(int limit = 100000);
   // Dispatches what is waiting, for about `milliseconds`.
   void Pump(DWORD milliseconds);

@@ -21,6 +21,7 @@
 #include "SoundFixture.h"
 #include "playback/sound/SoundBuffer.h"
 #include "pluginhost/hostapi/HostApi.h"
+#include "support/FreshProcess.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -108,8 +109,10 @@ TEST_F(ScreevoPlayer, PauseHoldsTheSoundAndResumeGoesOn) {
 }
 
 // A video whose decoder is missing (its rank taken away before the media
-// framework starts) gives no picture: the start must not wait for one.
+// framework starts) gives no picture: the start must not wait for one. The
+// framework starts once a process, so the case runs in a fresh one.
 TEST(ScreevoPlayerWithoutVideoDecoder, AVideoWithoutADecoderPlaysItsSoundToTheEnd) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   ASSERT_EQ(setenv("GST_PLUGIN_FEATURE_RANK", "vp8dec:NONE", 1), 0);
   const std::string folder = twltest::MakeTempDir("screevo");
   const std::string capture = folder + "/capture.wav";
