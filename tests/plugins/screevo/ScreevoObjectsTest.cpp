@@ -59,8 +59,12 @@ std::string RecordedStartingWith(const std::string& prefix) {
 }
 
 // The first source that names an extension decides, later ones only fill
-// its gaps; the skip list and the system player's own types stay out.
+// its gaps; the skip list and the system player's own types stay out. The
+// formats the filter graph library writes are written once a process, into
+// the registry of the case that loads it first: the case runs in a fresh
+// process, as the other table cases do.
 TEST(ScreevoObjects, ExtensionSourcesFillOnlyTheGapsAndSkipWhatTheListSkips) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   SetText("DirectXMedia\\Extensions\\.foo", "Extension.MIME", "video/x-foo");
   SetText("DirectXMedia\\Extensions\\.foo", "MediaType.Description", "Foo video");
   SetText("DirectXMedia\\Extensions\\.bar", nullptr, nullptr);
