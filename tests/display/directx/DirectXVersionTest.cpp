@@ -16,6 +16,7 @@
 #include "twlwin/ddraw.h"
 #include "twlwin/testing.h"
 #include "twlwin/testing_display.h"
+#include "support/FreshProcess.h"
 
 namespace {
 
@@ -209,7 +210,11 @@ TEST(DirectXVersion, EachProbeCountsInOrderAndTheFirstExactAnswerEndsTheSearch) 
   }
 }
 
+// The DirectX loaders keep their libraries for the process's life: that
+// the probe lets go of them shows only in a process where nothing else
+// loaded them, so the case runs in a fresh one.
 TEST(DirectXVersion, TheProbeLetsGoOfItsLibrariesAndItsPrimarySurface) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   {
     SystemSetting setting(Setting().On(kNt4).WithoutExport("DirectDrawCreateEx"));
     ASSERT_EQ(AskVersion(false), (Version{6, 6}));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "SoundFixture.h"
+#include "support/FreshProcess.h"
 
 using namespace soundtest;
 
@@ -24,7 +25,10 @@ class SdlSink : public SoundTest {
   void SetUp() override {}  // SDL plays in real time
 };
 
+// SDL stays loaded once a sink opened it: that nothing of it is there
+// before shows only in a fresh process, where the case runs.
 TEST_F(SdlSink, TheDeviceThreadMovesTheCursorAndGetsTheRingsSound) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   const std::string raw = twltest::MakeTempDir("sdl") + "/device.raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
