@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NoticeWindow.h"
+#include "support/FreshProcess.h"
 #include "support/Polls.h"
 #include "twlwin/testing_net.h"
 
@@ -27,6 +28,7 @@ class WinsockLookups : public testing::Test {
     twltest::PollUntil([] { return TwlTestLookupThreadCount() == 0; }, std::chrono::seconds(5),
                        std::chrono::milliseconds(1));
     EXPECT_EQ(0u, TwlTestLookupThreadCount());
+    TwlTestClearHostAnswers();  // the table is the process's
   }
 
   // The reply to `request`: its lParam.
@@ -158,7 +160,10 @@ TEST(WinsockCalls, DottedAddressForms) {
   EXPECT_EQ(0x78563412u, htonl(0x12345678));
 }
 
+// Winsock stays started for the process's life once started: only a fresh
+// process shows the calls before it.
 TEST(WinsockCalls, EverythingWaitsForStartUp) {
+  if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
   EXPECT_EQ(INVALID_SOCKET, socket(AF_INET, SOCK_STREAM, 0));
   EXPECT_EQ(WSANOTINITIALISED, WSAGetLastError());
   EXPECT_EQ(nullptr, gethostbyname("localhost"));
