@@ -178,6 +178,7 @@ TEST(DragRectWindow, ClickingOrRaisingAStripLeavesActivationAndFocusAlone) {
   EXPECT_EQ(GetActiveWindow(), moved) << "raised without SWP_NOACTIVATE";
   EXPECT_EQ(GetFocus(), edit);
   DestroyWindow(moved);
+  UnregisterClassA("DragRectTestWindow", nullptr);  // the classes are the process's
 }
 
 // The program's windows hand their outlines the owner window of their host.
