@@ -436,10 +436,11 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
 }
 
 bool SetText(HWND window, ListViewState& state, int row, int column, const char* text) {
-  const std::string after = text ? text : "";
+  const char* after = text ? text : "";
   if (column == 0 && row >= 0 && row < state.model.RowCount()) {
     const std::string before = state.model.Text(row, 0);
-    TrackWidest(window, state, &before, &after);
+    const std::string widened = after;
+    TrackWidest(window, state, &before, &widened);
   }
   return state.model.SetText(row, column, after);
 }

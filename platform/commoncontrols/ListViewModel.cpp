@@ -63,12 +63,15 @@ bool ListViewModel::DeleteRow(int index) {
   return true;
 }
 
-bool ListViewModel::SetText(int row, int column, const std::string& text) {
+bool ListViewModel::SetText(int row, int column, std::string_view text) {
   ListRow* r = Row(row);
   // Sub-item numbers come from callers; a few hundred columns is plenty.
   if (!r || column < 0 || column > 1024) return false;
-  if (static_cast<size_t>(column) >= r->texts.size()) r->texts.resize(column + 1);
-  r->texts[column] = text;
+  // An owner fills a row's cells one after another: the row takes room for
+  // all its columns at the first, not a larger block at each.
+  if (static_cast<size_t>(column) >= r->texts.size())
+    r->texts.resize(std::max(static_cast<size_t>(column) + 1, columns_.size()));
+  r->texts[column].assign(text);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "twlwin/types.h"
@@ -57,8 +58,9 @@ class ListViewModel {
     rows_.clear();
     anchor_ = -1;
   }
-  // Sets a cell's text; cells beyond the row's end are added.
-  bool SetText(int row, int column, const std::string& text);
+  // Sets a cell's text; cells beyond the row's end are added, up to the
+  // last column at once.
+  bool SetText(int row, int column, std::string_view text);
   const std::string& Text(int row, int column) const;
 
   // The changes that setting `state` under `mask` on `row` (-1: every
