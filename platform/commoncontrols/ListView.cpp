@@ -110,13 +110,20 @@ int WidestFirstText(const ListViewState& state) {
 }
 
 // Keeps the widest first-column text known across a change of one row's
-// text from `before` to `after` (empty for a row added or taken away): a
+// text from `before` to `after` (null for a row added or taken away): a
 // wider text widens it; the widest one going leaves it to be measured again.
-void TrackWidest(HWND window, const ListViewState& state, const std::string* before, const std::string* after) {
+// Only a list view's layout asks for it: another view forgets it rather
+// than measure every row an owner fills it with, and is measured whole
+// once should it become a list view.
+void TrackWidest(HWND window, const ListViewState& state, const char* before, const char* after) {
   ListViewState::WidestText& widest = state.widest;
   if (!widest.known || widest.font != state.font) return;
-  if (after) widest.pixels = std::max(widest.pixels, TextWidth(window, state, after->c_str()));
-  if (before && TextWidth(window, state, before->c_str()) >= widest.pixels) widest.known = false;
+  if (!IsListView(window)) {
+    widest.known = false;
+    return;
+  }
+  if (after) widest.pixels = std::max(widest.pixels, TextWidth(window, state, after));
+  if (before && TextWidth(window, state, before) >= widest.pixels) widest.known = false;
 }
 
 // List view: names in columns as wide as the widest name with its icon.
@@ -429,7 +436,7 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (item->mask & LVIF_PARAM) row.lParam = item->lParam;
   if (item->mask & LVIF_INDENT) row.indent = std::max(item->iIndent, 0);
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
-  TrackWidest(window, state, nullptr, &row.texts[0]);
+  TrackWidest(window, state, nullptr, row.texts[0].c_str());
   int at = state.model.InsertRow(item->iItem, std::move(row), ListViewStyle(window) & LVS_SORTASCENDING);
   if (state.redraw && at <= state.top + Measure(window, state).RowsPerPage()) Repaint(window, state);
   return at;
@@ -437,11 +444,8 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
 
 bool SetText(HWND window, ListViewState& state, int row, int column, const char* text) {
   const char* after = text ? text : "";
-  if (column == 0 && row >= 0 && row < state.model.RowCount()) {
-    const std::string before = state.model.Text(row, 0);
-    const std::string widened = after;
-    TrackWidest(window, state, &before, &widened);
-  }
+  if (column == 0 && row >= 0 && row < state.model.RowCount())
+    TrackWidest(window, state, state.model.Text(row, 0).c_str(), after);
   return state.model.SetText(row, column, after);
 }
 
@@ -629,7 +633,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
       if (row < 0 || row >= state.model.RowCount()) return FALSE;
       const std::string before = state.model.Text(row, 0);
       if (!state.model.DeleteRow(row)) return FALSE;
-      TrackWidest(window, state, &before, nullptr);
+      TrackWidest(window, state, before.c_str(), nullptr);
       state.top = std::clamp(state.top, 0, std::max(0, state.model.RowCount() - 1));
       Repaint(window, state);
       return TRUE;

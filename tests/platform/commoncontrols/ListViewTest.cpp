@@ -312,7 +312,7 @@ TEST_F(ListView, SortedListsStaySortedAndListViewFillsColumnsDownFirst) {
 }
 
 // A list view's columns are as wide as its widest name, as names come,
-// change and go and when the font changes.
+// change and go, when the font changes and when a report becomes a list.
 TEST_F(ListView, ListColumnsFollowTheWidestNameAsRowsChange) {
   HWND names = Make(WC_LISTVIEWA, "", LVS_LIST, 10, 140, 300, 60, 33);
   auto setItem = [&](UINT message, int row, const char* text) {
@@ -368,6 +368,16 @@ TEST_F(ListView, ListColumnsFollowTheWidestNameAsRowsChange) {
   SendMessageA(names, WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
   EXPECT_GT(columnWidth(), before);
   EXPECT_EQ(columnWidth(), textWidth("abcdef") + padding);
+  // Filled as a report, which keeps no widest name, then shown as a list.
+  const LONG_PTR style = GetWindowLongPtrA(names, GWL_STYLE) & ~static_cast<LONG_PTR>(LVS_TYPEMASK);
+  SetWindowLongPtrA(names, GWL_STYLE, style | LVS_REPORT);
+  SendMessageA(names, LVM_DELETEALLITEMS, 0, 0);
+  setItem(LVM_INSERTITEMA, 0, "ab");
+  setItem(LVM_INSERTITEMA, 1, "abcdefghij");
+  setItem(LVM_SETITEMTEXTA, 0, "abcdefghijklmn");
+  setItem(LVM_SETITEMTEXTA, 1, "abc");
+  SetWindowLongPtrA(names, GWL_STYLE, style | LVS_LIST);
+  EXPECT_EQ(columnWidth(), textWidth("abcdefghijklmn") + padding);
   DestroyWindow(names);
   DeleteObject(large);
 }
