@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "foundation/appcore/RegistryValues.h"
@@ -57,17 +56,18 @@ void StoreWidths(const std::array<int, kCount>& widths) {
   RegCloseKey(key);
 }
 
+// Written digit by digit: the playlist window makes one for each of its
+// rows, and a long playlist has a million.
 std::string LengthText(int milliseconds) {
   if (milliseconds < 0) return {};
   const unsigned t = static_cast<unsigned>(milliseconds);
-  const unsigned hours = (t / 3600000) % 100;
-  const unsigned minutes = (t / 60000) % 60;
-  const unsigned seconds = (t / 1000) % 60;
-  char text[16];
-  if (hours != 0)
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", hours, minutes, seconds);
-  else
-    std::snprintf(text, sizeof text, "%02u:%02u", minutes, seconds);
+  const unsigned parts[] = {(t / 3600000) % 100, (t / 60000) % 60, (t / 1000) % 60};
+  std::string text;
+  for (size_t part = parts[0] != 0 ? 0 : 1; part < 3; ++part) {
+    if (!text.empty()) text += ':';
+    text += static_cast<char>('0' + parts[part] / 10);
+    text += static_cast<char>('0' + parts[part] % 10);
+  }
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST(PlayListColumns, LengthTextsCountMinutesThenHours) {
     int milliseconds;
     const char* text;
   } rows[] = {{-1, ""}, {0, "00:00"}, {3599000, "59:59"}, {3600000, "01:00:00"}, {3723000, "01:02:03"},
-              {360000000, "00:00"} /* hours count modulo 100 */};
+              {360000000, "00:00"} /* hours count modulo 100 */, {INT_MAX, "96:31:23"}};
   for (const auto& row : rows) EXPECT_EQ(playlistcolumns::LengthText(row.milliseconds), row.text) << row.milliseconds;
 }
 
