@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -29,67 +30,118 @@ const char* GetNamePart(std::string_view url) {
   return after != start + url.size() ? after : start;
 }
 
-void FileObjectListenerList::PushFront(Node node) {
-  if (!m_Nodes) m_Nodes = std::make_unique<std::vector<Node>>();
-  m_Nodes->insert(m_Nodes->begin(), node);
+static_assert(alignof(FileObjectListener) >= 2, "the list keeps a single listener's address with its lowest bit set");
+
+size_t FileObjectListenerList::size() const {
+  if (HoldsSingle()) return 1;
+  return m_Word ? Nodes()->size() : 0;
 }
 
-// The last one gone, the list is one pointer again.
-void FileObjectListenerList::Erase(Node* node) {
-  m_Nodes->erase(m_Nodes->begin() + (node - m_Nodes->data()));
-  if (m_Nodes->empty()) m_Nodes.reset();
+bool FileObjectListenerList::Contains(const FileObjectListener* listener) const {
+  if (HoldsSingle()) return SingleListener() == listener;
+  if (!m_Word) return false;
+  const std::vector<Node>& nodes = *Nodes();
+  return std::any_of(nodes.begin(), nodes.end(), [listener](const Node& node) { return node.listener == listener; });
+}
+
+FileObjectListener* FileObjectListenerList::Single() const {
+  if (HoldsSingle()) return SingleListener();
+  return m_Word && Nodes()->size() == 1 ? Nodes()->front().listener : nullptr;
+}
+
+std::vector<FileObjectListener*> FileObjectListenerList::Listeners() const {
+  std::vector<FileObjectListener*> listeners;
+  if (HoldsSingle()) {
+    listeners.push_back(SingleListener());
+  } else if (m_Word) {
+    listeners.reserve(Nodes()->size());
+    for (const Node& node : *Nodes()) listeners.push_back(node.listener);
+  }
+  return listeners;
+}
+
+void FileObjectListenerList::Add(FileObjectListener* listener) {
+  if (!m_Word) return SetSingle(listener);
+  if (HoldsSingle()) {
+    FileObjectListener* const single = SingleListener();
+    auto nodes = std::make_unique<std::vector<Node>>();
+    if (single == listener)
+      nodes->push_back({single, 2});
+    else
+      *nodes = {{listener, 1}, {single, 1}};
+    m_Word = reinterpret_cast<uintptr_t>(nodes.release());
+    return;
+  }
+  std::vector<Node>& nodes = *Nodes();
+  const auto found = std::find_if(nodes.begin(), nodes.end(), [listener](const Node& node) { return node.listener == listener; });
+  if (found != nodes.end()) {
+    ++found->count;
+    return;
+  }
+  nodes.insert(nodes.begin(), {listener, 1});
+}
+
+// The last node gone, the list is empty again; one left counted once, it is
+// the single listener again.
+bool FileObjectListenerList::Remove(const FileObjectListener* listener) {
+  if (HoldsSingle()) {
+    if (SingleListener() != listener) return false;
+    m_Word = 0;
+    return true;
+  }
+  if (!m_Word) return false;
+  std::vector<Node>* nodes = Nodes();
+  const auto found =
+      std::find_if(nodes->begin(), nodes->end(), [listener](const Node& node) { return node.listener == listener; });
+  if (found == nodes->end()) return false;
+  if (--found->count == 0) nodes->erase(found);
+  if (nodes->empty()) {
+    m_Word = 0;
+  } else if (nodes->size() == 1 && nodes->front().count == 1) {
+    SetSingle(nodes->front().listener);
+  } else {
+    return true;
+  }
+  delete nodes;
+  return true;
 }
 
 std::vector<FileObjectListenerList::Node> FileObjectListenerList::Take() {
   std::vector<Node> taken;
-  if (m_Nodes) taken.swap(*m_Nodes);
-  m_Nodes.reset();
+  if (HoldsSingle()) {
+    taken.push_back({SingleListener(), 1});
+  } else if (m_Word) {
+    taken.swap(*Nodes());
+    delete Nodes();
+  }
+  m_Word = 0;
   return taken;
 }
 
-namespace {
-
-auto FindListener(FileObjectInfoRecord* record, FileObjectListener* listener) {
-  return std::find_if(record->listeners.begin(), record->listeners.end(),
-                      [listener](const FileObjectInfoRecord::ListenerNode& node) { return node.listener == listener; });
-}
-
-}  // namespace
-
 void AddFileObjectListener(FileObjectInfoRecord* record, FileObjectListener* listener) {
   if (!record || !listener) return;
-  const auto found = FindListener(record, listener);
-  if (found != record->listeners.end()) {
-    ++found->count;
-    return;
-  }
-  record->listeners.PushFront({listener, 1});
+  record->listeners.Add(listener);
 }
 
 bool RemoveFileObjectListener(FileObjectInfoRecord* record, FileObjectListener* listener) {
   if (!record) return false;
-  const auto found = FindListener(record, listener);
-  if (found == record->listeners.end()) return false;
-  if (--found->count == 0) record->listeners.Erase(found);
-  return true;
+  return record->listeners.Remove(listener);
 }
 
 void NotifyFileObjectListeners(FileObjectInfoRecord* record, DWORD changes) {
   if (!record || record->listeners.empty()) return;
+  if (FileObjectListener* single = record->listeners.Single()) return single->OnFileObjectChanged(record, changes);
   // A listener may change the list while it is told (a window that stops
   // showing the record), so walk a copy and skip whoever has left since.
-  std::vector<FileObjectListener*> snapshot;
-  snapshot.reserve(record->listeners.size());
-  for (const auto& node : record->listeners) snapshot.push_back(node.listener);
-  for (FileObjectListener* listener : snapshot) {
-    if (FindListener(record, listener) == record->listeners.end()) continue;
+  for (FileObjectListener* listener : record->listeners.Listeners()) {
+    if (!record->listeners.Contains(listener)) continue;
     listener->OnFileObjectChanged(record, changes);
   }
 }
 
 void DetachFileObjectListeners(FileObjectInfoRecord* record) {
   if (!record) return;
-  const std::vector<FileObjectInfoRecord::ListenerNode> detached = record->listeners.Take();
+  const std::vector<FileObjectListenerList::Node> detached = record->listeners.Take();
   for (const auto& node : detached) node.listener->OnFileObjectDetached(record);
 }
 

@@ -12,7 +12,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -76,8 +75,10 @@ class FileObjectText {
   bool m_Owned = false;
 };
 
-// The listeners of a record, front first. Most records never have one: the
-// list is one pointer until the first comes, not an empty vector's three.
+// The listeners of a record, front first. Most records never have one,
+// and most of the others have one, the window that shows them: the list is
+// one word, which holds that one listener itself, and only a second
+// listener (or the first added again) takes a block of its own.
 class FileObjectListenerList {
  public:
   struct Node {
@@ -85,18 +86,41 @@ class FileObjectListenerList {
     int count;
   };
 
-  bool empty() const { return !m_Nodes || m_Nodes->empty(); }
-  size_t size() const { return m_Nodes ? m_Nodes->size() : 0; }
-  Node* begin() const { return m_Nodes ? m_Nodes->data() : nullptr; }
-  Node* end() const { return m_Nodes ? m_Nodes->data() + m_Nodes->size() : nullptr; }
-  // Throws std::bad_alloc without memory, leaving the list as it was.
-  void PushFront(Node node);
-  void Erase(Node* node);
+  FileObjectListenerList() = default;
+  FileObjectListenerList(const FileObjectListenerList&) = delete;
+  FileObjectListenerList& operator=(const FileObjectListenerList&) = delete;
+  ~FileObjectListenerList() { delete Nodes(); }
+
+  bool empty() const { return m_Word == 0; }
+  size_t size() const;
+  bool Contains(const FileObjectListener* listener) const;
+  // The listener when there is exactly one, else null.
+  FileObjectListener* Single() const;
+  // The listeners in list order.
+  std::vector<FileObjectListener*> Listeners() const;
+  // A listener already in the list is counted once more; a new one goes to
+  // the front with count 1. Throws std::bad_alloc without memory, leaving
+  // the list as it was.
+  void Add(FileObjectListener* listener);
+  // Counts the listener down and unlinks it at zero; false when it is not
+  // in the list.
+  bool Remove(const FileObjectListener* listener);
   // Hands the nodes over and leaves the list empty.
   std::vector<Node> Take();
 
  private:
-  std::unique_ptr<std::vector<Node>> m_Nodes;
+  // Listeners are objects with a virtual table, aligned to at least two
+  // bytes: the lowest bit of the word tells one listener counted once (the
+  // word is its address with the bit set) from a block of nodes.
+  static constexpr uintptr_t kSingleBit = 1;
+  bool HoldsSingle() const { return (m_Word & kSingleBit) != 0; }
+  FileObjectListener* SingleListener() const { return reinterpret_cast<FileObjectListener*>(m_Word & ~kSingleBit); }
+  std::vector<Node>* Nodes() const {
+    return HoldsSingle() ? nullptr : reinterpret_cast<std::vector<Node>*>(m_Word);
+  }
+  void SetSingle(FileObjectListener* listener) { m_Word = reinterpret_cast<uintptr_t>(listener) | kSingleBit; }
+
+  uintptr_t m_Word = 0;
 };
 
 struct FileObjectInfoRecord {

@@ -238,6 +238,63 @@ TEST(InfoDataBase, ListenersAreCountedAndToldNewestFirst) {
   EXPECT_FALSE(RemoveFileObjectListener(record, &first)) << "no longer in the list";
 }
 
+// A list holds its listeners in one of two forms (a single listener
+// counted once, or nodes); every step that moves it from one to the other
+// keeps the order, the counts, and whom a detachment tells.
+TEST(InfoDataBase, ListenerListsKeepOrderAndCountsAsTheyGrowAndShrink) {
+  CFileInfoDataBase files;
+  FileInfoRecord* record = files.Get("file:///a.mp3");
+  std::vector<int> told;
+  struct Ordered : FileObjectListener {
+    std::vector<int>* told = nullptr;
+    int id = 0;
+    int detached = 0;
+    void OnFileObjectChanged(FileObjectInfoRecord*, DWORD) override { told->push_back(id); }
+    void OnFileObjectDetached(FileObjectInfoRecord*) override { ++detached; }
+  } a, b, c;
+  int id = 0;
+  for (Ordered* listener : {&a, &b, &c}) {
+    listener->told = &told;
+    listener->id = ++id;
+  }
+  const struct {
+    const char* what;
+    bool add;
+    Ordered* listener;
+    bool removed;
+    std::vector<int> order;
+  } steps[] = {
+      {"the first listener", true, &a, false, {1}},
+      {"the first again", true, &a, false, {1}},
+      {"a second, in front", true, &b, false, {2, 1}},
+      {"the first counted down", false, &a, true, {2, 1}},
+      {"the second gone", false, &b, true, {1}},
+      {"the first gone", false, &a, true, {}},
+      {"none to remove", false, &a, false, {}},
+      {"another first", true, &c, false, {3}},
+      {"one in front of it", true, &a, false, {1, 3}},
+      {"the front one gone", false, &a, true, {3}},
+      {"not in the list", false, &b, false, {3}},
+      {"a new front one", true, &b, false, {2, 3}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.add)
+      AddFileObjectListener(record, step.listener);
+    else
+      EXPECT_EQ(RemoveFileObjectListener(record, step.listener), step.removed);
+    told.clear();
+    NotifyFileObjectListeners(record, 0x2);
+    EXPECT_EQ(told, step.order);
+    EXPECT_EQ(record->listeners.size(), step.order.size());
+  }
+  DetachFileObjectListeners(record);
+  EXPECT_EQ(a.detached, 0);
+  EXPECT_EQ(b.detached, 1);
+  EXPECT_EQ(c.detached, 1);
+  EXPECT_TRUE(record->listeners.empty());
+}
+
 // A window that stops showing records while it is told of a change.
 struct LeavingListener : FileObjectListener {
   FileObjectListener* removes = nullptr;
