@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/errors/LocalText.h"
@@ -33,9 +34,23 @@ void StoreFileDword(std::vector<unsigned char>& out, DWORD value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
 
-void StoreText(std::vector<unsigned char>& out, const std::string& text) {
+void StoreText(std::vector<unsigned char>& out, std::string_view text) {
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
+}
+
+// The title a file entry's record gives it, empty without one.
+std::string_view TitleOf(const FileInfoRecord* info) {
+  return info && info->typeText ? *info->typeText : std::string_view();
+}
+
+// The bytes the entry takes in the file, 0 for an entry left out.
+size_t EntryBytes(const CPlayListEntry& entry) {
+  const size_t url = std::strlen(entry.GetURL());
+  if (url == 0) return 0;
+  if (entry.IsFolder()) return 4 + kEntryFixedSize + url + 1;
+  return 4 + kEntryFixedSize + url + 1 + kFileFieldsSize +
+         TitleOf(static_cast<const CPlayListFileEntry&>(entry).GetFileInfo()).size() + 1;
 }
 
 }  // namespace
@@ -101,9 +116,14 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
   DWORD written = 0;
   {
     CriticalSectionLock lock(files.GetLock());
+    // Measured first: a long playlist's body is made in one block, not
+    // copied again and again as it grows.
+    size_t bodySize = 0;
+    for (INT i = 0; i < GetCount(); ++i) bodySize += EntryBytes(*GetEntry(i));
+    body.reserve(bodySize);
     for (INT i = 0; i < GetCount(); ++i) {
       const CPlayListEntry* entry = GetEntry(i);
-      const std::string entryUrl = entry->GetURL();
+      const std::string_view entryUrl = entry->GetURL();
       // The reader refuses a whole file for one entry without a URL: such
       // an entry names nothing and is left out, the others are kept.
       if (entryUrl.empty()) continue;
@@ -122,7 +142,7 @@ void CPlayList::WriteAs(CStream& stream, const CStr& location, CFileInfoDataBase
       }
       const auto* file = static_cast<const CPlayListFileEntry*>(entry);
       const FileInfoRecord* info = file->GetFileInfo();
-      const std::string title(info && info->typeText ? *info->typeText : std::string_view());
+      const std::string_view title = TitleOf(info);
       const DWORD titlePriority = title.empty() ? 0 : (info ? info->typeTextPriority : 0);
       const DWORD duration = info ? static_cast<DWORD>(info->thirdValue) : kUnknownDuration;
       const DWORD durationPriority = info ? info->thirdValuePriority : 0;
