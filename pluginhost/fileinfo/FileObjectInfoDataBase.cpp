@@ -174,10 +174,11 @@ void CFileObjectInfoDataBase::DetachAllListeners() {
   CriticalSectionLock lock(m_Lock);
   // Collected first, in the byte order of their URLs: a listener told of
   // its detachment may still ask for records, which changes the table.
+  // Only records that still have listeners: by the exit the windows have
+  // let go of theirs, and a long playlist's million records need no sort.
   std::vector<FileObjectInfoRecord*> records;
-  records.reserve(m_Count);
   for (const Slot& slot : m_Slots)
-    if (slot.record) records.push_back(RecordAt(slot.record));
+    if (slot.record && !RecordAt(slot.record)->listeners.empty()) records.push_back(RecordAt(slot.record));
   std::sort(records.begin(), records.end(),
             [](const FileObjectInfoRecord* a, const FileObjectInfoRecord* b) { return std::strcmp(a->key, b->key) < 0; });
   for (FileObjectInfoRecord* record : records) DetachFileObjectListeners(record);
