@@ -1,5 +1,7 @@
 // The playlist of the last run, kept as "LastPlayList.p4u" in the program
 // folder: loaded at the end of Init, saved by Exit.
+#include <utility>
+
 #include "foundation/appcore/LogFront.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
@@ -66,7 +68,7 @@ void CPlayerSystem::LoadLastPlayList() {
     return;
   }
   loaded.SetName("");
-  SetPlayList(loaded);
+  SetPlayList(std::move(loaded));
   LogDone("CPlayerSystem.LoadingLastPlayList.Done");
 }
 

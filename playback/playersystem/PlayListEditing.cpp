@@ -245,15 +245,25 @@ void CPlayerSystem::MoveEntries(CPlayListEntryHolder* holder, const INT* indices
 }
 
 void CPlayerSystem::SetPlayList(const CPlayList& loaded) {
+  ReplacePlayList(loaded.GetCounts()[1], [&] { m_PlayList.Assign(loaded); });
+}
+
+// A loaded playlist about to go hands its entries over rather than have a
+// million of them cloned and then deleted.
+void CPlayerSystem::SetPlayList(CPlayList&& loaded) {
+  ReplacePlayList(loaded.GetCounts()[1], [&] { m_PlayList.Take(loaded); });
+}
+
+template <class Fill>
+void CPlayerSystem::ReplacePlayList(INT newFiles, Fill fill) {
   for (INT i = 0; i < m_PlayList.GetCount(); ++i) WithdrawFromIdentifier(m_PlayList.GetEntry(i));
   m_FolderEnumeration->StopAll();
   const bool wasPlaying = IsPlaying();
-  const INT newFiles = loaded.GetCounts()[1];
   if (wasPlaying) Stop(newFiles == 0);
   SetCurrentEntry(-1);
   m_Observer->OnPlayListCleared();
 
-  m_PlayList.Assign(loaded);
+  fill();
   m_PlayList.Renumber();
   m_Loop = m_PlayList.GetLoop();
   m_Shuffle = m_PlayList.GetShuffle();

@@ -227,6 +227,8 @@ class CPlayerSystem : public CTypedObject {
   void MoveEntries(CPlayListEntryHolder* holder, const INT* indices, INT count, INT target);
   // Replaces the playlist by a copy of a loaded one, with its switches.
   void SetPlayList(const CPlayList& loaded);
+  // The same with the loaded playlist's own entries, which it loses.
+  void SetPlayList(CPlayList&& loaded);
   void SetEntryVolume(CPlayListFileEntry* entry, INT percent);
   void OnEntryVolumeChanged(CPlayListFileEntry* entry, INT percent);
   // Replaces a folder entry by its contents, at once or (without `now`,
@@ -395,6 +397,10 @@ class CPlayerSystem : public CTypedObject {
 
   // Editing.
   void HandEntriesToIdentifier(CPlayListEntry* entry);
+  // SetPlayList's steps around `fill`, which puts the loaded playlist
+  // (of `newFiles` files) into the playlist.
+  template <class Fill>
+  void ReplacePlayList(INT newFiles, Fill fill);
   void WithdrawFromIdentifier(CPlayListEntry* entry);
   void ApplyEntryVolume(CPlayListFileEntry* entry);
 

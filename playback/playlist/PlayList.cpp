@@ -23,4 +23,14 @@ void CPlayList::Assign(const CPlayList& source) {
   m_Name = source.m_Name;
 }
 
+void CPlayList::Take(CPlayList& source) {
+  if (&source == this) return;
+  CPlayListEntryHolder::Take(source);
+  m_URL = source.m_URL;
+  m_StoredURL = source.m_StoredURL;
+  m_Loop = source.m_Loop;
+  m_Shuffle = source.m_Shuffle;
+  m_Name = source.m_Name;
+}
+
 void CPlayList::UpdateName() { m_Name = GetFileTitle(m_URL); }

@@ -25,6 +25,9 @@ class CPlayList : public CPlayListEntryHolder {
   void Reset();
   // A copy of the source's entries, counts, URLs, switches and name.
   void Assign(const CPlayList& source);
+  // The same with the source's own entries, which it loses
+  // (CPlayListEntryHolder::Take).
+  void Take(CPlayList& source);
 
   CStr GetURL() const { return m_URL; }
   void SetURL(const char* url) { m_URL = url; }

@@ -155,6 +155,22 @@ void CPlayListEntryHolder::Assign(const CPlayListEntryHolder& source) {
   m_Counts = counts;
 }
 
+void CPlayListEntryHolder::Take(CPlayListEntryHolder& source) {
+  if (&source == this) return;
+  const INT count = source.GetCount();
+  m_Entries.SetSize(std::max(GetCount(), count));  // room for the entries; old entries kept
+  for (INT i = 0; i < GetCount(); ++i) delete GetEntry(i);
+  for (INT i = 0; i < count; ++i) {
+    CPlayListEntry* entry = source.GetEntry(i);
+    m_Entries[i] = entry;
+    entry->m_Holder = this;
+  }
+  m_Entries.SetSize(count);
+  m_Counts = source.m_Counts;
+  source.m_Entries.SetSize(0);
+  source.m_Counts = {};
+}
+
 void CPlayListEntryHolder::InsertRun(INT index, const std::vector<CPlayListEntry*>& entries) {
   if (entries.empty()) return;
   const INT n = static_cast<INT>(entries.size());

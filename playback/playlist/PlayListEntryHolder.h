@@ -74,6 +74,11 @@ class CPlayListEntryHolder : public CTypedObject {
   // and its counts. `source` may lie inside this list. Throws the
   // out-of-memory error and then leaves this list as it was.
   void Assign(const CPlayListEntryHolder& source);
+  // Makes this list hold the entries of `source`, in order, and its counts,
+  // in place of its own, which are deleted; `source` is left empty. The
+  // entries move, nothing is cloned. `source` must not lie inside this
+  // list. Throws the out-of-memory error and then leaves both as they were.
+  void Take(CPlayListEntryHolder& source);
   // Puts the entries at index (0..count) in one step, in their order, and
   // makes this list their holder; the same result as inserting them one by
   // one from the last to the first at that index. Throws the out-of-memory

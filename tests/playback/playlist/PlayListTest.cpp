@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -70,29 +71,43 @@ TEST(PlayList, VolumeStaysAPercentage) {
   EXPECT_STREQ(entry.GetURL(), "") << "an entry without a record has no URL";
 }
 
-TEST(PlayList, AssignCopiesEverything) {
-  TreeBuilder builder;
-  CPlayList source;
-  builder.Fill(source, "a F{b} c");
-  source.Renumber();
-  source.SetURL("file:///home/u/x.p4u");
-  source.SetStoredURL("file://D:/x.p4u");
-  source.SetLoop(true);
-  source.SetShuffle(true);
-  source.UpdateName();
+// Assign copies the source's entries; Take moves them, leaving the source
+// empty. Either way the target holds the whole tree with its texts.
+TEST(PlayList, AssignCopiesEverythingAndTakeMovesIt) {
+  for (const bool take : {false, true}) {
+    SCOPED_TRACE(take ? "Take" : "Assign");
+    TreeBuilder builder;
+    CPlayList source;
+    builder.Fill(source, "a F{b} c");
+    source.Renumber();
+    source.SetURL("file:///home/u/x.p4u");
+    source.SetStoredURL("file://D:/x.p4u");
+    source.SetLoop(true);
+    source.SetShuffle(true);
+    source.UpdateName();
+    const CPlayListEntry* first = source.GetEntry(0);
+    const std::array<INT, 3> counts = source.GetCounts();
 
-  CPlayList target;
-  builder.Fill(target, "old ones");
-  target.Assign(source);
-  EXPECT_EQ(Describe(target), "a F{b} c");
-  EXPECT_EQ(target.GetCounts(), source.GetCounts());
-  EXPECT_EQ(target.GetEntry(0)->GetHolder(), &target);
-  EXPECT_NE(target.GetEntry(0), source.GetEntry(0));
-  EXPECT_STREQ(target.GetURL(), "file:///home/u/x.p4u");
-  EXPECT_STREQ(target.GetStoredURL(), "file://D:/x.p4u");
-  EXPECT_TRUE(target.GetLoop());
-  EXPECT_TRUE(target.GetShuffle());
-  EXPECT_STREQ(target.GetName(), "x");
+    CPlayList target;
+    builder.Fill(target, "old ones");
+    if (take)
+      target.Take(source);
+    else
+      target.Assign(source);
+    EXPECT_EQ(Describe(target), "a F{b} c");
+    EXPECT_EQ(target.GetCounts(), counts);
+    EXPECT_EQ(target.GetEntry(0)->GetHolder(), &target);
+    EXPECT_EQ(target.GetEntry(0) == first, take) << "only Take keeps the entries themselves";
+    EXPECT_EQ(Describe(source), take ? "" : "a F{b} c");
+    EXPECT_EQ(source.GetCounts(), take ? (std::array<INT, 3>{}) : counts);
+    EXPECT_STREQ(target.GetURL(), "file:///home/u/x.p4u");
+    EXPECT_STREQ(target.GetStoredURL(), "file://D:/x.p4u");
+    EXPECT_TRUE(target.GetLoop());
+    EXPECT_TRUE(target.GetShuffle());
+    EXPECT_STREQ(target.GetName(), "x");
+    target.Renumber();
+    EXPECT_EQ(CheckInvariants(target), "");
+  }
 }
 
 // A list given the contents of one of its own folders: the folder is
