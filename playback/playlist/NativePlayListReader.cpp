@@ -164,13 +164,20 @@ void NativePlayListReader::ReadRecord(DWORD kind, DWORD restSize, NativePlayList
   if (urlBytes[urlLength - 1] != 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
   // The URL is the text up to its first NUL, as every user of it reads
   // it; without any text the entry could be saved but never loaded again.
-  const std::string text(reinterpret_cast<const char*>(urlBytes));
-  if (text.empty()) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
-  entry = NativePlayListEntry();
+  const char* const text = reinterpret_cast<const char*>(urlBytes);
+  if (*text == 0) ThrowStreamError(CStreamError::kCorrupted, m_Stream);
+  // Field by field, so that the URL goes into the room the last one had.
   entry.folder = kind == kKindFolder;
-  entry.url = m_Rebase.on ? rebasing::RebaseEntryURL(text, entry.folder, m_Rebase.storedFolder, m_Rebase.currentFolder,
-                                                     m_Rebase.tailLength)
-                          : text;
+  entry.url.assign(text);
+  entry.volume = 100;
+  entry.expandPending = false;
+  entry.expandRecursive = false;
+  entry.record = nullptr;
+  // Most URLs of a long list lie outside the stored folder: only one that
+  // lies inside is re-based, and copied for it.
+  if (m_Rebase.on && rebasing::MatchPathPrefix(entry.url, m_Rebase.storedFolder).matched)
+    entry.url = rebasing::RebaseEntryURL(entry.url, entry.folder, m_Rebase.storedFolder, m_Rebase.currentFolder,
+                                         m_Rebase.tailLength);
   if (entry.folder) {
     entry.expandPending = (flags & kFolderExpandPending) != 0;
     entry.expandRecursive = entry.expandPending && (flags & kFolderExpandRecursive) != 0;
@@ -192,7 +199,10 @@ void NativePlayListReader::ReadRecord(DWORD kind, DWORD restSize, NativePlayList
   if (durationPriority > 255) durationPriority = 0;
   if (titlePriority > 255) titlePriority = 0;
   if (durationPriority == 0 && titlePriority == 0) return;
-  const std::string title(reinterpret_cast<const char*>(rest + at), titleLength - 1);
-  m_Files.UpdateFileInfo(entry.url.c_str(), title.c_str(), static_cast<int>(titlePriority), 0, 0,
-                         static_cast<int>(duration), static_cast<int>(durationPriority));
+  // The title, like the URL, is the text up to its first NUL; the check
+  // above makes sure one ends it.
+  const char* const title = reinterpret_cast<const char*>(rest + at);
+  entry.record = m_Files.Get(entry.url.c_str());
+  m_Files.UpdateRecordInfo(*entry.record, title, static_cast<int>(titlePriority), 0, 0, static_cast<int>(duration),
+                           static_cast<int>(durationPriority));
 }

@@ -27,6 +27,7 @@
 
 class CFileInfoDataBase;
 class CStream;
+struct FileInfoRecord;
 
 struct NativePlayListEntry {
   bool folder = false;
@@ -34,6 +35,9 @@ struct NativePlayListEntry {
   INT volume = 100;
   bool expandPending = false;
   bool expandRecursive = false;
+  // The URL's record when the entry's stored title went into it, else
+  // null: whoever makes the entry need not look it up again.
+  FileInfoRecord* record = nullptr;
 };
 
 class NativePlayListReader {
@@ -54,7 +58,8 @@ class NativePlayListReader {
   }
 
   // The next file or folder entry; false after the last. Entries of other
-  // kinds are passed over.
+  // kinds are passed over. Pass the same entry each time: its URL's room is
+  // used again.
   bool Next(NativePlayListEntry& entry);
 
  private:

@@ -85,7 +85,8 @@ void CPlayList::Read(CStream& stream, CFileInfoDataBase& files, CFolderInfoDataB
     NativePlayListEntry entry;
     while (reader.Next(entry)) {
       if (!entry.folder) {
-        Insert(new CPlayListFileEntry(files.Get(entry.url.c_str()), entry.volume), -1);
+        FileInfoRecord* record = entry.record ? entry.record : files.Get(entry.url.c_str());
+        Insert(new CPlayListFileEntry(record, entry.volume), -1);
         continue;
       }
       auto* folder = new CPlayListFolderEntry(folders.Get(entry.url.c_str()));

@@ -23,6 +23,9 @@ class CFileInfoDataBase : public CFileObjectInfoDataBase {
   // own. False, with the invalid-parameter thread error, for a null URL.
   bool UpdateFileInfo(const char* url, const char* typeText, int textPriority, int typeIcon, int iconPriority,
                       int thirdValue, int thirdPriority);
+  // The same for a record of this database that the caller holds already.
+  void UpdateRecordInfo(FileInfoRecord& record, const char* typeText, int textPriority, int typeIcon,
+                        int iconPriority, int thirdValue, int thirdPriority);
 
  protected:
   FileObjectInfoRecord* CreateInfo(std::string_view key) override;
