@@ -16,16 +16,16 @@ void CPlayList::Reset() {
 void CPlayList::Assign(const CPlayList& source) {
   if (&source == this) return;
   CPlayListEntryHolder::Assign(source);
-  m_URL = source.m_URL;
-  m_StoredURL = source.m_StoredURL;
-  m_Loop = source.m_Loop;
-  m_Shuffle = source.m_Shuffle;
-  m_Name = source.m_Name;
+  CopyOwnFields(source);
 }
 
 void CPlayList::Take(CPlayList& source) {
   if (&source == this) return;
   CPlayListEntryHolder::Take(source);
+  CopyOwnFields(source);
+}
+
+void CPlayList::CopyOwnFields(const CPlayList& source) {
   m_URL = source.m_URL;
   m_StoredURL = source.m_StoredURL;
   m_Loop = source.m_Loop;

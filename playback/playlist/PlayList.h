@@ -76,6 +76,9 @@ class CPlayList : public CPlayListEntryHolder {
 
  private:
   enum class TextFormat { kM3U, kPLS };
+
+  // The list's own texts and switches, as Assign and Take hand them on.
+  void CopyOwnFields(const CPlayList& source);
   void LoadText(CFileSystem& fileSystem, const char* url, TextFormat format, CFileInfoDataBase& files,
                 CFolderInfoDataBase& folders);
   void ReadText(CStream& stream, TextFormat format, CFileInfoDataBase& files);
