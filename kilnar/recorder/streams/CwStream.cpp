@@ -39,7 +39,17 @@ CwStream::CwStream() = default;
 
 CwStream::CwStream(const char* name, bool readOnly) { Open(name, readOnly); }
 
-CwStream::~CwStream() { Close(); }
+CwStream::~CwStream() {
+  Close();
+  // A last block that cannot be written goes with the stream; its file is
+  // closed all the same, or the handle, which shares nothing, would keep
+  // every later open of the file out for the rest of the process.
+  if (m_File) {
+    CloseHandle(m_File);
+    m_File = nullptr;
+    ReleaseBlock();
+  }
+}
 
 bool CwStream::Open(const char* name, bool readOnly) {
   Close();

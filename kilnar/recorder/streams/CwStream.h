@@ -29,7 +29,7 @@ class CwStream {
   virtual const char* GetErrorText();
   // Writes the last block and cuts the file at the end of the data written
   // (a shorter file written over a longer one keeps no stale tail). When
-  // that last write fails, the file stays open.
+  // that last write fails, the file stays open (until the stream goes).
   virtual void Close();
   virtual bool Rewind();
   virtual bool SeekToEnd();

@@ -48,6 +48,21 @@ TEST(CwStreamTest, ClosingCutsTheFileToTheDataWritten) {
   }
 }
 
+// A last block the device refuses keeps the file open through Close, but
+// not past the stream: its handle shares nothing and would keep the file
+// from every later open of the process.
+TEST(CwStreamTest, AStreamWhoseLastBlockCannotBeWrittenLetsGoOfItsFile) {
+  {
+    CwStream full("/dev/full", false);
+    ASSERT_TRUE(full.IsOpen());
+    ASSERT_TRUE(full.Write("x", 1));
+    full.Close();
+    EXPECT_TRUE(full.IsOpen()) << "the block is still to write";
+  }
+  CwStream again("/dev/full", false);
+  EXPECT_TRUE(again.IsOpen());
+}
+
 TEST(CwStreamTest, BlocksAreAtLeast32000Bytes) {
   CwStream stream(StreamFile("block.bin").c_str(), false);
   ASSERT_TRUE(stream.IsOpen());
