@@ -300,10 +300,7 @@ BOOL twl::user::PostMessageOnce(HWND window, UINT message, WPARAM wParam, LPARAM
 TWLAPI LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   {
     Guard guard(Lock());
-    if (FindLocked(window)) {
-      guard.unlock();
-      return SendLocal(window, message, wParam, lParam);
-    }
+    if (Window* w = FindLocked(window)) return SendLocalFound(guard, w, window, message, wParam, lParam);
   }
   auto foreign = FindForeign(IdOf(window));
   if (!foreign) {

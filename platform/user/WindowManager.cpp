@@ -184,9 +184,19 @@ LRESULT SendLocal(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  return SendLocalFound(guard, w, window, message, wParam, lParam);
+}
+
+// A send to a window of this thread calls its procedure as Deliver would,
+// with the procedure read while the window is found: an owner that fills a
+// list sends it millions of messages, and each had the window looked up
+// under the lock three times.
+LRESULT SendLocalFound(Guard& guard, Window* w, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (w->threadId == ThisThreadId()) {
+    const WNDPROC proc = w->proc;
     guard.unlock();
-    return Deliver(window, message, wParam, lParam);
+    if (!proc) return DefWindowProcA(window, message, wParam, lParam);
+    return proc(window, message, wParam, lParam);
   }
   ThreadQueue* target = QueueLocked(w->threadId);
   if (!target || !target->alive) return 0;

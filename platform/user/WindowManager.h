@@ -196,6 +196,10 @@ int64_t NextStampLocked();
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // SendMessageA's work for windows of this process.
 LRESULT SendLocal(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The same for a caller that has found the window: `guard` holds the lock
+// and `w` is the window `window` names; the lock is let go before the
+// procedure runs.
+LRESULT SendLocalFound(Guard& guard, Window* w, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs fn on the queue's thread the next time it takes messages, without
 // waiting for it; runs it at once when that is the calling thread.
 void RunOnThread(DWORD threadId, std::function<void()> fn);
