@@ -86,10 +86,7 @@ INT CPlayListWindow::GetRowIndent(INT row) const {
   return item.iIndent;
 }
 
-size_t CPlayListWindow::CountRowsOf(const FileObjectInfoRecord* record) const {
-  const auto found = m_RowsOfRecord.find(record);
-  return found == m_RowsOfRecord.end() ? 0 : found->second.size();
-}
+size_t CPlayListWindow::CountRowsOf(const FileObjectInfoRecord* record) const { return m_RowsOfRecord.count(record); }
 
 void CPlayListWindow::FillRows() {
   const CPlayListEntryHolder& list = m_Players.GetPlayList();
@@ -179,9 +176,8 @@ void CPlayListWindow::RenumberFrom(INT row) {
 }
 
 void CPlayListWindow::UpdateRowsOf(FileObjectInfoRecord* record) {
-  const auto found = m_RowsOfRecord.find(record);
-  if (found == m_RowsOfRecord.end()) return;
-  for (CPlayListEntry* entry : found->second) SetCells(entry, entry->GetEntryNumber());
+  const auto [first, last] = m_RowsOfRecord.equal_range(record);
+  for (auto row = first; row != last; ++row) SetCells(row->second, row->second->GetEntryNumber());
 }
 void CPlayListWindow::UpdateChangedRows() {
   for (const FileObjectChangeMailbox::Change& change : m_Listener.Changes().Take()) UpdateRowsOf(change.record);
@@ -192,32 +188,26 @@ void CPlayListWindow::Listen(CPlayListEntry* entry) {
   FileObjectInfoRecord* record = entry->GetInfo();
   if (!record) return;
   AddFileObjectListener(record, &m_Listener);
-  m_RowsOfRecord[record].push_back(entry);
+  m_RowsOfRecord.emplace(record, entry);
 }
 
 // The record is touched only while the index holds it: after the exit's
 // preparation the records may be gone.
 void CPlayListWindow::StopListening(CPlayListEntry* entry) {
-  const auto found = m_RowsOfRecord.find(entry->GetInfo());
-  if (found == m_RowsOfRecord.end()) return;
-  std::vector<CPlayListEntry*>& entries = found->second;
-  const auto at = std::find(entries.begin(), entries.end(), entry);
-  if (at == entries.end()) return;
+  const auto [first, last] = m_RowsOfRecord.equal_range(entry->GetInfo());
+  const auto at = std::find_if(first, last, [entry](const auto& row) { return row.second == entry; });
+  if (at == last) return;
   {
     CriticalSectionLock lock(RecordsOf(m_Players, *entry).GetLock());
     RemoveFileObjectListener(entry->GetInfo(), &m_Listener);
   }
-  *at = entries.back();
-  entries.pop_back();
-  if (entries.empty()) m_RowsOfRecord.erase(found);
+  m_RowsOfRecord.erase(at);
 }
 
 void CPlayListWindow::StopListeningToAll() {
-  for (auto& [record, entries] : m_RowsOfRecord) {
-    if (entries.empty()) continue;
-    CriticalSectionLock lock(RecordsOf(m_Players, *entries.front()).GetLock());
-    for (size_t count = 0; count < entries.size(); ++count)
-      RemoveFileObjectListener(const_cast<FileObjectInfoRecord*>(record), &m_Listener);
+  for (const auto& [record, entry] : m_RowsOfRecord) {
+    CriticalSectionLock lock(RecordsOf(m_Players, *entry).GetLock());
+    RemoveFileObjectListener(const_cast<FileObjectInfoRecord*>(record), &m_Listener);
   }
   m_Listener.Changes().Clear();
   m_RowsOfRecord.clear();

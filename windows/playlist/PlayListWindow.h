@@ -247,6 +247,7 @@ class CPlayListWindow : public CAuxWindow, public CPlayListWindowNotices {
   std::unordered_map<int, CLayoutItem*> m_Items;
   CLayoutItem* m_UpperGap = nullptr;
   CLayoutItem* m_LowerGap = nullptr;
-  // The entries each record's rows show.
-  std::unordered_map<const FileObjectInfoRecord*, std::vector<CPlayListEntry*>> m_RowsOfRecord;
+  // The entries each record's rows show, one node per row: most records
+  // have one row, and a list of their own for each cost a block more.
+  std::unordered_multimap<const FileObjectInfoRecord*, CPlayListEntry*> m_RowsOfRecord;
 };
