@@ -31,7 +31,7 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message) {
                                                reinterpret_cast<LPARAM>(control)));
 }
 
-void CopyText(const std::string& text, LPSTR buffer, int size) {
+void CopyText(std::string_view text, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return;
   const size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
   std::memcpy(buffer, text.data(), length);

@@ -47,7 +47,7 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message);
 
 // Copies a text into a caller's buffer of `size` bytes, cut to fit and
 // ended by a zero; nothing without a buffer.
-void CopyText(const std::string& text, LPSTR buffer, int size);
+void CopyText(std::string_view text, LPSTR buffer, int size);
 // The colour, or the system colour while it is CLR_DEFAULT.
 COLORREF ColourOr(COLORREF colour, int systemColour);
 // A device context to measure text in a font on (null: the default), made

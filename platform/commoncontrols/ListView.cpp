@@ -101,9 +101,9 @@ int WidestFirstText(const ListViewState& state) {
   MeasuringDc measuring(state.font);
   if (!measuring.Get()) return 0;
   for (int row = 0; row < state.model.RowCount(); ++row) {
-    const std::string& text = state.model.Text(row, 0);
+    const std::string_view text = state.model.Text(row, 0);
     SIZE size{};
-    GetTextExtentPoint32A(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32A(measuring.Get(), text.data(), static_cast<int>(text.size()), &size);
     widest.pixels = std::max<int>(widest.pixels, size.cx);
   }
   return widest.pixels;
@@ -356,8 +356,8 @@ void PaintRow(HWND window, HDC dc, ListViewState& state, const Layout& layout, i
     }
     RECT cell{left, rect.top, x + width - kCellPadding / 2, rect.bottom};
     UINT align = !column ? 0 : column->format == LVCFMT_RIGHT ? DT_RIGHT : column->format == LVCFMT_CENTER ? DT_CENTER : 0;
-    const std::string& cellText = state.model.Text(row, c);
-    DrawTextA(dc, cellText.c_str(), -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | align);
+    const std::string_view cellText = state.model.Text(row, c);
+    DrawTextA(dc, cellText.data(), -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | align);
     x += width;
   }
 }
@@ -430,13 +430,12 @@ void PaintListView(HWND window) {
 
 int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
   if (!item || item->iSubItem != 0) return -1;
-  ListRow row;
-  row.texts.emplace_back((item->mask & LVIF_TEXT) && item->pszText ? item->pszText : "");
+  ListRow row((item->mask & LVIF_TEXT) && item->pszText ? item->pszText : "");
   if (item->mask & LVIF_IMAGE) row.image = item->iImage;
   if (item->mask & LVIF_PARAM) row.lParam = item->lParam;
   if (item->mask & LVIF_INDENT) row.indent = std::max(item->iIndent, 0);
   if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask & (LVIS_SELECTED | LVIS_FOCUSED);
-  TrackWidest(window, state, nullptr, row.texts[0].c_str());
+  TrackWidest(window, state, nullptr, row.Cell(0).data());
   int at = state.model.InsertRow(item->iItem, std::move(row), ListViewStyle(window) & LVS_SORTASCENDING);
   if (state.redraw && at <= state.top + Measure(window, state).RowsPerPage()) Repaint(window, state);
   return at;
@@ -445,7 +444,7 @@ int InsertItem(HWND window, ListViewState& state, const LVITEMA* item) {
 bool SetText(HWND window, ListViewState& state, int row, int column, const char* text) {
   const char* after = text ? text : "";
   if (column == 0 && row >= 0 && row < state.model.RowCount())
-    TrackWidest(window, state, state.model.Text(row, 0).c_str(), after);
+    TrackWidest(window, state, state.model.Text(row, 0).data(), after);
   return state.model.SetText(row, column, after);
 }
 
@@ -480,7 +479,7 @@ BOOL GetItem(ListViewState& state, LVITEMA* item) {
 int AutoWidth(HWND window, ListViewState& state, int column, bool withHeader) {
   int widest = 0;
   for (int row = 0; row < state.model.RowCount(); ++row)
-    widest = std::max(widest, TextWidth(window, state, state.model.Text(row, column).c_str()));
+    widest = std::max(widest, TextWidth(window, state, state.model.Text(row, column).data()));
   if (withHeader) widest = std::max(widest, TextWidth(window, state, state.model.Column(column)->text.c_str()));
   return widest + 3 * kCellPadding;
 }
@@ -622,7 +621,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
     case LVM_GETITEMTEXTA: {
       auto* item = reinterpret_cast<LVITEMA*>(lParam);
       if (!item) return 0;
-      const std::string& text = state.model.Text(static_cast<int>(wParam), item->iSubItem);
+      const std::string_view text = state.model.Text(static_cast<int>(wParam), item->iSubItem);
       CopyText(text, item->pszText, item->cchTextMax);
       return static_cast<LRESULT>(std::min<size_t>(text.size(), std::max(item->cchTextMax - 1, 0)));
     }
@@ -631,7 +630,7 @@ LRESULT Handle(HWND window, ListViewState& state, UINT message, WPARAM wParam, L
     case LVM_DELETEITEM: {
       const int row = static_cast<int>(wParam);
       if (row < 0 || row >= state.model.RowCount()) return FALSE;
-      const std::string before = state.model.Text(row, 0);
+      const std::string before(state.model.Text(row, 0));
       if (!state.model.DeleteRow(row)) return FALSE;
       TrackWidest(window, state, before.c_str(), nullptr);
       state.top = std::clamp(state.top, 0, std::max(0, state.model.RowCount() - 1));

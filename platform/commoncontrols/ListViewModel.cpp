@@ -33,12 +33,41 @@ ListColumn* ListViewModel::Column(int index) {
   return index >= 0 && index < ColumnCount() ? &columns_[index] : nullptr;
 }
 
+std::string_view ListRow::Cell(int column) const {
+  size_t start = 0;
+  for (int at = 0; at < column; ++at) {
+    start = cells.find('\0', start);
+    if (start == std::string::npos || start + 1 == cells.size()) return "";
+    ++start;
+  }
+  const size_t end = cells.find('\0', start);
+  if (end == std::string::npos) return "";
+  return std::string_view(cells).substr(start, end - start);
+}
+
+void ListRow::SetCell(int column, std::string_view text) {
+  size_t start = 0;
+  for (int at = 0; at < column; ++at) {
+    size_t end = cells.find('\0', start);
+    if (end == std::string::npos) {
+      cells.push_back('\0');  // a cell the row lacked, empty
+      end = cells.size() - 1;
+    }
+    start = end + 1;
+  }
+  const size_t end = cells.find('\0', start);
+  if (end == std::string::npos)
+    cells.append(text).push_back('\0');
+  else
+    cells.replace(start, end - start, text);
+}
+
 int ListViewModel::InsertRow(int at, ListRow row, bool sorted) {
-  if (row.texts.empty()) row.texts.emplace_back();
+  if (row.cells.empty()) row.cells.push_back('\0');
   if (sorted) {
     auto after = std::upper_bound(rows_.begin(), rows_.end(), row,
                                   [](const ListRow& a, const std::unique_ptr<ListRow>& b) {
-                                    return CompareIgnoringCase(a.texts[0], b->texts[0]) < 0;
+                                    return CompareIgnoringCase(a.Cell(0), b->Cell(0)) < 0;
                                   });
     at = static_cast<int>(after - rows_.begin());
   } else if (at < 0 || at > RowCount()) {
@@ -67,19 +96,14 @@ bool ListViewModel::SetText(int row, int column, std::string_view text) {
   ListRow* r = Row(row);
   // Sub-item numbers come from callers; a few hundred columns is plenty.
   if (!r || column < 0 || column > 1024) return false;
-  // An owner fills a row's cells one after another: the row takes room for
-  // all its columns at the first, not a larger block at each.
-  if (static_cast<size_t>(column) >= r->texts.size())
-    r->texts.resize(std::max(static_cast<size_t>(column) + 1, columns_.size()));
-  r->texts[column].assign(text);
+  r->SetCell(column, text);
   return true;
 }
 
-const std::string& ListViewModel::Text(int row, int column) const {
-  static const std::string empty;
+std::string_view ListViewModel::Text(int row, int column) const {
   const ListRow* r = Row(row);
-  if (!r || column < 0 || static_cast<size_t>(column) >= r->texts.size()) return empty;
-  return r->texts[column];
+  if (!r || column < 0) return "";
+  return r->Cell(column);
 }
 
 std::vector<StateChange> ListViewModel::PlanState(int row, UINT state, UINT mask, bool singleSelection) const {

@@ -20,7 +20,19 @@ struct ListColumn {
 };
 
 struct ListRow {
-  std::vector<std::string> texts;  // [0] is the item, then the sub-items
+  // A new row with the item's text.
+  explicit ListRow(std::string_view text = {}) { cells.assign(text).push_back('\0'); }
+  // The text of a cell, "" for one the row does not have; the view's data
+  // ends with a zero byte.
+  std::string_view Cell(int column) const;
+  // Sets a cell's text; cells up to it that the row lacks are added empty.
+  void SetCell(int column, std::string_view text);
+
+  // The cells' texts, [0] the item's, then the sub-items', each ending
+  // with a zero byte: a row is one block, where a text of its own for each
+  // cell made a long list's rows twice as large. No text holds a zero byte:
+  // they all come from C strings.
+  std::string cells;
   int image = -1;
   LPARAM lParam = 0;
   UINT state = 0;
@@ -58,10 +70,11 @@ class ListViewModel {
     rows_.clear();
     anchor_ = -1;
   }
-  // Sets a cell's text; cells beyond the row's end are added, up to the
-  // last column at once.
+  // Sets a cell's text; cells beyond the row's end are added.
   bool SetText(int row, int column, std::string_view text);
-  const std::string& Text(int row, int column) const;
+  // "" for a row or cell that is not there; the view's data ends with a
+  // zero byte.
+  std::string_view Text(int row, int column) const;
 
   // The changes that setting `state` under `mask` on `row` (-1: every
   // row) makes, following the rules: one focused row at most, and one

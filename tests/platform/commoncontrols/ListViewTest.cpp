@@ -124,6 +124,49 @@ TEST_F(ListView, ItemsKeepTextsSubItemsAndParams) {
   EXPECT_FALSE(SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+// A row's cells keep their texts whatever order they are set in: a cell
+// set past the row's last one adds the cells between, empty; a text that
+// grows, shrinks or empties leaves the other cells and rows alone.
+TEST_F(ListView, CellsKeepTheirTextsInWhateverOrderTheyAreSet) {
+  ASSERT_EQ(Add("first", 1, "1 KB"), 0);
+  ASSERT_EQ(Add("second", 2, "2 KB"), 1);
+  auto cells = [&](int row) {
+    std::string all;
+    for (int column = 0; column < 6; ++column) {
+      char text[64] = {};
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      all += std::string(column ? "|" : "") + text;
+    }
+    return all;
+  };
+  const struct {
+    int column;
+    const char* text;
+    const char* cells;
+  } steps[] = {
+      {4, "four", "first|1 KB|||four|"},
+      {2, "two", "first|1 KB|two||four|"},
+      {2, "a longer two", "first|1 KB|a longer two||four|"},
+      {1, "", "first||a longer two||four|"},
+      {0, "renamed", "renamed||a longer two||four|"},
+      {5, "five", "renamed||a longer two||four|five"},
+      {4, "4", "renamed||a longer two||4|five"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    LVITEMA item{};
+    item.iSubItem = step.column;
+    item.pszText = const_cast<char*>(step.text);
+    ASSERT_TRUE(SendMessageA(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(cells(0), step.cells);
+    EXPECT_EQ(cells(1), "second|2 KB||||") << "the other row stays";
+  }
+}
+
 TEST_F(ListView, MovingTheSelectionNotifiesInWindowsOrder) {
   Add("alpha", 0);
   Add("beta", 0);
