@@ -28,7 +28,8 @@ constexpr DWORD kOwnerSignature[4] = {0x519BF2A5, 0x44132970, 0x2E19E0B6, 0x69D6
 constexpr DWORD kOwnerVersionField = 0;
 
 constexpr const char* kOwnerWindowClassName = "TWL MainOwnerWindow Class";
-// WM_COPYDATA's identifier for a command block.
+// WM_COPYDATA's identifier for a command block; the owner window answers
+// TRUE when it took the block (it runs later), FALSE when it refused it.
 constexpr ULONG_PTR kCommandBlockCopyDataId = 4675;
 // Posted to the owner window with a heap block in lParam.
 constexpr UINT kExecuteCommandsMessage = 1124;

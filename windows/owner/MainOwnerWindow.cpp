@@ -254,8 +254,8 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
       m_System.OnActivateApp(wParam != 0);
       break;
     case WM_COPYDATA:
-      OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-      break;
+      // The sender learns whether its commands were taken.
+      return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_DISPLAYCHANGE:
       if (ui) ui->OnDisplayChange();
       break;
@@ -282,19 +282,21 @@ LRESULT CMainOwnerWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 // The sender's data lives only while its SendMessage runs: the block is
-// copied, within what arrived, and executed later. A block whose length
-// claims more than arrived is refused.
-void CMainOwnerWindow::OnCopyData(const COPYDATASTRUCT* data) {
-  if (!data || data->dwData != kCommandBlockCopyDataId) return;
+// copied, within what arrived, and executed later (posted, or held until
+// the queue takes it). A block whose length claims more than arrived is
+// refused.
+bool CMainOwnerWindow::OnCopyData(const COPYDATASTRUCT* data) {
+  if (!data || data->dwData != kCommandBlockCopyDataId) return false;
   std::unique_ptr<CommandBlock> copy = CopyCommandBlock(data->lpData, data->cbData);
   if (!copy) {
     m_System.LogFormat(LOGCODE_ERROR, "%s\n",
                        LocalText("CMainOwnerWindow.CommandBlockRefused",
                                  "Commands from another instance were refused: their block is damaged.")
                            .c_str());
-    return;
+    return false;
   }
   PostCommands(copy.release());
+  return true;
 }
 
 HWND GetProcessOwnerWindow() { return processOwnerWindow; }

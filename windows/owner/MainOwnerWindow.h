@@ -2,8 +2,9 @@
 // taskbar button and its system menu (Minimize and Close only), the window
 // data by which a later start finds this instance (a 16-byte signature, a
 // version field and the instance number), and receives the command blocks
-// of later starts (WM_COPYDATA) and of this start, which it executes on
-// the user-interface thread. Its activation is the viewer system's cue to
+// of later starts (WM_COPYDATA, answered TRUE for a block it took and FALSE
+// for one it refused) and of this start, which it executes on the
+// user-interface thread. Its activation is the viewer system's cue to
 // bring back the windows that a deactivation in full screen minimised. The
 // other windows of the program are owned by it. One instance, the
 // system's.
@@ -64,7 +65,8 @@ class CMainOwnerWindow : public CTypedObject, public COwnerWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnCopyData(const COPYDATASTRUCT* data);
+  // True when the block was taken: it runs later.
+  bool OnCopyData(const COPYDATASTRUCT* data);
   void WriteWindowData(INT instanceNumber);
   void SetUpSystemMenu();
   // Arms the retry timer; only the window's own thread can.

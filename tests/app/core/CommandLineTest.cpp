@@ -448,12 +448,12 @@ TEST_F(OwnerWindow, ReceivedBlocksRunAfterTheSendAndOnlyWithTheirIdentifier) {
   }();
   std::vector<BYTE> block = Bytes({static_cast<DWORD>(records.size() + 4)}, records + "XXXX");
 
-  Send(kCommandBlockCopyDataId + 1, block);
+  EXPECT_EQ(Send(kCommandBlockCopyDataId + 1, block), FALSE) << "the sender hears it was not taken";
   Pump();
   EXPECT_FALSE(players.GetLoop()) << "another identifier changes nothing";
   EXPECT_EQ(players.GetPlayList().GetCount(), 0);
 
-  Send(kCommandBlockCopyDataId, block);
+  EXPECT_EQ(Send(kCommandBlockCopyDataId, block), TRUE) << "the sender hears it was taken";
   EXPECT_FALSE(players.GetLoop()) << "nothing runs inside the sender's send";
   Pump();
   EXPECT_TRUE(players.GetLoop());
@@ -463,7 +463,7 @@ TEST_F(OwnerWindow, ReceivedBlocksRunAfterTheSendAndOnlyWithTheirIdentifier) {
 
   std::vector<BYTE> cut(block.begin(), block.end() - 1);
   players.SetLoop(false);
-  Send(kCommandBlockCopyDataId, cut);
+  EXPECT_EQ(Send(kCommandBlockCopyDataId, cut), FALSE);
   Pump();
   EXPECT_FALSE(players.GetLoop()) << "a block longer than what arrived is refused";
   EXPECT_NE(Log().find("refused"), std::string::npos) << Log();
@@ -537,8 +537,8 @@ TEST_F(OwnerWindow, BlocksThatFindTheQueueFullRunInOrderOnceThereIsRoom) {
   FillQueue();
   std::vector<BYTE> first = AddBlock("/m/first.wav");
   std::vector<BYTE> second = AddBlock("/m/second.wav");
-  Send(kCommandBlockCopyDataId, first);
-  Send(kCommandBlockCopyDataId, second);
+  EXPECT_EQ(Send(kCommandBlockCopyDataId, first), TRUE) << "a held block is taken";
+  EXPECT_EQ(Send(kCommandBlockCopyDataId, second), TRUE);
   EXPECT_EQ(Owner().GetHeldCount(), 2u);
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (players.GetPlayList().GetCount() < 2 && std::chrono::steady_clock::now() < limit) {
