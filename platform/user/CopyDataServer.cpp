@@ -1,7 +1,11 @@
 // The socket of process <key> is <desktop>/windows/<key>.sock, or an
 // abstract name derived from the folder and the key when that path is too
 // long for a socket address. A request is a fixed header and the payload; a
-// reply says whether the window got the message and its result.
+// reply says whether the window got the message and its result. A sender
+// sends nothing after its request but, when it gives up waiting, the end
+// of its stream: the window's thread looks for that just before the
+// message would reach the window, and a sender that gave up (or ended) by
+// then is answered that the window did not get it.
 #include "CopyDataServer.h"
 
 #include <poll.h>
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +35,10 @@ constexpr uint32_t kRequestMagic = 0x43574C54;  // "TLWC"
 constexpr uint32_t kPublishMagic = 0x50574C54;  // "TLWP": write your window records
 constexpr uint32_t kReplyMagic = 0x52574C54;    // "TLWR"
 constexpr int kPeerTimeoutMs = 5000;
+// How long a sender that gave up waits for the answer that tells whether
+// the window took the message before it heard: the window's procedure
+// for a copy is short.
+constexpr int kGaveUpAnswerMs = 1000;
 
 struct Request {
   uint32_t magic;
@@ -60,6 +69,22 @@ bool ReadWhole(int fd, void* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Whether something can be read within `milliseconds` (below 0: no limit).
+bool WaitReadable(int fd, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    int wait = milliseconds;
+    if (milliseconds >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      wait = static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, wait);
+    if (polled < 0 && errno == EINTR) continue;
+    return polled > 0;
+  }
 }
 
 // Writes all of it; a peer that has gone is a failure of this connection,
@@ -108,6 +133,16 @@ sockaddr_un SocketAddress(const std::string& folder, const std::string& key, soc
   return address;
 }
 
+// Whether the sender gave up (it ended its stream, or its process ended):
+// after its request it sends nothing else.
+bool SenderGaveUp(int fd) {
+  pollfd ready{fd, POLLIN | POLLRDHUP, 0};
+  int polled;
+  while ((polled = poll(&ready, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return polled != 0;
+}
+
 void ServeConnection(int fd) {
   Reply reply{kReplyMagic, 0, 0};
   ucred peer{};
@@ -134,8 +169,13 @@ void ServeConnection(int fd) {
     }
     if (ok) {
       COPYDATASTRUCT data{static_cast<ULONG_PTR>(request.data), request.size, payload.empty() ? nullptr : payload.data()};
-      reply.result = SendMessageA(target, WM_COPYDATA, static_cast<WPARAM>(request.from), reinterpret_cast<LPARAM>(&data));
-      reply.delivered = 1;
+      const std::optional<LRESULT> result =
+          SendLocalIfWanted(target, WM_COPYDATA, static_cast<WPARAM>(request.from), reinterpret_cast<LPARAM>(&data),
+                            [fd] { return !SenderGaveUp(fd); });
+      if (result) {
+        reply.result = *result;
+        reply.delivered = 1;
+      }
     }
   }
   SendWhole(fd, &reply, sizeof reply);
@@ -185,7 +225,9 @@ bool AskToPublishRecords(const std::string& folder, const std::string& key) {
   return answered;
 }
 
-std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from, const COPYDATASTRUCT& data) {
+std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from, const COPYDATASTRUCT& data,
+                                          std::optional<DWORD> limit, bool* timedOut) {
+  if (timedOut) *timedOut = false;
   if (data.cbData > kMaxCopyData || (data.cbData && !data.lpData)) return std::nullopt;
   auto place = JoinDesktop();
   if (!place) return std::nullopt;
@@ -198,6 +240,7 @@ std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from
   struct Outcome {
     bool delivered = false;
     bool vanished = false;
+    bool gaveUp = false;
     LRESULT result = 0;
   };
   auto outcome = std::make_shared<Outcome>();
@@ -214,10 +257,15 @@ std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from
     sockaddr_un address = SocketAddress(folder, process, &length);
     if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
       Reply reply{};
-      pollfd ready{fd, POLLIN, 0};
       bool sent = SendWhole(fd, message.data(), message.size());
-      // The reply waits for the other program's window procedure: no limit.
-      while (sent && poll(&ready, 1, -1) < 0 && errno == EINTR) {
+      // The reply waits for the other program's window procedure: no limit
+      // unless the caller set one. Past it, the end of this stream says
+      // the sender gave up, and the answer that follows says whether the
+      // window took the message before that was seen.
+      if (sent && !WaitReadable(fd, limit ? static_cast<int>(std::min<DWORD>(*limit, INT_MAX)) : -1)) {
+        outcome->gaveUp = true;
+        shutdown(fd, SHUT_WR);
+        sent = WaitReadable(fd, kGaveUpAnswerMs);
       }
       if (sent && ReadWhole(fd, &reply, sizeof reply) && reply.magic == kReplyMagic && reply.delivered) {
         outcome->delivered = true;
@@ -236,7 +284,10 @@ std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from
   guard.unlock();
   exchange.join();
   if (outcome->vanished) ForgetProcess(folder, target.process);
-  if (!outcome->delivered) return std::nullopt;
+  if (!outcome->delivered) {
+    if (timedOut) *timedOut = outcome->gaveUp;
+    return std::nullopt;
+  }
   return outcome->result;
 }
 

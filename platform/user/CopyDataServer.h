@@ -24,7 +24,13 @@ bool AskToPublishRecords(const std::string& folder, const std::string& key);
 
 // Sends WM_COPYDATA to another process's window and waits for its result,
 // taking this thread's incoming sends meanwhile. Null when the process
-// cannot be reached (it is then forgotten).
-std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from, const COPYDATASTRUCT& data);
+// cannot be reached (it is then forgotten) or its window did not take the
+// message. With a `limit` in milliseconds, a window that has not taken the
+// message by then never does: the sender says it gives up, and the
+// receiving process then drops the message unless its window is taking
+// it already, which the answer that follows tells (`timedOut` set when
+// the window did not take it).
+std::optional<LRESULT> SendCopyDataAcross(const ForeignWindow& target, HWND from, const COPYDATASTRUCT& data,
+                                          std::optional<DWORD> limit = std::nullopt, bool* timedOut = nullptr);
 
 }  // namespace twl::user

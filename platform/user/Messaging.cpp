@@ -322,6 +322,38 @@ TWLAPI LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return *result;
 }
 
+TWLAPI LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT /*flags*/,
+                                   UINT timeout, DWORD_PTR* result) {
+  LRESULT answer = 0;
+  bool answered = false;
+  {
+    Guard guard(Lock());
+    if (Window* w = FindLocked(window)) {
+      answered = SendLocalWithin(guard, w, window, message, wParam, lParam, timeout, &answer);
+      if (answered && result) *result = static_cast<DWORD_PTR>(answer);
+      return answered ? TRUE : FALSE;
+    }
+  }
+  auto foreign = FindForeign(IdOf(window));
+  if (!foreign) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (message != WM_COPYDATA || !lParam) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  bool timedOut = false;
+  auto across = SendCopyDataAcross(*foreign, reinterpret_cast<HWND>(wParam),
+                                   *reinterpret_cast<const COPYDATASTRUCT*>(lParam), timeout, &timedOut);
+  if (!across) {
+    SetLastError(timedOut ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (result) *result = static_cast<DWORD_PTR>(*across);
+  return TRUE;
+}
+
 TWLAPI __attribute__((hot)) BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax) {
   // What another program wrote while this thread waits is seen after it.
   twl::registry::EndHeldRead();

@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -154,6 +155,7 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (queue.incoming.empty()) return false;
   auto item = queue.incoming.front();
   queue.incoming.pop_front();
+  item->started = true;
   ++queue.sendDepth;
   guard.unlock();
   LRESULT result = 0;
@@ -207,6 +209,81 @@ LRESULT SendLocalFound(Guard& guard, Window* w, HWND window, UINT message, WPARA
   target->incoming.push_back(item);
   target->wake.WakeAll();
   WaitForReply(guard, self, item);
+  return item->result;
+}
+
+bool SendLocalWithin(Guard& guard, Window* w, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                     DWORD milliseconds, LRESULT* result) {
+  if (w->threadId == ThisThreadId()) {
+    *result = SendLocalFound(guard, w, window, message, wParam, lParam);
+    return true;
+  }
+  // Held, not only looked up: the queue is looked at again after waits
+  // that let the lock go.
+  const auto found = Model().queues.find(w->threadId);
+  const std::shared_ptr<ThreadQueue> target = found == Model().queues.end() ? nullptr : found->second;
+  if (!target || !target->alive) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  auto self = CurrentQueueLocked();
+  auto item = std::make_shared<Incoming>();
+  item->run = [=] { return Deliver(window, message, wParam, lParam); };
+  item->waiter = self;
+  target->incoming.push_back(item);
+  target->wake.WakeAll();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!item->done) {
+    if (RunOneIncoming(guard, *self)) continue;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() > 0 || item->started) {
+      self->wake.SleepFor(guard, item->started ? -1 : left.count());
+      continue;
+    }
+    // Not begun in time: taken back, it never runs. The target's queue
+    // still holds it: a queue whose thread ended released it as done.
+    auto& waiting = target->incoming;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), item), waiting.end());
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
+  if (!item->started) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  *result = item->result;
+  return true;
+}
+
+std::optional<LRESULT> SendLocalIfWanted(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         const std::function<bool()>& stillWanted) {
+  auto skipped = std::make_shared<bool>(false);
+  auto run = [=] {
+    if (!stillWanted()) {
+      *skipped = true;
+      return LRESULT{0};
+    }
+    return Deliver(window, message, wParam, lParam);
+  };
+  Guard guard(Lock());
+  Window* w = FindLocked(window);
+  if (!w) return std::nullopt;
+  if (w->threadId == ThisThreadId()) {
+    guard.unlock();
+    const LRESULT result = run();
+    if (*skipped) return std::nullopt;
+    return result;
+  }
+  ThreadQueue* target = QueueLocked(w->threadId);
+  if (!target || !target->alive) return std::nullopt;
+  auto self = CurrentQueueLocked();
+  auto item = std::make_shared<Incoming>();
+  item->run = run;
+  item->waiter = self;
+  target->incoming.push_back(item);
+  target->wake.WakeAll();
+  WaitForReply(guard, self, item);
+  if (!item->started || *skipped) return std::nullopt;
   return item->result;
 }
 

@@ -65,6 +65,8 @@ struct Window {
 // waiter (if any) sleeps until done.
 struct Incoming {
   std::function<LRESULT()> run;
+  // Set as the target thread takes it; one not started may be taken back.
+  bool started = false;
   bool done = false;
   LRESULT result = 0;
   std::shared_ptr<struct ThreadQueue> waiter;
@@ -200,6 +202,21 @@ LRESULT SendLocal(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // and `w` is the window `window` names; the lock is let go before the
 // procedure runs.
 LRESULT SendLocalFound(Guard& guard, Window* w, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// SendLocalFound with a limit for a send to another thread's window: one
+// that thread has not begun to take when `milliseconds` have passed is
+// taken back and never runs (false, the last error ERROR_TIMEOUT); one it
+// has begun is waited for to its end, so that false always means the
+// window never got the message. False with ERROR_INVALID_WINDOW_HANDLE
+// when the thread ended before it took the send. A send to a window of
+// this thread runs at once.
+bool SendLocalWithin(Guard& guard, Window* w, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                     DWORD milliseconds, LRESULT* result);
+// SendLocal for a sender elsewhere that may give up: `stillWanted` is
+// asked on the window's thread just before the procedure would run, and
+// when it answers false the procedure does not run. Nothing when the
+// window is gone, its thread ended first, or the send was no longer wanted.
+std::optional<LRESULT> SendLocalIfWanted(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         const std::function<bool()>& stillWanted);
 // Runs fn on the queue's thread the next time it takes messages, without
 // waiting for it; runs it at once when that is the calling thread.
 void RunOnThread(DWORD threadId, std::function<void()> fn);

@@ -176,6 +176,16 @@ TWLAPI int GetDlgCtrlID(HWND window);
 TWLAPI BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 TWLAPI BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 TWLAPI LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The flags are taken and make no difference: the caller always takes the
+// sends that reach it while it waits. A send that fails or times out never
+// reaches the window: one its window has begun to take is waited for.
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+#define SMTO_ABORTIFHUNG 0x0002
+#define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
+#define SMTO_ERRORONEXIT 0x0020
+TWLAPI LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                                   DWORD_PTR* result);
 TWLAPI BOOL GetMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 TWLAPI BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 TWLAPI BOOL TranslateMessage(const MSG* message);

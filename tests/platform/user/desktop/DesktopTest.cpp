@@ -109,6 +109,20 @@ TWLTEST_CHILD(second_instance) {
   return 0;
 }
 
+// Sends its line with a limit the first instance, which takes no messages,
+// lets pass: the send fails as timed out.
+TWLTEST_CHILD(impatient_instance) {
+  HWND first = FindFirstInstance();
+  if (!first) return 10;
+  std::string line = args.empty() ? "" : args[0];
+  COPYDATASTRUCT data{kCommandLineTag, static_cast<DWORD>(line.size()), line.data()};
+  DWORD_PTR result = 0;
+  SetLastError(0);
+  if (SendMessageTimeoutA(first, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 200, &result))
+    return 11;
+  return GetLastError() == ERROR_TIMEOUT ? 0 : 12;
+}
+
 // Vanishes once another process has found its window (and so made it
 // write its record).
 TWLTEST_CHILD(vanishing_instance) {
@@ -169,6 +183,28 @@ TEST_F(Desktop, SecondProcessFindsTheFirstAndItsCopyDataArrivesWhileItWaits) {
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
   EXPECT_EQ(received, "-play a.mp3");
   int status = twltest::WaitChild(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A sender that gave up waiting (the first process takes no messages
+// meanwhile) is told its copy did not arrive, and it never does: the next
+// copy, from a patient sender, is the first the window gets.
+TEST_F(Desktop, ACopyDataTheSenderGaveUpOnNeverArrives) {
+  HWND first = CreateOwner("First");
+  ASSERT_TRUE(first);
+  int status = twltest::WaitChild(twltest::SpawnChild("impatient_instance", {"-play given up"}));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the impatient send did not time out";
+  // Its send waits in this thread's queue since it came: taking what waits
+  // runs it now, unless it was dropped.
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(received, "") << "the copy the sender gave up on arrived";
+  pid_t child = twltest::SpawnChild("second_instance", {"-play kept"});
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  EXPECT_EQ(received, "-play kept");
+  status = twltest::WaitChild(child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -118,11 +118,44 @@ const DeliveryCase kDeliveryCases[] = {
        EXPECT_EQ(SendMessageA(t.workerWindow, WM_USER + 5, 0, 0), 0);
        EXPECT_TRUE(Recorder::Get().Of(WM_USER + 5).empty());
      }},
+    {"SendWithinALimitAnswersWhileTheTargetPumps",
+     [](TwoThreads& t) {
+       Recorder::Get().On(WM_USER + 7, [](HWND, WPARAM w, LPARAM) { return static_cast<LRESULT>(w * 2); });
+       DWORD_PTR result = 0;
+       EXPECT_TRUE(SendMessageTimeoutA(t.workerWindow, WM_USER + 7, 21, 0, SMTO_NORMAL, 20000, &result));
+       EXPECT_EQ(result, 42u);
+     }},
+    {"SendWithinALimitThatTheBusyTargetDidNotBeginNeverArrives",
+     [](TwoThreads& t) {
+       std::promise<void> busy;
+       std::promise<void> release;
+       std::shared_future<void> released = release.get_future().share();
+       Recorder::Get().On(WM_USER + 8, [&busy, released](HWND, WPARAM, LPARAM) {
+         busy.set_value();
+         released.wait();
+         return LRESULT{0};
+       });
+       ASSERT_TRUE(PostMessageA(t.workerWindow, WM_USER + 8, 0, 0));
+       busy.get_future().wait();
+       DWORD_PTR result = 77;
+       SetLastError(0);
+       EXPECT_FALSE(SendMessageTimeoutA(t.workerWindow, WM_USER + 9, 0, 0, SMTO_NORMAL, 50, &result));
+       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+       EXPECT_EQ(result, 77u) << "no answer is made up";
+       release.set_value();
+       // Sends run in the order they came: one taken back would run before
+       // this one.
+       SendMessageA(t.workerWindow, WM_USER + 10, 0, 0);
+       EXPECT_EQ(Recorder::Get().Of(WM_USER + 10).size(), 1u);
+       EXPECT_TRUE(Recorder::Get().Of(WM_USER + 9).empty()) << "the send given up on arrived";
+     }},
     {"SendToAThreadThatEndedReturnsAtOnce",
      [](TwoThreads& t) {
        t.StopWorker(0);
        EXPECT_FALSE(IsWindow(t.workerWindow));
        EXPECT_EQ(SendMessageA(t.workerWindow, WM_USER + 6, 0, 0), 0);
+       DWORD_PTR result = 0;
+       EXPECT_FALSE(SendMessageTimeoutA(t.workerWindow, WM_USER + 6, 0, 0, SMTO_NORMAL, 20000, &result));
      }},
 };
 
