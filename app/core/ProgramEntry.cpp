@@ -148,7 +148,7 @@ int RunProgram(CSystem& system, CUserInterface& userInterface, HINSTANCE instanc
   InitCommonControls();
   std::srand(timeGetTime());
 
-  if (!StartSystem(system, instance, commandLine)) return 1;
+  if (!StartSystem(system, instance, commandLine)) return system.GetStartExitCode();
   OleInitialize(nullptr);
 
   int result = 0;

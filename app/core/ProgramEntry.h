@@ -1,7 +1,8 @@
 // The player's entry on the user-interface (main) thread: 0 after a normal
 // run, 1 when the start was refused or failed, the command line went to
-// another instance, or the message loop failed. Every way out runs the
-// ordered shut-down.
+// another instance, or the message loop failed, 2 when the running
+// instance did not take the command line in time (the start says so).
+// Every way out runs the ordered shut-down.
 #pragma once
 
 #include <windows.h>

@@ -6,15 +6,21 @@
 // time the second sees the first one's window.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/command/CommandBlock.h"
 #include "app/core/OwnerWindow.h"
 #include "app/core/System.h"
 #include "foundation/errors/LocalText.h"
 #include "foundation/runtime/Error.h"
+#include "foundation/runtime/Placeholder.h"
 
 namespace {
 
 constexpr const char* kInitMutexName = "TWL Init Mutex";
+// The pause before a block the running instance did not take is offered
+// again.
+constexpr DWORD kForwardPause = 200;
 
 [[noreturn]] void ThrowMutexError(const char* key, const char* text) {
   ThrowError<CError>(LocalText("MutexError.Caption", "Mutex error"), LocalText(key, text));
@@ -66,27 +72,45 @@ typedef BOOL(WINAPI* AllowSetForegroundWindowFunction)(DWORD processId);
 
 }  // namespace
 
+// Each try walks the windows again: the instance that did not take the
+// block may have gone, and another one (or none) runs now.
 bool CSystem::CheckSingleInstance(const CommandBlock* block, bool faultyCommandLine) {
-  HWND forwardTo = nullptr;
-  {
-    CInitMutexLock lock;
-    const WalkResult found = WalkOwnerWindows(block != nullptr || faultyCommandLine);
-    forwardTo = found.forwardTo;
-    if (!forwardTo) {
-      m_InstanceNumber = found.instanceNumber;
-      m_OwnerWindow->Create(m_InstanceNumber);
+  const DWORD began = GetTickCount();
+  for (;;) {
+    HWND forwardTo = nullptr;
+    {
+      CInitMutexLock lock;
+      const WalkResult found = WalkOwnerWindows(block != nullptr || faultyCommandLine);
+      forwardTo = found.forwardTo;
+      if (!forwardTo) {
+        m_InstanceNumber = found.instanceNumber;
+        m_OwnerWindow->Create(m_InstanceNumber);
+      }
     }
+    if (!forwardTo) return true;
+    if (!block) return false;
+    AllowForegroundForWindow(forwardTo);
+    const DWORD spent = GetTickCount() - began;
+    if (spent < m_ForwardingTime && SendCommandBlock(forwardTo, *block, m_ForwardingTime - spent)) return false;
+    const DWORD after = GetTickCount() - began;
+    if (after >= m_ForwardingTime) break;
+    Sleep(std::min(kForwardPause, m_ForwardingTime - after));
   }
-  if (!forwardTo) return true;
-  if (!block) return false;
-  AllowForegroundForWindow(forwardTo);
-  SendCommandBlock(forwardTo, *block);
-  return false;
+  m_StartExitCode = kExitCommandsNotDelivered;
+  ThrowError<CError>(
+      LocalText("CSystem.CommandsNotDelivered.Caption", "Commands not delivered"),
+      ReplacePlaceholder(LocalText("CSystem.CommandsNotDelivered.Text",
+                                   "The running instance did not take the commands of this start within %SECONDS% "
+                                   "seconds; they were not carried out."),
+                         {"%SECONDS%", CStr::Format("%lu", static_cast<unsigned long>((m_ForwardingTime + 999) / 1000))}));
 }
 
-void CSystem::SendCommandBlock(HWND window, const CommandBlock& block) {
+bool CSystem::SendCommandBlock(HWND window, const CommandBlock& block, DWORD milliseconds) {
   COPYDATASTRUCT data{kCommandBlockCopyDataId, block.GetSize(), const_cast<BYTE*>(block.GetData())};
-  SendMessageA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  DWORD_PTR taken = FALSE;
+  return SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, milliseconds,
+                             &taken) &&
+         taken == TRUE;
 }
 
 // Only systems that restrict the foreground have the call; it is looked up

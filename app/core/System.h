@@ -115,10 +115,26 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   // faulty command line without any command also answers false when an
   // instance runs (nothing is sent). Otherwise this process takes the
   // next free instance number, creates its owner window and answers true.
-  // Throws the mutex errors.
+  // A block the instance did not take (it refused it, or was busy past
+  // the time left, or went) is offered again, to whichever instance runs
+  // then, until the forwarding time is up; when none runs any more this
+  // process becomes the instance and keeps its commands. Throws the mutex
+  // errors, and the not-delivered error (the start's exit code then
+  // kExitCommandsNotDelivered) when the time is up.
   bool CheckSingleInstance(const CommandBlock* block, bool faultyCommandLine = false);
-  // WM_COPYDATA with the block; returns when the receiver has taken it.
-  static void SendCommandBlock(HWND window, const CommandBlock& block);
+  // WM_COPYDATA with the block, waiting at most `milliseconds`; true when
+  // the receiver answered that it took the block. When false, the block
+  // never reaches the receiver.
+  static bool SendCommandBlock(HWND window, const CommandBlock& block, DWORD milliseconds);
+  // How long CheckSingleInstance tries to hand its commands over; tests
+  // shorten it.
+  void SetForwardingTime(DWORD milliseconds) { m_ForwardingTime = milliseconds; }
+  // The exit code of a start that ended in Start: kExitEndedEarly (its
+  // commands went to the running instance, or it failed and said so) or
+  // kExitCommandsNotDelivered.
+  static constexpr int kExitEndedEarly = 1;
+  static constexpr int kExitCommandsNotDelivered = 2;
+  int GetStartExitCode() const { return m_StartExitCode; }
   // Lets the process that owns the window come to the foreground.
   static void AllowForegroundForWindow(HWND window);
   // Runs the records in block order; the block stays the caller's.
@@ -269,6 +285,10 @@ class CSystem : public CTypedObject, public CLogFront, public CStepTimer {
   void CloseLogs();
 
   INT m_InstanceNumber = 0;
+  // A running instance busy with a long start takes commands only once it
+  // takes messages again.
+  DWORD m_ForwardingTime = 30000;
+  int m_StartExitCode = kExitEndedEarly;
   std::unique_ptr<COwnerWindow> m_OwnerWindow;
   std::unique_ptr<CommandBlock> m_PendingCommands;
   CStr m_ProgramFolder;

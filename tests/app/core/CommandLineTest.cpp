@@ -1,7 +1,8 @@
 // The command line's grammar, the bytes of the blocks it makes, blocks
 // received from another instance (refused, cut or with a text that has no
-// end) and their execution through the main owner window, and what the
-// owner window's activation does for the viewer.
+// end) and their execution through the main owner window, what the owner
+// window's activation does for the viewer, and a later start handing its
+// block to a running instance that does not take it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <windows.h>
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command/CommandBlock.h"
@@ -28,6 +31,7 @@
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "support/OwnedUserInterface.h"
 #include "support/TestPaths.h"
+#include "support/TestWindowClass.h"
 #include "windows/ApplicationWindowMakers.h"
 #include "windows/owner/MainOwnerWindow.h"
 
@@ -580,4 +584,131 @@ TEST_F(OwnerWindow, BlocksHeldAtTheExitAreLoggedBeforeTheLogCloses) {
   EXPECT_NE(Log().find("1 command block(s) given up"), std::string::npos) << Log();
   EXPECT_EQ(Owner().GetHeldCount(), 0u);
   Pump();
+}
+
+namespace {
+
+// A running instance's owner window as a later start finds it, answering
+// each command block offered to it with the next of its answers (the last
+// one stays); kGoes makes it go away instead of taking the block.
+constexpr int kGoes = -1;
+constexpr char kInstanceClass[] = "Test Running Instance Class";
+
+struct FakeInstance {
+  std::vector<int> answers;
+  size_t offered = 0;
+};
+FakeInstance* g_FakeInstance = nullptr;
+
+LRESULT CALLBACK FakeInstanceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COPYDATA || !g_FakeInstance) return DefWindowProcA(window, message, wParam, lParam);
+  FakeInstance& fake = *g_FakeInstance;
+  const int answer = fake.answers[std::min(fake.offered, fake.answers.size() - 1)];
+  ++fake.offered;
+  if (answer != kGoes) return answer;
+  DestroyWindow(window);
+  return FALSE;
+}
+
+HWND MakeFakeInstance() {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = FakeInstanceProc;
+  windowClass.cbWndExtra = kOwnerWindowExtraBytes;
+  windowClass.lpszClassName = kInstanceClass;
+  RegisterClassExA(&windowClass);
+  HWND window = CreateWindowExA(0, kInstanceClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  for (int word = 0; word < 4; ++word)
+    SetWindowLongA(window, kOwnerDataSignature + 4 * word, static_cast<LONG>(kOwnerSignature[word]));
+  SetWindowLongA(window, kOwnerDataVersion, static_cast<LONG>(kOwnerVersionField));
+  return window;
+}
+
+// A later start, whose system has no owner window until it becomes the
+// instance itself.
+class Forwarding : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    m_System.GetOwnerWindow().Destroy();
+    twltest::DestroyWindowsOfClass(kInstanceClass);
+    UnregisterClassA(kInstanceClass, nullptr);
+    g_FakeInstance = nullptr;
+  }
+  // "forwarded", "runs here" or "not delivered".
+  std::string Offer(const CommandBlock& block) {
+    try {
+      return m_System.CheckSingleInstance(&block) ? "runs here" : "forwarded";
+    } catch (CError* error) {
+      EXPECT_NE(std::string(error->GetText()).find("not carried out"), std::string::npos) << error->GetText();
+      DisposeError(error);
+      return "not delivered";
+    }
+  }
+
+  twltest::OwnedUserInterface m_UserInterface{ApplicationWindowMakers()};
+  CSystem& m_System = m_UserInterface.System();
+};
+
+}  // namespace
+
+// A block the running instance did not take is offered again until the
+// forwarding time is up, then the start says so with its own exit code;
+// an instance that went meanwhile leaves the commands to this start.
+TEST_F(Forwarding, ABlockTheInstanceDidNotTakeIsOfferedAgainUntilTheTimeIsUp) {
+  const struct {
+    const char* behaviour;
+    std::vector<int> answers;
+    const char* outcome;
+    size_t offers;  // at least, when not delivered
+    int exitCode;
+  } cases[] = {
+      {"taken at once", {TRUE}, "forwarded", 1, CSystem::kExitEndedEarly},
+      {"refused twice, then taken", {FALSE, FALSE, TRUE}, "forwarded", 3, CSystem::kExitEndedEarly},
+      {"always refused", {FALSE}, "not delivered", 2, CSystem::kExitCommandsNotDelivered},
+      {"gone instead of taking it", {kGoes}, "runs here", 1, CSystem::kExitCommandsNotDelivered},
+  };
+  m_System.SetForwardingTime(1000);
+  const ParsedCommandLine parsed = ParseCommandLine("-a /m/x.wav");
+  ASSERT_TRUE(parsed.block);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    FakeInstance fake{c.answers};
+    g_FakeInstance = &fake;
+    HWND instance = MakeFakeInstance();
+    EXPECT_EQ(Offer(*parsed.block), c.outcome);
+    if (std::string(c.outcome) == "not delivered")
+      EXPECT_GE(fake.offered, c.offers) << "offered again";
+    else
+      EXPECT_EQ(fake.offered, c.offers);
+    EXPECT_EQ(m_System.GetStartExitCode(), c.exitCode);
+    EXPECT_EQ(m_System.GetOwnerWindow().GetWindowHandle() != nullptr, std::string(c.outcome) == "runs here");
+    if (IsWindow(instance)) DestroyWindow(instance);
+    m_System.GetOwnerWindow().Destroy();
+  }
+}
+
+// An instance too busy to take messages until the forwarding time is up
+// never gets the block later: the start said it was not carried out.
+TEST_F(Forwarding, ABlockTheBusyInstanceDidNotTakeInTimeNeverReachesIt) {
+  FakeInstance fake{{TRUE}};
+  g_FakeInstance = &fake;
+  std::promise<void> made;
+  std::promise<void> release;
+  std::thread busy([&] {
+    HWND window = MakeFakeInstance();
+    made.set_value();
+    release.get_future().wait();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    DestroyWindow(window);
+  });
+  made.get_future().wait();
+  m_System.SetForwardingTime(300);
+  const ParsedCommandLine parsed = ParseCommandLine("-a /m/x.wav");
+  ASSERT_TRUE(parsed.block);
+  EXPECT_EQ(Offer(*parsed.block), "not delivered");
+  EXPECT_EQ(m_System.GetStartExitCode(), CSystem::kExitCommandsNotDelivered);
+  release.set_value();
+  busy.join();
+  EXPECT_EQ(fake.offered, 0u) << "the block given up on reached the instance once it took messages";
 }
