@@ -2,6 +2,7 @@
 
 #include "app/pluginlink/PlugInTriggerSlots.h"
 #include "app/ui/UserInterface.h"
+#include "pluginhost/hostapi/HeldCommands.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
 
@@ -60,6 +61,8 @@ void InstallUserInterfaceForPlugIns(CUserInterface& userInterface) {
 
 void RemoveUserInterfaceForPlugIns() noexcept {
   if (!installed) return;
+  // The commands still held will never run: the log names them.
+  hostapi::GiveUpHeldCommands();
   HostContext().Remove<CHostUserInterface>(*installed);
   delete installed;
   installed = nullptr;

@@ -4,6 +4,7 @@
 #include "app/ui/UserInterface.h"
 
 #include "playback/playersystem/PlayerSystem.h"
+#include "pluginhost/hostapi/HeldCommands.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ LRESULT CUserInterface::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kPostedKeyEventMessage:
       m_KeyBindings.OnPostedKeyEvent(static_cast<DWORD>(wParam & 0xFFFFFF), static_cast<DWORD>((wParam >> 24) & 0xFF),
                                      reinterpret_cast<PLUGIN_HANDLE>(lParam));
+      // The queue has room for one more: a command held for it goes next.
+      hostapi::PostHeldCommands();
       break;
     default:
       if (message >= PLAYER_NOTICE_CURRENT_ENTRY && message <= PLAYER_NOTICE_VOLUME) m_PlayerNotices.OnPlayerNotice(message);

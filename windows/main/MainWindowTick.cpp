@@ -24,6 +24,7 @@
 #include "pluginhost/fileinfo/FileInfoDataBase.h"
 #include "pluginhost/fileinfo/FileInfoRecord.h"
 #include "pluginhost/fileinfo/FolderInfoDataBase.h"
+#include "pluginhost/hostapi/HeldCommands.h"
 #include "pluginhost/viewer/ControlWindowSystem.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/MainWindowDisplays.h"
@@ -52,6 +53,8 @@ bool Due(uint32_t due, MainWindowSchedule::Duty duty) { return (due & (1u << dut
 [[gnu::hot]] void CMainWindow::RunDuties(uint32_t due) {
   // Commands another thread handed over while the queue was full.
   m_System.GetOwnerWindow().PostHeldCommands();
+  // And plug-ins' commands.
+  hostapi::PostHeldCommands();
   m_Players.PostHeldEndReports();
   // A change of the current entry whose message found the queue full.
   if (m_Listener.Changes().HasUntaken()) {

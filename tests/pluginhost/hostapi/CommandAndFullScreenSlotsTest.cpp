@@ -1,13 +1,14 @@
 // The slots that hand the user interface a command and that drive the
 // viewer's full screen for a plug-in: what reaches the user interface's
-// window, and that only the viewer's current user reaches the full-screen
-// manager.
+// window (commands a full queue refused held and posted in order), and
+// that only the viewer's current user reaches the full-screen manager.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "display/MessageWindow.h"
+#include "pluginhost/hostapi/HeldCommands.h"
 #include "pluginhost/hostapi/HostApi.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
@@ -58,25 +59,64 @@ TEST(CommandSlot, PostsTheKeyWithItsFlagsAndThePosterAndRefusesWhatDoesNotFit) {
   EXPECT_TRUE(ui.TakePosted().empty());
 }
 
-// A command the full queue refuses fails the call and is named in the log,
-// whatever the plug-in does with the answer.
-TEST(CommandSlot, ACommandTheFullQueueRefusesIsNamedInTheLog) {
-  twltest::RecordingLogFront log;
-  CommandWindowInterface ui;
-  const HostApiTable& host = *GetHostApiTable();
+// Fills the window's queue until it takes no more.
+void FillQueue(HWND window) {
   int filled = 0;
-  while (filled < 100000 && PostMessageA(ui.window.GetWindowHandle(), WM_NULL, 0, 0)) ++filled;
+  while (filled < 100000 && PostMessageA(window, WM_NULL, 0, 0)) ++filled;
   ASSERT_LT(filled, 100000) << "the queue has a limit";
-  EXPECT_FALSE(host.HOST_PostCommand(0x21, 0x0B, nullptr));
+}
+
+// Takes what the queue holds (the posts that filled it).
+void EmptyQueue() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
   }
-  bool named = false;
+}
+
+size_t GivenUpLines(const twltest::RecordingLogFront& log) {
+  size_t lines = 0;
   for (const auto& entry : log.Entries())
-    named = named || entry.text.find("command 0x000021 was given up") != std::string::npos;
-  EXPECT_TRUE(named) << "the log names the command";
-  EXPECT_TRUE(host.HOST_PostCommand(0x21, 0x0B, nullptr)) << "posted again once there is room";
-  EXPECT_EQ(ui.TakePosted().size(), 1u);
+    if (entry.text.find("command 0x000021 was given up") != std::string::npos) ++lines;
+  return lines;
+}
+
+// A command the full queue refuses is held, and commands after it go
+// behind it: once the queue has room they are posted in the order they
+// came, and none is lost or named as given up.
+TEST(CommandSlot, CommandsTheFullQueueRefusesAreHeldAndPostedInOrderOnceItHasRoom) {
+  twltest::RecordingLogFront log;
+  CommandWindowInterface ui;
+  const HostApiTable& host = *GetHostApiTable();
+  FillQueue(ui.window.GetWindowHandle());
+  EXPECT_TRUE(host.HOST_PostCommand(0x21, 0x0B, nullptr)) << "held, not refused";
+  EmptyQueue();
+  EXPECT_TRUE(host.HOST_PostCommand(0x22, 0, nullptr)) << "behind the held one, though the queue has room";
+  EXPECT_EQ(hostapi::GetHeldCommandCount(), 2u);
+  EXPECT_TRUE(ui.TakePosted().empty());
+  hostapi::PostHeldCommands();
+  EXPECT_EQ(ui.TakePosted(), (std::vector<std::string>{std::to_string(0x0B000021) + " 0", std::to_string(0x22) + " 0"}));
+  EXPECT_EQ(hostapi::GetHeldCommandCount(), 0u);
+  EXPECT_EQ(GivenUpLines(log), 0u);
+}
+
+// What is held is bounded: past it a plug-in flooding the full queue has
+// its command refused and named in the log; the held ones that never ran
+// when the user interface goes are named too.
+TEST(CommandSlot, PastWhatIsHeldACommandIsGivenUpAndNamedAsAreTheHeldOnesLeft) {
+  twltest::RecordingLogFront log;
+  CommandWindowInterface ui;
+  const HostApiTable& host = *GetHostApiTable();
+  FillQueue(ui.window.GetWindowHandle());
+  size_t held = 0;
+  while (held < 100000 && host.HOST_PostCommand(0x21, 0, nullptr)) ++held;
+  ASSERT_LT(held, 100000u) << "holding has a limit";
+  EXPECT_EQ(hostapi::GetHeldCommandCount(), held);
+  EXPECT_EQ(GivenUpLines(log), 1u) << "the command past the limit is named";
+  hostapi::GiveUpHeldCommands();
+  EXPECT_EQ(hostapi::GetHeldCommandCount(), 0u);
+  EXPECT_EQ(GivenUpLines(log), held + 1) << "each held command left is named";
+  EmptyQueue();
+  EXPECT_TRUE(ui.TakePosted().empty());
 }
 
 TEST(CommandSlot, WithoutAUserInterfaceNothingIsPostedAnywhere) {
