@@ -174,10 +174,25 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void WaitForReply(Guard& guard, const std::shared_ptr<ThreadQueue>& self, const std::shared_ptr<Incoming>& item) {
   while (!item->done) {
-    if (RunOneIncoming(guard, *self)) continue;
+    if (RunOneIncoming(guard, *item->waiter)) continue;
     self->wake.Sleep(guard);
   }
 }
+
+namespace {
+
+// Queues `run` as a send for the target queue's thread, this thread its
+// waiter, and wakes that thread.
+std::shared_ptr<Incoming> QueueSend(ThreadQueue& target, std::function<LRESULT()> run) {
+  auto item = std::make_shared<Incoming>();
+  item->run = std::move(run);
+  item->waiter = CurrentQueueLocked();
+  target.incoming.push_back(item);
+  target.wake.WakeAll();
+  return item;
+}
+
+}  // namespace
 
 LRESULT SendLocal(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Guard guard(Lock());
@@ -202,13 +217,8 @@ LRESULT SendLocalFound(Guard& guard, Window* w, HWND window, UINT message, WPARA
   }
   ThreadQueue* target = QueueLocked(w->threadId);
   if (!target || !target->alive) return 0;
-  auto self = CurrentQueueLocked();
-  auto item = std::make_shared<Incoming>();
-  item->run = [=] { return Deliver(window, message, wParam, lParam); };
-  item->waiter = self;
-  target->incoming.push_back(item);
-  target->wake.WakeAll();
-  WaitForReply(guard, self, item);
+  const auto item = QueueSend(*target, [=] { return Deliver(window, message, wParam, lParam); });
+  WaitForReply(guard, item->waiter, item);
   return item->result;
 }
 
@@ -226,18 +236,13 @@ bool SendLocalWithin(Guard& guard, Window* w, HWND window, UINT message, WPARAM 
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  auto self = CurrentQueueLocked();
-  auto item = std::make_shared<Incoming>();
-  item->run = [=] { return Deliver(window, message, wParam, lParam); };
-  item->waiter = self;
-  target->incoming.push_back(item);
-  target->wake.WakeAll();
+  const auto item = QueueSend(*target, [=] { return Deliver(window, message, wParam, lParam); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!item->done) {
-    if (RunOneIncoming(guard, *self)) continue;
+    if (RunOneIncoming(guard, *item->waiter)) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() > 0 || item->started) {
-      self->wake.SleepFor(guard, item->started ? -1 : left.count());
+      item->waiter->wake.SleepFor(guard, item->started ? -1 : left.count());
       continue;
     }
     // Not begun in time: taken back, it never runs. The target's queue
@@ -276,13 +281,8 @@ std::optional<LRESULT> SendLocalIfWanted(HWND window, UINT message, WPARAM wPara
   }
   ThreadQueue* target = QueueLocked(w->threadId);
   if (!target || !target->alive) return std::nullopt;
-  auto self = CurrentQueueLocked();
-  auto item = std::make_shared<Incoming>();
-  item->run = run;
-  item->waiter = self;
-  target->incoming.push_back(item);
-  target->wake.WakeAll();
-  WaitForReply(guard, self, item);
+  const auto item = QueueSend(*target, run);
+  WaitForReply(guard, item->waiter, item);
   if (!item->started || *skipped) return std::nullopt;
   return item->result;
 }
