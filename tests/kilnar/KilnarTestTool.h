@@ -12,17 +12,21 @@
 
 namespace kilnartest {
 
-// Runs kilnartool with the arguments (already quoted for the shell) and an
-// optional environment prefix ("TZ=UTC "); returns the exit status and
-// stdout, and stderr when asked for.
-inline int RunKilnartool(const std::string& arguments, std::string* out, const std::string& environment = "",
-                         std::string* err = nullptr) {
+// Runs the kilnartool at `program` with the arguments (already quoted for
+// the shell) and an optional environment prefix ("TZ=UTC "); returns the
+// exit status and stdout, and stderr when asked for.
+inline int RunKilnartoolAt(const std::string& program, const std::string& arguments, std::string* out,
+                           const std::string& environment = "", std::string* err = nullptr) {
   const std::string errFile = twltest::SandboxDir() + "/kilnartool.err";
-  const int status = twltest::RunCommand(environment + "'" + twltest::ProgramPath("kilnartool") + "' " + arguments +
-                                             " 2>'" + errFile + "'",
-                                         out);
+  const int status = twltest::RunCommand(environment + "'" + program + "' " + arguments + " 2>'" + errFile + "'", out);
   if (err) *err = twltest::ReadFile(errFile);
   return status;
+}
+
+// The same with the build's kilnartool.
+inline int RunKilnartool(const std::string& arguments, std::string* out, const std::string& environment = "",
+                         std::string* err = nullptr) {
+  return RunKilnartoolAt(twltest::ProgramPath("kilnartool"), arguments, out, environment, err);
 }
 
 inline std::string Quoted(const std::string& text) { return "'" + text + "'"; }

@@ -11,6 +11,7 @@
 
 #include "kilnar/EmulatedRecorder.h"
 #include "kilnar/EmulatedToolHere.h"
+#include "kilnar/OwnProgramFolder.h"
 #include "kilnar/recorder/identification/DriveIdentification.h"
 #include "kilnar/recorder/identification/ModelTable.h"
 #include "kilnar/recorder/identification/RecorderClassTable.h"
@@ -128,15 +129,17 @@ TEST(IdentifyToolTest, TheProgramReadsTheOverrideItWroteAndListsBesideItself) {
   // The rows above run the commands in this process; the program started
   // twice on one registry of its own finds what its first run wrote.
   const IdentifyFolder place;
+  // A program folder of its own holds only this run's list.
+  const kilnartest::OwnKilnartool tool(place.folder + "/bin");
   const std::string env = place.Environment("TWL_RECORDER_INQUIRY=" + Quoted("MITSUMI CR-2801TE"));
   std::string output;
-  ASSERT_EQ(RunKilnartool("override " + Quoted("MITSUMI CR-2801TE") + " TEAC 8", &output, env), 0);
+  ASSERT_EQ(tool.Run("override " + Quoted("MITSUMI CR-2801TE") + " TEAC 8", &output, env), 0);
   EXPECT_EQ(output, "override \"MITSUMI CR-2801TE\" TEAC\n");
-  ASSERT_EQ(RunKilnartool("identify", &output, env), 0);
+  ASSERT_EQ(tool.Run("identify", &output, env), 0);
   EXPECT_NE(output.find("type 56\n"), std::string::npos) << output;
   // The list goes beside the program, never into the current folder.
   EXPECT_EQ(kilnartest::FileSize(place.folder + "/devicelist_cdr.txt"), -1);
-  EXPECT_GT(kilnartest::FileSize(twltest::ProgramPath("devicelist_cdr.txt")), 0);
+  EXPECT_GT(kilnartest::FileSize(tool.folder + "/devicelist_cdr.txt"), 0);
 }
 
 TEST(IdentifyToolTest, EveryDriverNameCreatesTheClassOfItsType) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kilnar/EmulatedRecorder.h"
+#include "kilnar/OwnProgramFolder.h"
 
 namespace {
 
@@ -125,12 +126,14 @@ TEST(ReadingToolTest, AudioTracksByReaderSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
     const ReadingDisc place(c.model);
+    // The [READER] values lie beside kilnartool, in a folder of the row's own.
+    const kilnartest::OwnKilnartool tool(place.folder + "/bin");
     twltest::WriteFile(place.folder + "/audio.img", kilnartest::PatternBytes(1000 * 2048));
     place.WriteDisc({{place.folder + "/audio.img", 0}}, "audio");
     std::string output, error;
-    ASSERT_EQ(RunKilnartool(std::string("msg 'MSG\\SCSI.MSG' READER ") + c.key + " '" + c.value + "'", &output), 0);
+    ASSERT_EQ(tool.Run(std::string("msg 'MSG\\SCSI.MSG' READER ") + c.key + " '" + c.value + "'", &output), 0);
     const std::string wave = place.folder + "/track.wav";
-    const int status = RunKilnartool("read-track 1 " + Quoted(wave), &output, place.Env(), &error);
+    const int status = tool.Run("read-track 1 " + Quoted(wave), &output, place.Env(), &error);
     if (!c.logged) {
       EXPECT_EQ(WEXITSTATUS(status), 1);
       EXPECT_EQ(error, "kilnartool: Read CDDA not supported\n");
@@ -147,10 +150,11 @@ TEST(ReadingToolTest, AudioTracksByReaderSetting) {
 
 TEST(ReadingToolTest, ReaderValueBeginningWithALetterBecomesZeros) {
   const ReadingDisc place("NOBODY  LETTER VALUE");
+  const kilnartest::OwnKilnartool tool(place.folder + "/bin");
   std::string output;
-  ASSERT_EQ(RunKilnartool("msg 'MSG\\SCSI.MSG' READER NOBODYLETTERVALUE 'D8;1'", &output), 0);
-  ASSERT_EQ(RunKilnartool("toc", &output, place.Env()), 0);
-  ASSERT_EQ(RunKilnartool("msg 'MSG\\SCSI.MSG' READER NOBODYLETTERVALUE", &output), 0);
+  ASSERT_EQ(tool.Run("msg 'MSG\\SCSI.MSG' READER NOBODYLETTERVALUE 'D8;1'", &output), 0);
+  ASSERT_EQ(tool.Run("toc", &output, place.Env()), 0);
+  ASSERT_EQ(tool.Run("msg 'MSG\\SCSI.MSG' READER NOBODYLETTERVALUE", &output), 0);
   EXPECT_EQ(output, "value 0;0\n");
 }
 
