@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kilnar/KilnarTestTool.h"
+#include "support/FreshProcess.h"
 #include "support/TestPaths.h"
 
 namespace kilnartest {
@@ -68,5 +69,15 @@ struct OwnKilnartool {
   std::string folder;
   std::string program;
 };
+
+// For a case whose burner runs in the test's own process: runs the case
+// alone in a new process of this test program started from a program
+// folder of its own (twltest::ExpectPassInFreshProcess).
+//
+//   if (!twltest::InFreshProcess()) return kilnartest::ExpectPassInOwnProgramFolder();
+inline void ExpectPassInOwnProgramFolder() {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  twltest::ExpectPassInFreshProcess(InstallProgramIn(twltest::MakeTempDir("program"), self));
+}
 
 }  // namespace kilnartest

@@ -6,6 +6,8 @@
 //   if (!twltest::InFreshProcess()) return twltest::ExpectPassInFreshProcess();
 #pragma once
 
+#include <string>
+
 namespace twltest {
 
 // Whether this process runs one case alone for ExpectPassInFreshProcess.
@@ -15,5 +17,8 @@ bool InFreshProcess();
 // a sandbox of its own; fails the case, with that process's output, unless
 // it passed there.
 void ExpectPassInFreshProcess();
+// The same, started as `program` (a link or copy of this test program
+// elsewhere, for a case that needs a program folder of its own).
+void ExpectPassInFreshProcess(const std::string& program);
 
 }  // namespace twltest

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kilnar/OwnProgramFolder.h"
 #include "kilnar/UnreadableFile.h"
 #include "kilnar/burn/BurnFolder.h"
 #include "kilnar/recorder/files/ProgramFolder.h"
@@ -52,6 +53,8 @@ TEST(AlbumEntriesTest, AFileThatCannotBeReadEndsTheBurnBeforeTheDiscIsWritten) {
 }
 
 TEST(AlbumEntriesTest, EntriesLeftOutAreNamedBeforeTheResultAndInKilnarsLog) {
+  // Kilnar's log beside the program is this case's alone.
+  if (!twltest::InFreshProcess()) return ExpectPassInOwnProgramFolder();
   BurnFolder place;
   const std::string good = place.AddMedia("good.mp3", 2200000, 5);
   twltest::WriteFile(place.media + "/empty.mp3", "");

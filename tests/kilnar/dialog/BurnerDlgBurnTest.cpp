@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "kilnar/OwnProgramFolder.h"
 #include "kilnar/UnreadableFile.h"
 #include "kilnar/dialog/DialogOnRecorder.h"
 #include "kilnar/recorder/files/ProgramFolder.h"
@@ -338,6 +339,8 @@ TEST_F(BurnerDlgBurnTest, AFileThatCannotBeReadEndsTheBurnBeforeTheDiscIsWritten
 // Kilnar's log names each with its reason. Blanks at the end of the folder
 // name are cut.
 TEST_F(BurnerDlgBurnTest, EntriesLeftOutAreNamedInKilnarsLog) {
+  // Kilnar's log beside the program is this case's alone.
+  if (!twltest::InFreshProcess()) return ExpectPassInOwnProgramFolder();
   DialogOnRecorder place;
   const std::string good = place.AddMedia("good.mp3", 2200000, 7);
   ASSERT_EQ(mkfifo((place.media + "/pipe.mp3").c_str(), 0644), 0);

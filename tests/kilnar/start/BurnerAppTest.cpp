@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kilnar/OwnProgramFolder.h"
 #include "kilnar/app/burn/BurnJob.h"
 #include "kilnar/app/start/BurnerApp.h"
 #include "kilnar/app/start/KilnarStrings.h"
@@ -87,6 +88,8 @@ TEST_F(BurnerAppTest, CommandLineBringsTheJobWithItsRecorderManager) {
 // waits with the sense key's code and notes it in the diagnostic log
 // beside the program.
 TEST_F(BurnerAppTest, DiagnosticLogBesideTheProgramNotesADiscNeverReady) {
+  // Kilnar's log beside the program is this case's alone.
+  if (!twltest::InFreshProcess()) return kilnartest::ExpectPassInOwnProgramFolder();
   const std::string folder = twltest::MakeTempDir("recorder");
   // The job's waits for the disc (a sleep each) move the clock on at once.
   TwlTestUseManualClock(TRUE);
