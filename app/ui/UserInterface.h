@@ -81,7 +81,7 @@ class CUserInterface : public CTypedObject,
   // and the primary blitter. A failing primary surface or back buffer is
   // logged and the start goes on; a DirectDraw or clipper failure undoes
   // what was done (ExitDisplay) and is thrown on.
-  void InitDisplay() { m_DisplayPart.InitDisplay(&CUserInterface::OnMessage, this); }
+  void InitDisplay() { m_DisplayPart.InitDisplay(); }
   // The display part of the shut-down, in the reverse order; harmless
   // when nothing is up.
   void ExitDisplay() noexcept { m_DisplayPart.ExitDisplay(); }
@@ -360,7 +360,7 @@ class CUserInterface : public CTypedObject,
   // The parts are handed one another as they are declared: a part made
   // before another is handed a reference it uses only once all are made.
   const UserInterfaceSystems m_Systems;
-  CUserInterfaceDisplay m_DisplayPart{*this, m_MainWindowSet, m_SkinLoader, m_Systems};
+  CUserInterfaceDisplay m_DisplayPart{*this, &CUserInterface::OnMessage, this, m_MainWindowSet, m_SkinLoader, m_Systems};
   CSkinText m_SkinText{m_DisplayPart.GetDDSkin()};
   int m_Mode = 0;
   CMainWindowSet m_MainWindowSet;

@@ -18,9 +18,15 @@ void Timed(const char* label, Step step) {
 
 }  // namespace
 
-CUserInterfaceDisplay::CUserInterfaceDisplay(Listener& listener, const CMainWindowSet& windows, CSkinLoader& skins,
+CUserInterfaceDisplay::CUserInterfaceDisplay(Listener& listener, CMessageWindow::Callback onMessage, void* context,
+                                             const CMainWindowSet& windows, CSkinLoader& skins,
                                              const UserInterfaceSystems& systems)
-    : m_Listener(listener), m_Windows(windows), m_Skins(skins), m_Systems(systems) {
+    : m_Listener(listener),
+      m_OnMessage(onMessage),
+      m_MessageContext(context),
+      m_Windows(windows),
+      m_Skins(skins),
+      m_Systems(systems) {
   BuildClipList();
 }
 
@@ -38,9 +44,9 @@ void CUserInterfaceDisplay::BuildClipList() {
   std::memcpy(m_ClipList.data() + sizeof header, &whole, sizeof whole);
 }
 
-void CUserInterfaceDisplay::InitDisplay(CMessageWindow::Callback onMessage, void* context) {
+void CUserInterfaceDisplay::InitDisplay() {
   try {
-    Timed("UI - init message window", [&] { m_MessageWindow.Create(onMessage, context); });
+    Timed("UI - init message window", [&] { m_MessageWindow.Create(m_OnMessage, m_MessageContext); });
     Timed("UI - init DirectDraw", [&] { InitDirectDraw(); });
     InitFullscreenModes();
     Timed("UI - init display mode data", [&] {

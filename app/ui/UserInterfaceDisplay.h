@@ -57,15 +57,20 @@ class CUserInterfaceDisplay final : public CDisplaySurfaces {
 
   // A restoration restores the surfaces of the main windows of `windows`
   // and of the objects of `systems`, and has `skins` build the drawable
-  // skin again; `listener` hears of DirectDraw and palettes. All outlive
-  // it.
-  CUserInterfaceDisplay(Listener& listener, const CMainWindowSet& windows, CSkinLoader& skins,
-                        const UserInterfaceSystems& systems);
+  // skin again; `listener` hears of DirectDraw and palettes, and the
+  // message window calls `onMessage` with `context`. All outlive it.
+  CUserInterfaceDisplay(Listener& listener, CMessageWindow::Callback onMessage, void* context,
+                        const CMainWindowSet& windows, CSkinLoader& skins, const UserInterfaceSystems& systems);
   CUserInterfaceDisplay(const CUserInterfaceDisplay&) = delete;
   CUserInterfaceDisplay& operator=(const CUserInterfaceDisplay&) = delete;
 
-  // The message window calls `onMessage` with `context`.
-  void InitDisplay(CMessageWindow::Callback onMessage, void* context);
+  // The message window, DirectDraw, the display mode data, the primary
+  // surface, the clipper, the back buffer and the primary blitter. A
+  // failing primary surface or back buffer is logged and the start goes
+  // on; a DirectDraw or clipper failure undoes what was done (ExitDisplay)
+  // and is thrown on. ExitDisplay goes in the reverse order and is
+  // harmless when nothing is up.
+  void InitDisplay();
   void ExitDisplay() noexcept;
   void InitDirectDraw();
   void ExitDirectDraw() noexcept;
@@ -135,6 +140,8 @@ class CUserInterfaceDisplay final : public CDisplaySurfaces {
   bool RestoreSystemSurfaces();
 
   Listener& m_Listener;
+  const CMessageWindow::Callback m_OnMessage;
+  void* const m_MessageContext;
   const CMainWindowSet& m_Windows;
   CSkinLoader& m_Skins;
   const UserInterfaceSystems& m_Systems;
