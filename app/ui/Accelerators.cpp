@@ -105,7 +105,7 @@ void CUserInterface::ExecuteAccelerator(int index) {
       break;
     case kContextHelp: ShowContextHelp(); break;
     case kQuickPlay:
-      if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle())
+      if (CWindow* main = m_MainWindowSet.GetMainWindow(0); main && main->GetWindowHandle())
         ::QuickPlay(m_WindowHost, main->GetWindowHandle(), m_Systems.players);
       break;
     default: break;

@@ -22,7 +22,7 @@ CUserInterface::~CUserInterface() {
   // Its windows go while the window host and the display they use are here.
   m_FullScreen.Exit();
   DestroyAcceleratorTable();
-  ExitDisplay();
+  m_DisplayPart.ExitDisplay();
   HostContext().Remove<CWindowHost>(m_WindowHost);
 }
 

@@ -157,7 +157,7 @@ void CUserInterface::ToggleOnTop(int mode) {
   bool& flag = mode == kMiniMode ? m_MiniMainWindowOnTop : m_MainWindowOnTop;
   flag = !flag;
   if (mode == m_Mode) {
-    if (CWindow* main = GetMainWindow(0); main && main->GetWindowHandle())
+    if (CWindow* main = m_MainWindowSet.GetMainWindow(0); main && main->GetWindowHandle())
       SetWindowPos(main->GetWindowHandle(), flag ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
@@ -203,8 +203,8 @@ void CUserInterface::DecideWindowAnimation(bool hardwareColorKey) {
 
 namespace {
 
-HWND MainWindowOf(const CUserInterface& ui) {
-  CWindow* main = ui.GetMainWindow(0);
+HWND MainWindowOf(const CMainWindowSet& windows) {
+  CWindow* main = windows.GetMainWindow(0);
   return main && main->GetWindowHandle() ? main->GetWindowHandle() : GetMainWindowHandle();
 }
 
@@ -212,14 +212,15 @@ HWND MainWindowOf(const CUserInterface& ui) {
 
 void CUserInterface::AskUpdateCheck() {
   // Without a display no box can be made; the option keeps its value.
-  if (!m_UpdateNotification || !GetDisplayState().GetDirectDraw()) return;
+  if (!m_UpdateNotification || !m_DisplayPart.GetDisplayState().GetDirectDraw()) return;
   int answer = -1;
   try {
     const std::vector<std::string> buttons = {
         LocalText("CUserInterface.AskUpdateCheck.ButtonYes", "Yes, check for updates at startup").c_str(),
         LocalText("CUserInterface.AskUpdateCheck.ButtonNo", "No, don't check for updates").c_str()};
     CAuxMessageBox box(m_WindowHost);
-    box.Create(MainWindowOf(*this), LocalText("CUserInterface.AskUpdateCheck.Caption", "Automatically check for updates?"),
+    box.Create(MainWindowOf(m_MainWindowSet),
+               LocalText("CUserInterface.AskUpdateCheck.Caption", "Automatically check for updates?"),
                LocalText("CUserInterface.AskUpdateCheck.Text",
                          "The player can automatically notify you when updated versions of the player become "
                          "available. It uses your internet connection to check for these updates.\n\nNote that you "
@@ -241,7 +242,7 @@ void CUserInterface::AskUpdateCheck() {
 void CUserInterface::ShowStartupNotices() {
   if (m_AnimationOffForHardware && !m_UserInformedAboutAnimation) {
     AuxMessageBox(
-        m_WindowHost, MainWindowOf(*this),
+        m_WindowHost, MainWindowOf(m_MainWindowSet),
         LocalText("CUserInterface.WindowAnimDisabledBecauseOfIncompatibility.Text",
                   "Incompatibility notice:\n\nThe player's window animation feature has been disabled "
                   "because your graphics card or graphics card driver do not support it.\n\nThis will NOT "

@@ -51,8 +51,8 @@ void CUserInterface::RestoreAll() {
 
 void CUserInterface::RealizePalette() {
   DisplayLockScope lock;
-  HPALETTE palette = GetDisplayState().GetPalette();
-  if (!palette || IsDisplayUnsupported() || !GetDisplayState().IsPalettized()) return;
+  HPALETTE palette = m_DisplayPart.GetDisplayState().GetPalette();
+  if (!palette || m_DisplayPart.IsDisplayUnsupported() || !m_DisplayPart.GetDisplayState().IsPalettized()) return;
   // The system's owner window; a system not started (a tool's, a test's)
   // has none, and the palette goes into the screen's context.
   HWND owner = m_Systems.system.GetOwnerWindow().GetWindowHandle();
@@ -79,7 +79,8 @@ void CUserInterface::OnPaletteChanged(HWND window) {
   if (!ours) RealizePalette();
   {
     DisplayLockScope lock;
-    if (GetPrimaryBlitter().IsInitialized()) GetPrimaryBlitter().BuildPaletteMap(FindDisplayState());
+    if (m_DisplayPart.GetPrimaryBlitter().IsInitialized())
+      m_DisplayPart.GetPrimaryBlitter().BuildPaletteMap(m_DisplayPart.FindDisplayState());
   }
   for (CWindow* main : m_MainWindowSet.GetWindows()) {
     if (!main) continue;

@@ -33,7 +33,7 @@ void CUserInterface::Init() {
     m_SkinLoader.FindDefaultSkinData();
 
     TimedStartStep("UI - create control font", [&] { m_WindowHost.CreateControlFont(); });
-    InitDisplay();
+    m_DisplayPart.InitDisplay();
     TimedStartStep("UI - init skin", [&] { InitSkin(); });
     TimedStartStep("UI - create windows", [&] { CreateWindows(); });
     m_PlayerNotices.Connect();
@@ -62,7 +62,7 @@ void CUserInterface::Exit() noexcept {
   m_PlayerNotices.Disconnect();
   DestroyWindows();
   ExitSkin();
-  ExitDisplay();
+  m_DisplayPart.ExitDisplay();
   m_WindowHost.DestroyControlFont();
   // The cursor is a shared resource of the program: only forgotten.
   m_Cursor = nullptr;
@@ -74,10 +74,10 @@ void CUserInterface::CreateWindows() {
   for (CWindow* window : m_MainWindowSet.GetWindows())
     if (window) window->GetTooltips().EnableAll(m_TooltipsEnabled);
   // A start with -m comes up minimized.
-  if (CWindow* main = GetMainWindow(0); main && IsMinimized()) main->Minimize(IsMinimizedToTray());
+  if (CWindow* main = m_MainWindowSet.GetMainWindow(0); main && IsMinimized()) main->Minimize(IsMinimizedToTray());
 }
 
 void CUserInterface::DestroyWindows() noexcept {
   m_MainWindowSet.DestroyWindows();
-  GetAuxWindowManager().DestroyAll(true);
+  m_ModalWindows.GetAuxWindowManager().DestroyAll(true);
 }
