@@ -11,7 +11,7 @@ void InstallEntryPoints(CProgram& program) {
   host.Install<CFileInfoDataBase>(program.Infos().files);
   host.Install<CControlWindowSystem>(program.ControlWindows());
   host.Install<CFileObjectEnumerationSystem>(program.Enumeration());
-  SetSnapshotUserInterface(&program.UserInterface());
+  SetSnapshotMainWindows(&program.UserInterface().MainWindows());
 }
 
 void RemoveEntryPoints(CProgram& program) {
@@ -20,5 +20,5 @@ void RemoveEntryPoints(CProgram& program) {
   host.Remove<CFileInfoDataBase>(program.Infos().files);
   host.Remove<CControlWindowSystem>(program.ControlWindows());
   host.Remove<CFileObjectEnumerationSystem>(program.Enumeration());
-  SetSnapshotUserInterface(nullptr);
+  SetSnapshotMainWindows(nullptr);
 }

@@ -20,8 +20,8 @@
 //   entry answers as a program without that object.
 // - the snapshots a SIGUSR1 or a "snap" input line asks for describe the
 //   user interface's main window: the hook that takes them is made before
-//   the program object, so it reaches the user interface through
-//   SetSnapshotUserInterface.
+//   the program object, so it reaches the user interface's main windows
+//   through SetSnapshotMainWindows.
 //
 // Besides these entries, a few services are reached with no object in
 // hand, each for a reason of its own, and nothing else may be:

@@ -9,7 +9,7 @@
 
 #include "app/hooks/ReviewerHooks.h"
 #include "app/hooks/SnapshotTexts.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowSet.h"
 #include "display/window/Window.h"
 #include "foundation/runtime/Error.h"
 #include "platform/reviewer/InputReader.h"
@@ -56,7 +56,7 @@ std::string NameOf(HWND window) {
 }
 
 std::atomic<int> snapshotCount{0};
-CUserInterface* snapshotUserInterface = nullptr;
+const CMainWindowSet* snapshotMainWindows = nullptr;
 
 }  // namespace
 
@@ -81,7 +81,7 @@ int WriteSnapshots(const char* folder) {
     written = WriteWholeFile(name + ".txt", DescribeWindow(window)) && written;
   }
   // Beside the pictures: the main window's controls and the tray icons.
-  CWindow* mainWindow = snapshotUserInterface ? snapshotUserInterface->GetMainWindow(0) : nullptr;
+  CWindow* mainWindow = snapshotMainWindows ? snapshotMainWindows->GetMainWindow(0) : nullptr;
   written = WriteSnapshotTexts(mainWindow, GetModuleHandleA(nullptr), number) && written;
   written = WriteWholeFile(prefix + "screen" + suffix,
                            [](const std::string& part) { return TwlSaveScreenPng(part.c_str()) != 0; }) &&
@@ -89,7 +89,7 @@ int WriteSnapshots(const char* folder) {
   return written ? number : 0;
 }
 
-void SetSnapshotUserInterface(CUserInterface* userInterface) { snapshotUserInterface = userInterface; }
+void SetSnapshotMainWindows(const CMainWindowSet* windows) { snapshotMainWindows = windows; }
 
 void CSnapshotHook::BlockSnapshotSignal() {
   sigset_t signals;

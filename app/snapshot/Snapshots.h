@@ -17,7 +17,7 @@
 
 #include "display/MessageWindow.h"
 
-class CUserInterface;
+class CMainWindowSet;
 
 // Writes FOLDER/<name>-<n>.png for each visible top-level window of this
 // process (a framework window's own name, else its text, else "window"
@@ -29,11 +29,11 @@ class CUserInterface;
 // or 0 when the folder is empty or a file could not be written.
 int WriteSnapshots(const char* folder);
 
-// The user interface whose main window's controls the snapshots describe;
-// null (no program object) describes none. The hook is made before the
-// program object and a signal asks for the pictures, so the program object
-// installs its own among its entry points.
-void SetSnapshotUserInterface(CUserInterface* userInterface);
+// The main windows of the user interface whose main window's controls the
+// snapshots describe; null (no program object) describes none. The hook is
+// made before the program object and a signal asks for the pictures, so
+// the program object installs its own among its entry points.
+void SetSnapshotMainWindows(const CMainWindowSet* windows);
 
 // With TWL_SNAPSHOT_DIR set, SIGUSR1 makes the thread that made the hook
 // write the snapshots into that folder. SIGUSR1 must be blocked in every

@@ -86,6 +86,16 @@ class CUserInterface : public CTypedObject,
   // when nothing is up.
   void ExitDisplay() noexcept { m_DisplayPart.ExitDisplay(); }
 
+  // Its parts, for whoever holds the whole user interface (the program
+  // object, a driver, a test, a benchmark) and hands one of them on or
+  // drives it by hand; the objects it makes are handed the parts they use
+  // where they are made.
+  CUserInterfaceDisplay& Display() { return m_DisplayPart; }
+  CSkinLoader& Skins() { return m_SkinLoader; }
+  CKeyBindings& KeyBindings() { return m_KeyBindings; }
+  CMainWindowSet& MainWindows() { return m_MainWindowSet; }
+  CModalWindows& ModalWindows() { return m_ModalWindows; }
+
   // DirectDraw through the program's loader, at the normal cooperative
   // level. Throws the error (a CDirectDrawError for a failing call) after
   // logging it; the display state is installed as the current one.
