@@ -1,7 +1,8 @@
 #include "app/pluginlink/UserInterfaceForPlugIns.h"
 
 #include "app/pluginlink/PlugInTriggerSlots.h"
-#include "app/ui/UserInterface.h"
+#include "app/ui/MainWindowMakers.h"
+#include "app/ui/UserInterfaceDisplay.h"
 #include "pluginhost/hostapi/HeldCommands.h"
 #include "pluginhost/hostapi/HostContext.h"
 #include "pluginhost/hostapi/HostUserInterface.h"
@@ -10,10 +11,10 @@ namespace {
 
 class CUserInterfaceForPlugIns : public CHostUserInterface {
  public:
-  explicit CUserInterfaceForPlugIns(CUserInterface& userInterface)
-      : m_UserInterface(userInterface), m_Parts(PartsOf(userInterface.WindowParts())) {}
+  CUserInterfaceForPlugIns(const CUserInterfaceDisplay& display, const MainWindowParts& parts)
+      : m_Display(display), m_Parts(PartsOf(parts)) {}
 
-  HWND GetCommandWindow() override { return m_UserInterface.GetMessageWindowHandle(); }
+  HWND GetCommandWindow() override { return m_Display.GetMessageWindowHandle(); }
 
   BOOL CreateHotkey(int32_t id, const char* subCategory, const char* name, const char* description,
                     HOST_TriggerCallback callback, uintptr_t userValue, DWORD flags, HOST_TRIGGER* trigger,
@@ -45,7 +46,7 @@ class CUserInterfaceForPlugIns : public CHostUserInterface {
     return {parts.keys, systems.players, systems.controlWindows, systems.plugIns};
   }
 
-  CUserInterface& m_UserInterface;
+  const CUserInterfaceDisplay& m_Display;
   const pluginlink::TriggerSlotParts m_Parts;
 };
 
@@ -53,9 +54,9 @@ CUserInterfaceForPlugIns* installed = nullptr;
 
 }  // namespace
 
-void InstallUserInterfaceForPlugIns(CUserInterface& userInterface) {
+void InstallUserInterfaceForPlugIns(const CUserInterfaceDisplay& display, const MainWindowParts& parts) {
   RemoveUserInterfaceForPlugIns();
-  installed = new CUserInterfaceForPlugIns(userInterface);
+  installed = new CUserInterfaceForPlugIns(display, parts);
   HostContext().Install<CHostUserInterface>(*installed);
 }
 

@@ -41,7 +41,7 @@ void CUserInterface::Init() {
     // The plug-ins, loaded after this start, make their triggers and key
     // listeners through these slots: they need the key bindings' file
     // open. Exit takes them away before the bindings close.
-    InstallUserInterfaceForPlugIns(*this);
+    InstallUserInterfaceForPlugIns(m_DisplayPart, m_WindowParts);
     TimedStartStep("UI - init key events", [&] { InitKeyEvents(); });
     // A table that cannot be made is logged; the program runs without it.
     TimedStartStep("UI - init accelerators", [&] { CreateAcceleratorTable(); });

@@ -92,7 +92,7 @@ TOOL_WITH_UI(RunKeys, "keys",
   bindings.LoadKeyBindings(folder.c_str());
   // The plug-ins reach the bindings through the host slots, as after the
   // user interface's start.
-  InstallUserInterfaceForPlugIns(bindings);
+  InstallUserInterfaceForPlugIns(bindings.Display(), bindings.WindowParts());
   {
     // The plug-ins' objects make their triggers as they start and end them
     // as they exit, while the key bindings are loaded.

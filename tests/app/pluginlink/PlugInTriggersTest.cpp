@@ -55,7 +55,7 @@ class PlugInTriggers : public ::testing::Test {
     registry.Register(kVisualizer, "Visualizer", "vis", "TestTriggers", classes.FindClass("CVisualizer"), nullptr);
     registry.Register(kProvider, "Provider", "provider", "Streams", classes.FindClass("CStreamProvider"), nullptr);
     owned.Get().LoadKeyBindings(folder_.c_str());
-    InstallUserInterfaceForPlugIns(owned.Get());
+    InstallUserInterfaceForPlugIns(owned.Get().Display(), owned.Get().WindowParts());
     g_Heard.clear();
   }
   void TearDown() override {
