@@ -76,16 +76,6 @@ class CUserInterface : public CTypedObject,
   CUserInterface& operator=(const CUserInterface&) = delete;
   ~CUserInterface() override;
 
-  // The display part of the start: the message window, DirectDraw, the
-  // display mode data, the primary surface, the clipper, the back buffer
-  // and the primary blitter. A failing primary surface or back buffer is
-  // logged and the start goes on; a DirectDraw or clipper failure undoes
-  // what was done (ExitDisplay) and is thrown on.
-  void InitDisplay() { m_DisplayPart.InitDisplay(); }
-  // The display part of the shut-down, in the reverse order; harmless
-  // when nothing is up.
-  void ExitDisplay() noexcept { m_DisplayPart.ExitDisplay(); }
-
   // Its parts, for whoever holds the whole user interface (the program
   // object, a driver, a test, a benchmark) and hands one of them on or
   // drives it by hand; the objects it makes are handed the parts they use
@@ -121,36 +111,14 @@ class CUserInterface : public CTypedObject,
   void DestroyBackBuffer() noexcept { m_DisplayPart.DestroyBackBuffer(); }
 
   // The display's surfaces (CDisplaySurfaces, which the display part is).
-  IDirectDrawSurface2* GetPrimarySurface() { return m_DisplayPart.GetPrimarySurface(); }
   IDirectDrawSurface2* GetBackBuffer() { return m_DisplayPart.GetBackBuffer(); }
-  CPrimaryBlitter& GetPrimaryBlitter() { return m_DisplayPart.GetPrimaryBlitter(); }
   bool AreSurfacesLost() { return m_DisplayPart.AreSurfacesLost(); }
   bool RestoreSurfaces() { return m_DisplayPart.RestoreSurfaces(); }
 
-  // The main windows, in their fixed order (0 main window, 1 playlist,
-  // 2 file browser, 3 skin browser, 4 options); null where none exists.
-  // DestroyWindows destroys and deletes whatever the slots hold, a window
-  // set here too.
-  CWindow* GetMainWindow(int index) const { return m_MainWindowSet.GetMainWindow(index); }
-  void SetMainWindow(int index, CWindow* window) { m_MainWindowSet.SetMainWindow(index, window); }
-
-  CDisplayState& GetDisplayState() { return m_DisplayPart.GetDisplayState(); }
-  // Null while DirectDraw is not up.
-  CDisplayState* FindDisplayState() { return m_DisplayPart.FindDisplayState(); }
-  // The display's surfaces while DirectDraw is up; null otherwise.
-  CDisplaySurfaces* FindDisplaySurfaces() { return m_DisplayPart.FindDisplaySurfaces(); }
-  bool IsDisplayUnsupported() const { return m_DisplayPart.IsDisplayUnsupported(); }
-  IDirectDrawClipper* GetClipper() const { return m_DisplayPart.GetClipper(); }
-  // The clipper's clip list: one rectangle, the back buffer's.
-  const RGNDATA* GetClipList() const { return m_DisplayPart.GetClipList(); }
   HWND GetMessageWindowHandle() const override { return m_DisplayPart.GetMessageWindowHandle(); }
   // The main window mode: 0 normal, 1 small, 2 mini.
   int GetMode() const override { return m_Mode; }
-  // The drawable skin; empty until a skin is built into it.
-  CDDSkin& GetDDSkin() { return m_DisplayPart.GetDDSkin(); }
 
-  // The aux windows and their modal stack (see CModalWindows).
-  CAuxWindowManager& GetAuxWindowManager() { return m_ModalWindows.GetAuxWindowManager(); }
   // What the display layer's windows of this user interface ask of it.
   CWindowHost& WindowHost() { return m_WindowHost; }
   // What its window makers are handed, for whoever makes one of its
@@ -182,7 +150,6 @@ class CUserInterface : public CTypedObject,
   // compiled skin file or of a skin folder (ending in a separator).
   static constexpr const char* kDefaultSkinName = "<default>";
   const CStr& GetSkinName() const { return m_SkinLoader.GetSkinName(); }
-  void SetSkinName(const CStr& name) { m_SkinLoader.SetSkinName(name); }
   // Stores the name, relative when it lies in the Skins folder (LoadOptions
   // reads it back).
   void SaveSkinOption() { m_SkinLoader.SaveSkinOption(); }
@@ -219,9 +186,6 @@ class CUserInterface : public CTypedObject,
   void OnPaletteChanged(HWND window) override;
   void RealizePalette();
 
-  // Inside the brackets of a skin change (see CSkinLoader).
-  bool IsChangingSkin() const { return m_SkinLoader.IsChangingSkin(); }
-
   // Text and controls drawn with the skin's fonts and colours. Without a
   // built skin the style is zeroed and the answer false; the font figures
   // are then 1.
@@ -248,8 +212,6 @@ class CUserInterface : public CTypedObject,
   void SetFullscreenMode(int index) override { m_DisplayPart.SetFullscreenMode(index); }
   const std::vector<FullscreenMode>& GetFullscreenModes() const override { return m_DisplayPart.GetFullscreenModes(); }
   int GetFullscreenModeIndex() const override { return m_DisplayPart.GetFullscreenModeIndex(); }
-
-  bool HasHardwareColorKey() const { return m_DisplayPart.HasHardwareColorKey(); }
 
   // --- The user-interface options, kept in the settings key ---
   // Read once before the start, the skin option with them; each setter
@@ -336,9 +298,6 @@ class CUserInterface : public CTypedObject,
   static constexpr DWORD kKeyBindingsValueSize = 2000;
   static constexpr const char* kKeyBindingsFileName = "Keys.ini";
 
-  CTriggerManager& GetTriggerManager() { return m_KeyBindings.GetTriggerManager(); }
-  CTriggerDatabase& GetTriggerDatabase() { return m_KeyBindings.GetTriggerDatabase(); }
-  CKeyEventManager& GetKeyEventManager() { return m_KeyBindings.GetKeyEventManager(); }
   // The built-in triggers with their default keys, replaced by the user's
   // from Keys.ini in the program folder (in `programFolder`, which ends in
   // a separator); the full-screen ones start disabled. ReleaseKeyBindings

@@ -57,12 +57,14 @@ void BM_BuiltinFrameTile(benchmark::State& state) {
   TwlTestSetDisplayMode(1024, 768, 32);
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
-  ui.InitDisplay();
+  CUserInterfaceDisplay& display = ui.Display();
+  display.InitDisplay();
   CSkin skin;
-  if (!LoadBuiltinSkin(skin) || FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)) ||
+  if (!LoadBuiltinSkin(skin) ||
+      FAILED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin)) ||
       !ui.GetBackBuffer()) {
     state.SkipWithError("no built-in skin or back buffer");
-    ui.ExitDisplay();
+    ui.Display().ExitDisplay();
     return;
   }
   IDirectDrawSurface2* backBuffer = ui.GetBackBuffer();
@@ -72,8 +74,8 @@ void BM_BuiltinFrameTile(benchmark::State& state) {
     benchmark::DoNotOptimize(
         PaintAuxFrame(ui.WindowHost(), backBuffer, 0, 0, kWindowWidth, kWindowHeight, nullptr, &tile));
   });
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
 }
 BENCHMARK(BM_BuiltinFrameTile)->Unit(benchmark::kMicrosecond);
 

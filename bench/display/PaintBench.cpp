@@ -46,10 +46,10 @@ class Screen {
   explicit Screen(int depth) {
     TwlTestSetDisplayMode(kWidth, kHeight, depth);
     CUserInterface& ui = owned_.Get();
-    ui.InitDisplay();
+    ui.Display().InitDisplay();
     static std::atomic<bool> registered{false};
     RegisterWindowClassOnce(registered, kClassName, &CWindow::StaticWindowProc);
-    CDisplayState& display = ui.GetDisplayState();
+    CDisplayState& display = ui.Display().GetDisplayState();
     if (display.IsPalettized()) UseGreys();
     display.CreateOffscreenSurface(kWidth, kHeight, &window_.picture);
     Draw(display);
@@ -59,7 +59,7 @@ class Screen {
   ~Screen() {
     window_.Destroy();
     if (window_.picture) window_.picture->Release();
-    owned_.Get().ExitDisplay();
+    owned_.Get().Display().ExitDisplay();
   }
   bool Paint() { return window_.Paint(nullptr); }
   size_t Bytes() const { return bytes_; }
@@ -73,11 +73,11 @@ class Screen {
     CUserInterface& ui = owned_.Get();
     ui.BuildPalette(colors);
     HDC dc = GetDC(nullptr);
-    HPALETTE old = SelectPalette(dc, ui.GetDisplayState().GetPalette(), FALSE);
+    HPALETTE old = SelectPalette(dc, ui.Display().GetDisplayState().GetPalette(), FALSE);
     RealizePalette(dc);
     SelectPalette(dc, old, FALSE);
     ReleaseDC(nullptr, dc);
-    ui.GetPrimaryBlitter().BuildPaletteMap(ui.FindDisplayState());
+    ui.Display().GetPrimaryBlitter().BuildPaletteMap(ui.Display().FindDisplayState());
   }
 
   // Bands of colour, so that no copy is a fill in disguise.

@@ -26,15 +26,15 @@ void BM_BuildPaletteForASkin(benchmark::State& state) {
   TwlTestSetDisplayMode(800, 600, 8);
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
-  ui.InitDisplay();
+  ui.Display().InitDisplay();
   CColorTable colors;
   MarkSkinColours(colors);
   for (auto _ : state) {
     ui.BuildPalette(colors);
-    benchmark::DoNotOptimize(ui.GetDisplayState().GetPalette());
+    benchmark::DoNotOptimize(ui.Display().GetDisplayState().GetPalette());
   }
   state.counters["tick_ms"] = 50;
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
 }
 BENCHMARK(BM_BuildPaletteForASkin)->Unit(benchmark::kMillisecond);
 

@@ -27,7 +27,7 @@ class VolumeSlider {
   VolumeSlider() {
     TwlTestSetDisplayMode(1024, 768, 32);
     CUserInterface& ui = owned_.Get();
-    ui.InitDisplay();
+    ui.Display().InitDisplay();
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(131), "RAWDATA");
     const void* bytes = LockResource(LoadResource(nullptr, resource));
     const DWORD size = SizeofResource(nullptr, resource);
@@ -37,21 +37,22 @@ class VolumeSlider {
     stream.Open(copy, size, 1 | 4, 0, true);
     CSkin skin;
     skin.LoadCompiled(stream);
-    ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin);
-    CDDBarSkin& bar = *ui.GetDDSkin().GetMainWindowSkin(0).GetBar(CMainWindowSkin::kVolumeBar);
+    CUserInterfaceDisplay& display = ui.Display();
+    display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin);
+    CDDBarSkin& bar = *ui.Display().GetDDSkin().GetMainWindowSkin(0).GetBar(CMainWindowSkin::kVolumeBar);
     const SIZE picture = bar.GetPictureSize();
     rect_ = RECT{10, 10, 10 + picture.cx, 10 + picture.cy};
     const CMask* mask = bar.GetMask();
     const BYTE* shape =
         mask && mask->GetWidth() == picture.cx && mask->GetHeight() == picture.cy ? mask->GetBytes() : nullptr;
     slider_.Create(1, nullptr, nullptr, rect_, shape, bar.GetBarData(), bar.GetBitmap(), 0);
-    ui.GetDisplayState().CreateOffscreenSurface(200, 100, &target_);
+    ui.Display().GetDisplayState().CreateOffscreenSurface(200, 100, &target_);
   }
   ~VolumeSlider() {
     slider_.Destroy();
     if (target_) target_->Release();
-    owned_.Get().GetDDSkin().Release();
-    owned_.Get().ExitDisplay();
+    owned_.Get().Display().GetDDSkin().Release();
+    owned_.Get().Display().ExitDisplay();
   }
   CDDSlider& slider() { return slider_; }
   IDirectDrawSurface2* target() const { return target_; }

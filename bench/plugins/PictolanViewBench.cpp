@@ -33,9 +33,9 @@ class Display {
  public:
   Display() {
     TwlTestSetDisplayMode(kScreenWidth, kScreenHeight, 32);
-    owned_.Get().InitDisplay();
+    owned_.Get().Display().InitDisplay();
   }
-  ~Display() { owned_.Get().ExitDisplay(); }
+  ~Display() { owned_.Get().Display().ExitDisplay(); }
 
  private:
   twltest::OwnedUserInterface owned_;

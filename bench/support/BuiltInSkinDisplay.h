@@ -18,15 +18,16 @@
 
 inline void StartBuiltInSkinDisplay(CUserInterface& ui) {
   TwlTestSetDisplayMode(1024, 768, 32);
-  ui.InitDisplay();
+  CUserInterfaceDisplay& display = ui.Display();
+  display.InitDisplay();
   CSkin skin;
   CFileSystem disk;
   skin.LoadFromFolder(disk, (std::string(benchfolders::kSourceDir) + "/resources/skins/builtin/").c_str());
-  ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin);
+  display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin);
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
 }
 
 inline void StopBuiltInSkinDisplay(CUserInterface& ui) {
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
 }

@@ -50,7 +50,7 @@ class PlayListStage {
     StartBuiltInSkinDisplay(owned_.Get());
     players_.SetLastPlayListFolder("");
     players_.Init(nullptr);
-    ui_.SetMainWindow(kPlayListWindowIndex, &window_);
+    ui_.MainWindows().SetMainWindow(kPlayListWindowIndex, &window_);
     players_.SetPlayListObserver(&forwarder_);
     window_.Create(nullptr);
     window_.Show(true);
@@ -59,7 +59,7 @@ class PlayListStage {
     players_.RemoveAllEntries();
     window_.Destroy();
     players_.SetPlayListObserver(nullptr);
-    ui_.SetMainWindow(kPlayListWindowIndex, nullptr);
+    ui_.MainWindows().SetMainWindow(kPlayListWindowIndex, nullptr);
     players_.Exit();
     StopBuiltInSkinDisplay(owned_.Get());
   }

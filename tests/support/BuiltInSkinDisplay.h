@@ -22,7 +22,7 @@ namespace twltest {
 inline ::testing::AssertionResult StartDisplayWithBuiltInSkin(CUserInterface& ui) {
   CFileSystem disk;
   if (!TwlTestSetDisplayMode(1024, 768, 32)) return ::testing::AssertionFailure() << "no 1024x768x32 display mode";
-  ui.InitDisplay();
+  ui.Display().InitDisplay();
   CSkin skin;
   try {
     skin.LoadFromFolder(disk, (SourceDir() + "/resources/skins/builtin/").c_str());
@@ -31,7 +31,8 @@ inline ::testing::AssertionResult StartDisplayWithBuiltInSkin(CUserInterface& ui
     DisposeError(error);
     return failure;
   }
-  if (ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin) != DD_OK)
+  CUserInterfaceDisplay& display = ui.Display();
+  if (display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin) != DD_OK)
     return ::testing::AssertionFailure() << "the built-in skin made no surfaces";
   // The controls draw their text through the host's writer table.
   if (InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)) != 1)

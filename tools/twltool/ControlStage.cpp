@@ -46,7 +46,7 @@ void StageWindow::Make(int width, int height) {
 bool StageWindow::BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) {
   DDBLTFX fx{};
   fx.dwSize = sizeof fx;
-  fx.dwFillColor = m_UserInterface.GetDisplayState().ConvertColor(kBackground);
+  fx.dwFillColor = m_UserInterface.Display().GetDisplayState().ConvertColor(kBackground);
   RECT area{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
   return SUCCEEDED(backBuffer->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
 }
@@ -57,21 +57,22 @@ int StageWindow::OnControlEvent(int type, CDDControl* control, void* data) {
 }
 
 ControlStage::~ControlStage() {
-  m_UserInterface.GetDDSkin().Release();
-  m_UserInterface.ExitDisplay();
+  m_UserInterface.Display().GetDDSkin().Release();
+  m_UserInterface.Display().ExitDisplay();
 }
 
 bool ControlStage::Start(std::string& error) {
   static std::atomic<bool> registered{false};
   CUserInterface& ui = m_UserInterface;
   try {
-    ui.InitDisplay();
+    CUserInterfaceDisplay& display = ui.Display();
+    display.InitDisplay();
     CSkin skin;
     if (!LoadBuiltinSkin(skin)) {
       error = "this program carries no built-in skin";
       return false;
     }
-    if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin))) {
+    if (FAILED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin))) {
       error = "the built-in skin cannot be built for the display";
       return false;
     }

@@ -89,10 +89,11 @@ int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
   system.InitDirectories();
   system.ExtractVersion();
   system.WriteAppDir();
-  ui.InitDisplay();
+  CUserInterfaceDisplay& display = ui.Display();
+  display.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)))
+  if (FAILED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin)))
     return tool::Fail("aboutbox: the built-in skin cannot be built");
   if (!InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)))
     return tool::Fail("aboutbox: the controls cannot be set up");
@@ -124,8 +125,8 @@ int RunAboutBox(CUserInterface& ui, const AboutOptions& options) {
     }
     parent.Destroy();
   }
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
   return status;
 }
 

@@ -69,10 +69,11 @@ int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   CSystem& system = program.System();
   system.InitDirectories();
   system.WriteAppDir();
-  programUi.InitDisplay();
+  CUserInterfaceDisplay& display = programUi.Display();
+  display.InitDisplay();
   CSkin skin;
   programUi.LoadDefaultSkin(skin);
-  if (FAILED(programUi.GetDDSkin().Create(programUi.FindDisplayState(), programUi.FindDisplaySurfaces(), skin)))
+  if (FAILED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin)))
     return tool::Fail("associations: the built-in skin cannot be built");
   CFileExtensionDialog::SetUnseenScript(
       [&options](CFileExtensionDialog& dialog) { return AnswerDialog(dialog, options); });
@@ -88,8 +89,8 @@ int RunCheck(CUserInterface& ui, const AssociationOptions& options) {
   connection.reset();
   loader.UnloadPlugIns();
   CFileExtensionDialog::SetUnseenScript(nullptr);
-  programUi.GetDDSkin().Release();
-  programUi.ExitDisplay();
+  programUi.Display().GetDDSkin().Release();
+  programUi.Display().ExitDisplay();
   return 0;
 }
 

@@ -129,11 +129,13 @@ std::string Place(const RECT& r) {
 }
 
 int Run(CUserInterface& ui, const Options& options) {
-  ui.InitDisplay();
-  if (!ui.GetPrimarySurface()) return tool::Fail("auxwindow: the display has no primary surface");
+  CUserInterfaceDisplay& display = ui.Display();
+  display.InitDisplay();
+  if (!display.GetPrimarySurface()) return tool::Fail("auxwindow: the display has no primary surface");
   CSkin skin;
   LoadBuiltinSkin(skin);
-  if (HRESULT result = ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin); FAILED(result))
+  if (HRESULT result = display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin);
+      FAILED(result))
     return tool::Fail("auxwindow: the skin cannot be built");
   int status = 0;
   {
@@ -163,8 +165,8 @@ int Run(CUserInterface& ui, const Options& options) {
     if (!TwlTestSaveScreenPng(options.png.c_str())) status = tool::Fail("auxwindow: cannot write '" + options.png + "'");
     window.Destroy();
   }
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
   return status;
 }
 

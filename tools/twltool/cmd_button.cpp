@@ -76,7 +76,7 @@ void Play(const Event& event) {
 // The main window's third button of the built-in skin, in its four
 // pictures, as a toggle.
 CDDControl* MakePictureToggle(tool::StageWindow& window) {
-  const CDDButtonSkin* skin = window.UserInterface().GetDDSkin().GetMainWindowSkin(0).GetButton(2);
+  const CDDButtonSkin* skin = window.UserInterface().Display().GetDDSkin().GetMainWindowSkin(0).GetButton(2);
   if (!skin || !skin->IsCreated()) return nullptr;
   IDirectDrawSurface2* pictures[4] = {};
   for (int state = 0; state < 4; ++state) pictures[state] = skin->GetSurface(state);
@@ -134,7 +134,7 @@ TOOL_WITH_UI(RunButton, "button",
     button = MakePictureToggle(window);
   } else {
     SkinControlStyle style{};
-    FillSkinControlStyle(&ui.GetDDSkin(), style);
+    FillSkinControlStyle(&ui.Display().GetDDSkin(), style);
     button = window.CreateButton(1, "Button", &kButtonRect, style, check);
   }
   if (!button) return tool::Fail("button: the button cannot be made");

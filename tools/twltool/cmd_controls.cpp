@@ -27,7 +27,7 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 300;
 
 HOST_WRITER Font(tool::StageWindow& window, int index) {
-  return reinterpret_cast<HOST_WRITER>(window.UserInterface().GetDDSkin().GetFontSet().GetFont(index));
+  return reinterpret_cast<HOST_WRITER>(window.UserInterface().Display().GetDDSkin().GetFontSet().GetFont(index));
 }
 
 const BYTE* MaskOf(const CMask* mask, LONG width, LONG height) {
@@ -53,7 +53,7 @@ Control* Add(tool::StageWindow& window, std::unique_ptr<Control> control) {
 
 void AddTextButtons(tool::StageWindow& window) {
   SkinControlStyle style{};
-  FillSkinControlStyle(&window.UserInterface().GetDDSkin(), style);
+  FillSkinControlStyle(&window.UserInterface().Display().GetDDSkin(), style);
   const char* names[4] = {"Normal", "Hover", "Pressed", "Disabled"};
   for (int state = 0; state < 4; ++state) {
     const RECT rect{10 + state * 90, 10, 90 + state * 90, 34};
@@ -87,7 +87,7 @@ void AddLabels(tool::StageWindow& window) {
 }
 
 void AddPagedText(tool::StageWindow& window) {
-  const DWORD gap = window.UserInterface().GetDDSkin().GetColorSet().GetColor(1);
+  const DWORD gap = window.UserInterface().Display().GetDDSkin().GetColorSet().GetColor(1);
   auto still = std::make_unique<CDDSurfaceText>();
   still->Create(40, &CWindow::ControlCallback, &window, RECT{190, 100, 470, 118}, Font(window, 0), nullptr, gap, 3, 4,
                 5, "Still: it fits");
@@ -100,7 +100,7 @@ void AddPagedText(tool::StageWindow& window) {
 }
 
 void AddPictureControls(tool::StageWindow& window) {
-  CDDMainWindowSkin& skin = window.UserInterface().GetDDSkin().GetMainWindowSkin(0);
+  CDDMainWindowSkin& skin = window.UserInterface().Display().GetDDSkin().GetMainWindowSkin(0);
   CDDButtonSkin* buttonSkin = skin.GetButton(2);
   if (buttonSkin && buttonSkin->IsCreated()) {
     IDirectDrawSurface2* pictures[4] = {};

@@ -19,7 +19,7 @@
 namespace {
 
 void Print(CUserInterface& ui) {
-  const CDisplayState& display = ui.GetDisplayState();
+  const CDisplayState& display = ui.Display().GetDisplayState();
   std::printf("key 0x%08lX\nblack 0x%08lX\n", static_cast<unsigned long>(display.GetColorKey()),
               static_cast<unsigned long>(display.GetSubstituteColor()));
   for (const FullscreenMode& mode : ui.GetFullscreenModes())
@@ -46,11 +46,11 @@ TOOL_WITH_UI(RunDisplay, "display",
       !TwlTestSetDisplayMode(width, height, depth))
     return tool::Fail("display takes WIDTHxHEIGHTxBITS (8, 15, 16, 24 or 32 bits) [builtin|FOLDER/|FILE]");
   const std::string skin = args.size() == 2 && args[1] != "builtin" ? args[1] : CUserInterface::kDefaultSkinName;
-  ui.SetSkinName(skin.c_str());
+  ui.Skins().SetSkinName(skin.c_str());
   int status = 0;
   try {
-    ui.InitDisplay();
-    if (ui.IsDisplayUnsupported())
+    ui.Display().InitDisplay();
+    if (ui.Display().IsDisplayUnsupported())
       status = tool::Fail("the display mode cannot be drawn in");
     else if (!ui.InitSkin())
       status = tool::Fail("the skin's surfaces could not be made");
@@ -61,6 +61,6 @@ TOOL_WITH_UI(RunDisplay, "display",
     DisposeError(error);
   }
   ui.ExitSkin();
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
   return status;
 }

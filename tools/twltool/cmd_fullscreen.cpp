@@ -139,7 +139,7 @@ void PrintState(CUserInterface& ui, CFullScreenManager& manager) {
   manager.GetMode(&width, &height, &bits);
   DDSURFACEDESC display{};
   display.dwSize = sizeof display;
-  if (IDirectDraw2* draw = ui.GetDisplayState().GetDirectDraw()) draw->GetDisplayMode(&display);
+  if (IDirectDraw2* draw = ui.Display().GetDisplayState().GetDirectDraw()) draw->GetDisplayMode(&display);
   HWND window = manager.GetWindowHandle();
   std::printf("state active %d pending %d mode %s display %s cursor %s window %s hook %s level %s\n",
               manager.IsActive() ? 1 : 0, manager.IsActiveOrLeaving() && !manager.IsActive() ? 1 : 0,
@@ -303,10 +303,11 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   CDriverProgram program(ApplicationWindowMakers(), environment);
   CUserInterface& ui = program.UserInterface();
   HWND counter = MakeCounterWindow();
-  ui.InitDisplay();
+  CUserInterfaceDisplay& display = ui.Display();
+  display.InitDisplay();
   CSkin skin;
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin)))
+  if (FAILED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin)))
     return tool::Fail("fullscreen: the built-in skin cannot be built");
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
   // A window in the main window's place, without the main window's tick
@@ -319,7 +320,7 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   main.Create("MainWindow", "Velbrook Tunewell", kMainClass, WS_POPUP | WS_VISIBLE, 0, 100, 100, 275, 116, nullptr,
               nullptr);
   SetForegroundWindow(main.GetWindowHandle());
-  ui.SetMainWindow(0, &main);
+  ui.MainWindows().SetMainWindow(0, &main);
 
   PrintingLink link{ui.WindowParts().systems.controlWindows, ui.WindowHost(), ui.WindowParts().keys,
                     ui.WindowParts().windows};
@@ -349,10 +350,10 @@ int Run(const std::vector<Step>& steps, const std::string& modeText) {
   viewer.Exit();
   viewer.SetFullScreenManager(nullptr);
   manager.SetLink(nullptr);
-  ui.SetMainWindow(0, nullptr);
+  ui.MainWindows().SetMainWindow(0, nullptr);
   main.Destroy();
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
   if (counter) DestroyWindow(counter);
   if (owner) DestroyWindow(owner);
   if (presenter) TwlStopPresenter();

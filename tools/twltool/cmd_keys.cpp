@@ -102,7 +102,7 @@ TOOL_WITH_UI(RunKeys, "keys",
         players.SetLastPlayListFolder("");
         players.SetLoadLastPlayList(false);
       });
-    CTriggerManager& triggers = bindings.GetTriggerManager();
+    CTriggerManager& triggers = bindings.KeyBindings().GetTriggerManager();
     PrintTriggers(triggers);
     for (size_t i = 0; i < fired.size(); ++i) PrintFired(triggers, fired[i], hotkeys[i]);
     if (start) start->Stop();

@@ -71,7 +71,7 @@ int RunLineAnimation(CUserInterface& ui, const LineOptions& options) {
   TwlTestPumpMessages();
   window.Paint(nullptr);
   CLineAnimationWindow animation;
-  const DWORD white = ui.GetDisplayState().ConvertColor(0xFFFFFF);
+  const DWORD white = ui.Display().GetDisplayState().ConvertColor(0xFFFFFF);
   animation.Setup(&window, options.rect, direction, steps, passes, thickness, pause, white);
   if (!animation.Start()) return tool::Fail("lineanim: the background cannot be made");
   for (int tick = 1; tick <= ticks; ++tick) {

@@ -69,7 +69,7 @@ void ReadPicture(const std::string& path, CDIBitmap& picture, CPixelFormat& form
 // The picture in the display's format, every pixel as it is (no colour key).
 std::string MakeSurface(CUserInterface& ui, const CDIBitmap& picture, const CPixelFormat& format,
                         IDirectDrawSurface2** surface) {
-  const CDisplayState& display = ui.GetDisplayState();
+  const CDisplayState& display = ui.Display().GetDisplayState();
   if (FAILED(display.CreateOffscreenSurface(picture.GetWidth(), picture.GetHeight(), surface)))
     return "no surface for the picture";
   CPixelConverter converter;
@@ -94,11 +94,11 @@ void UsePictureColors(CUserInterface& ui, const CDIBitmap& picture, HWND window)
   picture.CollectColors(colors, true);
   ui.BuildPalette(colors);
   HDC dc = GetDC(window);
-  HPALETTE old = SelectPalette(dc, ui.GetDisplayState().GetPalette(), FALSE);
+  HPALETTE old = SelectPalette(dc, ui.Display().GetDisplayState().GetPalette(), FALSE);
   RealizePalette(dc);
   SelectPalette(dc, old, FALSE);
   ReleaseDC(window, dc);
-  ui.GetPrimaryBlitter().BuildPaletteMap(ui.FindDisplayState());
+  ui.Display().GetPrimaryBlitter().BuildPaletteMap(ui.Display().FindDisplayState());
 }
 
 int Show(CUserInterface& ui, const std::string& in, const std::string& out, const int64_t* mode, POINT at) {
@@ -112,16 +112,16 @@ int Show(CUserInterface& ui, const std::string& in, const std::string& out, cons
                          : TwlTestSetDisplayMode(width, height, 32);
   if (!fits) return tool::Fail("showbmp: the display cannot take that mode");
 
-  ui.InitDisplay();
+  ui.Display().InitDisplay();
   static std::atomic<bool> registered{false};
   if (!RegisterWindowClassOnce(registered, kClassName, &CWindow::StaticWindowProc))
     return tool::Fail("showbmp: the window class cannot be registered");
-  if (!ui.GetPrimarySurface()) return tool::Fail("showbmp: the display has no primary surface");
+  if (!ui.Display().GetPrimarySurface()) return tool::Fail("showbmp: the display has no primary surface");
 
   // Made first, so that an 8-bit palette can be realised in its DC.
   PictureWindow window{ui.WindowHost()};
   window.Create("Picture", "picture", kClassName, WS_POPUP, 0, at.x, at.y, width, height, nullptr, nullptr);
-  if (ui.GetDisplayState().IsPalettized()) UsePictureColors(ui, picture, window.GetWindowHandle());
+  if (ui.Display().GetDisplayState().IsPalettized()) UsePictureColors(ui, picture, window.GetWindowHandle());
   IDirectDrawSurface2* surface = nullptr;
   std::string problem = MakeSurface(ui, picture, format, &surface);
   int status = 0;
@@ -135,7 +135,7 @@ int Show(CUserInterface& ui, const std::string& in, const std::string& out, cons
   window.Destroy();
   if (!problem.empty()) status = tool::Fail("showbmp: " + problem);
   if (surface) surface->Release();
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
   return status;
 }
 
@@ -167,7 +167,7 @@ TOOL_WITH_UI(RunShowBmp, "showbmp",
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);
-    ui.ExitDisplay();
+    ui.Display().ExitDisplay();
     return tool::Fail("showbmp: " + text);
   }
 }

@@ -206,11 +206,11 @@ int Run(CUserInterface& ui, const std::string& name, const std::string& folder) 
   } catch (CError* error) {
     const std::string text = std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str();
     DisposeError(error);
-    ui.ExitDisplay();
+    ui.Display().ExitDisplay();
     return tool::Fail(text);
   }
-  if (ui.IsDisplayUnsupported()) {
-    ui.ExitDisplay();
+  if (ui.Display().IsDisplayUnsupported()) {
+    ui.Display().ExitDisplay();
     return tool::Fail("the display mode cannot be drawn in");
   }
 
@@ -218,9 +218,9 @@ int Run(CUserInterface& ui, const std::string& name, const std::string& folder) 
   try {
     CSkin skin;
     LoadSkin(ui, skin, name);
-    CDisplayState& display = *ui.FindDisplayState();
+    CDisplayState& display = *ui.Display().FindDisplayState();
     CDDSkin built;
-    if (HRESULT result = built.Create(&display, ui.FindDisplaySurfaces(), skin); FAILED(result)) {
+    if (HRESULT result = built.Create(&display, ui.Display().FindDisplaySurfaces(), skin); FAILED(result)) {
       status = tool::Fail("building the skin failed (" + Code(result) + ")");
     } else if (const std::string error = MakeOutputFolder(folder); !error.empty()) {
       status = tool::Fail(error);
@@ -232,7 +232,7 @@ int Run(CUserInterface& ui, const std::string& name, const std::string& folder) 
     status = tool::Fail(std::string(error->GetCaption().c_str()) + ": " + error->GetText().c_str());
     DisposeError(error);
   }
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
   return status;
 }
 

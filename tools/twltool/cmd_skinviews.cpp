@@ -35,7 +35,7 @@ class ViewsWindow : public CAuxWindow {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
     if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.dwItemSpec == 1)
-      draw->clrText = m_UserInterface.GetDDSkin().GetColorSet().GetSourceColor(kCurrentRowColor);
+      draw->clrText = m_UserInterface.Display().GetDDSkin().GetColorSet().GetSourceColor(kCurrentRowColor);
     return CDRF_DODEFAULT;
   }
 

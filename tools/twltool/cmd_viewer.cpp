@@ -349,18 +349,19 @@ void RunStateStep(const Step& step, CControlWindowSystem& system, KindHost& host
 // The display with the built-in skin, which the viewer's frame, its bar and
 // the provider's drawing target need.
 bool StartDisplay(CUserInterface& ui, CSkin& skin) {
-  ui.InitDisplay();
+  CUserInterfaceDisplay& display = ui.Display();
+  display.InitDisplay();
   // The built-in skin is also what a restoration of the surfaces builds.
-  ui.SetSkinName(CUserInterface::kDefaultSkinName);
+  ui.Skins().SetSkinName(CUserInterface::kDefaultSkinName);
   ui.LoadDefaultSkin(skin);
-  if (FAILED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin))) return false;
+  if (FAILED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin))) return false;
   InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
   return true;
 }
 
 void EndDisplay(CUserInterface& ui) {
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
 }
 
 }  // namespace

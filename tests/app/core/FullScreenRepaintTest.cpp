@@ -58,7 +58,7 @@ class FullScreenJoin : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(modeSet);
-    ui.InitDisplay();
+    ui.Display().InitDisplay();
   }
 
   const bool modeSet = TwlTestSetDisplayMode(1024, 768, 32);
@@ -94,7 +94,7 @@ TEST_F(FullScreenJoin, EveryPaintOfTheWindowAsksTheViewersUserToRepaintIt) {
   viewer.SetUser(CControlWindowSystem::kModePlayers, nullptr);
   viewer.Exit();
   viewer.SetFullScreenManager(nullptr);
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
 }
 
 // The user interface as the viewer's host: it counts the minimises and
@@ -150,7 +150,7 @@ TEST_F(FullScreenJoin, ARestoreAfterAFullScreenMinimizeRestoresOnceAndTheNextLea
   viewer.SetHost(nullptr);
   viewer.Exit();
   viewer.SetFullScreenManager(nullptr);
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
 }
 
 TEST_F(FullScreenJoin, TheWindowHasTheOwnerOfTheUserInterfacesWindows) {
@@ -160,7 +160,7 @@ TEST_F(FullScreenJoin, TheWindowHasTheOwnerOfTheUserInterfacesWindows) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(GetWindow(window, GW_OWNER), owner.Get());
   manager.Exit();
-  ui.ExitDisplay();
+  ui.Display().ExitDisplay();
 }
 
 }  // namespace

@@ -348,13 +348,13 @@ TEST(SystemExit, MainWindowsLetGoOfTheRecordsBeforeTheyAreFreedAndAreDestroyedAf
     song = files.Get("file:///music/three.wav");
   }
   CUserInterface& ui = program.UserInterface();
-  ui.SetMainWindow(1, new SongWindow(ui.WindowHost(), program.Infos().files, song));
+  ui.MainWindows().SetMainWindow(1, new SongWindow(ui.WindowHost(), program.Infos().files, song));
   EXPECT_EQ(system.GetUserInterfaceLink(), &ui) << "commands reach the user interface once it is up";
   system.Exit();
   EXPECT_EQ(system.GetUserInterfaceLink(), nullptr);
   EXPECT_TRUE(SongWindow::songAliveWhenPrepared);
   EXPECT_TRUE(SongWindow::destroyed) << "the user interface deletes its windows after the records went";
-  EXPECT_EQ(ui.GetMainWindow(1), nullptr);
+  EXPECT_EQ(ui.MainWindows().GetMainWindow(1), nullptr);
   EXPECT_EQ(program.Infos().files.Find("file:///music/three.wav"), nullptr);
 }
 

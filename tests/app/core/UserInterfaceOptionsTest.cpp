@@ -37,10 +37,10 @@ class OptionsTest : public ::testing::Test {
     RegSetValueExA(key, "Seed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     RegCloseKey(key);
     TwlTestResetMessageBoxes();
-    if (!ui().GetMessageWindowHandle()) ui().InitDisplay();
+    if (!ui().GetMessageWindowHandle()) ui().Display().InitDisplay();
   }
   void TearDown() override {
-    ui().ExitDisplay();
+    ui().Display().ExitDisplay();
     TwlTestResetMessageBoxes();
     SetQuitting(false);
   }
@@ -132,13 +132,13 @@ TEST_F(OptionsTest, ASkinInTheSkinsFolderIsSavedRelativeWhateverTheCase) {
   std::string otherCase = Skins();
   for (char& c : otherCase) c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
                                                                                                  : std::toupper(c));
-  ui().SetSkinName((otherCase + "Blue.s4u").c_str());
+  ui().Skins().SetSkinName((otherCase + "Blue.s4u").c_str());
   ui().SaveSkinOption();
   EXPECT_EQ(StoredText("Skin"), "Blue.s4u");
-  ui().SetSkinName("/elsewhere/Red.s4u");
+  ui().Skins().SetSkinName("/elsewhere/Red.s4u");
   ui().SaveSkinOption();
   EXPECT_EQ(StoredText("Skin"), "/elsewhere/Red.s4u");
-  ui().SetSkinName("<default>");
+  ui().Skins().SetSkinName("<default>");
 }
 
 TEST_F(OptionsTest, ModeTogglesReturnWhereTheyCameFromAndAreStored) {

@@ -72,7 +72,7 @@ class AuxTest : public DisplayTest {
     UseSkin(true);
   }
   void TearDown() override {
-    ui().GetDDSkin().Release();
+    ui().Display().GetDDSkin().Release();
     DisplayTest::TearDown();
   }
 
@@ -86,7 +86,8 @@ class AuxTest : public DisplayTest {
       DisposeError(error);
       return;
     }
-    ASSERT_EQ(ui().GetDDSkin().Create(ui().FindDisplayState(), ui().FindDisplaySurfaces(), skin), DD_OK);
+    CUserInterfaceDisplay& display = ui().Display();
+    ASSERT_EQ(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin), DD_OK);
   }
 };
 

@@ -98,7 +98,7 @@ TEST_F(AuxTest, APressOnAButtonDoesNotDragTheWindowOneOnALabelDoes) {
   window.Create("Drag", "Drag", 100, 100, 216, 160, nullptr, nullptr, true);
   window.ApplySkin();
   SkinControlStyle style{};
-  ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+  ASSERT_TRUE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
   const RECT labelRect{20, 20, 120, 40};
   const RECT buttonRect{20, 60, 120, 90};
   ASSERT_NE(window.CreateLabel(1, "Title", &labelRect, -1), nullptr);
@@ -117,7 +117,7 @@ TEST_F(AuxTest, APressOnAButtonDoesNotDragTheWindowOneOnALabelDoes) {
 }
 
 TEST_F(AuxTest, WithoutAFrameEverythingIsOneAndTheWindowRectangular) {
-  ui().GetDDSkin().Release();
+  ui().Display().GetDDSkin().Release();
   CAuxWindow window{ui().WindowHost()};
   window.Create("Plain", "Plain", 100, 100, 80, 60, nullptr, nullptr, true);
   window.ApplySkin();
@@ -383,7 +383,7 @@ TEST_F(AuxTest, WhatsThisMenuOffersThePageAndReportsTheChoice) {
 TEST_F(AuxTest, EndModalKeepsTheFirstResultAndDestroyEndsTheLoop) {
   CWindow main{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr);
-  ui().SetMainWindow(0, &main);
+  ui().MainWindows().SetMainWindow(0, &main);
   struct Case {
     const char* name;
     std::function<void(ScriptedAux&)> script;
@@ -400,23 +400,23 @@ TEST_F(AuxTest, EndModalKeepsTheFirstResultAndDestroyEndsTheLoop) {
     int modalCount = 0;
     window.script = [&](ScriptedAux& w) {
       mainDisabled = !IsWindowEnabled(main.GetWindowHandle());
-      modalCount = ui().GetAuxWindowManager().GetModalCount();
+      modalCount = ui().ModalWindows().GetAuxWindowManager().GetModalCount();
       c.script(w);
     };
     PostMessageA(window.GetWindowHandle(), WM_COMMAND, 77, 0);
     EXPECT_EQ(window.DoModal(), c.expected) << c.name;
     EXPECT_TRUE(mainDisabled) << c.name;
     EXPECT_EQ(modalCount, 1) << c.name;
-    EXPECT_EQ(ui().GetAuxWindowManager().GetModalCount(), 0) << c.name;
+    EXPECT_EQ(ui().ModalWindows().GetAuxWindowManager().GetModalCount(), 0) << c.name;
     EXPECT_TRUE(IsWindowEnabled(main.GetWindowHandle())) << c.name;
   }
-  ui().SetMainWindow(0, nullptr);
+  ui().MainWindows().SetMainWindow(0, nullptr);
 }
 
 TEST_F(AuxTest, ModalWindowsStackAndEnableTheOneBelowWhenClosed) {
   CWindow main{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr);
-  ui().SetMainWindow(0, &main);
+  ui().MainWindows().SetMainWindow(0, &main);
   CAuxWindow plain{ui().WindowHost()}, first{ui().WindowHost()}, second{ui().WindowHost()};
   plain.Create("Plain", "Plain", 100, 100, 196, 150, nullptr, nullptr, false);
   first.Create("First", "First", 150, 150, 196, 150, nullptr, nullptr, false);
@@ -428,7 +428,7 @@ TEST_F(AuxTest, ModalWindowsStackAndEnableTheOneBelowWhenClosed) {
   EXPECT_TRUE(IsWindowEnabled(first.GetWindowHandle()));
   second.OpenModal();
   EXPECT_FALSE(IsWindowEnabled(first.GetWindowHandle()));
-  EXPECT_EQ(ui().GetAuxWindowManager().GetModalCount(), 2);
+  EXPECT_EQ(ui().ModalWindows().GetAuxWindowManager().GetModalCount(), 2);
   second.Show(false);  // hiding ends its modal state
   EXPECT_TRUE(IsWindowEnabled(first.GetWindowHandle()));
   EXPECT_FALSE(IsWindowEnabled(plain.GetWindowHandle()));
@@ -437,8 +437,8 @@ TEST_F(AuxTest, ModalWindowsStackAndEnableTheOneBelowWhenClosed) {
   EXPECT_TRUE(IsWindowEnabled(plain.GetWindowHandle()));
   EXPECT_TRUE(IsWindowEnabled(main.GetWindowHandle()));
   EXPECT_FALSE(ui().EndModal(&first)) << "no longer modal";
-  EXPECT_EQ(ui().GetAuxWindowManager().IsOpen(CAuxWindow::ClassRecord), true);
-  ui().SetMainWindow(0, nullptr);
+  EXPECT_EQ(ui().ModalWindows().GetAuxWindowManager().IsOpen(CAuxWindow::ClassRecord), true);
+  ui().MainWindows().SetMainWindow(0, nullptr);
 }
 
 TEST_F(AuxTest, SkinChangesReachOnlyWindowsThatHadTheSkin) {
@@ -448,10 +448,10 @@ TEST_F(AuxTest, SkinChangesReachOnlyWindowsThatHadTheSkin) {
   applied.Show(true);
   TwlTestPumpMessages();
   ASSERT_TRUE(applied.IsSkinApplied());
-  CAuxWindowManager& manager = ui().GetAuxWindowManager();
+  CAuxWindowManager& manager = ui().ModalWindows().GetAuxWindowManager();
   manager.ReleaseSkins();
   EXPECT_FALSE(applied.IsSkinApplied());
-  ui().GetDDSkin().Release();
+  ui().Display().GetDDSkin().Release();
   UseSkin(false);
   manager.ApplySkins();
   EXPECT_TRUE(applied.IsSkinApplied());
@@ -479,7 +479,7 @@ TEST_F(AuxTest, FramePaintingRefusesBadClipsLostPartsAndPartsOfAnotherMode) {
   desc.dwWidth = 100;
   desc.dwHeight = 50;
   LPDIRECTDRAWSURFACE made = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().GetDirectDraw()->CreateSurface(&desc, &made, nullptr), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().GetDirectDraw()->CreateSurface(&desc, &made, nullptr), DD_OK);
   IDirectDrawSurface2* small = nullptr;
   made->QueryInterface(IID_IDirectDrawSurface2, reinterpret_cast<void**>(&small));
   made->Release();
@@ -487,7 +487,7 @@ TEST_F(AuxTest, FramePaintingRefusesBadClipsLostPartsAndPartsOfAnotherMode) {
   EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), small, 0, 0, 100, 50, "x", &inside), DDERR_WRONGMODE)
       << "32-bit parts on a 16-bit surface";
   small->Release();
-  ui().GetDDSkin().Release();
+  ui().Display().GetDDSkin().Release();
   EXPECT_EQ(PaintAuxFrame(ui().WindowHost(), back, 0, 0, 100, 50, "x", &inside), DDERR_SURFACELOST);
   EXPECT_FALSE(PaintAuxFrameMask(ui().WindowHost(), mask.data(), 100, 0, 0, 100, 50, nullptr));
 }
@@ -496,7 +496,7 @@ TEST_F(AuxTest, UpdateAllReachesEveryListedWindowAndAllocatesNothingOnceWarm) {
   UpdateCounter first{ui().WindowHost()}, second{ui().WindowHost()};
   first.Create("First", "First", 100, 100, 196, 150, nullptr, nullptr, false);
   second.Create("Second", "Second", 100, 100, 196, 150, nullptr, nullptr, false);
-  CAuxWindowManager& manager = ui().GetAuxWindowManager();
+  CAuxWindowManager& manager = ui().ModalWindows().GetAuxWindowManager();
   manager.UpdateAll();
   {
     NewCounter counter;
@@ -515,7 +515,7 @@ TEST_F(AuxTest, UpdateAllReachesEveryListedWindowAndAllocatesNothingOnceWarm) {
 TEST_F(AuxTest, UpdateAllFollowsWindowsListedAndUnlistedBetweenTicks) {
   UpdateCounter first{ui().WindowHost()}, second{ui().WindowHost()};
   first.Create("First", "First", 100, 100, 196, 150, nullptr, nullptr, false);
-  CAuxWindowManager& manager = ui().GetAuxWindowManager();
+  CAuxWindowManager& manager = ui().ModalWindows().GetAuxWindowManager();
   manager.UpdateAll();
   manager.UpdateAll();
   second.Create("Second", "Second", 100, 100, 196, 150, nullptr, nullptr, false);

@@ -34,7 +34,7 @@ class ControlWindow : public CWindow {
   bool BeginTile(IDirectDrawSurface2* backBuffer, int x, int y, const RECT& tile) override {
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
-    fx.dwFillColor = m_UserInterface.GetDisplayState().ConvertColor(kBackground);
+    fx.dwFillColor = m_UserInterface.Display().GetDisplayState().ConvertColor(kBackground);
     RECT area{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
     return SUCCEEDED(backBuffer->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
   }
@@ -71,7 +71,7 @@ inline void ReleaseAt(int x, int y) {
 }
 
 inline HOST_WRITER Font(CUserInterface& ui, int index) {
-  return reinterpret_cast<HOST_WRITER>(ui.GetDDSkin().GetFontSet().GetFont(index));
+  return reinterpret_cast<HOST_WRITER>(ui.Display().GetDDSkin().GetFontSet().GetFont(index));
 }
 
 class ControlTest : public DisplayTest {
@@ -82,12 +82,12 @@ class ControlTest : public DisplayTest {
     ASSERT_EQ(InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)), 1);
   }
   void TearDown() override {
-    ui().GetDDSkin().Release();
+    ui().Display().GetDDSkin().Release();
     DisplayTest::TearDown();
   }
 
   void UseDisplayWithSkin(int width, int height, int depth) {
-    ui().GetDDSkin().Release();
+    ui().Display().GetDDSkin().Release();
     UseDisplay(width, height, depth);
     LoadBuiltinSkin();
   }
@@ -103,7 +103,8 @@ class ControlTest : public DisplayTest {
     stream.Open(copy, size, 1 | 4, 0, false);
     CSkin skin;
     skin.LoadCompiled(stream);
-    ASSERT_EQ(ui().GetDDSkin().Create(ui().FindDisplayState(), ui().FindDisplaySurfaces(), skin), DD_OK);
+    CUserInterfaceDisplay& display = ui().Display();
+    ASSERT_EQ(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin), DD_OK);
   }
 };
 

@@ -29,7 +29,9 @@ constexpr POINT kSliderAt{60, 50};
 
 class ImageControlTest : public ControlTest {
  protected:
-  CDDBarSkin& VolumeBar() { return *ui().GetDDSkin().GetMainWindowSkin(0).GetBar(CMainWindowSkin::kVolumeBar); }
+  CDDBarSkin& VolumeBar() {
+    return *ui().Display().GetDDSkin().GetMainWindowSkin(0).GetBar(CMainWindowSkin::kVolumeBar);
+  }
 
   // The volume bar as a slider at kSliderAt of `owner`.
   std::unique_ptr<CDDSlider> MakeVolumeSlider(void* owner, DDControlCallback callback) {
@@ -48,7 +50,7 @@ class ImageControlTest : public ControlTest {
   // A plain surface of the display filled with the background colour.
   IDirectDrawSurface2* MakeSurface(DWORD width, DWORD height) {
     IDirectDrawSurface2* surface = nullptr;
-    EXPECT_EQ(ui().GetDisplayState().CreateOffscreenSurface(width, height, &surface), DD_OK);
+    EXPECT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(width, height, &surface), DD_OK);
     if (surface) {
       EXPECT_EQ(Fill(surface, RECT{0, 0, LONG(width), LONG(height)}, kBackground), DD_OK);
     }

@@ -36,7 +36,7 @@ class ButtonTest : public ControlTest {
   CDDControl* MakeButton(ControlWindow& window, Kind kind) {
     window.Make(300, 200);
     SkinControlStyle style{};
-    EXPECT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+    EXPECT_TRUE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
     CDDControl* button = window.CreateButton(7, "Play", &kButton, style, kind != Kind::kPush);
     if (kind == Kind::kCheckedToggle) static_cast<CDDToggleButton*>(button)->SetChecked(1);
     window.events.clear();
@@ -194,7 +194,7 @@ TEST_F(ButtonTest, AButtonTextWiderThanTheButtonIsShortenedForGood) {
   ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
-  ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+  ASSERT_TRUE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
   const RECT narrow{10, 10, 40, 30};
   auto* button = static_cast<CDDPushButton*>(window.CreateButton(1, "A rather long caption", &narrow, style, false));
   ASSERT_NE(button, nullptr);
@@ -212,7 +212,7 @@ TEST_F(ButtonTest, OneInputEventThatRepaintsTwoControlsPaintsOnce) {
   ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
-  ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+  ASSERT_TRUE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
   const RECT first{10, 10, 60, 40};
   const RECT second{40, 10, 100, 40};
   window.CreateButton(1, "A", &first, style, false);
@@ -229,7 +229,7 @@ TEST_F(ButtonTest, ALabelNeverKeepsTheWindowFromBeingDraggedAButtonDoes) {
   ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
-  ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+  ASSERT_TRUE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
   const RECT labelRect{10, 100, 200, 120};
   CDDLabel* label = window.CreateLabel(3, "Title", &labelRect, -1);
   CDDControl* button = window.CreateButton(4, "OK", &kButton, style, false);
@@ -245,10 +245,10 @@ TEST_F(ButtonTest, WithoutALoadedSkinWindowsMakeNoButtonsOrLabels) {
   ControlWindow window{ui()};
   window.Make(300, 200);
   SkinControlStyle style{};
-  ASSERT_TRUE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+  ASSERT_TRUE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
   EXPECT_EQ(window.CreateButton(1, "OK", nullptr, style, false), nullptr) << "no rectangle";
-  ui().GetDDSkin().Release();
-  EXPECT_FALSE(FillSkinControlStyle(&ui().GetDDSkin(), style));
+  ui().Display().GetDDSkin().Release();
+  EXPECT_FALSE(FillSkinControlStyle(&ui().Display().GetDDSkin(), style));
   EXPECT_EQ(window.CreateButton(1, "OK", &kButton, style, false), nullptr);
   EXPECT_EQ(window.CreateLabel(2, "Text", &kButton, 0), nullptr);
   EXPECT_EQ(window.GetControls().GetCount(), 0);

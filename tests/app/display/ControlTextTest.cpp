@@ -110,10 +110,10 @@ class SurfaceTextTest : public ControlTest {};
 
 TEST_F(SurfaceTextTest, AFittingTextStandsStillAndALongOneChangesPagesWithAWholeDraw) {
   IDirectDrawSurface2* background = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(300, 100, &background), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(300, 100, &background), DD_OK);
   ASSERT_EQ(Fill(background, RECT{0, 0, 300, 100}, kBackground), DD_OK);
   IDirectDrawSurface2* target = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(300, 100, &target), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(300, 100, &target), DD_OK);
 
   CDDSurfaceText text;
   ASSERT_EQ(text.Create(1, nullptr, nullptr, RECT{10, 10, 90, 30}, Font(ui(), 0), background, 0, 3, 4, 5, "Hi"), 1);
@@ -156,7 +156,7 @@ int DrawWhenInvalidated(int type, CDDControl* control, void*) {
 // pages: an owner that draws as soon as it is told must find the pages of
 // the new text.
 TEST_F(SurfaceTextTest, AShorterTextAfterALongScrolledOneIsDrawnFromItsOwnPages) {
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(300, 100, &g_DrawnOnInvalidate), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(300, 100, &g_DrawnOnInvalidate), DD_OK);
   CDDSurfaceText text;
   const std::string longTitle(400, 'W');
   ASSERT_EQ(text.Create(1, &DrawWhenInvalidated, nullptr, RECT{10, 10, 90, 30}, Font(ui(), 0), nullptr, 0, 3, 4, 5,
@@ -176,7 +176,7 @@ TEST_F(SurfaceTextTest, AShorterTextAfterALongScrolledOneIsDrawnFromItsOwnPages)
 
 TEST_F(SurfaceTextTest, ACellWidthOfZeroAndANarrowControlPageCleanly) {
   IDirectDrawSurface2* target = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(100, 40, &target), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(100, 40, &target), DD_OK);
   CDDSurfaceText text;
   ASSERT_EQ(text.Create(1, nullptr, nullptr, RECT{5, 5, 8, 25}, Font(ui(), 0), nullptr, 0, 2, 0, 4, "WWW MMM"), 1);
   ASSERT_TRUE(text.IsPaged());

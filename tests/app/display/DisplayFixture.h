@@ -46,7 +46,7 @@ inline int Count(const std::string& text, const std::string& part) {
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override { UseDisplay(1024, 768, 32); }
-  void TearDown() override { ui().ExitDisplay(); }
+  void TearDown() override { ui().Display().ExitDisplay(); }
 
   CUserInterface& ui() { return owned.Get(); }
 
@@ -56,14 +56,14 @@ class DisplayTest : public ::testing::Test {
   CSystem& system() { return owned.System(); }
 
   void UseDisplay(int width, int height, int depth) {
-    ui().ExitDisplay();
+    ui().Display().ExitDisplay();
     ASSERT_TRUE(TwlTestSetDisplayMode(width, height, depth));
-    ui().InitDisplay();
+    ui().Display().InitDisplay();
     RegisterTestClass();
   }
 
   // A colour 0x00BBGGRR as the display's pixel value.
-  DWORD Pixel(DWORD color) { return ui().GetDisplayState().ConvertColor(color); }
+  DWORD Pixel(DWORD color) { return ui().Display().GetDisplayState().ConvertColor(color); }
 
   // Fills a rectangle of a surface with a colour 0x00BBGGRR.
   HRESULT Fill(IDirectDrawSurface2* surface, const RECT& rect, DWORD color) {

@@ -29,7 +29,7 @@ class HostDisplaySlotTable : public ControlTest {
 TEST_F(HostDisplaySlotTable, ThePrimarySurfaceIsLentUnderTheLockAndRefusedWithoutOne) {
   IDirectDrawSurface2* surface = nullptr;
   ASSERT_TRUE(table.HOST_GetPrimarySurface(&surface));
-  EXPECT_EQ(surface, ui().GetPrimarySurface());
+  EXPECT_EQ(surface, ui().Display().GetPrimarySurface());
   EXPECT_EQ(CDisplayLock::GetDepth(), 1) << "kept until the release";
   DDSURFACEDESC description{};
   table.HOST_GetPrimarySurfaceDesc(&description);
@@ -39,7 +39,7 @@ TEST_F(HostDisplaySlotTable, ThePrimarySurfaceIsLentUnderTheLockAndRefusedWithou
   EXPECT_EQ(CDisplayLock::GetDepth(), 0);
   EXPECT_TRUE(table.HOST_IsDisplayAvailable());
 
-  ui().ExitDisplay();
+  ui().Display().ExitDisplay();
   surface = reinterpret_cast<IDirectDrawSurface2*>(1);
   EXPECT_FALSE(table.HOST_GetPrimarySurface(&surface));
   EXPECT_EQ(surface, nullptr);
@@ -53,7 +53,7 @@ TEST_F(HostDisplaySlotTable, ThePrimarySurfaceIsLentUnderTheLockAndRefusedWithou
 }
 
 TEST_F(HostDisplaySlotTable, AnUnusableDisplayModeIsReportedAsDirectDrawsUnsupportedMode) {
-  ui().GetDDSkin().Release();
+  ui().Display().GetDDSkin().Release();
   UseDisplay(640, 480, 4);
   EXPECT_FALSE(table.HOST_IsDisplayAvailable());
   IDirectDrawSurface2* surface = nullptr;
@@ -77,7 +77,7 @@ TEST_F(HostDisplaySlotTable, TheLockSlotsNestAndAnUnmatchedUnlockIsHarmless) {
 }
 
 TEST_F(HostDisplaySlotTable, SkinColoursComeFromTheSkinAndAnIndexOutsideAnswersZeroQuietly) {
-  const CDDSkinColorSet& colors = ui().GetDDSkin().GetColorSet();
+  const CDDSkinColorSet& colors = ui().Display().GetDDSkin().GetColorSet();
   ASSERT_TRUE(colors.IsCreated());
   struct Row {
     const char* name;
@@ -107,7 +107,7 @@ TEST_F(HostDisplaySlotTable, SkinColoursComeFromTheSkinAndAnIndexOutsideAnswersZ
 }
 
 TEST_F(HostDisplaySlotTable, WritersAreLentUnderTheLockAndMissingOnesAreRefused) {
-  const CDDSkinFontSet& fonts = ui().GetDDSkin().GetFontSet();
+  const CDDSkinFontSet& fonts = ui().Display().GetDDSkin().GetFontSet();
   HOST_WRITER writer = nullptr;
   ASSERT_TRUE(table.HOST_GetWriter(1, &writer));
   EXPECT_EQ(reinterpret_cast<CDDWriter*>(writer), fonts.GetFont(1));
@@ -141,7 +141,7 @@ TEST_F(HostDisplaySlotTable, WritersAreLentUnderTheLockAndMissingOnesAreRefused)
 }
 
 TEST_F(HostDisplaySlotTable, PixelValuesAndThePaletteFollowTheDisplayMode) {
-  const CDisplayState& display = ui().GetDisplayState();
+  const CDisplayState& display = ui().Display().GetDisplayState();
   EXPECT_EQ(table.HOST_GetColorKey(), display.GetColorKey());
   EXPECT_EQ(table.HOST_GetBlackPixel(), 0u);
   EXPECT_EQ(table.HOST_ColorToPixel(0x0000FF, TRUE), 0xFF0000u) << "red as a 32-bit pixel, nothing to map";
@@ -154,14 +154,14 @@ TEST_F(HostDisplaySlotTable, PixelValuesAndThePaletteFollowTheDisplayMode) {
   EXPECT_EQ(std::count(conversion.begin(), conversion.end(), 0), 65536);
 
   UseDisplayWithSkin(800, 600, 8);
-  const CDisplayState& palettized = ui().GetDisplayState();
+  const CDisplayState& palettized = ui().Display().GetDisplayState();
   const auto& palette = palettized.GetPaletteEntries();
   EXPECT_EQ(table.HOST_GetBlackPixel(), palettized.GetSubstituteColor());
   EXPECT_EQ(table.HOST_GetColorKey(), 10u);
   const DWORD index = palettized.ConvertColor(0x0000FF);
   EXPECT_EQ(table.HOST_ColorToPixel(0x0000FF, FALSE), index);
   EXPECT_EQ(table.HOST_ColorToPixel(0x0000FF, TRUE),
-            static_cast<DWORD>(ui().GetPrimaryBlitter().GetPaletteTranslationTable()[index]));
+            static_cast<DWORD>(ui().Display().GetPrimaryBlitter().GetPaletteTranslationTable()[index]));
 
   struct Row {
     int32_t first;
@@ -191,8 +191,8 @@ TEST_F(HostDisplaySlotTable, PixelValuesAndThePaletteFollowTheDisplayMode) {
 TEST_F(HostDisplaySlotTable, RectangleAndDeviceContextBlitsCopyThroughTheBlitter) {
   IDirectDrawSurface2* source = nullptr;
   IDirectDrawSurface2* target = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(10, 10, &source), DD_OK);
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(40, 40, &target), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(10, 10, &source), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(40, 40, &target), DD_OK);
   ASSERT_EQ(Fill(source, RECT{0, 0, 10, 10}, 0x00FF00), DD_OK);
   ASSERT_EQ(Fill(target, RECT{0, 0, 40, 40}, 0), DD_OK);
   RECT part{0, 0, 3, 2};

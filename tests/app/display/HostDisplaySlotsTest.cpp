@@ -27,7 +27,7 @@ TEST_F(HostDisplaySlots, WriterSlotsMeasureAndDrawAsTheWriter) {
   EXPECT_EQ(table.HOST_WriterGetHeight(font), writer->GetHeight());
 
   IDirectDrawSurface2* surface = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(100, 30, &surface), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(100, 30, &surface), DD_OK);
   ASSERT_EQ(Fill(surface, RECT{0, 0, 100, 30}, kBackground), DD_OK);
   EXPECT_TRUE(table.HOST_WriterDrawText(font, surface, 2, 2, "Volume"));
   HDC dc = nullptr;
@@ -46,7 +46,7 @@ TEST_F(HostDisplaySlots, WriterSlotsMeasureAndDrawAsTheWriter) {
 
 TEST_F(HostDisplaySlots, LockingDirectDrawHoldsTheDisplayLockUntilTheUnlock) {
   ASSERT_EQ(CDisplayLock::GetDepth(), 0);
-  EXPECT_EQ(table.HOST_LockDirectDraw(), ui().GetDisplayState().GetDirectDraw());
+  EXPECT_EQ(table.HOST_LockDirectDraw(), ui().Display().GetDisplayState().GetDirectDraw());
   EXPECT_EQ(CDisplayLock::GetDepth(), 1);
   table.HOST_UnlockDirectDraw();
   EXPECT_EQ(CDisplayLock::GetDepth(), 0);
@@ -57,7 +57,7 @@ TEST_F(HostDisplaySlots, LockingDirectDrawHoldsTheDisplayLockUntilTheUnlock) {
 TEST_F(HostDisplaySlots, PaletteIndicesAreTranslatedOnlyOnPalettizedDisplays) {
   EXPECT_EQ(table.HOST_MapPaletteIndex(37), 37u) << "32 bits";
   UseDisplayWithSkin(1024, 768, 8);
-  const CPrimaryBlitter& blitter = ui().GetPrimaryBlitter();
+  const CPrimaryBlitter& blitter = ui().Display().GetPrimaryBlitter();
   ASSERT_TRUE(blitter.IsConversionActive());
   for (DWORD index : {0u, 10u, 200u})
     EXPECT_EQ(table.HOST_MapPaletteIndex(index), static_cast<DWORD>(blitter.GetPaletteTranslationTable()[index]));
@@ -67,8 +67,8 @@ TEST_F(HostDisplaySlots, PaletteIndicesAreTranslatedOnlyOnPalettizedDisplays) {
 TEST_F(HostDisplaySlots, PrimaryBlitCopiesTheSourceRectangleToThePoint) {
   IDirectDrawSurface2* source = nullptr;
   IDirectDrawSurface2* target = nullptr;
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(10, 10, &source), DD_OK);
-  ASSERT_EQ(ui().GetDisplayState().CreateOffscreenSurface(40, 40, &target), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(10, 10, &source), DD_OK);
+  ASSERT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(40, 40, &target), DD_OK);
   ASSERT_EQ(Fill(source, RECT{0, 0, 10, 10}, 0x0000FF), DD_OK);
   ASSERT_EQ(Fill(target, RECT{0, 0, 40, 40}, 0), DD_OK);
   RECT part{0, 0, 4, 3};

@@ -169,7 +169,7 @@ TEST_F(TourTest, StandsAtTheFirstAcceptablePlaceAndFallsBackToTheFirstWhenNoneIs
 // not, or while a tour explains a window; it may show once they are gone.
 TEST_F(TourTest, TheUpdateNoticeWaitsForMessageBoxesAndToursToClose) {
   MakeExplained(RECT{300, 300, 700, 500});
-  CAuxWindowManager& windows = ui().GetAuxWindowManager();
+  CAuxWindowManager& windows = ui().ModalWindows().GetAuxWindowManager();
   EXPECT_TRUE(ui().CanShowUpdateDialog()) << "an ordinary aux window does not hold it back";
 
   {

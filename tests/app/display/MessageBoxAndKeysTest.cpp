@@ -213,7 +213,7 @@ TEST_F(BoxTest, AltKeysCommandsShowTheirMainWindows) {
   std::array<CWindow, 5> windows{CWindow{host}, CWindow{host}, CWindow{host}, CWindow{host}, CWindow{host}};
   for (int index = 1; index < 5; ++index) {
     windows[index].Create("Main", "Main", kClassName, WS_POPUP, 0, 0, 0, 50, 50, nullptr, nullptr);
-    ui().SetMainWindow(index, &windows[index]);
+    ui().MainWindows().SetMainWindow(index, &windows[index]);
   }
   // The accelerators' commands as the table sends them (code 1).
   struct Case {
@@ -229,7 +229,7 @@ TEST_F(BoxTest, AltKeysCommandsShowTheirMainWindows) {
           << "Alt+" << c.key << ", window " << index;
   }
   for (int index = 1; index < 5; ++index) {
-    ui().SetMainWindow(index, nullptr);
+    ui().MainWindows().SetMainWindow(index, nullptr);
     windows[index].Destroy();
   }
 }
@@ -295,8 +295,8 @@ TEST_F(BoxTest, F1AsksAnActiveMainWindowWhichHelpAndOpensItOtherwiseAtOnce) {
   CWindow main{ui().WindowHost()}, options{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, nullptr, nullptr);
   options.Create("Options", "Options", kClassName, WS_POPUP | WS_VISIBLE, 0, 200, 0, 100, 100, nullptr, nullptr);
-  ui().SetMainWindow(0, &main);
-  ui().SetMainWindow(4, &options);
+  ui().MainWindows().SetMainWindow(0, &main);
+  ui().MainWindows().SetMainWindow(4, &options);
   TwlTestRecordShellLaunches(TRUE);
   struct Case {
     const char* why;
@@ -327,8 +327,8 @@ TEST_F(BoxTest, F1AsksAnActiveMainWindowWhichHelpAndOpensItOtherwiseAtOnce) {
     PumpQueued(ui());
   }
   TwlTestResetShellLaunches();
-  ui().SetMainWindow(0, nullptr);
-  ui().SetMainWindow(4, nullptr);
+  ui().MainWindows().SetMainWindow(0, nullptr);
+  ui().MainWindows().SetMainWindow(4, nullptr);
   options.Destroy();
   main.Destroy();
 }
@@ -342,7 +342,7 @@ namespace displaytest {
 TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
   CWindow main{ui().WindowHost()};
   main.Create("Main", "Main", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100, nullptr, nullptr);
-  ui().SetMainWindow(0, &main);
+  ui().MainWindows().SetMainWindow(0, &main);
   CFullScreenManager manager;
   manager.Init();
   CControlWindowSystem& viewer = owned.ControlWindows();
@@ -370,7 +370,7 @@ TEST_F(BoxTest, F1OpensNoHelpWhileFullScreenIsOnOrBeingLeft) {
   TwlTestResetShellLaunches();
   viewer.SetFullScreenManager(nullptr);
   manager.Exit();
-  ui().SetMainWindow(0, nullptr);
+  ui().MainWindows().SetMainWindow(0, nullptr);
   main.Destroy();
 }
 

@@ -63,7 +63,7 @@ class PrimaryBlitter : public DisplayTest {
 
   IDirectDrawSurface2* Make(DWORD width, DWORD height) {
     IDirectDrawSurface2* surface = nullptr;
-    EXPECT_EQ(ui().GetDisplayState().CreateOffscreenSurface(width, height, &surface), DD_OK);
+    EXPECT_EQ(ui().Display().GetDisplayState().CreateOffscreenSurface(width, height, &surface), DD_OK);
     made_.push_back(surface);
     return surface;
   }
@@ -90,7 +90,7 @@ class PrimaryBlitter : public DisplayTest {
     return bytes;
   }
 
-  CPrimaryBlitter& blitter() { return ui().GetPrimaryBlitter(); }
+  CPrimaryBlitter& blitter() { return ui().Display().GetPrimaryBlitter(); }
 
  private:
   std::vector<IDirectDrawSurface2*> made_;
@@ -100,10 +100,10 @@ class PrimaryBlitter : public DisplayTest {
 
 TEST_F(PrimaryBlitter, PixelFormatsDecideBetweenDirectConvertedAndUnsupportedForGood) {
   CPrimaryBlitter own;
-  EXPECT_EQ(own.Init(ui().FindDisplayState(), Format(DDPF_RGB, 32)), DD_OK);
+  EXPECT_EQ(own.Init(ui().Display().FindDisplayState(), Format(DDPF_RGB, 32)), DD_OK);
   EXPECT_FALSE(own.IsConversionActive());
   EXPECT_EQ(own.GetConvertSurface(), nullptr);
-  EXPECT_EQ(own.Setup(ui().FindDisplayState(), Format(DDPF_RGB | DDPF_PALETTEINDEXED8, 8)), DD_OK);
+  EXPECT_EQ(own.Setup(ui().Display().FindDisplayState(), Format(DDPF_RGB | DDPF_PALETTEINDEXED8, 8)), DD_OK);
   EXPECT_TRUE(own.IsConversionActive());
   ASSERT_NE(own.GetConvertSurface(), nullptr);
   DDSURFACEDESC desc{};
@@ -118,7 +118,7 @@ TEST_F(PrimaryBlitter, PixelFormatsDecideBetweenDirectConvertedAndUnsupportedFor
   IDirectDrawSurface2* target = Make(8, 8);
   const RECT all{0, 0, 8, 8};
   for (const DDPIXELFORMAT& format : {Format(DDPF_RGB | DDPF_PALETTEINDEXED4, 4), Format(DDPF_RGB, 32)}) {
-    own.Setup(ui().FindDisplayState(), format);
+    own.Setup(ui().Display().FindDisplayState(), format);
     EXPECT_TRUE(own.IsUnsupported());
     EXPECT_EQ(own.Blt(target, 0, 0, source, all, DDBLT_WAIT, nullptr), E_FAIL);
     EXPECT_EQ(own.CopyToSurface(target, 0, 0, source, all), E_FAIL);
@@ -127,13 +127,13 @@ TEST_F(PrimaryBlitter, PixelFormatsDecideBetweenDirectConvertedAndUnsupportedFor
     DeleteDC(dc);
   }
   CPrimaryBlitter other;
-  other.Init(ui().FindDisplayState(), Format(DDPF_PALETTEINDEXED8, 8));
+  other.Init(ui().Display().FindDisplayState(), Format(DDPF_PALETTEINDEXED8, 8));
   EXPECT_TRUE(other.IsUnsupported()) << "an 8-bit palette without DDPF_RGB";
 }
 
 TEST_F(PrimaryBlitter, ASystemPaletteWithRoomToSpareKeepsItsFirstUnusedEntryForTheKey) {
   TwlTestSetSystemPaletteSize(236);
-  blitter().BuildPaletteMap(ui().FindDisplayState());
+  blitter().BuildPaletteMap(ui().Display().FindDisplayState());
   EXPECT_EQ(blitter().GetKeyIndex(), 236);
   const auto& table = blitter().GetPaletteTranslationTable();
   for (int index = 236; index < 256; ++index) EXPECT_EQ(table[index], 0) << index;
@@ -149,8 +149,8 @@ TEST_F(PrimaryBlitter, AFullSystemPaletteGivesUpItsDarkestEntryForTheKeyAndMapsC
   colors.Setup(5, 6, 5, 16);
   colors.MarkCell(colors.GetCellOffset(0x3868F8));
   // The display's palette alone: the user interface would realise it.
-  ui().GetDisplayState().BuildPalette(colors);
-  blitter().BuildPaletteMap(ui().FindDisplayState());
+  ui().Display().GetDisplayState().BuildPalette(colors);
+  blitter().BuildPaletteMap(ui().Display().FindDisplayState());
   // Not realised, the system palette holds its twenty static colours and
   // black between them: entry 10 is the first black after entry 0.
   EXPECT_EQ(blitter().GetKeyIndex(), 10);
@@ -272,12 +272,12 @@ TEST_F(PrimaryBlitter, ALostConversionSurfaceIsRestoredOrMadeAgain) {
   ASSERT_NE(surface, nullptr);
   TwlTestLoseSurfaces();
   log.Clear();
-  EXPECT_EQ(blitter().Restore(ui().FindDisplayState()), DD_OK);
+  EXPECT_EQ(blitter().Restore(ui().Display().FindDisplayState()), DD_OK);
   EXPECT_EQ(blitter().GetConvertSurface(), surface);
   EXPECT_EQ(log.Text(), "restoring 8 bit conversion surface...done\n");
   ASSERT_TRUE(TwlTestSetDisplayMode(800, 600, 8));
   log.Clear();
-  EXPECT_EQ(blitter().Restore(ui().FindDisplayState()), DD_OK);
+  EXPECT_EQ(blitter().Restore(ui().Display().FindDisplayState()), DD_OK);
   EXPECT_EQ(blitter().GetConvertSurface()->IsLost(), DD_OK);
   EXPECT_EQ(log.Text(),
             "restoring 8 bit conversion surface...can't restore surface - it will be recreated.\n"

@@ -36,7 +36,7 @@ class SkinViewsTest : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    ui().SetSkinName(CUserInterface::kDefaultSkinName);
+    ui().Skins().SetSkinName(CUserInterface::kDefaultSkinName);
     ASSERT_TRUE(ui().InitSkin());
     itemDrawsSeen.clear();
     WNDCLASSA cls{};
@@ -52,7 +52,7 @@ class SkinViewsTest : public DisplayTest {
     ui().ExitSkin();
     DisplayTest::TearDown();
   }
-  DWORD Colour(int index) { return ui().GetDDSkin().GetColorSet().GetSourceColor(index); }
+  DWORD Colour(int index) { return ui().Display().GetDDSkin().GetColorSet().GetSourceColor(index); }
   // A pixel of a child, client coordinates.
   static COLORREF At(HWND child, int x, int y) {
     POINT at{x, y};

@@ -131,15 +131,15 @@ TEST_F(TooltipTest, SwitchedOffItHidesAndOnAgainWaitsForTheNextHover) {
 }
 
 TEST_F(TooltipTest, PaintsInTheSkinsTooltipColours) {
-  ui().SetSkinName(CUserInterface::kDefaultSkinName);
+  ui().Skins().SetSkinName(CUserInterface::kDefaultSkinName);
   ASSERT_TRUE(ui().InitSkin());
   tip->UpdateColors();
   MoveTo(20, 20);
   Wait(500);
   ASSERT_TRUE(tip->IsShown());
   TwlTestPumpMessages();
-  const DWORD background = ui().GetDDSkin().GetColorSet().GetSourceColor(27);
-  const DWORD border = ui().GetDDSkin().GetColorSet().GetSourceColor(29);
+  const DWORD background = ui().Display().GetDDSkin().GetColorSet().GetSourceColor(27);
+  const DWORD border = ui().Display().GetDDSkin().GetColorSet().GetSourceColor(29);
   const RECT rect = TipRect();
   EXPECT_EQ(TwlTestGetWindowPixel(tip->GetWindowHandle(), 0, 0), border);
   EXPECT_EQ(TwlTestGetWindowPixel(tip->GetWindowHandle(), rect.right - rect.left - 1, 1), border);

@@ -60,38 +60,38 @@ TEST(DisplayClasses, AreRegisteredUnderTheirNamesOnTheirBases) {
 }
 
 TEST_F(UserInterfaceDisplay, StartBringsUpTheSurfacesAndInstallsTheDisplayState) {
-  EXPECT_EQ(ui().FindDisplayState(), &ui().GetDisplayState());
-  EXPECT_EQ(ui().WindowHost().FindDisplayState(), &ui().GetDisplayState()) << "the windows' way to it";
-  CDisplaySurfaces* surfaces = ui().FindDisplaySurfaces();
+  EXPECT_EQ(ui().Display().FindDisplayState(), &ui().Display().GetDisplayState());
+  EXPECT_EQ(ui().WindowHost().FindDisplayState(), &ui().Display().GetDisplayState()) << "the windows' way to it";
+  CDisplaySurfaces* surfaces = ui().Display().FindDisplaySurfaces();
   ASSERT_NE(surfaces, nullptr);
   EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), surfaces) << "the windows' way to them";
   EXPECT_EQ(HostContext().Find<CDisplaySurfaces>(), surfaces) << "the host slots' way to them";
-  EXPECT_EQ(surfaces->GetPrimarySurface(), ui().GetPrimarySurface());
-  EXPECT_NE(ui().GetDisplayState().GetDirectDraw(), nullptr);
-  EXPECT_NE(ui().GetPrimarySurface(), nullptr);
-  EXPECT_FALSE(ui().IsDisplayUnsupported());
-  EXPECT_TRUE(ui().GetPrimaryBlitter().IsInitialized());
-  EXPECT_FALSE(ui().GetPrimaryBlitter().IsConversionActive());
+  EXPECT_EQ(surfaces->GetPrimarySurface(), ui().Display().GetPrimarySurface());
+  EXPECT_NE(ui().Display().GetDisplayState().GetDirectDraw(), nullptr);
+  EXPECT_NE(ui().Display().GetPrimarySurface(), nullptr);
+  EXPECT_FALSE(ui().Display().IsDisplayUnsupported());
+  EXPECT_TRUE(ui().Display().GetPrimaryBlitter().IsInitialized());
+  EXPECT_FALSE(ui().Display().GetPrimaryBlitter().IsConversionActive());
   EXPECT_EQ(ui().GetMode(), 0);
-  EXPECT_FALSE(ui().GetDDSkin().IsLoaded());
+  EXPECT_FALSE(ui().Display().GetDDSkin().IsLoaded());
   EXPECT_NE(ui().GetMessageWindowHandle(), nullptr);
   const std::string text = log.Text();
   EXPECT_NE(text.find("initializing DirectDraw...done\n"), std::string::npos) << text;
   EXPECT_NE(text.find("display mode: 1024 x 768 x 32\n"), std::string::npos) << text;
   EXPECT_NE(text.find("creating primary surface...done\n"), std::string::npos) << text;
 
-  ui().ExitDisplay();
-  EXPECT_EQ(ui().FindDisplayState(), nullptr);
+  ui().Display().ExitDisplay();
+  EXPECT_EQ(ui().Display().FindDisplayState(), nullptr);
   EXPECT_EQ(ui().WindowHost().FindDisplayState(), nullptr);
-  EXPECT_EQ(ui().FindDisplaySurfaces(), nullptr);
+  EXPECT_EQ(ui().Display().FindDisplaySurfaces(), nullptr);
   EXPECT_EQ(ui().WindowHost().FindDisplaySurfaces(), nullptr);
   EXPECT_EQ(HostContext().Find<CDisplaySurfaces>(), nullptr);
-  EXPECT_EQ(ui().GetPrimarySurface(), nullptr);
+  EXPECT_EQ(ui().Display().GetPrimarySurface(), nullptr);
   EXPECT_NE(log.Text().find("deinitializing DirectDraw...done\n"), std::string::npos);
 }
 
 TEST_F(UserInterfaceDisplay, ClipListIsOneRectangleOfTheBackBuffer) {
-  const RGNDATA* list = ui().GetClipList();
+  const RGNDATA* list = ui().Display().GetClipList();
   EXPECT_EQ(list->rdh.dwSize, 32u);
   EXPECT_EQ(list->rdh.iType, static_cast<DWORD>(RDH_RECTANGLES));
   EXPECT_EQ(list->rdh.nCount, 1u);
@@ -104,11 +104,11 @@ TEST_F(UserInterfaceDisplay, ClipListIsOneRectangleOfTheBackBuffer) {
 
   // The clipper holds the list and the back buffer carries the clipper.
   DWORD size = 0;
-  ASSERT_EQ(ui().GetClipper()->GetClipList(nullptr, nullptr, &size), DD_OK);
+  ASSERT_EQ(ui().Display().GetClipper()->GetClipList(nullptr, nullptr, &size), DD_OK);
   EXPECT_EQ(size, 48u);
   IDirectDrawClipper* attached = nullptr;
   ASSERT_EQ(ui().GetBackBuffer()->GetClipper(&attached), DD_OK);
-  EXPECT_EQ(attached, ui().GetClipper());
+  EXPECT_EQ(attached, ui().Display().GetClipper());
   attached->Release();
 }
 
@@ -145,12 +145,12 @@ TEST_F(UserInterfaceDisplay, ModesWithoutRGBOrWithFewerThanEightBitsAreLoggedAnd
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.line);
-    ui().ExitDisplay();
+    ui().Display().ExitDisplay();
     log.Clear();
     ASSERT_TRUE(TwlTestSetDisplayPixelFormat(800, 600, &row.format));
-    ui().InitDisplay();
-    EXPECT_TRUE(ui().IsDisplayUnsupported());
-    EXPECT_EQ(ui().GetPrimarySurface(), nullptr);
+    ui().Display().InitDisplay();
+    EXPECT_TRUE(ui().Display().IsDisplayUnsupported());
+    EXPECT_EQ(ui().Display().GetPrimarySurface(), nullptr);
     bool found = false;
     for (const auto& entry : log.Entries())
       if (entry.text == row.line) found = entry.category == 0x400;
@@ -161,7 +161,7 @@ TEST_F(UserInterfaceDisplay, ModesWithoutRGBOrWithFewerThanEightBitsAreLoggedAnd
     EXPECT_STREQ(GetThreadErrorState()->text, "Unsupported display mode.");
     // An unchanged mode keeps its verdict.
     ui().InitDisplayModeData();
-    EXPECT_TRUE(ui().IsDisplayUnsupported());
+    EXPECT_TRUE(ui().Display().IsDisplayUnsupported());
   }
 }
 
@@ -177,18 +177,18 @@ TEST_F(UserInterfaceDisplay, ModeDataIsTakenAgainOnlyWhenTheModeChanged) {
   ui().InitDisplayModeData();
   EXPECT_EQ(Count(log.Text(), "display mode: "), 2);
   EXPECT_NE(log.Text().find("display mode: 800 x 600 x 8\n"), std::string::npos);
-  EXPECT_EQ(ui().GetDisplayState().GetModeWidth(), 800u);
-  EXPECT_EQ(ui().GetDisplayState().GetColorKey(), 10u);
-  EXPECT_TRUE(ui().GetPrimaryBlitter().IsConversionActive()) << "the blitter hears of the new format";
-  EXPECT_NE(ui().GetPrimaryBlitter().GetConvertSurface(), nullptr);
+  EXPECT_EQ(ui().Display().GetDisplayState().GetModeWidth(), 800u);
+  EXPECT_EQ(ui().Display().GetDisplayState().GetColorKey(), 10u);
+  EXPECT_TRUE(ui().Display().GetPrimaryBlitter().IsConversionActive()) << "the blitter hears of the new format";
+  EXPECT_NE(ui().Display().GetPrimaryBlitter().GetConvertSurface(), nullptr);
 }
 
 TEST_F(UserInterfaceDisplay, LostSurfacesAreRestoredAndAModeChangeRemakesThem) {
   TwlTestLoseSurfaces();
-  EXPECT_EQ(ui().GetPrimarySurface()->IsLost(), DDERR_SURFACELOST);
-  IDirectDrawSurface2* primary = ui().GetPrimarySurface();
+  EXPECT_EQ(ui().Display().GetPrimarySurface()->IsLost(), DDERR_SURFACELOST);
+  IDirectDrawSurface2* primary = ui().Display().GetPrimarySurface();
   EXPECT_TRUE(ui().RestoreSurfaces());
-  EXPECT_EQ(ui().GetPrimarySurface(), primary) << "restored, not remade";
+  EXPECT_EQ(ui().Display().GetPrimarySurface(), primary) << "restored, not remade";
   EXPECT_EQ(primary->IsLost(), DD_OK);
   EXPECT_EQ(ui().GetBackBuffer()->IsLost(), DD_OK);
   EXPECT_FALSE(ui().AreSurfacesLost());
@@ -208,7 +208,7 @@ TEST_F(UserInterfaceDisplay, LostSurfacesAreRestoredAndAModeChangeRemakesThem) {
   EXPECT_NE(text.find("display mode: 800 x 600 x 16\n"), std::string::npos) << text;
   DDPIXELFORMAT format{};
   format.dwSize = sizeof format;
-  ASSERT_EQ(ui().GetPrimarySurface()->GetPixelFormat(&format), DD_OK);
+  ASSERT_EQ(ui().Display().GetPrimarySurface()->GetPixelFormat(&format), DD_OK);
   EXPECT_EQ(format.dwRGBBitCount, 16u);
   ASSERT_EQ(ui().GetBackBuffer()->GetPixelFormat(&format), DD_OK);
   EXPECT_EQ(format.dwRGBBitCount, 16u);
@@ -249,13 +249,13 @@ class AskingWindow : public CWindow {
 
 TEST_F(UserInterfaceDisplay, RequestsDuringARestorationLeadToOneMoreAfterIt) {
   AskingWindow window{ui()};
-  ui().SetMainWindow(0, &window);
+  ui().MainWindows().SetMainWindow(0, &window);
   EXPECT_TRUE(ui().RestoreSurfaces());
   EXPECT_EQ(window.restorations, 1);
   TwlTestPumpMessages();
   EXPECT_EQ(window.restorations, 2);
   EXPECT_EQ(Count(log.Text(), " --------Restoring surfaces--------"), 2);
-  ui().SetMainWindow(0, nullptr);
+  ui().MainWindows().SetMainWindow(0, nullptr);
 }
 
 TEST(UserInterfaceStart, WithoutDirectDrawTheStartFailsAndLeavesNothing) {
@@ -265,14 +265,14 @@ TEST(UserInterfaceStart, WithoutDirectDrawTheStartFailsAndLeavesNothing) {
   CUserInterface& ui = owned.Get();
   CError* caught = nullptr;
   try {
-    ui.InitDisplay();
+    ui.Display().InitDisplay();
   } catch (CError* error) {
     caught = error;
   }
   ASSERT_NE(caught, nullptr);
   DisposeError(caught);
   EXPECT_EQ(ui.GetMessageWindowHandle(), nullptr);
-  EXPECT_EQ(ui.FindDisplayState(), nullptr);
+  EXPECT_EQ(ui.Display().FindDisplayState(), nullptr);
   bool logged = false;
   for (const auto& entry : log.Entries())
     if (entry.text.rfind("failed (", 0) == 0) logged = entry.category == 0x100;

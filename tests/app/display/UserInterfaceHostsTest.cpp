@@ -21,8 +21,8 @@ TEST(UserInterfaceHosts, TheWindowsHostAnswersForItsOwnUserInterface) {
   twltest::TestProgram first;
   twltest::TestProgram second;
   for (CUserInterface* ui : {&first.UserInterface(), &second.UserInterface()}) {
-    EXPECT_EQ(&ui->WindowHost().GetAuxWindowManager(), &ui->GetAuxWindowManager());
-    EXPECT_EQ(&ui->WindowHost().GetDDSkin(), &ui->GetDDSkin());
+    EXPECT_EQ(&ui->WindowHost().GetAuxWindowManager(), &ui->ModalWindows().GetAuxWindowManager());
+    EXPECT_EQ(&ui->WindowHost().GetDDSkin(), &ui->Display().GetDDSkin());
     EXPECT_EQ(ui->WindowHost().GetBrush(0), ui->GetBrush(0));
   }
   EXPECT_NE(&first.UserInterface().WindowHost(), &second.UserInterface().WindowHost())
@@ -36,10 +36,10 @@ TEST_F(UserInterfaceHostsOnTheDisplay, AnAuxWindowListsItselfWithTheUserInterfac
   CUserInterface& other = otherProgram.UserInterface();
   CAuxWindow window{ui().WindowHost()};
   window.Create("Aux", "Aux", 10, 10, 80, 60, nullptr, nullptr, false);
-  EXPECT_EQ(ui().GetAuxWindowManager().GetCount(), 1);
-  EXPECT_EQ(other.GetAuxWindowManager().GetCount(), 0);
+  EXPECT_EQ(ui().ModalWindows().GetAuxWindowManager().GetCount(), 1);
+  EXPECT_EQ(other.ModalWindows().GetAuxWindowManager().GetCount(), 0);
   window.Destroy();
-  EXPECT_EQ(ui().GetAuxWindowManager().GetCount(), 0);
+  EXPECT_EQ(ui().ModalWindows().GetAuxWindowManager().GetCount(), 0);
 }
 
 TEST_F(UserInterfaceHostsOnTheDisplay, TheViewersHostAsksTheUserInterfaceThatOwnsIt) {
@@ -49,9 +49,9 @@ TEST_F(UserInterfaceHostsOnTheDisplay, TheViewersHostAsksTheUserInterfaceThatOwn
   {
     twltest::TestProgram program;
     CUserInterface& ui = program.UserInterface();
-    ui.SetMainWindow(0, &main);
+    ui.MainWindows().SetMainWindow(0, &main);
     EXPECT_EQ(ui.GetViewerHost().GetMenuOwner(), main.GetWindowHandle());
-    ui.SetMainWindow(0, nullptr);
+    ui.MainWindows().SetMainWindow(0, nullptr);
     EXPECT_EQ(ui.GetViewerHost().GetMenuOwner(), nullptr);
   }
   main.Destroy();

@@ -28,7 +28,7 @@ class UserInterfaceSkin : public DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
-    ui().SetSkinName(CUserInterface::kDefaultSkinName);
+    ui().Skins().SetSkinName(CUserInterface::kDefaultSkinName);
   }
   void TearDown() override {
     TwlTestLockDisplay(FALSE);
@@ -84,7 +84,7 @@ TEST_F(UserInterfaceSkin, FullscreenModesListTheUsableOnesOnceInTheirOrder) {
 TEST_F(UserInterfaceSkin, ALockedDisplayCountsAsUnsupportedUntilItIsFree) {
   TwlTestLockDisplay(TRUE);
   ui().InitDisplayModeData();
-  EXPECT_TRUE(ui().IsDisplayUnsupported());
+  EXPECT_TRUE(ui().Display().IsDisplayUnsupported());
   bool logged = false;
   for (const auto& entry : log.Entries())
     if (entry.text == "cannot access display (might be locked)\n") logged = entry.category == 0x400;
@@ -93,12 +93,12 @@ TEST_F(UserInterfaceSkin, ALockedDisplayCountsAsUnsupportedUntilItIsFree) {
   EXPECT_NE(log.Text().find("Initializing skin...failed (unsupported display mode)\n"), std::string::npos);
   TwlTestLockDisplay(FALSE);
   ui().InitDisplayModeData();
-  EXPECT_FALSE(ui().IsDisplayUnsupported());
+  EXPECT_FALSE(ui().Display().IsDisplayUnsupported());
 }
 
 TEST_F(UserInterfaceSkin, ADisplayChangeRestoresOnceAndRebuildsTheSkin) {
   ASSERT_TRUE(ui().InitSkin());
-  ASSERT_TRUE(ui().GetDDSkin().IsLoaded());
+  ASSERT_TRUE(ui().Display().GetDDSkin().IsLoaded());
   ui().OnDisplayChange();
   EXPECT_EQ(Count(log.Text(), " --------Restoring surfaces--------\n"), 0) << "the mode did not change";
 
@@ -113,7 +113,7 @@ TEST_F(UserInterfaceSkin, ADisplayChangeRestoresOnceAndRebuildsTheSkin) {
   EXPECT_LT(header, skin);
   EXPECT_LT(skin, footer) << "the skin is rebuilt inside the restoration";
   EXPECT_NE(text.find(" ms)\n\n", footer), std::string::npos);
-  EXPECT_TRUE(ui().GetDDSkin().IsLoaded());
+  EXPECT_TRUE(ui().Display().GetDDSkin().IsLoaded());
   EXPECT_FALSE(ui().AreSurfacesLost());
 }
 
@@ -181,7 +181,7 @@ TEST(UserInterfaceColorKey, HardwareKeyingNeedsTheDriversSourceKeyAndOneWayToBli
     emulation.dwCKeyCaps = c.emuKeyCaps;
     TwlTestSetDirectDrawCaps(&driver, &emulation);
     ui.InitDirectDraw();
-    EXPECT_EQ(ui.HasHardwareColorKey(), c.expected) << c.what;
+    EXPECT_EQ(ui.Display().HasHardwareColorKey(), c.expected) << c.what;
     ui.ExitDirectDraw();
   }
   TwlTestSetDirectDrawCaps(nullptr, nullptr);
@@ -214,13 +214,14 @@ TEST(UserInterfaceExit, MainWindowsPrepareFromTheLastAndAreDestroyedAndDeleted) 
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
   std::vector<int> prepared;
-  ui.SetMainWindow(0, new ListeningWindow(ui.WindowHost(), prepared, 0));
-  ui.SetMainWindow(3, new ListeningWindow(ui.WindowHost(), prepared, 3));
+  ui.MainWindows().SetMainWindow(0, new ListeningWindow(ui.WindowHost(), prepared, 0));
+  ui.MainWindows().SetMainWindow(3, new ListeningWindow(ui.WindowHost(), prepared, 3));
   ui.PrepareExit();
   EXPECT_EQ(prepared, (std::vector<int>{3, 0}));
   ui.Exit();
   EXPECT_TRUE(ListeningWindow::destroyed);
-  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index) EXPECT_EQ(ui.GetMainWindow(index), nullptr);
+  for (int index = 0; index < CUserInterface::kMainWindowCount; ++index)
+    EXPECT_EQ(ui.MainWindows().GetMainWindow(index), nullptr);
   EXPECT_NE(log.Text().find("deinitializing skin...done\n"), std::string::npos) << log.Text();
 }
 
@@ -234,7 +235,7 @@ TEST_F(UserInterfaceSkin, AnotherThreadReadsTheDisplayWhileItIsRestored) {
     do {
       {
         DisplayLockScope lock;
-        const CDisplayState* display = ui().FindDisplayState();
+        const CDisplayState* display = ui().Display().FindDisplayState();
         ASSERT_NE(display, nullptr);
         const DWORD width = display->GetModeWidth();
         EXPECT_TRUE(width == 1024 || width == 800) << width;
@@ -328,15 +329,15 @@ TEST_F(UserInterfaceSkin, ChangingTheSkinBuildsItCompletesItsMiniModeAndStoresIt
     ui().ChangeSkin(folder.c_str());
     EXPECT_EQ(std::string(ui().GetSkinName().c_str()), folder);
     EXPECT_EQ(StoredSkinName(), folder);
-    EXPECT_TRUE(ui().GetDDSkin().IsLoaded()) << folder;
-    EXPECT_TRUE(ui().GetDDSkin().GetMainWindowSkin(2).IsCreated()) << folder << ": the mini main window";
-    EXPECT_FALSE(ui().IsChangingSkin());
+    EXPECT_TRUE(ui().Display().GetDDSkin().IsLoaded()) << folder;
+    EXPECT_TRUE(ui().Display().GetDDSkin().GetMainWindowSkin(2).IsCreated()) << folder << ": the mini main window";
+    EXPECT_FALSE(ui().Skins().IsChangingSkin());
   }
   // A skin that cannot be read gives way to the built-in one.
   ui().ChangeSkin((full + "nowhere/").c_str());
   EXPECT_EQ(std::string(ui().GetSkinName().c_str()), "<default>");
   EXPECT_EQ(StoredSkinName(), "<default>");
-  EXPECT_TRUE(ui().GetDDSkin().IsLoaded());
+  EXPECT_TRUE(ui().Display().GetDDSkin().IsLoaded());
   EXPECT_NE(log.Text().find("\nThe default skin will be used instead...\n\n"), std::string::npos) << log.Text();
 }
 
@@ -345,8 +346,8 @@ TEST_F(UserInterfaceSkin, MinimizeAllMinimizesEveryMainWindowOnceAndRestoreAllBr
   auto* options = new CWindow(ui().WindowHost());
   main->Create("Main", "", kClassName, WS_POPUP | WS_VISIBLE, 0, 0, 0, 40, 40, nullptr, nullptr);
   options->Create("Options", "", kClassName, WS_POPUP | WS_VISIBLE, 0, 50, 0, 40, 40, nullptr, nullptr);
-  ui().SetMainWindow(0, main);
-  ui().SetMainWindow(4, options);
+  ui().MainWindows().SetMainWindow(0, main);
+  ui().MainWindows().SetMainWindow(4, options);
   EXPECT_FALSE(ui().ShowWindowByIndex(2, true)) << "no file browser";
   EXPECT_TRUE(ui().ShowWindowByIndex(4, true));
 
@@ -363,5 +364,5 @@ TEST_F(UserInterfaceSkin, MinimizeAllMinimizesEveryMainWindowOnceAndRestoreAllBr
   EXPECT_FALSE(main->IsMinimized());
   EXPECT_FALSE(options->IsMinimized());
   ui().DestroyWindows();
-  EXPECT_EQ(ui().GetMainWindow(0), nullptr);
+  EXPECT_EQ(ui().MainWindows().GetMainWindow(0), nullptr);
 }

@@ -39,7 +39,7 @@ class TiledWindow : public CWindow {
     const RECT area{x, y, x + tile.right - tile.left, y + tile.bottom - tile.top};
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
-    fx.dwFillColor = m_UserInterface.GetDisplayState().ConvertColor(color ? color : ColorOf(tile));
+    fx.dwFillColor = m_UserInterface.Display().GetDisplayState().ConvertColor(color ? color : ColorOf(tile));
     RECT target = area;
     return SUCCEEDED(backBuffer->Blt(&target, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
   }
@@ -251,11 +251,11 @@ TEST_F(WindowPaint, EveryDisplayDepthShowsThePaintedColours) {
       colors.MarkCell(colors.GetCellOffset(color));
       ui().BuildPalette(colors);
       HDC dc = GetDC(nullptr);
-      HPALETTE old = SelectPalette(dc, ui().GetDisplayState().GetPalette(), FALSE);
+      HPALETTE old = SelectPalette(dc, ui().Display().GetDisplayState().GetPalette(), FALSE);
       RealizePalette(dc);
       SelectPalette(dc, old, FALSE);
       ReleaseDC(nullptr, dc);
-      ui().GetPrimaryBlitter().BuildPaletteMap(ui().FindDisplayState());
+      ui().Display().GetPrimaryBlitter().BuildPaletteMap(ui().Display().FindDisplayState());
     }
     TiledWindow window{ui()};
     window.Make(30, 40, 200, 100);

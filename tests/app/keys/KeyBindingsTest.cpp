@@ -16,7 +16,7 @@ namespace {
 // "CATEGORY|NAME|VALUE" of every trigger of the user interface, by line.
 std::string ListedBindings(CUserInterface& ui) {
   std::string listed;
-  CTriggerManager& triggers = ui.GetTriggerManager();
+  CTriggerManager& triggers = ui.KeyBindings().GetTriggerManager();
   for (int index = 0; CTrigger* trigger = triggers.GetTrigger(index); ++index) {
     listed += std::string(trigger->GetCategory().c_str()) + "|" + trigger->GetName().c_str() + "|" +
               trigger->FormatKeys().c_str() + "\n";
@@ -63,7 +63,7 @@ constexpr char kDefaults[] =
 
 TEST_F(KeyBindings, WithoutKeysIniEveryBuiltInTriggerHasItsDefaults) {
   EXPECT_EQ(Load(""), kDefaults);
-  CTriggerManager& triggers = ui().GetTriggerManager();
+  CTriggerManager& triggers = ui().KeyBindings().GetTriggerManager();
   for (int id = 0; id < BUILT_IN_TRIGGER_COUNT; ++id) {
     CTrigger* trigger = triggers.GetTrigger(id);
     ASSERT_NE(trigger, nullptr);
@@ -121,7 +121,7 @@ TEST_F(KeyBindings, EachStartReadsKeysIniAsItIsThen) {
     std::filesystem::remove(folder + "keys.INI");
     if (c.name) twltest::WriteFile(folder + c.name, c.text);
     ui().LoadKeyBindings(folder.c_str());
-    CTrigger* stop = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_STOP);
+    CTrigger* stop = ui().KeyBindings().GetTriggerManager().FindTrigger("Main", TRIGGER_STOP);
     ASSERT_NE(stop, nullptr);
     EXPECT_STREQ(stop->FormatKeys().c_str(), c.stop) << (c.text ? c.text : "no file");
     stop->Release();
@@ -130,10 +130,10 @@ TEST_F(KeyBindings, EachStartReadsKeysIniAsItIsThen) {
   // A file made after the start shows at the next read of a trigger.
   ui().LoadKeyBindings(folder.c_str());
   twltest::WriteFile(folder + "Keys.ini", "[Main]\r\nPlay=Ctrl+W\r\n");
-  CTrigger* play = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
+  CTrigger* play = ui().KeyBindings().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
   ASSERT_NE(play, nullptr);
   bool found = false;
-  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), false, &found));
+  EXPECT_TRUE(play->LoadKeys(ui().KeyBindings().GetTriggerDatabase(), false, &found));
   EXPECT_TRUE(found);
   EXPECT_STREQ(play->FormatKeys().c_str(), "Ctrl+W");
   play->Release();
@@ -144,41 +144,42 @@ TEST_F(KeyBindings, AValueIsCutAt1999Characters) {
   for (int i = 0; i < 999; ++i) value += "A,";
   value += "BC";  // characters 1999 and 2000: only the B is read
   Load("[Main]\r\nPlay=" + value + "\r\n");
-  CTrigger* play = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
+  CTrigger* play = ui().KeyBindings().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->GetHotkeyCount(), 1000);
   EXPECT_EQ(play->GetHotkey(999)->GetKey(), static_cast<DWORD>('B'));
-  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), false, nullptr)) << "the cut value reads without a fault";
+  EXPECT_TRUE(play->LoadKeys(ui().KeyBindings().GetTriggerDatabase(), false, nullptr))
+      << "the cut value reads without a fault";
   play->Release();
 }
 
 TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
   Load("[Main]\r\nStop=S\r\n");
-  CTrigger* play = ui().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
+  CTrigger* play = ui().KeyBindings().GetTriggerManager().FindTrigger("Main", TRIGGER_PLAY);
   ASSERT_NE(play, nullptr);
   play->ParseKeys("Ctrl+P,PageUp+@hold");
-  play->SaveKeys(ui().GetTriggerDatabase());
+  play->SaveKeys(ui().KeyBindings().GetTriggerDatabase());
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), "[Main]\r\nStop=S\r\nPlay=Ctrl+P,PageUp+@hold\r\n");
   bool found = false;
   play->ParseKeys("Q");
-  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), false, &found));
+  EXPECT_TRUE(play->LoadKeys(ui().KeyBindings().GetTriggerDatabase(), false, &found));
   EXPECT_TRUE(found);
   EXPECT_STREQ(play->FormatKeys().c_str(), "Ctrl+P,PageUp+@hold");
   play->AddRef();  // the reference DeleteKeysAndRelease gives up
-  play->DeleteKeysAndRelease(ui().GetTriggerDatabase());
+  play->DeleteKeysAndRelease(ui().KeyBindings().GetTriggerDatabase());
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), "[Main]\r\nStop=S\r\n");
   // Absent: kept, or cleared when asked.
-  EXPECT_FALSE(play->LoadKeys(ui().GetTriggerDatabase(), false, &found));
+  EXPECT_FALSE(play->LoadKeys(ui().KeyBindings().GetTriggerDatabase(), false, &found));
   EXPECT_FALSE(found);
   EXPECT_EQ(play->GetHotkeyCount(), 2);
-  EXPECT_TRUE(play->LoadKeys(ui().GetTriggerDatabase(), true, &found));
+  EXPECT_TRUE(play->LoadKeys(ui().KeyBindings().GetTriggerDatabase(), true, &found));
   EXPECT_FALSE(found);
   EXPECT_EQ(play->GetHotkeyCount(), 0);
   // A closed database reads and writes nothing.
-  ui().GetTriggerDatabase().Close();
+  ui().KeyBindings().GetTriggerDatabase().Close();
   play->ParseKeys("Q");
-  play->SaveKeys(ui().GetTriggerDatabase());
-  EXPECT_FALSE(play->LoadKeys(ui().GetTriggerDatabase(), true, &found));
+  play->SaveKeys(ui().KeyBindings().GetTriggerDatabase());
+  EXPECT_FALSE(play->LoadKeys(ui().KeyBindings().GetTriggerDatabase(), true, &found));
   EXPECT_STREQ(play->FormatKeys().c_str(), "Q");
   EXPECT_EQ(twltest::ReadFile(folder + "Keys.ini"), "[Main]\r\nStop=S\r\n");
   play->Release();
@@ -187,7 +188,7 @@ TEST_F(KeyBindings, EntriesAreWrittenWithCrLfAndRemoved) {
 TEST_F(KeyBindings, BuiltInTriggersRunThePlayersCommands) {
   Load("[Main]\r\nLoop=Ctrl+L\r\n");
   CPlayerSystem& players = owned.Players();
-  CTriggerManager& triggers = ui().GetTriggerManager();
+  CTriggerManager& triggers = ui().KeyBindings().GetTriggerManager();
   const bool loop = players.GetLoop();
   triggers.FireKey('L', 0);
   EXPECT_EQ(players.GetLoop(), loop) << "L is no longer bound";

@@ -122,7 +122,7 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
   twltest::OwnedUserInterface owned;
   CUserInterface& ui = owned.Get();
   Journal journal;
-  Listen(ui.GetKeyEventManager(), journal, "ui");
+  Listen(ui.KeyBindings().GetKeyEventManager(), journal, "ui");
   // Bits 30 and 31 of the key message, the modifiers held as the thread's
   // messages saw them.
   struct Case {
@@ -153,7 +153,7 @@ TEST(KeyEvents, KeyMessagesGiveTheirFlagsAndPostedKeysCountFromNoObjectOrTheView
   viewer.SetUser(CControlWindowSystem::kModeVisualizers, nullptr);
   EXPECT_EQ(journal, (Journal{"ui 33/11", "ui 34/1"}));
   ui.ExitKeyEvents();
-  EXPECT_EQ(ui.GetKeyEventManager().GetListenerCount(), 0);
+  EXPECT_EQ(ui.KeyBindings().GetKeyEventManager().GetListenerCount(), 0);
 }
 
 TEST(KeyEvents, TheCurrentPlayerAndVisualizerMessagesSwitchPartitionedTriggers) {
@@ -163,15 +163,15 @@ TEST(KeyEvents, TheCurrentPlayerAndVisualizerMessagesSwitchPartitionedTriggers) 
   int player = 0;
   auto* visual = new JournalTrigger(journal, "Plugin/Visualizer/Bars", "visual", {"V"}, CTrigger::kPartitioned);
   auto* own = new JournalTrigger(journal, "Plugin/Player/Sound", "own", {"V"}, CTrigger::kPartitioned, &player);
-  ui.GetTriggerManager().AddTrigger(visual);
-  ui.GetTriggerManager().AddTrigger(own);
+  ui.KeyBindings().GetTriggerManager().AddTrigger(visual);
+  ui.KeyBindings().GetTriggerManager().AddTrigger(own);
   visual->Release();
   own->Release();
   ui.OnMessage(CUserInterface::kVisualizerTriggersMessage, 0, 0);
   ui.OnMessage(CUserInterface::kPlayerTriggersMessage, 0, 0);
   // No viewer system and no current player: none of them is active.
-  ui.GetTriggerManager().FireKey('V', 0);
+  ui.KeyBindings().GetTriggerManager().FireKey('V', 0);
   EXPECT_TRUE(journal.empty());
-  ui.GetTriggerManager().RemoveAll();
+  ui.KeyBindings().GetTriggerManager().RemoveAll();
   EXPECT_EQ(journal.size(), 2u);
 }

@@ -73,7 +73,7 @@ class PlugInTriggers : public ::testing::Test {
   std::string KeysFile() { return twltest::ReadFile(folder_ + "Keys.ini"); }
   // The category of the trigger with this handle, as the manager lists it.
   std::string CategoryOf(HOST_TRIGGER handle) {
-    CTriggerManager& triggers = owned.Get().GetTriggerManager();
+    CTriggerManager& triggers = owned.Get().KeyBindings().GetTriggerManager();
     for (int index = 0; CTrigger* trigger = triggers.GetTrigger(index); ++index) {
       const bool found = static_cast<void*>(trigger) == static_cast<void*>(handle);
       const std::string category = trigger->GetCategory().c_str();
@@ -211,7 +211,7 @@ TEST_F(PlugInTriggers, DeleteRemovesTheStoredKeysReleaseKeepsThemAndEndedHandles
 TEST_F(PlugInTriggers, AMatchingKeyRunsTheCallbackWhileTheTriggerIsEnabledAndActive) {
   const HOST_TRIGGER trigger = Make(kVisualizer);
   ASSERT_TRUE(host_.HOST_SetHotkey(trigger, 0, 'V', kShift));
-  CTriggerManager& triggers = owned.Get().GetTriggerManager();
+  CTriggerManager& triggers = owned.Get().KeyBindings().GetTriggerManager();
   // Not the viewer's user: made inactive.
   triggers.FireKey('V', CHotkey::kShift);
   EXPECT_TRUE(g_Heard.empty());

@@ -136,9 +136,11 @@ class ViewerControlBar : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
     CUserInterface& ui = ui_.Get();
-    ui.InitDisplay();
+    CUserInterfaceDisplay& display = ui.Display();
+    display.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin_)));
+    ASSERT_TRUE(
+        SUCCEEDED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin_)));
     InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr));
     host_.owner = MakeMenuOwner();
     system_.SetHost(&host_);
@@ -157,8 +159,8 @@ class ViewerControlBar : public ::testing::Test {
     system_.Exit();
     if (host_.owner) DestroyWindow(host_.owner);
     if (provider_target_) provider_target_->Release();
-    ui_.Get().GetDDSkin().Release();
-    ui_.Get().ExitDisplay();
+    ui_.Get().Display().GetDDSkin().Release();
+    ui_.Get().Display().ExitDisplay();
     ExitDDControls();
     // The bar's settings are saved at its exit into the process's settings
     // key; the next case starts from none.

@@ -44,14 +44,16 @@ class ViewerMaskLimits : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
     CUserInterface& ui = ui_.Get();
-    ui.InitDisplay();
+    CUserInterfaceDisplay& display = ui.Display();
+    display.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin_)));
+    ASSERT_TRUE(
+        SUCCEEDED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin_)));
     system_.SetHost(&host_);
   }
   void TearDown() override {
-    ui_.Get().GetDDSkin().Release();
-    ui_.Get().ExitDisplay();
+    ui_.Get().Display().GetDDSkin().Release();
+    ui_.Get().Display().ExitDisplay();
   }
 
   CSkin skin_;

@@ -62,9 +62,11 @@ class FTPServerDialogWindow : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(TwlTestSetDisplayMode(1024, 768, 32));
     CUserInterface& ui = ui_.Get();
-    ui.InitDisplay();
+    CUserInterfaceDisplay& display = ui.Display();
+    display.InitDisplay();
     ui.LoadDefaultSkin(skin_);
-    ASSERT_TRUE(SUCCEEDED(ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin_)));
+    ASSERT_TRUE(
+        SUCCEEDED(display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin_)));
     g_DialogHost = DialogHostRecord();
     g_DialogHost.folder = twltest::MakeTempDir("serverdialog") + "/";
     table_ = *GetHostApiTable();
@@ -84,8 +86,8 @@ class FTPServerDialogWindow : public testing::Test {
     if (main_) main_->PLUGIN_Exit();
     if (module_) FreeLibrary(module_);
     EXPECT_EQ(nullptr, FindWindowA(nullptr, "Server properties")) << "the dialog closes with the plug-in";
-    ui_.Get().GetDDSkin().Release();
-    ui_.Get().ExitDisplay();
+    ui_.Get().Display().GetDDSkin().Release();
+    ui_.Get().Display().ExitDisplay();
   }
 
   // Saved servers as the plug-in finds them at its start.

@@ -159,7 +159,7 @@ void ViewedPlayer::Stop() {
   CFileSystem disk;
   if (!TwlTestSetDisplayMode(width, height, bitsPerPixel))
     return ::testing::AssertionFailure() << "no display mode " << width << "x" << height << "x" << bitsPerPixel;
-  ui.InitDisplay();
+  ui.Display().InitDisplay();
   CSkin skin;
   try {
     skin.LoadFromFolder(disk, (twltest::SourceDir() + "/resources/skins/builtin/").c_str());
@@ -168,7 +168,8 @@ void ViewedPlayer::Stop() {
     DisposeError(error);
     return failure;
   }
-  if (ui.GetDDSkin().Create(ui.FindDisplayState(), ui.FindDisplaySurfaces(), skin) != DD_OK)
+  CUserInterfaceDisplay& display = ui.Display();
+  if (display.GetDDSkin().Create(display.FindDisplayState(), display.FindDisplaySurfaces(), skin) != DD_OK)
     return ::testing::AssertionFailure() << "the built-in skin made no surfaces";
   if (InitDDControls(GetHostApiTable(), GetModuleHandleA(nullptr)) != 1)
     return ::testing::AssertionFailure() << "the host's controls did not start";
@@ -177,8 +178,8 @@ void ViewedPlayer::Stop() {
 
 void StopDisplay(CUserInterface& ui) {
   ResetViewer();
-  ui.GetDDSkin().Release();
-  ui.ExitDisplay();
+  ui.Display().GetDDSkin().Release();
+  ui.Display().ExitDisplay();
 }
 
 SurfacePixels ReadSurface(IDirectDrawSurface2* surface) {

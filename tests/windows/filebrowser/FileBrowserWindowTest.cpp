@@ -99,8 +99,8 @@ class FileBrowserWindowTest : public ::testing::Test {
     filters.Exit();
     enumeration.Exit();
     loader.UnloadPlugIns();
-    ui.GetDDSkin().Release();
-    ui.ExitDisplay();
+    ui.Display().GetDDSkin().Release();
+    ui.Display().ExitDisplay();
   }
 
   void Make() {

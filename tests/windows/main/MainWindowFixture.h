@@ -33,8 +33,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get())); }
   void TearDown() override {
     window.Destroy();
-    ui().GetDDSkin().Release();
-    ui().ExitDisplay();
+    ui().Display().GetDDSkin().Release();
+    ui().Display().ExitDisplay();
   }
 
   CUserInterface& ui() { return owned.Get(); }
@@ -50,7 +50,7 @@ class MainWindowTest : public ::testing::Test {
     window.OnSkinChange(2);
     window.ApplyMode(mode);
   }
-  SIZE SkinSize(int mode) { return ui().GetDDSkin().GetMainWindowSkin(mode).GetSize(); }
+  SIZE SkinSize(int mode) { return ui().Display().GetDDSkin().GetMainWindowSkin(mode).GetSize(); }
 
   twltest::RecordingLogFront log;
   // Whose player session the caption counts: the test's own.

@@ -31,14 +31,14 @@ class MainWindowKeysTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     Make();
-    ui().SetMainWindow(0, &window);
+    ui().MainWindows().SetMainWindow(0, &window);
     SetForegroundWindow(window.GetWindowHandle());
     SetFocus(window.GetWindowHandle());
   }
   void TearDown() override {
     ui().ExitKeyEvents();
     ui().ReleaseKeyBindings();
-    ui().SetMainWindow(0, nullptr);
+    ui().MainWindows().SetMainWindow(0, nullptr);
     TwlTestSetMenuScript(nullptr, nullptr);
     MainWindowTest::TearDown();
   }
@@ -53,7 +53,7 @@ class MainWindowKeysTest : public MainWindowTest {
 TEST_F(MainWindowKeysTest, EveryKeyMessageBecomesAKeyEventWithTheModifiersHeld) {
   std::vector<std::string> events;
   auto* recorder = new KeyEventRecorder(events);
-  ui().GetKeyEventManager().AddListener(recorder);
+  ui().KeyBindings().GetKeyEventManager().AddListener(recorder);
   recorder->Release();
   Press({'P'});
   Press({VK_CONTROL, 'P'});

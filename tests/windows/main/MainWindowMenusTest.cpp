@@ -24,7 +24,7 @@ class MainWindowMenusTest : public MainWindowTest {
     window.SetPosition(100, 80);
   }
   void TearDown() override {
-    ui().SetMainWindow(0, nullptr);
+    ui().MainWindows().SetMainWindow(0, nullptr);
     TwlTestSetMenuScript(nullptr, nullptr);
     MainWindowTest::TearDown();
   }
@@ -136,7 +136,7 @@ TEST_F(MainWindowMenusTest, TrayIconHoversOpensItsMenuAndBringsThePlayerBackOnTh
   window.StopTicks();
   TwlTestPumpMessages();
   TwlTestUseManualClock(TRUE);
-  ui().SetMainWindow(0, &window);
+  ui().MainWindows().SetMainWindow(0, &window);
   TwlTestMouseMove(1000, 760);
   ui().MinimizeAll(true);
   EXPECT_FALSE(IsWindowVisible(window.GetWindowHandle()));

@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, MiniModeHasItsOwnPlaceAndSmallSharesTheNormalOne) {
 TEST_F(MainWindowTest, AClickInAHoleOfTheSkinMaskMissesTheWindow) {
   Make();
   window.SetPosition(50, 60);
-  CMask* mask = ui().GetDDSkin().GetMainWindowSkin(0).GetMask(CMainWindowSkin::kWindowMask);
+  CMask* mask = ui().Display().GetDDSkin().GetMainWindowSkin(0).GetMask(CMainWindowSkin::kWindowMask);
   ASSERT_NE(mask, nullptr);
   POINT hole{-1, -1}, solid{-1, -1};
   for (int y = 0; y < mask->GetHeight(); ++y)
@@ -212,7 +212,7 @@ namespace {
 
 TEST_F(MainWindowTest, ThePlayerSystemsNoticesReachTheButtonsThroughTheMessageWindow) {
   Make();
-  ui().SetMainWindow(0, &window);
+  ui().MainWindows().SetMainWindow(0, &window);
   auto* loop = dynamic_cast<CDDToggleButton*>(window.GetButton(CMainWindow::kLoop));
   auto* shuffle = dynamic_cast<CDDToggleButton*>(window.GetButton(CMainWindow::kShuffle));
   ASSERT_TRUE(loop && shuffle);
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, ThePlayerSystemsNoticesReachTheButtonsThroughTheMessageWi
   EXPECT_TRUE(shuffle->IsChecked());
   players.SetLoop(false);
   players.SetShuffle(false);
-  ui().SetMainWindow(0, nullptr);
+  ui().MainWindows().SetMainWindow(0, nullptr);
 }
 
 // Another main window (the playlist's place) that writes down the mouse
@@ -254,10 +254,10 @@ void RunEveryDuty(CMainWindow& window) {
 TEST_F(MainWindowTest, TheTickReplaysTheMouseOnlyToAWindowTheCursorLeftAfterAMoveOverIt) {
   Make();
   window.StopTicks();
-  ui().SetMainWindow(0, &window);
+  ui().MainWindows().SetMainWindow(0, &window);
   HoverWindow other{ui().WindowHost()};
   other.Make(600, 500);
-  ui().SetMainWindow(1, &other);
+  ui().MainWindows().SetMainWindow(1, &other);
   struct Case {
     const char* what;
     bool movedOver;  // the window saw a mouse move since its last replay
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, TheTickReplaysTheMouseOnlyToAWindowTheCursorLeftAfterAMov
     }
     other.ReplayMouseMove(1010, 750);
   }
-  ui().SetMainWindow(1, nullptr);
-  ui().SetMainWindow(0, nullptr);
+  ui().MainWindows().SetMainWindow(1, nullptr);
+  ui().MainWindows().SetMainWindow(0, nullptr);
   other.Destroy();
 }
 

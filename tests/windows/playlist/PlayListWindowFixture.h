@@ -63,18 +63,18 @@ class PlayListWindowTest : public ::testing::Test {
     ASSERT_TRUE(twltest::StartDisplayWithBuiltInSkin(owned.Get()));
     players().SetLastPlayListFolder("");
     players().Init(nullptr);
-    ui().SetMainWindow(kPlayListSlot, &window);
+    ui().MainWindows().SetMainWindow(kPlayListSlot, &window);
     players().SetPlayListObserver(&forwarder);
     TwlTestResetMessageBoxes();
   }
   void TearDown() override {
     window.Destroy();
-    ui().SetMainWindow(kPlayListSlot, nullptr);
+    ui().MainWindows().SetMainWindow(kPlayListSlot, nullptr);
     players().SetPlayListObserver(nullptr);
     players().RemoveAllEntries();
     players().Exit();
-    ui().GetDDSkin().Release();
-    ui().ExitDisplay();
+    ui().Display().GetDDSkin().Release();
+    ui().Display().ExitDisplay();
   }
 
   CUserInterface& ui() { return owned.Get(); }

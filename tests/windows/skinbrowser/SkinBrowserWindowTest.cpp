@@ -36,8 +36,8 @@ class SkinBrowserWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     window.Destroy();
-    ui.GetDDSkin().Release();
-    ui.ExitDisplay();
+    ui.Display().GetDDSkin().Release();
+    ui.Display().ExitDisplay();
   }
 
   RECT ControlRect(int id) {
