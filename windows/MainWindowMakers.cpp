@@ -35,7 +35,7 @@ CWindow* MakePlayListWindow(const MainWindowParts& parts, HWND owner, CWindow*) 
 CWindow* MakeOptionsWindow(const MainWindowParts& parts, HWND owner, CWindow*) {
   const UserInterfaceSystems& systems = parts.systems;
   auto window = std::make_unique<COptionsWindow>(
-      parts.host, parts.settings, parts.windows,
+      parts.host, parts.settings, parts.fullscreenModes, parts.windows,
       OptionsPageSystems{systems.system, systems.players, systems.data, systems.visualizers, systems.controlWindows,
                          systems.identifiers, systems.filters, systems.enumeration});
   window->Create(owner, nullptr);

@@ -1,17 +1,13 @@
 // CGeneralSettings: the user interface's own settings that the options
 // window's General page shows and changes: window docking, window
 // animation (and whether the display allows it at all), the update
-// notification, tooltips and the full-screen display mode. Each setter
-// applies its setting at once and stores it. The user interface
-// implements it and hands it to the options window it makes.
+// notification and tooltips. Each setter applies its setting at once and
+// stores it. The user interface implements it and hands it to the options
+// window it makes; the full-screen display mode, which the page shows
+// too, is its display part's (CFullscreenModeSettings).
 //
-// Threading: the user-interface thread; the full-screen modes are read
-// and chosen under the display lock.
+// Threading: the user-interface thread.
 #pragma once
-
-#include <vector>
-
-struct FullscreenMode;
 
 class CGeneralSettings {
  public:
@@ -26,10 +22,6 @@ class CGeneralSettings {
   virtual void SetWindowAnimation(bool on, bool save) = 0;
   virtual void SetUpdateNotification(bool on) = 0;
   virtual void SetTooltipsEnabled(bool on) = 0;
-  // {0, 0, 0} first, then the display's modes.
-  virtual const std::vector<FullscreenMode>& GetFullscreenModes() const = 0;
-  virtual int GetFullscreenModeIndex() const = 0;
-  virtual void SetFullscreenMode(int index) = 0;
 
  protected:
   ~CGeneralSettings() = default;

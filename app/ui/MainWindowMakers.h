@@ -10,6 +10,7 @@
 
 #include "app/ui/UserInterfaceSystems.h"
 
+class CFullscreenModeSettings;
 class CGeneralSettings;
 class CHelpPages;
 class CKeyBindings;
@@ -32,6 +33,7 @@ struct MainWindowParts {
   CSkinLoader& skins;
   CMainWindowRequests& requests;
   CGeneralSettings& settings;
+  CFullscreenModeSettings& fullscreenModes;
   const UserInterfaceSystems& systems;
 };
 

@@ -209,9 +209,7 @@ class CUserInterface : public CTypedObject,
   int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const {
     return m_DisplayPart.FindFullscreenMode(width, height, bitsPerPixel);
   }
-  void SetFullscreenMode(int index) override { m_DisplayPart.SetFullscreenMode(index); }
-  const std::vector<FullscreenMode>& GetFullscreenModes() const override { return m_DisplayPart.GetFullscreenModes(); }
-  int GetFullscreenModeIndex() const override { return m_DisplayPart.GetFullscreenModeIndex(); }
+  void SetFullscreenMode(int index) { m_DisplayPart.SetFullscreenMode(index); }
 
   // --- The user-interface options, kept in the settings key ---
   // Read once before the start, the skin option with them; each setter
@@ -363,6 +361,6 @@ class CUserInterface : public CTypedObject,
   // After the other parts, so that the aux windows go before them.
   CModalWindows m_ModalWindows{m_MainWindowSet, m_DisplayPart, m_WindowHost};
   // What its window makers are handed.
-  const MainWindowParts m_WindowParts{m_WindowHost, m_MainWindowSet, m_HelpPages, m_KeyBindings,
-                                      m_SkinLoader, *this,           *this,       m_Systems};
+  const MainWindowParts m_WindowParts{m_WindowHost, m_MainWindowSet, m_HelpPages,   m_KeyBindings, m_SkinLoader,
+                                      *this,        *this,           m_DisplayPart, m_Systems};
 };

@@ -6,7 +6,8 @@
 // buffer with its one-rectangle clip list, the back buffer that every
 // window paints through, the primary blitter, the drawable skin, the
 // full-screen modes and the restoration of lost surfaces. It is the
-// CDisplaySurfaces the user interface hands out while DirectDraw is up.
+// CDisplaySurfaces the user interface hands out while DirectDraw is up,
+// and the full-screen mode settings its options window is handed.
 //
 // Threading: the user-interface thread. The fields are read and changed
 // under the display lock; the back buffer's own lock is taken inside the
@@ -19,6 +20,7 @@
 #include <array>
 #include <vector>
 
+#include "app/ui/FullscreenModeSettings.h"
 #include "app/ui/UserInterfaceSystems.h"
 #include "display/MessageWindow.h"
 #include "display/directx/DirectDrawLoader.h"
@@ -40,7 +42,7 @@ struct FullscreenMode {
   bool operator==(const FullscreenMode&) const = default;
 };
 
-class CUserInterfaceDisplay final : public CDisplaySurfaces {
+class CUserInterfaceDisplay final : public CDisplaySurfaces, public CFullscreenModeSettings {
  public:
   // What the display tells the user interface it belongs to.
   class Listener {
@@ -123,9 +125,10 @@ class CUserInterfaceDisplay final : public CDisplaySurfaces {
   void InitFullscreenModes();
   void ClearFullscreenModes() noexcept;
   int FindFullscreenMode(INT width, INT height, INT bitsPerPixel) const;
-  void SetFullscreenMode(int index);
-  const std::vector<FullscreenMode>& GetFullscreenModes() const { return m_FullscreenModes; }
-  int GetFullscreenModeIndex() const { return m_FullscreenModeIndex; }
+  // CFullscreenModeSettings.
+  void SetFullscreenMode(int index) override;
+  const std::vector<FullscreenMode>& GetFullscreenModes() const override { return m_FullscreenModes; }
+  int GetFullscreenModeIndex() const override { return m_FullscreenModeIndex; }
 
   // A 1 x 1 surface made and released at once: DDERR_UNSUPPORTEDMODE when
   // the display cannot be drawn in now (locked by another desktop).

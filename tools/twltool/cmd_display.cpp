@@ -22,7 +22,7 @@ void Print(CUserInterface& ui) {
   const CDisplayState& display = ui.Display().GetDisplayState();
   std::printf("key 0x%08lX\nblack 0x%08lX\n", static_cast<unsigned long>(display.GetColorKey()),
               static_cast<unsigned long>(display.GetSubstituteColor()));
-  for (const FullscreenMode& mode : ui.GetFullscreenModes())
+  for (const FullscreenMode& mode : ui.Display().GetFullscreenModes())
     std::printf("fullscreen %d %d %d\n", mode.width, mode.height, mode.bitsPerPixel);
   if (!display.IsPalettized()) return;
   const auto& entries = display.GetPaletteEntries();

@@ -7,6 +7,7 @@
 #include "app/associations/FileAssociations.h"
 #include "app/associations/FileExtensionDialog.h"
 #include "app/core/System.h"
+#include "app/ui/FullscreenModeSettings.h"
 #include "app/ui/GeneralSettings.h"
 #include "app/ui/MainWindowSet.h"
 #include "app/ui/UserInterfaceDisplay.h"
@@ -248,12 +249,12 @@ void CGeneralOptionsPage::Show(int x, int y, int width, int height) {
 }
 
 void CGeneralOptionsPage::FillComboBox() {
-  CGeneralSettings& settings = GetWindow()->Settings();
+  CFullscreenModeSettings& modes = GetWindow()->FullscreenModes();
   SendMessageA(m_ComboBox, CB_RESETCONTENT, 0, 0);
   DisplayLockScope lock;
-  for (const FullscreenMode& mode : settings.GetFullscreenModes())
+  for (const FullscreenMode& mode : modes.GetFullscreenModes())
     SendMessageA(m_ComboBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ModeText(mode).c_str()));
-  SendMessageA(m_ComboBox, CB_SETCURSEL, static_cast<WPARAM>(settings.GetFullscreenModeIndex()), 0);
+  SendMessageA(m_ComboBox, CB_SETCURSEL, static_cast<WPARAM>(modes.GetFullscreenModeIndex()), 0);
 }
 
 void CGeneralOptionsPage::Hide() {
@@ -350,7 +351,7 @@ void CGeneralOptionsPage::ShowFileAssociations() {
 void CGeneralOptionsPage::OnCommand(UINT notifyCode, UINT id, HWND) {
   if (notifyCode != CBN_SELCHANGE || static_cast<int>(id) != GetIdBase() + kComboId) return;
   const int selected = static_cast<int>(SendMessageA(m_ComboBox, CB_GETCURSEL, 0, 0));
-  if (selected != CB_ERR && selected != GetWindow()->Settings().GetFullscreenModeIndex())
+  if (selected != CB_ERR && selected != GetWindow()->FullscreenModes().GetFullscreenModeIndex())
     GetWindow()->SetModified(GetIndex());
 }
 
@@ -369,5 +370,5 @@ void CGeneralOptionsPage::Apply() {
   const int selected = static_cast<int>(SendMessageA(m_ComboBox, CB_GETCURSEL, 0, 0));
   if (selected == CB_ERR) return;
   DisplayLockScope lock;
-  settings.SetFullscreenMode(selected);
+  GetWindow()->FullscreenModes().SetFullscreenMode(selected);
 }

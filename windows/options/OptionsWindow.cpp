@@ -47,9 +47,13 @@ std::unique_ptr<CLayoutItem> Item(INT width, INT height, double horizontal, doub
 
 }  // namespace
 
-COptionsWindow::COptionsWindow(CWindowHost& host, CGeneralSettings& settings, CMainWindowSet& windows,
-                               const OptionsPageSystems& systems)
-    : CAuxWindow(host), m_Settings(settings), m_Windows(windows), m_Systems(systems) {}
+COptionsWindow::COptionsWindow(CWindowHost& host, CGeneralSettings& settings, CFullscreenModeSettings& fullscreenModes,
+                               CMainWindowSet& windows, const OptionsPageSystems& systems)
+    : CAuxWindow(host),
+      m_Settings(settings),
+      m_FullscreenModes(fullscreenModes),
+      m_Windows(windows),
+      m_Systems(systems) {}
 
 COptionsWindow::~COptionsWindow() { COptionsWindow::Destroy(); }
 

@@ -23,6 +23,7 @@
 
 class CDDControl;
 class CDDToggleButton;
+class CFullscreenModeSettings;
 class CGeneralSettings;
 class CMainWindowSet;
 struct SkinControlStyle;
@@ -37,12 +38,13 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   static constexpr int kDefaultHeight = 450;
 
   // `host`: whose skin styles the window and its pages. `settings`: the
-  // user interface's own, which the General page shows and changes.
-  // `windows`: the main windows, of which the General page shows the skin
-  // browser. None is owned; all outlive the window. `systems`: what its
-  // pages show and change.
-  COptionsWindow(CWindowHost& host, CGeneralSettings& settings, CMainWindowSet& windows,
-                 const OptionsPageSystems& systems);
+  // user interface's own, and `fullscreenModes` the full-screen display
+  // mode, which the General page shows and changes. `windows`: the main
+  // windows, of which the General page shows the skin browser. None is
+  // owned; all outlive the window. `systems`: what its pages show and
+  // change.
+  COptionsWindow(CWindowHost& host, CGeneralSettings& settings, CFullscreenModeSettings& fullscreenModes,
+                 CMainWindowSet& windows, const OptionsPageSystems& systems);
   ~COptionsWindow() override;
 
   // Makes the window (hidden) and its ten pages; a CError of a page or of
@@ -65,6 +67,7 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   // The rectangle the shown page gets, window coordinates.
   const RECT& GetPageRect() const { return m_PageRect; }
   CGeneralSettings& Settings() const { return m_Settings; }
+  CFullscreenModeSettings& FullscreenModes() const { return m_FullscreenModes; }
   CMainWindowSet& MainWindows() const { return m_Windows; }
 
   // CAuxWindow.
@@ -101,6 +104,7 @@ class COptionsWindow : public CAuxWindow, public COptionsWindowNotices {
   COptionsPage* CurrentPage() const;
 
   CGeneralSettings& m_Settings;
+  CFullscreenModeSettings& m_FullscreenModes;
   CMainWindowSet& m_Windows;
   // The figures of the text drawn with its host's skin.
   const CSkinText m_Text{GetHost().GetDDSkin()};

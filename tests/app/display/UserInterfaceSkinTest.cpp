@@ -63,8 +63,8 @@ TEST_F(UserInterfaceSkin, FullscreenModesListTheUsableOnesOnceInTheirOrder) {
   const std::vector<FullscreenMode> expected = {
       {0, 0, 0}, {640, 480, 8}, {800, 600, 32}, {800, 600, 16}, {1024, 768, 32}, {1024, 768, 16},
   };
-  EXPECT_EQ(ui().GetFullscreenModes(), expected);
-  EXPECT_EQ(ui().GetFullscreenModeIndex(), 0) << "a stored mode no longer offered";
+  EXPECT_EQ(ui().Display().GetFullscreenModes(), expected);
+  EXPECT_EQ(ui().Display().GetFullscreenModeIndex(), 0) << "a stored mode no longer offered";
   int warnings = 0;
   for (const auto& entry : log.Entries())
     if (entry.text ==
@@ -74,11 +74,11 @@ TEST_F(UserInterfaceSkin, FullscreenModesListTheUsableOnesOnceInTheirOrder) {
 
   ui().SetFullscreenMode(2);
   ui().InitFullscreenModes();
-  EXPECT_EQ(ui().GetFullscreenModeIndex(), 2) << "the choice is kept";
+  EXPECT_EQ(ui().Display().GetFullscreenModeIndex(), 2) << "the choice is kept";
   EXPECT_EQ(ui().FindFullscreenMode(800, 600, 24), -1);
   StoreFullscreenMode(0, 0, 0);
   ui().InitFullscreenModes();
-  EXPECT_EQ(ui().GetFullscreenModeIndex(), 0);
+  EXPECT_EQ(ui().Display().GetFullscreenModeIndex(), 0);
 }
 
 TEST_F(UserInterfaceSkin, ALockedDisplayCountsAsUnsupportedUntilItIsFree) {

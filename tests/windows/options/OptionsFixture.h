@@ -134,7 +134,7 @@ class OptionsTest : public maintest::MainWindowTest {
   CFileFilterSystem filters;
   CFileObjectEnumerationSystem enumeration;
   COptionsWindow options{
-      ui().WindowHost(), ui(), ui().WindowParts().windows,
+      ui().WindowHost(), ui(), ui().Display(), ui().WindowParts().windows,
       OptionsPageSystems{system, players, data, visualizers, controlWindows, identifiers, filters, enumeration}};
 };
 

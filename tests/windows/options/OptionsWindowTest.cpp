@@ -59,7 +59,7 @@ TEST_F(OptionsWindowTest, OpensWithTenPageButtonsTheFirstCheckedAndApplyDisabled
 
   // The full-screen modes: the desktop's first, then one line per mode.
   HWND combo = static_cast<CGeneralOptionsPage*>(options.GetPage(0))->GetComboBox();
-  const auto& modes = ui().GetFullscreenModes();
+  const auto& modes = ui().Display().GetFullscreenModes();
   ASSERT_GT(modes.size(), 1u);
   ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(modes.size()));
   EXPECT_EQ(ComboItem(combo, 0), "Current desktop resolution (no change)");
@@ -68,7 +68,7 @@ TEST_F(OptionsWindowTest, OpensWithTenPageButtonsTheFirstCheckedAndApplyDisabled
                                  ", " + std::to_string(modes[index].bitsPerPixel) + " bit color";
     EXPECT_EQ(ComboItem(combo, static_cast<int>(index)), expected);
   }
-  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), ui().GetFullscreenModeIndex());
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), ui().Display().GetFullscreenModeIndex());
 }
 
 TEST_F(OptionsWindowTest, ApplyStoresWhatChangedAndCloseAppliesOnceThenNothing) {
@@ -105,7 +105,7 @@ TEST_F(OptionsWindowTest, ApplyStoresWhatChangedAndCloseAppliesOnceThenNothing) 
 
 TEST_F(OptionsWindowTest, FullScreenModeChangesOnlyWhenAnotherEntryIsChosenAndOnAnyPage) {
   Open();
-  const int chosen = ui().GetFullscreenModeIndex();
+  const int chosen = ui().Display().GetFullscreenModeIndex();
   ChooseFullscreenMode(chosen);
   EXPECT_FALSE(IsApplyEnabled()) << "the entry already chosen";
   const int other = chosen == 1 ? 2 : 1;
@@ -115,7 +115,7 @@ TEST_F(OptionsWindowTest, FullScreenModeChangesOnlyWhenAnotherEntryIsChosenAndOn
   Click(6);
   EXPECT_EQ(options.GetCurrentPage(), 6);
   Click(COptionsWindow::kApplyButton);
-  EXPECT_EQ(ui().GetFullscreenModeIndex(), other);
+  EXPECT_EQ(ui().Display().GetFullscreenModeIndex(), other);
   ui().SetFullscreenMode(chosen);
 }
 
@@ -223,7 +223,7 @@ TEST_F(OptionsWindowTest, PageButtonsSwitchPagesAndHiddenPagesHearNothing) {
   // nobody.
   Click(8);
   HWND combo = static_cast<CGeneralOptionsPage*>(options.GetPage(0))->GetComboBox();
-  SendMessageA(combo, CB_SETCURSEL, ui().GetFullscreenModeIndex() == 1 ? 2 : 1, 0);
+  SendMessageA(combo, CB_SETCURSEL, ui().Display().GetFullscreenModeIndex() == 1 ? 2 : 1, 0);
   SendMessageA(options.GetWindowHandle(), WM_COMMAND, MAKEWPARAM(General(CGeneralOptionsPage::kComboId), CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(combo));
   Pump();
