@@ -37,6 +37,9 @@ TEST(BurnLayoutTest, EqualFileNamesAreNumberedAlikeOnTheCdAndInBothPlaylists) {
   const std::string first = place.AddMedia("one/a.mp3", 1200000, 13);
   const std::string second = place.AddMedia("two/a.mp3", 1200000, 14);
   place.WritePlaylist({first, second});
+  // What lies there already was left by others (a player run from the
+  // build's folder keeps its last playlist there): only this burn counts.
+  const std::string playlistsBefore = ProgramFolderPlaylists();
   std::string output, error;
   ASSERT_EQ(place.Burn("--simulation 0 --installer 0 --autorun 0 -n Rock", output, error), 0) << output << error;
   ASSERT_TRUE(place.Extract());
@@ -52,7 +55,7 @@ TEST(BurnLayoutTest, EqualFileNamesAreNumberedAlikeOnTheCdAndInBothPlaylists) {
     }
   }
   // The CD playlist and the album's copy were written elsewhere.
-  EXPECT_EQ(ProgramFolderPlaylists(), "");
+  EXPECT_EQ(ProgramFolderPlaylists(), playlistsBefore);
 }
 
 // On a disc with data an unmerged session holds only its own album, in
